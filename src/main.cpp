@@ -1,0 +1,11 @@
+#include "platform/core/Resources.h"
+
+#include <QApplication>
+
+int main(int argc, char *argv[])
+{
+    QApplication app(argc, argv);
+    korvel::initCoreResources();
+    QApplication::setApplicationName(QStringLiteral("Korvel Project Billing(tm)"));
+    return 0;
+}

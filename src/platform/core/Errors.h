@@ -1,0 +1,51 @@
+#pragma once
+
+#include <QString>
+#include <exception>
+
+// Base of every error the program raises: carries the text the user sees.
+class KorvelError : public std::exception
+{
+public:
+    explicit KorvelError(QString message) : m_message(std::move(message)), m_utf8(m_message.toUtf8()) {}
+    const QString &message() const { return m_message; }
+    const char *what() const noexcept override { return m_utf8.constData(); }
+
+private:
+    QString m_message;
+    QByteArray m_utf8;
+};
+
+// An error of the database layer (SQLite, files, locks).
+class DbError : public KorvelError
+{
+public:
+    using KorvelError::KorvelError;
+};
+
+// A record is locked by another editor and the retries ran out.
+class LockError : public DbError
+{
+public:
+    using DbError::DbError;
+};
+
+// The row was changed or deleted by someone else since it was read.
+class ChangedByOtherError : public DbError
+{
+public:
+    enum class Kind { Changed, Deleted };
+    ChangedByOtherError(Kind kind, QString message) : DbError(std::move(message)), m_kind(kind) {}
+    Kind kind() const { return m_kind; }
+
+private:
+    Kind m_kind;
+};
+
+// The program's own message for an operation that failed (what data modules
+// raise in place of an engine error).
+class AppError : public KorvelError
+{
+public:
+    using KorvelError::KorvelError;
+};

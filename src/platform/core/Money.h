@@ -1,0 +1,47 @@
+#pragma once
+
+#include <QMetaType>
+#include <QString>
+#include <compare>
+#include <cstdint>
+
+// An amount of money held exactly as a count of ten-thousandths of a
+// currency unit. Doubles only appear at the edges (rates times hours), and
+// every such product is rounded into a Money before it is summed or stored.
+class Money
+{
+public:
+    static constexpr qint64 Scale = 10000;
+
+    constexpr Money() = default;
+    static constexpr Money fromRaw(qint64 tenThousandths) { Money m; m.m_raw = tenThousandths; return m; }
+    static constexpr Money fromUnits(qint64 units) { return fromRaw(units * Scale); }
+    // Nearest ten-thousandth, halves away from zero.
+    static Money fromDouble(double value);
+    // Exact decimal text such as "-1234.5" or "12.3449"; no group separators.
+    // Returns false on anything else. More than four decimals are rounded
+    // half away from zero on the exact digits.
+    static bool fromDecimalText(const QString &text, Money *out);
+
+    constexpr qint64 raw() const { return m_raw; }
+    double toDouble() const { return double(m_raw) / double(Scale); }
+    constexpr bool isZero() const { return m_raw == 0; }
+
+    // Rounded to `decimals` (0..4) places, halves away from zero, exactly.
+    Money rounded(int decimals) const;
+    // Plain decimal text with exactly `decimals` places after rounding, '.' as
+    // separator and no grouping ("-12.35").
+    QString toPlainText(int decimals = 2) const;
+
+    constexpr Money operator-() const { return fromRaw(-m_raw); }
+    constexpr Money operator+(Money o) const { return fromRaw(m_raw + o.m_raw); }
+    constexpr Money operator-(Money o) const { return fromRaw(m_raw - o.m_raw); }
+    Money &operator+=(Money o) { m_raw += o.m_raw; return *this; }
+    Money &operator-=(Money o) { m_raw -= o.m_raw; return *this; }
+    constexpr auto operator<=>(const Money &) const = default;
+
+private:
+    qint64 m_raw = 0;
+};
+
+Q_DECLARE_METATYPE(Money)

@@ -1,0 +1,162 @@
+#include "platform/db/Record.h"
+
+Record::Record(const QStringList &fieldNames)
+{
+    for (const QString &n : fieldNames)
+        setValue(n, QVariant());
+}
+
+int Record::indexOf(const QString &name) const
+{
+    return m_index.value(name.toLower(), -1);
+}
+
+QVariant Record::value(const QString &name) const
+{
+    const int i = indexOf(name);
+    return i < 0 ? QVariant() : m_values.at(i);
+}
+
+bool Record::isNull(const QString &name) const
+{
+    const QVariant v = value(name);
+    return !v.isValid() || v.isNull();
+}
+
+void Record::setValue(const QString &name, const QVariant &v)
+{
+    int i = indexOf(name);
+    if (i < 0) {
+        i = int(m_names.size());
+        m_names << name;
+        m_index.insert(name.toLower(), i);
+        m_values.append(QVariant());
+    }
+    m_values[i] = db::toStorage(v);
+}
+
+void Record::setValue(int i, const QVariant &v)
+{
+    m_values[i] = db::toStorage(v);
+}
+
+Money Record::money(const QString &name) const
+{
+    const QVariant v = value(name);
+    if (v.isNull() || !v.isValid())
+        return Money();
+    if (v.metaType().id() == QMetaType::Double)
+        return Money::fromDouble(v.toDouble());
+    return Money::fromRaw(v.toLongLong());
+}
+
+QDate Record::date(const QString &name) const
+{
+    const QVariant v = value(name);
+    if (v.metaType().id() == QMetaType::QDate)
+        return v.toDate();
+    return db::dateFromText(v.toString());
+}
+
+QTime Record::time(const QString &name) const
+{
+    const QVariant v = value(name);
+    if (v.metaType().id() == QMetaType::QTime)
+        return v.toTime();
+    const QString s = v.toString();
+    if (s.isEmpty())
+        return QTime();
+    QTime t = QTime::fromString(s, QStringLiteral("HH:mm:ss"));
+    if (!t.isValid())
+        t = QTime::fromString(s, Qt::ISODateWithMs);
+    return t;
+}
+
+QDateTime Record::timestamp(const QString &name) const
+{
+    const QString s = value(name).toString();
+    return s.isEmpty() ? QDateTime() : QDateTime::fromString(s, Qt::ISODateWithMs);
+}
+
+bool Record::flag(const QString &name) const
+{
+    const QVariant v = value(name);
+    if (v.isNull() || !v.isValid())
+        return false;
+    if (v.metaType().id() == QMetaType::QString) {
+        const QString s = v.toString().trimmed().toLower();
+        return s == QLatin1String("1") || s == QLatin1String("true") || s == QLatin1String("yes");
+    }
+    return v.toLongLong() != 0;
+}
+
+QString Record::text(const QString &name) const
+{
+    return value(name).toString();
+}
+
+double Record::real(const QString &name) const
+{
+    return value(name).toDouble();
+}
+
+qint64 Record::integer(const QString &name) const
+{
+    return value(name).toLongLong();
+}
+
+bool Record::operator==(const Record &o) const
+{
+    if (m_names.size() != o.m_names.size())
+        return false;
+    for (int i = 0; i < m_names.size(); ++i) {
+        if (m_names[i].compare(o.m_names[i], Qt::CaseInsensitive) != 0)
+            return false;
+        const QVariant &a = m_values[i];
+        const QVariant &b = o.m_values[i];
+        const bool an = a.isNull() || !a.isValid();
+        const bool bn = b.isNull() || !b.isValid();
+        if (an != bn)
+            return false;
+        if (!an && a != b && a.toString() != b.toString())
+            return false;
+    }
+    return true;
+}
+
+namespace db {
+
+QString dateText(const QDate &d)
+{
+    return d.isValid() ? d.toString(QStringLiteral("yyyy-MM-dd")) : QString();
+}
+
+QDate dateFromText(const QString &s)
+{
+    if (s.isEmpty())
+        return QDate();
+    return QDate::fromString(s.left(10), QStringLiteral("yyyy-MM-dd"));
+}
+
+QVariant toStorage(const QVariant &v)
+{
+    if (!v.isValid() || v.isNull())
+        return QVariant();
+    switch (v.metaType().id()) {
+    case QMetaType::Bool:
+        return v.toBool() ? 1 : 0;
+    case QMetaType::QDate:
+        return dateText(v.toDate());
+    case QMetaType::QTime:
+        return v.toTime().toString(QStringLiteral("HH:mm:ss"));
+    case QMetaType::QDateTime:
+        return v.toDateTime().toString(Qt::ISODateWithMs);
+    default:
+        break;
+    }
+    if (v.metaType() == QMetaType::fromType<Money>())
+        return v.value<Money>().raw();
+    return v;
+}
+
+} // namespace db

@@ -1,0 +1,67 @@
+#pragma once
+
+#include "platform/db/Record.h"
+
+#include <QString>
+#include <QStringList>
+#include <QVector>
+
+namespace db {
+
+// Logical column types of the company tables; see docs/ARCHITECTURE.md for
+// how each is stored in SQLite.
+enum class ColType { AutoInc, Integer, Float, Money, Boolean, Date, Time, Timestamp, Char, Memo };
+
+struct ColumnDef
+{
+    QString name;
+    ColType type = ColType::Integer;
+    int width = 0;          // characters, for Char
+    bool secret = false;    // never shown unmasked (passwords)
+};
+
+struct IndexDef
+{
+    QString name;   // as the program names it; the SQLite name is Table_Name
+    QString column;
+};
+
+struct TableDef
+{
+    QString name;
+    QVector<ColumnDef> columns;
+    QVector<IndexDef> indexes;
+    QVector<Record> seedRows;    // written when the table is created
+    QString createFailMessage;   // raised when creating the table fails
+    int userMajorVersion = 0;
+
+    const ColumnDef *column(const QString &name) const;
+    int columnIndex(const QString &name) const;
+    QStringList columnNames() const;
+};
+
+// A set of table definitions in creation order.
+class Schema
+{
+public:
+    void add(TableDef table);
+    const QVector<TableDef> &tables() const { return m_tables; }
+    const TableDef *table(const QString &name) const; // case-insensitive
+    const TableDef &require(const QString &name) const;
+
+private:
+    QVector<TableDef> m_tables;
+};
+
+QString sqlTypeFor(const ColumnDef &c);
+QString sqliteIndexName(const QString &table, const QString &index);
+// CREATE TABLE followed by its CREATE INDEX statements.
+QStringList createTableStatements(const TableDef &t);
+QString dropTableStatement(const TableDef &t);
+// INSERT with one bound placeholder per field of the record.
+QString insertStatement(const QString &table, const Record &r);
+
+// Cuts text longer than its column's width, as the engine did on save.
+void fitToWidths(const TableDef &t, Record *r);
+
+} // namespace db
