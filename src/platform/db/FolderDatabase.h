@@ -1,0 +1,38 @@
+#pragma once
+
+#include "platform/db/Database.h"
+
+#include <memory>
+
+namespace db {
+
+// A database that is pointed at a folder, like the engine's database
+// component whose directory could be changed and reconnected. The file name
+// inside the folder is fixed per kind (company data, catalog).
+class FolderDatabase
+{
+public:
+    FolderDatabase(QString fileName, Session session = Session());
+
+    // Connects to the file in `folder`; it must exist.
+    void openFolder(const QString &folder);
+    // Connects to the file in `folder`, creating the file when it is missing
+    // (the folder itself must exist).
+    void createInFolder(const QString &folder);
+    void close();
+
+    bool isOpen() const { return bool(m_db); }
+    const QString &folder() const { return m_folder; }
+    QString filePath(const QString &folder) const;
+    const Session &session() const { return m_session; }
+    // The connected database; throws DbError when not connected.
+    Database &db() const;
+
+private:
+    QString m_fileName;
+    Session m_session;
+    QString m_folder;
+    std::unique_ptr<Database> m_db;
+};
+
+} // namespace db
