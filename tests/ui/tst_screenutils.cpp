@@ -40,6 +40,8 @@ private slots:
     void f1OpensTheNearestHelpContext();
     void everyWrittenTopicIsBundled_data();
     void everyWrittenTopicIsBundled();
+    void picturesAreBundled_data();
+    void picturesAreBundled();
 };
 
 void TestScreenUtils::initTestCase()
@@ -250,6 +252,23 @@ void TestScreenUtils::everyWrittenTopicIsBundled()
 {
     QFETCH(int, context);
     QVERIFY(!ui::helpTopic(context).isEmpty());
+}
+
+void TestScreenUtils::picturesAreBundled_data()
+{
+    QTest::addColumn<QString>("file");
+    QTest::addColumn<QSize>("size");
+    QTest::newRow("splash") << ":/images/splash.jpg" << QSize(450, 251);
+    QTest::newRow("about") << ":/images/about.jpg" << QSize(128, 128);
+    QTest::newRow("login") << ":/images/login.jpg" << QSize(96, 96);
+}
+
+void TestScreenUtils::picturesAreBundled()
+{
+    QFETCH(QString, file);
+    QFETCH(QSize, size);
+    const QImage picture(file);
+    QCOMPARE(picture.size(), size);
 }
 
 QTEST_MAIN(TestScreenUtils)
