@@ -1,5 +1,7 @@
 #include "app/SampleData.h"
 
+#include "app/schema/CompanySchema.h"
+
 #include <QDate>
 
 namespace sampledata {
@@ -24,14 +26,19 @@ Money extend(double quantity, double rate)
     return Money::fromDouble(quantity * rate).rounded(2);
 }
 
+static Record defaultsSeed()
+{
+    return companySchema().require(QStringLiteral("Defaults")).seedRows.value(0);
+}
+
 QString termsPhrase1()
 {
-    return QStringLiteral("ALL Invoices are due upon Receipt");
+    return defaultsSeed().text(QStringLiteral("InvoiceTermsPhrase1"));
 }
 
 QString termsPhrase2()
 {
-    return QStringLiteral("Thank you for your business !!");
+    return defaultsSeed().text(QStringLiteral("InvoiceTermsPhrase2"));
 }
 
 QVector<Record> cltTypes()
