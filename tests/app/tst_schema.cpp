@@ -6,6 +6,7 @@
 #include "platform/db/FolderDatabase.h"
 
 #include <QtTest>
+#include <functional>
 
 using namespace db;
 
