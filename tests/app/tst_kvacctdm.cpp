@@ -82,6 +82,7 @@ private slots:
     void storeProgramVersion();
     void settingsAndEmailSettingsWrittenAtTheEnd();
     void deleteCompanyRecordKeepsTheFolder();
+    void firstRunWithSampleData();
 };
 
 void TestKVAcctDM::opensTheCompanyOfTheSettings_data()
@@ -431,6 +432,31 @@ void TestKVAcctDM::deleteCompanyRecordKeepsTheFolder()
     dm.DeleteCompanyRecord(9, "None");
     QCOMPARE(dm.Companies().size(), 1);
     QVERIFY(QFileInfo::exists(datafiles::companyDataFile(dataFolder(env, 2))));
+}
+
+void TestKVAcctDM::firstRunWithSampleData()
+{
+    TestEnv env;
+    {
+        TKVAcctDM dm;
+        QVERIFY(dm.NeedsFirstRun());
+        dm.CreateCompany(dm.CompanyFolderName, true);
+        TCreateDM create(dm.KVAcctDatabase);
+        create.CreateDataFolder(dm.DataFolderName);
+        create.CreateAllTables();
+        create.LoadSampleData();
+        dm.OpenCompany(dm.CurrentCompany);
+        QVERIFY(dm.CompanyIsOpen());
+        QCOMPARE(dm.DataVersion, dm.ProductVersion);
+    }
+    // The next start opens it; with two employees the settings' one stays.
+    TKVAcctDM dm;
+    QCOMPARE(dm.StartupError, QString());
+    QVERIFY(dm.CompanyIsOpen());
+    QCOMPARE(dm.CurrentCompany, 1);
+    QCOMPARE(dm.CurrentEmpId, -1);
+    QCOMPARE(dm.DataFolderName, env.home() + "/Data1");
+    QCOMPARE(dm.CurrencyMem.count(), 1);
 }
 
 QTEST_GUILESS_MAIN(TestKVAcctDM)
