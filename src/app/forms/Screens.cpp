@@ -1,0 +1,35 @@
+#include "app/DebugDM.h"
+#include "app/KVAcctDM.h"
+#include "app/forms/AboutForm.h"
+#include "app/forms/EditSMTPForm.h"
+#include "app/forms/GettingStartedForm.h"
+#include "app/forms/MenuForm.h"
+#include "app/forms/ScreenRegistry.h"
+#include "app/forms/SelectHomeViewForm.h"
+#include "app/forms/ViewLogForm.h"
+#include "platform/ui/HelpWindow.h"
+#include "platform/ui/Messages.h"
+
+// Every screen the commands open by class name, one line each. A screen
+// that needs the start-up modules takes them from their instances.
+void registerProgramScreens()
+{
+    ScreenRegistry &r = ScreenRegistry::instance();
+    auto kvacct = [] { return TKVAcctDM::instance(); };
+
+    r.add(QStringLiteral("TAboutForm"), [=] { return new TAboutForm(kvacct()->ProductVersion); });
+    r.add(QStringLiteral("TSelectHomeViewForm"), [=] { return new TSelectHomeViewForm(*kvacct()); });
+    r.add(QStringLiteral("TGettingStartedForm"),
+          [=] { return new TGettingStartedForm(*TMenuForm::instance(), *kvacct()); });
+    r.add(QStringLiteral("TViewLogForm"), [] { return new TViewLogForm(*TDebugDM::instance()); });
+    r.add(QStringLiteral("TViewTableStructuresForm"), [] { return new TViewTableStructuresForm(*TDebugDM::instance()); });
+    r.add(QStringLiteral("TEditSMTPForm"), [=] {
+        auto *form = new TEditSMTPForm(&kvacct()->SmtpSettings);
+        form->showMessage = [](const QString &text, const QString &title) { ui::Messages::warning(text, title); };
+        form->askYesNo = [](const QString &text, const QString &title) {
+            return ui::Messages::confirm(text, QMessageBox::No, title);
+        };
+        ui::setHelpContext(form, TEditSMTPForm::HelpContext);
+        return form;
+    });
+}
