@@ -596,15 +596,16 @@ bool TMenuForm::refuseWhileOthersOpen(const QString &text, const QString &title)
 // ---------------------------------------------------------------------------
 // Life cycle
 
-bool TMenuForm::event(QEvent *event)
+void TMenuForm::showEvent(QShowEvent *event)
 {
+    QMainWindow::showEvent(event);
     // The start-up dialogs run once the window is on screen and the pending
-    // paint messages were handled.
-    if (event->type() == QEvent::WindowActivate && FirstActivation && !m_activationQueued) {
+    // paint messages were handled (not on the window's activation, which a
+    // window manager may withhold).
+    if (FirstActivation && !m_activationQueued) {
         m_activationQueued = true;
         QTimer::singleShot(0, this, [this] { runGuarded([this] { FormActivate(); }); });
     }
-    return QMainWindow::event(event);
 }
 
 void TMenuForm::FormActivate()
