@@ -1,6 +1,7 @@
 #include "time/ExpensesDM.h"
 
 #include "app/KVAcctUtils.h"
+#include "app/schema/CompanySchema.h"
 #include "platform/core/Errors.h"
 #include "platform/db/Database.h"
 #include "platform/db/EditBuffer.h"
@@ -167,7 +168,7 @@ db::RowEditor &TExpensesDM::editor(Kind kind)
 {
     Side &s = side(kind);
     if (!s.editor) {
-        s.editor = std::make_unique<db::RowEditor>(database(), s.table);
+        s.editor = std::make_unique<db::RowEditor>(database(), s.table, companySchema().table(s.table));
         registerHandlers(s);
     }
     return *s.editor;

@@ -2,7 +2,7 @@
 
 #include "app/KVAcctUtils.h"
 #include "platform/core/Errors.h"
-#include "platform/db/Collation.h"
+#include "app/schema/CompanySchema.h"
 #include "platform/db/Database.h"
 #include "platform/db/EditBuffer.h"
 #include "platform/db/FolderDatabase.h"
@@ -130,7 +130,7 @@ Record TTimeDM::masterRow(MasterList &list, int id)
 db::RowEditor &TTimeDM::editor()
 {
     if (!m_editor) {
-        m_editor = std::make_unique<db::RowEditor>(database(), kTimeLog);
+        m_editor = std::make_unique<db::RowEditor>(database(), kTimeLog, companySchema().table(kTimeLog));
         registerHandlers();
     }
     return *m_editor;
@@ -551,10 +551,24 @@ const char *const kSelectTimeLogs =
     "LEFT JOIN Invoices ON TimeLog.InvId = Invoices.ID ";
 } // namespace
 
+namespace {
+QStringList timeMemFields()
+{
+    QStringList f{"Id", "LogDate", "CltId", "CltName", "JobId", "JobName", "EmpId", "EmpName", "Initials", "TaskId",
+                  "TaskDescr", "Descr", "NoHoursBilled", "RateBilled", "AmtBilled", "NonHourly", "Billed",
+                  "CvtAmtBilled", "CurrencySymbol", "AmtBilledStr", "InvId", "InvNo"};
+    for (int p = 1; p <= 5; ++p)
+        f << pairField("StartTime", p) << pairField("EndTime", p);
+    for (int p = 1; p <= 5; ++p)
+        f << pairField("StartEndDescr", p);
+    return f;
+}
+} // namespace
+
 void TTimeDM::SelectTimeLogs(int empId, int cltId, int jobId, const QDate &fromDate, const QDate &thruDate,
                              bool billedOnly, bool unbilledOnly, bool ignoreDates, const QString &sortFields)
 {
-    m_timeMem.clear();
+    m_timeMem = db::MemTable(timeMemFields());
 
     SqlText = QString::fromLatin1(kSelectTimeLogs);
     ClearWhereClause();
@@ -576,9 +590,8 @@ void TTimeDM::SelectTimeLogs(int empId, int cltId, int jobId, const QDate &fromD
     SqlText += WhereClause + QStringLiteral(" ORDER BY TimeLog.LogDate, TimeLog.ID;");
     const RecordSet rows = database().query(SqlText, WhereParams);
 
-    m_timeMem.reserve(rows.size());
     for (const Record &q : rows) {
-        Record t;
+        Record t = m_timeMem.newRecord();
         t.setValue(QStringLiteral("Id"), q.value(QStringLiteral("ID")));
         t.setValue(QStringLiteral("LogDate"), q.value(QStringLiteral("LogDate")));
         t.setValue(QStringLiteral("CltId"), q.value(QStringLiteral("CltId")));
@@ -624,41 +637,12 @@ void TTimeDM::SelectTimeLogs(int empId, int cltId, int jobId, const QDate &fromD
                 descr += QStringLiteral("\r\n") + text;
         }
         t.setValue(QStringLiteral("Descr"), descr);
-        m_timeMem.append(std::move(t));
+        m_timeMem.append(t);
     }
-    if (!m_timeMem.isEmpty())
-        sortTimeMem(sortFields);
-}
-
-namespace {
-// Names and texts in the program's one string order; numbers by value.
-int compareKeys(const QVariant &a, const QVariant &b)
-{
-    const auto numeric = [](const QVariant &v) {
-        const int t = v.metaType().id();
-        return t == QMetaType::Int || t == QMetaType::LongLong || t == QMetaType::Double || t == QMetaType::Bool;
-    };
-    if (numeric(a) && numeric(b)) {
-        const double x = a.toDouble(), y = b.toDouble();
-        return x < y ? -1 : (x > y ? 1 : 0);
-    }
-    return db::compareText(a.toString(), b.toString());
-}
-} // namespace
-
-void TTimeDM::sortTimeMem(const QString &sortFields)
-{
-    QStringList keys;
-    for (const QString &k : sortFields.split(QLatin1Char(';'), Qt::SkipEmptyParts))
-        keys << k.trimmed();
-    if (keys.isEmpty())
+    if (m_timeMem.isEmpty())
         return;
-    std::stable_sort(m_timeMem.begin(), m_timeMem.end(), [&keys](const Record &a, const Record &b) {
-        for (const QString &k : keys) {
-            const int c = compareKeys(a.value(k), b.value(k));
-            if (c != 0)
-                return c < 0;
-        }
-        return false;
-    });
+    db::SortKeys keys;
+    for (const QString &k : sortFields.split(QLatin1Char(';'), Qt::SkipEmptyParts))
+        keys.append({k.trimmed()});
+    m_timeMem.sort(keys);
 }

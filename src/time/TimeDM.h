@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/db/MemTable.h"
 #include "platform/db/Record.h"
 #include "time/AcctContext.h"
 #include "time/MasterList.h"
@@ -88,7 +89,8 @@ public:
                         bool billedOnly, bool unbilledOnly, bool ignoreDates, const QString &sortFields);
     // SelectTimeLogs with the view state.
     void SelectFromHeader();
-    const RecordSet &TimeMem() const { return m_timeMem; }
+    // The selected rows, sorted; the views and the time-log reports read it.
+    const db::MemTable &TimeMem() const { return m_timeMem; }
 
     static QString changedByOtherMessage();
     static QString deleteFailedMessage(const QString &empName);
@@ -111,13 +113,12 @@ private:
     void setMoney(const QString &field, Money amount);
     void setRoundedHours(double noHours, const QString &noHoursStr, double empNoHours);
     Record masterRow(MasterList &list, int id);
-    void sortTimeMem(const QString &sortFields);
 
     db::FolderDatabase &m_companyDb;
     AcctContext m_ctx;
     std::unique_ptr<db::RowEditor> m_editor;
     Record m_dtl;
     Record m_hdr;
-    RecordSet m_timeMem;
+    db::MemTable m_timeMem;
     bool m_inDescrChange = false;
 };
