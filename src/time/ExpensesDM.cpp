@@ -59,19 +59,40 @@ const char *const kSelectVenExps =
     "LEFT JOIN Invoices ON VenExps.InvId = Invoices.ID ";
 
 // The views hand over their sort lists as text; only result columns of the
-// selection, each with an optional direction, may become SQL.
-QString checkedOrderBy(const QString &orderBy, const QStringList &columns)
+// selection, each with an optional direction, may become SQL, and each goes
+// in as the qualified column it names.
+QString checkedOrderBy(const QString &orderBy, const QHash<QString, QString> &columns)
 {
     static const QRegularExpression item(QStringLiteral("^\\s*([A-Za-z_][A-Za-z0-9_]*)(\\s+(ASC|DESC))?\\s*$"),
                                          QRegularExpression::CaseInsensitiveOption);
     QStringList parts;
     for (const QString &part : orderBy.split(QLatin1Char(','), Qt::SkipEmptyParts)) {
         const QRegularExpressionMatch m = item.match(part);
-        if (!m.hasMatch() || !columns.contains(m.captured(1), Qt::CaseInsensitive))
+        const QString column = m.hasMatch() ? columns.value(m.captured(1).toLower()) : QString();
+        if (column.isEmpty())
             throw DbError(QStringLiteral("Cannot sort expenses by \"%1\".").arg(part.trimmed()));
-        parts << part.trimmed();
+        parts << column + (m.captured(3).isEmpty() ? QString() : QLatin1Char(' ') + m.captured(3).toUpper());
     }
     return parts.join(QStringLiteral(", "));
+}
+
+QHash<QString, QString> sortColumns(bool vendor)
+{
+    const QString t = vendor ? QStringLiteral("VenExps.") : QStringLiteral("Expenses.");
+    QHash<QString, QString> c;
+    for (const char *f : {"ExpDate", "ID", "CltId", "JobId", "BillingAmt", "AmtBilled", "Billed", "InvId"})
+        c.insert(QString::fromLatin1(f).toLower(), t + QString::fromLatin1(f));
+    c.insert(QStringLiteral("cltname"), QStringLiteral("Clients.CltName"));
+    c.insert(QStringLiteral("jobname"), QStringLiteral("Jobs.JobName"));
+    if (vendor) {
+        c.insert(QStringLiteral("venid"), t + QStringLiteral("VenId"));
+        c.insert(QStringLiteral("venname"), QStringLiteral("Vendors.VenName"));
+    } else {
+        c.insert(QStringLiteral("empid"), t + QStringLiteral("EmpId"));
+        c.insert(QStringLiteral("empname"), QStringLiteral("Employee.EmpName"));
+        c.insert(QStringLiteral("initials"), QStringLiteral("Employee.Initials"));
+    }
+    return c;
 }
 } // namespace
 
@@ -384,12 +405,7 @@ RecordSet TExpensesDM::select(Kind kind, int partyId, int cltId, int jobId, cons
     if (billedOnly)
         AddWhereCondition(QStringLiteral("COALESCE(%1Billed, 0)").arg(t), QStringLiteral("<>"), QStringLiteral("0"));
 
-    const QStringList columns = s.vendor()
-        ? QStringList{"ExpDate", "ID", "CltId", "CltName", "JobId", "JobName", "VenId", "VenName", "BillingAmt",
-                      "AmtBilled", "Billed", "InvId"}
-        : QStringList{"ExpDate", "ID", "CltId", "CltName", "JobId", "JobName", "EmpId", "EmpName", "Initials",
-                      "BillingAmt", "AmtBilled", "Billed", "InvId"};
-    const QString order = checkedOrderBy(orderBy, columns);
+    const QString order = checkedOrderBy(orderBy, sortColumns(s.vendor()));
     SqlText += WhereClause;
     if (!order.isEmpty())
         SqlText += QStringLiteral(" ORDER BY ") + order;
