@@ -568,7 +568,8 @@ QStringList timeMemFields()
 void TTimeDM::SelectTimeLogs(int empId, int cltId, int jobId, const QDate &fromDate, const QDate &thruDate,
                              bool billedOnly, bool unbilledOnly, bool ignoreDates, const QString &sortFields)
 {
-    m_timeMem = db::MemTable(timeMemFields());
+    const QStringList fields = timeMemFields();
+    m_timeMem = db::MemTable(fields);
 
     SqlText = QString::fromLatin1(kSelectTimeLogs);
     ClearWhereClause();
@@ -589,56 +590,89 @@ void TTimeDM::SelectTimeLogs(int empId, int cltId, int jobId, const QDate &fromD
         AddWhereCondition(QStringLiteral("COALESCE(TimeLog.Billed, 0)"), QStringLiteral("<>"), QStringLiteral("0"));
     SqlText += WhereClause + QStringLiteral(" ORDER BY TimeLog.LogDate, TimeLog.ID;");
     const RecordSet rows = database().query(SqlText, WhereParams);
+    if (rows.isEmpty())
+        return;
 
+    // Fields are found by position once, not by name on every row: a year of
+    // a large company is tens of thousands of rows.
+    const Record proto(fields);
+    const Record &first = rows.first();
+    const auto out = [&proto](const char *name) { return proto.indexOf(QString::fromLatin1(name)); };
+    const auto in = [&first](const char *name) { return first.indexOf(QString::fromLatin1(name)); };
+    // Fields copied as they are, query column -> TimeMem field.
+    const std::pair<int, int> copied[] = {
+        {in("ID"), out("Id")}, {in("LogDate"), out("LogDate")}, {in("CltId"), out("CltId")},
+        {in("JobId"), out("JobId")}, {in("EmpId"), out("EmpId")}, {in("TaskId"), out("TaskId")},
+        {in("InvId"), out("InvId")}};
+    const std::pair<int, int> texts[] = {
+        {in("CltName"), out("CltName")}, {in("JobName"), out("JobName")}, {in("EmpName"), out("EmpName")},
+        {in("Initials"), out("Initials")}};
+    const int qTaskId = in("TaskId"), qTaskCodeId = in("TaskCodeId"), qTaskDescr = in("TaskCodeDescr");
+    const int qDescr = in("Descr"), qHours = in("NoHoursBilled"), qRate = in("RateBilled"), qAmt = in("AmtBilled");
+    const int qNonHourly = in("NonHourly"), qBilled = in("Billed"), qCurrency = in("BillingCurrencyId");
+    const int qExchange = in("BillingExchangeRate"), qInvNo = in("InvoiceInvNo");
+    const int oTaskDescr = out("TaskDescr"), oDescr = out("Descr"), oHours = out("NoHoursBilled");
+    const int oRate = out("RateBilled"), oAmt = out("AmtBilled"), oNonHourly = out("NonHourly");
+    const int oBilled = out("Billed"), oCvt = out("CvtAmtBilled"), oSymbol = out("CurrencySymbol");
+    const int oAmtStr = out("AmtBilledStr"), oInvNo = out("InvNo");
+    int qStart[5], qEnd[5], oStart[5], oEnd[5], oText[5];
+    for (int p = 0; p < 5; ++p) {
+        qStart[p] = first.indexOf(pairField("StartTime", p + 1));
+        qEnd[p] = first.indexOf(pairField("EndTime", p + 1));
+        oStart[p] = proto.indexOf(pairField("StartTime", p + 1));
+        oEnd[p] = proto.indexOf(pairField("EndTime", p + 1));
+        oText[p] = proto.indexOf(pairField("StartEndDescr", p + 1));
+    }
+    const auto real = [](const QVariant &v) { return v.isNull() ? 0.0 : v.toDouble(); };
+    const auto flag = [](const QVariant &v) { return !v.isNull() && v.toLongLong() != 0; };
+    const auto time = [](const QVariant &v) {
+        return v.isNull() ? QTime() : QTime::fromString(v.toString(), QStringLiteral("HH:mm:ss"));
+    };
+
+    RecordSet selected;
+    selected.reserve(rows.size());
     for (const Record &q : rows) {
-        Record t = m_timeMem.newRecord();
-        t.setValue(QStringLiteral("Id"), q.value(QStringLiteral("ID")));
-        t.setValue(QStringLiteral("LogDate"), q.value(QStringLiteral("LogDate")));
-        t.setValue(QStringLiteral("CltId"), q.value(QStringLiteral("CltId")));
-        t.setValue(QStringLiteral("CltName"), q.text(QStringLiteral("CltName")));
-        t.setValue(QStringLiteral("JobId"), q.value(QStringLiteral("JobId")));
-        t.setValue(QStringLiteral("JobName"), q.text(QStringLiteral("JobName")));
-        t.setValue(QStringLiteral("EmpId"), q.value(QStringLiteral("EmpId")));
-        t.setValue(QStringLiteral("EmpName"), q.text(QStringLiteral("EmpName")));
-        t.setValue(QStringLiteral("Initials"), q.text(QStringLiteral("Initials")));
-        const int taskId = q.id(QStringLiteral("TaskId"));
-        t.setValue(QStringLiteral("TaskId"), q.value(QStringLiteral("TaskId")));
-        QString taskDescr;
-        if (taskId > 0)
-            taskDescr = q.isNull(QStringLiteral("TaskCodeId")) ? QStringLiteral("TASK NOT ASSIGNED")
-                                                               : q.text(QStringLiteral("TaskCodeDescr"));
-        t.setValue(QStringLiteral("TaskDescr"), taskDescr);
-        t.setValue(QStringLiteral("Descr"), q.text(QStringLiteral("Descr")));
-        t.setValue(QStringLiteral("NoHoursBilled"), q.real(QStringLiteral("NoHoursBilled")));
-        t.setValue(QStringLiteral("RateBilled"), q.real(QStringLiteral("RateBilled")));
-        const Money amtBilled = q.money(QStringLiteral("AmtBilled"));
-        t.setValue(QStringLiteral("AmtBilled"), QVariant::fromValue(amtBilled));
-        t.setValue(QStringLiteral("NonHourly"), q.flag(QStringLiteral("NonHourly")));
-        const bool billed = q.flag(QStringLiteral("Billed"));
-        t.setValue(QStringLiteral("Billed"), billed);
+        Record t = proto;
+        for (const auto &[from, to] : copied)
+            t.setValue(to, q.value(from));
+        for (const auto &[from, to] : texts)
+            t.setValue(to, q.value(from).isNull() ? QString() : q.value(from).toString());
+        if (q.value(qTaskId).toLongLong() > 0)
+            t.setValue(oTaskDescr, q.value(qTaskCodeId).isNull() ? QStringLiteral("TASK NOT ASSIGNED")
+                                                                 : q.value(qTaskDescr).toString());
+        else
+            t.setValue(oTaskDescr, QString());
+        t.setValue(oHours, real(q.value(qHours)));
+        t.setValue(oRate, real(q.value(qRate)));
+        const Money amtBilled = Money::fromRaw(q.value(qAmt).toLongLong());
+        t.setValue(oAmt, QVariant::fromValue(amtBilled));
+        t.setValue(oNonHourly, flag(q.value(qNonHourly)));
+        const bool billed = flag(q.value(qBilled));
+        t.setValue(oBilled, billed);
 
-        const ConvertedAmount c = m_ctx.convert(amtBilled, billed, q.real(QStringLiteral("BillingExchangeRate")),
-                                                q.id(QStringLiteral("BillingCurrencyId")), ConvertUnbilledAt::CurrentRate);
-        t.setValue(QStringLiteral("CvtAmtBilled"), QVariant::fromValue(c.amount));
-        t.setValue(QStringLiteral("CurrencySymbol"), c.symbol);
-        t.setValue(QStringLiteral("AmtBilledStr"), c.text);
-        t.setValue(QStringLiteral("InvId"), q.value(QStringLiteral("InvId")));
-        t.setValue(QStringLiteral("InvNo"), billed ? q.integer(QStringLiteral("InvoiceInvNo")) : 0);
+        const ConvertedAmount c = m_ctx.convert(amtBilled, billed, real(q.value(qExchange)),
+                                                int(q.value(qCurrency).toLongLong()), ConvertUnbilledAt::CurrentRate);
+        t.setValue(oCvt, QVariant::fromValue(c.amount));
+        t.setValue(oSymbol, c.symbol);
+        t.setValue(oAmtStr, c.text);
+        t.setValue(oInvNo, billed ? q.value(qInvNo).toLongLong() : 0);
 
-        QString descr = t.text(QStringLiteral("Descr"));
-        for (int p = 1; p <= 5; ++p) {
-            t.setValue(pairField("StartTime", p), q.value(pairField("StartTime", p)));
-            t.setValue(pairField("EndTime", p), q.value(pairField("EndTime", p)));
-        }
-        for (int p = 1; p <= 5; ++p) {
-            const QString text = StartEndText(q.time(pairField("StartTime", p)), q.time(pairField("EndTime", p)));
-            t.setValue(pairField("StartEndDescr", p), text);
+        QString descr = q.value(qDescr).isNull() ? QString() : q.value(qDescr).toString();
+        for (int p = 0; p < 5; ++p) {
+            const QVariant start = q.value(qStart[p]), end = q.value(qEnd[p]);
+            t.setValue(oStart[p], start);
+            t.setValue(oEnd[p], end);
+            QString text;
+            if (!start.isNull() || !end.isNull())
+                text = StartEndText(time(start), time(end));
+            t.setValue(oText[p], text);
             if (m_ctx.trackStartStopTimes && !text.isEmpty())
                 descr += QStringLiteral("\r\n") + text;
         }
-        t.setValue(QStringLiteral("Descr"), descr);
-        m_timeMem.append(t);
+        t.setValue(oDescr, descr);
+        selected.append(std::move(t));
     }
+    m_timeMem = db::MemTable::fromRecords(selected, fields);
     if (m_timeMem.isEmpty())
         return;
     db::SortKeys keys;
