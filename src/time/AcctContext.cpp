@@ -1,5 +1,6 @@
 #include "time/AcctContext.h"
 
+#include "app/KVAcctDM.h"
 #include "app/KVAcctUtils.h"
 
 namespace {
@@ -27,4 +28,17 @@ ConvertedAmount AcctContext::convert(Money amtBilled, bool billed, double stored
         r.amount = c ? atRate(amtBilled, c->exchangeRate) : amtBilled;
     r.text = FormatAmount(baseCurrencySymbol, r.amount);
     return r;
+}
+
+AcctContext AcctContext::from(const TKVAcctDM &acct)
+{
+    AcctContext c;
+    c.multiCurrency = acct.MultiCurrencyFlag;
+    c.baseCurrencyId = acct.BaseCurrencyId;
+    c.baseCurrencySymbol = acct.BaseCurrencySymbol;
+    c.taxRate = acct.TaxRate;
+    c.trackStartStopTimes = acct.TrackStartStopTimes;
+    for (const TCurrencyRow &r : acct.CurrencyMem.rows())
+        c.currencies.append({r.Id, r.Descr, r.Symbol, r.ExchangeRate, r.CurrencySymbol});
+    return c;
 }

@@ -9,6 +9,8 @@
 // multi-currency switch, the base currency, the currency cache with current
 // rates, the company tax rate and the start/stop option. Filled from the
 // start-up data module, or by hand in tests.
+class TKVAcctDM;
+
 struct CurrencyInfo
 {
     int id = 0;
@@ -37,6 +39,9 @@ struct AcctContext
     double taxRate = 0.0;
     bool trackStartStopTimes = false;
     QVector<CurrencyInfo> currencies;
+
+    // What the start-up data module holds for the open company now.
+    static AcctContext from(const TKVAcctDM &acct);
 
     const CurrencyInfo *findCurrency(int id) const
     {

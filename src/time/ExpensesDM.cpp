@@ -1,5 +1,6 @@
 #include "time/ExpensesDM.h"
 
+#include "app/KVAcctDM.h"
 #include "app/KVAcctUtils.h"
 #include "app/schema/CompanySchema.h"
 #include "platform/core/Errors.h"
@@ -124,6 +125,11 @@ TExpensesDM::TExpensesDM(db::FolderDatabase &companyDb, AcctContext context, QOb
         m_hdr.setValue(QString::fromLatin1(f), QVariant());
     for (const char *f : {"UnbilledOnly", "BilledOnly", "IgnoreDates"})
         m_hdr.setValue(QString::fromLatin1(f), false);
+}
+
+TExpensesDM::TExpensesDM(TKVAcctDM &acct, QObject *parent)
+    : TExpensesDM(acct.KVAcctDatabase, AcctContext::from(acct), parent)
+{
 }
 
 TExpensesDM::~TExpensesDM() = default;

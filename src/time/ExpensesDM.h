@@ -7,6 +7,7 @@
 #include <QObject>
 #include <memory>
 
+class TKVAcctDM;
 namespace db { class Database; class FolderDatabase; class RowEditor; class EditBuffer; }
 
 // The expense data module: employee expenses (Expenses) and vendor
@@ -18,6 +19,9 @@ class TExpensesDM : public QObject
     Q_OBJECT
 public:
     TExpensesDM(db::FolderDatabase &companyDb, AcctContext context, QObject *parent = nullptr);
+    // On the open company of the start-up data module, with what it holds
+    // of the company now.
+    explicit TExpensesDM(TKVAcctDM &acct, QObject *parent = nullptr);
     ~TExpensesDM() override;
 
     AcctContext &context() { return m_ctx; }

@@ -1,5 +1,6 @@
 #include "time/TimeDM.h"
 
+#include "app/KVAcctDM.h"
 #include "app/KVAcctUtils.h"
 #include "platform/core/Errors.h"
 #include "app/schema/CompanySchema.h"
@@ -57,6 +58,11 @@ TTimeDM::TTimeDM(db::FolderDatabase &companyDb, AcctContext context, QObject *pa
         m_hdr.setValue(QString::fromLatin1(f), QVariant());
     for (const char *f : {"UnbilledOnly", "BilledOnly", "IgnoreDates"})
         m_hdr.setValue(QString::fromLatin1(f), false);
+}
+
+TTimeDM::TTimeDM(TKVAcctDM &acct, QObject *parent)
+    : TTimeDM(acct.KVAcctDatabase, AcctContext::from(acct), parent)
+{
 }
 
 TTimeDM::~TTimeDM() = default;

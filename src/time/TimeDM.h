@@ -8,6 +8,7 @@
 #include <QObject>
 #include <memory>
 
+class TKVAcctDM;
 namespace db { class Database; class FolderDatabase; class RowEditor; class EditBuffer; }
 
 // The time-log data module: the rules by which a time log gets its rates,
@@ -20,6 +21,9 @@ class TTimeDM : public QObject
     Q_OBJECT
 public:
     TTimeDM(db::FolderDatabase &companyDb, AcctContext context, QObject *parent = nullptr);
+    // On the open company of the start-up data module, with what it holds
+    // of the company now.
+    explicit TTimeDM(TKVAcctDM &acct, QObject *parent = nullptr);
     ~TTimeDM() override;
 
     AcctContext &context() { return m_ctx; }
