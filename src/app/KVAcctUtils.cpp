@@ -1,0 +1,275 @@
+#include "app/KVAcctUtils.h"
+
+#include "platform/core/RegionalSettings.h"
+
+#include <QRegularExpression>
+#include <cmath>
+
+QString SqlText;
+QString WhereClause;
+QVariantList WhereParams;
+
+namespace {
+// The amount rounded to `decimals` places, halves away from zero, written
+// with the regional separators; no sign when it rounds to zero.
+QString formatNumber(Money amount, int decimals, bool grouped)
+{
+    const RegionalSettings &rs = RegionalSettings::current();
+    const QString plain = amount.rounded(decimals).toPlainText(decimals);
+    const bool negative = plain.startsWith(QLatin1Char('-'));
+    const QString digits = negative ? plain.mid(1) : plain;
+    const qsizetype point = digits.indexOf(QLatin1Char('.'));
+    QString whole = point < 0 ? digits : digits.left(point);
+    const QString fraction = point < 0 ? QString() : digits.mid(point + 1);
+    if (grouped) {
+        for (qsizetype i = whole.size() - 3; i > 0; i -= 3)
+            whole.insert(i, rs.groupSeparator);
+    }
+    QString text = whole;
+    if (!fraction.isEmpty())
+        text += rs.decimalSeparator + fraction;
+    return negative ? QLatin1Char('-') + text : text;
+}
+
+// Decimal text under the regional decimal separator ("1.25", "-3", ",5" in
+// a comma locale); a "." that is not the separator makes it invalid.
+bool decimalFromText(const QString &input, double *value)
+{
+    const QString sep = RegionalSettings::current().decimalSeparator;
+    QString text = input.trimmed();
+    if (sep != QLatin1String(".")) {
+        if (text.contains(QLatin1Char('.')))
+            return false;
+        text.replace(sep, QLatin1String("."));
+    }
+    static const QRegularExpression number(
+        QStringLiteral(R"(^[+-]?(\d+\.?\d*|\.\d+)([eE][+-]?\d+)?$)"));
+    if (!number.match(text).hasMatch())
+        return false;
+    bool ok = false;
+    const double v = text.toDouble(&ok);
+    if (!ok || !std::isfinite(v))
+        return false;
+    *value = v;
+    return true;
+}
+
+bool integerFromText(const QString &input, int *value)
+{
+    bool ok = false;
+    const int v = input.trimmed().toInt(&ok, 10);
+    if (ok)
+        *value = v;
+    return ok;
+}
+
+int roundingStep(int code)
+{
+    switch (code) {
+    case 2: return 5;
+    case 3: return 10;
+    case 4: return 15;
+    case 5: return 30;
+    case 6: return 60;
+    default: return 1;
+    }
+}
+
+// The format without its quoted literals, so that a literal such as 'de'
+// cannot pass for a day letter.
+QString withoutLiterals(const QString &format)
+{
+    QString out;
+    bool quoted = false;
+    for (const QChar c : format) {
+        if (c == QLatin1Char('\''))
+            quoted = !quoted;
+        else if (!quoted)
+            out += c;
+    }
+    return out;
+}
+
+QString twoDigits(int n)
+{
+    return QString::number(n).rightJustified(2, QLatin1Char('0'));
+}
+
+void appendCriterion(const QString &criterion)
+{
+    WhereClause += WhereClause.isEmpty() ? QStringLiteral(" WHERE ") : QStringLiteral(" AND ");
+    WhereClause += criterion + QLatin1Char(' ');
+}
+} // namespace
+
+QString FormatAmount(const QString &currencyTemplate, Money amount)
+{
+    const QString number = formatNumber(amount, 2, true);
+    if (currencyTemplate.trimmed().isEmpty())
+        return number;
+    if (currencyTemplate.contains(QLatin1Char('%'))) {
+        QString out = currencyTemplate;
+        return out.replace(QLatin1Char('%'), number);
+    }
+    return currencyTemplate + number;
+}
+
+Money AmountFromText(const QString &typed)
+{
+    // Keep the locale's own decimal separator (not a fixed "."), so that a
+    // comma-decimal user's "12,50" is 12.50 and not 1250.
+    const QString sep = RegionalSettings::current().decimalSeparator;
+    QString kept;
+    for (qsizetype i = 0; i < typed.size();) {
+        if (!sep.isEmpty() && QStringView(typed).mid(i).startsWith(sep)) {
+            kept += QLatin1Char('.');
+            i += sep.size();
+            continue;
+        }
+        const QChar c = typed[i++];
+        if (c == QLatin1Char('-') || (c >= QLatin1Char('0') && c <= QLatin1Char('9')))
+            kept += c;
+    }
+    Money amount;
+    if (kept.isEmpty() || !Money::fromDecimalText(kept, &amount))
+        return Money();
+    return amount;
+}
+
+QString ParseAmount(const QString &typed, const QString &currencyTemplate)
+{
+    return FormatAmount(currencyTemplate, AmountFromText(typed));
+}
+
+int RoundMinutes(int minutes, int roundingCode)
+{
+    if (minutes < 0)
+        return -RoundMinutes(-minutes, roundingCode);
+    const int step = roundingStep(roundingCode);
+    return (minutes + step - 1) / step * step;
+}
+
+bool ParseHours(const QString &text, int roundingCode, double *hours)
+{
+    const qsizetype colon = text.indexOf(QLatin1Char(':'));
+    if (colon < 0) {
+        double value = 0;
+        if (!decimalFromText(text, &value))
+            return false;
+        *hours = value;
+        return true;
+    }
+    const QString hourText = text.left(colon).trimmed();
+    const QString minuteText = text.mid(colon + 1).trimmed();
+    int h = 0;
+    int m = 0;
+    if (!hourText.isEmpty() && !integerFromText(hourText, &h))
+        return false;
+    if (!minuteText.isEmpty() && !integerFromText(minuteText, &m))
+        return false;
+    if (m < 0 || m > 59)
+        return false;
+    // The sign belongs to the whole entry: "-1:30" is minus one and a half
+    // hours, and "-0:30" minus a half (its hour part alone would lose it).
+    const bool negative = hourText.startsWith(QLatin1Char('-'));
+    const double value = std::abs(double(h)) + RoundMinutes(m, roundingCode) / 60.0;
+    *hours = negative ? -value : value;
+    return true;
+}
+
+QString StartEndText(QTime start, QTime end)
+{
+    const auto isNoTime = [](QTime t) { return !t.isValid() || t == QTime(0, 0); };
+    if (isNoTime(start) && isNoTime(end))
+        return QString();
+    const auto clock = [](QTime t) {
+        if (!t.isValid())
+            t = QTime(0, 0);
+        const int h = t.hour() > 12 ? t.hour() - 12 : t.hour();
+        return twoDigits(h) + QLatin1Char(':') + twoDigits(t.minute()) + QLatin1Char(':')
+               + twoDigits(t.second());
+    };
+    return QStringLiteral("Start ") + clock(start) + QStringLiteral("/End ") + clock(end);
+}
+
+QString HtmlBold(const QString &text)
+{
+    return QStringLiteral("<b>") + text + QStringLiteral("</b>");
+}
+
+QString HtmlRightBold(const QString &text)
+{
+    return QStringLiteral("<p align=\"right\"><b>") + text + QStringLiteral("</b></p>");
+}
+
+QString DateEditMask(const QString &currentMask)
+{
+    const QString format = withoutLiterals(RegionalSettings::current().shortDateFormat).toLower();
+    const qsizetype y = format.indexOf(QLatin1Char('y'));
+    const qsizetype m = format.indexOf(QLatin1Char('m'));
+    const qsizetype d = format.indexOf(QLatin1Char('d'));
+    if (y < 0 || m < 0 || d < 0)
+        return currentMask;
+    const int yearPosition = 1 + (m < y ? 1 : 0) + (d < y ? 1 : 0);
+    const bool fourDigits = format.contains(QLatin1String("yyyy"));
+    switch (yearPosition) {
+    case 1: return fourDigits ? QStringLiteral("!0000/99/99;1;_") : QStringLiteral("!00/99/99;1;_");
+    case 2: return fourDigits ? QStringLiteral("!99/0000/99;1;_") : QStringLiteral("!99/00/99;1;_");
+    default: return fourDigits ? QStringLiteral("!99/99/0000;1;_") : QStringLiteral("!99/99/00;1;_");
+    }
+}
+
+void ClearWhereClause()
+{
+    WhereClause.clear();
+    WhereParams.clear();
+}
+
+void AddWhereCondition(const QString &column, const QString &op, const QString &value)
+{
+    appendCriterion(column + QLatin1Char(' ') + op + QLatin1Char(' ') + value);
+}
+
+void AddWhereDate(const QString &column, const QString &op, QDate date)
+{
+    const QDate d = date.isValid() ? date : QDate(1899, 12, 30);
+    AddWhereCondition(column, op, QLatin1Char('\'') + d.toString(QStringLiteral("yyyy-MM-dd")) + QLatin1Char('\''));
+}
+
+void AddWhereInteger(const QString &column, const QString &op, qint64 value)
+{
+    AddWhereCondition(column, op, QString::number(value));
+}
+
+void AddWhereParam(const QString &column, const QString &op, const QVariant &value)
+{
+    AddWhereCondition(column, op, QStringLiteral("?"));
+    WhereParams.append(value);
+}
+
+QString SpacesToZeros(const QString &text)
+{
+    QString out = text;
+    return out.replace(QLatin1Char(' '), QLatin1Char('0'));
+}
+
+Money RoundCurrency(Money amount)
+{
+    return amount.rounded(RegionalSettings::current().currencyDecimals);
+}
+
+QString RoundingName(int roundingCode)
+{
+    static const char *const names[] = {"No Rounding",    "Next Minute",     "Next 5 Minutes",
+                                        "Next 10 Minutes", "Next 1/4 Hour",   "Next 1/2 Hour",
+                                        "Next Hour",      "Next 2 Hours",    "Next 4 Hours",
+                                        "Next 8 Hours"};
+    if (roundingCode < 0 || roundingCode > 9)
+        return QStringLiteral("Unknown");
+    return QString::fromLatin1(names[roundingCode]);
+}
+
+QString FormatHours(double hours)
+{
+    return formatNumber(Money::fromDouble(hours), 2, false);
+}
