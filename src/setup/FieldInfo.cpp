@@ -54,6 +54,8 @@ QString FieldInfo::displayText(const QVariant &stored) const
         return QString();
     Record r;
     r.setValue(name, stored);
+    if (secret)
+        return QString(r.text(name).size(), QLatin1Char('*'));
     switch (type) {
     case db::ColType::Boolean: {
         const QStringList words = displayValues.split(QLatin1Char(';'));

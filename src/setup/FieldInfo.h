@@ -18,6 +18,7 @@ struct FieldInfo
     db::ColType type = db::ColType::Char;
     int width = 0;         // characters, for text
     bool calculated = false;
+    bool secret = false;   // shown masked, never in clear
     QString editMask;      // date fields, when the date-mask preference is on
 
     QString displayLabel() const { return label.isEmpty() ? name : label; }

@@ -1,0 +1,241 @@
+#include "setup/SetupDM.h"
+
+#include "app/CreateDM.h"
+#include "platform/core/Errors.h"
+#include "platform/db/Database.h"
+#include "platform/db/RecordLock.h"
+
+namespace {
+
+struct FixedLabel
+{
+    int labelId;
+    const char *label;
+    const char *descr;
+};
+
+// The labels every language shares: their internal names and English texts.
+const FixedLabel fixedLabels[] = {
+    {1, "InvoiceLbl", "INVOICE"},
+    {2, "InvoiceNoLbl", "Invoice No.:"},
+    {3, "InvoiceDateLbl", "Invoice Date:"},
+    {4, "PageNoLbl", "Page:"},
+    {5, "PhoneNoLbl", "Phone:"},
+    {6, "ClientLbl", "Client:"},
+    {7, "ProjectLbl", "Project:"},
+    {8, "CustomerPoNoLbl", "Customer P/O No.:"},
+    {9, "DateLbl", "Date"},
+    {10, "DescriptionLbl", "Description"},
+    {11, "HoursLbl", "Hours"},
+    {12, "RateLbl", "Rate"},
+    {13, "AmountLbl", "Amount"},
+    {14, "Hours2Lbl", "HOURS:"},
+    {15, "ExpensesLbl", "EXPENSES:"},
+    {16, "PurchasesLbl", "PURCHASES:"},
+    {17, "CommentsLbl", "COMMENTS:"},
+    {18, "SubTotalLbl", "SUB TOTAL:"},
+    {19, "TaxLbl", "TAX:"},
+    {20, "TotalDueLbl", "Total Due:"},
+    {21, "TaxableItemLbl", "Taxable Item"},
+};
+
+const int nonHourlyLabelId = 23;
+// Label texts are CHARACTER(32) in both label tables.
+const int labelWidth = 32;
+
+QString fitted(const QString &text)
+{
+    return text.left(labelWidth);
+}
+
+QVariant fittedValue(const Record &row, const QString &field)
+{
+    return row.isNull(field) ? QVariant() : QVariant(fitted(row.text(field)));
+}
+
+// Only the fields `into` has, so that a table with more columns than the
+// working copy still loads.
+Record conformed(const db::MemTable &into, const Record &from)
+{
+    Record r = into.newRecord();
+    for (const QString &f : into.fields()) {
+        if (from.contains(f))
+            r.setValue(f, from.value(f));
+    }
+    return r;
+}
+
+[[noreturn]] void changedByOther()
+{
+    throw ChangedByOtherError(ChangedByOtherError::Kind::Changed,
+                              QStringLiteral("The record was changed by another user."));
+}
+
+const QString kLanguageId = QStringLiteral("LanguageId");
+const QString kLanguage = QStringLiteral("Language");
+const QString kLabelId = QStringLiteral("LabelId");
+const QString kLabel = QStringLiteral("Label");
+const QString kLabelDescr = QStringLiteral("LabelDescr");
+const QString kCaption = QStringLiteral("Caption");
+
+} // namespace
+
+QString TSetupDM::LanguageName(int languageId)
+{
+    static const char *const names[] = {"English", "French", "German", "Dutch", "Italian", "Portuguese", "Spanish"};
+    if (languageId < 1 || languageId > 7)
+        return QString();
+    return QString::fromLatin1(names[languageId - 1]);
+}
+
+void TSetupDM::LoadLanguageTemplate(int languageId)
+{
+    db::Database &cat = catalog();
+    // The shipped templates go in only where there is nothing to lose: no
+    // table at all, or one without a single row. A table that exists but
+    // cannot be read is an error for the user, never a reason to replace it.
+    const bool missing = !cat.tableExists(QStringLiteral("LanTempl"));
+    if (missing || cat.scalar(QStringLiteral("SELECT COUNT(*) FROM LanTempl")).toLongLong() == 0) {
+        if (m_context.installLanguageTemplate)
+            m_context.installLanguageTemplate();
+    }
+
+    const RecordSet rows = cat.query(QStringLiteral("SELECT * FROM LanTempl WHERE LanguageId = ? ORDER BY LabelId"),
+                                     {languageId});
+    LanTemplateMem.clear();
+    m_templateRead.clear();
+    for (const Record &stored : rows) {
+        m_templateRead.insert(stored.integer(QStringLiteral("ID")), stored);
+        Record row = conformed(LanTemplateMem, stored);
+        const QString name = LanguageName(row.id(kLanguageId));
+        if (!name.isEmpty())
+            row.setValue(kLanguage, name);
+        for (const FixedLabel &fixed : fixedLabels) {
+            if (fixed.labelId == row.id(kLabelId)) {
+                row.setValue(kLabel, QString::fromLatin1(fixed.label));
+                row.setValue(kLabelDescr, QString::fromLatin1(fixed.descr));
+            }
+        }
+        LanTemplateMem.append(row);
+    }
+}
+
+void TSetupDM::SaveLanguageTemplate()
+{
+    db::Database &cat = catalog();
+    db::RecordLock lock = db::RecordLock::table(cat, QStringLiteral("LanTempl"));
+    db::Transaction tx(cat);
+    for (const Record &row : LanTemplateMem) {
+        const qint64 id = row.integer(QStringLiteral("ID"));
+        const std::optional<Record> stored =
+            cat.queryOne(QStringLiteral("SELECT * FROM LanTempl WHERE ID = ?"), {id});
+        // A row that is gone stays gone; nothing is added to a template.
+        if (!stored)
+            continue;
+        if (!m_templateRead.contains(id) || !(m_templateRead.value(id) == *stored))
+            changedByOther();
+        cat.exec(QStringLiteral("UPDATE LanTempl SET Language = ?, Label = ?, LabelDescr = ?, Caption = ? WHERE ID = ?"),
+                 {fittedValue(row, kLanguage), fittedValue(row, kLabel), fittedValue(row, kLabelDescr),
+                  fittedValue(row, kCaption), id});
+    }
+    tx.commit();
+    // What is stored now is what the next save compares with.
+    for (auto it = m_templateRead.begin(); it != m_templateRead.end(); ++it) {
+        if (std::optional<Record> now = cat.queryOne(QStringLiteral("SELECT * FROM LanTempl WHERE ID = ?"), {it.key()}))
+            it.value() = *now;
+    }
+}
+
+void TSetupDM::rememberLabelRows(const RecordSet &rows)
+{
+    m_labelsRead.clear();
+    for (const Record &stored : rows) {
+        const qint64 labelId = stored.integer(kLabelId);
+        // Writes go to the first row of a label, as a search by LabelId finds it.
+        const auto it = m_labelsRead.constFind(labelId);
+        if (it == m_labelsRead.constEnd() || stored.integer(QStringLiteral("ID")) < it->integer(QStringLiteral("ID")))
+            m_labelsRead.insert(labelId, stored);
+    }
+}
+
+void TSetupDM::LoadInvoiceLabels(int languageId)
+{
+    db::Database &d = company();
+    LanguageMem.clear();
+    m_labelsRead.clear();
+    bool fromTemplate = false;
+    // Only a company without the table gets a new one; an existing table is
+    // never dropped, whatever goes wrong reading it.
+    if (!d.tableExists(QStringLiteral("Language"))) {
+        TCreateDM(*m_context.company).CreateLanguageTable();
+        fromTemplate = true;
+    } else {
+        const RecordSet rows = d.query(QStringLiteral("SELECT * FROM Language  ORDER BY LabelId"));
+        rememberLabelRows(rows);
+        if (rows.isEmpty())
+            fromTemplate = true;
+        for (const Record &stored : rows)
+            LanguageMem.append(conformed(LanguageMem, stored));
+    }
+    if (fromTemplate) {
+        LoadLanguageTemplate(languageId);
+        CopyTemplateToInvoiceLabels();
+    }
+
+    // An empty set stays empty, so that the screens can tell that no label
+    // set could be loaded.
+    if (!LanguageMem.isEmpty() && LanguageMem.locate({kLabelId}, {nonHourlyLabelId}) < 0) {
+        const Record &first = LanguageMem.at(0);
+        Record row = LanguageMem.newRecord();
+        row.setValue(kLanguageId, first.value(kLanguageId));
+        row.setValue(kLanguage, first.value(kLanguage));
+        row.setValue(kLabelId, nonHourlyLabelId);
+        row.setValue(kLabel, QStringLiteral("NonHourlyLbl"));
+        row.setValue(kLabelDescr, QStringLiteral("Non Hourly Item"));
+        row.setValue(kCaption, QStringLiteral("Non Hourly Item"));
+        LanguageMem.append(row);
+    }
+}
+
+void TSetupDM::CopyTemplateToInvoiceLabels()
+{
+    LanguageMem.clear();
+    for (const Record &row : LanTemplateMem)
+        LanguageMem.append(conformed(LanguageMem, row));
+}
+
+void TSetupDM::SaveInvoiceLabels()
+{
+    db::Database &d = company();
+    {
+        db::RecordLock lock = db::RecordLock::table(d, QStringLiteral("Language"));
+        db::Transaction tx(d);
+        for (const Record &row : LanguageMem) {
+            const qint64 labelId = row.integer(kLabelId);
+            const std::optional<Record> stored = d.queryOne(
+                QStringLiteral("SELECT * FROM Language WHERE LabelId = ? ORDER BY ID LIMIT 1"), {labelId});
+            if (stored) {
+                // Someone else's change since we read the set is not ours to overwrite.
+                if (!m_labelsRead.contains(labelId) || !(m_labelsRead.value(labelId) == *stored))
+                    changedByOther();
+                // The stored Label and LabelDescr stay as they are.
+                d.exec(QStringLiteral("UPDATE Language SET LanguageId = ?, Language = ?, Caption = ? WHERE ID = ?"),
+                       {row.value(kLanguageId), fittedValue(row, kLanguage), fittedValue(row, kCaption),
+                        stored->value(QStringLiteral("ID"))});
+            } else {
+                Record added;
+                added.setValue(kLanguageId, row.value(kLanguageId));
+                added.setValue(kLanguage, fittedValue(row, kLanguage));
+                added.setValue(kLabelId, row.value(kLabelId));
+                added.setValue(kLabel, fittedValue(row, kLabel));
+                added.setValue(kLabelDescr, fittedValue(row, kLabelDescr));
+                added.setValue(kCaption, fittedValue(row, kCaption));
+                d.insert(QStringLiteral("Language"), added);
+            }
+        }
+        tx.commit();
+    }
+    rememberLabelRows(d.query(QStringLiteral("SELECT * FROM Language  ORDER BY LabelId")));
+    if (m_context.loadLanguageMem)
+        m_context.loadLanguageMem();
+}
