@@ -51,6 +51,16 @@ public:
     // Every table of a company, in creation order; stops at the first failure.
     void CreateAllTables();
 
+    // Makes the data folder (one level) when missing and connects the company
+    // database to it, creating the data file there.
+    void CreateDataFolder(const QString &folder);
+    // Loads the sample company into freshly created tables; a table that
+    // cannot be loaded raises AppError with its message.
+    void LoadSampleData();
+    // Gives every one-project invoice (kinds 3 and 4) the project of its
+    // first billed line and every other invoice project 0.
+    void FillInvoiceProjects();
+
     db::FolderDatabase &database() const { return m_database; }
 
 private:

@@ -1,0 +1,113 @@
+#include "app/CreateDM.h"
+
+#include "app/SampleData.h"
+#include "platform/core/Errors.h"
+#include "platform/db/FolderDatabase.h"
+
+#include <QDir>
+
+namespace {
+
+struct LoadStep
+{
+    const char *table;
+    const char *failMessage;
+    QVector<Record> (*rows)();
+};
+
+const LoadStep kLoadSteps[] = {
+    {"ArActy", "Could not load A/R Activity (aracty.dat) Table", sampledata::arActy},
+    {"ArOpen", "Could not load A/R (aropen.dat) Table", sampledata::arOpen},
+    {"ArPymt", "Could not load A/R Payments (arpymt.dat) Table", sampledata::arPymt},
+    {"BankAcct", "Could not load Checking Accounts (bankacct.dat) Table", sampledata::bankAccts},
+    {"Clients", "Could not load Clients (clients.dat) Table", sampledata::clients},
+    {"CltPhone", "Could not load Client Phones (cltphone.dat) Table", sampledata::cltPhones},
+    {"CltTypes", "Could not load Client Types (clttypes.dat) Table", sampledata::cltTypes},
+    {"ConPhone", "Could not load Contact Phones (conphone.dat) Table", sampledata::conPhones},
+    {"Contacts", "Could not load Contacts (contacts.dat) Table", sampledata::contacts},
+    {"Employee", "Could not load Employees (employee.dat) Table", sampledata::employees},
+    {"ExpCodes", "Could not load Expense Codes (expcodes.dat) Table", sampledata::expCodes},
+    {"Expenses", "Could not load Expenses (expenses.dat) Table", sampledata::expenses},
+    {"Invoices", "Could not load Invoices (invoices.dat) Table", sampledata::invoices},
+    {"Jobs", "Could not load Projects (jobs.dat) Table", sampledata::jobs},
+    {"NextNums", "Could not load Current Invoice Numbers (nextnums.dat) Table", sampledata::nextNums},
+    {"TaskCode", "Could not load Task Codes (taskcode.dat) Table", sampledata::taskCodes},
+    {"TimeLog", "Could not load Time Logs (timelog.dat) Table", sampledata::timeLogs},
+    {"Vendors", "Could not load Vendors (vendors.dat) Table", sampledata::vendors},
+    {"VenExps", "Could not load Vendor Expenses (venexps.dat) Table", sampledata::venExps},
+};
+
+// Each group clears both flags of one table; a failure ends that group only.
+const char *const kFlagGroups[][2] = {
+    {"UPDATE TimeLog SET NonBillable = 0 WHERE ID >= 0", "UPDATE TimeLog SET DontShowOnInvoice = 0 WHERE ID >= 0"},
+    {"UPDATE Expenses SET NonBillable = 0 WHERE ID >= 0", "UPDATE Expenses SET DontShowOnInvoice = 0 WHERE ID >= 0"},
+    {"UPDATE VenExps SET NonBillable = 0 WHERE ID >= 0", "UPDATE VenExps SET DontShowOnInvoice = 0 WHERE ID >= 0"},
+};
+
+// Where an invoice's billed lines live, searched in this order.
+const char *const kFirstBilledLineJob[] = {
+    "SELECT JobID FROM TimeLog WHERE InvID = ? ORDER BY ID LIMIT 1",
+    "SELECT JobId FROM Expenses WHERE InvID = ? ORDER BY ID LIMIT 1",
+    "SELECT JobId FROM VenExps WHERE InvID = ? ORDER BY ID LIMIT 1",
+};
+
+} // namespace
+
+void TCreateDM::CreateDataFolder(const QString &folder)
+{
+    // A folder that cannot be made is not reported here: connecting to it
+    // fails with its own message.
+    QDir().mkdir(folder);
+    m_database.close();
+    m_database.createInFolder(folder);
+}
+
+void TCreateDM::LoadSampleData()
+{
+    db::Database &database = m_database.db();
+    for (const LoadStep &step : kLoadSteps) {
+        // A table is loaded whole or not at all; the tables before it keep
+        // their rows when a later one fails.
+        try {
+            db::Transaction tx(database);
+            const QString table = QString::fromLatin1(step.table);
+            for (const Record &row : step.rows())
+                database.insert(table, row);
+            tx.commit();
+        } catch (const std::exception &) {
+            throw AppError(QString::fromLatin1(step.failMessage));
+        }
+    }
+
+    FillInvoiceProjects();
+
+    for (const auto &group : kFlagGroups) {
+        try {
+            for (const char *statement : group)
+                database.exec(QString::fromLatin1(statement));
+        } catch (const DbError &) {
+            // Rows keep empty flags, which every reader takes as false.
+        }
+    }
+}
+
+void TCreateDM::FillInvoiceProjects()
+{
+    db::Database &database = m_database.db();
+    db::Transaction tx(database);
+    for (const Record &invoice : database.query(QStringLiteral("SELECT ID, TypeInvoice FROM Invoices ORDER BY ID"))) {
+        const qint64 id = invoice.integer(QStringLiteral("ID"));
+        const qint64 kind = invoice.integer(QStringLiteral("TypeInvoice"));
+        qint64 jobId = 0;
+        if (kind == 3 || kind == 4) {
+            for (const char *sql : kFirstBilledLineJob) {
+                if (const auto line = database.queryOne(QString::fromLatin1(sql), {id})) {
+                    jobId = line->integer(line->fieldName(0));
+                    break;
+                }
+            }
+        }
+        database.exec(QStringLiteral("UPDATE Invoices SET JobId = ? WHERE ID = ?"), {jobId, id});
+    }
+    tx.commit();
+}
