@@ -189,6 +189,26 @@ db::Database &TSetupDM::catalog() const
     return required(m_context.catalog).db();
 }
 
+SetupTable *TSetupDM::Table(const QString &componentName)
+{
+    for (SetupTable *t : {&ClientsTbl, &CltPhonesTbl, &ContactsTbl, &ConPhonesTbl, &EmployeeTbl, &VendorsTbl,
+                          &CltTypesTbl, &TaskCodesTbl, &ExpCodesTbl, &JobsTbl, &CurrencyTbl, &BankAcctTbl,
+                          &InvTypesTbl, &NextNumsTbl}) {
+        if (t->componentName().compare(componentName, Qt::CaseInsensitive) == 0)
+            return t;
+    }
+    return nullptr;
+}
+
+SetupQuery *TSetupDM::Query(const QString &componentName)
+{
+    for (SetupQuery *q : {&SelectContactsQry, &SelectJobsQry, &BankAcctQry}) {
+        if (q->componentName().compare(componentName, Qt::CaseInsensitive) == 0)
+            return q;
+    }
+    return nullptr;
+}
+
 FieldList TSetupDM::PhonesMemFields()
 {
     return {typed(fld("ID"), db::ColType::Integer), typed(fld("CltID"), db::ColType::Integer),

@@ -68,6 +68,11 @@ public:
     // (Language), as working copies.
     db::MemTable LanTemplateMem;
     db::MemTable LanguageMem;
+    // The tables and lists by component name, for screens that bind by name;
+    // nullptr for an unknown name.
+    SetupTable *Table(const QString &componentName);
+    SetupQuery *Query(const QString &componentName);
+
     static FieldList PhonesMemFields();
     static FieldList LanTemplateMemFields();
     static FieldList LanguageMemFields();
