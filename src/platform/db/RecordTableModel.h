@@ -10,6 +10,12 @@ namespace db {
 // One column of a grid over records.
 struct GridColumn
 {
+    GridColumn() = default;
+    GridColumn(QString field, QString title, Qt::Alignment alignment = Qt::AlignLeft | Qt::AlignVCenter)
+        : field(std::move(field)), title(std::move(title)), alignment(alignment)
+    {
+    }
+
     QString field;
     QString title;
     // Plain display text of a record; the field's text when not set.
