@@ -1,5 +1,6 @@
 #include "setup/SetupDM.h"
 
+#include "app/KVAcctDM.h"
 #include "app/KVAcctUtils.h"
 #include "app/schema/CompanySchema.h"
 #include "platform/core/Errors.h"
@@ -133,6 +134,17 @@ FieldList selectContactsFields()
 }
 
 } // namespace
+
+SetupContext SetupContext::from(TKVAcctDM &kvacct)
+{
+    SetupContext c;
+    c.company = &kvacct.KVAcctDatabase;
+    c.catalog = &kvacct.CompanyDatabase;
+    c.dateMask = kvacct.DateMask;
+    c.installLanguageTemplate = [&kvacct] { kvacct.InstallLanguageTemplate(); };
+    c.loadLanguageMem = [&kvacct] { kvacct.LoadLanguageMem(); };
+    return c;
+}
 
 TSetupDM::TSetupDM(const SetupContext &context)
     : ClientsTbl(required(context.company), "ClientsTbl", table("Clients"), clientFields(), "CltName")

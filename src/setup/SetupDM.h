@@ -7,6 +7,7 @@
 #include <QHash>
 #include <functional>
 
+class TKVAcctDM;
 namespace db {
 class Database;
 class FolderDatabase;
@@ -24,6 +25,9 @@ struct SetupContext
     std::function<void()> installLanguageTemplate;
     // Reloads the invoice label texts that invoices print from.
     std::function<void()> loadLanguageMem;
+
+    // All of it from the start-up module.
+    static SetupContext from(TKVAcctDM &kvacct);
 };
 
 // The data behind every reference data screen: clients and their phones,
@@ -38,6 +42,7 @@ class TSetupDM
 {
 public:
     explicit TSetupDM(const SetupContext &context);
+    explicit TSetupDM(TKVAcctDM &kvacct) : TSetupDM(SetupContext::from(kvacct)) {}
     ~TSetupDM();
     TSetupDM(const TSetupDM &) = delete;
     TSetupDM &operator=(const TSetupDM &) = delete;
@@ -125,8 +130,6 @@ public:
     // Empties LanguageMem and fills it from LanTemplateMem (a new language
     // chosen for the label set).
     void CopyTemplateToInvoiceLabels();
-
-    static QString LanguageName(int languageId);
 
     // Field rules of JobsTbl.
     static void JobsTblCalcFields(Record &row);

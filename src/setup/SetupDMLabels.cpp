@@ -1,56 +1,28 @@
 #include "setup/SetupDM.h"
 
 #include "app/CreateDM.h"
+#include "app/PhraseTemplates.h"
+#include "app/schema/CatalogSchema.h"
+#include "app/schema/CompanySchema.h"
 #include "platform/core/Errors.h"
 #include "platform/db/Database.h"
 #include "platform/db/RecordLock.h"
 
 namespace {
 
-struct FixedLabel
-{
-    int labelId;
-    const char *label;
-    const char *descr;
-};
-
-// The labels every language shares: their internal names and English texts.
-const FixedLabel fixedLabels[] = {
-    {1, "InvoiceLbl", "INVOICE"},
-    {2, "InvoiceNoLbl", "Invoice No.:"},
-    {3, "InvoiceDateLbl", "Invoice Date:"},
-    {4, "PageNoLbl", "Page:"},
-    {5, "PhoneNoLbl", "Phone:"},
-    {6, "ClientLbl", "Client:"},
-    {7, "ProjectLbl", "Project:"},
-    {8, "CustomerPoNoLbl", "Customer P/O No.:"},
-    {9, "DateLbl", "Date"},
-    {10, "DescriptionLbl", "Description"},
-    {11, "HoursLbl", "Hours"},
-    {12, "RateLbl", "Rate"},
-    {13, "AmountLbl", "Amount"},
-    {14, "Hours2Lbl", "HOURS:"},
-    {15, "ExpensesLbl", "EXPENSES:"},
-    {16, "PurchasesLbl", "PURCHASES:"},
-    {17, "CommentsLbl", "COMMENTS:"},
-    {18, "SubTotalLbl", "SUB TOTAL:"},
-    {19, "TaxLbl", "TAX:"},
-    {20, "TotalDueLbl", "Total Due:"},
-    {21, "TaxableItemLbl", "Taxable Item"},
-};
-
 const int nonHourlyLabelId = 23;
-// Label texts are CHARACTER(32) in both label tables.
-const int labelWidth = 32;
 
-QString fitted(const QString &text)
+// The row's values for `fields`, texts cut to their widths in `table`.
+QVariantList fittedValues(const db::TableDef &table, const Record &row, const QStringList &fields)
 {
-    return text.left(labelWidth);
-}
-
-QVariant fittedValue(const Record &row, const QString &field)
-{
-    return row.isNull(field) ? QVariant() : QVariant(fitted(row.text(field)));
+    Record r;
+    for (const QString &f : fields)
+        r.setValue(f, row.value(f));
+    db::fitToWidths(table, &r);
+    QVariantList out;
+    for (int i = 0; i < r.count(); ++i)
+        out << r.value(i);
+    return out;
 }
 
 // Only the fields `into` has, so that a table with more columns than the
@@ -80,14 +52,6 @@ const QString kCaption = QStringLiteral("Caption");
 
 } // namespace
 
-QString TSetupDM::LanguageName(int languageId)
-{
-    static const char *const names[] = {"English", "French", "German", "Dutch", "Italian", "Portuguese", "Spanish"};
-    if (languageId < 1 || languageId > 7)
-        return QString();
-    return QString::fromLatin1(names[languageId - 1]);
-}
-
 void TSetupDM::LoadLanguageTemplate(int languageId)
 {
     db::Database &cat = catalog();
@@ -107,13 +71,15 @@ void TSetupDM::LoadLanguageTemplate(int languageId)
     for (const Record &stored : rows) {
         m_templateRead.insert(stored.integer(QStringLiteral("ID")), stored);
         Record row = conformed(LanTemplateMem, stored);
-        const QString name = LanguageName(row.id(kLanguageId));
+        const QString name = languageName(row.id(kLanguageId));
         if (!name.isEmpty())
             row.setValue(kLanguage, name);
-        for (const FixedLabel &fixed : fixedLabels) {
-            if (fixed.labelId == row.id(kLabelId)) {
-                row.setValue(kLabel, QString::fromLatin1(fixed.label));
-                row.setValue(kLabelDescr, QString::fromLatin1(fixed.descr));
+        // Labels 1 to 21 always carry their own names and English texts,
+        // whatever the template holds; the caption is the template's.
+        for (const TInvoiceLabelDef &fixed : invoiceLabelDefs()) {
+            if (fixed.LabelId <= 21 && fixed.LabelId == row.id(kLabelId)) {
+                row.setValue(kLabel, fixed.Label);
+                row.setValue(kLabelDescr, fixed.LabelDescr);
             }
         }
         LanTemplateMem.append(row);
@@ -135,8 +101,7 @@ void TSetupDM::SaveLanguageTemplate()
         if (!m_templateRead.contains(id) || !(m_templateRead.value(id) == *stored))
             changedByOther();
         cat.exec(QStringLiteral("UPDATE LanTempl SET Language = ?, Label = ?, LabelDescr = ?, Caption = ? WHERE ID = ?"),
-                 {fittedValue(row, kLanguage), fittedValue(row, kLabel), fittedValue(row, kLabelDescr),
-                  fittedValue(row, kCaption), id});
+                 fittedValues(lanTemplTable(), row, {kLanguage, kLabel, kLabelDescr, kCaption}) << id);
     }
     tx.commit();
     // What is stored now is what the next save compares with.
@@ -206,6 +171,7 @@ void TSetupDM::CopyTemplateToInvoiceLabels()
 
 void TSetupDM::SaveInvoiceLabels()
 {
+    const db::TableDef &language = companySchema().require(QStringLiteral("Language"));
     db::Database &d = company();
     {
         db::RecordLock lock = db::RecordLock::table(d, QStringLiteral("Language"));
@@ -220,17 +186,13 @@ void TSetupDM::SaveInvoiceLabels()
                     changedByOther();
                 // The stored Label and LabelDescr stay as they are.
                 d.exec(QStringLiteral("UPDATE Language SET LanguageId = ?, Language = ?, Caption = ? WHERE ID = ?"),
-                       {row.value(kLanguageId), fittedValue(row, kLanguage), fittedValue(row, kCaption),
-                        stored->value(QStringLiteral("ID"))});
+                       fittedValues(language, row, {kLanguageId, kLanguage, kCaption}) << stored->value("ID"));
             } else {
                 Record added;
-                added.setValue(kLanguageId, row.value(kLanguageId));
-                added.setValue(kLanguage, fittedValue(row, kLanguage));
-                added.setValue(kLabelId, row.value(kLabelId));
-                added.setValue(kLabel, fittedValue(row, kLabel));
-                added.setValue(kLabelDescr, fittedValue(row, kLabelDescr));
-                added.setValue(kCaption, fittedValue(row, kCaption));
-                d.insert(QStringLiteral("Language"), added);
+                for (const QString &f : {kLanguageId, kLanguage, kLabelId, kLabel, kLabelDescr, kCaption})
+                    added.setValue(f, row.value(f));
+                db::fitToWidths(language, &added);
+                d.insert(language.name, added);
             }
         }
         tx.commit();
