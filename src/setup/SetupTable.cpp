@@ -195,8 +195,3 @@ Record SetupTable::current() const
         m_calc(r);
     return r;
 }
-
-bool SetupTable::deleteRow(qint64 id)
-{
-    return editor().remove(id);
-}

@@ -79,9 +79,6 @@ public:
     // The row being edited with its calculated fields.
     Record current() const;
 
-    // Locks and deletes the row with key `id`; false when there was none.
-    bool deleteRow(qint64 id);
-
     void onFieldChange(const QString &field, FieldHandler handler);
     void setNewRecordHandler(std::function<void(db::EditBuffer &)> handler) { m_onNewRecord = std::move(handler); }
     void setCalcFields(std::function<void(Record &)> calc) { m_calc = std::move(calc); }

@@ -23,6 +23,7 @@ private slots:
     void projectRules_data();
     void projectRules();
     void projectList();
+    void projectDateMasks();
     void displayTexts_data();
     void displayTexts();
     void multiCurrencyLock_data();
@@ -372,6 +373,23 @@ void TestSetupDMEdits::projectList()
     QCOMPARE(all[1].money("AmtBilled"), Money::fromRaw(c.count("SELECT SUM(AmtBilled) FROM TimeLog WHERE JobID = 1")));
     QVERIFY(all[30].isNull("AmtBilled"));
     QCOMPARE(dm->SelectJobsQry.field("BillingAmt")->displayText(all[30].value("BillingAmt")), "1,000");
+}
+
+void TestSetupDMEdits::projectDateMasks()
+{
+    RegionalSettings us;
+    us.shortDateFormat = "M/d/yyyy";
+    ScopedRegionalSettings regional{us};
+    SetupTestCompany c;
+    SetupContext context = c.context();
+    context.dateMask = true;
+    TSetupDM masked(context);
+    context.dateMask = false;
+    TSetupDM typed(context);
+    for (const char *field : {"RequestDate", "StartDate", "CompletionDate"}) {
+        QCOMPARE(masked.JobsTbl.field(field)->editMask, "!99/99/0000;1;_");
+        QCOMPARE(typed.JobsTbl.field(field)->editMask, "");
+    }
 }
 
 void TestSetupDMEdits::displayTexts_data()
