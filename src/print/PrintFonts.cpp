@@ -1,5 +1,7 @@
 #include "print/PrintFonts.h"
 
+#include <cmath>
+
 QString FontStyleLetters(TFontStyles style)
 {
     QString s;
@@ -29,7 +31,12 @@ QString MapFontFamily(const QString &name)
 QFont MakePrintFont(const QString &name, int size, TFontStyles style)
 {
     QFont f(MapFontFamily(name));
-    f.setPointSizeF(size > 0 ? size : 1);
+    // Layout measures on a 96-dpi image, where a point size becomes a whole
+    // number of pixels (10 pt is 13 px, 9.75 pt). Every device draws the font
+    // at that measured size, so printed text scales exactly with the layout
+    // instead of coming out a little wider than the columns it was fitted to.
+    const double pixelsAt96 = std::max(1.0, std::round((size > 0 ? size : 1) * 96.0 / 72.0));
+    f.setPointSizeF(pixelsAt96 * 72.0 / 96.0);
     f.setBold(style & fsBold);
     f.setItalic(style & fsItalic);
     f.setUnderline(style & fsUnderline);

@@ -8,6 +8,7 @@
 // Liberation families so that layouts keep their widths.
 QString MapFontFamily(const QString &name);
 
-// The QFont for a report font: mapped family, point size, style, and no
+// The QFont for a report font: mapped family, the point size as the 96-dpi
+// layout measures it, style, and no
 // hinting or kerning so that widths are the same on every machine.
 QFont MakePrintFont(const QString &name, int size, TFontStyles style);

@@ -111,39 +111,46 @@ void TestPrintHelper::gapIsMeasuredInTheFontCurrentThen()
 void TestPrintHelper::columnAlignment_data()
 {
     QTest::addColumn<int>("align");
-    QTest::newRow("left") << 0;
-    QTest::newRow("centre") << 1;
-    QTest::newRow("right") << 2;
+    QTest::addColumn<double>("dpi");
+    QTest::newRow("left") << 0 << 96.0;
+    QTest::newRow("centre") << 1 << 96.0;
+    QTest::newRow("right") << 2 << 96.0;
+    // Printed, text keeps the widths the layout measured.
+    QTest::newRow("right on a printer") << 2 << 600.0;
+    QTest::newRow("centre on a printer") << 1 << 1200.0;
 }
 
 void TestPrintHelper::columnAlignment()
 {
     QFETCH(int, align);
+    QFETCH(double, dpi);
     TCaptureSink sink;
+    sink.onReport = [&](TPrintObject &prn) { sink.reports.last().drawn[0] = prn.TracePage(1, dpi); };
     double left = 0, right = 0;
     {
         TPrintObject prn;
         TPrintHelper ph(&prn);
         ph.SetPortraitPage();
         ph.SetBodyFont("Arial", 8);
-        ph.SetColumn(1, 10, 20, align);
+        ph.SetColumn(1, 10, 50, align);
         left = prn.GetColumnLeft(1);
         right = prn.GetColumnRight(1);
         prn.NextLine();
-        ph.WriteColumn(1, "Cell text");
+        ph.WriteColumn(1, "Cell text, long enough to show a drift");
         prn.EndReport();
     }
-    const TDrawnItem *t = findText(sink.last().drawn.at(0), "Cell text");
+    const TDrawnItem *t = findText(sink.last().drawn.at(0), "Cell text, long enough to show a drift");
     QVERIFY(t);
+    const double tolerance = 1.0 / 96;
     switch (align) {
     case 0:
-        QVERIFY(near(t->x, left + 0.02));
+        QVERIFY(near(t->x, left + 0.02, tolerance));
         break;
     case 1:
-        QVERIFY(near((t->x + t->right()) / 2, (left + right) / 2));
+        QVERIFY2(near((t->x + t->right()) / 2, (left + right) / 2, tolerance), qPrintable(t->toString()));
         break;
     case 2:
-        QVERIFY(near(t->right(), right));
+        QVERIFY2(near(t->right(), right, tolerance), qPrintable(t->toString()));
         break;
     }
 }
