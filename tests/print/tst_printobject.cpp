@@ -424,8 +424,7 @@ void TestPrintObject::pdfHoldsTextsAndPages()
 {
     const QString pdftotext = QStandardPaths::findExecutable("pdftotext");
     const QString pdfinfo = QStandardPaths::findExecutable("pdfinfo");
-    if (pdftotext.isEmpty() || pdfinfo.isEmpty())
-        QSKIP("poppler-utils is not installed");
+    QVERIFY2(!pdftotext.isEmpty() && !pdfinfo.isEmpty(), "poppler-utils (scripts/install-deps.sh) is needed");
     TestEnv env;
     const QString path = env.path("report.pdf");
     TCaptureSink sink;
