@@ -71,6 +71,13 @@ private slots:
     void badPageNumberFormatWritesNoNumber();
     void endReportHandsPagesToSink();
     void pdfHoldsTextsAndPages();
+    void recordsCommandsInOrder();
+    void automaticPagingBreaksAtTheBottom_data();
+    void automaticPagingBreaksAtTheBottom();
+    void graphicKeepsItsSize_data();
+    void graphicKeepsItsSize();
+    void leftMarginForOtherNegativeX_data();
+    void leftMarginForOtherNegativeX();
 };
 
 void TestPrintObject::newPageCountsPages_data()
@@ -445,6 +452,138 @@ void TestPrintObject::pdfHoldsTextsAndPages()
         QVERIFY2(text.contains(QStringLiteral("Page %1 of 4").arg(p)), qPrintable(text));
         QVERIFY(text.contains(QStringLiteral("Line on page %1").arg(p)));
     }
+}
+
+void TestPrintObject::recordsCommandsInOrder()
+{
+    TPrintObject prn;
+    prn.PrintPageNumbers = true;
+    prn.BeginReport();
+    prn.SetPageNumberInformation("Page %d", 2, 0.3, true, "Arial", 8, {});
+    prn.SetHeaderInformation(1, "TITLE", 0.3, 1, "Arial", 12, fsBold);
+    prn.SetFont("Lucida Console", 10, {});
+    prn.SetDetailTopBottom(0.65, 10.5);
+    prn.NextLine();
+    prn.WriteLine("Hello", 1, -2);
+    prn.DrawLine(2, 1, 0.8, 3, 0.8);
+    prn.SetColumn(3, 1.5, 2);
+    prn.NewPage();
+    const QString page1 = DumpPage(*prn.Pages()->GetPage(1)).join('\n');
+    const QString page2 = DumpPage(*prn.Pages()->GetPage(2)).join('\n');
+    const QRegularExpression expected1(QRegularExpression::anchoredPattern(
+        "margins 0.000 0.000 0.000 0.000\n"
+        "pageinfo 0.300 R \"Arial\" 8 \"Page %d\" total\n"
+        "header 1 0.300 C \"Arial\" 12 B \"TITLE\"\n"
+        "font \"Lucida Console\" 10\n"
+        "detail 0.650 10.500\n"
+        "nextline\n"
+        "sety 0.650\n"
+        "text 1.000 0.650 \"Hello\"\n"
+        "line 1.000 0.800 3.000 0.800 w2\n"
+        "column 3 1.500 2.000\n"
+        // headers, then the page number behind its marker, each in its own font
+        "font \"Arial\" 12 B\n"
+        "sety 0.300\n"
+        "text \\d\\.\\d{3} 0.300 \"TITLE\"\n"
+        "font \"Lucida Console\" 10\n"
+        "font \"Arial\" 8\n"
+        "pagenumber\n"
+        "sety 0.300\n"
+        "text right 0.300 \"Page 1 of 1\"\n"
+        "font \"Lucida Console\" 10"));
+    QVERIFY2(expected1.match(page1).hasMatch(), qPrintable(page1));
+    QCOMPARE(page2, QString("font \"Lucida Console\" 10\ntop"));
+    prn.CancelReport();
+}
+
+void TestPrintObject::automaticPagingBreaksAtTheBottom_data()
+{
+    QTest::addColumn<bool>("automatic");
+    QTest::newRow("caller decides") << false;
+    QTest::newRow("automatic") << true;
+}
+
+void TestPrintObject::automaticPagingBreaksAtTheBottom()
+{
+    QFETCH(bool, automatic);
+    TPrintObject prn;
+    prn.AutomaticPaging = automatic;
+    prn.BeginReport();
+    prn.SetFont("Lucida Console", 10, {});
+    prn.SetDetailTopBottom(1.0, 2.0);
+    const int perPage = int(std::floor(1.0 / prn.GetLineHeight() + 1e-9)) + 1;
+    for (int i = 0; i < perPage + 1; ++i) {
+        prn.NextLine();
+        QVERIFY(!automatic || prn.GetYPosition() <= 2.0 + 1e-9);
+    }
+    QCOMPARE(prn.PageCount(), automatic ? 2 : 1);
+    if (automatic)
+        QVERIFY(qAbs(prn.GetYPosition() - 1.0) < 1e-9);
+    prn.CancelReport();
+}
+
+void TestPrintObject::graphicKeepsItsSize_data()
+{
+    QTest::addColumn<double>("width");
+    QTest::addColumn<double>("height");
+    QTest::addColumn<double>("dpi");
+    QTest::addColumn<QSizeF>("inches");
+    QTest::newRow("own size on screen") << -1.0 << -1.0 << 96.0 << QSizeF(1.5, 0.5);
+    QTest::newRow("own size on a printer") << -1.0 << -1.0 << 600.0 << QSizeF(1.5, 0.5);
+    QTest::newRow("stretched") << 3.0 << 2.0 << 600.0 << QSizeF(3.0, 2.0);
+    QTest::newRow("own width, given height") << -1.0 << 1.0 << 300.0 << QSizeF(1.5, 1.0);
+}
+
+void TestPrintObject::graphicKeepsItsSize()
+{
+    QFETCH(double, width);
+    QFETCH(double, height);
+    QFETCH(double, dpi);
+    QFETCH(QSizeF, inches);
+    QImage logo(144, 48, QImage::Format_RGB32);
+    logo.fill(Qt::red);
+    TCaptureSink sink;
+    sink.onReport = [&](TPrintObject &prn) { sink.reports.last().drawn[0] = prn.TracePage(1, dpi); };
+    TPrintObject prn;
+    prn.BeginReport();
+    prn.DrawGraphic(logo, 0.25, 0.25, width, height);
+    logo.fill(Qt::blue); // the page holds its own copy
+    prn.DrawGraphic(QImage(), 1, 1, 1, 1); // nothing to copy, nothing recorded
+    prn.EndReport();
+    const auto &items = sink.last().drawn.at(0);
+    QCOMPARE(items.size(), 1);
+    QCOMPARE(items[0].kind, TDrawnItem::Graphic);
+    QVERIFY(qAbs(items[0].x - 0.25) <= 1.0 / dpi);
+    QVERIFY2(qAbs(items[0].x2 - items[0].x - inches.width()) <= 2.0 / dpi, qPrintable(items[0].toString()));
+    QVERIFY(qAbs(items[0].y2 - items[0].y - inches.height()) <= 2.0 / dpi);
+    QVERIFY(sink.last().recorded.at(0).contains("graphic 0.250 0.250"));
+}
+
+void TestPrintObject::leftMarginForOtherNegativeX_data()
+{
+    QTest::addColumn<double>("left");
+    QTest::addColumn<double>("right");
+    QTest::addColumn<double>("x");
+    QTest::newRow("margin") << 1.0 << 7.5 << 1.0;
+    QTest::newRow("left and right past the page width") << 1.0 << 8.0 << 0.0;
+    QTest::newRow("no left margin") << 0.0 << 8.0 << 0.0;
+}
+
+void TestPrintObject::leftMarginForOtherNegativeX()
+{
+    QFETCH(double, left);
+    QFETCH(double, right);
+    QFETCH(double, x);
+    TCaptureSink sink;
+    TPrintObject prn;
+    prn.BeginReport();
+    prn.SetMargins(0.25, 10.5, left, right);
+    prn.WriteLine("at the margin", -1, 1);
+    prn.EndReport();
+    const auto items = sink.last().drawn.at(0);
+    QCOMPARE(items.size(), 1);
+    QVERIFY(qAbs(items[0].x - x) <= 1.0 / 96);
+    QVERIFY(sink.last().recorded.at(0).contains("text margin 1.000 \"at the margin\""));
 }
 
 QTEST_MAIN(TestPrintObject)
