@@ -248,15 +248,15 @@ void TestBandedReport::groupStartsNewPage()
     TReportGroup &g = r.AddGroup(FieldText("CltName"));
     g.forceNewPage = true;
     g.Header(0.2).AddField(FieldText("CltName"), 0, 0, 3);
-    g.Footer(0.2).AddSum(MoneyOf("Amt"), "###,##0.00", 7, 0, 2);
+    g.Footer(0.2).AddSum(MoneyOf("Amt"), "###,##0.00", 7, 0, 2).onPrint = [](const QString &t) { return "USD " + t; };
     r.Band(TBandType::Detail, 0.15).AddField(FieldMoney("Amt"), 7, 0, 2, TAlign::Right);
     r.SetData(rows);
     TCaptureSink sink;
     r.Preview();
     QCOMPARE(sink.last().pageCount, 3);
     const QVector<QStringList> pages = pageTexts(sink);
-    QCOMPARE(pages[0], (QStringList{"CLIENT WRITE UP / WRITE DOWN REPORT", "Alpha", "1.00", "1.00", "1.00", "3.00"}));
-    QCOMPARE(pages[1], (QStringList{"Beta", "1.00", "1.00", "1.00", "3.00"}));
+    QCOMPARE(pages[0], (QStringList{"CLIENT WRITE UP / WRITE DOWN REPORT", "Alpha", "1.00", "1.00", "1.00", "USD 3.00"}));
+    QCOMPARE(pages[1], (QStringList{"Beta", "1.00", "1.00", "1.00", "USD 3.00"}));
     QCOMPARE(pages[2].first(), QString("Gamma"));
     // The title centred on the landscape page.
     const TDrawnItem *title = findText(sink.last().drawn[0], "CLIENT WRITE UP / WRITE DOWN REPORT");

@@ -230,7 +230,9 @@ std::vector<TBandLayout::Prepared> TBandLayout::prepare(TReportBand &band, const
             continue;
         Prepared p{&e, e.font.value_or(band.font.value_or(m_r.Font)), {}, 0};
         if (e.kind != TReportElement::Line && e.kind != TReportElement::Box) {
-            const QString text = textOf(e, c);
+            QString text = textOf(e, c);
+            if (e.onPrint)
+                text = e.onPrint(text);
             setFont(p.font);
             p.lineHeight = m_prn.GetLineHeight();
             if (e.wordWrap)

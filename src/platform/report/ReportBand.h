@@ -52,6 +52,8 @@ struct TReportElement
     bool wordWrap = false;          // break lines to the width
     bool stretch = false;           // every line printed, the band grows (a memo)
     TReportCondition printIf;       // printed only when true
+    // Rewrites the text about to print (a currency template around a sum, ...).
+    std::function<QString(const QString &)> onPrint;
     // Sums: added up for every detail row, printed with the mask, and by
     // default started again after each print (group and page totals).
     TMoneyExpr money;
