@@ -72,6 +72,7 @@ private slots:
     void endReportHandsPagesToSink();
     void pdfHoldsTextsAndPages();
     void recordsCommandsInOrder();
+    void failingPreviewStillEndsTheReport();
     void automaticPagingBreaksAtTheBottom_data();
     void automaticPagingBreaksAtTheBottom();
     void graphicKeepsItsSize_data();
@@ -493,6 +494,25 @@ void TestPrintObject::recordsCommandsInOrder()
         "font \"Lucida Console\" 10"));
     QVERIFY2(expected1.match(page1).hasMatch(), qPrintable(page1));
     QCOMPARE(page2, QString("font \"Lucida Console\" 10\ntop"));
+    prn.CancelReport();
+}
+
+void TestPrintObject::failingPreviewStillEndsTheReport()
+{
+    TCaptureSink sink;
+    sink.onReport = [](TPrintObject &) { throw std::runtime_error("no window"); };
+    TPrintMessageCapture messages;
+    TPrintObject prn;
+    prn.Preview = true;
+    prn.BeginReport();
+    prn.SetColumn(1, 1, 1);
+    prn.EndReport();
+    QCOMPARE(messages.messages, QStringList{"Error showing/printing final report."});
+    QVERIFY(!prn.Active());
+    QVERIFY(prn.Pages() == nullptr);
+    // The report's settings went with it.
+    prn.BeginReport();
+    QCOMPARE(prn.GetColumnRight(1), 0.0);
     prn.CancelReport();
 }
 
