@@ -10,6 +10,7 @@
 #include "platform/ui/Hints.h"
 #include "platform/ui/Messages.h"
 #include "platform/ui/UiResources.h"
+#include "print/forms/PreviewSink.h"
 
 #include <QThread>
 #include <memory>
@@ -19,6 +20,7 @@ int main(int argc, char *argv[])
     ui::Application app(argc, argv);
     korvel::initCoreResources();
     korvel::initUiResources();
+    InstallPrintUi();
 
     auto splash = std::make_unique<TSplashForm>();
     splash->show();

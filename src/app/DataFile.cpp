@@ -2,6 +2,7 @@
 
 #include "platform/core/Errors.h"
 
+#include <QBuffer>
 #include <QFile>
 #include <QIODevice>
 #include <QSaveFile>
@@ -92,9 +93,11 @@ int TDataFile::ReadStream(const QString &section, const QString &key, QIODevice 
     const int n = ReadData(section, key, &data);
     if (n < 0)
         return -1;
-    stream->seek(0);
-    if (auto *file = qobject_cast<QFileDevice *>(stream))
+    if (auto *buffer = qobject_cast<QBuffer *>(stream))
+        buffer->buffer().clear();
+    else if (auto *file = qobject_cast<QFileDevice *>(stream))
         file->resize(0);
+    stream->seek(0);
     stream->write(data);
     stream->seek(0);
     return n;

@@ -156,6 +156,12 @@ void TestSmtpFile::shortRecordsAndFiles()
     QCOMPARE(f.ReadString("SMTP", "Name", ""), QString("no nul"));
     QByteArray data;
     QCOMPARE(f.ReadData("SMTP", "None", &data), -1);
+    QBuffer stream;
+    stream.open(QIODevice::ReadWrite);
+    stream.write("old contents that are longer");
+    QCOMPARE(f.ReadStream("smtp", "name", &stream), 6);
+    QCOMPARE(stream.pos(), 0);
+    QCOMPARE(stream.readAll(), QByteArray("no nul"));
     f.flush();
 
     // A file cut inside a header holds the records before the cut only.
