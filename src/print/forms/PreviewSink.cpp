@@ -5,8 +5,9 @@
 #include "print/forms/PrintReport.h"
 #include "print/forms/QReportsPreviewForm.h"
 
+#include "platform/ui/Messages.h"
+
 #include <QApplication>
-#include <QMessageBox>
 #include <QPrinter>
 
 void TPreviewSink::ShowPreview(TPrintObject &prn)
@@ -31,6 +32,6 @@ void InstallPrintUi()
     static TPreviewSink sink;
     SetPrintSink(&sink);
     SetPrintMessageHandler([](const QString &text) {
-        QMessageBox::information(QApplication::activeWindow(), QApplication::applicationName(), text);
+        ui::Messages::info(text, QApplication::applicationName());
     });
 }
