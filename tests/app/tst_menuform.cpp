@@ -922,6 +922,7 @@ void TestMenuForm::gettingStartedPage()
     QVERIFY(page->isVisible());
     page->DontShowCheckbox->setChecked(false);
     QCOMPARE(kvacct->GettingStartedText, QString("Yes"));
+    page->DontShowCheckbox->setChecked(true);
 
     // More Information opens the topic's help, or nothing.
     page->LinkHover("track");
@@ -948,6 +949,20 @@ void TestMenuForm::gettingStartedPage()
     QVERIFY(!guard);
     QVERIFY(!kvacct->GettingStarted);
     QCOMPARE(ui::hintPause(), pause);
+
+    // The next start opens the home view instead of the page.
+    QVERIFY(menu->close());
+    menu.reset();
+    kvacct.reset();
+    Stubs stubs;
+    stubs.widgets({"TEnterTimeLogsWithCurrencyForm", "TEnterTimeLogs800Form"});
+    auto next = std::make_unique<TKVAcctDM>();
+    QVERIFY(!next->GettingStarted);
+    next->DefaultView = 1;
+    auto nextMenu = startMenu(*next);
+    QCOMPARE(dockedClassNames(*nextMenu).size(), 1);
+    QVERIFY(!dockedClassNames(*nextMenu).contains("TGettingStartedForm"));
+    next->GettingStartedText = "No";
 }
 
 void TestMenuForm::gettingStartedLinks()
