@@ -42,52 +42,27 @@ void Record::setValue(int i, const QVariant &v)
 
 Money Record::money(const QString &name) const
 {
-    const QVariant v = value(name);
-    if (v.isNull() || !v.isValid())
-        return Money();
-    if (v.metaType().id() == QMetaType::Double)
-        return Money::fromDouble(v.toDouble());
-    return Money::fromRaw(v.toLongLong());
+    return db::moneyOf(value(name));
 }
 
 QDate Record::date(const QString &name) const
 {
-    const QVariant v = value(name);
-    if (v.metaType().id() == QMetaType::QDate)
-        return v.toDate();
-    return db::dateFromText(v.toString());
+    return db::dateOf(value(name));
 }
 
 QTime Record::time(const QString &name) const
 {
-    const QVariant v = value(name);
-    if (v.metaType().id() == QMetaType::QTime)
-        return v.toTime();
-    const QString s = v.toString();
-    if (s.isEmpty())
-        return QTime();
-    QTime t = QTime::fromString(s, QStringLiteral("HH:mm:ss"));
-    if (!t.isValid())
-        t = QTime::fromString(s, Qt::ISODateWithMs);
-    return t;
+    return db::timeOf(value(name));
 }
 
 QDateTime Record::timestamp(const QString &name) const
 {
-    const QString s = value(name).toString();
-    return s.isEmpty() ? QDateTime() : QDateTime::fromString(s, Qt::ISODateWithMs);
+    return db::timestampOf(value(name));
 }
 
 bool Record::flag(const QString &name) const
 {
-    const QVariant v = value(name);
-    if (v.isNull() || !v.isValid())
-        return false;
-    if (v.metaType().id() == QMetaType::QString) {
-        const QString s = v.toString().trimmed().toLower();
-        return s == QLatin1String("1") || s == QLatin1String("true") || s == QLatin1String("yes");
-    }
-    return v.toLongLong() != 0;
+    return db::flagOf(value(name));
 }
 
 QString Record::text(const QString &name) const
@@ -112,19 +87,68 @@ bool Record::operator==(const Record &o) const
     for (int i = 0; i < m_names.size(); ++i) {
         if (m_names[i].compare(o.m_names[i], Qt::CaseInsensitive) != 0)
             return false;
-        const QVariant &a = m_values[i];
-        const QVariant &b = o.m_values[i];
-        const bool an = a.isNull() || !a.isValid();
-        const bool bn = b.isNull() || !b.isValid();
-        if (an != bn)
-            return false;
-        if (!an && a != b && a.toString() != b.toString())
+        if (!sameValue(m_values[i], o.m_values[i]))
             return false;
     }
     return true;
 }
 
+bool Record::sameValue(const QVariant &a, const QVariant &b)
+{
+    const bool an = a.isNull() || !a.isValid();
+    const bool bn = b.isNull() || !b.isValid();
+    if (an || bn)
+        return an == bn;
+    return a == b || a.toString() == b.toString();
+}
+
 namespace db {
+
+Money moneyOf(const QVariant &v)
+{
+    if (v.isNull() || !v.isValid())
+        return Money();
+    if (v.metaType().id() == QMetaType::Double)
+        return Money::fromDouble(v.toDouble());
+    return Money::fromRaw(v.toLongLong());
+}
+
+QDate dateOf(const QVariant &v)
+{
+    if (v.metaType().id() == QMetaType::QDate)
+        return v.toDate();
+    return dateFromText(v.toString());
+}
+
+QTime timeOf(const QVariant &v)
+{
+    if (v.metaType().id() == QMetaType::QTime)
+        return v.toTime();
+    const QString s = v.toString();
+    if (s.isEmpty())
+        return QTime();
+    QTime t = QTime::fromString(s, QStringLiteral("HH:mm:ss"));
+    if (!t.isValid())
+        t = QTime::fromString(s, Qt::ISODateWithMs);
+    return t;
+}
+
+QDateTime timestampOf(const QVariant &v)
+{
+    const QString s = v.toString();
+    return s.isEmpty() ? QDateTime() : QDateTime::fromString(s, Qt::ISODateWithMs);
+}
+
+bool flagOf(const QVariant &v)
+{
+    if (v.isNull() || !v.isValid())
+        return false;
+    if (v.metaType().id() == QMetaType::QString) {
+        const QString s = v.toString().trimmed().toLower();
+        return s == QLatin1String("1") || s == QLatin1String("true") || s == QLatin1String("yes");
+    }
+    return v.toLongLong() != 0;
+}
 
 QString dateText(const QDate &d)
 {

@@ -48,6 +48,8 @@ public:
     int id(const QString &name) const { return int(integer(name)); }
 
     bool operator==(const Record &o) const;
+    // Whether two stored values are the same (NULL equals only NULL).
+    static bool sameValue(const QVariant &a, const QVariant &b);
 
 private:
     QStringList m_names;
@@ -62,6 +64,12 @@ namespace db {
 QVariant toStorage(const QVariant &value);
 QString dateText(const QDate &d);
 QDate dateFromText(const QString &s);
+// Typed readings of one stored value, as Record's accessors give them.
+Money moneyOf(const QVariant &v);
+QDate dateOf(const QVariant &v);
+QTime timeOf(const QVariant &v);
+QDateTime timestampOf(const QVariant &v);
+bool flagOf(const QVariant &v);
 // The zero date of the engine's day numbers.
 inline QDate zeroDate() { return QDate(1899, 12, 30); }
 } // namespace db

@@ -69,7 +69,7 @@ QString sqliteIndexName(const QString &table, const QString &index)
     return table + QLatin1Char('_') + index;
 }
 
-static QString quoted(const QString &ident)
+QString quoteIdentifier(const QString &ident)
 {
     QString s = ident;
     s.replace(QLatin1Char('"'), QLatin1String("\"\""));
@@ -80,18 +80,18 @@ QStringList createTableStatements(const TableDef &t)
 {
     QStringList cols;
     for (const ColumnDef &c : t.columns)
-        cols << quoted(c.name) + QLatin1Char(' ') + sqlTypeFor(c);
+        cols << quoteIdentifier(c.name) + QLatin1Char(' ') + sqlTypeFor(c);
     QStringList out;
-    out << QStringLiteral("CREATE TABLE %1 (%2)").arg(quoted(t.name), cols.join(QStringLiteral(", ")));
+    out << QStringLiteral("CREATE TABLE %1 (%2)").arg(quoteIdentifier(t.name), cols.join(QStringLiteral(", ")));
     for (const IndexDef &ix : t.indexes)
         out << QStringLiteral("CREATE INDEX %1 ON %2 (%3)")
-                   .arg(quoted(sqliteIndexName(t.name, ix.name)), quoted(t.name), quoted(ix.column));
+                   .arg(quoteIdentifier(sqliteIndexName(t.name, ix.name)), quoteIdentifier(t.name), quoteIdentifier(ix.column));
     return out;
 }
 
 QString dropTableStatement(const TableDef &t)
 {
-    return QStringLiteral("DROP TABLE IF EXISTS %1").arg(quoted(t.name));
+    return QStringLiteral("DROP TABLE IF EXISTS %1").arg(quoteIdentifier(t.name));
 }
 
 QString insertStatement(const QString &table, const Record &r)
@@ -101,11 +101,11 @@ QString insertStatement(const QString &table, const Record &r)
     QStringList names;
     QStringList marks;
     for (const QString &n : r.fieldNames()) {
-        names << quoted(n);
+        names << quoteIdentifier(n);
         marks << QStringLiteral("?");
     }
     return QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
-        .arg(quoted(table), names.join(QStringLiteral(", ")), marks.join(QStringLiteral(", ")));
+        .arg(quoteIdentifier(table), names.join(QStringLiteral(", ")), marks.join(QStringLiteral(", ")));
 }
 
 void fitToWidths(const TableDef &t, Record *r)

@@ -54,6 +54,8 @@ private:
 };
 
 QString sqlTypeFor(const ColumnDef &c);
+// A table or column name as a double-quoted SQL identifier.
+QString quoteIdentifier(const QString &ident);
 QString sqliteIndexName(const QString &table, const QString &index);
 // CREATE TABLE followed by its CREATE INDEX statements.
 QStringList createTableStatements(const TableDef &t);

@@ -1,0 +1,61 @@
+#pragma once
+
+#include "platform/db/Session.h"
+
+#include <QString>
+
+namespace db {
+
+class Database;
+
+// A pessimistic lock on one row or on a whole table of a database file,
+// held from construction until release() or destruction.
+//
+// Locks are byte-range locks of the "open file description" kind on a lock
+// file beside the database ("<database>.locks"). Every holder opens the file
+// afresh, so two holders in one process conflict exactly as two processes do,
+// and the kernel drops a dead process's locks with its files: no stale lock
+// survives a crash. A row lock also takes a shared lock on its table's byte,
+// so a table lock excludes row locks of that table and the reverse.
+class RecordLock
+{
+public:
+    static QString defaultRowMessage();   // "Record locked by another user."
+    static QString defaultTableMessage(); // "Table locked by another user."
+
+    RecordLock() = default; // holds nothing
+    ~RecordLock();
+    RecordLock(RecordLock &&other) noexcept;
+    RecordLock &operator=(RecordLock &&other) noexcept;
+    RecordLock(const RecordLock &) = delete;
+    RecordLock &operator=(const RecordLock &) = delete;
+
+    // Locks row `id` of `table` (table names compare case-insensitively),
+    // trying session.lockRetries more times session.lockRetryWaitMs apart.
+    // Throws LockError with `message` (or the default) when it stays locked,
+    // DbError when the lock file cannot be used.
+    static RecordLock row(const QString &dbFile, const Session &session, const QString &table, qint64 id,
+                          const QString &message = QString());
+    static RecordLock row(const Database &db, const QString &table, qint64 id, const QString &message = QString());
+    // Locks the whole table against other row and table locks.
+    static RecordLock table(const QString &dbFile, const Session &session, const QString &table,
+                            const QString &message = QString());
+    static RecordLock table(const Database &db, const QString &table, const QString &message = QString());
+
+    bool isHeld() const { return m_fd >= 0; }
+    void release();
+
+    static QString lockFilePath(const QString &dbFile);
+    // Byte offsets in the lock file (exposed for tests of the key mapping).
+    static qint64 rowOffset(const QString &table, qint64 id);
+    static qint64 tableOffset(const QString &table);
+
+private:
+    explicit RecordLock(int fd) : m_fd(fd) {}
+    static RecordLock acquire(const QString &dbFile, const Session &session, qint64 sharedOffset,
+                              qint64 exclusiveOffset, const QString &message);
+
+    int m_fd = -1;
+};
+
+} // namespace db

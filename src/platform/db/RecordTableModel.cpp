@@ -1,0 +1,150 @@
+#include "platform/db/RecordTableModel.h"
+
+namespace db {
+
+QString htmlEscaped(const QString &plainText)
+{
+    QString s = plainText.toHtmlEscaped();
+    s.replace(QLatin1String("\r\n"), QLatin1String("<br>"));
+    s.replace(QLatin1Char('\n'), QLatin1String("<br>"));
+    return s;
+}
+
+QString htmlCell(const QString &markup, const QStringList &plainTexts)
+{
+    // One pass over the markup, so that a "%2" inside the first text is not
+    // taken for a place holder.
+    QString out;
+    for (int i = 0; i < markup.size(); ++i) {
+        const QChar c = markup[i];
+        if (c == QLatin1Char('%') && i + 1 < markup.size() && markup[i + 1].isDigit()) {
+            int j = i + 1;
+            int n = 0;
+            while (j < markup.size() && markup[j].isDigit())
+                n = n * 10 + markup[j++].digitValue();
+            if (n >= 1 && n <= plainTexts.size()) {
+                out += htmlEscaped(plainTexts[n - 1]);
+                i = j - 1;
+                continue;
+            }
+        }
+        out += c;
+    }
+    return out;
+}
+
+RecordTableModel::RecordTableModel(QObject *parent) : QAbstractTableModel(parent)
+{
+}
+
+void RecordTableModel::setColumns(const QVector<GridColumn> &columns)
+{
+    beginResetModel();
+    m_columns = columns;
+    endResetModel();
+}
+
+int RecordTableModel::columnOf(const QString &field) const
+{
+    for (int i = 0; i < m_columns.size(); ++i)
+        if (m_columns[i].field.compare(field, Qt::CaseInsensitive) == 0)
+            return i;
+    return -1;
+}
+
+void RecordTableModel::setTable(const MemTable &table)
+{
+    beginResetModel();
+    m_table = table;
+    endResetModel();
+}
+
+void RecordTableModel::setRecords(const RecordSet &records)
+{
+    setTable(MemTable::fromRecords(records));
+}
+
+int RecordTableModel::appendRecord(const Record &record)
+{
+    const int row = m_table.count();
+    beginInsertRows(QModelIndex(), row, row);
+    if (m_table.fields().isEmpty())
+        m_table = MemTable(record.fieldNames());
+    m_table.append(record);
+    endInsertRows();
+    return row;
+}
+
+void RecordTableModel::updateRecord(int row, const Record &record)
+{
+    m_table.update(row, record);
+    emit dataChanged(index(row, 0), index(row, qMax(0, columnCount() - 1)));
+}
+
+void RecordTableModel::removeRecordAt(int row)
+{
+    beginRemoveRows(QModelIndex(), row, row);
+    m_table.remove(row);
+    endRemoveRows();
+}
+
+void RecordTableModel::sortBy(const SortKeys &keys)
+{
+    emit layoutAboutToBeChanged();
+    m_table.sort(keys);
+    emit layoutChanged();
+}
+
+int RecordTableModel::rowCount(const QModelIndex &parent) const
+{
+    return parent.isValid() ? 0 : m_table.count();
+}
+
+int RecordTableModel::columnCount(const QModelIndex &parent) const
+{
+    return parent.isValid() ? 0 : int(m_columns.size());
+}
+
+QString RecordTableModel::plainText(const GridColumn &c, const Record &r) const
+{
+    return c.format ? c.format(r) : r.text(c.field);
+}
+
+QVariant RecordTableModel::data(const QModelIndex &index, int role) const
+{
+    if (!index.isValid() || index.row() >= m_table.count() || index.column() >= m_columns.size())
+        return QVariant();
+    const GridColumn &c = m_columns[index.column()];
+    const Record &r = m_table.at(index.row());
+    switch (role) {
+    case Qt::DisplayRole:
+        if (c.html)
+            return htmlCell(c.rowMarkup ? c.rowMarkup(r) : c.markup, {plainText(c, r)});
+        return plainText(c, r);
+    case Qt::EditRole:
+        return r.value(c.field);
+    case Qt::TextAlignmentRole:
+        return QVariant::fromValue(c.alignment);
+    case HtmlRole:
+        return c.html;
+    case PlainTextRole:
+        return plainText(c, r);
+    case FieldRole:
+        return c.field;
+    default:
+        return QVariant();
+    }
+}
+
+QVariant RecordTableModel::headerData(int section, Qt::Orientation orientation, int role) const
+{
+    if (orientation == Qt::Horizontal && section >= 0 && section < m_columns.size()) {
+        if (role == Qt::DisplayRole)
+            return m_columns[section].title;
+        if (role == FieldRole)
+            return m_columns[section].field;
+    }
+    return QAbstractTableModel::headerData(section, orientation, role);
+}
+
+} // namespace db

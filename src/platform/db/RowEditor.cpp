@@ -1,0 +1,175 @@
+#include "platform/db/RowEditor.h"
+
+#include "platform/core/Errors.h"
+#include "platform/db/Database.h"
+#include "platform/db/Schema.h"
+
+namespace db {
+
+RowEditor::RowEditor(Database &db, QString table, const TableDef *def)
+    : m_db(db), m_table(std::move(table)), m_def(def)
+{
+}
+
+RowEditor::~RowEditor()
+{
+    cancel();
+}
+
+QString RowEditor::lockedMessage() const
+{
+    return m_messages.locked.isEmpty() ? RecordLock::defaultRowMessage() : m_messages.locked;
+}
+
+QString RowEditor::changedMessage() const
+{
+    return m_messages.changed.isEmpty() ? QStringLiteral("The record was changed by another user.")
+                                        : m_messages.changed;
+}
+
+QString RowEditor::deletedMessage() const
+{
+    return m_messages.deleted.isEmpty() ? QStringLiteral("The record was deleted by another user.")
+                                        : m_messages.deleted;
+}
+
+std::optional<Record> RowEditor::readRow(qint64 id)
+{
+    return m_db.queryOne(QStringLiteral("SELECT * FROM %1 WHERE %2 = ?")
+                             .arg(quoteIdentifier(m_table), quoteIdentifier(m_keyField)),
+                         {id});
+}
+
+void RowEditor::edit(qint64 id)
+{
+    if (isEditing())
+        throw DbError(QStringLiteral("A row of %1 is already being edited.").arg(m_table));
+    // Lock before reading, so that what is read is what no one else can
+    // change until we post or cancel.
+    RecordLock lock = RecordLock::row(m_db, m_table, id, lockedMessage());
+    const std::optional<Record> row = readRow(id);
+    if (!row)
+        throw ChangedByOtherError(ChangedByOtherError::Kind::Deleted, deletedMessage());
+    m_buffer.load(*row);
+    m_lock = std::move(lock);
+    m_id = id;
+    m_state = State::Edit;
+}
+
+void RowEditor::append()
+{
+    if (isEditing())
+        throw DbError(QStringLiteral("A row of %1 is already being edited.").arg(m_table));
+    const QStringList names = m_def ? m_def->columnNames() : m_db.columnNames(m_table);
+    if (names.isEmpty())
+        throw DbError(QStringLiteral("Table %1 not found.").arg(m_table));
+    m_buffer.load(Record(names));
+    m_id = 0;
+    m_state = State::Insert;
+}
+
+qint64 RowEditor::post()
+{
+    switch (m_state) {
+    case State::Browse:
+        throw DbError(QStringLiteral("No row of %1 is being edited.").arg(m_table));
+    case State::Insert:
+        return postInsert();
+    case State::Edit:
+        postEdit();
+        return m_id;
+    }
+    return m_id;
+}
+
+qint64 RowEditor::postInsert()
+{
+    Record row;
+    const Record &working = m_buffer.record();
+    for (int i = 0; i < working.count(); ++i) {
+        const QString name = working.fieldName(i);
+        // A NULL key lets the table number the row.
+        if (name.compare(m_keyField, Qt::CaseInsensitive) == 0 && working.isNull(name))
+            continue;
+        row.setValue(name, working.value(i));
+    }
+    if (m_def)
+        fitToWidths(*m_def, &row);
+    qint64 id = 0;
+    {
+        Transaction tx(m_db);
+        if (row.count() == 0) {
+            m_db.exec(QStringLiteral("INSERT INTO %1 DEFAULT VALUES").arg(quoteIdentifier(m_table)));
+            id = m_db.scalar(QStringLiteral("SELECT last_insert_rowid()")).toLongLong();
+        } else {
+            id = m_db.insert(m_table, row);
+        }
+        if (row.contains(m_keyField))
+            id = row.integer(m_keyField);
+        tx.commit();
+    }
+    for (int i = 0; i < row.count(); ++i)
+        m_buffer.setValueSilently(row.fieldName(i), row.value(i));
+    if (m_buffer.contains(m_keyField))
+        m_buffer.setValueSilently(m_keyField, id);
+    m_buffer.load(m_buffer.record());
+    m_id = id;
+    m_state = State::Browse;
+    return id;
+}
+
+void RowEditor::postEdit()
+{
+    Record changes;
+    for (const QString &name : m_buffer.changedFields())
+        changes.setValue(name, m_buffer.value(name));
+    if (m_def)
+        fitToWidths(*m_def, &changes);
+    {
+        Transaction tx(m_db);
+        const std::optional<Record> stored = readRow(m_id);
+        if (!stored)
+            throw ChangedByOtherError(ChangedByOtherError::Kind::Deleted, deletedMessage());
+        if (!(*stored == m_buffer.original()))
+            throw ChangedByOtherError(ChangedByOtherError::Kind::Changed, changedMessage());
+        if (changes.count() > 0) {
+            QStringList sets;
+            QVariantList params;
+            for (int i = 0; i < changes.count(); ++i) {
+                sets << quoteIdentifier(changes.fieldName(i)) + QStringLiteral(" = ?");
+                params << changes.value(i);
+            }
+            params << m_id;
+            m_db.exec(QStringLiteral("UPDATE %1 SET %2 WHERE %3 = ?")
+                          .arg(quoteIdentifier(m_table), sets.join(QStringLiteral(", ")), quoteIdentifier(m_keyField)),
+                      params);
+        }
+        tx.commit();
+    }
+    for (int i = 0; i < changes.count(); ++i)
+        m_buffer.setValueSilently(changes.fieldName(i), changes.value(i));
+    m_buffer.load(m_buffer.record());
+    m_lock.release();
+    m_state = State::Browse;
+}
+
+void RowEditor::cancel()
+{
+    if (m_state != State::Browse)
+        m_buffer.load(m_buffer.original());
+    m_lock.release();
+    m_state = State::Browse;
+}
+
+bool RowEditor::remove(qint64 id)
+{
+    if (isEditing())
+        throw DbError(QStringLiteral("A row of %1 is already being edited.").arg(m_table));
+    RecordLock lock = RecordLock::row(m_db, m_table, id, lockedMessage());
+    return m_db.exec(QStringLiteral("DELETE FROM %1 WHERE %2 = ?")
+                         .arg(quoteIdentifier(m_table), quoteIdentifier(m_keyField)),
+                     {id})
+        > 0;
+}
+
+} // namespace db

@@ -1,0 +1,86 @@
+#pragma once
+
+#include "platform/db/EditBuffer.h"
+#include "platform/db/RecordLock.h"
+
+#include <optional>
+
+namespace db {
+
+class Database;
+struct TableDef;
+
+// Edits one row of a table the way the engine's table component did under
+// pessimistic locking with strict change detection: edit() locks the row and
+// reads it; post() writes the changed fields only when the stored row still
+// equals what was read, else reports a change or deletion by another user and
+// writes nothing; post() and cancel() release the lock. append() starts a new
+// row that post() inserts.
+//
+// A failed post leaves the editor in its state with the values entered and
+// the lock held, so the caller may show the message and cancel.
+class RowEditor
+{
+public:
+    enum class State { Browse, Edit, Insert };
+
+    // The caller's texts; an empty one falls back to the layer's default.
+    struct Messages
+    {
+        QString locked;  // the row is locked by another editor
+        QString changed; // post: the row was changed since it was read
+        QString deleted; // edit or post: the row is gone
+    };
+
+    // `def`, when given, supplies the column list of new rows and the widths
+    // that CHARACTER columns are cut to on save. The key field is "ID".
+    RowEditor(Database &db, QString table, const TableDef *def = nullptr);
+    ~RowEditor();
+    RowEditor(const RowEditor &) = delete;
+    RowEditor &operator=(const RowEditor &) = delete;
+
+    void setMessages(const Messages &messages) { m_messages = messages; }
+    const Messages &messages() const { return m_messages; }
+    void setKeyField(const QString &field) { m_keyField = field; }
+    const QString &keyField() const { return m_keyField; }
+    const QString &table() const { return m_table; }
+
+    // Locks the row with key `id` and reads it into the buffer. Throws
+    // LockError when it stays locked, ChangedByOtherError(Deleted) when it
+    // does not exist (the lock is then given back).
+    void edit(qint64 id);
+    // Starts a new row: every column NULL, nothing locked.
+    void append();
+    // Writes the buffer in one transaction; returns the row's key.
+    qint64 post();
+    // Drops the changes and releases the lock.
+    void cancel();
+
+    // Locks the row with key `id` and deletes it; false when it was gone.
+    bool remove(qint64 id);
+
+    State state() const { return m_state; }
+    bool isEditing() const { return m_state != State::Browse; }
+    EditBuffer &buffer() { return m_buffer; }
+    const EditBuffer &buffer() const { return m_buffer; }
+
+private:
+    QString lockedMessage() const;
+    QString changedMessage() const;
+    QString deletedMessage() const;
+    std::optional<Record> readRow(qint64 id);
+    qint64 postInsert();
+    void postEdit();
+
+    Database &m_db;
+    QString m_table;
+    const TableDef *m_def;
+    QString m_keyField = QStringLiteral("ID");
+    Messages m_messages;
+    State m_state = State::Browse;
+    qint64 m_id = 0;
+    EditBuffer m_buffer;
+    RecordLock m_lock;
+};
+
+} // namespace db

@@ -1,0 +1,108 @@
+#include "platform/db/RecordTableModel.h"
+
+#include <QtTest>
+
+using namespace db;
+
+namespace {
+RecordSet clients()
+{
+    RecordSet rows;
+    const struct { const char *name; qint64 balance; } data[] = {
+        {"Acme & Sons", 12345000}, {"<script>alert(1)</script>", -5000}, {"Line one\nLine two", 0}};
+    for (const auto &d : data) {
+        Record r;
+        r.setValue("CltName", QString::fromUtf8(d.name));
+        r.setValue("Balance", QVariant::fromValue(Money::fromRaw(d.balance)));
+        rows << r;
+    }
+    return rows;
+}
+} // namespace
+
+class TestRecordTableModel : public QObject
+{
+    Q_OBJECT
+private slots:
+    void htmlCellsEscapeUserText_data();
+    void htmlCellsEscapeUserText();
+    void columnsFormatAlignAndTitle();
+    void htmlCellFillsEachPlaceOnce();
+};
+
+void TestRecordTableModel::htmlCellsEscapeUserText_data()
+{
+    QTest::addColumn<int>("row");
+    QTest::addColumn<QString>("markup");
+    QTest::addColumn<QString>("display");
+    QTest::newRow("ampersand") << 0 << "%1" << "Acme &amp; Sons";
+    QTest::newRow("markup in a name, bold cell")
+        << 1 << "<b>%1</b>" << "<b>&lt;script&gt;alert(1)&lt;/script&gt;</b>";
+    QTest::newRow("line breaks, right bold cell")
+        << 2 << "<p align=\"right\"><b>%1</b></p>" << "<p align=\"right\"><b>Line one<br>Line two</b></p>";
+}
+
+void TestRecordTableModel::htmlCellsEscapeUserText()
+{
+    QFETCH(int, row);
+    QFETCH(QString, markup);
+    QFETCH(QString, display);
+    RecordTableModel model;
+    GridColumn name{"CltName", "Client"};
+    name.html = true;
+    name.markup = markup;
+    GridColumn plain{"CltName", "Client (plain)"};
+    model.setColumns({name, plain});
+    model.setRecords(clients());
+
+    QCOMPARE(model.data(model.index(row, 0)).toString(), display);
+    QVERIFY(model.data(model.index(row, 0), RecordTableModel::HtmlRole).toBool());
+    const QString userText = clients()[row].text("CltName");
+    QCOMPARE(model.data(model.index(row, 0), RecordTableModel::PlainTextRole).toString(), userText);
+    QCOMPARE(model.data(model.index(row, 1)).toString(), userText);
+    QVERIFY(!model.data(model.index(row, 1), RecordTableModel::HtmlRole).toBool());
+}
+
+void TestRecordTableModel::columnsFormatAlignAndTitle()
+{
+    RecordTableModel model;
+    GridColumn balance{"Balance", "Balance"};
+    balance.format = [](const Record &r) { return r.money("Balance").toPlainText(2); };
+    balance.alignment = Qt::AlignRight | Qt::AlignVCenter;
+    GridColumn total{"Balance", "Total"};
+    total.html = true;
+    total.rowMarkup = [](const Record &r) {
+        return r.money("Balance").raw() < 0 ? QString("<font color=\"red\">%1</font>") : QString("%1");
+    };
+    model.setColumns({{"CltName", "Client"}, balance, total});
+    model.setRecords(clients());
+
+    QCOMPARE(model.rowCount(), 3);
+    QCOMPARE(model.columnCount(), 3);
+    QCOMPARE(model.headerData(1, Qt::Horizontal).toString(), QString("Balance"));
+    QCOMPARE(model.data(model.index(0, 1)).toString(), QString("1234.50"));
+    QCOMPARE(model.data(model.index(1, 1)).toString(), QString("-0.50"));
+    QCOMPARE(model.data(model.index(0, 1), Qt::EditRole).toLongLong(), 12345000);
+    QCOMPARE(model.data(model.index(0, 1), Qt::TextAlignmentRole).value<Qt::Alignment>(),
+             Qt::AlignRight | Qt::AlignVCenter);
+    QCOMPARE(model.data(model.index(1, 2)).toString(), QString("<font color=\"red\">-5000</font>"));
+    QCOMPARE(model.data(model.index(0, 2)).toString(), QString("12345000"));
+
+    model.sortBy({{"Balance"}});
+    QCOMPARE(model.record(0).text("CltName"), QString("<script>alert(1)</script>"));
+    Record extra;
+    extra.setValue("CltName", "Zed");
+    QCOMPARE(model.appendRecord(extra), 3);
+    QCOMPARE(model.data(model.index(3, 1)).toString(), QString("0.00"));
+    model.removeRecordAt(0);
+    QCOMPARE(model.rowCount(), 3);
+}
+
+void TestRecordTableModel::htmlCellFillsEachPlaceOnce()
+{
+    // A place holder typed by the user stays text.
+    QCOMPARE(htmlCell("<b>%1</b> %2", {"50%2 off", "<i>"}), QString("<b>50%2 off</b> &lt;i&gt;"));
+}
+
+QTEST_GUILESS_MAIN(TestRecordTableModel)
+#include "tst_recordtablemodel.moc"

@@ -1,0 +1,277 @@
+#include "TestEnv.h"
+#include "platform/core/Errors.h"
+#include "platform/db/Database.h"
+#include "platform/db/RowEditor.h"
+#include "platform/db/Schema.h"
+
+#include <QtTest>
+
+using namespace db;
+
+namespace {
+Session quickSession()
+{
+    Session s;
+    s.lockRetries = 2;
+    s.lockRetryWaitMs = 10;
+    return s;
+}
+
+TableDef clientsDef()
+{
+    TableDef t;
+    t.name = "Clients";
+    t.columns = {{"ID", ColType::AutoInc}, {"CltName", ColType::Char, 10}, {"Rate", ColType::Money},
+                 {"Hours", ColType::Float}, {"Amount", ColType::Money}, {"Notes", ColType::Memo}};
+    return t;
+}
+
+// A company file with one client, and two users' connections to it.
+struct Fixture
+{
+    TestEnv env;
+    TableDef def = clientsDef();
+    std::unique_ptr<Database> mine;
+    std::unique_ptr<Database> theirs;
+
+    Fixture()
+    {
+        mine = Database::create(env.path("data.db"), quickSession());
+        for (const QString &s : createTableStatements(def))
+            mine->exec(s);
+        mine->exec("INSERT INTO Clients (CltName, Rate, Hours, Amount, Notes) VALUES ('Acme', 1250000, 2.5, 0, 'x')");
+        theirs = Database::open(env.path("data.db"), quickSession());
+    }
+    Record stored() { return *theirs->queryOne("SELECT * FROM Clients WHERE ID = 1"); }
+};
+} // namespace
+
+class TestRowEdit : public QObject
+{
+    Q_OBJECT
+private slots:
+    void editLocksUntilPostAndWritesTheChanges();
+    void cancelReleasesAndDropsTheChanges();
+    void otherWritersAreDetectedOnPost_data();
+    void otherWritersAreDetectedOnPost();
+    void missingRowCannotBeEdited();
+    void appendInsertsAndCutsToWidth();
+    void handlersRunOnEveryAssignmentInOrder();
+    void handlersThatLoopAreStopped();
+    void removeRespectsTheLock();
+    void postInsideAnOuterTransactionRollsBackWithIt();
+};
+
+void TestRowEdit::editLocksUntilPostAndWritesTheChanges()
+{
+    Fixture f;
+    RowEditor editor(*f.mine, "Clients", &f.def);
+    editor.edit(1);
+    QCOMPARE(editor.state(), RowEditor::State::Edit);
+    QVERIFY(!editor.buffer().isModified());
+
+    RowEditor other(*f.theirs, "Clients", &f.def);
+    other.setMessages({"An error occurred changing this Client.\r\nSomeone else is probably making changes.", {}, {}});
+    try {
+        other.edit(1);
+        QFAIL("a second editor got the row");
+    } catch (const LockError &e) {
+        QCOMPARE(e.message(), other.messages().locked);
+    }
+    QVERIFY(!other.isEditing());
+
+    editor.buffer().setValue("cltname", "Acme Widgets Incorporated");
+    editor.buffer().setValue("Rate", QVariant::fromValue(Money::fromRaw(1500000)));
+    QVERIFY(editor.buffer().isModified());
+    QCOMPARE(editor.post(), 1);
+    QCOMPARE(editor.state(), RowEditor::State::Browse);
+
+    const Record row = f.stored();
+    QCOMPARE(row.text("CltName"), QString("Acme Widge"));
+    QCOMPARE(row.money("Rate").raw(), 1500000);
+    QCOMPARE(row.real("Hours"), 2.5);
+    QCOMPARE(row.text("Notes"), QString("x"));
+
+    other.edit(1); // the lock went with the post
+    QCOMPARE(other.buffer().text("CltName"), QString("Acme Widge"));
+}
+
+void TestRowEdit::cancelReleasesAndDropsTheChanges()
+{
+    Fixture f;
+    RowEditor editor(*f.mine, "Clients", &f.def);
+    editor.edit(1);
+    editor.buffer().setValue("CltName", "Other");
+    editor.cancel();
+    QCOMPARE(editor.buffer().text("CltName"), QString("Acme"));
+    QCOMPARE(f.stored().text("CltName"), QString("Acme"));
+    RowEditor other(*f.theirs, "Clients", &f.def);
+    other.edit(1);
+    QVERIFY(other.isEditing());
+}
+
+void TestRowEdit::otherWritersAreDetectedOnPost_data()
+{
+    // The other writer goes round the lock, as a bulk statement does.
+    QTest::addColumn<QString>("otherSql");
+    QTest::addColumn<int>("expected"); // -1 no conflict, else the Kind
+    const int changed = int(ChangedByOtherError::Kind::Changed);
+    const int deleted = int(ChangedByOtherError::Kind::Deleted);
+    QTest::newRow("same column changed") << "UPDATE Clients SET CltName = 'Theirs'" << changed;
+    QTest::newRow("another column changed") << "UPDATE Clients SET Notes = 'their note'" << changed;
+    QTest::newRow("set to NULL") << "UPDATE Clients SET Notes = NULL" << changed;
+    QTest::newRow("money by one ten-thousandth") << "UPDATE Clients SET Rate = Rate + 1" << changed;
+    QTest::newRow("deleted") << "DELETE FROM Clients" << deleted;
+    QTest::newRow("written back unchanged") << "UPDATE Clients SET CltName = CltName" << -1;
+}
+
+void TestRowEdit::otherWritersAreDetectedOnPost()
+{
+    QFETCH(QString, otherSql);
+    QFETCH(int, expected);
+    Fixture f;
+    RowEditor editor(*f.mine, "Clients", &f.def);
+    editor.setMessages({{}, "Another user has Changed this entry.", "Gone."});
+    editor.edit(1);
+    editor.buffer().setValue("CltName", "Mine");
+    f.theirs->exec(otherSql);
+    const auto before = f.theirs->query("SELECT * FROM Clients");
+
+    if (expected < 0) {
+        editor.post();
+        QCOMPARE(f.stored().text("CltName"), QString("Mine"));
+        return;
+    }
+    try {
+        editor.post();
+        QFAIL("the post went through");
+    } catch (const ChangedByOtherError &e) {
+        QCOMPARE(int(e.kind()), expected);
+        QCOMPARE(e.message(), expected == int(ChangedByOtherError::Kind::Deleted) ? QString("Gone.")
+                                                                                  : QString("Another user has Changed this entry."));
+    }
+    QCOMPARE(f.theirs->query("SELECT * FROM Clients"), before);
+    // Still editing with what was typed, still holding the row.
+    QCOMPARE(editor.state(), RowEditor::State::Edit);
+    QCOMPARE(editor.buffer().text("CltName"), QString("Mine"));
+    RowEditor other(*f.theirs, "Clients", &f.def);
+    QVERIFY_THROWS_EXCEPTION(LockError, other.edit(1));
+    editor.cancel();
+    if (expected == int(ChangedByOtherError::Kind::Changed))
+        other.edit(1);
+}
+
+void TestRowEdit::missingRowCannotBeEdited()
+{
+    Fixture f;
+    RowEditor editor(*f.mine, "Clients", &f.def);
+    try {
+        editor.edit(99);
+        QFAIL("a missing row went into edit");
+    } catch (const ChangedByOtherError &e) {
+        QCOMPARE(e.kind(), ChangedByOtherError::Kind::Deleted);
+    }
+    QVERIFY(!editor.isEditing());
+    RecordLock lock = RecordLock::row(*f.theirs, "Clients", 99); // not left locked
+    QVERIFY(lock.isHeld());
+}
+
+void TestRowEdit::appendInsertsAndCutsToWidth()
+{
+    Fixture f;
+    RowEditor editor(*f.mine, "Clients", &f.def);
+    editor.append();
+    QCOMPARE(editor.state(), RowEditor::State::Insert);
+    QCOMPARE(editor.buffer().fieldNames(), f.def.columnNames());
+    editor.buffer().setValue("CltName", "Brand New Client Ltd");
+    editor.buffer().setValue("Hours", 1.25);
+    const qint64 id = editor.post();
+    QCOMPARE(id, 2);
+    QCOMPARE(editor.buffer().integer("ID"), 2);
+    QCOMPARE(editor.buffer().text("CltName"), QString("Brand New "));
+    const auto row = f.theirs->queryOne("SELECT * FROM Clients WHERE ID = 2");
+    QVERIFY(row);
+    QCOMPARE(row->text("CltName"), QString("Brand New "));
+    QVERIFY(row->isNull("Rate"));
+
+    editor.append();
+    editor.cancel();
+    QCOMPARE(f.theirs->scalar("SELECT count(*) FROM Clients").toInt(), 2);
+}
+
+void TestRowEdit::handlersRunOnEveryAssignmentInOrder()
+{
+    Fixture f;
+    RowEditor editor(*f.mine, "Clients", &f.def);
+    EditBuffer &b = editor.buffer();
+    QStringList log;
+    // Amount follows hours and rate, as a data module's rules would have it.
+    auto recompute = [&b](const QString &) {
+        b.setValue("Amount", QVariant::fromValue(Money::fromDouble(b.real("Hours") * b.money("Rate").toDouble())));
+    };
+    b.onChange("Hours", [&log](const QString &f) { log << "first " + f; });
+    b.onChange("Hours", recompute);
+    b.onChange("", [&log](const QString &f) { log << "any " + f; });
+    b.onChange("Rate", recompute);
+    b.onChange("hours", [&log](const QString &f) { log << "last " + f; });
+
+    editor.edit(1);
+    QVERIFY(log.isEmpty()); // reading is not assigning
+    b.setValue("Hours", 2.5); // the same value: the handlers still run
+    QCOMPARE(log, QStringList({"first Hours", "any Amount", "any Hours", "last Hours"}));
+    QCOMPARE(b.money("Amount").raw(), 3125000);
+    QVERIFY(b.isModified());
+    QCOMPARE(b.changedFields(), QStringList({"Amount"}));
+
+    log.clear();
+    b.setValue("Rate", QVariant::fromValue(Money::fromUnits(100)));
+    QCOMPARE(log, QStringList({"any Rate", "any Amount"}));
+    QCOMPARE(b.money("Amount"), Money::fromUnits(250));
+    QVERIFY_THROWS_EXCEPTION(DbError, b.setValue("NoSuchField", 1));
+    editor.post();
+    QCOMPARE(f.stored().money("Amount"), Money::fromUnits(250));
+}
+
+void TestRowEdit::handlersThatLoopAreStopped()
+{
+    EditBuffer b(Record(QStringList{"A", "B"}));
+    b.onChange("A", [&b](const QString &) { b.setValue("B", 1); });
+    b.onChange("B", [&b](const QString &) { b.setValue("A", 2); });
+    QVERIFY_THROWS_EXCEPTION(DbError, b.setValue("A", 0));
+    b.clearHandlers();
+    b.setValue("A", 5); // the buffer is usable afterwards
+    QCOMPARE(b.integer("A"), 5);
+}
+
+void TestRowEdit::removeRespectsTheLock()
+{
+    Fixture f;
+    RowEditor editor(*f.mine, "Clients", &f.def);
+    editor.edit(1);
+    RowEditor other(*f.theirs, "Clients", &f.def);
+    QVERIFY_THROWS_EXCEPTION(LockError, other.remove(1));
+    QCOMPARE(f.stored().text("CltName"), QString("Acme"));
+    editor.cancel();
+    QVERIFY(other.remove(1));
+    QVERIFY(!other.remove(1));
+}
+
+void TestRowEdit::postInsideAnOuterTransactionRollsBackWithIt()
+{
+    Fixture f;
+    {
+        Transaction tx(*f.mine);
+        RowEditor editor(*f.mine, "Clients", &f.def);
+        editor.edit(1);
+        editor.buffer().setValue("CltName", "Inside");
+        editor.post();
+        editor.append();
+        editor.buffer().setValue("CltName", "New");
+        editor.post();
+    }
+    QCOMPARE(f.stored().text("CltName"), QString("Acme"));
+    QCOMPARE(f.theirs->scalar("SELECT count(*) FROM Clients").toInt(), 1);
+}
+
+QTEST_GUILESS_MAIN(TestRowEdit)
+#include "tst_rowedit.moc"

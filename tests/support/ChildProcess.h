@@ -1,0 +1,52 @@
+#pragma once
+
+#include <QCoreApplication>
+#include <QProcess>
+#include <QStringList>
+#include <QtTest>
+
+// Runs a helper mode of the test executable itself in a child process, for
+// tests about what other processes see (locks, crashes). The child talks in
+// lines: it prints what it reached on stdout and reads commands on stdin.
+class ChildProcess
+{
+public:
+    ChildProcess() = default;
+    ~ChildProcess();
+    ChildProcess(const ChildProcess &) = delete;
+    ChildProcess &operator=(const ChildProcess &) = delete;
+
+    // Starts "<this test> --child <args>".
+    bool start(const QStringList &args);
+    // Reads lines until one equals `line`; false when the child ends first.
+    // The wait is a safety net against a hung child, not a measurement.
+    bool waitForLine(const QString &line, int safetyMs = 60000);
+    void send(const QString &line);
+    // SIGKILL: the child gets no chance to clean up.
+    void kill();
+    bool waitForExit(int safetyMs = 60000);
+    QString output() const { return m_seen.join(QLatin1Char('\n')); }
+
+private:
+    QProcess m_process;
+    QStringList m_seen;
+    QByteArray m_pending;
+};
+
+// For the child side: one line to the parent, flushed at once.
+void childSay(const char *line);
+// For the child side: the next line from the parent ("" at end of input).
+QString childHear();
+
+// A test main() that also serves the child modes: "--child ..." goes to
+// childMain(arguments after "--child") and the tests run otherwise.
+#define KORVEL_TEST_MAIN_WITH_CHILD(TestObject, childMain)                                  \
+    int main(int argc, char *argv[])                                                       \
+    {                                                                                      \
+        QCoreApplication app(argc, argv);                                                  \
+        if (argc > 1 && qstrcmp(argv[1], "--child") == 0)                                  \
+            return childMain(app.arguments().mid(2));                                      \
+        TestObject tc;                                                                     \
+        QTEST_SET_MAIN_SOURCE_PATH                                                         \
+        return QTest::qExec(&tc, argc, argv);                                              \
+    }
