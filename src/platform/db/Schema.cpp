@@ -97,7 +97,7 @@ QString dropTableStatement(const TableDef &t)
 QString insertStatement(const QString &table, const Record &r)
 {
     if (r.count() == 0)
-        return QStringLiteral("INSERT INTO %1 DEFAULT VALUES").arg(quoted(table));
+        return QStringLiteral("INSERT INTO %1 DEFAULT VALUES").arg(quoteIdentifier(table));
     QStringList names;
     QStringList marks;
     for (const QString &n : r.fieldNames()) {
