@@ -1,0 +1,41 @@
+#pragma once
+
+#include <QString>
+#include <QVector>
+#include <functional>
+
+namespace db { class Database; }
+
+// What invoicing reads of the open company beyond its tables: the
+// multi-currency switch, the currency cache with its current rates, and the
+// debug log that long operations pass their steps to. Filled from the
+// company's own tables here; the start-up data module fills the same.
+struct BillingCurrency
+{
+    int id = 0;
+    QString descr;
+    QString symbol;
+    QString invDescr;
+    double exchangeRate = 1.0; // units of the base currency per unit
+    bool baseCurrencyFlag = false;
+    QString currencySymbol;    // amount template
+};
+
+struct BillingContext
+{
+    bool multiCurrency = false;
+    int baseCurrencyId = 1;
+    QVector<BillingCurrency> CurrencyMem;
+    // Receives each step of a posting or repair; may be empty.
+    std::function<void(const QString &)> debugLine;
+
+    const BillingCurrency *findCurrency(int id) const;
+    void AddDebugLine(const QString &line) const
+    {
+        if (debugLine)
+            debugLine(line);
+    }
+
+    // Multi-currency flag from Defaults, currencies from Currency.
+    static BillingContext fromCompany(db::Database &db);
+};
