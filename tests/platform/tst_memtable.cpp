@@ -16,10 +16,10 @@ int sign(int v)
 }
 
 // "Name,-Amount" -> Name ascending, then Amount descending.
-SortKeys keysFrom(const QString &spec)
+SortKeys keysFrom(const QString &text)
 {
     SortKeys keys;
-    for (QString k : spec.split(QLatin1Char(','))) {
+    for (QString k : text.split(QLatin1Char(','))) {
         const bool desc = k.startsWith(QLatin1Char('-'));
         if (desc)
             k.remove(0, 1);
