@@ -1,5 +1,7 @@
 #include "billing/BillingContext.h"
 
+#include "app/DebugDM.h"
+#include "app/KVAcctDM.h"
 #include "platform/db/Database.h"
 
 const BillingCurrency *BillingContext::findCurrency(int id) const
@@ -31,5 +33,18 @@ BillingContext BillingContext::fromCompany(db::Database &db)
         }
         ctx.CurrencyMem << c;
     }
+    return ctx;
+}
+
+BillingContext BillingContext::fromKVAcct(const TKVAcctDM &kvacct, TDebugDM *debug)
+{
+    BillingContext ctx;
+    ctx.multiCurrency = kvacct.MultiCurrencyFlag;
+    ctx.baseCurrencyId = kvacct.BaseCurrencyId;
+    for (const TCurrencyRow &r : kvacct.CurrencyMem.rows())
+        ctx.CurrencyMem << BillingCurrency{r.Id, r.Descr, r.Symbol, r.InvDescr, r.ExchangeRate, r.BaseCurrencyFlag,
+                                           r.CurrencySymbol};
+    if (debug)
+        ctx.debugLine = [debug](const QString &line) { debug->AddDebugLine(line); };
     return ctx;
 }

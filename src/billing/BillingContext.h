@@ -5,6 +5,8 @@
 #include <functional>
 
 namespace db { class Database; }
+class TDebugDM;
+class TKVAcctDM;
 
 // What invoicing reads of the open company beyond its tables: the
 // multi-currency switch, the currency cache with its current rates, and the
@@ -38,4 +40,7 @@ struct BillingContext
 
     // Multi-currency flag from Defaults, currencies from Currency.
     static BillingContext fromCompany(db::Database &db);
+    // What the start-up data module holds of the open company, with the
+    // steps going to the debug log when one is given.
+    static BillingContext fromKVAcct(const TKVAcctDM &kvacct, TDebugDM *debug);
 };
