@@ -196,6 +196,17 @@ void TInvoiceDM::LoadUnbilledTimeLogs(int cltId, int jobId, const QDate &cutoff,
         sql += QStringLiteral(" ORDER BY TimeLog.LogDate, TimeLog.ID");
     }
     const RecordSet rows = database().query(sql, params);
+    // Where each column of the query lands in the memory table, worked out
+    // once: a client may have thousands of lines.
+    QVector<QPair<int, int>> copy;
+    if (!rows.isEmpty()) {
+        const Record probe = InvTimeLogMem.newRecord();
+        for (int i = 0; i < rows.first().count(); ++i) {
+            const int at = probe.indexOf(rows.first().fieldName(i));
+            if (at >= 0)
+                copy.append({i, at});
+        }
+    }
     int currentClt = -1;
     int clientCurrency = 0;
     bool clientKnown = false;
@@ -213,9 +224,8 @@ void TInvoiceDM::LoadUnbilledTimeLogs(int cltId, int jobId, const QDate &cutoff,
              src.money(QStringLiteral("BillingTaxAmt"))},
             src.id(QStringLiteral("BillingCurrencyId")), clientCurrency, clientKnown);
         Record r = InvTimeLogMem.newRecord();
-        for (int i = 0; i < src.count(); ++i)
-            if (InvTimeLogMem.hasField(src.fieldName(i)))
-                r.setValue(src.fieldName(i), src.value(i));
+        for (const auto &[from, to] : copy)
+            r.setValue(to, src.value(from));
         const QString descr = src.text(QStringLiteral("Descr"));
         r.setValue("OriginalDescr", descr);
         r.setValue("DescrStr", descr.left(250));

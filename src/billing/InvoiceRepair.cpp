@@ -5,6 +5,9 @@
 #include "platform/core/Errors.h"
 #include "platform/db/Database.h"
 
+#include <QSqlError>
+#include <QSqlQuery>
+
 using namespace invoicecodes;
 
 void TInvoiceDM::FixInvoiceOpenItems()
@@ -23,18 +26,26 @@ void TInvoiceDM::FixInvoiceOpenItems()
             "AND NOT EXISTS (SELECT 1 FROM ArOpen A WHERE A.ApplyToID = I.ID AND A.ApplyToType = ?) "
             "ORDER BY I.ID"),
             {ApplyToInvoice});
+        // One statement prepared for every item: a rebuild may find tens of
+        // thousands of invoices without theirs.
+        QSqlQuery insert(db.handle());
+        if (!insert.prepare(QStringLiteral(
+                "INSERT INTO ArOpen (CltID, TransDate, DueDate, TypeTrans, DocNo, ApplyToNo, ApplyToID, ApplyToType, "
+                "Amt, Balance, CashAmt, DiscAmt, AdjAmt, CurrencyId, ExchangeRate) "
+                "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, 0, 0, 0, ?, ?)")))
+            throw DbError(insert.lastError().text());
         for (const Record &inv : lost) {
             m_ctx.AddDebugLine(QStringLiteral("A/R Open Append"));
             const QString docNo = DocumentNumber(inv.id(QStringLiteral("InvNo")));
-            const QVariant amt = QVariant::fromValue(RoundCurrency(inv.money(QStringLiteral("Balance"))));
-            const QVariant zero = QVariant::fromValue(Money());
-            db.exec(QStringLiteral("INSERT INTO ArOpen (CltID, TransDate, DueDate, TypeTrans, DocNo, ApplyToNo, "
-                                   "ApplyToID, ApplyToType, Amt, Balance, CashAmt, DiscAmt, AdjAmt, CurrencyId, "
-                                   "ExchangeRate) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
-                    {inv.value(QStringLiteral("CltId")), inv.value(QStringLiteral("InvDate")),
-                     inv.value(QStringLiteral("DueDate")), TransInvoice, docNo, docNo, inv.value(QStringLiteral("ID")),
-                     ApplyToInvoice, amt, amt, zero, zero, zero, inv.value(QStringLiteral("CurrencyId")),
-                     inv.value(QStringLiteral("ExchangeRate"))});
+            const qint64 amt = RoundCurrency(inv.money(QStringLiteral("Balance"))).raw();
+            const QVariantList values = {inv.value(QStringLiteral("CltId")), inv.value(QStringLiteral("InvDate")),
+                                         inv.value(QStringLiteral("DueDate")), TransInvoice, docNo, docNo,
+                                         inv.value(QStringLiteral("ID")), ApplyToInvoice, amt, amt,
+                                         inv.value(QStringLiteral("CurrencyId")), inv.value(QStringLiteral("ExchangeRate"))};
+            for (int i = 0; i < values.size(); ++i)
+                insert.bindValue(i, values.at(i));
+            if (!insert.exec())
+                throw DbError(insert.lastError().text());
             m_ctx.AddDebugLine(QStringLiteral("A/R Open Posted"));
         }
         tx.commit();
