@@ -40,6 +40,7 @@ BillingContext BillingContext::fromKVAcct(const TKVAcctDM &kvacct, TDebugDM *deb
 {
     BillingContext ctx;
     ctx.multiCurrency = kvacct.MultiCurrencyFlag;
+    ctx.dateMask = kvacct.DateMask;
     ctx.baseCurrencyId = kvacct.BaseCurrencyId;
     for (const TCurrencyRow &r : kvacct.CurrencyMem.rows())
         ctx.CurrencyMem << BillingCurrency{r.Id, r.Descr, r.Symbol, r.InvDescr, r.ExchangeRate, r.BaseCurrencyFlag,

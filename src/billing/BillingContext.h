@@ -26,6 +26,9 @@ struct BillingCurrency
 struct BillingContext
 {
     bool multiCurrency = false;
+    // The date-mask preference: date fields get an edit mask fitted to the
+    // regional date format, else none.
+    bool dateMask = false;
     int baseCurrencyId = 1;
     QVector<BillingCurrency> CurrencyMem;
     // Receives each step of a posting or repair; may be empty.

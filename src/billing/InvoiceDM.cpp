@@ -112,6 +112,15 @@ void TInvoiceDM::NewInvoiceHeader()
     JobsTbl = db::MemTable();
 }
 
+QString TInvoiceDM::editMask(const QString &dateField) const
+{
+    static const QStringList dateFields = {"FromDate", "ThruDate", "InvDate", "DueDate", "CutoffDate", "LogDate",
+                                           "ExpDate"};
+    if (!m_ctx.dateMask || !dateFields.contains(dateField, Qt::CaseInsensitive))
+        return QString();
+    return DateEditMask(QStringLiteral("!99/99/00;1;_"));
+}
+
 void TInvoiceDM::refreshClients()
 {
     ClientsTbl = db::MemTable::fromRecords(

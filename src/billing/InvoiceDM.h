@@ -34,6 +34,11 @@ public:
     // Starts a new header row: every amount 0, the zero date as due date.
     void NewInvoiceHeader();
 
+    // The edit mask of a date field of the header (FromDate, ThruDate,
+    // InvDate, DueDate, CutoffDate) or of the lines (LogDate, ExpDate): fitted
+    // to the regional date format with the date-mask preference, else none.
+    QString editMask(const QString &dateField) const;
+
     db::MemTable InvTimeLogMem;
     db::MemTable InvExpensesMem;
     db::MemTable SelInvMem;

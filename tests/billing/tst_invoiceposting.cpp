@@ -11,6 +11,8 @@ class TestInvoicePosting : public QObject
     Q_OBJECT
 private slots:
     void postsNumberInvoiceReceivablesAndLines();
+    void invoiceTakesClientCurrency_data();
+    void invoiceTakesClientCurrency();
     void numbersFollowLastNumberUsed_data();
     void numbersFollowLastNumberUsed();
     void storedTypeFollowsTimeTax_data();
@@ -102,6 +104,50 @@ void TestInvoicePosting::postsNumberInvoiceReceivablesAndLines()
     QCOMPARE(overridden.real("NoHoursBilled"), 2.5);
     QCOMPARE(overridden.real("NoHours"), 2.0);
     QCOMPARE(overridden.money("AmtBilled"), f.money("250.00"));
+}
+
+void TestInvoicePosting::invoiceTakesClientCurrency_data()
+{
+    QTest::addColumn<bool>("multi");
+    QTest::addColumn<int>("clientCurrency");
+    QTest::addColumn<double>("rate");
+    QTest::addColumn<QString>("balance");
+    // Lines in the base currency (1.0) for a client billed in currency 3
+    // (0.8): 925.00 becomes 1156.25 on the invoice.
+    QTest::newRow("multi-currency") << true << 3 << 0.8 << "1156.25";
+    QTest::newRow("multi-currency off") << false << 3 << 0.8 << "925.00";
+    QTest::newRow("currency not in the table") << false << 9 << 1.0 << "925.00";
+}
+
+void TestInvoicePosting::invoiceTakesClientCurrency()
+{
+    QFETCH(bool, multi);
+    QFETCH(int, clientCurrency);
+    QFETCH(double, rate);
+    QFETCH(QString, balance);
+    InvoiceFixture f;
+    f.db().exec("INSERT INTO Currency (ID, Descr, Symbol, ExchangeRate, BaseCurrencyFlag) VALUES (3, 'Euro', 'EUR', 0.8, 0)");
+    f.db().exec("UPDATE Defaults SET MultiCurrencyFlag = ?", {multi});
+    f.db().exec("UPDATE Clients SET DefaultCurrencyId = ? WHERE ID = 2", {clientCurrency});
+    auto dm = f.newDM();
+    QStringList steps;
+    dm->context().debugLine = [&steps](const QString &line) { steps << line; };
+    startInvoice(*dm, 2);
+    const int invId = dm->PostInvoice(1);
+    const Record inv = *f.db().queryOne("SELECT * FROM Invoices WHERE ID = ?", {invId});
+    QCOMPARE(inv.integer("CurrencyId"), clientCurrency);
+    QCOMPARE(inv.real("ExchangeRate"), rate);
+    QCOMPARE(inv.money("Balance").toPlainText(2), balance);
+    const Record open = *f.db().queryOne("SELECT * FROM ArOpen WHERE ApplyToID = ? AND ApplyToType = 1", {invId});
+    QCOMPARE(open.integer("CurrencyId"), clientCurrency);
+    QCOMPARE(open.real("ExchangeRate"), rate);
+    for (const Record &l : f.db().query("SELECT * FROM TimeLog WHERE InvID = ?", {invId})) {
+        QCOMPARE(l.integer("BillingCurrencyId"), clientCurrency);
+        QCOMPARE(l.real("BillingExchangeRate"), rate);
+        QCOMPARE(l.money("BillingAmt"), l.money("AmtBilled"));
+    }
+    QVERIFY(steps.contains(QStringLiteral("CurrencyId=%1").arg(clientCurrency)));
+    QVERIFY(steps.contains(QStringLiteral("Exchange Rate=") + QString::number(rate, 'f', 8)));
 }
 
 void TestInvoicePosting::numbersFollowLastNumberUsed_data()
