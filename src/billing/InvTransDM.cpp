@@ -1,5 +1,6 @@
 #include "billing/InvTransDM.h"
 
+#include "app/KVAcctDM.h"
 #include "app/KVAcctUtils.h"
 #include "billing/InvoiceCodes.h"
 #include "platform/core/Errors.h"
@@ -26,6 +27,10 @@ public:
 } // namespace
 
 TInvTransDM::TInvTransDM(db::FolderDatabase &companyDb) : m_companyDb(companyDb)
+{
+}
+
+TInvTransDM::TInvTransDM(TKVAcctDM &kvacct) : TInvTransDM(kvacct.KVAcctDatabase)
 {
 }
 

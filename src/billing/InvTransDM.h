@@ -3,6 +3,7 @@
 #include <QDate>
 
 namespace db { class Database; class FolderDatabase; }
+class TKVAcctDM;
 
 // Takes a posted invoice back: whether it is still unpaid, its void (lines
 // unbilled again, amounts zeroed, a void entry in the receivables) and the
@@ -11,6 +12,8 @@ class TInvTransDM
 {
 public:
     explicit TInvTransDM(db::FolderDatabase &companyDb);
+    // On the open company.
+    explicit TInvTransDM(TKVAcctDM &kvacct);
 
     // True when no payment has been applied: the balance equals the sum of
     // the eight amount columns. An unknown id counts as unpaid.

@@ -1,5 +1,7 @@
 #include "billing/InvoiceDM.h"
 
+#include "app/DebugDM.h"
+#include "app/KVAcctDM.h"
 #include "app/KVAcctUtils.h"
 #include "billing/InvoiceCodes.h"
 #include "platform/db/Database.h"
@@ -87,6 +89,11 @@ TInvoiceDM::TInvoiceDM(db::FolderDatabase &companyDb, BillingContext context)
     InvHdrMem.onChange(QStringLiteral("CltId"), [this](const QString &) { InvHdrMemCltIdChange(); });
     NewInvoiceHeader();
     refreshClients();
+}
+
+TInvoiceDM::TInvoiceDM(TKVAcctDM &kvacct)
+    : TInvoiceDM(kvacct.KVAcctDatabase, BillingContext::fromKVAcct(kvacct, TDebugDM::instance()))
+{
 }
 
 db::Database &TInvoiceDM::database() const

@@ -8,6 +8,7 @@
 #include <QDate>
 
 namespace db { class Database; class FolderDatabase; }
+class TKVAcctDM;
 
 // The making of one invoice: its header, the client's unbilled time logs and
 // expenses converted into the client's currency, the selection list of the
@@ -18,6 +19,8 @@ class TInvoiceDM
 {
 public:
     TInvoiceDM(db::FolderDatabase &companyDb, BillingContext context);
+    // On the open company, with the steps going to the run's debug log.
+    explicit TInvoiceDM(TKVAcctDM &kvacct);
 
     BillingContext &context() { return m_ctx; }
     db::Database &database() const;

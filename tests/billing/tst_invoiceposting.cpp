@@ -1,5 +1,9 @@
 #include "InvoiceFixture.h"
 
+#include "app/CreateDM.h"
+#include "app/DebugDM.h"
+#include "app/KVAcctDM.h"
+#include "billing/InvTransDM.h"
 #include "platform/core/Errors.h"
 
 #include <QtTest>
@@ -25,6 +29,7 @@ private slots:
     void headerAmountsKeptForType9();
     void failureAtThirdLineLeavesEverythingAsBefore();
     void lineBilledMeanwhileStopsThePosting();
+    void postsOnTheOpenCompanyIntoTheDebugLog();
 };
 
 namespace {
@@ -373,6 +378,33 @@ void TestInvoicePosting::lineBilledMeanwhileStopsThePosting()
     QCOMPARE(f.db().scalar("SELECT NextInvNo FROM NextNums").toInt(), 5011);
     QCOMPARE(f.db().scalar("SELECT max(ID) FROM Invoices").toInt(), firstId);
     QCOMPARE(f.db().scalar("SELECT InvID FROM TimeLog WHERE ID = 12").toInt(), firstId);
+}
+
+void TestInvoicePosting::postsOnTheOpenCompanyIntoTheDebugLog()
+{
+    TestEnv env;
+    TKVAcctDM kvacct;
+    kvacct.CreateCompany(kvacct.CompanyFolderName, true);
+    TCreateDM create(kvacct.KVAcctDatabase);
+    create.CreateDataFolder(kvacct.DataFolderName);
+    create.CreateAllTables();
+    create.LoadSampleData();
+    kvacct.OpenCompany(kvacct.CurrentCompany);
+    TDebugDM debug(kvacct);
+    kvacct.LoggingOn = true;
+
+    TInvoiceDM dm(kvacct);
+    startInvoice(dm, 2);
+    const int invId = dm.PostInvoice(1);
+    QCOMPARE(debug.DebugLines.mid(0, 9),
+             QStringList({"Locate Currency", "CurrencyId=1", "Exchange Rate=1.00000000", "Start Transaction",
+                          "Invoice=5011", "Invoices Append", "Invoices Posted", "A/R Open Append", "A/R Open Posted"}));
+    QVERIFY(debug.DebugLines.contains("Updating: 23"));
+    QCOMPARE(debug.DebugLines.last(), QString("Done Updating Time Logs"));
+
+    TInvTransDM trans(kvacct);
+    trans.VoidInvoice(invId, 5011, QDate(2009, 1, 6));
+    QVERIFY(kvacct.KVAcctDatabase.db().queryOne("SELECT Voided FROM Invoices WHERE ID = ?", {invId})->flag("Voided"));
 }
 
 QTEST_GUILESS_MAIN(TestInvoicePosting)
