@@ -136,6 +136,13 @@ void TInvoiceDM::refreshClients()
         {"ID", "CltName", "DefaultCurrencyId", "InvComments", "InvoiceTermsPhrase1", "InvoiceTermsPhrase2"});
 }
 
+void TInvoiceDM::OpenEmployees()
+{
+    EmployeeTbl = db::MemTable::fromRecords(
+        database().query(QStringLiteral("SELECT ID, Initials, EmpName FROM Employee ORDER BY EmpName, ID")),
+        {"ID", "Initials", "EmpName"});
+}
+
 void TInvoiceDM::InvHdrMemCltIdChange()
 {
     loadJobs(InvHdrMem.id(QStringLiteral("CltId")));

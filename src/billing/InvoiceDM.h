@@ -50,7 +50,10 @@ public:
     // Active clients by name; the header client's projects by name.
     db::MemTable ClientsTbl;
     db::MemTable JobsTbl;
+    // Employees by name (ID, Initials, EmpName), for the creation screens.
+    db::MemTable EmployeeTbl;
     void refreshClients();
+    void OpenEmployees();
 
     // A client id above 0 loads that client's lines, 0 or less every
     // client's; a project id above 0 only that project's lines, 0 all of
