@@ -21,6 +21,8 @@ public:
     TInvoiceDM(db::FolderDatabase &companyDb, BillingContext context);
     // On the open company, with the steps going to the run's debug log.
     explicit TInvoiceDM(TKVAcctDM &kvacct);
+    TInvoiceDM(const TInvoiceDM &) = delete;
+    TInvoiceDM &operator=(const TInvoiceDM &) = delete;
 
     BillingContext &context() { return m_ctx; }
     db::Database &database() const;
