@@ -1,5 +1,6 @@
 #include "print/PrintHelper.h"
 
+#include "app/KVAcctUtils.h"
 #include "print/NumberMask.h"
 #include "print/PrintObject.h"
 
@@ -25,7 +26,7 @@ QString TPrintHelper::AmountText(Money amount)
 {
     if (amountFormatter())
         return amountFormatter()(amount);
-    return FormatMoneyMask(amount.rounded(2), QStringLiteral("###,###,##0.00"));
+    return FormatMoneyMask(RoundCurrency(amount), QStringLiteral("###,###,##0.00"));
 }
 
 TPrintHelper::TPrintHelper(TPrintObject *printer) : m_prn(printer)
