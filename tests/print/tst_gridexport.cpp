@@ -256,6 +256,11 @@ void TestGridExport::workbookNumbersAndTexts()
     QCOMPARE(cells, expected);
     QCOMPARE(cells["B2"].typeId(), QMetaType::Double);
     QCOMPARE(cells["C5"].typeId(), QMetaType::QString);
+    // Widths follow the view: 140 and 70 pixels at seven pixels a character.
+    const QByteArray sheet = unzipEntry(path, "xl/worksheets/sheet1.xml");
+    QVERIFY2(sheet.contains("<col min=\"1\" max=\"1\" width=\"20.")
+                 && sheet.contains("<col min=\"2\" max=\"2\" width=\"10."),
+             sheet.constData());
     // Hidden column and markup never reach the file.
     const QByteArray all = unzipEntry(path, "xl/sharedStrings.xml");
     QVERIFY(!all.contains("secret"));
