@@ -1,7 +1,7 @@
 #include "print/PrintHelper.h"
 
 #include "app/KVAcctUtils.h"
-#include "print/NumberMask.h"
+#include "platform/core/NumberMask.h"
 #include "print/PrintObject.h"
 
 #include <QDateTime>
