@@ -1,9 +1,10 @@
 #!/usr/bin/env bash
 # Debian packages the build, the tests and the program need (poppler-utils:
-# the tests read printed PDF files back with pdftotext and pdfinfo).
+# the tests read printed PDF files back with pdftotext and pdfinfo; unzip:
+# they read written workbooks back).
 set -euo pipefail
 pkgs=(g++ cmake ninja-build pkg-config qt6-base-dev libqt6sql6-sqlite libsqlite3-dev sqlite3
-      libxlsxwriter-dev fonts-liberation poppler-utils)
+      libxlsxwriter-dev fonts-liberation poppler-utils unzip)
 missing=()
 for p in "${pkgs[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")

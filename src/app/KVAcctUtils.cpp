@@ -1,5 +1,6 @@
 #include "app/KVAcctUtils.h"
 
+#include "platform/core/NumberMask.h"
 #include "platform/core/RegionalSettings.h"
 
 #include <QRegularExpression>
@@ -10,26 +11,6 @@ QString WhereClause;
 QVariantList WhereParams;
 
 namespace {
-// The amount rounded to `decimals` places, halves away from zero, written
-// with the regional separators; no sign when it rounds to zero.
-QString formatNumber(Money amount, int decimals, bool grouped)
-{
-    const RegionalSettings &rs = RegionalSettings::current();
-    const QString plain = amount.rounded(decimals).toPlainText(decimals);
-    const bool negative = plain.startsWith(QLatin1Char('-'));
-    const QString digits = negative ? plain.mid(1) : plain;
-    const qsizetype point = digits.indexOf(QLatin1Char('.'));
-    QString whole = point < 0 ? digits : digits.left(point);
-    const QString fraction = point < 0 ? QString() : digits.mid(point + 1);
-    if (grouped) {
-        for (qsizetype i = whole.size() - 3; i > 0; i -= 3)
-            whole.insert(i, rs.groupSeparator);
-    }
-    QString text = whole;
-    if (!fraction.isEmpty())
-        text += rs.decimalSeparator + fraction;
-    return negative ? QLatin1Char('-') + text : text;
-}
 
 // Decimal text under the regional decimal separator ("1.25", "-3", ",5" in
 // a comma locale); a "." that is not the separator makes it invalid.
@@ -104,7 +85,7 @@ void appendCriterion(const QString &criterion)
 
 QString FormatAmount(const QString &currencyTemplate, Money amount)
 {
-    const QString number = formatNumber(amount, 2, true);
+    const QString number = FormatMoneyMask(amount, QStringLiteral("###,###,##0.00"));
     if (currencyTemplate.trimmed().isEmpty())
         return number;
     if (currencyTemplate.contains(QLatin1Char('%'))) {
@@ -271,5 +252,5 @@ QString RoundingName(int roundingCode)
 
 QString FormatHours(double hours)
 {
-    return formatNumber(Money::fromDouble(hours), 2, false);
+    return FormatRealMask(hours, QStringLiteral("##0.00"));
 }

@@ -1,6 +1,7 @@
 #include "print/PrintHelper.h"
 
-#include "print/NumberMask.h"
+#include "app/KVAcctUtils.h"
+#include "platform/core/NumberMask.h"
 #include "print/PrintObject.h"
 
 #include <QDateTime>
@@ -25,7 +26,7 @@ QString TPrintHelper::AmountText(Money amount)
 {
     if (amountFormatter())
         return amountFormatter()(amount);
-    return FormatMoneyMask(amount.rounded(2), QStringLiteral("###,###,##0.00"));
+    return FormatMoneyMask(RoundCurrency(amount), QStringLiteral("###,###,##0.00"));
 }
 
 TPrintHelper::TPrintHelper(TPrintObject *printer) : m_prn(printer)

@@ -63,10 +63,9 @@ public:
     double LeftMargin() const { return m_left; }
     double TopMargin() const { return m_top; }
 
-    // How WriteAmount turns money into text. The default rounds to two
-    // decimals (halves away from zero) and formats "###,###,##0.00" with the
-    // regional separators; the program installs the shared currency
-    // rounding when it starts.
+    // How WriteAmount turns money into text. The default rounds to the
+    // regional currency decimals (RoundCurrency) and formats "###,###,##0.00"
+    // with the regional separators; a report may install its own.
     using AmountFormatter = std::function<QString(Money)>;
     static AmountFormatter SetAmountFormatter(AmountFormatter formatter);
     static QString AmountText(Money amount);

@@ -1,6 +1,7 @@
 #include "setup/FieldInfo.h"
 
 #include "platform/core/Money.h"
+#include "platform/core/NumberMask.h"
 #include "platform/core/RegionalSettings.h"
 #include "platform/db/Record.h"
 
@@ -18,35 +19,6 @@ QString qtDatePattern(const QString &pattern)
 
 } // namespace
 
-QString formatPattern(const QString &pattern, double value)
-{
-    const qsizetype point = pattern.indexOf(QLatin1Char('.'));
-    const int decimals = point < 0 ? 0 : int(pattern.size() - point - 1);
-    const bool grouped = (point < 0 ? pattern : pattern.left(point)).contains(QLatin1Char(','));
-
-    // Up to four places go through Money so that halves round away from zero
-    // on the decimal value, not on its binary neighbour.
-    QString plain = decimals <= 4 ? Money::fromDouble(value).toPlainText(decimals)
-                                  : QString::number(value, 'f', decimals);
-    const bool negative = plain.startsWith(QLatin1Char('-'));
-    if (negative)
-        plain.remove(0, 1);
-    const qsizetype dot = plain.indexOf(QLatin1Char('.'));
-    QString whole = dot < 0 ? plain : plain.left(dot);
-    const QString fraction = dot < 0 ? QString() : plain.mid(dot + 1);
-
-    const bool zero = QString(whole + fraction).count(QLatin1Char('0')) == whole.size() + fraction.size();
-
-    const RegionalSettings &rs = RegionalSettings::current();
-    if (grouped) {
-        for (qsizetype i = whole.size() - 3; i > 0; i -= 3)
-            whole.insert(i, rs.groupSeparator);
-    }
-    QString text = whole;
-    if (!fraction.isEmpty())
-        text += rs.decimalSeparator + fraction;
-    return negative && !zero ? QLatin1Char('-') + text : text;
-}
 
 QString FieldInfo::displayText(const QVariant &stored) const
 {
@@ -64,9 +36,9 @@ QString FieldInfo::displayText(const QVariant &stored) const
         return r.flag(name) ? QStringLiteral("True") : QStringLiteral("False");
     }
     case db::ColType::Money:
-        return formatPattern(format.isEmpty() ? QStringLiteral("###,###,##0.00") : format, r.money(name).toDouble());
+        return FormatMoneyMask(r.money(name), format.isEmpty() ? QStringLiteral("###,###,##0.00") : format);
     case db::ColType::Float:
-        return format.isEmpty() ? QString::number(r.real(name)) : formatPattern(format, r.real(name));
+        return format.isEmpty() ? QString::number(r.real(name)) : FormatRealMask(r.real(name), format);
     case db::ColType::Date: {
         const QDate d = r.date(name);
         if (!d.isValid())

@@ -2,7 +2,7 @@
 #include "platform/report/ReportFields.h"
 #include "platform/report/WordWrap.h"
 #include "print/CaptureSink.h"
-#include "print/NumberMask.h"
+#include "platform/core/NumberMask.h"
 #include "print/ReportCompany.h"
 
 #include <QtTest>

@@ -1,4 +1,4 @@
-#include "print/NumberMask.h"
+#include "platform/core/NumberMask.h"
 
 #include <QtTest>
 

@@ -2,6 +2,7 @@
 #include "print/PrintHelper.h"
 #include "print/PrintObject.h"
 #include "print/ReportCompany.h"
+#include "platform/core/RegionalSettings.h"
 
 #include <QtTest>
 
@@ -35,6 +36,8 @@ private slots:
     void pageHeadings();
     void cellWriters_data();
     void cellWriters();
+    void amountsFollowRegionalSettings_data();
+    void amountsFollowRegionalSettings();
     void columnOutsideRangeWritesNothing();
     void needNewPage_data();
     void needNewPage();
@@ -286,6 +289,34 @@ void TestPrintHelper::cellWriters()
         prn.EndReport();
     }
     QCOMPARE(sink.last().texts(1), QStringList{text});
+}
+
+void TestPrintHelper::amountsFollowRegionalSettings_data()
+{
+    QTest::addColumn<QString>("decimal");
+    QTest::addColumn<QString>("group");
+    QTest::addColumn<int>("decimals");
+    QTest::addColumn<qint64>("raw");
+    QTest::addColumn<QString>("text");
+    QTest::newRow("comma decimals") << "," << "." << 2 << qint64(12345000) << "1.234,50";
+    QTest::newRow("blank groups") << "." << " " << 2 << qint64(-12345678900000) << "-1 234 567 890.00";
+    QTest::newRow("whole currency rounds half away") << "." << "," << 0 << qint64(125000) << "13.00";
+    QTest::newRow("whole currency negative") << "." << "," << 0 << qint64(-125000) << "-13.00";
+}
+
+void TestPrintHelper::amountsFollowRegionalSettings()
+{
+    QFETCH(QString, decimal);
+    QFETCH(QString, group);
+    QFETCH(int, decimals);
+    QFETCH(qint64, raw);
+    QFETCH(QString, text);
+    RegionalSettings rs;
+    rs.decimalSeparator = decimal;
+    rs.groupSeparator = group;
+    rs.currencyDecimals = decimals;
+    ScopedRegionalSettings scoped(rs);
+    QCOMPARE(TPrintHelper::AmountText(Money::fromRaw(raw)), text);
 }
 
 void TestPrintHelper::columnOutsideRangeWritesNothing()

@@ -1,7 +1,7 @@
 #include "platform/report/BandLayout.h"
 
 #include "platform/report/WordWrap.h"
-#include "print/NumberMask.h"
+#include "platform/core/NumberMask.h"
 
 #include <QLocale>
 #include <cmath>

@@ -1,6 +1,6 @@
 #include "platform/report/ReportFields.h"
 
-#include "print/NumberMask.h"
+#include "platform/core/NumberMask.h"
 
 #include <QLocale>
 

@@ -1,6 +1,7 @@
-#include "print/NumberMask.h"
+#include "platform/core/NumberMask.h"
 
-#include <QLocale>
+#include "platform/core/RegionalSettings.h"
+
 #include <QRegularExpression>
 #include <cmath>
 
@@ -66,9 +67,9 @@ QString assemble(const Mask &m, bool negative, QString whole, QString frac)
         whole.clear();
     if (whole.size() < m.minInt)
         whole = whole.rightJustified(m.minInt, QLatin1Char('0'));
-    const QLocale locale = QLocale::system();
+    const RegionalSettings &regional = RegionalSettings::current();
     if (m.group && whole.size() > 3) {
-        const QString sep = locale.groupSeparator();
+        const QString sep = regional.groupSeparator;
         QString g;
         const int n = int(whole.size());
         for (int i = 0; i < n; ++i) {
@@ -80,7 +81,7 @@ QString assemble(const Mask &m, bool negative, QString whole, QString frac)
     }
     QString s = whole;
     if (!frac.isEmpty())
-        s += locale.decimalPoint() + frac;
+        s += regional.decimalSeparator + frac;
     if (s.isEmpty())
         s = QStringLiteral("0");
     const bool allZero = !s.contains(QRegularExpression(QStringLiteral("[1-9]")));

@@ -1,0 +1,49 @@
+#pragma once
+
+#include <QString>
+#include <QVector>
+#include <functional>
+
+namespace db { class Database; }
+class TDebugDM;
+class TKVAcctDM;
+
+// What invoicing reads of the open company beyond its tables: the
+// multi-currency switch, the currency cache with its current rates, and the
+// debug log that long operations pass their steps to. Filled from the
+// company's own tables here; the start-up data module fills the same.
+struct BillingCurrency
+{
+    int id = 0;
+    QString descr;
+    QString symbol;
+    QString invDescr;
+    double exchangeRate = 1.0; // units of the base currency per unit
+    bool baseCurrencyFlag = false;
+    QString currencySymbol;    // amount template
+};
+
+struct BillingContext
+{
+    bool multiCurrency = false;
+    // The date-mask preference: date fields get an edit mask fitted to the
+    // regional date format, else none.
+    bool dateMask = false;
+    int baseCurrencyId = 1;
+    QVector<BillingCurrency> CurrencyMem;
+    // Receives each step of a posting or repair; may be empty.
+    std::function<void(const QString &)> debugLine;
+
+    const BillingCurrency *findCurrency(int id) const;
+    void AddDebugLine(const QString &line) const
+    {
+        if (debugLine)
+            debugLine(line);
+    }
+
+    // Multi-currency flag from Defaults, currencies from Currency.
+    static BillingContext fromCompany(db::Database &db);
+    // What the start-up data module holds of the open company, with the
+    // steps going to the debug log when one is given.
+    static BillingContext fromKVAcct(const TKVAcctDM &kvacct, TDebugDM *debug);
+};

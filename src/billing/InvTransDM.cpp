@@ -1,0 +1,149 @@
+#include "billing/InvTransDM.h"
+
+#include "app/KVAcctDM.h"
+#include "app/KVAcctUtils.h"
+#include "billing/InvoiceCodes.h"
+#include "platform/core/Errors.h"
+#include "platform/db/Database.h"
+#include "platform/db/FolderDatabase.h"
+
+using namespace invoicecodes;
+
+namespace {
+
+QVariant money(Money m)
+{
+    return QVariant::fromValue(m);
+}
+
+// Raised when the invoice is voided already: a second void would remove the
+// first one's credit and count the lines back twice.
+class AlreadyVoided : public AppError
+{
+public:
+    using AppError::AppError;
+};
+
+} // namespace
+
+TInvTransDM::TInvTransDM(db::FolderDatabase &companyDb) : m_companyDb(companyDb)
+{
+}
+
+TInvTransDM::TInvTransDM(TKVAcctDM &kvacct) : TInvTransDM(kvacct.KVAcctDatabase)
+{
+}
+
+db::Database &TInvTransDM::database() const
+{
+    return m_companyDb.db();
+}
+
+bool TInvTransDM::IsInvoiceUnpaid(int invId)
+{
+    const auto inv = database().queryOne(
+        QStringLiteral("SELECT Id, TimeLogAmt, TimeLogTaxAmt, ExpensesAmt, ExpensesTaxAmt, VendorExpensesAmt, "
+                       "VendorExpensesTaxAmt, MiscAmt, MiscTaxAmt, Balance FROM Invoices WHERE Id = ?"),
+        {invId});
+    if (!inv)
+        return true;
+    Money sum;
+    for (const char *f : {"TimeLogAmt", "TimeLogTaxAmt", "ExpensesAmt", "ExpensesTaxAmt", "VendorExpensesAmt",
+                          "VendorExpensesTaxAmt", "MiscAmt", "MiscTaxAmt"})
+        sum += inv->money(QString::fromLatin1(f));
+    return RoundCurrency(inv->money(QStringLiteral("Balance"))) == RoundCurrency(sum);
+}
+
+void TInvTransDM::VoidInvoice(int invId, int invNo, const QDate &voidDate)
+{
+    db::Database &db = database();
+    try {
+        db::Transaction tx(db);
+        const auto inv = db.queryOne(QStringLiteral("SELECT * FROM Invoices WHERE ID = ?"), {invId});
+        if (!inv) {
+            tx.commit();
+            return;
+        }
+        if (inv->flag(QStringLiteral("Voided")))
+            throw AlreadyVoided(QStringLiteral("Invoice %1 has already been voided.").arg(invNo));
+        const QString docNo = DocumentNumber(invNo);
+        const Money minusTotal = -RoundCurrency(inv->money(QStringLiteral("InvAmt")) + inv->money(QStringLiteral("TaxAmt")));
+
+        Record entry;
+        entry.setValue("CltID", inv->value(QStringLiteral("CltId")));
+        entry.setValue("TransDate", voidDate);
+        entry.setValue("TypeTrans", TransVoid);
+        entry.setValue("DocNo", docNo);
+        entry.setValue("ApplyToNo", docNo);
+        entry.setValue("ApplyToID", invId);
+        entry.setValue("ApplyToType", ApplyToInvoice);
+        entry.setValue("Amt", money(minusTotal));
+        entry.setValue("CashAmt", money(Money()));
+        entry.setValue("DiscAmt", money(Money()));
+        entry.setValue("AdjAmt", money(Money()));
+        entry.setValue("CurrencyId", inv->value(QStringLiteral("CurrencyId")));
+        entry.setValue("ExchangeRate", inv->value(QStringLiteral("ExchangeRate")));
+
+        // Only the invoice's own item counts (ApplyToType 1): a cash-on-account
+        // item may carry the same number as its own id.
+        const auto open = db.queryOne(QStringLiteral("SELECT ID, Amt, Balance FROM ArOpen WHERE ApplyToID = ? "
+                                                     "AND ApplyToType = ? ORDER BY ID LIMIT 1"),
+                                      {invId, ApplyToInvoice});
+        if (open && open->money(QStringLiteral("Amt")) == open->money(QStringLiteral("Balance"))) {
+            db.exec(QStringLiteral("DELETE FROM ArOpen WHERE ID = ?"), {open->value(QStringLiteral("ID"))});
+        } else if (!minusTotal.isZero()) {
+            Record credit = entry;
+            credit.setValue("Balance", money(minusTotal));
+            db.insert(QStringLiteral("ArOpen"), credit);
+        }
+        db.insert(QStringLiteral("ArActy"), entry);
+
+        // The billed copies take the current billing values, which posting
+        // set to what the invoice used.
+        static const char *const unbill[] = {
+            "UPDATE TimeLog SET RateBilled = BillingRate, NoHoursBilled = NoHours, AmtBilled = BillingAmt, "
+            "TaxRateBilled = BillingTaxRate, TaxAmtBilled = BillingTaxAmt, DateBilled = NULL, Billed = 0 "
+            "WHERE InvId = ?",
+            "UPDATE TimeLog SET InvId = 0 WHERE InvId = ?",
+            "UPDATE Expenses SET RateBilled = BillingRate, NoUnitsBilled = NoUnits, AmtBilled = BillingAmt, "
+            "TaxRateBilled = BillingTaxRate, TaxAmtBilled = BillingTaxAmt, DateBilled = NULL, Billed = 0 "
+            "WHERE InvId = ?",
+            "UPDATE Expenses SET InvId = 0 WHERE InvId = ?",
+            "UPDATE VenExps SET RateBilled = BillingRate, NoUnitsBilled = NoUnits, AmtBilled = BillingAmt, "
+            "TaxRateBilled = BillingTaxRate, TaxAmtBilled = BillingTaxAmt, DateBilled = NULL, Billed = 0 "
+            "WHERE InvId = ?",
+            "UPDATE VenExps SET InvId = 0 WHERE InvId = ?",
+        };
+        for (const char *sql : unbill)
+            db.exec(QString::fromLatin1(sql), {invId});
+
+        const QVariant zero = money(Money());
+        db.exec(QStringLiteral("UPDATE Invoices SET TimeLogAmt = ?, TimeLogTaxAmt = ?, ExpensesAmt = ?, "
+                               "ExpensesTaxAmt = ?, InvAmt = ?, DepositAmt = ?, TaxAmt = ?, Balance = ?, Voided = 1, "
+                               "VoidDate = ? WHERE ID = ?"),
+                {zero, zero, zero, zero, zero, zero, zero, zero, voidDate, invId});
+        tx.commit();
+    } catch (const AlreadyVoided &) {
+        throw;
+    } catch (const std::exception &) {
+        throw AppError(QStringLiteral("An error occurred Voiding Invoice."));
+    }
+}
+
+void TInvTransDM::DeleteInvoice(int invId, int invNo)
+{
+    db::Database &db = database();
+    try {
+        db::Transaction tx(db);
+        db.exec(QStringLiteral("DELETE FROM ArActy WHERE (TypeTrans = 1 OR TypeTrans = 3) AND ApplyToType = 1 "
+                               "AND ApplyToId = ?"),
+                {invId});
+        db.exec(QStringLiteral("DELETE FROM ArOpen WHERE (TypeTrans = 1 OR TypeTrans = 3) AND ApplyToType = 1 "
+                               "AND ApplyToId = ?"),
+                {invId});
+        db.exec(QStringLiteral("DELETE FROM Invoices WHERE Id = ?"), {invId});
+        tx.commit();
+    } catch (const std::exception &) {
+        throw AppError(QStringLiteral("Could not Delete Invoice %1").arg(invNo));
+    }
+}

@@ -1,0 +1,31 @@
+#pragma once
+
+#include <QDate>
+
+namespace db { class Database; class FolderDatabase; }
+class TKVAcctDM;
+
+// Takes a posted invoice back: whether it is still unpaid, its void (lines
+// unbilled again, amounts zeroed, a void entry in the receivables) and the
+// delete of a voided invoice with its receivables history.
+class TInvTransDM
+{
+public:
+    explicit TInvTransDM(db::FolderDatabase &companyDb);
+    // On the open company.
+    explicit TInvTransDM(TKVAcctDM &kvacct);
+
+    // True when no payment has been applied: the balance equals the sum of
+    // the eight amount columns. An unknown id counts as unpaid.
+    bool IsInvoiceUnpaid(int invId);
+    // Raises AppError "An error occurred Voiding Invoice." on failure, and
+    // refuses an invoice that is voided already.
+    void VoidInvoice(int invId, int invNo, const QDate &voidDate);
+    // Raises AppError "Could not Delete Invoice " and the number on failure.
+    void DeleteInvoice(int invId, int invNo);
+
+private:
+    db::Database &database() const;
+
+    db::FolderDatabase &m_companyDb;
+};

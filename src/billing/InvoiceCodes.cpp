@@ -1,0 +1,30 @@
+#include "billing/InvoiceCodes.h"
+
+#include "app/KVAcctUtils.h"
+
+namespace invoicecodes {
+
+QString DocumentNumber(int invNo)
+{
+    return SpacesToZeros(QString::asprintf("%6d", invNo));
+}
+
+int StoredInvoiceType(int typePassed, bool timeTaxed)
+{
+    int plain = 0;
+    switch (typePassed) {
+    case 1: case 2: plain = 1; break;
+    case 3: case 4: plain = 3; break;
+    case 9: case 10: plain = 9; break;
+    case 20: case 21: plain = 20; break;
+    default: return typePassed;
+    }
+    return timeTaxed ? plain + 1 : plain;
+}
+
+bool IsOneProjectType(int typeInvoice)
+{
+    return typeInvoice == 3 || typeInvoice == 4 || typeInvoice == 22 || typeInvoice == 23;
+}
+
+} // namespace invoicecodes

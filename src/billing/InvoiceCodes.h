@@ -1,0 +1,33 @@
+#pragma once
+
+#include <QString>
+
+// Codes carried by invoices and receivables rows, and the document number
+// under which an invoice appears in them.
+namespace invoicecodes {
+
+// TypeTrans of ArOpen / ArActy.
+constexpr int TransInvoice = 1;
+constexpr int TransPayment = 2;
+constexpr int TransVoid = 3;
+// ApplyToType: the row applies to an invoice, or to cash on account (whose
+// ApplyToID is then an ArOpen id, not an invoice id).
+constexpr int ApplyToInvoice = 1;
+constexpr int ApplyToCashOnAccount = 2;
+// TypeRecord of the work detail and TypeExpense of the expense lines.
+constexpr int RecordTimeLog = 1;
+constexpr int RecordEmployeeExpense = 2;
+constexpr int RecordVendorExpense = 3;
+
+// "%6d" with the blanks turned into zeros: 123 -> "000123"; longer numbers
+// are written in full.
+QString DocumentNumber(int invNo);
+
+// The TypeInvoice stored for a posted invoice: the plain code of its kind
+// plus one when the time lines carry tax (kinds 1, 3, 9 and 20); the task
+// layouts (22, 23) are stored as passed.
+int StoredInvoiceType(int typePassed, bool timeTaxed);
+// Whether an invoice of this type names one project (JobId).
+bool IsOneProjectType(int typeInvoice);
+
+} // namespace invoicecodes

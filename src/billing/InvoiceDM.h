@@ -1,0 +1,123 @@
+#pragma once
+
+#include "billing/BillingContext.h"
+#include "platform/core/Money.h"
+#include "platform/db/EditBuffer.h"
+#include "platform/db/MemTable.h"
+
+#include <QDate>
+
+namespace db { class Database; class FolderDatabase; }
+class TKVAcctDM;
+
+// The making of one invoice: its header, the client's unbilled time logs and
+// expenses converted into the client's currency, the selection list of the
+// invoice wizard, the work detail and project comments, the posting of the
+// invoice, and the repair of lost open items. Each screen that needs one
+// makes its own.
+class TInvoiceDM
+{
+public:
+    TInvoiceDM(db::FolderDatabase &companyDb, BillingContext context);
+    // On the open company, with the steps going to the run's debug log.
+    explicit TInvoiceDM(TKVAcctDM &kvacct);
+    TInvoiceDM(const TInvoiceDM &) = delete;
+    TInvoiceDM &operator=(const TInvoiceDM &) = delete;
+
+    BillingContext &context() { return m_ctx; }
+    db::Database &database() const;
+
+    // Set from the wizard's "Close Projects once Invoiced"; read by posting.
+    bool CloseJobs = false;
+    // The answers of CheckSelectedJobs.
+    bool NoJobSelected = false;
+    int SelectedJobCount = 0;
+
+    // The header of the invoice being built: one row, always in edit state.
+    // Storing CltId narrows JobsTbl to that client's projects.
+    db::EditBuffer InvHdrMem;
+    // Starts a new header row: every amount 0, the zero date as due date.
+    void NewInvoiceHeader();
+
+    // The edit mask of a date field of the header (FromDate, ThruDate,
+    // InvDate, DueDate, CutoffDate) or of the lines (LogDate, ExpDate): fitted
+    // to the regional date format with the date-mask preference, else none.
+    QString editMask(const QString &dateField) const;
+
+    db::MemTable InvTimeLogMem;
+    db::MemTable InvExpensesMem;
+    db::MemTable SelInvMem;
+    db::MemTable WorkDtlMem;
+    db::MemTable InvCmtsMem;
+    // Active clients by name; the header client's projects by name.
+    db::MemTable ClientsTbl;
+    db::MemTable JobsTbl;
+    // Employees by name (ID, Initials, EmpName), for the creation screens.
+    db::MemTable EmployeeTbl;
+    void refreshClients();
+    void OpenEmployees();
+
+    // A client id above 0 loads that client's lines, 0 or less every
+    // client's; a project id above 0 only that project's lines, 0 all of
+    // them, below 0 only the lines without a project; a null (or invalid)
+    // cutoff means no cutoff, otherwise lines dated after it are skipped.
+    void LoadUnbilledTimeLogs(int cltId, int jobId, const QDate &cutoff, bool sortByTask);
+    // Adds to the totals that LoadUnbilledTimeLogs left in the header.
+    void LoadUnbilledExpenses(int cltId, int jobId, const QDate &cutoff);
+
+    // Overrides on a line: storing NoHoursBilled / NoUnitsBilled or
+    // RateBilled extends the amount and its tax again, storing
+    // TaxRateBilled the tax; any other field is stored as given.
+    void SetTimeLogField(int row, const QString &field, const QVariant &value);
+    void SetExpenseField(int row, const QString &field, const QVariant &value);
+
+    void BuildSelectionList(int cltId, const QDate &cutoff);
+    void CheckSelectedJobs();
+    void BuildWorkDetail(int cltId, bool selectedOnly, const QDate &cutoff, bool sortByTask);
+    void BuildJobComments();
+
+    // Posts the invoice in one transaction; invoiceType is the plain code of
+    // the creating screen (1, 3, 20, 22, 23; 9 keeps the header amounts).
+    // Returns the new invoice's id. Raises AppError "An error occurred
+    // posting New Invoice." and leaves the tables as before on any failure,
+    // with the line named when one was billed meanwhile by someone else.
+    int PostInvoice(int invoiceType);
+    // The number the last PostInvoice gave.
+    int postedInvoiceNo() const { return m_postedInvNo; }
+
+    // Gives back the open item of every invoice of an active client that
+    // still owes money and has none.
+    void FixInvoiceOpenItems();
+
+    struct LineAmounts
+    {
+        double rate = 0.0;
+        Money amt;
+        Money tax;
+    };
+    // A line's rate, amount and tax in the client's currency: through the
+    // base currency at the cached rates, each step rounded to the currency
+    // decimals; unconverted when multi-currency is off, the currencies are
+    // the same, or either currency (or a non-zero client rate) is unknown.
+    LineAmounts ConvertToClientCurrency(const LineAmounts &line, int lineCurrencyId, int clientCurrencyId,
+                                        bool clientKnown) const;
+
+private:
+    void InvHdrMemCltIdChange();
+    void loadJobs(int cltId);
+    void setHeaderMoney(const QString &field, Money value);
+    QString jobName(int jobId, bool *found);
+    int clientCurrencyOf(int cltId, bool *known) const;
+    int selectionRowOf(int cltKey, int jobId) const;
+
+    db::FolderDatabase &m_companyDb;
+    BillingContext m_ctx;
+    int m_postedInvNo = 0;
+    QHash<int, QString> m_jobNames;
+    bool m_jobNamesLoaded = false;
+};
+
+// Shared by the override events and posting: rate times quantity and tax
+// rate percent of an amount, each rounded to the currency decimals.
+Money ExtendAmount(double quantity, double rate);
+Money PercentOf(double percent, Money amount);

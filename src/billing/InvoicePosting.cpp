@@ -1,0 +1,233 @@
+#include "billing/InvoiceDM.h"
+
+#include "app/KVAcctUtils.h"
+#include "billing/InvoiceCodes.h"
+#include "platform/core/Errors.h"
+#include "platform/db/Database.h"
+
+#include <QSet>
+
+using namespace invoicecodes;
+
+namespace {
+
+const QString kPostError = QStringLiteral("An error occurred posting New Invoice.");
+
+QVariant money(Money m)
+{
+    return QVariant::fromValue(m);
+}
+
+// Raised inside the posting when a line was billed by someone else after it
+// was loaded: the user is told which line, not only that posting failed.
+class BilledMeanwhile : public AppError
+{
+public:
+    using AppError::AppError;
+};
+
+// Bills one line unless it is billed already. A line that is gone is passed
+// over; a line billed meanwhile stops the posting.
+void billLine(db::Database &db, const QString &table, const QString &kind, const QString &quantityField,
+              const Record &line, const QString &dateField, int invId, const QDate &invDate, int currencyId,
+              double rate)
+{
+    const int id = line.id(QStringLiteral("ID"));
+    const int changed = db.exec(
+        QStringLiteral("UPDATE %1 SET Descr = ?, %2 = ?, BillingRate = ?, RateBilled = ?, BillingAmt = ?, "
+                       "AmtBilled = ?, TaxRateBilled = ?, BillingTaxAmt = ?, TaxAmtBilled = ?, InvID = ?, "
+                       "DateBilled = ?, Billed = 1, BillingCurrencyId = ?, BillingExchangeRate = ? "
+                       "WHERE ID = ? AND COALESCE(Billed, 0) = 0")
+            .arg(table, quantityField),
+        {line.value(QStringLiteral("Descr")), line.real(quantityField), line.real(QStringLiteral("BillingRate")),
+         line.real(QStringLiteral("RateBilled")), money(line.money(QStringLiteral("BillingAmt"))),
+         money(RoundCurrency(line.money(QStringLiteral("AmtBilled")))), line.real(QStringLiteral("TaxRateBilled")),
+         money(line.money(QStringLiteral("BillingTaxAmt"))),
+         money(RoundCurrency(line.money(QStringLiteral("TaxAmtBilled")))), invId, invDate, currencyId, rate, id});
+    if (changed == 1)
+        return;
+    const auto now = db.queryOne(
+        QStringLiteral("SELECT %1.InvID, Invoices.InvNo FROM %1 LEFT JOIN Invoices ON Invoices.ID = %1.InvID "
+                       "WHERE %1.ID = ?")
+            .arg(table),
+        {id});
+    if (!now)
+        return;
+    const QString dated = line.date(dateField).toString(QStringLiteral("dd-MMM-yyyy"));
+    const int otherNo = now->id(QStringLiteral("InvNo"));
+    throw BilledMeanwhile(kPostError + QLatin1Char('\n')
+                          + QStringLiteral("%1 %2 of %3 has been billed meanwhile%4.")
+                                .arg(kind)
+                                .arg(id)
+                                .arg(dated, otherNo > 0 ? QStringLiteral(" on invoice %1").arg(otherNo) : QString()));
+}
+
+} // namespace
+
+int TInvoiceDM::PostInvoice(int invoiceType)
+{
+    db::Database &db = database();
+    const int cltId = InvHdrMem.id(QStringLiteral("CltId"));
+
+    m_ctx.AddDebugLine(QStringLiteral("Locate Currency"));
+    const auto client = db.queryOne(QStringLiteral("SELECT DefaultCurrencyId FROM Clients WHERE ID = ?"), {cltId});
+    const int currencyId = client ? client->id(QStringLiteral("DefaultCurrencyId")) : 0;
+    const BillingCurrency *currency = m_ctx.findCurrency(currencyId);
+    const double rate = currency ? currency->exchangeRate : 1.0;
+    m_ctx.AddDebugLine(QStringLiteral("CurrencyId=%1").arg(currencyId));
+    m_ctx.AddDebugLine(QStringLiteral("Exchange Rate=") + QString::number(rate, 'f', 8));
+
+    const QDate invDate = InvHdrMem.date(QStringLiteral("InvDate"));
+    const QDate dueDate = InvHdrMem.isNull(QStringLiteral("DueDate")) ? db::zeroDate()
+                                                                       : InvHdrMem.date(QStringLiteral("DueDate"));
+    int invNo = 0;
+    int invId = 0;
+    try {
+        m_ctx.AddDebugLine(QStringLiteral("Start Transaction"));
+        db::Transaction tx(db);
+
+        const auto nums = db.queryOne(QStringLiteral("SELECT ID, NextInvNo FROM NextNums ORDER BY ID LIMIT 1"));
+        invNo = (nums ? int(nums->integer(QStringLiteral("NextInvNo"))) : 0) + 1;
+        if (nums)
+            db.exec(QStringLiteral("UPDATE NextNums SET NextInvNo = ? WHERE ID = ?"),
+                    {invNo, nums->id(QStringLiteral("ID"))});
+        else
+            db.exec(QStringLiteral("INSERT INTO NextNums (NextInvNo) VALUES (?)"), {invNo});
+        m_ctx.AddDebugLine(QStringLiteral("Invoice=%1").arg(invNo));
+
+        m_ctx.AddDebugLine(QStringLiteral("Invoices Append"));
+        if (invoiceType != 9 && invoiceType != 10) {
+            Money timeAmt, timeTax, expAmt, expTax;
+            for (const Record &r : InvTimeLogMem)
+                if (r.flag(QStringLiteral("Selected"))) {
+                    timeAmt += r.money(QStringLiteral("AmtBilled"));
+                    timeTax += r.money(QStringLiteral("TaxAmtBilled"));
+                }
+            for (const Record &r : InvExpensesMem)
+                if (r.flag(QStringLiteral("Selected"))) {
+                    expAmt += r.money(QStringLiteral("AmtBilled"));
+                    expTax += r.money(QStringLiteral("TaxAmtBilled"));
+                }
+            InvHdrMem.setValue(QStringLiteral("AmtBilled"), money(timeAmt));
+            InvHdrMem.setValue(QStringLiteral("TaxAmtBilled"), money(timeTax));
+            InvHdrMem.setValue(QStringLiteral("ExpAmtBilled"), money(expAmt));
+            InvHdrMem.setValue(QStringLiteral("ExpTaxAmtBilled"), money(expTax));
+        }
+        const Money timeAmt = RoundCurrency(InvHdrMem.money(QStringLiteral("AmtBilled")));
+        const Money timeTax = RoundCurrency(InvHdrMem.money(QStringLiteral("TaxAmtBilled")));
+        const Money expAmt = RoundCurrency(InvHdrMem.money(QStringLiteral("ExpAmtBilled")));
+        const Money expTax = RoundCurrency(InvHdrMem.money(QStringLiteral("ExpTaxAmtBilled")));
+        const Money total = RoundCurrency(timeAmt + timeTax + expAmt + expTax);
+
+        Record inv;
+        inv.setValue("InvNo", invNo);
+        inv.setValue("InvDate", invDate);
+        inv.setValue("InvoiceTermsPhrase1", InvHdrMem.text(QStringLiteral("InvoiceTermsPhrase1")).left(75));
+        inv.setValue("InvoiceTermsPhrase2", InvHdrMem.text(QStringLiteral("InvoiceTermsPhrase2")).left(75));
+        inv.setValue("CltId", cltId);
+        inv.setValue("JobId", IsOneProjectType(invoiceType) ? InvHdrMem.id(QStringLiteral("JobId")) : 0);
+        inv.setValue("TypeInvoice", StoredInvoiceType(invoiceType, !timeTax.isZero()));
+        inv.setValue("TimeLogAmt", money(timeAmt));
+        inv.setValue("TimeLogTaxAmt", money(timeTax));
+        inv.setValue("ExpensesAmt", money(expAmt));
+        inv.setValue("ExpensesTaxAmt", money(expTax));
+        inv.setValue("InvAmt", money(RoundCurrency(timeAmt + expAmt)));
+        inv.setValue("DepositAmt", money(Money()));
+        inv.setValue("TaxAmt", money(RoundCurrency(timeTax + expTax)));
+        inv.setValue("Balance", money(total));
+        inv.setValue("Voided", false);
+        inv.setValue("InvCmts", InvHdrMem.value(QStringLiteral("InvComments")));
+        inv.setValue("CurrencyId", currencyId);
+        inv.setValue("ExchangeRate", rate);
+        inv.setValue("InvTypeId", InvHdrMem.id(QStringLiteral("InvTypesId")));
+        inv.setValue("DueDate", dueDate);
+        invId = int(db.insert(QStringLiteral("Invoices"), inv));
+        m_ctx.AddDebugLine(QStringLiteral("Invoices Posted"));
+
+        if ((invoiceType == 20 || invoiceType == 21) && !InvCmtsMem.isEmpty())
+            for (const Record &c : InvCmtsMem)
+                if (c.flag(QStringLiteral("Selected")))
+                    db.exec(QStringLiteral("INSERT INTO InvCmts (InvId, JobId, Comments) VALUES (?, ?, ?)"),
+                            {invId, c.id(QStringLiteral("JobId")), c.value(QStringLiteral("Comments"))});
+
+        const QString docNo = DocumentNumber(invNo);
+        Record item;
+        item.setValue("CltID", cltId);
+        item.setValue("TransDate", invDate);
+        item.setValue("DueDate", dueDate);
+        item.setValue("TypeTrans", TransInvoice);
+        item.setValue("DocNo", docNo);
+        item.setValue("ApplyToNo", docNo);
+        item.setValue("ApplyToID", invId);
+        item.setValue("ApplyToType", ApplyToInvoice);
+        item.setValue("Amt", money(total));
+        item.setValue("CashAmt", money(Money()));
+        item.setValue("DiscAmt", money(Money()));
+        item.setValue("AdjAmt", money(Money()));
+        item.setValue("CurrencyId", currencyId);
+        item.setValue("ExchangeRate", rate);
+        // Decided on what this invoice actually owes: lines ticked off or
+        // restored after loading leave the header's totals behind.
+        if (!total.isZero()) {
+            m_ctx.AddDebugLine(QStringLiteral("A/R Open Append"));
+            Record open = item;
+            open.setValue("Balance", money(total));
+            db.insert(QStringLiteral("ArOpen"), open);
+            m_ctx.AddDebugLine(QStringLiteral("A/R Open Posted"));
+        }
+        m_ctx.AddDebugLine(QStringLiteral("A/R Acty Append"));
+        db.insert(QStringLiteral("ArActy"), item);
+        m_ctx.AddDebugLine(QStringLiteral("A/R Acty Posted"));
+
+        QSet<int> jobs;
+        if (!InvTimeLogMem.isEmpty()) {
+            m_ctx.AddDebugLine(QStringLiteral("Updating Time Logs"));
+            for (const Record &r : InvTimeLogMem) {
+                if (!r.flag(QStringLiteral("Selected")))
+                    continue;
+                const int id = r.id(QStringLiteral("ID"));
+                m_ctx.AddDebugLine(QStringLiteral("Updating: %1").arg(id));
+                billLine(db, QStringLiteral("TimeLog"), QStringLiteral("Time log"), QStringLiteral("NoHoursBilled"),
+                         r, QStringLiteral("LogDate"), invId, invDate, currencyId, rate);
+                m_ctx.AddDebugLine(QStringLiteral("Posted: %1").arg(id));
+                if (r.id(QStringLiteral("JobID")) > 0)
+                    jobs.insert(r.id(QStringLiteral("JobID")));
+            }
+            m_ctx.AddDebugLine(QStringLiteral("Done Updating Time Logs"));
+        }
+        if (!InvExpensesMem.isEmpty()) {
+            m_ctx.AddDebugLine(QStringLiteral("Updating Expenses"));
+            for (const Record &r : InvExpensesMem) {
+                if (!r.flag(QStringLiteral("Selected")))
+                    continue;
+                const int id = r.id(QStringLiteral("ID"));
+                const bool employee = r.id(QStringLiteral("TypeExpense")) == RecordEmployeeExpense;
+                m_ctx.AddDebugLine((employee ? QStringLiteral("Updating Employee Expense: %1")
+                                             : QStringLiteral("Updating Vendor Expense: %1"))
+                                       .arg(id));
+                billLine(db, employee ? QStringLiteral("Expenses") : QStringLiteral("VenExps"),
+                         employee ? QStringLiteral("Employee expense") : QStringLiteral("Vendor expense"),
+                         QStringLiteral("NoUnitsBilled"), r, QStringLiteral("ExpDate"), invId, invDate, currencyId,
+                         rate);
+                if (r.id(QStringLiteral("JobId")) > 0)
+                    jobs.insert(r.id(QStringLiteral("JobId")));
+            }
+            m_ctx.AddDebugLine(QStringLiteral("Done Updating Expenses"));
+        }
+        if (CloseJobs) {
+            QList<int> ids = jobs.values();
+            std::sort(ids.begin(), ids.end());
+            for (int job : ids)
+                db.exec(QStringLiteral("UPDATE Jobs SET Closed = 1 WHERE ID = ?"), {job});
+        }
+        tx.commit();
+    } catch (const BilledMeanwhile &) {
+        throw;
+    } catch (const std::exception &) {
+        throw AppError(kPostError);
+    }
+    m_postedInvNo = invNo;
+    if (InvHdrMem.id(QStringLiteral("CltId")) > 0)
+        loadJobs(InvHdrMem.id(QStringLiteral("CltId")));
+    return invId;
+}

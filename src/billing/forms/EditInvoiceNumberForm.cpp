@@ -1,0 +1,116 @@
+#include "billing/forms/EditInvoiceNumberForm.h"
+
+#include "billing/forms/EditBufferSource.h"
+#include "platform/ui/DataBinding.h"
+#include "platform/ui/Messages.h"
+#include "setup/SetupDM.h"
+
+#include <QCloseEvent>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QIntValidator>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+
+TEditInvoiceNumberForm::TEditInvoiceNumberForm(const SetupContext &context, QWidget *parent)
+    : QDialog(parent), m_setup(std::make_unique<TSetupDM>(context))
+{
+    setObjectName(QStringLiteral("EditInvoiceNumberForm"));
+    setWindowTitle(QStringLiteral("Set Invoice Number"));
+    setProperty("helpContext", HelpContext);
+    setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowCloseButtonHint);
+    setAutoFillBackground(true);
+    QPalette pal = palette();
+    pal.setColor(QPalette::Window, Qt::white);
+    setPalette(pal);
+
+    auto *label = new QLabel(QStringLiteral("Current Invoice No.:"), this);
+    label->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    NextInvNoEdit = new QLineEdit(this);
+    NextInvNoEdit->setObjectName(QStringLiteral("NextInvNoEdit"));
+    NextInvNoEdit->setValidator(new QIntValidator(NextInvNoEdit));
+    ui::setTag(NextInvNoEdit, 1);
+    ui::setDataField(NextInvNoEdit, QStringLiteral("NextInvNo"));
+    OkBtn = new QPushButton(QStringLiteral("&OK"), this);
+    OkBtn->setObjectName(QStringLiteral("OkBtn"));
+    OkBtn->setDefault(true);
+    CancelBtn = new QPushButton(QStringLiteral("&Cancel"), this);
+    CancelBtn->setObjectName(QStringLiteral("CancelBtn"));
+
+    auto *grid = new QGridLayout(this);
+    grid->addWidget(label, 0, 0);
+    grid->addWidget(NextInvNoEdit, 0, 1);
+    auto *buttons = new QHBoxLayout;
+    buttons->addStretch();
+    buttons->addWidget(OkBtn);
+    buttons->addWidget(CancelBtn);
+    grid->addLayout(buttons, 1, 0, 1, 2);
+    grid->setSizeConstraint(QLayout::SetFixedSize);
+    connect(OkBtn, &QPushButton::clicked, this, &TEditInvoiceNumberForm::OkBtnClick);
+    connect(CancelBtn, &QPushButton::clicked, this, &TEditInvoiceNumberForm::CancelBtnClick);
+
+    // FormCreate: a numbering row exists from now on, even after Cancel.
+    SetupTable &nums = m_setup->NextNumsTbl;
+    RecordSet rows = nums.rows();
+    if (rows.isEmpty()) {
+        nums.Append();
+        nums.buffer().setValue(QStringLiteral("NextInvNo"), 0);
+        nums.Post();
+        rows = nums.rows();
+    }
+    nums.Edit(rows.first().integer(QStringLiteral("ID")));
+    nums.buffer().setModified(false);
+    m_source = new EditBufferSource(nums.buffer(), this);
+    SetDataSourceByTag(this, m_source, 1);
+}
+
+TEditInvoiceNumberForm::~TEditInvoiceNumberForm()
+{
+    // An edit that OK did not post is dropped (and its lock released).
+    if (m_setup->NextNumsTbl.isEditing())
+        m_setup->NextNumsTbl.Cancel();
+}
+
+void TEditInvoiceNumberForm::takeTypedNumber()
+{
+    const QString typed = NextInvNoEdit->text().trimmed();
+    bool ok = false;
+    const int n = typed.toInt(&ok);
+    m_source->setValue(QStringLiteral("NextInvNo"), ok ? QVariant(n) : QVariant());
+}
+
+void TEditInvoiceNumberForm::OkBtnClick()
+{
+    takeTypedNumber();
+    m_setup->NextNumsTbl.Post();
+    m_closing = true;
+    accept();
+}
+
+void TEditInvoiceNumberForm::CancelBtnClick()
+{
+    takeTypedNumber();
+    if (m_setup->NextNumsTbl.buffer().isModified()
+        && !ui::Messages::confirm(QStringLiteral("Discard Changes?"), QMessageBox::No))
+        return;
+    m_setup->NextNumsTbl.Cancel();
+    m_closing = true;
+    QDialog::reject();
+}
+
+void TEditInvoiceNumberForm::reject()
+{
+    // Esc goes the way of the Cancel button.
+    CancelBtnClick();
+}
+
+void TEditInvoiceNumberForm::closeEvent(QCloseEvent *event)
+{
+    if (!m_closing) {
+        m_setup->NextNumsTbl.Cancel();
+        m_closing = true;
+        QDialog::done(QDialog::Rejected);
+    }
+    event->accept();
+}

@@ -1,0 +1,31 @@
+#pragma once
+
+#include "print/GridExport.h"
+
+#include <QString>
+#include <QVector>
+
+// Writes a grid to an Excel workbook (.xlsx): the heading row, then every
+// row; cells of the registered numeric columns that read as numbers become
+// numeric cells, everything else stays text.
+class TExportDM
+{
+public:
+    static constexpr int MaxNumericColumns = 128;
+
+    // A zero-based grid (model) column whose cells hold numbers; columns
+    // beyond the first 128 are ignored.
+    void AddNumericColumn(int col);
+    const QVector<int> &NumericColumns() const { return m_numeric; }
+
+    // Replaces fileName whole or leaves it as it was; AppError on failure.
+    void ExportGridToExcel(const QString &fileName, const TGridExportSource &grid) const;
+
+    // The number a numeric column's cell text stands for: digits, the
+    // regional group and decimal separators and "-" only, and a valid number
+    // once the group separators are gone; an empty or blank text is 0.
+    static bool ConvertNumericCell(const QString &text, double *value);
+
+private:
+    QVector<int> m_numeric;
+};

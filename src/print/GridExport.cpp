@@ -1,0 +1,159 @@
+#include "print/GridExport.h"
+
+#include "platform/core/Errors.h"
+#include "platform/db/RecordTableModel.h"
+
+#include <QAbstractItemModel>
+#include <QSaveFile>
+#include <QTextDocumentFragment>
+
+TGridExportSource TGridExportSource::allColumns(const QAbstractItemModel *model)
+{
+    TGridExportSource s;
+    s.model = model;
+    for (int c = 0; c < model->columnCount(); ++c)
+        s.columns.append(c);
+    return s;
+}
+
+QString StripHtml(const QString &html)
+{
+    QString text = QTextDocumentFragment::fromHtml(html).toPlainText();
+    text.replace(QChar::LineSeparator, QLatin1Char('\n'));
+    text.replace(QChar::ParagraphSeparator, QLatin1Char('\n'));
+    text.replace(QChar::Nbsp, QLatin1Char(' '));
+    return text;
+}
+
+namespace {
+QString plainOf(const QVariant &display, const QVariant &isHtml)
+{
+    const QString text = display.toString();
+    if (isHtml.isValid() ? isHtml.toBool() : Qt::mightBeRichText(text))
+        return StripHtml(text);
+    return text;
+}
+
+Qt::Alignment horizontal(const QVariant &v)
+{
+    if (!v.isValid())
+        return Qt::AlignLeft;
+    return Qt::Alignment(v.toInt()) & Qt::AlignHorizontal_Mask;
+}
+
+QStringList linesOf(const QString &text)
+{
+    QString t = text;
+    t.replace(QLatin1String("\r\n"), QLatin1String("\n"));
+    return t.split(QLatin1Char('\n'));
+}
+
+QString aligned(const QString &text, int width, Qt::Alignment a)
+{
+    const int pad = qMax(0, width - int(text.size()));
+    if (a & Qt::AlignRight)
+        return QString(pad, QLatin1Char(' ')) + text;
+    if (a & Qt::AlignHCenter)
+        return QString(pad / 2, QLatin1Char(' ')) + text + QString(pad - pad / 2, QLatin1Char(' '));
+    return text + QString(pad, QLatin1Char(' '));
+}
+
+void saveText(const QString &fileName, const QByteArray &bytes)
+{
+    QSaveFile f(fileName);
+    if (!f.open(QIODevice::WriteOnly) || f.write(bytes) != bytes.size() || !f.commit())
+        throw AppError(QStringLiteral("Cannot write the file %1: %2").arg(fileName, f.errorString()));
+}
+} // namespace
+
+QString GridHeadingText(const QAbstractItemModel &model, int column)
+{
+    return plainOf(model.headerData(column, Qt::Horizontal, Qt::DisplayRole), QVariant());
+}
+
+QString GridCellText(const QAbstractItemModel &model, int row, int column)
+{
+    const QModelIndex i = model.index(row, column);
+    const QVariant plain = model.data(i, db::RecordTableModel::PlainTextRole);
+    if (plain.isValid())
+        return plain.toString();
+    return plainOf(model.data(i, Qt::DisplayRole), model.data(i, db::RecordTableModel::HtmlRole));
+}
+
+QString CsvField(const QString &text, QChar separator)
+{
+    if (!text.contains(separator) && !text.contains(QLatin1Char('"')) && !text.contains(QLatin1Char('\n'))
+        && !text.contains(QLatin1Char('\r')))
+        return text;
+    QString quoted = text;
+    quoted.replace(QLatin1String("\""), QLatin1String("\"\""));
+    return QLatin1Char('"') + quoted + QLatin1Char('"');
+}
+
+QString GridCsv(const TGridExportSource &source, QChar separator)
+{
+    const QAbstractItemModel &m = *source.model;
+    QString out;
+    auto record = [&](auto cellText) {
+        QStringList fields;
+        for (int c : source.columns)
+            fields << CsvField(cellText(c), separator);
+        out += fields.join(separator) + QLatin1String("\r\n");
+    };
+    record([&](int c) { return GridHeadingText(m, c); });
+    for (int r = 0; r < m.rowCount(); ++r)
+        record([&](int c) { return GridCellText(m, r, c); });
+    return out;
+}
+
+QString GridText(const TGridExportSource &source)
+{
+    const QAbstractItemModel &m = *source.model;
+    const int cols = source.columns.size();
+    // Row 0 holds the headings.
+    QVector<QVector<QStringList>> cells(m.rowCount() + 1, QVector<QStringList>(cols));
+    QVector<QVector<Qt::Alignment>> aligns(m.rowCount() + 1, QVector<Qt::Alignment>(cols));
+    QVector<int> widths(cols, 0);
+    for (int r = 0; r <= m.rowCount(); ++r) {
+        for (int k = 0; k < cols; ++k) {
+            const int c = source.columns[k];
+            if (r == 0) {
+                cells[r][k] = linesOf(GridHeadingText(m, c));
+                aligns[r][k] = horizontal(m.headerData(c, Qt::Horizontal, Qt::TextAlignmentRole));
+            } else {
+                cells[r][k] = linesOf(GridCellText(m, r - 1, c));
+                aligns[r][k] = horizontal(m.data(m.index(r - 1, c), Qt::TextAlignmentRole));
+            }
+            for (const QString &line : cells[r][k])
+                widths[k] = qMax(widths[k], int(line.size()));
+        }
+    }
+    QString out;
+    for (int r = 0; r < cells.size(); ++r) {
+        int height = 1;
+        for (const QStringList &cell : cells[r])
+            height = qMax(height, int(cell.size()));
+        for (int line = 0; line < height; ++line) {
+            for (int k = 0; k < cols; ++k) {
+                const QStringList &cell = cells[r][k];
+                // The extra blank follows the column, so that a right-aligned
+                // column never runs into the next one.
+                out += aligned(line < cell.size() ? cell[line] : QString(), widths[k], aligns[r][k])
+                       + QLatin1Char(' ');
+            }
+            out += QLatin1Char('\n');
+        }
+    }
+    return out;
+}
+
+void WriteGridCsv(const TGridExportSource &source, const QString &fileName)
+{
+    // The byte order mark lets Excel read the file as UTF-8.
+    saveText(fileName, QByteArray("\xEF\xBB\xBF") + GridCsv(source).toUtf8());
+}
+
+void WriteGridText(const TGridExportSource &source, const QString &fileName)
+{
+    saveText(fileName, GridText(source).toUtf8());
+}

@@ -1,0 +1,42 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+#include <QVector>
+
+class QAbstractItemModel;
+
+// What a grid shows, for writing it to a file: its model, the columns the
+// view shows in the order it shows them (hidden ones left out) and, when
+// known, their widths in pixels.
+struct TGridExportSource
+{
+    const QAbstractItemModel *model = nullptr;
+    QVector<int> columns;
+    QVector<int> columnWidths; // parallel to `columns`; empty when unknown
+
+    // Every column of the model, in model order.
+    static TGridExportSource allColumns(const QAbstractItemModel *model);
+};
+
+// The heading of a column as a plain text.
+QString GridHeadingText(const QAbstractItemModel &model, int column);
+// A cell as a plain text: the model's own plain text where it offers one,
+// otherwise the display text with any markup removed (line breaks kept).
+QString GridCellText(const QAbstractItemModel &model, int row, int column);
+// Rich text reduced to its plain text, <br> and paragraphs as line breaks.
+QString StripHtml(const QString &html);
+
+// One comma-separated field: quoted when it holds the separator, a quote or
+// a line break, inner quotes doubled.
+QString CsvField(const QString &text, QChar separator = QLatin1Char(','));
+// The heading row and every row, CRLF after each record.
+QString GridCsv(const TGridExportSource &source, QChar separator = QLatin1Char(','));
+// The grid as plain text: each column padded with blanks to its longest line
+// plus one, aligned as the grid aligns it; the further lines of a multi-line
+// cell go on the following lines.
+QString GridText(const TGridExportSource &source);
+
+// Write the file whole or not at all; AppError with the reason on failure.
+void WriteGridCsv(const TGridExportSource &source, const QString &fileName);
+void WriteGridText(const TGridExportSource &source, const QString &fileName);

@@ -1,0 +1,97 @@
+#pragma once
+
+#include "SampleCompany.h"
+#include "TestEnv.h"
+#include "app/KVAcctUtils.h"
+#include "billing/BillingContext.h"
+#include "billing/InvoiceDM.h"
+#include "platform/db/Database.h"
+
+#include <QDate>
+#include <memory>
+
+// The sample company in a fresh program folder, with helpers to add work
+// and to look at whole tables.
+struct InvoiceFixture
+{
+    TestEnv env;
+    SampleCompany company{env.home()};
+
+    db::Database &db() { return company.db(); }
+
+    std::unique_ptr<TInvoiceDM> newDM()
+    {
+        return std::make_unique<TInvoiceDM>(company.companyDatabase(), BillingContext::fromCompany(db()));
+    }
+
+    // An unbilled time log in the base currency; hours x rate, tax by rate.
+    int addTimeLog(int cltId, int jobId, const QDate &date, double hours, double rate, int taskId = 1,
+                   double taxRate = 0.0, int empId = 1)
+    {
+        const Money amt = RoundCurrency(Money::fromDouble(hours * rate));
+        const Money tax = RoundCurrency(Money::fromDouble(taxRate / 100.0 * amt.toDouble()));
+        Record r;
+        r.setValue("EmpID", empId);
+        r.setValue("CltID", cltId);
+        r.setValue("JobID", jobId);
+        r.setValue("TaskID", taskId);
+        r.setValue("LogDate", date);
+        r.setValue("Descr", QStringLiteral("Work of %1").arg(date.toString(Qt::ISODate)));
+        r.setValue("NoHours", hours);
+        r.setValue("BillingRate", rate);
+        r.setValue("BillingAmt", QVariant::fromValue(amt));
+        r.setValue("BillingTaxRate", taxRate);
+        r.setValue("BillingTaxAmt", QVariant::fromValue(tax));
+        r.setValue("NoHoursBilled", hours);
+        r.setValue("RateBilled", rate);
+        r.setValue("AmtBilled", QVariant::fromValue(amt));
+        r.setValue("TaxRateBilled", taxRate);
+        r.setValue("TaxAmtBilled", QVariant::fromValue(tax));
+        r.setValue("Taxable", taxRate != 0.0);
+        r.setValue("InvID", 0);
+        r.setValue("Billed", false);
+        r.setValue("BillingCurrencyId", 1);
+        r.setValue("BillingExchangeRate", 1.0);
+        return int(db().insert(QStringLiteral("TimeLog"), r));
+    }
+
+    // An unbilled employee (table Expenses) or vendor (VenExps) expense.
+    int addExpense(const QString &table, int cltId, int jobId, const QDate &date, double units, double rate,
+                   double taxRate = 0.0, int payee = 1)
+    {
+        const Money amt = RoundCurrency(Money::fromDouble(units * rate));
+        const Money tax = RoundCurrency(Money::fromDouble(taxRate / 100.0 * amt.toDouble()));
+        Record r;
+        r.setValue(table == QLatin1String("Expenses") ? "EmpId" : "VenId", payee);
+        r.setValue("CltId", cltId);
+        r.setValue("JobId", jobId);
+        r.setValue("ExpId", 2);
+        r.setValue("ExpDate", date);
+        r.setValue("Descr", QStringLiteral("%1 of %2").arg(table, date.toString(Qt::ISODate)));
+        r.setValue("NoUnits", units);
+        r.setValue("BillingRate", rate);
+        r.setValue("BillingAmt", QVariant::fromValue(amt));
+        r.setValue("BillingTaxRate", taxRate);
+        r.setValue("BillingTaxAmt", QVariant::fromValue(tax));
+        r.setValue("NoUnitsBilled", units);
+        r.setValue("RateBilled", rate);
+        r.setValue("AmtBilled", QVariant::fromValue(amt));
+        r.setValue("TaxRateBilled", taxRate);
+        r.setValue("TaxAmtBilled", QVariant::fromValue(tax));
+        r.setValue("InvID", 0);
+        r.setValue("Billed", false);
+        r.setValue("BillingCurrencyId", 1);
+        r.setValue("BillingExchangeRate", 1.0);
+        return int(db().insert(table, r));
+    }
+
+    // Every row of a table in id order, to compare before and after.
+    RecordSet dump(const QString &table) { return db().query(QStringLiteral("SELECT * FROM %1 ORDER BY ID").arg(table)); }
+
+    Money money(const char *decimal) const
+    {
+        Money m;
+        Money::fromDecimalText(QString::fromLatin1(decimal), &m);
+        return m;
+    }
+};

@@ -1,0 +1,411 @@
+#include "InvoiceFixture.h"
+
+#include "app/CreateDM.h"
+#include "app/DebugDM.h"
+#include "app/KVAcctDM.h"
+#include "billing/InvTransDM.h"
+#include "platform/core/Errors.h"
+
+#include <QtTest>
+
+// Client 2 of the sample company has four unbilled time logs on project 6:
+// ids 4, 12, 23 and 28, 925.00 together.
+class TestInvoicePosting : public QObject
+{
+    Q_OBJECT
+private slots:
+    void postsNumberInvoiceReceivablesAndLines();
+    void invoiceTakesClientCurrency_data();
+    void invoiceTakesClientCurrency();
+    void numbersFollowLastNumberUsed_data();
+    void numbersFollowLastNumberUsed();
+    void storedTypeFollowsTimeTax_data();
+    void storedTypeFollowsTimeTax();
+    void openItemFollowsPostedTotal_data();
+    void openItemFollowsPostedTotal();
+    void projectCommentsOnlyForMultiProjectInvoices_data();
+    void projectCommentsOnlyForMultiProjectInvoices();
+    void closesInvoicedProjectsWhenAsked();
+    void headerAmountsKeptForType9();
+    void failureAtThirdLineLeavesEverythingAsBefore();
+    void lineBilledMeanwhileStopsThePosting();
+    void postsOnTheOpenCompanyIntoTheDebugLog();
+};
+
+namespace {
+const QDate kInvDate(2009, 1, 5);
+
+void startInvoice(TInvoiceDM &dm, int cltId, int jobId = 0)
+{
+    dm.NewInvoiceHeader();
+    dm.InvHdrMem.setValue("CltId", cltId);
+    dm.InvHdrMem.setValue("JobId", jobId);
+    dm.InvHdrMem.setValue("InvDate", kInvDate);
+    dm.InvHdrMem.setValue("InvComments", QStringLiteral("Thank you."));
+    dm.InvHdrMem.setValue("InvoiceTermsPhrase1", QStringLiteral("Net 30"));
+    dm.LoadUnbilledTimeLogs(cltId, jobId, QDate(), false);
+    dm.LoadUnbilledExpenses(cltId, jobId, QDate());
+}
+
+int rowOf(const db::MemTable &t, int id)
+{
+    return t.find({db::SortKey{QStringLiteral("ID")}}, {id});
+}
+} // namespace
+
+void TestInvoicePosting::postsNumberInvoiceReceivablesAndLines()
+{
+    InvoiceFixture f;
+    auto dm = f.newDM();
+    startInvoice(*dm, 2, 6);
+    // An override on one line: the invoice bills what the line now says.
+    dm->SetTimeLogField(rowOf(dm->InvTimeLogMem, 12), "NoHoursBilled", 2.5);
+    const int invId = dm->PostInvoice(3);
+
+    QCOMPARE(dm->postedInvoiceNo(), 5011);
+    QCOMPARE(f.db().scalar("SELECT NextInvNo FROM NextNums").toInt(), 5011);
+    const Record inv = *f.db().queryOne("SELECT * FROM Invoices WHERE ID = ?", {invId});
+    QCOMPARE(inv.integer("InvNo"), 5011);
+    QCOMPARE(inv.date("InvDate"), kInvDate);
+    QCOMPARE(inv.integer("TypeInvoice"), 3);
+    QCOMPARE(inv.integer("JobId"), 6);
+    QCOMPARE(inv.money("TimeLogAmt"), f.money("975.00"));
+    QCOMPARE(inv.money("InvAmt"), f.money("975.00"));
+    QCOMPARE(inv.money("TaxAmt"), Money());
+    QCOMPARE(inv.money("Balance"), inv.money("InvAmt") + inv.money("TaxAmt"));
+    QCOMPARE(inv.text("InvCmts"), QString("Thank you."));
+    QCOMPARE(inv.text("InvoiceTermsPhrase1"), QString("Net 30"));
+    QCOMPARE(inv.date("DueDate"), db::zeroDate());
+    QCOMPARE(inv.integer("CurrencyId"), 1);
+    QCOMPARE(inv.real("ExchangeRate"), 1.0);
+    QVERIFY(!inv.flag("Voided"));
+
+    const RecordSet open = f.db().query("SELECT * FROM ArOpen WHERE ApplyToID = ? AND ApplyToType = 1", {invId});
+    QCOMPARE(open.size(), 1);
+    QCOMPARE(open[0].money("Amt"), inv.money("Balance"));
+    QCOMPARE(open[0].money("Balance"), inv.money("Balance"));
+    QCOMPARE(open[0].text("DocNo"), QString("005011"));
+    QCOMPARE(open[0].text("ApplyToNo"), QString("005011"));
+    QCOMPARE(open[0].integer("TypeTrans"), 1);
+    QCOMPARE(open[0].date("TransDate"), kInvDate);
+    const RecordSet acty = f.db().query("SELECT * FROM ArActy WHERE ApplyToID = ? AND ApplyToType = 1", {invId});
+    QCOMPARE(acty.size(), 1);
+    QCOMPARE(acty[0].money("Amt"), inv.money("Balance"));
+    QCOMPARE(acty[0].integer("TypeTrans"), 1);
+
+    const RecordSet lines = f.db().query("SELECT * FROM TimeLog WHERE CltID = 2 ORDER BY ID");
+    QCOMPARE(lines.size(), 4);
+    for (const Record &l : lines) {
+        QVERIFY(l.flag("Billed"));
+        QCOMPARE(l.integer("InvID"), invId);
+        QCOMPARE(l.date("DateBilled"), kInvDate);
+        QCOMPARE(l.integer("BillingCurrencyId"), 1);
+        QCOMPARE(l.real("BillingExchangeRate"), 1.0);
+        QCOMPARE(l.money("AmtBilled"), RoundCurrency(Money::fromDouble(l.real("NoHoursBilled") * 100.0)));
+    }
+    // The override reaches the billed copy; the hours worked stay as entered.
+    const Record overridden = lines[1];
+    QCOMPARE(overridden.integer("ID"), 12);
+    QCOMPARE(overridden.real("NoHoursBilled"), 2.5);
+    QCOMPARE(overridden.real("NoHours"), 2.0);
+    QCOMPARE(overridden.money("AmtBilled"), f.money("250.00"));
+}
+
+void TestInvoicePosting::invoiceTakesClientCurrency_data()
+{
+    QTest::addColumn<bool>("multi");
+    QTest::addColumn<int>("clientCurrency");
+    QTest::addColumn<double>("rate");
+    QTest::addColumn<QString>("balance");
+    // Lines in the base currency (1.0) for a client billed in currency 3
+    // (0.8): 925.00 becomes 1156.25 on the invoice.
+    QTest::newRow("multi-currency") << true << 3 << 0.8 << "1156.25";
+    QTest::newRow("multi-currency off") << false << 3 << 0.8 << "925.00";
+    QTest::newRow("currency not in the table") << false << 9 << 1.0 << "925.00";
+}
+
+void TestInvoicePosting::invoiceTakesClientCurrency()
+{
+    QFETCH(bool, multi);
+    QFETCH(int, clientCurrency);
+    QFETCH(double, rate);
+    QFETCH(QString, balance);
+    InvoiceFixture f;
+    f.db().exec("INSERT INTO Currency (ID, Descr, Symbol, ExchangeRate, BaseCurrencyFlag) VALUES (3, 'Euro', 'EUR', 0.8, 0)");
+    f.db().exec("UPDATE Defaults SET MultiCurrencyFlag = ?", {multi});
+    f.db().exec("UPDATE Clients SET DefaultCurrencyId = ? WHERE ID = 2", {clientCurrency});
+    auto dm = f.newDM();
+    QStringList steps;
+    dm->context().debugLine = [&steps](const QString &line) { steps << line; };
+    startInvoice(*dm, 2);
+    const int invId = dm->PostInvoice(1);
+    const Record inv = *f.db().queryOne("SELECT * FROM Invoices WHERE ID = ?", {invId});
+    QCOMPARE(inv.integer("CurrencyId"), clientCurrency);
+    QCOMPARE(inv.real("ExchangeRate"), rate);
+    QCOMPARE(inv.money("Balance").toPlainText(2), balance);
+    const Record open = *f.db().queryOne("SELECT * FROM ArOpen WHERE ApplyToID = ? AND ApplyToType = 1", {invId});
+    QCOMPARE(open.integer("CurrencyId"), clientCurrency);
+    QCOMPARE(open.real("ExchangeRate"), rate);
+    for (const Record &l : f.db().query("SELECT * FROM TimeLog WHERE InvID = ?", {invId})) {
+        QCOMPARE(l.integer("BillingCurrencyId"), clientCurrency);
+        QCOMPARE(l.real("BillingExchangeRate"), rate);
+        QCOMPARE(l.money("BillingAmt"), l.money("AmtBilled"));
+    }
+    QVERIFY(steps.contains(QStringLiteral("CurrencyId=%1").arg(clientCurrency)));
+    QVERIFY(steps.contains(QStringLiteral("Exchange Rate=") + QString::number(rate, 'f', 8)));
+}
+
+void TestInvoicePosting::numbersFollowLastNumberUsed_data()
+{
+    QTest::addColumn<int>("lastUsed"); // -1: NextNums has no row
+    QTest::addColumn<int>("expected");
+    QTest::newRow("sample") << 5010 << 5011;
+    QTest::newRow("forty-one") << 41 << 42;
+    QTest::newRow("no row") << -1 << 1;
+}
+
+void TestInvoicePosting::numbersFollowLastNumberUsed()
+{
+    QFETCH(int, lastUsed);
+    QFETCH(int, expected);
+    InvoiceFixture f;
+    if (lastUsed < 0)
+        f.db().exec("DELETE FROM NextNums");
+    else
+        f.db().exec("UPDATE NextNums SET NextInvNo = ?", {lastUsed});
+    auto dm = f.newDM();
+    startInvoice(*dm, 2);
+    const int invId = dm->PostInvoice(1);
+    QCOMPARE(f.db().scalar("SELECT InvNo FROM Invoices WHERE ID = ?", {invId}).toInt(), expected);
+    QCOMPARE(f.db().scalar("SELECT count(*) FROM NextNums").toInt(), 1);
+    QCOMPARE(f.db().scalar("SELECT NextInvNo FROM NextNums").toInt(), expected);
+}
+
+void TestInvoicePosting::storedTypeFollowsTimeTax_data()
+{
+    QTest::addColumn<int>("typePassed");
+    QTest::addColumn<double>("timeTaxRate");
+    QTest::addColumn<double>("expenseTaxRate");
+    QTest::addColumn<int>("stored");
+    QTest::newRow("1 plain") << 1 << 0.0 << 0.0 << 1;
+    QTest::newRow("1 time tax") << 1 << 6.0 << 0.0 << 2;
+    QTest::newRow("3 time tax") << 3 << 6.0 << 0.0 << 4;
+    QTest::newRow("3 expense tax only") << 3 << 0.0 << 6.0 << 3;
+    QTest::newRow("20 time tax") << 20 << 6.0 << 6.0 << 21;
+    QTest::newRow("22 time tax stays") << 22 << 6.0 << 0.0 << 22;
+    QTest::newRow("23 plain") << 23 << 0.0 << 0.0 << 23;
+}
+
+void TestInvoicePosting::storedTypeFollowsTimeTax()
+{
+    QFETCH(int, typePassed);
+    QFETCH(double, timeTaxRate);
+    QFETCH(double, expenseTaxRate);
+    QFETCH(int, stored);
+    InvoiceFixture f;
+    f.addExpense("Expenses", 2, 6, QDate(2008, 12, 20), 1, 40.0);
+    auto dm = f.newDM();
+    startInvoice(*dm, 2, 6);
+    dm->SetTimeLogField(0, "TaxRateBilled", timeTaxRate);
+    dm->SetExpenseField(0, "TaxRateBilled", expenseTaxRate);
+    const int invId = dm->PostInvoice(typePassed);
+    const Record inv = *f.db().queryOne("SELECT * FROM Invoices WHERE ID = ?", {invId});
+    QCOMPARE(inv.integer("TypeInvoice"), stored);
+    // Line 4 bills 150.00, the expense 40.00.
+    QCOMPARE(inv.money("TimeLogTaxAmt"), RoundCurrency(Money::fromDouble(timeTaxRate * 1.5)));
+    QCOMPARE(inv.money("ExpensesTaxAmt"), RoundCurrency(Money::fromDouble(expenseTaxRate * 0.4)));
+    QCOMPARE(inv.money("TaxAmt"), inv.money("TimeLogTaxAmt") + inv.money("ExpensesTaxAmt"));
+    QCOMPARE(inv.money("Balance"), inv.money("InvAmt") + inv.money("TaxAmt"));
+    QCOMPARE(inv.integer("JobId"), typePassed == 3 || typePassed == 22 || typePassed == 23 ? 6 : 0);
+    const Record exp = *f.db().queryOne("SELECT * FROM Expenses WHERE CltId = 2");
+    QVERIFY(exp.flag("Billed"));
+    QCOMPARE(exp.integer("InvID"), invId);
+    QCOMPARE(exp.money("TaxAmtBilled"), inv.money("ExpensesTaxAmt"));
+}
+
+void TestInvoicePosting::openItemFollowsPostedTotal_data()
+{
+    QTest::addColumn<bool>("withCredit");  // a -925.00 credit line is loaded too
+    QTest::addColumn<bool>("untickCredit");
+    QTest::addColumn<bool>("untickWork");
+    QTest::addColumn<QString>("balance");
+    QTest::newRow("all ticked") << false << false << false << "925.00";
+    QTest::newRow("nothing ticked") << false << false << true << "0.00";
+    // The header sums every loaded line to 0; the invoice still owes 925.00.
+    QTest::newRow("credit left off") << true << true << false << "925.00";
+    QTest::newRow("credit evens out") << true << false << false << "0.00";
+}
+
+void TestInvoicePosting::openItemFollowsPostedTotal()
+{
+    QFETCH(bool, withCredit);
+    QFETCH(bool, untickCredit);
+    QFETCH(bool, untickWork);
+    QFETCH(QString, balance);
+    InvoiceFixture f;
+    const int credit = withCredit ? f.addTimeLog(2, 6, QDate(2008, 12, 30), -9.25, 100.0) : 0;
+    auto dm = f.newDM();
+    startInvoice(*dm, 2);
+    for (int i = 0; i < dm->InvTimeLogMem.count(); ++i) {
+        const bool isCredit = dm->InvTimeLogMem.at(i).id("ID") == credit;
+        if ((isCredit && untickCredit) || (!isCredit && untickWork))
+            dm->InvTimeLogMem.setValue(i, "Selected", false);
+    }
+    const int invId = dm->PostInvoice(1);
+    Money expected;
+    Money::fromDecimalText(balance, &expected);
+    QCOMPARE(f.db().queryOne("SELECT Balance FROM Invoices WHERE ID = ?", {invId})->money("Balance"), expected);
+    const RecordSet open = f.db().query("SELECT Amt, Balance FROM ArOpen WHERE ApplyToID = ? AND ApplyToType = 1",
+                                        {invId});
+    QCOMPARE(open.size(), expected.isZero() ? 0 : 1);
+    if (!open.isEmpty())
+        QCOMPARE(open[0].money("Balance"), expected);
+    QCOMPARE(f.db().scalar("SELECT count(*) FROM ArActy WHERE ApplyToID = ? AND ApplyToType = 1", {invId}).toInt(), 1);
+    if (untickCredit)
+        QVERIFY(!f.db().queryOne("SELECT Billed FROM TimeLog WHERE ID = ?", {credit})->flag("Billed"));
+    if (untickWork)
+        QCOMPARE(f.db().scalar("SELECT count(*) FROM TimeLog WHERE CltID = 2 AND Billed = 1").toInt(), 0);
+}
+
+void TestInvoicePosting::projectCommentsOnlyForMultiProjectInvoices_data()
+{
+    QTest::addColumn<int>("typePassed");
+    QTest::addColumn<int>("rows");
+    QTest::newRow("20") << 20 << 1;
+    QTest::newRow("21") << 21 << 1;
+    QTest::newRow("1") << 1 << 0;
+    QTest::newRow("3") << 3 << 0;
+}
+
+void TestInvoicePosting::projectCommentsOnlyForMultiProjectInvoices()
+{
+    QFETCH(int, typePassed);
+    QFETCH(int, rows);
+    InvoiceFixture f;
+    f.db().exec("UPDATE Jobs SET InvComments = 'Phase one of the upgrade.' WHERE ID = 6");
+    auto dm = f.newDM();
+    startInvoice(*dm, 2);
+    dm->BuildWorkDetail(2, false, QDate(), false);
+    dm->BuildJobComments();
+    QCOMPARE(dm->InvCmtsMem.count(), 1);
+    dm->InvCmtsMem.setValue(0, "Comments", QStringLiteral("Phase one, as agreed."));
+    const int invId = dm->PostInvoice(typePassed);
+    const RecordSet cmts = f.db().query("SELECT * FROM InvCmts WHERE InvId = ?", {invId});
+    QCOMPARE(cmts.size(), rows);
+    if (rows) {
+        QCOMPARE(cmts[0].integer("JobId"), 6);
+        QCOMPARE(cmts[0].text("Comments"), QString("Phase one, as agreed."));
+    }
+}
+
+void TestInvoicePosting::closesInvoicedProjectsWhenAsked()
+{
+    InvoiceFixture f;
+    f.addTimeLog(2, 0, QDate(2008, 12, 29), 1, 100.0);      // no project: closes nothing
+    f.addExpense("VenExps", 2, 3, QDate(2008, 12, 29), 1, 10.0); // project 3 by an expense line
+    auto dm = f.newDM();
+    dm->CloseJobs = true;
+    startInvoice(*dm, 2);
+    dm->PostInvoice(1);
+    const RecordSet closed = f.db().query("SELECT ID FROM Jobs WHERE Closed = 1 ORDER BY ID");
+    QCOMPARE(closed.size(), 2);
+    QCOMPARE(closed[0].integer("ID"), 3);
+    QCOMPARE(closed[1].integer("ID"), 6);
+}
+
+void TestInvoicePosting::headerAmountsKeptForType9()
+{
+    InvoiceFixture f;
+    auto dm = f.newDM();
+    startInvoice(*dm, 2);
+    dm->InvTimeLogMem.setValue(0, "Selected", false);
+    dm->InvHdrMem.setValue("AmtBilled", QVariant::fromValue(f.money("1000.00")));
+    const int invId = dm->PostInvoice(9);
+    const Record inv = *f.db().queryOne("SELECT * FROM Invoices WHERE ID = ?", {invId});
+    QCOMPARE(inv.integer("TypeInvoice"), 9);
+    QCOMPARE(inv.money("TimeLogAmt"), f.money("1000.00"));
+    QCOMPARE(inv.money("Balance"), f.money("1000.00"));
+}
+
+void TestInvoicePosting::failureAtThirdLineLeavesEverythingAsBefore()
+{
+    InvoiceFixture f;
+    const QStringList tables = {"NextNums", "Invoices", "InvCmts", "ArOpen", "ArActy", "TimeLog", "Jobs"};
+    QHash<QString, RecordSet> before;
+    for (const QString &t : tables)
+        before[t] = f.dump(t);
+    // The third line in invoice order is time log 23.
+    f.db().exec("CREATE TRIGGER FailThird BEFORE UPDATE ON TimeLog WHEN old.ID = 23 "
+                "BEGIN SELECT RAISE(ABORT, 'disk full'); END");
+    QStringList steps;
+    auto dm = f.newDM();
+    dm->context().debugLine = [&steps](const QString &line) { steps << line; };
+    dm->CloseJobs = true;
+    startInvoice(*dm, 2);
+    try {
+        dm->PostInvoice(1);
+        QFAIL("posted");
+    } catch (const AppError &e) {
+        QCOMPARE(e.message(), QString("An error occurred posting New Invoice."));
+    }
+    QVERIFY(steps.contains("Posted: 12"));
+    QVERIFY(steps.contains("Updating: 23"));
+    QVERIFY(!steps.contains("Posted: 23"));
+    for (const QString &t : tables)
+        QVERIFY2(f.dump(t) == before[t], qPrintable(t));
+}
+
+void TestInvoicePosting::lineBilledMeanwhileStopsThePosting()
+{
+    InvoiceFixture f;
+    auto first = f.newDM();
+    auto second = f.newDM();
+    startInvoice(*first, 2);
+    startInvoice(*second, 2);
+    second->InvTimeLogMem.setValue(0, "Selected", false); // time log 4 left off
+    first->InvTimeLogMem.setValue(3, "Selected", false);  // time log 28 left off
+    const int firstId = first->PostInvoice(1);
+    const RecordSet before = f.dump("TimeLog");
+    try {
+        second->PostInvoice(1);
+        QFAIL("billed twice");
+    } catch (const AppError &e) {
+        QVERIFY2(e.message().startsWith("An error occurred posting New Invoice."), qPrintable(e.message()));
+        QVERIFY2(e.message().contains("Time log 12 of 18-Nov-2008"), qPrintable(e.message()));
+        QVERIFY2(e.message().contains("invoice 5011"), qPrintable(e.message()));
+    }
+    QCOMPARE(f.dump("TimeLog"), before);
+    QCOMPARE(f.db().scalar("SELECT NextInvNo FROM NextNums").toInt(), 5011);
+    QCOMPARE(f.db().scalar("SELECT max(ID) FROM Invoices").toInt(), firstId);
+    QCOMPARE(f.db().scalar("SELECT InvID FROM TimeLog WHERE ID = 12").toInt(), firstId);
+}
+
+void TestInvoicePosting::postsOnTheOpenCompanyIntoTheDebugLog()
+{
+    TestEnv env;
+    TKVAcctDM kvacct;
+    kvacct.CreateCompany(kvacct.CompanyFolderName, true);
+    TCreateDM create(kvacct.KVAcctDatabase);
+    create.CreateDataFolder(kvacct.DataFolderName);
+    create.CreateAllTables();
+    create.LoadSampleData();
+    kvacct.OpenCompany(kvacct.CurrentCompany);
+    TDebugDM debug(kvacct);
+    kvacct.LoggingOn = true;
+
+    TInvoiceDM dm(kvacct);
+    startInvoice(dm, 2);
+    const int invId = dm.PostInvoice(1);
+    QCOMPARE(debug.DebugLines.mid(0, 9),
+             QStringList({"Locate Currency", "CurrencyId=1", "Exchange Rate=1.00000000", "Start Transaction",
+                          "Invoice=5011", "Invoices Append", "Invoices Posted", "A/R Open Append", "A/R Open Posted"}));
+    QVERIFY(debug.DebugLines.contains("Updating: 23"));
+    QCOMPARE(debug.DebugLines.last(), QString("Done Updating Time Logs"));
+
+    TInvTransDM trans(kvacct);
+    trans.VoidInvoice(invId, 5011, QDate(2009, 1, 6));
+    QVERIFY(kvacct.KVAcctDatabase.db().queryOne("SELECT Voided FROM Invoices WHERE ID = ?", {invId})->flag("Voided"));
+}
+
+QTEST_GUILESS_MAIN(TestInvoicePosting)
+#include "tst_invoiceposting.moc"

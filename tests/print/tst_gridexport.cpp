@@ -1,0 +1,421 @@
+#include "TestEnv.h"
+#include "platform/core/Errors.h"
+#include "platform/core/RegionalSettings.h"
+#include "platform/db/RecordTableModel.h"
+#include "print/ExportDM.h"
+#include "print/GridExport.h"
+#include "print/forms/ExportGridsForm.h"
+
+#include <QButtonGroup>
+#include <QDir>
+#include <QGroupBox>
+#include <QLabel>
+#include <QProcess>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QStandardItemModel>
+#include <QTableView>
+#include <QTimer>
+#include <QXmlStreamReader>
+#include <QtTest>
+
+using namespace db;
+
+namespace {
+// Client (rich text), Memo (hidden in the view), Amount and Code (both as
+// the grid shows them, with group separators).
+void fillGrid(RecordTableModel &model)
+{
+    GridColumn client{"Client", "Client"};
+    client.html = true;
+    client.markup = QStringLiteral("<b>%1</b>");
+    GridColumn amount{"Amount", "Amount", Qt::AlignRight | Qt::AlignVCenter};
+    model.setColumns({client, {"Memo", "Memo"}, amount, {"Code", "Code"}});
+    const char *rows[][4] = {{"Acme, Inc.", "secret", "1,234.50", "1,234.50"},
+                             {"Say \"hi\" & co", "secret", "12-31", "x"},
+                             {"Two\nlines", "secret", "(5.00)", ""},
+                             {"Blank", "secret", "  ", "-7"}};
+    RecordSet set;
+    for (const auto &row : rows) {
+        Record r;
+        r.setValue("Client", QString::fromUtf8(row[0]));
+        r.setValue("Memo", QString::fromUtf8(row[1]));
+        r.setValue("Amount", QString::fromUtf8(row[2]));
+        r.setValue("Code", QString::fromUtf8(row[3]));
+        set << r;
+    }
+    model.setRecords(set);
+}
+
+TGridExportSource visibleColumns(const RecordTableModel &model)
+{
+    TGridExportSource s;
+    s.model = &model;
+    s.columns = {0, 2, 3};
+    s.columnWidths = {140, 70, 70};
+    return s;
+}
+
+QByteArray unzipEntry(const QString &zip, const QString &entry)
+{
+    QProcess p;
+    p.start(QStringLiteral("unzip"), {QStringLiteral("-p"), zip, entry});
+    p.waitForFinished(60000);
+    return p.readAllStandardOutput();
+}
+
+// The cells of the first sheet by reference ("B2"): shared strings as
+// QString, numbers as double.
+QMap<QString, QVariant> readWorkbook(const QString &path)
+{
+    QStringList shared;
+    QXmlStreamReader s(unzipEntry(path, "xl/sharedStrings.xml"));
+    while (!s.atEnd())
+        if (s.readNext() == QXmlStreamReader::StartElement && s.name() == u"t")
+            shared << s.readElementText();
+    QMap<QString, QVariant> cells;
+    QXmlStreamReader x(unzipEntry(path, "xl/worksheets/sheet1.xml"));
+    QString ref, type;
+    while (!x.atEnd()) {
+        if (x.readNext() != QXmlStreamReader::StartElement)
+            continue;
+        if (x.name() == u"c") {
+            ref = x.attributes().value("r").toString();
+            type = x.attributes().value("t").toString();
+        } else if (x.name() == u"v") {
+            const QString v = x.readElementText();
+            cells[ref] = type == "s" ? QVariant(shared.value(v.toInt())) : QVariant(v.toDouble());
+        }
+    }
+    return cells;
+}
+} // namespace
+
+class TestGridExport : public QObject
+{
+    Q_OBJECT
+private slots:
+    void csvFieldQuoting_data();
+    void csvFieldQuoting();
+    void csvFileHasHeadingsVisibleColumnsAndPlainText();
+    void markupRemovedFromCells_data();
+    void markupRemovedFromCells();
+    void textFileLayout();
+    void numericCellConversion_data();
+    void numericCellConversion();
+    void workbookNumbersAndTexts();
+    void workbookReplacesFileAndLeavesNoTemporary();
+    void numericColumnsStopAt128();
+    void failedWriteReportsAndKeepsOldFile_data();
+    void failedWriteReportsAndKeepsOldFile();
+    void dialogComponents();
+    void dialogSavesChosenType_data();
+    void dialogSavesChosenType();
+    void dialogStaysOpenOnCancelOrError();
+};
+
+void TestGridExport::csvFieldQuoting_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("field");
+    QTest::newRow("plain") << "Acme" << "Acme";
+    QTest::newRow("empty") << "" << "";
+    QTest::newRow("blanks kept") << " a b " << " a b ";
+    QTest::newRow("separator") << "1,234.50" << "\"1,234.50\"";
+    QTest::newRow("quote doubled") << "Say \"hi\"" << "\"Say \"\"hi\"\"\"";
+    QTest::newRow("line feed") << "a\nb" << "\"a\nb\"";
+    QTest::newRow("carriage return") << "a\rb" << "\"a\rb\"";
+    QTest::newRow("semicolon needs nothing") << "a;b" << "a;b";
+}
+
+void TestGridExport::csvFieldQuoting()
+{
+    QFETCH(QString, text);
+    QFETCH(QString, field);
+    QCOMPARE(CsvField(text), field);
+}
+
+void TestGridExport::csvFileHasHeadingsVisibleColumnsAndPlainText()
+{
+    TestEnv env;
+    RecordTableModel model;
+    fillGrid(model);
+    const QString path = env.path("grid.csv");
+    WriteGridCsv(visibleColumns(model), path);
+    QFile f(path);
+    QVERIFY(f.open(QIODevice::ReadOnly));
+    QCOMPARE(QString::fromUtf8(f.readAll()),
+             QString::fromUtf8("\xEF\xBB\xBF"
+                               "Client,Amount,Code\r\n"
+                               "\"Acme, Inc.\",\"1,234.50\",\"1,234.50\"\r\n"
+                               "\"Say \"\"hi\"\" & co\",12-31,x\r\n"
+                               "\"Two\nlines\",(5.00),\r\n"
+                               "Blank,  ,-7\r\n"));
+}
+
+void TestGridExport::markupRemovedFromCells_data()
+{
+    QTest::addColumn<QString>("display");
+    QTest::addColumn<QString>("text");
+    QTest::newRow("bold") << "<b>Total</b>" << "Total";
+    QTest::newRow("coloured amount") << "<font color=\"red\">-5.00</font>" << "-5.00";
+    QTest::newRow("line break") << "<b>Line</b><br>two" << "Line\ntwo";
+    QTest::newRow("entities") << "<i>A &amp; B &lt;x&gt;</i>" << "A & B <x>";
+    QTest::newRow("plain text with a less-than") << "a < b" << "a < b";
+}
+
+void TestGridExport::markupRemovedFromCells()
+{
+    QFETCH(QString, display);
+    QFETCH(QString, text);
+    QStandardItemModel model(1, 1);
+    model.setData(model.index(0, 0), display);
+    model.setHeaderData(0, Qt::Horizontal, "<b>Head</b>");
+    QCOMPARE(GridCellText(model, 0, 0), text);
+    QCOMPARE(GridHeadingText(model, 0), QString("Head"));
+}
+
+void TestGridExport::textFileLayout()
+{
+    TestEnv env;
+    QStandardItemModel model(2, 3);
+    model.setHorizontalHeaderLabels({"Name", "Hours", "Mid"});
+    const char *cells[2][3] = {{"Ann", "1.50", "x"}, {"Bob\nSmith jr", "12.00", "yyy"}};
+    for (int r = 0; r < 2; ++r)
+        for (int c = 0; c < 3; ++c) {
+            model.setData(model.index(r, c), cells[r][c]);
+            model.setData(model.index(r, c), c == 1 ? int(Qt::AlignRight) : c == 2 ? int(Qt::AlignHCenter) : 0,
+                          Qt::TextAlignmentRole);
+        }
+    const QString path = env.path("grid.txt");
+    WriteGridText(TGridExportSource::allColumns(&model), path);
+    QFile f(path);
+    QVERIFY(f.open(QIODevice::ReadOnly));
+    // Widths: longest line + 1 (9, 6, 4); headings have no alignment of their own.
+    QCOMPARE(QString::fromUtf8(f.readAll()), QString("Name     Hours Mid \n"
+                                                     "Ann       1.50  x  \n"
+                                                     "Bob      12.00 yyy \n"
+                                                     "Smith jr           \n"));
+}
+
+void TestGridExport::numericCellConversion_data()
+{
+    QTest::addColumn<QString>("decimal");
+    QTest::addColumn<QString>("group");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<bool>("isNumber");
+    QTest::addColumn<double>("value");
+    QTest::newRow("grouped amount") << "." << "," << "1,234.50" << true << 1234.5;
+    QTest::newRow("negative") << "." << "," << "-12.25" << true << -12.25;
+    QTest::newRow("empty is zero") << "." << "," << "" << true << 0.0;
+    QTest::newRow("blanks are zero") << "." << "," << "   " << true << 0.0;
+    QTest::newRow("parenthesis") << "." << "," << "(5.00)" << false << 0.0;
+    QTest::newRow("letter") << "." << "," << "12a" << false << 0.0;
+    QTest::newRow("digits and minus only") << "." << "," << "12-31" << false << 0.0;
+    QTest::newRow("lone minus") << "." << "," << "-" << false << 0.0;
+    QTest::newRow("two points") << "." << "," << "1.2.3" << false << 0.0;
+    QTest::newRow("comma decimals") << "," << "." << "1.234,50" << true << 1234.5;
+    QTest::newRow("blank groups") << "," << " " << "-1 234,5" << true << -1234.5;
+}
+
+void TestGridExport::numericCellConversion()
+{
+    QFETCH(QString, decimal);
+    QFETCH(QString, group);
+    QFETCH(QString, text);
+    QFETCH(bool, isNumber);
+    QFETCH(double, value);
+    RegionalSettings rs;
+    rs.decimalSeparator = decimal;
+    rs.groupSeparator = group;
+    ScopedRegionalSettings scoped(rs);
+    double v = -99;
+    QCOMPARE(TExportDM::ConvertNumericCell(text, &v), isNumber);
+    if (isNumber)
+        QCOMPARE(v, value);
+}
+
+void TestGridExport::workbookNumbersAndTexts()
+{
+    TestEnv env;
+    RecordTableModel model;
+    fillGrid(model);
+    TExportDM dm;
+    dm.AddNumericColumn(2); // Amount; Code stays text
+    const QString path = env.path("grid.xlsx");
+    dm.ExportGridToExcel(path, visibleColumns(model));
+    const QMap<QString, QVariant> cells = readWorkbook(path);
+
+    const QMap<QString, QVariant> expected{
+        {"A1", "Client"},         {"B1", "Amount"},    {"C1", "Code"},
+        {"A2", "Acme, Inc."},     {"B2", 1234.5},      {"C2", "1,234.50"},
+        {"A3", "Say \"hi\" & co"}, {"B3", "12-31"},     {"C3", "x"},
+        {"A4", "Two\nlines"},     {"B4", "(5.00)"},
+        {"A5", "Blank"},          {"B5", 0.0},         {"C5", "-7"},
+    };
+    QCOMPARE(cells, expected);
+    QCOMPARE(cells["B2"].typeId(), QMetaType::Double);
+    QCOMPARE(cells["C5"].typeId(), QMetaType::QString);
+    // Widths follow the view: 140 and 70 pixels at seven pixels a character.
+    const QByteArray sheet = unzipEntry(path, "xl/worksheets/sheet1.xml");
+    QVERIFY2(sheet.contains("<col min=\"1\" max=\"1\" width=\"20.")
+                 && sheet.contains("<col min=\"2\" max=\"2\" width=\"10."),
+             sheet.constData());
+    // Hidden column and markup never reach the file.
+    const QByteArray all = unzipEntry(path, "xl/sharedStrings.xml");
+    QVERIFY(!all.contains("secret"));
+    QVERIFY(!all.contains("&lt;b&gt;"));
+}
+
+void TestGridExport::workbookReplacesFileAndLeavesNoTemporary()
+{
+    TestEnv env;
+    QDir dir(env.path("out"));
+    QVERIFY(dir.mkpath("."));
+    const QString path = dir.filePath("grid.xlsx");
+    QFile old(path);
+    QVERIFY(old.open(QIODevice::WriteOnly) && old.write("old") == 3);
+    old.close();
+    RecordTableModel model;
+    fillGrid(model);
+    TExportDM().ExportGridToExcel(path, visibleColumns(model));
+    QCOMPARE(readWorkbook(path).value("A2").toString(), QString("Acme, Inc."));
+    QCOMPARE(dir.entryList(QDir::Files | QDir::Hidden), QStringList{"grid.xlsx"});
+}
+
+void TestGridExport::numericColumnsStopAt128()
+{
+    TExportDM dm;
+    for (int c = 0; c < 129; ++c)
+        dm.AddNumericColumn(c);
+    QCOMPARE(dm.NumericColumns().size(), 128);
+    QVERIFY(!dm.NumericColumns().contains(128));
+}
+
+void TestGridExport::failedWriteReportsAndKeepsOldFile_data()
+{
+    QTest::addColumn<int>("type");
+    QTest::newRow("workbook") << 0;
+    QTest::newRow("csv") << 1;
+    QTest::newRow("text") << 2;
+}
+
+void TestGridExport::failedWriteReportsAndKeepsOldFile()
+{
+    QFETCH(int, type);
+    TestEnv env;
+    RecordTableModel model;
+    fillGrid(model);
+    const QString path = env.path("missing/grid.out");
+    try {
+        if (type == 0)
+            TExportDM().ExportGridToExcel(path, visibleColumns(model));
+        else if (type == 1)
+            WriteGridCsv(visibleColumns(model), path);
+        else
+            WriteGridText(visibleColumns(model), path);
+        QFAIL("no error raised");
+    } catch (const AppError &e) {
+        QVERIFY2(e.message().startsWith("Cannot write the file ") && e.message().contains("grid.out"),
+                 qPrintable(e.message()));
+    }
+    QVERIFY(!QFile::exists(path));
+}
+
+void TestGridExport::dialogComponents()
+{
+    TExportGridsForm form;
+    QCOMPARE(form.windowTitle(), QString("Export"));
+    QCOMPARE(form.property("helpContext").toInt(), 40550);
+    auto *group = form.findChild<QGroupBox *>("TypeFileGroup");
+    QVERIFY(group);
+    QCOMPARE(group->title(), QString(" Type of File to Export "));
+    QStringList items;
+    for (auto *b : group->findChildren<QRadioButton *>())
+        items << b->text();
+    QCOMPARE(items, (QStringList{"Excel File", "\"CSV\" Excel File", "Text File"}));
+    QCOMPARE(form.ItemIndex(), TExportGridsForm::ftExcel);
+    QCOMPARE(form.findChild<QPushButton *>("SaveBtn")->text(), QString("   &Save"));
+    QCOMPARE(form.findChild<QPushButton *>("CancelBtn")->text(), QString("&Cancel"));
+    auto *label = form.findChild<QLabel *>("TypeExportLbl");
+    QVERIFY(label && label->font().bold());
+    form.SetGrid({}, "Time Logs");
+    QCOMPARE(label->text(), QString("Time Logs"));
+}
+
+void TestGridExport::dialogSavesChosenType_data()
+{
+    QTest::addColumn<int>("type");
+    QTest::addColumn<QString>("title");
+    QTest::addColumn<QString>("filter");
+    QTest::addColumn<QString>("file");
+    QTest::newRow("workbook") << 0 << "Save Excel file as..." << "Excel Files (*.xlsx)" << "grid.xlsx";
+    QTest::newRow("csv") << 1 << "Save Excel (CSV) file as..." << "Excel (CSV) Files (*.csv)" << "grid.csv";
+    QTest::newRow("text") << 2 << "Save Text file as..." << "Text Files (*.txt)" << "grid.txt";
+}
+
+void TestGridExport::dialogSavesChosenType()
+{
+    QFETCH(int, type);
+    QFETCH(QString, title);
+    QFETCH(QString, filter);
+    QFETCH(QString, file);
+    TestEnv env;
+    RecordTableModel model;
+    fillGrid(model);
+    QTableView view;
+    view.setModel(&model);
+    view.setColumnHidden(1, true);
+
+    TExportGridsForm form;
+    form.AddNumericColumn(2);
+    form.SetItemIndex(TExportGridsForm::FileType(type));
+    TSaveFileRequest asked;
+    form.runSaveDialog = [&](const TSaveFileRequest &r) {
+        asked = r;
+        return env.path("grid"); // typed without an extension
+    };
+    QTimer::singleShot(0, &form, [&] { form.findChild<QPushButton *>("SaveBtn")->click(); });
+    QCOMPARE(form.ExecuteExport(&view, "Time Logs"), int(QDialog::Accepted));
+    QCOMPARE(asked.title, title);
+    QCOMPARE(asked.filter, filter);
+    QVERIFY(QFile::exists(env.path(file)));
+    if (type == 0) {
+        const auto cells = readWorkbook(env.path(file));
+        QCOMPARE(cells.value("B1").toString(), QString("Amount"));
+        QCOMPARE(cells.value("B2"), QVariant(1234.5));
+    } else {
+        QFile f(env.path(file));
+        QVERIFY(f.open(QIODevice::ReadOnly));
+        const QByteArray text = f.readAll();
+        QVERIFY(text.contains("Client") && text.contains("Code") && !text.contains("secret"));
+    }
+}
+
+void TestGridExport::dialogStaysOpenOnCancelOrError()
+{
+    TestEnv env;
+    RecordTableModel model;
+    fillGrid(model);
+    TExportGridsForm form;
+    QStringList answers{QString(), env.path("missing/grid.csv")};
+    QStringList errors;
+    form.runSaveDialog = [&](const TSaveFileRequest &) { return answers.takeFirst(); };
+    form.showError = [&](const QString &text) { errors << text; };
+    form.SetItemIndex(TExportGridsForm::ftCsv);
+    QTimer::singleShot(0, &form, [&] {
+        auto *save = form.findChild<QPushButton *>("SaveBtn");
+        save->click(); // save dialog cancelled
+        QVERIFY(form.isVisible());
+        save->click(); // folder missing
+        QVERIFY(form.isVisible());
+        form.findChild<QPushButton *>("CancelBtn")->click();
+    });
+    QCOMPARE(form.ExecuteExport(&model, "Invoices"), int(QDialog::Rejected));
+    QVERIFY(answers.isEmpty());
+    QCOMPARE(errors.size(), 1);
+    QVERIFY(errors[0].contains("grid.csv"));
+}
+
+QTEST_MAIN(TestGridExport)
+#include "tst_gridexport.moc"
