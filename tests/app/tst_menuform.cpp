@@ -138,6 +138,7 @@ private slots:
     void homeViewDialog();
     void aboutBox();
     void shiftF11OpensLanguageTemplates();
+    void builtScreensOpen();
 
 private:
     // A start of the program on the sample company: the start-up module
@@ -1084,6 +1085,22 @@ void TestMenuForm::shiftF11OpensLanguageTemplates()
     QCOMPARE(stubs.count("TSetupLanguageTemplatesForm"), 0);
     menu->FormKeyDown(Qt::Key_F11, Qt::ShiftModifier);
     QCOMPARE(stubs.count("TSetupLanguageTemplatesForm"), 1);
+}
+
+void TestMenuForm::builtScreensOpen()
+{
+    ScriptedMessages messages;
+    Stubs stubs;
+    auto kvacct = startModule();
+    auto menu = startMenu(*kvacct);
+    QStringList titles;
+    stubs.real = [&](QDialog *d) {
+        titles << d->windowTitle();
+        return int(QDialog::Rejected);
+    };
+    menu->menuCommand("Set Last Invoice Number")->trigger();
+    QCOMPARE(titles, QStringList{"Set Invoice Number"});
+    QCOMPARE(messages.count(), 0);
 }
 
 QTEST_MAIN(TestMenuForm)

@@ -7,8 +7,10 @@
 #include "app/forms/ScreenRegistry.h"
 #include "app/forms/SelectHomeViewForm.h"
 #include "app/forms/ViewLogForm.h"
+#include "billing/forms/EditInvoiceNumberForm.h"
 #include "platform/ui/HelpWindow.h"
 #include "platform/ui/Messages.h"
+#include "setup/SetupDM.h"
 
 // Every screen the commands open by class name, one line each. A screen
 // that needs the start-up modules takes them from their instances.
@@ -32,4 +34,6 @@ void registerProgramScreens()
         ui::setHelpContext(form, TEditSMTPForm::HelpContext);
         return form;
     });
+    r.add(QStringLiteral("TEditInvoiceNumberForm"),
+          [=] { return new TEditInvoiceNumberForm(SetupContext::from(*kvacct())); });
 }
