@@ -50,6 +50,9 @@ public:
 
     // Every table of a company, in creation order; stops at the first failure.
     void CreateAllTables();
+    // The table of that name from the company registry, as its own create
+    // operation makes it.
+    void CreateTable(const QString &name) { createTable(name); }
 
     // Makes the data folder (one level) when missing and connects the company
     // database to it, creating the data file there.
