@@ -64,6 +64,21 @@ public:
     // first billed line and every other invoice project 0.
     void FillInvoiceProjects();
 
+    // The "Backup" folder inside the data folder exists or could be made
+    // (one level).
+    bool CreateBackupFolder();
+    QString BackupFolder() const;
+    // One consistent snapshot of the whole company database into the Backup
+    // folder, replacing an earlier one only once the new one is complete.
+    // Taken through SQLite, so writers of other connections neither tear it
+    // nor wait for it.
+    bool BackupDatabase();
+    // The snapshot holds that table.
+    bool BackupHoldsTable(const QString &tableName);
+    // Rebuilds the table's indexes and checks it whole, holding the write
+    // lock meanwhile; any failure raises "An error occurred Rebuilding: ".
+    void RebuildTable(const QString &tableName, const QString &description);
+
     db::FolderDatabase &database() const { return m_database; }
 
 private:
