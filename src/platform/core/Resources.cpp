@@ -2,9 +2,16 @@
 
 #include <QtCore/qresource.h>
 
+// Q_INIT_RESOURCE cannot stand inside a namespace.
+static void initCoreResourceFiles()
+{
+    // One Q_INIT_RESOURCE line per .qrc under resources/core/.
+    Q_INIT_RESOURCE(phrases);
+}
+
 namespace korvel {
 void initCoreResources()
 {
-    // One Q_INIT_RESOURCE line per .qrc under resources/core/.
+    initCoreResourceFiles();
 }
 } // namespace korvel

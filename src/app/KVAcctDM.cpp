@@ -1,0 +1,554 @@
+#include "app/KVAcctDM.h"
+
+#include "app/DataFiles.h"
+#include "app/PhraseTemplates.h"
+#include "app/schema/CatalogSchema.h"
+#include "platform/core/Errors.h"
+#include "platform/core/ProgramFolder.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QLoggingCategory>
+
+Q_LOGGING_CATEGORY(lcKVAcct, "korvel.kvacct")
+
+namespace {
+TKVAcctDM *g_instance = nullptr;
+
+const QString CompanyOrder = QStringLiteral("SELECT * FROM Company ORDER BY CoName COLLATE NOCASE, ID");
+
+Record sampleCompanyRow()
+{
+    Record r;
+    r.setValue("CoName", "Harbor Light Consulting");
+    r.setValue("Addr1", "1200 Commerce Street, Suite 400");
+    r.setValue("Addr2", "Riverton, OH 45002");
+    r.setValue("PhoneNo", "(513) 555-0142");
+    r.setValue("FaxNo", "(513) 555-0142");
+    r.setValue("CellNo", "(513) 555-0199");
+    r.setValue("EMailAddr", "billing@harborlight.example.com");
+    r.setValue("WebAddr", "www.harborlight.example.com");
+    r.setValue("InvComments", "Thank you for choosing Harbor Light Consulting.");
+    r.setValue("MileageRate", QVariant::fromValue(Money::fromRaw(3000)));
+    return r;
+}
+
+Record newCompanyRow()
+{
+    Record r;
+    r.setValue("CoName", "New Company");
+    for (const char *f : {"Addr1", "Addr2", "PhoneNo", "FaxNo", "CellNo", "EMailAddr", "WebAddr", "InvComments"})
+        r.setValue(f, QString(""));
+    r.setValue("MileageRate", QVariant::fromValue(Money()));
+    return r;
+}
+} // namespace
+
+TKVAcctDM::TKVAcctDM(QObject *parent)
+    : QObject(parent)
+    , KVAcctDatabase(datafiles::companyDataFileName(), KVAcctSession)
+    , CompanyDatabase(datafiles::catalogFileName(), KVAcctSession)
+{
+    setObjectName(QStringLiteral("KVAcctDM"));
+    if (!g_instance)
+        g_instance = this;
+
+    GettingStarted = false;
+    LoggingOn = false;
+    TimerRunning = 0;
+    ProgramFolder = korvel::programFolder();
+    ProductVersion = GetProductVersion();
+    if (!ParseVersion(ProductVersion, &ProductMajor, &ProductMinor, &ProductRelease)) {
+        ProductMajor = 1;
+        ProductMinor = 2;
+        ProductRelease = 0;
+    }
+
+    LoadSettings(ProgramFolder);
+    SmtpWarning = SmtpSettings.Load(ProgramFolder, SmtpScrambleKey);
+    if (!SmtpWarning.isEmpty())
+        qCWarning(lcKVAcct).noquote() << SmtpWarning;
+
+    try {
+        OpenCompany(CurrentCompany);
+    } catch (const KorvelError &e) {
+        StartupError = e.message();
+        return;
+    }
+
+    if (CompanyIsOpen()) {
+        try {
+            const RecordSet employees = KVAcctDatabase.db().query(QStringLiteral("SELECT ID FROM Employee LIMIT 2"));
+            if (employees.size() == 1)
+                CurrentEmpId = employees.first().id("ID");
+        } catch (const KorvelError &) {
+            // Without a readable employee list the settings' employee stays.
+        }
+    }
+}
+
+TKVAcctDM::~TKVAcctDM()
+{
+    try {
+        DataModuleDestroy();
+    } catch (const KorvelError &e) {
+        qCWarning(lcKVAcct).noquote() << e.message();
+    }
+    if (g_instance == this)
+        g_instance = nullptr;
+}
+
+TKVAcctDM *TKVAcctDM::instance()
+{
+    return g_instance;
+}
+
+void TKVAcctDM::DataModuleDestroy()
+{
+    if (m_destroyed)
+        return;
+    m_destroyed = true;
+    SaveSettings(ProgramFolder);
+    SmtpSettings.Save(ProgramFolder, SmtpScrambleKey);
+    KVAcctDatabase.close();
+    CompanyDatabase.close();
+}
+
+QString TKVAcctDM::GetTempFolder()
+{
+    return QDir::tempPath();
+}
+
+bool TKVAcctDM::FolderExists(const QString &path)
+{
+    return !path.isEmpty() && QFileInfo(path).isDir();
+}
+
+bool TKVAcctDM::ParseVersion(const QString &text, int *major, int *minor, int *release)
+{
+    *major = *minor = *release = 0;
+    const QStringList parts = text.trimmed().split(QLatin1Char('.'));
+    if (parts.isEmpty() || parts.size() > 3)
+        return false;
+    int numbers[3] = {0, 0, 0};
+    for (int i = 0; i < parts.size(); ++i) {
+        bool ok = false;
+        numbers[i] = parts[i].trimmed().toInt(&ok);
+        if (!ok || numbers[i] < 0)
+            return false;
+    }
+    *major = numbers[0];
+    *minor = numbers[1];
+    *release = numbers[2];
+    return true;
+}
+
+void TKVAcctDM::clearCompanyCopies()
+{
+    for (QString *s : {&CoName, &Addr1, &Addr2, &Addr3, &Addr4, &Addr5, &PhoneNo, &FaxNo, &CellNo, &BeeperNo,
+                       &EMailAddr, &WebAddr, &InvComments, &DataFolderName, &TaxDescr})
+        s->clear();
+    TaxRate = 0.0;
+}
+
+void TKVAcctDM::copyCompany(const Record &row)
+{
+    CurrentCompany = OpenCompanyId = row.id("ID");
+    CoName = row.text("CoName");
+    Addr1 = row.text("Addr1");
+    Addr2 = row.text("Addr2");
+    Addr3 = row.text("Addr3");
+    Addr4 = row.text("Addr4");
+    Addr5 = row.text("Addr5");
+    PhoneNo = row.text("PhoneNo");
+    FaxNo = row.text("FaxNo");
+    CellNo = row.text("CellNo");
+    BeeperNo = row.text("BeeperNo");
+    EMailAddr = row.text("EMailAddr");
+    WebAddr = row.text("WebAddr");
+    InvComments = row.text("InvComments");
+    DataFolderName = row.text("DataFolderName");
+    TaxDescr = row.text("TaxDescr");
+    TaxRate = row.real("TaxRate");
+}
+
+bool TKVAcctDM::ConnectCompanyDatabase()
+{
+    try {
+        if (connectCatalog())
+            return true;
+    } catch (const KorvelError &) {
+        CurrentCompany = -1;
+        throw;
+    }
+    CurrentCompany = -1;
+    return false;
+}
+
+bool TKVAcctDM::connectCatalog()
+{
+    CompanyDatabase.close();
+    if (!QFileInfo::exists(datafiles::catalogFile(CompanyFolderName)))
+        return false;
+    try {
+        CompanyDatabase.openFolder(CompanyFolderName);
+        // The catalog file also holds the phrase templates: a file without
+        // `Company` is a folder where no company was made yet.
+        if (!CompanyDatabase.db().tableExists(QStringLiteral("Company"))) {
+            CompanyDatabase.close();
+            return false;
+        }
+        CompanyDatabase.db().scalar(QStringLiteral("SELECT count(*) FROM Company"));
+    } catch (const KorvelError &e) {
+        CompanyDatabase.close();
+        throw AppError(QStringLiteral("The list of companies in %1 could not be opened.\r\n%2")
+                           .arg(QDir::toNativeSeparators(CompanyFolderName), e.message()));
+    }
+    return true;
+}
+
+db::Database &TKVAcctDM::catalog()
+{
+    if (!(CompanyDatabase.isOpen() && CompanyDatabase.db().tableExists(QStringLiteral("Company"))) && !connectCatalog())
+        throw AppError(QStringLiteral("There is no list of companies in %1.")
+                           .arg(QDir::toNativeSeparators(CompanyFolderName)));
+    return CompanyDatabase.db();
+}
+
+void TKVAcctDM::OpenCompany(int id)
+{
+    MultiCurrencyFlag = false;
+    OpenCompanyId = -1;
+    clearCompanyCopies();
+    DataVersion.clear();
+    DataMajor = DataMinor = DataRelease = 0;
+    // Caches of another company must never be read for this one.
+    CurrencyMem.clear();
+    LanguageMem.clear();
+    m_companyOpen = false;
+    m_lastError.clear();
+
+    KVAcctDatabase.close();
+    CurrentCompany = id;
+
+    try {
+        if (ConnectCompanyDatabase()) {
+            const RecordSet rows = CompanyDatabase.db().query(CompanyOrder);
+            const Record *chosen = rows.isEmpty() ? nullptr : &rows.first();
+            if (id >= 0)
+                for (const Record &r : rows)
+                    if (r.id("ID") == id) {
+                        chosen = &r;
+                        break;
+                    }
+            if (chosen)
+                copyCompany(*chosen);
+            else
+                CurrentCompany = -1; // an empty catalog: nothing to open
+        }
+    } catch (const KorvelError &e) {
+        CurrentCompany = OpenCompanyId = -1;
+        m_lastError = e.message();
+        throw AppError(m_lastError);
+    }
+
+    if (CurrentCompany <= 0)
+        return;
+
+    try {
+        KVAcctDatabase.openFolder(DataFolderName);
+        ReadDatabaseVersion();
+    } catch (const KorvelError &e) {
+        KVAcctDatabase.close();
+        m_lastError = QStringLiteral("The data of %1 could not be opened.\r\n%2").arg(CoName.trimmed(), e.message());
+        throw AppError(m_lastError);
+    }
+    ReadDefaults();
+    ReadBaseCurrency();
+    if (DataMajor > 1 || (DataMajor == 1 && DataMinor >= 1)) {
+        LoadCurrencyMem();
+        LoadLanguageMem();
+    }
+    m_companyOpen = true;
+}
+
+void TKVAcctDM::ReadDatabaseVersion()
+{
+    DataVersion.clear();
+    DataMajor = DataMinor = DataRelease = 0;
+    db::Database &d = KVAcctDatabase.db();
+    const std::optional<Record> row = d.queryOne(QStringLiteral("SELECT VersionNo FROM Version ORDER BY ID LIMIT 1"));
+    if (!row)
+        return;
+    DataVersion = row->text("VersionNo").trimmed();
+    ParseVersion(DataVersion, &DataMajor, &DataMinor, &DataRelease);
+}
+
+void TKVAcctDM::ReadDefaults()
+{
+    MultiCurrencyFlag = false;
+    InvoiceType = 0;
+    // A company without a defaults row gets the documented defaults, never
+    // the previous company's.
+    TrackStartStopTimes = false;
+    ShowStartStopTimesOnInvoice = false;
+    InvoiceFontName = QStringLiteral("Arial");
+    try {
+        if (const std::optional<Record> row = DefaultsRecord()) {
+            MultiCurrencyFlag = row->flag("MultiCurrencyFlag");
+            InvoiceType = int(row->integer("InvoiceType"));
+            TrackStartStopTimes = row->flag("TrackStartStopTimes");
+            ShowStartStopTimesOnInvoice = row->flag("ShowStartStopTimesOnInvoice");
+            InvoiceFontName = row->text("InvoiceFontName");
+        }
+    } catch (const KorvelError &e) {
+        qCWarning(lcKVAcct).noquote() << e.message();
+        MultiCurrencyFlag = false;
+        InvoiceType = 0;
+        TrackStartStopTimes = false;
+        ShowStartStopTimesOnInvoice = false;
+        InvoiceFontName = QStringLiteral("Arial");
+    }
+    if (InvoiceFontName.trimmed().isEmpty())
+        InvoiceFontName = QStringLiteral("Arial");
+}
+
+std::optional<Record> TKVAcctDM::DefaultsRecord()
+{
+    return KVAcctDatabase.db().queryOne(QStringLiteral("SELECT * FROM Defaults ORDER BY ID LIMIT 1"));
+}
+
+void TKVAcctDM::ReadBaseCurrency()
+{
+    NoBaseCurrency = false;
+    try {
+        const std::optional<Record> row = KVAcctDatabase.db().queryOne(
+            QStringLiteral("SELECT * FROM Currency WHERE BaseCurrencyFlag = 1 ORDER BY ID LIMIT 1"));
+        if (!row) {
+            BaseCurrencyId = 1;
+            BaseCurrencySymbol.clear();
+            NoBaseCurrency = true;
+        } else {
+            BaseCurrencyId = row->id("ID");
+            BaseCurrencySymbol = row->text("CurrencySymbol");
+        }
+    } catch (const KorvelError &e) {
+        qCWarning(lcKVAcct).noquote() << e.message();
+        BaseCurrencyId = 1;
+        BaseCurrencySymbol.clear();
+    }
+}
+
+void TKVAcctDM::LoadCurrencyMem()
+{
+    CurrencyMem.clear();
+    try {
+        for (const Record &r : KVAcctDatabase.db().query(QStringLiteral("SELECT * FROM Currency ORDER BY ID"))) {
+            TCurrencyRow c;
+            c.Id = r.id("ID");
+            c.Descr = r.text("Descr");
+            c.Symbol = r.text("Symbol");
+            c.InvDescr = r.text("InvDescr");
+            c.ExchangeRate = r.real("ExchangeRate");
+            c.BaseCurrencyFlag = r.flag("BaseCurrencyFlag");
+            c.CurrencySymbol = r.text("CurrencySymbol");
+            CurrencyMem.append(c);
+        }
+    } catch (const KorvelError &e) {
+        qCWarning(lcKVAcct).noquote() << e.message();
+        CurrencyMem.clear();
+    }
+}
+
+void TKVAcctDM::LoadLanguageMem()
+{
+    LanguageMem.clear();
+    try {
+        for (const Record &r : KVAcctDatabase.db().query(QStringLiteral("SELECT * FROM Language ORDER BY LabelId"))) {
+            TLanguageRow l;
+            l.ID = r.id("ID");
+            l.LanguageId = r.id("LanguageId");
+            l.Language = r.text("Language");
+            l.LabelId = r.id("LabelId");
+            l.Label = r.text("Label");
+            l.LabelDescr = r.text("LabelDescr");
+            l.Caption = r.text("Caption");
+            l.MaxWidth = r.id("MaxWidth");
+            LanguageMem.append(l);
+        }
+    } catch (const KorvelError &e) {
+        qCWarning(lcKVAcct).noquote() << e.message();
+        LanguageMem.clear();
+    }
+}
+
+void TKVAcctDM::CreateCompany(const QString &folder, bool sample)
+{
+    const db::TableDef &table = companyCatalogTable();
+    if (!QDir(folder).exists() && !QDir().mkdir(folder))
+        throw AppError(table.createFailMessage);
+    CompanyFolderName = folder;
+    try {
+        CompanyDatabase.createInFolder(folder);
+        db::Database &d = CompanyDatabase.db();
+        db::Transaction tx(d);
+        if (!d.tableExists(table.name))
+            for (const QString &s : db::createTableStatements(table))
+                d.exec(s);
+        tx.commit();
+    } catch (const KorvelError &) {
+        // An existing catalog that cannot be opened is left exactly as it is.
+        CompanyDatabase.close();
+        throw AppError(table.createFailMessage);
+    }
+
+    Record row = sample ? sampleCompanyRow() : newCompanyRow();
+    row.setValue("Addr3", QVariant());
+    row.setValue("Addr4", QVariant());
+    row.setValue("Addr5", QVariant());
+    row.setValue("BeeperNo", QVariant());
+    row.setValue("DataFolderName", NextDataFolder());
+    row.setValue("TaxRate", 0.0);
+    row.setValue("TaxDescr", QString(""));
+    try {
+        db::Database &d = CompanyDatabase.db();
+        db::Transaction tx(d);
+        // The first company of a new catalog is company 1.
+        if (d.scalar(QStringLiteral("SELECT count(*) FROM Company")).toInt() == 0)
+            row.setValue("ID", 1);
+        db::fitToWidths(table, &row);
+        row.setValue("ID", int(d.insert(table.name, row)));
+        tx.commit();
+    } catch (const KorvelError &) {
+        throw AppError(table.createFailMessage);
+    }
+
+    KVAcctDatabase.close();
+    m_companyOpen = false;
+    m_lastError.clear();
+    clearCompanyCopies();
+    copyCompany(row);
+}
+
+QString TKVAcctDM::NextDataFolder()
+{
+    int lastId = 0;
+    if ((CompanyDatabase.isOpen() && CompanyDatabase.db().tableExists(QStringLiteral("Company"))) || connectCatalog()) {
+        const RecordSet rows = CompanyDatabase.db().query(CompanyOrder);
+        if (!rows.isEmpty())
+            lastId = rows.last().id("ID");
+    }
+    int n = lastId + 1;
+    QString candidate;
+    while (FolderExists(candidate = QDir(CompanyFolderName).filePath(QStringLiteral("Data%1").arg(n))))
+        ++n;
+    return QDir::toNativeSeparators(candidate);
+}
+
+void TKVAcctDM::openOrCreateCatalogFile()
+{
+    if (!CompanyDatabase.isOpen() || QDir(CompanyDatabase.folder()) != QDir(CompanyFolderName))
+        CompanyDatabase.createInFolder(CompanyFolderName);
+}
+
+void TKVAcctDM::CreateLanTemplTable()
+{
+    const db::TableDef &table = lanTemplTable();
+    try {
+        openOrCreateCatalogFile();
+        db::Database &d = CompanyDatabase.db();
+        db::Transaction tx(d);
+        d.exec(db::dropTableStatement(table));
+        for (const QString &s : db::createTableStatements(table))
+            d.exec(s);
+        tx.commit();
+    } catch (const KorvelError &) {
+        throw AppError(table.createFailMessage);
+    }
+}
+
+void TKVAcctDM::InstallLanguageTemplate()
+{
+    const db::TableDef &table = lanTemplTable();
+    try {
+        const RecordSet rows = shippedLanguageTemplate();
+        openOrCreateCatalogFile();
+        db::Database &d = CompanyDatabase.db();
+        // All or nothing: a failure leaves the previous templates in place.
+        db::Transaction tx(d);
+        d.exec(db::dropTableStatement(table));
+        for (const QString &s : db::createTableStatements(table))
+            d.exec(s);
+        for (Record r : rows) {
+            db::fitToWidths(table, &r);
+            d.insert(table.name, r);
+        }
+        tx.commit();
+    } catch (const KorvelError &) {
+        throw AppError(table.createFailMessage);
+    }
+}
+
+void TKVAcctDM::DeleteCompanyRecord(int id, const QString &name)
+{
+    try {
+        catalog().exec(QStringLiteral("DELETE FROM Company WHERE ID = ?"), {id});
+    } catch (const KorvelError &) {
+        throw AppError(QStringLiteral("An error occurred Deleting: ") + name + QStringLiteral("\r\n")
+                       + QStringLiteral("Another user may have already deleted the Company."));
+    }
+}
+
+void TKVAcctDM::StoreProgramVersion()
+{
+    try {
+        db::Database &d = KVAcctDatabase.db();
+        db::Transaction tx(d);
+        const QVariant first = d.scalar(QStringLiteral("SELECT ID FROM Version ORDER BY ID LIMIT 1"));
+        if (first.isValid())
+            d.exec(QStringLiteral("UPDATE Version SET VersionNo = ? WHERE ID = ?"), {ProductVersion, first});
+        else
+            d.exec(QStringLiteral("INSERT INTO Version (VersionNo) VALUES (?)"), {ProductVersion});
+        tx.commit();
+    } catch (const KorvelError &e) {
+        throw AppError(QStringLiteral("The program version could not be stored in the company's data.\r\n")
+                       + e.message());
+    }
+    DataVersion = ProductVersion;
+    ParseVersion(DataVersion, &DataMajor, &DataMinor, &DataRelease);
+}
+
+RecordSet TKVAcctDM::Companies()
+{
+    return catalog().query(CompanyOrder);
+}
+
+std::optional<Record> TKVAcctDM::CompanyRecord(int id)
+{
+    return catalog().queryOne(QStringLiteral("SELECT * FROM Company WHERE ID = ?"), {id});
+}
+
+int TKVAcctDM::AppendCompany(Record row)
+{
+    db::fitToWidths(companyCatalogTable(), &row);
+    return int(catalog().insert(QStringLiteral("Company"), row));
+}
+
+void TKVAcctDM::UpdateCompany(Record row)
+{
+    db::fitToWidths(companyCatalogTable(), &row);
+    QStringList sets;
+    QVariantList params;
+    for (int i = 0; i < row.count(); ++i) {
+        if (row.fieldName(i).compare(QLatin1String("ID"), Qt::CaseInsensitive) == 0)
+            continue;
+        if (!companyCatalogTable().column(row.fieldName(i)))
+            throw AppError(QStringLiteral("Unknown company field %1").arg(row.fieldName(i)));
+        sets << QStringLiteral("\"%1\" = ?").arg(companyCatalogTable().column(row.fieldName(i))->name);
+        params << row.value(i);
+    }
+    if (sets.isEmpty())
+        return;
+    params << row.value(QStringLiteral("ID"));
+    catalog().exec(QStringLiteral("UPDATE Company SET %1 WHERE ID = ?").arg(sets.join(QStringLiteral(", "))), params);
+}

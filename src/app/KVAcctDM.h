@@ -1,0 +1,148 @@
+#pragma once
+
+#include "app/KVAcctCaches.h"
+#include "app/KVAcctSettings.h"
+#include "app/SmtpSettings.h"
+#include "platform/db/FolderDatabase.h"
+
+#include <QObject>
+#include <optional>
+
+// The start-up data module: created before any window and freed after the
+// last, it reads and writes the settings, keeps the company catalog, opens
+// the current company and holds what every screen reads about it.
+//
+// Errors: a missing catalog (first start) is not an error; the company list
+// or a company's data that exist but cannot be read are, and are raised as
+// AppError with the reason (creation keeps the text in StartupError instead,
+// for the main window to show). A failed open leaves no company open
+// (CompanyIsOpen() false), never a company that merely looks old.
+class TKVAcctDM : public QObject, public KVAcctSettings
+{
+    Q_OBJECT
+public:
+    // Reads the settings from the program folder and opens the current
+    // company.
+    explicit TKVAcctDM(QObject *parent = nullptr);
+    // Writes the settings unless DataModuleDestroy() already ran.
+    ~TKVAcctDM() override;
+    // The instance of the run (the first one created), or nullptr.
+    static TKVAcctDM *instance();
+
+    // Writes "KorvelBilling.INI", then "SMTP.INI", and closes the
+    // databases. Runs once; throws AppError when the settings cannot be
+    // written (the e-mail settings are then not written either).
+    void DataModuleDestroy();
+
+    // --- the run -----------------------------------------------------------
+    QString ProgramFolder;
+    QString ProductVersion;
+    int ProductMajor = 0;
+    int ProductMinor = 0;
+    int ProductRelease = 0;
+    bool LoggingOn = false;
+    int TimerRunning = 0;
+    QString CurrentEmpName;
+    // Why creation could not open the company (empty when it could).
+    QString StartupError;
+
+    // --- the open company -----------------------------------------------------
+    QString DataVersion; // `Version.VersionNo`; empty only for a table without a row
+    int DataMajor = 0;
+    int DataMinor = 0;
+    int DataRelease = 0;
+    int OpenCompanyId = -1;
+    QString CoName, Addr1, Addr2, Addr3, Addr4, Addr5;
+    QString PhoneNo, FaxNo, CellNo, BeeperNo, EMailAddr, WebAddr;
+    QString InvComments, DataFolderName, TaxDescr;
+    double TaxRate = 0.0;
+
+    bool MultiCurrencyFlag = false;
+    int InvoiceType = 0;
+    bool TrackStartStopTimes = false;
+    bool ShowStartStopTimesOnInvoice = false;
+    QString InvoiceFontName = QStringLiteral("Arial");
+    int BaseCurrencyId = 1;
+    QString BaseCurrencySymbol;
+    bool NoBaseCurrency = false;
+    TCurrencyMem CurrencyMem;
+    TLanguageMem LanguageMem;
+
+    TSmtpSettings SmtpSettings;
+    // The warning about an unreadable "SMTP.INI", to show once (or empty).
+    QString SmtpWarning;
+
+    // --- databases ---------------------------------------------------------------
+    db::Session KVAcctSession;
+    db::FolderDatabase KVAcctDatabase;  // the open company's data folder
+    db::FolderDatabase CompanyDatabase; // the catalog in CompanyFolderName
+
+    // --- operations --------------------------------------------------------------
+    static QString GetProductVersion() { return QStringLiteral("1.7.0"); }
+    static QString GetTempFolder();
+    static bool FolderExists(const QString &path);
+    // Splits "major.minor.release" at the points; missing parts are 0
+    // ("1.1" is 1.1.0). False (and zeros) when a part is not a number.
+    static bool ParseVersion(const QString &text, int *major, int *minor, int *release);
+
+    // Opens the catalog row `id` (the first by name when id < 0 or when
+    // there is no such row) and its data folder. Throws AppError when the
+    // catalog or the data cannot be read; a missing or empty catalog leaves
+    // CurrentCompany -1 without an error.
+    void OpenCompany(int id);
+    // Connects the catalog of CompanyFolderName. No catalog there: false and
+    // CurrentCompany -1. A catalog that cannot be read: AppError.
+    bool ConnectCompanyDatabase();
+    void ReadDatabaseVersion();
+    void ReadDefaults();
+    void ReadBaseCurrency();
+    void LoadCurrencyMem();
+    void LoadLanguageMem();
+
+    // True when a company is open with its data version read.
+    bool CompanyIsOpen() const { return m_companyOpen; }
+    // No company could be opened and nothing went wrong: there is no catalog
+    // yet, or it is empty. This is when the first-run wizard belongs.
+    bool NeedsFirstRun() const { return CurrentCompany <= 0 && m_lastError.isEmpty(); }
+    const QString &LastOpenError() const { return m_lastError; }
+
+    // Makes the catalog in `folder` when it has none (an existing catalog is
+    // kept with all its rows), appends the first company ("New Company", or
+    // the sample company) with the next free data folder, and makes it the
+    // current company: its row is copied into the fields above (so
+    // DataFolderName names the folder to create) but the data folder is not
+    // connected. Throws AppError.
+    void CreateCompany(const QString &folder, bool sample);
+    // A new empty `LanTempl` in the catalog (replacing any). Throws AppError.
+    void CreateLanTemplTable();
+    // Replaces `LanTempl` with the program's phrase template, all or
+    // nothing. Throws AppError (the old table then stays as it was).
+    void InstallLanguageTemplate();
+    // The first "Data<n>" under CompanyFolderName that does not exist, n
+    // starting at 1 + the ID of the last company by name.
+    QString NextDataFolder();
+    void DeleteCompanyRecord(int id, const QString &name);
+    // Stamps ProductVersion into `Version` and takes it as the data version.
+    // Throws AppError when it cannot be written.
+    void StoreProgramVersion();
+
+    // Catalog rows for the company screens, in company-name order.
+    RecordSet Companies();
+    std::optional<Record> CompanyRecord(int id);
+    // Inserts a catalog row (texts cut to their widths); returns its ID.
+    int AppendCompany(Record row);
+    void UpdateCompany(Record row);
+    // The first `Defaults` row of the open company, if any.
+    std::optional<Record> DefaultsRecord();
+
+private:
+    void clearCompanyCopies();
+    void copyCompany(const Record &row);
+    db::Database &catalog();
+    bool connectCatalog();
+    void openOrCreateCatalogFile();
+
+    QString m_lastError;
+    bool m_companyOpen = false;
+    bool m_destroyed = false;
+};

@@ -1,0 +1,74 @@
+#include "app/PhraseTemplates.h"
+
+#include "platform/core/Errors.h"
+#include "platform/core/Resources.h"
+
+#include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+
+const QVector<TInvoiceLabelDef> &invoiceLabelDefs()
+{
+    static const QVector<TInvoiceLabelDef> labels = {
+        {1, "InvoiceLbl", "INVOICE"},
+        {2, "InvoiceNoLbl", "Invoice No.:"},
+        {3, "InvoiceDateLbl", "Invoice Date:"},
+        {4, "PageNoLbl", "Page:"},
+        {5, "PhoneNoLbl", "Phone:"},
+        {6, "ClientLbl", "Client:"},
+        {7, "ProjectLbl", "Project:"},
+        {8, "CustomerPoNoLbl", "Customer P/O No.:"},
+        {9, "DateLbl", "Date"},
+        {10, "DescriptionLbl", "Description"},
+        {11, "HoursLbl", "Hours"},
+        {12, "RateLbl", "Rate"},
+        {13, "AmountLbl", "Amount"},
+        {14, "Hours2Lbl", "HOURS:"},
+        {15, "ExpensesLbl", "EXPENSES:"},
+        {16, "PurchasesLbl", "PURCHASES:"},
+        {17, "CommentsLbl", "COMMENTS:"},
+        {18, "SubTotalLbl", "SUB TOTAL:"},
+        {19, "TaxLbl", "TAX:"},
+        {20, "TotalDueLbl", "Total Due:"},
+        {21, "TaxableItemLbl", "Taxable Item"},
+        {23, "NonHourlyLbl", "Non Hourly Item"},
+    };
+    return labels;
+}
+
+QString languageName(int languageId)
+{
+    static const char *const names[] = {"English", "French", "German", "Dutch", "Italian", "Portuguese", "Spanish"};
+    return languageId >= 1 && languageId <= 7 ? QString::fromLatin1(names[languageId - 1]) : QString();
+}
+
+RecordSet shippedLanguageTemplate()
+{
+    korvel::initCoreResources();
+    QFile f(QStringLiteral(":/phrases/LanTempl.json"));
+    if (!f.open(QIODevice::ReadOnly))
+        throw AppError(QStringLiteral("The phrase template of the program could not be read."));
+    const QJsonArray languages = QJsonDocument::fromJson(f.readAll()).object().value("languages").toArray();
+    RecordSet rows;
+    for (const QJsonValue &lang : languages) {
+        const QJsonObject o = lang.toObject();
+        const QJsonArray captions = o.value("captions").toArray();
+        for (const TInvoiceLabelDef &def : invoiceLabelDefs()) {
+            if (def.LabelId > 21)
+                continue;
+            Record r;
+            r.setValue("LanguageId", o.value("languageId").toInt());
+            r.setValue("Language", o.value("language").toString());
+            r.setValue("LabelId", def.LabelId);
+            r.setValue("Label", def.Label);
+            r.setValue("LabelDescr", def.LabelDescr);
+            r.setValue("Caption", captions.at(def.LabelId - 1).toString());
+            r.setValue("MaxWidth", 0);
+            rows.append(r);
+        }
+    }
+    if (rows.size() != 7 * 21)
+        throw AppError(QStringLiteral("The phrase template of the program could not be read."));
+    return rows;
+}

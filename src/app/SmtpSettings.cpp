@@ -1,0 +1,59 @@
+#include "app/SmtpSettings.h"
+
+#include "app/DataFile.h"
+#include "platform/core/Errors.h"
+#include "platform/core/ProgramFolder.h"
+
+#include <QFileInfo>
+
+QString TSmtpSettings::Load(const QString &folder, const QString &scrambleKey)
+{
+    *this = TSmtpSettings();
+    const QString path = korvel::fileInFolder(folder, fileName());
+    if (!QFileInfo::exists(path))
+        return QString();
+    try {
+        TDataFile f(path, scrambleKey);
+        const QString s = section();
+        TSmtpSettings read;
+        read.EMailType = f.ReadInteger(s, QStringLiteral("EMailType"), 2);
+        read.ServerAddr = f.ReadString(s, QStringLiteral("ServerAddr"), sampleServer());
+        read.Port = f.ReadInteger(s, QStringLiteral("Port"), 25);
+        read.AuthType = f.ReadInteger(s, QStringLiteral("AuthType"), 0);
+        read.UserId = f.ReadString(s, QStringLiteral("UserId"), QString());
+        // Files of older versions may still hold a password; it is used for
+        // this run and dropped from the file at the next save.
+        read.Password = f.ReadString(s, QStringLiteral("Password"), QString());
+        read.SendersName = f.ReadString(s, QStringLiteral("SendersName"), QStringLiteral("Your Name"));
+        read.SendersEMailAddr = f.ReadString(s, QStringLiteral("SendersEMailAddr"), sampleAddress());
+        *this = read;
+    } catch (const KorvelError &e) {
+        m_fileUnreadable = true;
+        return QStringLiteral("The e-mail settings file %1 could not be read (%2)\r\n"
+                              "The e-mail settings start from their defaults; the file is left as it is "
+                              "until you save new e-mail settings.")
+            .arg(QDir::toNativeSeparators(path), e.message());
+    }
+    return QString();
+}
+
+void TSmtpSettings::Save(const QString &folder, const QString &scrambleKey) const
+{
+    if (m_fileUnreadable && !ChangedByUser)
+        return;
+    const QString path = korvel::fileInFolder(folder, fileName());
+    TDataFile f(path, scrambleKey);
+    // An unreadable file is replaced whole, not patched record by record.
+    if (m_fileUnreadable)
+        f.Clear();
+    const QString s = section();
+    f.WriteInteger(s, QStringLiteral("EMailType"), EMailType);
+    f.WriteString(s, QStringLiteral("ServerAddr"), ServerAddr);
+    f.WriteInteger(s, QStringLiteral("Port"), Port);
+    f.WriteInteger(s, QStringLiteral("AuthType"), AuthType);
+    f.WriteString(s, QStringLiteral("UserId"), UserId);
+    f.WriteString(s, QStringLiteral("Password"), QString());
+    f.WriteString(s, QStringLiteral("SendersName"), SendersName);
+    f.WriteString(s, QStringLiteral("SendersEMailAddr"), SendersEMailAddr);
+    f.flush();
+}

@@ -1,0 +1,463 @@
+#include "TestEnv.h"
+#include "app/CreateDM.h"
+#include "app/DataFiles.h"
+#include "app/KVAcctDM.h"
+#include "app/schema/CatalogSchema.h"
+#include "platform/core/Errors.h"
+#include "platform/db/Database.h"
+
+#include <QtTest>
+
+namespace {
+
+QString dataFolder(const TestEnv &env, int n)
+{
+    return env.path(QStringLiteral("Data%1").arg(n));
+}
+
+// A data folder with every company table, as a new company gets it.
+void makeDataFolder(const QString &folder)
+{
+    QDir().mkpath(folder);
+    db::FolderDatabase fd(datafiles::companyDataFileName());
+    fd.createInFolder(folder);
+    TCreateDM(fd).CreateAllTables();
+}
+
+std::unique_ptr<db::Database> companyData(const QString &folder)
+{
+    return db::Database::open(datafiles::companyDataFile(folder));
+}
+
+// A catalog in `folder` with (ID, name) rows whose data folders exist.
+void makeCatalog(const TestEnv &env, const QList<QPair<int, QString>> &companies)
+{
+    auto cat = db::Database::create(datafiles::catalogFile(env.home()));
+    for (const QString &s : db::createTableStatements(companyCatalogTable()))
+        cat->exec(s);
+    for (const auto &[id, name] : companies) {
+        Record r;
+        r.setValue("ID", id);
+        r.setValue("CoName", name);
+        r.setValue("Addr1", name + " Street 1");
+        r.setValue("DataFolderName", dataFolder(env, id));
+        r.setValue("TaxRate", 6.5);
+        cat->insert("Company", r);
+        makeDataFolder(dataFolder(env, id));
+    }
+}
+
+void writeSettings(const TestEnv &env, const QByteArray &text)
+{
+    QFile f(env.path("KorvelBilling.INI"));
+    QVERIFY(f.open(QIODevice::WriteOnly));
+    f.write(text);
+}
+
+QByteArray fileBytes(const QString &path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+} // namespace
+
+class TestKVAcctDM : public QObject
+{
+    Q_OBJECT
+private slots:
+    void opensTheCompanyOfTheSettings_data();
+    void opensTheCompanyOfTheSettings();
+    void noCatalogMeansFirstRun();
+    void unreadableCatalogIsReportedAndKept();
+    void createCompanyInAnEmptyFolder();
+    void nextDataFolderSkipsExistingFolders();
+    void dataVersion_data();
+    void dataVersion();
+    void unreadableDataIsAnErrorNotAnOldCompany();
+    void defaultsAndBaseCurrencyOfEachCompany();
+    void singleEmployeeBecomesCurrent_data();
+    void singleEmployeeBecomesCurrent();
+    void languageTemplateInstallsWholeOrNotAtAll();
+    void storeProgramVersion();
+    void settingsAndEmailSettingsWrittenAtTheEnd();
+    void deleteCompanyRecordKeepsTheFolder();
+    void firstRunWithSampleData();
+};
+
+void TestKVAcctDM::opensTheCompanyOfTheSettings_data()
+{
+    QTest::addColumn<int>("requested");
+    QTest::addColumn<int>("opened");
+    QTest::addColumn<QString>("name");
+    QTest::newRow("by id") << 3 << 3 << "mid";
+    QTest::newRow("-1 first by name") << -1 << 2 << "Alpha";
+    QTest::newRow("missing id first by name") << 9 << 2 << "Alpha";
+}
+
+void TestKVAcctDM::opensTheCompanyOfTheSettings()
+{
+    QFETCH(int, requested);
+    QFETCH(int, opened);
+    QFETCH(QString, name);
+    TestEnv env;
+    makeCatalog(env, {{1, "Zeta"}, {2, "Alpha"}, {3, "mid"}});
+    writeSettings(env, "[General]\r\nCurrentCompany=" + QByteArray::number(requested) + "\r\n");
+
+    TKVAcctDM dm;
+    QCOMPARE(dm.StartupError, QString());
+    QVERIFY(dm.CompanyIsOpen());
+    QVERIFY(!dm.NeedsFirstRun());
+    QCOMPARE(dm.CurrentCompany, opened);
+    QCOMPARE(dm.OpenCompanyId, opened);
+    QCOMPARE(dm.CoName, name);
+    QCOMPARE(dm.Addr1, name + " Street 1");
+    QCOMPARE(dm.TaxRate, 6.5);
+    QCOMPARE(dm.DataFolderName, dataFolder(env, opened));
+    QCOMPARE(dm.KVAcctDatabase.folder(), dataFolder(env, opened));
+    QCOMPARE(dm.ProductVersion, QString("1.7.0"));
+    QCOMPARE(dm.DataVersion, QString("1.7.0"));
+    QCOMPARE(QList<int>({dm.DataMajor, dm.DataMinor, dm.DataRelease}), QList<int>({1, 7, 0}));
+    QCOMPARE(dm.BaseCurrencyId, 1);
+    QVERIFY(!dm.NoBaseCurrency);
+    QCOMPARE(dm.CurrencyMem.count(), 1);
+    QCOMPARE(dm.CurrencyMem.find(1)->Symbol, QString("USD"));
+    QCOMPARE(dm.InvoiceFontName, QString("Arial"));
+    QCOMPARE(dm.Companies().size(), 3);
+    QCOMPARE(TKVAcctDM::instance(), &dm);
+}
+
+void TestKVAcctDM::noCatalogMeansFirstRun()
+{
+    TestEnv env;
+    {
+        TKVAcctDM dm;
+        QCOMPARE(dm.CurrentCompany, -1);
+        QCOMPARE(dm.OpenCompanyId, -1);
+        QVERIFY(dm.NeedsFirstRun());
+        QCOMPARE(dm.StartupError, QString());
+        QCOMPARE(dm.DataVersion, QString());
+        // A catalog file that so far holds only the phrase templates.
+        dm.InstallLanguageTemplate();
+        dm.OpenCompany(1);
+        QVERIFY(dm.NeedsFirstRun());
+    }
+    // An empty catalog is no company either.
+    TestEnv env2;
+    makeCatalog(env2, {});
+    TKVAcctDM dm;
+    QCOMPARE(dm.CurrentCompany, -1);
+    QVERIFY(dm.NeedsFirstRun());
+}
+
+void TestKVAcctDM::unreadableCatalogIsReportedAndKept()
+{
+    TestEnv env;
+    const QByteArray garbage = QByteArray("this is not a company list ").repeated(200);
+    QFile f(datafiles::catalogFile(env.home()));
+    QVERIFY(f.open(QIODevice::WriteOnly));
+    f.write(garbage);
+    f.close();
+
+    TKVAcctDM dm;
+    QVERIFY(dm.StartupError.startsWith("The list of companies in "));
+    QCOMPARE(dm.CurrentCompany, -1);
+    QVERIFY(!dm.NeedsFirstRun());
+    QVERIFY_THROWS_EXCEPTION(AppError, dm.CreateCompany(env.home(), false));
+    QVERIFY_THROWS_EXCEPTION(AppError, dm.OpenCompany(1));
+    QCOMPARE(fileBytes(datafiles::catalogFile(env.home())), garbage);
+}
+
+void TestKVAcctDM::createCompanyInAnEmptyFolder()
+{
+    TestEnv env;
+    TKVAcctDM dm;
+    const QString folder = env.path("Companies");
+    dm.CreateCompany(folder, false);
+    QCOMPARE(dm.CompanyFolderName, folder);
+    QCOMPARE(dm.CurrentCompany, 1);
+    QCOMPARE(dm.CoName, QString("New Company"));
+    QCOMPARE(dm.DataFolderName, folder + "/Data1");
+    QVERIFY(!QFileInfo::exists(dm.DataFolderName)); // made by the caller
+
+    auto cat = db::Database::open(datafiles::catalogFile(folder));
+    auto row = cat->queryOne("SELECT * FROM Company");
+    QVERIFY(row);
+    QCOMPARE(row->id("ID"), 1);
+    QVERIFY(row->isNull("Addr3") && row->isNull("Addr4") && row->isNull("Addr5") && row->isNull("BeeperNo"));
+    QCOMPARE(row->text("Addr1"), QString(""));
+    QCOMPARE(row->money("MileageRate").raw(), 0);
+    QCOMPARE(row->text("TaxDescr"), QString(""));
+
+    makeDataFolder(dm.DataFolderName);
+    dm.OpenCompany(dm.CurrentCompany);
+    QVERIFY(dm.CompanyIsOpen());
+    QCOMPARE(dm.DataVersion, QString("1.7.0"));
+
+    // A second company made in the same folder joins the list; nothing is lost.
+    dm.CreateCompany(folder, true);
+    QCOMPARE(dm.CurrentCompany, 2);
+    QCOMPARE(dm.DataFolderName, folder + "/Data2");
+    QCOMPARE(cat->scalar("SELECT count(*) FROM Company").toInt(), 2);
+    auto sample = cat->queryOne("SELECT * FROM Company WHERE ID = 2");
+    QCOMPARE(sample->money("MileageRate").raw(), 3000);
+    QVERIFY(!sample->text("CoName").isEmpty() && sample->text("PhoneNo") == sample->text("FaxNo"));
+}
+
+void TestKVAcctDM::nextDataFolderSkipsExistingFolders()
+{
+    TestEnv env;
+    TKVAcctDM dm;
+    QCOMPARE(dm.NextDataFolder(), env.home() + "/Data1");
+    makeCatalog(env, {{1, "Zeta"}, {2, "Alpha"}});
+    // Zeta is last by name: 1 + 1 = 2, and Data2 exists (as does Data1).
+    QCOMPARE(dm.NextDataFolder(), env.home() + "/Data3");
+    QDir().mkdir(env.path("Data3"));
+    QDir().mkdir(env.path("Data5"));
+    QCOMPARE(dm.NextDataFolder(), env.home() + "/Data4");
+}
+
+void TestKVAcctDM::dataVersion_data()
+{
+    QTest::addColumn<QString>("stored"); // "-" for a table without a row
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QList<int>>("numbers");
+    QTest::addColumn<bool>("caches");
+    QTest::newRow("1.0.10") << "1.0.10" << "1.0.10" << QList<int>{1, 0, 10} << false;
+    QTest::newRow("1.1") << "1.1" << "1.1" << QList<int>{1, 1, 0} << true;
+    QTest::newRow("1.10.0") << "1.10.0" << "1.10.0" << QList<int>{1, 10, 0} << true;
+    QTest::newRow("2") << "2" << "2" << QList<int>{2, 0, 0} << true;
+    QTest::newRow("empty table") << "-" << "" << QList<int>{0, 0, 0} << false;
+}
+
+void TestKVAcctDM::dataVersion()
+{
+    QFETCH(QString, stored);
+    QFETCH(QString, text);
+    QFETCH(QList<int>, numbers);
+    QFETCH(bool, caches);
+    TestEnv env;
+    makeCatalog(env, {{1, "One"}});
+    {
+        auto d = companyData(dataFolder(env, 1));
+        if (stored == "-")
+            d->exec("DELETE FROM Version");
+        else
+            d->exec("UPDATE Version SET VersionNo = ?", {stored});
+        d->exec("INSERT INTO Language (LanguageId, Language, LabelId, Caption) VALUES (1, 'English', 20, 'Total Due:')");
+    }
+    TKVAcctDM dm;
+    QVERIFY(dm.CompanyIsOpen());
+    QCOMPARE(dm.DataVersion, text);
+    QCOMPARE(QList<int>({dm.DataMajor, dm.DataMinor, dm.DataRelease}), numbers);
+    QCOMPARE(!dm.CurrencyMem.isEmpty(), caches);
+    QCOMPARE(!dm.LanguageMem.isEmpty(), caches);
+    if (caches)
+        QCOMPARE(dm.LanguageMem.find(20)->Caption, QString("Total Due:"));
+}
+
+void TestKVAcctDM::unreadableDataIsAnErrorNotAnOldCompany()
+{
+    TestEnv env;
+    makeCatalog(env, {{1, "One"}, {2, "Two"}});
+    companyData(dataFolder(env, 2))->exec("DROP TABLE Version");
+    QDir(dataFolder(env, 1)).removeRecursively();
+
+    writeSettings(env, "[General]\r\nCurrentCompany=1\r\n");
+    {
+        TKVAcctDM dm;
+        QVERIFY(dm.StartupError.contains("One"));
+        QVERIFY(!dm.CompanyIsOpen());
+        QVERIFY(!dm.NeedsFirstRun());
+        QCOMPARE(dm.CurrentCompany, 1); // kept for the next start
+
+        QVERIFY_THROWS_EXCEPTION(AppError, dm.OpenCompany(2));
+        QVERIFY(!dm.CompanyIsOpen());
+        QVERIFY(dm.LastOpenError().contains("Version"));
+        QCOMPARE(dm.DataVersion, QString());
+    }
+    QVERIFY(!QFileInfo::exists(dataFolder(env, 1))); // never created behind the user's back
+}
+
+void TestKVAcctDM::defaultsAndBaseCurrencyOfEachCompany()
+{
+    TestEnv env;
+    makeCatalog(env, {{1, "One"}, {2, "Two"}});
+    {
+        auto d = companyData(dataFolder(env, 1));
+        d->exec("UPDATE Defaults SET MultiCurrencyFlag = 1, InvoiceType = 2, TrackStartStopTimes = 1, "
+                "ShowStartStopTimesOnInvoice = 1, InvoiceFontName = 'Verdana'");
+        d->exec("INSERT INTO Currency (Descr, Symbol, ExchangeRate, BaseCurrencyFlag, CurrencySymbol) "
+                "VALUES ('Euro', 'EUR', 1.1, 1, '€%')");
+        d->exec("UPDATE Currency SET BaseCurrencyFlag = 0 WHERE ID = 1");
+        auto d2 = companyData(dataFolder(env, 2));
+        d2->exec("DELETE FROM Defaults");
+        d2->exec("UPDATE Currency SET BaseCurrencyFlag = 0");
+    }
+    writeSettings(env, "[General]\r\nCurrentCompany=1\r\n");
+    TKVAcctDM dm;
+    QVERIFY(dm.MultiCurrencyFlag && dm.TrackStartStopTimes && dm.ShowStartStopTimesOnInvoice);
+    QCOMPARE(dm.InvoiceType, 2);
+    QCOMPARE(dm.InvoiceFontName, QString("Verdana"));
+    QCOMPARE(dm.BaseCurrencyId, 2);
+    QCOMPARE(dm.BaseCurrencySymbol, QString("€%"));
+    QVERIFY(dm.CurrencyMem.Locate(2));
+    QCOMPARE(dm.CurrencyMem.current()->Descr, QString("Euro"));
+    QVERIFY(!dm.CurrencyMem.Locate(7));
+    QCOMPARE(dm.CurrencyMem.current()->Id, 2); // a failed search stays put
+
+    dm.OpenCompany(2);
+    QVERIFY(!dm.MultiCurrencyFlag && !dm.TrackStartStopTimes && !dm.ShowStartStopTimesOnInvoice);
+    QCOMPARE(dm.InvoiceType, 0);
+    QCOMPARE(dm.InvoiceFontName, QString("Arial"));
+    QCOMPARE(dm.BaseCurrencyId, 1);
+    QCOMPARE(dm.BaseCurrencySymbol, QString());
+    QVERIFY(dm.NoBaseCurrency);
+    QCOMPARE(dm.CurrencyMem.count(), 1);
+    QCOMPARE(dm.CoName, QString("Two"));
+
+    companyData(dataFolder(env, 2))->exec("INSERT INTO Defaults (InvoiceFontName) VALUES ('')");
+    dm.ReadDefaults();
+    QCOMPARE(dm.InvoiceFontName, QString("Arial"));
+}
+
+void TestKVAcctDM::singleEmployeeBecomesCurrent_data()
+{
+    QTest::addColumn<int>("employees");
+    QTest::addColumn<int>("current");
+    QTest::newRow("one") << 1 << 1;
+    QTest::newRow("two") << 2 << 7;
+    QTest::newRow("none") << 0 << 7;
+}
+
+void TestKVAcctDM::singleEmployeeBecomesCurrent()
+{
+    QFETCH(int, employees);
+    QFETCH(int, current);
+    TestEnv env;
+    makeCatalog(env, {{1, "One"}});
+    {
+        auto d = companyData(dataFolder(env, 1));
+        for (int i = 0; i < employees; ++i)
+            d->exec("INSERT INTO Employee (EmpName) VALUES (?)", {QString("Emp %1").arg(i)});
+    }
+    writeSettings(env, "[General]\r\nCurrentEmpId=7\r\n");
+    TKVAcctDM dm;
+    QCOMPARE(dm.CurrentEmpId, current);
+}
+
+void TestKVAcctDM::languageTemplateInstallsWholeOrNotAtAll()
+{
+    TestEnv env;
+    TKVAcctDM dm;
+    dm.InstallLanguageTemplate();
+    auto cat = db::Database::open(datafiles::catalogFile(env.home()));
+    QCOMPARE(cat->scalar("SELECT count(*) FROM LanTempl").toInt(), 7 * 21);
+    QCOMPARE(cat->scalar("SELECT count(DISTINCT LabelId) FROM LanTempl WHERE LanguageId = 4").toInt(), 21);
+    QCOMPARE(cat->scalar("SELECT Caption FROM LanTempl WHERE LanguageId = 2 AND LabelId = 1").toString(),
+             QString("FACTURE"));
+    QCOMPARE(cat->scalar("SELECT Caption FROM LanTempl WHERE LanguageId = 3 AND LabelId = 20").toString(),
+             QString("Fälliger Betrag:"));
+    QCOMPARE(cat->scalar("SELECT Label FROM LanTempl WHERE LanguageId = 7 AND LabelId = 21").toString(),
+             QString("TaxableItemLbl"));
+    QCOMPARE(cat->scalar("SELECT max(length(Caption)) <= 32 FROM LanTempl").toInt(), 1);
+
+    // A template the user edited, on a file that cannot grow: the install
+    // fails and the edited template is still there.
+    dm.CreateLanTemplTable();
+    cat->exec("INSERT INTO LanTempl (LanguageId, Language, LabelId, Caption) VALUES (1, 'English', 1, 'BILL')");
+    cat->exec("PRAGMA wal_checkpoint(TRUNCATE)");
+    dm.CompanyDatabase.db().exec("VACUUM");
+    const int pages = dm.CompanyDatabase.db().scalar("PRAGMA page_count").toInt();
+    dm.CompanyDatabase.db().exec(QString("PRAGMA max_page_count = %1").arg(pages));
+    QVERIFY_THROWS_EXCEPTION(AppError, dm.InstallLanguageTemplate());
+    QCOMPARE(cat->scalar("SELECT group_concat(Caption) FROM LanTempl").toString(), QString("BILL"));
+}
+
+void TestKVAcctDM::storeProgramVersion()
+{
+    TestEnv env;
+    makeCatalog(env, {{1, "One"}});
+    companyData(dataFolder(env, 1))->exec("UPDATE Version SET VersionNo = '1.6.2'");
+    TKVAcctDM dm;
+    QCOMPARE(dm.DataVersion, QString("1.6.2"));
+    dm.StoreProgramVersion();
+    QCOMPARE(dm.DataVersion, QString("1.7.0"));
+    QCOMPARE(dm.DataMinor, 7);
+    auto d = companyData(dataFolder(env, 1));
+    QCOMPARE(d->scalar("SELECT group_concat(VersionNo) FROM Version").toString(), QString("1.7.0"));
+    d->exec("DELETE FROM Version");
+    dm.StoreProgramVersion();
+    QCOMPARE(d->scalar("SELECT group_concat(VersionNo) FROM Version").toString(), QString("1.7.0"));
+    d->exec("DROP TABLE Version");
+    QVERIFY_THROWS_EXCEPTION(AppError, dm.StoreProgramVersion());
+}
+
+void TestKVAcctDM::settingsAndEmailSettingsWrittenAtTheEnd()
+{
+    TestEnv env;
+    {
+        TKVAcctDM dm;
+        QCOMPARE(dm.SmtpSettings.Port, 25);
+        dm.CurrentCompany = 5;
+        dm.MainFormSettings.Width = 1000;
+        dm.SmtpSettings.ServerAddr = "smtp.example.org";
+    }
+    ini::IniFile f;
+    QVERIFY(f.load(env.path("KorvelBilling.INI")));
+    QCOMPARE(f.readInteger("General", "CurrentCompany", 0), 5);
+    QCOMPARE(f.readInteger("MainForm", "Width", 0), 1000);
+    TSmtpSettings s;
+    QCOMPARE(s.Load(env.home(), KVAcctSettings::defaultSmtpScrambleKey()), QString());
+    QCOMPARE(s.ServerAddr, QString("smtp.example.org"));
+
+    // A settings file that cannot be written is reported, and the e-mail
+    // settings are then left as they were.
+    TKVAcctDM dm;
+    dm.SmtpSettings.ServerAddr = "other";
+    QDir().mkdir(env.path("KorvelBilling.INI.tmp"));
+    QFile::remove(env.path("KorvelBilling.INI"));
+    QDir().mkdir(env.path("KorvelBilling.INI"));
+    QVERIFY_THROWS_EXCEPTION(AppError, dm.DataModuleDestroy());
+    s.Load(env.home(), KVAcctSettings::defaultSmtpScrambleKey());
+    QCOMPARE(s.ServerAddr, QString("smtp.example.org"));
+}
+
+void TestKVAcctDM::deleteCompanyRecordKeepsTheFolder()
+{
+    TestEnv env;
+    makeCatalog(env, {{1, "One"}, {2, "Two"}});
+    TKVAcctDM dm;
+    dm.DeleteCompanyRecord(2, "Two");
+    dm.DeleteCompanyRecord(9, "None");
+    QCOMPARE(dm.Companies().size(), 1);
+    QVERIFY(QFileInfo::exists(datafiles::companyDataFile(dataFolder(env, 2))));
+}
+
+void TestKVAcctDM::firstRunWithSampleData()
+{
+    TestEnv env;
+    {
+        TKVAcctDM dm;
+        QVERIFY(dm.NeedsFirstRun());
+        dm.CreateCompany(dm.CompanyFolderName, true);
+        TCreateDM create(dm.KVAcctDatabase);
+        create.CreateDataFolder(dm.DataFolderName);
+        create.CreateAllTables();
+        create.LoadSampleData();
+        dm.OpenCompany(dm.CurrentCompany);
+        QVERIFY(dm.CompanyIsOpen());
+        QCOMPARE(dm.DataVersion, dm.ProductVersion);
+    }
+    // The next start opens it; with two employees the settings' one stays.
+    TKVAcctDM dm;
+    QCOMPARE(dm.StartupError, QString());
+    QVERIFY(dm.CompanyIsOpen());
+    QCOMPARE(dm.CurrentCompany, 1);
+    QCOMPARE(dm.CurrentEmpId, -1);
+    QCOMPARE(dm.DataFolderName, env.home() + "/Data1");
+    QCOMPARE(dm.CurrencyMem.count(), 1);
+}
+
+QTEST_GUILESS_MAIN(TestKVAcctDM)
+#include "tst_kvacctdm.moc"
