@@ -1,0 +1,73 @@
+#pragma once
+
+#include "platform/db/Record.h"
+
+#include <QObject>
+#include <QPointer>
+#include <QString>
+#include <QVariant>
+
+class QAbstractItemModel;
+class QWidget;
+
+namespace ui {
+
+// What data-aware controls show and edit: the fields of a current record,
+// and for grids the rows of a model. A data module offers one per data set.
+class DataSource : public QObject
+{
+    Q_OBJECT
+public:
+    using QObject::QObject;
+
+    virtual QVariant value(const QString &field) const = 0;
+    virtual void setValue(const QString &field, const QVariant &value) = 0;
+    // The text a bound edit or label shows; the stored value as text unless
+    // the source formats it.
+    virtual QString displayText(const QString &field) const { return value(field).toString(); }
+    // The rows a bound grid shows; none for a source of one record.
+    virtual QAbstractItemModel *model() const { return nullptr; }
+
+signals:
+    // One field changed; an empty name means the whole record (another row).
+    void changed(const QString &field);
+};
+
+// A source over one record held in memory.
+class RecordSource : public DataSource
+{
+    Q_OBJECT
+public:
+    explicit RecordSource(QObject *parent = nullptr) : DataSource(parent) {}
+    explicit RecordSource(const Record &record, QObject *parent = nullptr) : DataSource(parent), m_record(record) {}
+
+    const Record &record() const { return m_record; }
+    void setRecord(const Record &record);
+    QVariant value(const QString &field) const override { return m_record.value(field); }
+    void setValue(const QString &field, const QVariant &value) override;
+
+private:
+    Record m_record;
+};
+
+// A control's binding marks: its tag number (which data source of its
+// screen it belongs to) and the field it shows. A control is data-aware when
+// it names a field (line edits, labels, memos, combo boxes, check boxes,
+// date edits) or is a table view; a QTableWidget keeps its own cells and is
+// never bound.
+void setTag(QWidget *control, int tag);
+int tag(const QWidget *control);
+void setDataField(QWidget *control, const QString &field);
+QString dataField(const QWidget *control);
+
+// Binds one control to a source (none unbinds) regardless of its tag.
+void bindControl(QWidget *control, DataSource *source);
+// The source a control is bound to, or none.
+DataSource *boundSource(const QWidget *control);
+
+} // namespace ui
+
+// Gives `source` to every data-aware child of `container` whose tag is `tag`,
+// entering tab widgets, their pages and group boxes; controls inside any
+// other container (plain panels and frames included) are not visited.
+void SetDataSourceByTag(QWidget *container, ui::DataSource *source, int tag);

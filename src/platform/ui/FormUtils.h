@@ -1,0 +1,44 @@
+#pragma once
+
+#include <QList>
+#include <QString>
+#include <QVector>
+
+class QTableView;
+class QWidget;
+
+// Column stretching: a grid's spare width spread over its columns, the last
+// one taking what the integer shares leave. The pure forms work on widths so
+// that the arithmetic can be checked alone; the grid forms read and set a
+// table view's column widths (a hidden column counts as width 0).
+
+// Every column grows by an equal share of
+// width - (sum of widths + count + 21). Unchanged when width < minimum.
+QVector<int> stretchedColumnWidths(int gridWidth, int minimum, const QVector<int> &widths);
+// Like stretchedColumnWidths over the visible (width above 0) columns after
+// the first `fixedCols`, with width - 18 - the fixed widths available.
+QVector<int> stretchedVisibleColumnWidths(int gridWidth, int minimum, const QVector<int> &widths,
+                                          int fixedCols);
+
+void StretchGridColumns(int minimum, QTableView *grid);
+// The vertical header, when shown, counts as one fixed column; the first
+// `fixedCols` model columns count as fixed too.
+void StretchVisibleGridColumns(int minimum, QTableView *grid, int fixedCols = 0);
+
+namespace ui {
+
+// The program's open screens: its visible windows and the screens docked in
+// the main window (which are not windows of their own but count as open
+// screens all the same). Popups, tooltips and windows marked as no screen
+// (the help window) are left out.
+QList<QWidget *> openForms();
+// Marks a screen placed inside another window, so that it counts as open.
+void markDocked(QWidget *form);
+// Marks a window that must not count as an open screen.
+void markNotAForm(QWidget *window);
+
+} // namespace ui
+
+// The first open screen whose class name is exactly `className`
+// (case-sensitive; screens declare Q_OBJECT so that the name is their own).
+QWidget *FindFormByClassName(const QString &className);

@@ -1,0 +1,203 @@
+#include "platform/ui/DataBinding.h"
+
+#include <QtTest>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QFrame>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QStandardItemModel>
+#include <QTabWidget>
+#include <QTableView>
+#include <QTableWidget>
+
+using namespace ui;
+
+namespace {
+
+class GridSource : public RecordSource
+{
+public:
+    using RecordSource::RecordSource;
+    QAbstractItemModel *model() const override { return const_cast<QStandardItemModel *>(&rows); }
+    QStandardItemModel rows{2, 2};
+};
+
+QWidget *makeControl(const QString &kind, QWidget *parent)
+{
+    if (kind == "edit") return new QLineEdit(parent);
+    if (kind == "label") return new QLabel(parent);
+    if (kind == "memo") return new QPlainTextEdit(parent);
+    if (kind == "combo") return new QComboBox(parent);
+    if (kind == "check") return new QCheckBox(parent);
+    if (kind == "grid") return new QTableView(parent);
+    if (kind == "plaingrid") return new QTableWidget(parent);
+    return nullptr;
+}
+
+// The parent a control is placed on inside the screen.
+QWidget *makePlace(const QString &place, QWidget *screen)
+{
+    if (place == "screen")
+        return screen;
+    if (place == "group box")
+        return new QGroupBox(screen);
+    if (place == "plain panel")
+        return new QFrame(screen);
+    auto *tabs = new QTabWidget(screen);
+    auto *page = new QWidget;
+    tabs->addTab(new QWidget, "first");
+    tabs->addTab(page, "second");
+    if (place == "tab page")
+        return page;
+    if (place == "group box on a tab page")
+        return new QGroupBox(page);
+    if (place == "panel on a tab page")
+        return new QFrame(page);
+    return nullptr;
+}
+
+} // namespace
+
+class TestDataBinding : public QObject
+{
+    Q_OBJECT
+private slots:
+    void bindsByTag_data();
+    void bindsByTag();
+    void severalSourcesByNumber();
+    void editsAndSourceStayInStep();
+    void gridGetsTheSourceRows();
+};
+
+void TestDataBinding::bindsByTag_data()
+{
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<QString>("place");
+    QTest::addColumn<int>("controlTag");
+    QTest::addColumn<bool>("namesField");
+    QTest::addColumn<bool>("bound");
+
+    for (const char *kind : {"edit", "label", "memo", "combo", "check"})
+        QTest::addRow("%s on the screen", kind) << kind << "screen" << 1 << true << true;
+    QTest::newRow("data grid") << "grid" << "screen" << 1 << false << true;
+    QTest::newRow("plain string grid") << "plaingrid" << "screen" << 1 << false << false;
+    QTest::newRow("edit of another tag") << "edit" << "screen" << 2 << true << false;
+    QTest::newRow("edit of tag 0") << "edit" << "screen" << 0 << true << false;
+    QTest::newRow("edit naming no field") << "edit" << "screen" << 1 << false << false;
+    QTest::newRow("in a group box") << "edit" << "group box" << 1 << true << true;
+    QTest::newRow("on a tab page") << "check" << "tab page" << 1 << true << true;
+    QTest::newRow("group box on a tab page") << "memo" << "group box on a tab page" << 1 << true << true;
+    QTest::newRow("grid on a tab page") << "grid" << "tab page" << 1 << false << true;
+    QTest::newRow("on a plain panel") << "edit" << "plain panel" << 1 << true << false;
+    QTest::newRow("panel on a tab page") << "edit" << "panel on a tab page" << 1 << true << false;
+}
+
+void TestDataBinding::bindsByTag()
+{
+    QFETCH(QString, kind);
+    QFETCH(QString, place);
+    QFETCH(int, controlTag);
+    QFETCH(bool, namesField);
+    QFETCH(bool, bound);
+
+    QWidget screen;
+    QWidget *control = makeControl(kind, makePlace(place, &screen));
+    setTag(control, controlTag);
+    if (namesField)
+        setDataField(control, "CltName");
+    GridSource source;
+
+    SetDataSourceByTag(&screen, &source, 1);
+    QCOMPARE(boundSource(control) == &source, bound);
+    if (kind == "grid")
+        QCOMPARE(static_cast<QTableView *>(control)->model() == source.model(), bound);
+}
+
+void TestDataBinding::severalSourcesByNumber()
+{
+    QWidget screen;
+    auto *name = new QLineEdit(&screen);
+    auto *from = new QLineEdit(new QGroupBox(&screen));
+    setTag(name, 1);
+    setDataField(name, "CltName");
+    setTag(from, 2);
+    setDataField(from, "FromDate");
+    RecordSource clients, params;
+
+    SetDataSourceByTag(&screen, &clients, 1);
+    SetDataSourceByTag(&screen, &params, 2);
+    QCOMPARE(boundSource(name), &clients);
+    QCOMPARE(boundSource(from), &params);
+
+    // Binding again replaces the source, it does not add a second link.
+    RecordSource other;
+    SetDataSourceByTag(&screen, &other, 1);
+    QCOMPARE(boundSource(name), &other);
+    clients.setValue("CltName", "Not shown");
+    QVERIFY(name->text() != "Not shown");
+}
+
+void TestDataBinding::editsAndSourceStayInStep()
+{
+    QWidget screen;
+    auto *edit = new QLineEdit(&screen);
+    auto *check = new QCheckBox(&screen);
+    auto *combo = new QComboBox(&screen);
+    auto *memo = new QPlainTextEdit(&screen);
+    combo->addItem("U.S. Dollars", 1);
+    combo->addItem("Euro", 2);
+    const QList<QPair<QWidget *, QString>> fields{
+        {edit, "CltName"}, {check, "Active"}, {combo, "DefaultCurrencyId"}, {memo, "Comments"}};
+    for (const auto &f : fields) {
+        setTag(f.first, 1);
+        setDataField(f.first, f.second);
+    }
+    Record r;
+    r.setValue("CltName", "Harbour Printing");
+    r.setValue("Active", true);
+    r.setValue("DefaultCurrencyId", 2);
+    r.setValue("Comments", "Net 30");
+    RecordSource source(r);
+    SetDataSourceByTag(&screen, &source, 1);
+
+    QCOMPARE(edit->text(), QString("Harbour Printing"));
+    QVERIFY(check->isChecked());
+    QCOMPARE(combo->currentText(), QString("Euro"));
+    QCOMPARE(memo->toPlainText(), QString("Net 30"));
+
+    edit->setText("Harbour Print Co.");
+    emit edit->editingFinished();
+    check->setChecked(false);
+    combo->setCurrentIndex(0);
+    QCOMPARE(source.record().text("CltName"), QString("Harbour Print Co."));
+    QVERIFY(!source.record().flag("Active"));
+    QCOMPARE(source.record().integer("DefaultCurrencyId"), 1);
+
+    Record next;
+    next.setValue("CltName", "Lakeside Lumber");
+    next.setValue("Active", true);
+    next.setValue("DefaultCurrencyId", 2);
+    source.setRecord(next);
+    QCOMPARE(edit->text(), QString("Lakeside Lumber"));
+    QVERIFY(check->isChecked());
+    QCOMPARE(combo->currentIndex(), 1);
+}
+
+void TestDataBinding::gridGetsTheSourceRows()
+{
+    QWidget screen;
+    auto *grid = new QTableView(new QGroupBox(&screen));
+    setTag(grid, 1);
+    GridSource source;
+    SetDataSourceByTag(&screen, &source, 1);
+    QCOMPARE(grid->model(), source.model());
+    bindControl(grid, nullptr);
+    QCOMPARE(grid->model(), nullptr);
+    QCOMPARE(boundSource(grid), nullptr);
+}
+
+QTEST_MAIN(TestDataBinding)
+#include "tst_databinding.moc"

@@ -1,0 +1,275 @@
+#include "platform/ui/BusyCursor.h"
+#include "platform/ui/FormUtils.h"
+#include "platform/ui/HelpWindow.h"
+#include "platform/ui/SendKeys.h"
+#include "platform/ui/UiResources.h"
+
+#include <QtTest>
+#include <QApplication>
+#include <QDialog>
+#include <QHeaderView>
+#include <QLineEdit>
+#include <QStandardItemModel>
+#include <QTableView>
+#include <QVBoxLayout>
+
+// Two screen classes of their own, found by their class names.
+class TStubListForm : public QWidget
+{
+    Q_OBJECT
+};
+class TStubDialogForm : public QDialog
+{
+    Q_OBJECT
+};
+
+class TestScreenUtils : public QObject
+{
+    Q_OBJECT
+private slots:
+    void initTestCase();
+    void stretchColumns_data();
+    void stretchColumns();
+    void stretchVisibleColumns_data();
+    void stretchVisibleColumns();
+    void stretchAGrid();
+    void findFormByClassName();
+    void dockedScreensCountAsOpen();
+    void nestedBusyCursors();
+    void keyPresses();
+    void f1OpensTheNearestHelpContext();
+    void everyWrittenTopicIsBundled_data();
+    void everyWrittenTopicIsBundled();
+    void picturesAreBundled_data();
+    void picturesAreBundled();
+};
+
+void TestScreenUtils::initTestCase()
+{
+    korvel::initUiResources();
+}
+
+void TestScreenUtils::stretchColumns_data()
+{
+    QTest::addColumn<int>("gridWidth");
+    QTest::addColumn<int>("minimum");
+    QTest::addColumn<QVector<int>>("widths");
+    QTest::addColumn<QVector<int>>("expected");
+
+    // spare = 800 - (300 + 3 + 21) = 476, share 158, the last takes 160.
+    QTest::newRow("three columns share the spare") << 800 << 600 << QVector<int>{100, 100, 100}
+                                                  << QVector<int>{258, 258, 260};
+    QTest::newRow("narrower than the minimum: unchanged") << 500 << 600 << QVector<int>{100, 100, 100}
+                                                          << QVector<int>{100, 100, 100};
+    // spare = 600 - (200 + 2 + 21) = 377, share 188.
+    QTest::newRow("exactly the minimum stretches") << 600 << 600 << QVector<int>{100, 100}
+                                                   << QVector<int>{288, 289};
+    // spare = 200 - (300 + 3 + 21) = -124, share -41 (toward zero), last -42.
+    QTest::newRow("negative spare shrinks") << 200 << 0 << QVector<int>{100, 100, 100}
+                                            << QVector<int>{59, 59, 58};
+    QTest::newRow("one column takes it all") << 300 << 0 << QVector<int>{50} << QVector<int>{278};
+}
+
+void TestScreenUtils::stretchColumns()
+{
+    QFETCH(int, gridWidth);
+    QFETCH(int, minimum);
+    QFETCH(QVector<int>, widths);
+    QFETCH(QVector<int>, expected);
+    QCOMPARE(stretchedColumnWidths(gridWidth, minimum, widths), expected);
+}
+
+void TestScreenUtils::stretchVisibleColumns_data()
+{
+    QTest::addColumn<int>("gridWidth");
+    QTest::addColumn<int>("minimum");
+    QTest::addColumn<int>("fixedCols");
+    QTest::addColumn<QVector<int>>("widths");
+    QTest::addColumn<QVector<int>>("expected");
+
+    // available 400 - 18 - 20 = 362, spare 362 - (2 + 100) = 260, share 130.
+    QTest::newRow("fixed column and a hidden one") << 400 << 0 << 1 << QVector<int>{20, 50, 50, 0}
+                                                   << QVector<int>{20, 180, 180, 0};
+    QTest::newRow("hidden column in the middle stays 0") << 400 << 0 << 0 << QVector<int>{50, 0, 50}
+                                                         << QVector<int>{190, 0, 190};
+    // available 383, spare 383 - (3 + 100) = 280, share 93; the last visible gets 280 - 186.
+    QTest::newRow("last visible takes the remainder") << 401 << 0 << 0 << QVector<int>{40, 30, 30, 0}
+                                                      << QVector<int>{133, 123, 124, 0};
+    QTest::newRow("no visible column: unchanged") << 400 << 0 << 1 << QVector<int>{20, 0, 0}
+                                                  << QVector<int>{20, 0, 0};
+    QTest::newRow("narrower than the minimum: unchanged") << 300 << 400 << 0 << QVector<int>{50, 50}
+                                                          << QVector<int>{50, 50};
+}
+
+void TestScreenUtils::stretchVisibleColumns()
+{
+    QFETCH(int, gridWidth);
+    QFETCH(int, minimum);
+    QFETCH(int, fixedCols);
+    QFETCH(QVector<int>, widths);
+    QFETCH(QVector<int>, expected);
+    QCOMPARE(stretchedVisibleColumnWidths(gridWidth, minimum, widths, fixedCols), expected);
+}
+
+void TestScreenUtils::stretchAGrid()
+{
+    QStandardItemModel model(2, 3);
+    QTableView grid;
+    grid.setModel(&model);
+    grid.verticalHeader()->hide();
+    grid.resize(800, 200);
+    for (int c = 0; c < 3; ++c)
+        grid.setColumnWidth(c, 100);
+    StretchGridColumns(600, &grid);
+    QCOMPARE(grid.columnWidth(0), 258);
+    QCOMPARE(grid.columnWidth(2), 260);
+
+    grid.setColumnHidden(1, true);
+    grid.setColumnWidth(0, 100);
+    grid.setColumnWidth(2, 100);
+    StretchVisibleGridColumns(0, &grid);
+    // available 782, spare 782 - (2 + 200) = 580, share 290.
+    QCOMPARE(grid.columnWidth(0), 390);
+    QCOMPARE(grid.columnWidth(2), 390);
+    QVERIFY(grid.isColumnHidden(1));
+}
+
+void TestScreenUtils::findFormByClassName()
+{
+    auto *list = new TStubListForm;
+    list->show();
+    QCOMPARE(FindFormByClassName("TStubListForm"), list);
+    QCOMPARE(FindFormByClassName("tstublistform"), nullptr);
+    QCOMPARE(FindFormByClassName("TStubDialogForm"), nullptr);
+    list->close();
+    QCOMPARE(FindFormByClassName("TStubListForm"), nullptr);
+    delete list;
+}
+
+void TestScreenUtils::dockedScreensCountAsOpen()
+{
+    QWidget main;
+    main.show();
+    const int before = int(ui::openForms().size());
+    auto *docked = new TStubListForm;
+    docked->setParent(&main);
+    ui::markDocked(docked);
+    docked->show();
+    QCOMPARE(ui::openForms().size(), before + 1);
+    QCOMPARE(FindFormByClassName("TStubListForm"), docked);
+
+    // Help is no screen of the program.
+    ui::showHelp(1100);
+    QCOMPARE(ui::openForms().size(), before + 1);
+    ui::HelpWindow::instance()->close();
+}
+
+void TestScreenUtils::nestedBusyCursors()
+{
+    QVERIFY(!QApplication::overrideCursor());
+    SetHourglassCursor();
+    {
+        ui::BusyCursor inner;
+        SetHourglassCursor();
+        RestoreCursor();
+        QCOMPARE(QApplication::overrideCursor()->shape(), Qt::WaitCursor);
+    }
+    QCOMPARE(QApplication::overrideCursor()->shape(), Qt::WaitCursor);
+    RestoreCursor();
+    QVERIFY(!QApplication::overrideCursor());
+    // A stray restore leaves an outer guard's hourglass alone.
+    ui::BusyCursor guard;
+    RestoreCursor();
+    QCOMPARE(QApplication::overrideCursor()->shape(), Qt::WaitCursor);
+    guard.restore();
+    QVERIFY(!QApplication::overrideCursor());
+}
+
+void TestScreenUtils::keyPresses()
+{
+    QWidget w;
+    auto *first = new QLineEdit("12-Mar-2008", &w);
+    auto *second = new QLineEdit(&w);
+    QStandardItemModel model(3, 1);
+    auto *grid = new QTableView(&w);
+    grid->setModel(&model);
+    auto *layout = new QVBoxLayout(&w);
+    layout->addWidget(first);
+    layout->addWidget(second);
+    layout->addWidget(grid);
+    w.show();
+    QApplication::setActiveWindow(&w);
+    QVERIFY(QTest::qWaitForWindowActive(&w));
+
+    first->setFocus();
+    first->setCursorPosition(3);
+    QVERIFY(SendShiftEndKeys());
+    QCOMPARE(first->selectedText(), QString("Mar-2008"));
+
+    QVERIFY(SendTabKey());
+    QCOMPARE(QApplication::focusWidget(), second);
+
+    grid->setFocus();
+    grid->setCurrentIndex(model.index(0, 0));
+    QVERIFY(SendDownKey());
+    QVERIFY(SendDownKey());
+    QVERIFY(SendDownKey());
+    QCOMPARE(grid->currentIndex().row(), 2);
+    QVERIFY(SendUpKey());
+    QCOMPARE(grid->currentIndex().row(), 1);
+}
+
+void TestScreenUtils::f1OpensTheNearestHelpContext()
+{
+    QWidget screen;
+    ui::setHelpContext(&screen, 1100);
+    auto *panel = new QWidget(&screen);
+    auto *edit = new QLineEdit(panel);
+    (new QVBoxLayout(&screen))->addWidget(panel);
+    (new QVBoxLayout(panel))->addWidget(edit);
+    screen.show();
+    QApplication::setActiveWindow(&screen);
+    QVERIFY(QTest::qWaitForWindowActive(&screen));
+    edit->setFocus();
+
+    QVERIFY(SendKey(vk::F1));
+    QCOMPARE(ui::HelpWindow::instance()->context(), 1100);
+    QVERIFY(ui::HelpWindow::instance()->text().contains("The main window"));
+
+    ui::setHelpContext(&screen, 0);
+    ui::HelpWindow::instance()->close();
+    QVERIFY(!SendKey(vk::F1));
+}
+
+void TestScreenUtils::everyWrittenTopicIsBundled_data()
+{
+    QTest::addColumn<int>("context");
+    for (int c : {1100, 10000, 34510, 52020, 190000})
+        QTest::newRow(qPrintable(QString::number(c))) << c;
+}
+
+void TestScreenUtils::everyWrittenTopicIsBundled()
+{
+    QFETCH(int, context);
+    QVERIFY(!ui::helpTopic(context).isEmpty());
+}
+
+void TestScreenUtils::picturesAreBundled_data()
+{
+    QTest::addColumn<QString>("file");
+    QTest::addColumn<QSize>("size");
+    QTest::newRow("splash") << ":/images/splash.jpg" << QSize(450, 251);
+    QTest::newRow("about") << ":/images/about.jpg" << QSize(128, 128);
+    QTest::newRow("login") << ":/images/login.jpg" << QSize(96, 96);
+}
+
+void TestScreenUtils::picturesAreBundled()
+{
+    QFETCH(QString, file);
+    QFETCH(QSize, size);
+    const QImage picture(file);
+    QCOMPARE(picture.size(), size);
+}
+
+QTEST_MAIN(TestScreenUtils)
+#include "tst_screenutils.moc"
