@@ -1,0 +1,32 @@
+#pragma once
+
+#include <QDialog>
+#include <functional>
+
+class TKVAcctDM;
+class QRadioButton;
+class QLineEdit;
+
+// "Welcome": makes the first company, with the sample data or empty.
+class TFirstTimeNoFolderForm : public QDialog
+{
+    Q_OBJECT
+public:
+    static constexpr int HelpContext = 10000;
+
+    explicit TFirstTimeNoFolderForm(TKVAcctDM &kv, QWidget *parent = nullptr);
+
+    bool Completed = false;
+
+    // The "User Preferences" dialog, opened at the end once it is linked in.
+    static std::function<void(QWidget *parent)> &userPreferences();
+
+    void OkBtnClick();
+    void reject() override;
+
+private:
+    TKVAcctDM &m_kv;
+    QRadioButton *m_sample;
+    QRadioButton *m_setup;
+    QLineEdit *m_companyFolder;
+};
