@@ -3,6 +3,7 @@
 #include "app/CompanyDM.h"
 #include "app/KVAcctDM.h"
 #include "app/forms/BrowseDialog.h"
+#include "app/forms/Guarded.h"
 #include "platform/ui/BusyCursor.h"
 #include "platform/ui/HelpWindow.h"
 #include "platform/ui/Messages.h"
@@ -36,7 +37,7 @@ TEditCompanyForm::TEditCompanyForm(TKVAcctDM &kv, int openForms, QWidget *parent
     ok->setDefault(true);
     auto *cancel = new QPushButton(QStringLiteral("&Cancel"), this);
     cancel->setObjectName(QStringLiteral("CancelBtn"));
-    connect(ok, &QPushButton::clicked, this, &TEditCompanyForm::OkBtnClick);
+    connect(ok, &QPushButton::clicked, this, guarded([this] { OkBtnClick(); }));
     connect(cancel, &QPushButton::clicked, this, &TEditCompanyForm::reject);
     connect(m_fields->browse(), &QPushButton::clicked, this, &TEditCompanyForm::BrowseBtnClick);
     connect(m_fields->dataPath(), &QLineEdit::editingFinished, this, [this] {

@@ -2,6 +2,7 @@
 
 #include "app/CompanyDM.h"
 #include "app/KVAcctDM.h"
+#include "app/forms/Guarded.h"
 #include "platform/ui/BusyCursor.h"
 #include "platform/ui/HelpWindow.h"
 #include "platform/ui/Messages.h"
@@ -64,7 +65,7 @@ TFirstTimeNoFolderForm::TFirstTimeNoFolderForm(TKVAcctDM &kv, QWidget *parent) :
     ok->setDefault(true);
     auto *cancel = new QPushButton(QStringLiteral("&Cancel"), this);
     cancel->setObjectName(QStringLiteral("CancelBtn"));
-    connect(ok, &QPushButton::clicked, this, &TFirstTimeNoFolderForm::OkBtnClick);
+    connect(ok, &QPushButton::clicked, this, guarded([this] { OkBtnClick(); }));
     connect(cancel, &QPushButton::clicked, this, &TFirstTimeNoFolderForm::reject);
 
     auto *layout = new QVBoxLayout(this);

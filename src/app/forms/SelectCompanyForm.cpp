@@ -2,6 +2,7 @@
 
 #include "app/CompanyDM.h"
 #include "app/KVAcctDM.h"
+#include "app/forms/Guarded.h"
 #include "platform/ui/HelpWindow.h"
 #include "platform/ui/Messages.h"
 
@@ -38,13 +39,13 @@ CompanyListDialog::CompanyListDialog(TKVAcctDM &kv, const QString &caption, int 
     if (!m_companies.isEmpty())
         m_grid->selectRow(0);
     m_grid->installEventFilter(this);
-    connect(m_grid, &QTableWidget::cellDoubleClicked, this, [this] { OkBtnClick(); });
+    connect(m_grid, &QTableWidget::cellDoubleClicked, this, guarded([this] { OkBtnClick(); }));
 
     auto *ok = new QPushButton(QStringLiteral("&OK"), this);
     ok->setObjectName(QStringLiteral("OkBtn"));
     auto *cancel = new QPushButton(QStringLiteral("&Cancel"), this);
     cancel->setObjectName(QStringLiteral("CancelBtn"));
-    connect(ok, &QPushButton::clicked, this, [this] { OkBtnClick(); });
+    connect(ok, &QPushButton::clicked, this, guarded([this] { OkBtnClick(); }));
     connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
     auto *buttons = new QHBoxLayout;
     buttons->addStretch();
@@ -73,7 +74,7 @@ bool CompanyListDialog::eventFilter(QObject *watched, QEvent *event)
     if (watched == m_grid && event->type() == QEvent::KeyPress) {
         const int key = static_cast<QKeyEvent *>(event)->key();
         if (key == Qt::Key_Return || key == Qt::Key_Enter) {
-            OkBtnClick();
+            guarded([this] { OkBtnClick(); })();
             return true;
         }
     }

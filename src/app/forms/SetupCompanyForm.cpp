@@ -3,6 +3,7 @@
 #include "app/CompanyDM.h"
 #include "app/KVAcctDM.h"
 #include "app/forms/BrowseDialog.h"
+#include "app/forms/Guarded.h"
 #include "platform/ui/BusyCursor.h"
 #include "platform/ui/HelpWindow.h"
 #include "platform/ui/Messages.h"
@@ -29,7 +30,7 @@ TSetupCompanyForm::TSetupCompanyForm(TKVAcctDM &kv, QWidget *parent) : QDialog(p
     ok->setDefault(true);
     auto *cancel = new QPushButton(QStringLiteral("&Cancel"), this);
     cancel->setObjectName(QStringLiteral("CancelBtn"));
-    connect(ok, &QPushButton::clicked, this, &TSetupCompanyForm::OkBtnClick);
+    connect(ok, &QPushButton::clicked, this, guarded([this] { OkBtnClick(); }));
     connect(cancel, &QPushButton::clicked, this, &TSetupCompanyForm::reject);
     connect(m_fields->browse(), &QPushButton::clicked, this, &TSetupCompanyForm::BrowseBtnClick);
     connect(m_fields->dataPath(), &QLineEdit::editingFinished, this, [this] {
