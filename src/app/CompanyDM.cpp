@@ -148,22 +148,30 @@ void TCompanyDM::SaveCompanyEdit(Record row, bool multiCurrency, const QString &
 {
     const QString folder = row.text(QStringLiteral("DataFolderName")).trimmed();
     row.setValue(QStringLiteral("DataFolderName"), folder);
+    const int id = int(row.integer(QStringLiteral("ID")));
     const bool moved = !SameFolder(folder, oldFolder);
-    if (!moved)
-        writeMultiCurrencyFlag(multiCurrency);
+    if (moved) {
+        // The new folder is made ready before the catalog row names it, so a
+        // failure leaves the company where it was.
+        try {
+            TCreateDM create(m_kv.KVAcctDatabase);
+            if (FolderHoldsCompany(folder)) {
+                m_kv.KVAcctDatabase.openFolder(QDir::fromNativeSeparators(folder));
+            } else {
+                create.CreateDataFolder(folder);
+                create.CreateAllTables();
+            }
+        } catch (const KorvelError &e) {
+            try {
+                m_kv.OpenCompany(id);
+            } catch (const KorvelError &) {
+            }
+            throw AppError(e.message());
+        }
+    }
+    writeMultiCurrencyFlag(multiCurrency);
     m_kv.MultiCurrencyFlag = multiCurrency;
     m_kv.UpdateCompany(row);
-    const int id = int(row.integer(QStringLiteral("ID")));
-    if (moved) {
-        TCreateDM create(m_kv.KVAcctDatabase);
-        if (FolderHoldsCompany(folder)) {
-            m_kv.KVAcctDatabase.openFolder(QDir::fromNativeSeparators(folder));
-        } else {
-            create.CreateDataFolder(folder);
-            create.CreateAllTables();
-        }
-        writeMultiCurrencyFlag(multiCurrency);
-    }
     m_kv.OpenCompany(id);
 }
 

@@ -42,9 +42,11 @@ public:
 
     // The edit dialog's OK. `row` carries the catalog fields (with ID);
     // when its DataFolderName is another folder than `oldFolder`, a folder
-    // that holds company tables is opened as it is (`useExisting` must be
-    // true, the screen asked), any other gets all tables anew. The flag goes
-    // into the `Defaults` of the folder the company goes on with.
+    // that already holds company tables is opened as it is (the screen asks
+    // first), any other gets all tables anew. The flag goes into the
+    // `Defaults` of the folder the company goes on with. A folder that
+    // cannot be made raises AppError and leaves the row and company as they
+    // were.
     void SaveCompanyEdit(Record row, bool multiCurrency, const QString &oldFolder);
 
     // The multi-currency flag of the open company's first `Defaults` row

@@ -178,6 +178,21 @@ private slots:
         QVERIFY(c.kv.MultiCurrencyFlag);
     }
 
+    void editToAFolderThatCannotBeMadeKeepsTheCompany()
+    {
+        Installed c(true);
+        const QString oldFolder = c.kv.DataFolderName;
+        QFile file(c.env.path("AFile"));
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.close();
+        Record row = *c.kv.CompanyRecord(c.kv.CurrentCompany);
+        row.setValue("DataFolderName", c.env.path("AFile"));
+        QVERIFY_THROWS_EXCEPTION(AppError, c.dm.SaveCompanyEdit(row, false, oldFolder));
+        QCOMPARE(c.kv.CompanyRecord(c.kv.CurrentCompany)->text("DataFolderName"), oldFolder);
+        QVERIFY(c.kv.CompanyIsOpen());
+        QVERIFY(count(c.kv.KVAcctDatabase.db(), "SELECT count(*) FROM Clients") > 0);
+    }
+
     void deleteRemovesOnlyTheCatalogRow()
     {
         Installed c;
