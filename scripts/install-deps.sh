@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
-# Debian packages the build, the tests and the program need.
+# Debian packages the build, the tests and the program need (poppler-utils:
+# the tests read printed PDF files back with pdftotext and pdfinfo).
 set -euo pipefail
 pkgs=(g++ cmake ninja-build pkg-config qt6-base-dev libqt6sql6-sqlite libsqlite3-dev sqlite3
-      libxlsxwriter-dev fonts-liberation)
+      libxlsxwriter-dev fonts-liberation poppler-utils)
 missing=()
 for p in "${pkgs[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")

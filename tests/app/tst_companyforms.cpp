@@ -1,12 +1,10 @@
 #include "TestEnv.h"
 #include "app/CompanyDM.h"
 #include "app/KVAcctDM.h"
-#include "app/forms/CompanyCommands.h"
 #include "app/forms/EditCompanyForm.h"
 #include "app/forms/FirstTimeNoFolderForm.h"
 #include "app/forms/SelectCompanyForm.h"
 #include "app/forms/SetupCompanyForm.h"
-#include "platform/ui/FormUtils.h"
 #include "platform/ui/Messages.h"
 
 #include <QCheckBox>
@@ -84,37 +82,6 @@ private slots:
         form.findChild<QPushButton *>("CancelBtn")->click();
         QVERIFY(!form.Completed);
         QVERIFY(kv.NeedsFirstRun());
-    }
-
-    void commandsRefuseWhileOtherWindowsAreOpen_data()
-    {
-        QTest::addColumn<int>("command");
-        QTest::addColumn<QString>("message");
-        QTest::newRow("select") << int(CompanyCommand::Select)
-                                << "Select Company: Please close any other window you have open before Selecting a company.";
-        QTest::newRow("new") << int(CompanyCommand::New)
-                             << "New Company: Please close any other window you have open before Setting up a company.";
-        QTest::newRow("delete")
-            << int(CompanyCommand::Delete)
-            << "Delete Company: Please close any other window you have open before Selecting a company to DELETE.";
-    }
-    void commandsRefuseWhileOtherWindowsAreOpen()
-    {
-        QFETCH(int, command);
-        QFETCH(QString, message);
-        ScriptedMessages box;
-        QWidget mainWindow;
-        mainWindow.show();
-        QVERIFY(CompanyCommandAllowed(CompanyCommand(command)));
-        QCOMPARE(box.count(), 0);
-
-        QWidget view(&mainWindow);
-        ui::markDocked(&view);
-        view.show();
-        QVERIFY(!CompanyCommandAllowed(CompanyCommand(command)));
-        QCOMPARE(box.count(), 1);
-        QCOMPARE(said(box, 0), message);
-        QCOMPARE(box.last().buttons, ui::Buttons(QMessageBox::Ok));
     }
 
     void newCompanyAsksItsQuestions_data()

@@ -114,15 +114,20 @@ private slots:
         QCOMPARE(form.findChild<QPushButton *>("CancelBtn")->text(), QString("&Cancel"));
     }
 
-    void rebuildRefusedWhileOtherWindowsAreOpen()
+    void updateRefusesNewerData()
     {
+        Installed c;
+        c.db().exec("UPDATE Version SET VersionNo = '1.8.0'");
+        c.kv.ReadDatabaseVersion();
+        ui::ScopedModalRunner runner([](QDialog *) { return int(QDialog::Rejected); });
         ScriptedMessages box;
-        QWidget mainWindow, other;
-        mainWindow.show();
-        QVERIFY(TRepairTablesForm::Allowed());
-        other.show();
-        QVERIFY(!TRepairTablesForm::Allowed());
-        QCOMPARE(said(box, 0), QString("Rebuild Tables: Please close any other window you have open before Rebuild Tables."));
+        TConvertVersionsForm form(c.kv);
+        form.findChild<QPushButton *>("OkBtn")->click();
+        QVERIFY(!form.Updated);
+        QCOMPARE(runner.count(), 0);
+        QCOMPARE(box.count(), 1);
+        QVERIFY2(box.last().text.contains("newer than this program"), qPrintable(box.last().text));
+        QCOMPARE(c.db().scalar("SELECT VersionNo FROM Version").toString(), QString("1.8.0"));
     }
 
     void updateBacksUpOnceAndStampsOnlyWhenDone()

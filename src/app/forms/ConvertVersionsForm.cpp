@@ -47,6 +47,9 @@ TConvertVersionsForm::TConvertVersionsForm(TKVAcctDM &kv, QWidget *parent) : QDi
 
 void TConvertVersionsForm::OkBtnClick()
 {
+    // Data of a newer program is refused before anything is copied or changed.
+    TConvertDM convert(m_kv.KVAcctDatabase);
+    TConvertDM::StepsFor(convert.ReadDataVersion());
     // The backup is of the tables as they were before any step: pressing OK
     // again after a failed step must not overwrite it with half-converted ones.
     if (m_backup->isChecked() && !m_backedUp) {
@@ -56,7 +59,7 @@ void TConvertVersionsForm::OkBtnClick()
         ui::execModal(&backup);
     }
     ui::BusyCursor busy;
-    TConvertDM(m_kv.KVAcctDatabase).Upgrade();
+    convert.Upgrade();
     m_kv.ReadDatabaseVersion();
     m_kv.LoadCurrencyMem();
     m_kv.LoadLanguageMem();

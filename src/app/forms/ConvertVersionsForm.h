@@ -10,6 +10,7 @@ class TKVAcctDM;
 class TConvertVersionsForm : public QDialog
 {
     Q_OBJECT
+    Q_PROPERTY(bool Updated MEMBER Updated)
 public:
     static constexpr int HelpContext = 10000;
 

@@ -11,6 +11,7 @@ class QLineEdit;
 class TFirstTimeNoFolderForm : public QDialog
 {
     Q_OBJECT
+    Q_PROPERTY(bool Completed MEMBER Completed)
 public:
     static constexpr int HelpContext = 10000;
 

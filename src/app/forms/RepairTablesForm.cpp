@@ -4,7 +4,6 @@
 #include "app/forms/BackupTablesForm.h"
 #include "app/forms/Guarded.h"
 #include "platform/ui/BusyCursor.h"
-#include "platform/ui/FormUtils.h"
 #include "platform/ui/HelpWindow.h"
 
 #include <QCheckBox>
@@ -39,15 +38,6 @@ TRepairTablesForm::TRepairTablesForm(db::FolderDatabase &company, QWidget *paren
     buttons->addWidget(m_cancel);
     layout->addLayout(buttons);
     resize(560, 400);
-}
-
-bool TRepairTablesForm::Allowed()
-{
-    if (ui::openForms().size() <= 1)
-        return true;
-    ui::Messages::show(QStringLiteral("Please close any other window you have open before Rebuild Tables."),
-                       QStringLiteral("Rebuild Tables"), ui::MsgIcon::Information, QMessageBox::Ok);
-    return false;
 }
 
 void TRepairTablesForm::OkBtnClick()

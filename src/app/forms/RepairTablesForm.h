@@ -21,10 +21,6 @@ public:
 
     explicit TRepairTablesForm(db::FolderDatabase &company, QWidget *parent = nullptr);
 
-    // True when the main window is the only open screen; otherwise shows the
-    // refusal of "Rebuild Tables".
-    static bool Allowed();
-
     void OkBtnClick();
 
 private:

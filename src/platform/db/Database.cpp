@@ -34,10 +34,12 @@ QSqlQuery prepared(QSqlDatabase handle, const QString &sql, const QVariantList &
     return q;
 }
 
-Record recordFrom(const QSqlQuery &q, const QStringList &names)
+// Rows of one result share the prototype's field names and name index
+// (implicitly shared), so a row costs only its values.
+Record recordFrom(const QSqlQuery &q, const Record &prototype)
 {
-    Record r(names);
-    for (int i = 0; i < names.size(); ++i)
+    Record r = prototype;
+    for (int i = 0; i < prototype.count(); ++i)
         r.setValue(i, q.value(i));
     return r;
 }
@@ -133,10 +135,10 @@ int Database::exec(const QString &sql, const QVariantList &params)
 RecordSet Database::query(const QString &sql, const QVariantList &params)
 {
     QSqlQuery q = prepared(handle(), sql, params);
-    const QStringList names = namesOf(q);
+    const Record prototype(namesOf(q));
     RecordSet out;
     while (q.next())
-        out.append(recordFrom(q, names));
+        out.append(recordFrom(q, prototype));
     return out;
 }
 
@@ -145,7 +147,7 @@ std::optional<Record> Database::queryOne(const QString &sql, const QVariantList 
     QSqlQuery q = prepared(handle(), sql, params);
     if (!q.next())
         return std::nullopt;
-    return recordFrom(q, namesOf(q));
+    return recordFrom(q, Record(namesOf(q)));
 }
 
 QVariant Database::scalar(const QString &sql, const QVariantList &params)

@@ -8,6 +8,7 @@ namespace {
 
 const char kDockedProperty[] = "korvelDockedForm";
 const char kNotAFormProperty[] = "korvelNotAForm";
+const char kClassNameProperty[] = "korvelClassName";
 
 QVector<int> columnWidths(QTableView *grid)
 {
@@ -125,13 +126,24 @@ void markNotAForm(QWidget *window)
     window->setProperty(kNotAFormProperty, true);
 }
 
+void setFormClassName(QWidget *form, const QString &className)
+{
+    form->setProperty(kClassNameProperty, className);
+}
+
+QString formClassName(const QWidget *form)
+{
+    const QString registered = form->property(kClassNameProperty).toString();
+    return registered.isEmpty() ? QString::fromLatin1(form->metaObject()->className()) : registered;
+}
+
 } // namespace ui
 
 QWidget *FindFormByClassName(const QString &className)
 {
     const QList<QWidget *> forms = ui::openForms();
     for (QWidget *f : forms)
-        if (QLatin1String(f->metaObject()->className()) == className)
+        if (ui::formClassName(f) == className)
             return f;
     return nullptr;
 }

@@ -36,9 +36,14 @@ QList<QWidget *> openForms();
 void markDocked(QWidget *form);
 // Marks a window that must not count as an open screen.
 void markNotAForm(QWidget *window);
+// The class name a screen is known by: the name it was made under by the
+// screen registry (a twin screen may share one C++ class), else its own.
+void setFormClassName(QWidget *form, const QString &className);
+QString formClassName(const QWidget *form);
 
 } // namespace ui
 
-// The first open screen whose class name is exactly `className`
-// (case-sensitive; screens declare Q_OBJECT so that the name is their own).
+// The first open screen whose class name (ui::formClassName) is exactly
+// `className`, case-sensitive; screens declare Q_OBJECT so that the name is
+// their own.
 QWidget *FindFormByClassName(const QString &className);

@@ -1,0 +1,121 @@
+// Records a 500-page listing through the column layer, writes it to PDF and
+// reports pages per second for both and the peak memory.
+//
+//   bench_print [pages] [--png first-page.png] [--keep report.pdf]
+
+#include "print/CaptureSink.h"
+#include "print/PrintHelper.h"
+#include "print/PrintObject.h"
+
+#include <QDir>
+#include <QElapsedTimer>
+#include <QGuiApplication>
+#include <QTemporaryDir>
+#include <cstdio>
+#include <sys/resource.h>
+
+namespace {
+long peakKiB()
+{
+    rusage u{};
+    getrusage(RUSAGE_SELF, &u);
+    return u.ru_maxrss;
+}
+
+void recordListing(TPrintObject &prn, int pages)
+{
+    prn.Title = QStringLiteral("Korvel Project Billing");
+    prn.Preview = true;
+    prn.PrintPageNumbers = true;
+    prn.Orientation = poLandscape;
+    TPrintHelper ph(&prn);
+    ph.SetLandscapePage();
+    ph.SetBodyFont(QStringLiteral("Lucida Console"), 8);
+    ph.SetColumnGap(1);
+    ph.SetPageHeadings(QStringLiteral("SAMPLE COMPANY"), QStringLiteral("Lucida Console"), 12, fsBold,
+                       QStringLiteral("TIME LOG LISTING"), QStringLiteral("Lucida Console"), 10, fsBold);
+    ph.SetColumn(1, 1, 10, 0, QStringLiteral("Date"));
+    ph.AddColumn(2, 6, 0, QStringLiteral("Emp."), QStringLiteral("Initials"));
+    ph.AddColumn(3, 30, 0, QStringLiteral("Client"));
+    ph.AddColumn(4, 40, 0, QStringLiteral("Description"));
+    ph.AddColumn(5, 8, 2, QStringLiteral("Hours"));
+    ph.AddColumn(6, 14, 2, QStringLiteral("Amount"));
+    ph.SetHeadingColumns(1, 6);
+    const QDate start(2008, 1, 1);
+    int row = 0;
+    Money total;
+    while (true) {
+        if (row == 0 || ph.NeedNewPage(5)) {
+            if (row > 0) {
+                if (prn.PageCount() == pages)
+                    break;
+                prn.NewPage();
+            }
+            prn.NextLine();
+            prn.NextLine();
+            ph.PrintColumnHeadings();
+            ph.LineUnderEachColumn(1, 6, 2);
+            prn.NextLine();
+        }
+        const Money amount = Money::fromRaw(1250000 + row * 137);
+        total += amount;
+        ph.WriteDate(1, start.addDays(row % 365));
+        ph.WriteColumn(2, QStringLiteral("JQP"));
+        ph.WriteColumn(3, QStringLiteral("Client number %1").arg(row % 97));
+        ph.WriteColumn(4, QStringLiteral("Work on project %1, phase %2").arg(row % 31).arg(row % 7));
+        ph.WriteColumn(5, QString::number(1.25 + (row % 8) * 0.25, 'f', 2));
+        ph.WriteAmount(6, amount);
+        prn.NextLine();
+        ++row;
+    }
+    ph.LineAcrossColumns(5, 6, 2);
+    prn.NextHalfLine();
+    ph.WriteAmount(6, total);
+    prn.EndReport();
+}
+} // namespace
+
+int main(int argc, char *argv[])
+{
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QGuiApplication app(argc, argv);
+    int pages = 500;
+    QString png, keep;
+    const QStringList args = app.arguments();
+    for (int i = 1; i < args.size(); ++i) {
+        if (args[i] == QLatin1String("--png") && i + 1 < args.size())
+            png = args[++i];
+        else if (args[i] == QLatin1String("--keep") && i + 1 < args.size())
+            keep = args[++i];
+        else
+            pages = args[i].toInt();
+    }
+    QTemporaryDir dir;
+    const QString pdf = keep.isEmpty() ? dir.filePath(QStringLiteral("listing.pdf")) : keep;
+
+    TCaptureSink sink;
+    sink.keepPages = false;
+    qint64 recordMs = 0, pdfMs = 0;
+    QElapsedTimer timer;
+    bool written = false;
+    sink.onReport = [&](TPrintObject &prn) {
+        recordMs = timer.elapsed();
+        if (!png.isEmpty())
+            prn.RenderPage(1, 1.0).save(png);
+        QElapsedTimer t;
+        t.start();
+        written = prn.WritePdf(pdf);
+        pdfMs = t.elapsed();
+    };
+    TPrintObject prn;
+    timer.start();
+    recordListing(prn, pages);
+    const int pageCount = sink.last().pageCount;
+    std::printf("pages:            %d\n", pageCount);
+    std::printf("recording:        %lld ms, %.0f pages/s\n", recordMs, pageCount * 1000.0 / std::max<qint64>(recordMs, 1));
+    std::printf("pdf output:       %lld ms, %.0f pages/s (%s, %lld bytes)\n", pdfMs,
+                pageCount * 1000.0 / std::max<qint64>(pdfMs, 1), written ? "written" : "FAILED",
+                QFileInfo(pdf).size());
+    std::printf("peak memory:      %ld KiB\n", peakKiB());
+    return written ? 0 : 1;
+}

@@ -1,0 +1,56 @@
+#include "platform/report/ReportFields.h"
+
+#include "print/NumberMask.h"
+
+#include <QLocale>
+
+TReportExpr FieldText(const QString &field)
+{
+    return [field](const TReportContext &c) { return c.row.text(field); };
+}
+
+TReportExpr FieldMoney(const QString &field, const QString &mask)
+{
+    return [field, mask](const TReportContext &c) {
+        return c.row.isNull(field) ? QString() : FormatMoneyMask(c.row.money(field), mask);
+    };
+}
+
+TReportExpr FieldReal(const QString &field, const QString &mask)
+{
+    return [field, mask](const TReportContext &c) {
+        return c.row.isNull(field) ? QString() : FormatRealMask(c.row.real(field), mask);
+    };
+}
+
+TReportExpr FieldInteger(const QString &field)
+{
+    return [field](const TReportContext &c) {
+        return c.row.isNull(field) ? QString() : QString::number(c.row.integer(field));
+    };
+}
+
+TReportExpr FieldDate(const QString &field, const QString &format)
+{
+    return [field, format](const TReportContext &c) {
+        const QDate d = c.row.date(field);
+        return d.isValid() ? QLocale(QLocale::English, QLocale::UnitedStates).toString(d, format) : QString();
+    };
+}
+
+TReportExpr FieldBoolean(const QString &field, const QString &pair)
+{
+    const QStringList parts = pair.split(QLatin1Char(';'));
+    const QString yes = parts.value(0), no = parts.value(1);
+    return [field, yes, no](const TReportContext &c) { return c.row.flag(field) ? yes : no; };
+}
+
+TMoneyExpr MoneyOf(const QString &field)
+{
+    return [field](const TReportContext &c) { return c.row.money(field); };
+}
+
+TRealExpr RealOf(const QString &field)
+{
+    return [field](const TReportContext &c) { return c.row.real(field); };
+}

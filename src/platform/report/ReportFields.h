@@ -1,0 +1,16 @@
+#pragma once
+
+#include "platform/report/ReportBand.h"
+
+// Expressions for the usual data fields. A NULL prints as an empty text.
+TReportExpr FieldText(const QString &field);
+TReportExpr FieldMoney(const QString &field, const QString &mask = QStringLiteral("##,###,##0.00"));
+TReportExpr FieldReal(const QString &field, const QString &mask = QStringLiteral("##,##0.00"));
+TReportExpr FieldInteger(const QString &field);
+// "dd-MMM-yyyy" unless told otherwise; month names in English.
+TReportExpr FieldDate(const QString &field, const QString &format = QStringLiteral("dd-MMM-yyyy"));
+// A Boolean shown through a "Yes;No" pair.
+TReportExpr FieldBoolean(const QString &field, const QString &pair = QStringLiteral("Yes;No"));
+// Values to sum.
+TMoneyExpr MoneyOf(const QString &field);
+TRealExpr RealOf(const QString &field);

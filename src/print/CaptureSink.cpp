@@ -1,0 +1,48 @@
+#include "print/CaptureSink.h"
+
+#include "print/PrintObject.h"
+
+TCaptureSink::TCaptureSink() : m_previous(SetPrintSink(this)) {}
+
+TCaptureSink::~TCaptureSink()
+{
+    SetPrintSink(m_previous);
+}
+
+void TCaptureSink::ShowPreview(TPrintObject &prn)
+{
+    capture(prn, false);
+}
+
+void TCaptureSink::PrintReport(TPrintObject &prn)
+{
+    capture(prn, true);
+}
+
+void TCaptureSink::capture(TPrintObject &prn, bool printed)
+{
+    Report r;
+    r.title = prn.Title;
+    r.style = prn.PreviewStyle;
+    r.printed = printed;
+    r.pageCount = prn.PageCount();
+    if (keepPages && prn.Pages()) {
+        for (int p = 1; p <= prn.Pages()->Count(); ++p) {
+            r.recorded << DumpPage(*prn.Pages()->GetPage(p)).join(QLatin1Char('\n'));
+            r.drawn << prn.TracePage(p);
+        }
+    }
+    reports << r;
+    if (onReport)
+        onReport(prn);
+}
+
+TPrintMessageCapture::TPrintMessageCapture()
+    : m_previous(SetPrintMessageHandler([this](const QString &m) { messages << m; }))
+{
+}
+
+TPrintMessageCapture::~TPrintMessageCapture()
+{
+    SetPrintMessageHandler(m_previous);
+}

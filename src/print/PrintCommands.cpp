@@ -1,0 +1,20 @@
+#include "print/PrintCommands.h"
+
+void TMWPages::AddPage()
+{
+    m_pages.push_back(std::make_unique<TMWPageList>());
+    ++m_added;
+}
+
+void TMWPages::AddCommand(std::unique_ptr<TMWPrintCommand> command)
+{
+    if (!m_pages.empty())
+        m_pages.back()->Add(std::move(command));
+}
+
+const TMWPageList *TMWPages::GetPage(int pageNo) const
+{
+    if (pageNo < 1 || pageNo > int(m_pages.size()))
+        return nullptr;
+    return m_pages[size_t(pageNo - 1)].get();
+}

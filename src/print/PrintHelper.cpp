@@ -1,0 +1,203 @@
+#include "print/PrintHelper.h"
+
+#include "print/NumberMask.h"
+#include "print/PrintObject.h"
+
+#include <QDateTime>
+#include <QLocale>
+
+namespace {
+TPrintHelper::AmountFormatter &amountFormatter()
+{
+    static TPrintHelper::AmountFormatter f;
+    return f;
+}
+} // namespace
+
+TPrintHelper::AmountFormatter TPrintHelper::SetAmountFormatter(AmountFormatter formatter)
+{
+    AmountFormatter old = std::move(amountFormatter());
+    amountFormatter() = std::move(formatter);
+    return old;
+}
+
+QString TPrintHelper::AmountText(Money amount)
+{
+    if (amountFormatter())
+        return amountFormatter()(amount);
+    return FormatMoneyMask(amount.rounded(2), QStringLiteral("###,###,##0.00"));
+}
+
+TPrintHelper::TPrintHelper(TPrintObject *printer) : m_prn(printer)
+{
+    m_prn->BeginReport();
+}
+
+void TPrintHelper::SetPortraitPage()
+{
+    SetMargins(0.25, 10.5, 0.25, 8.25);
+    SetDetailArea(0.25, 10.5);
+}
+
+void TPrintHelper::SetLandscapePage()
+{
+    SetMargins(0.25, 8.25, 0.25, 10.75);
+    SetDetailArea(0.65, 8.25);
+}
+
+void TPrintHelper::SetMargins(double top, double bottom, double left, double right)
+{
+    m_top = top;
+    m_bottom = bottom;
+    m_left = left;
+    m_right = right;
+    m_prn->SetMargins(top, bottom, left, right);
+}
+
+void TPrintHelper::SetDetailArea(double top, double bottom)
+{
+    m_detailTop = top;
+    m_detailBottom = bottom;
+    m_prn->SetDetailTopBottom(top, bottom);
+}
+
+void TPrintHelper::SetBodyFont(const QString &name, int size, TFontStyles style)
+{
+    m_body = TPrintFont{name, size, style};
+    m_heading = TPrintFont{name, size, style | fsBold};
+    m_prn->SetFont(m_body);
+}
+
+void TPrintHelper::SetColumnGap(double chars)
+{
+    m_gap = chars * m_prn->GetTextWidth(QStringLiteral("X"));
+}
+
+void TPrintHelper::SetPageHeadings(const QString &line1Text, const QString &line1Font, int line1Size,
+                                   TFontStyles line1Style, const QString &line2Text, const QString &line2Font,
+                                   int line2Size, TFontStyles line2Style)
+{
+    const double y = m_top + 0.1;
+    m_prn->SetPageNumberInformation(QStringLiteral("Page %d"), 2, y, true, m_body.name, m_body.size, m_body.style);
+    m_prn->SetHeaderInformation(1, line1Text, y, 1, line1Font, line1Size, line1Style);
+    m_prn->SaveCurrentFont();
+    m_prn->SetFont(line1Font, line1Size, line1Style);
+    const double line1Height = m_prn->GetLineHeight();
+    m_prn->RestoreCurrentFont();
+    m_prn->SetHeaderInformation(2, line2Text, y + line1Height, 1, line2Font, line2Size, line2Style);
+    if (m_prn->PrintPageNumbers && PrintDateTime) {
+        const QDateTime now = QDateTime::currentDateTime();
+        const QLocale english(QLocale::English, QLocale::UnitedStates);
+        const QString stamp = english.toString(now.date(), QStringLiteral("dd-MMM-yyyy")) + QLatin1Char(' ')
+                              + now.time().toString(QStringLiteral("HH:mm"));
+        m_prn->SetHeaderInformation(3, stamp, y, 0, m_body.name, m_body.size, m_body.style);
+    }
+}
+
+void TPrintHelper::storeColumn(int index, double left, double width, int align, const std::array<QString, 5> &headings)
+{
+    ColumnInfo &c = m_columns[size_t(index - 1)];
+    c.align = align;
+    m_prn->SetColumn(index, left, width);
+    c.headings = headings;
+    for (int line = 5; line >= 1; --line) {
+        if (!headings[size_t(line - 1)].trimmed().isEmpty()) {
+            m_headingLines = std::max(m_headingLines, line);
+            break;
+        }
+    }
+}
+
+void TPrintHelper::SetColumn(int index, double posChars, double widthChars, int align, const QString &heading1,
+                             const QString &heading2, const QString &heading3, const QString &heading4,
+                             const QString &heading5)
+{
+    if (index < 1 || index > 50)
+        return;
+    const double x = m_prn->GetTextWidth(QStringLiteral("X"));
+    storeColumn(index, m_left + posChars * x, widthChars * x, align, {heading1, heading2, heading3, heading4, heading5});
+}
+
+void TPrintHelper::AddColumn(int index, double widthChars, int align, const QString &heading1,
+                             const QString &heading2, const QString &heading3, const QString &heading4,
+                             const QString &heading5)
+{
+    if (index < 1 || index > 50)
+        return;
+    const double x = m_prn->GetTextWidth(QStringLiteral("X"));
+    const double left = index == 1 ? m_left : m_prn->GetColumnRight(index - 1) + m_gap;
+    storeColumn(index, left, widthChars * x, align, {heading1, heading2, heading3, heading4, heading5});
+}
+
+void TPrintHelper::SetHeadingColumns(int firstCol, int lastCol)
+{
+    m_firstHeading = firstCol;
+    m_lastHeading = lastCol;
+}
+
+void TPrintHelper::PrintColumnHeadings()
+{
+    m_prn->SaveCurrentFont();
+    m_prn->SetFont(m_heading);
+    for (int line = 1; line <= m_headingLines; ++line) {
+        for (int col = std::max(m_firstHeading, 1); col <= std::min(m_lastHeading, 50); ++col) {
+            const QString &text = m_columns[size_t(col - 1)].headings[size_t(line - 1)];
+            if (!text.isEmpty())
+                m_prn->WriteColumnCenter(col, text, -2);
+        }
+        m_prn->NextLine();
+    }
+    m_prn->RestoreCurrentFont();
+}
+
+void TPrintHelper::LineUnderEachColumn(int fromCol, int toCol, int lineWidth)
+{
+    const double y = m_prn->GetYPosition();
+    for (int col = fromCol; col <= toCol; ++col)
+        m_prn->DrawLine(lineWidth, m_prn->GetColumnLeft(col), y, m_prn->GetColumnRight(col), y);
+}
+
+void TPrintHelper::LineAcrossColumns(int fromCol, int toCol, int lineWidth)
+{
+    const double y = m_prn->GetYPosition();
+    m_prn->DrawLine(lineWidth, m_prn->GetColumnLeft(fromCol), y, m_prn->GetColumnRight(toCol), y);
+}
+
+bool TPrintHelper::NeedNewPage(int lines) const
+{
+    return lines > m_prn->LinesLeft();
+}
+
+void TPrintHelper::WriteColumn(int index, const QString &text)
+{
+    if (index < 1 || index > 50)
+        return;
+    switch (m_columns[size_t(index - 1)].align) {
+    case 0:
+        m_prn->WriteColumnLeft(index, text, -2);
+        break;
+    case 1:
+        m_prn->WriteColumnCenter(index, text, -2);
+        break;
+    case 2:
+        m_prn->WriteColumnRight(index, text, -2);
+        break;
+    default:
+        break;
+    }
+}
+
+void TPrintHelper::WriteAmount(int index, Money amount)
+{
+    WriteColumn(index, AmountText(amount));
+}
+
+void TPrintHelper::WriteDate(int index, const QDate &date)
+{
+    WriteColumn(index, date.toString(QStringLiteral("MM/dd/yyyy")));
+}
+
+void TPrintHelper::WriteInteger(int index, qint64 value)
+{
+    WriteColumn(index, QString::number(value));
+}

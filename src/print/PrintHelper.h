@@ -1,0 +1,92 @@
+#pragma once
+
+#include "platform/core/Money.h"
+#include "print/PrintTypes.h"
+
+#include <QDate>
+#include <QString>
+#include <array>
+#include <functional>
+
+class TPrintObject;
+
+// The column-and-heading layer every code-drawn report lays its pages out
+// with: page presets, a body and a heading font, up to 50 columns whose
+// widths count characters ("X" in the font current when they are set),
+// column headings of up to five lines, rules, page headings and cell
+// writers. It draws nothing itself: everything goes through the engine.
+//
+// Creating it begins the report (page 1); destroy it after the engine's
+// EndReport.
+class TPrintHelper
+{
+public:
+    explicit TPrintHelper(TPrintObject *printer);
+    ~TPrintHelper() = default;
+    TPrintHelper(const TPrintHelper &) = delete;
+    TPrintHelper &operator=(const TPrintHelper &) = delete;
+
+    // Whether SetPageHeadings adds the date/time line (reports without one
+    // clear it right after creation).
+    bool PrintDateTime = true;
+
+    TPrintObject *Printer() const { return m_prn; }
+
+    void SetPortraitPage();
+    void SetLandscapePage();
+    void SetMargins(double top, double bottom, double left, double right);
+    void SetDetailArea(double top, double bottom);
+    void SetBodyFont(const QString &name, int size, TFontStyles style = {});
+    void SetColumnGap(double chars);
+    void SetPageHeadings(const QString &line1Text, const QString &line1Font, int line1Size, TFontStyles line1Style,
+                         const QString &line2Text, const QString &line2Font, int line2Size, TFontStyles line2Style);
+    // Align: 0 left, 1 centre, 2 right.
+    void SetColumn(int index, double posChars, double widthChars, int align, const QString &heading1 = {},
+                   const QString &heading2 = {}, const QString &heading3 = {}, const QString &heading4 = {},
+                   const QString &heading5 = {});
+    void AddColumn(int index, double widthChars, int align, const QString &heading1 = {}, const QString &heading2 = {},
+                   const QString &heading3 = {}, const QString &heading4 = {}, const QString &heading5 = {});
+    void SetHeadingColumns(int firstCol, int lastCol);
+    void PrintColumnHeadings();
+    void LineUnderEachColumn(int fromCol, int toCol, int lineWidth);
+    void LineAcrossColumns(int fromCol, int toCol, int lineWidth);
+    bool NeedNewPage(int lines) const;
+    void WriteColumn(int index, const QString &text);
+    void WriteAmount(int index, Money amount);
+    void WriteDate(int index, const QDate &date);
+    void WriteInteger(int index, qint64 value);
+
+    TPrintFont BodyFont() const { return m_body; }
+    TPrintFont HeadingFont() const { return m_heading; }
+    double ColumnGap() const { return m_gap; }
+    int HeadingLineCount() const { return m_headingLines; }
+    double LeftMargin() const { return m_left; }
+    double TopMargin() const { return m_top; }
+
+    // How WriteAmount turns money into text. The default rounds to two
+    // decimals (halves away from zero) and formats "###,###,##0.00" with the
+    // regional separators; the program installs the shared currency
+    // rounding when it starts.
+    using AmountFormatter = std::function<QString(Money)>;
+    static AmountFormatter SetAmountFormatter(AmountFormatter formatter);
+    static QString AmountText(Money amount);
+
+private:
+    struct ColumnInfo
+    {
+        int align = 0;
+        std::array<QString, 5> headings;
+    };
+    void storeColumn(int index, double left, double width, int align, const std::array<QString, 5> &headings);
+
+    TPrintObject *m_prn;
+    TPrintFont m_body{QStringLiteral("Lucida Console"), 10, {}};
+    double m_gap = 0.25;
+    std::array<ColumnInfo, 50> m_columns;
+    int m_headingLines = 0;
+    int m_firstHeading = 0;
+    int m_lastHeading = 0;
+    TPrintFont m_heading{QStringLiteral("Lucida Console"), 10, fsBold};
+    double m_left = 0, m_right = 0, m_top = 0, m_bottom = 0;
+    double m_detailTop = 0, m_detailBottom = 0;
+};

@@ -1,0 +1,40 @@
+#include "print/PrintSink.h"
+
+#include <QtGlobal>
+
+namespace {
+TPrintSink *g_sink = nullptr;
+
+TPrintMessageHandler &handler()
+{
+    static TPrintMessageHandler h;
+    return h;
+}
+} // namespace
+
+TPrintSink *PrintSink()
+{
+    return g_sink;
+}
+
+TPrintSink *SetPrintSink(TPrintSink *sink)
+{
+    TPrintSink *old = g_sink;
+    g_sink = sink;
+    return old;
+}
+
+TPrintMessageHandler SetPrintMessageHandler(TPrintMessageHandler h)
+{
+    TPrintMessageHandler old = std::move(handler());
+    handler() = std::move(h);
+    return old;
+}
+
+void ShowPrintMessage(const QString &text)
+{
+    if (handler())
+        handler()(text);
+    else
+        qWarning("%s", qPrintable(text));
+}

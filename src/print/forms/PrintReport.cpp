@@ -1,0 +1,84 @@
+#include "print/forms/PrintReport.h"
+
+#include "print/PrintObject.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QPrintDialog>
+#include <QPrinter>
+#include <QPrinterInfo>
+#include <QStandardPaths>
+
+namespace {
+bool runPrintDialog(QPrinter &printer, int minPage, int maxPage, int *from, int *to, QWidget *parent)
+{
+    QPrintDialog dialog(&printer, parent);
+    dialog.setOptions(QAbstractPrintDialog::PrintPageRange);
+    dialog.setMinMax(minPage, maxPage);
+    printer.setFromTo(minPage, maxPage);
+    printer.setPrintRange(QPrinter::PageRange);
+    if (dialog.exec() != QDialog::Accepted)
+        return false;
+    if (printer.printRange() == QPrinter::PageRange && printer.fromPage() > 0) {
+        *from = printer.fromPage();
+        *to = printer.toPage();
+    } else {
+        *from = minPage;
+        *to = maxPage;
+    }
+    return true;
+}
+
+TPrintDialogRunner &runner()
+{
+    static TPrintDialogRunner r = runPrintDialog;
+    return r;
+}
+} // namespace
+
+TPrintDialogRunner SetPrintDialogRunner(TPrintDialogRunner r)
+{
+    TPrintDialogRunner old = std::move(runner());
+    runner() = r ? std::move(r) : TPrintDialogRunner(runPrintDialog);
+    return old;
+}
+
+void SetPrinterSettings(const TPrintObject &prn, QPrinter &printer)
+{
+    printer.setPageSize(QPageSize(prn.PaperSize == Legal ? QPageSize::Legal : QPageSize::Letter));
+    printer.setPageOrientation(prn.Orientation == poLandscape ? QPageLayout::Landscape : QPageLayout::Portrait);
+}
+
+std::unique_ptr<QPrinter> MakeReportPrinter(const TPrintObject &prn)
+{
+    auto printer = std::make_unique<QPrinter>(QPrinter::HighResolution);
+    printer->setFullPage(true);
+    if (QPrinterInfo::availablePrinterNames().isEmpty()) {
+        printer->setOutputFormat(QPrinter::PdfFormat);
+        QString folder = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+        if (folder.isEmpty() || !QDir(folder).exists())
+            folder = QDir::homePath();
+        const QString name = prn.Title.trimmed().isEmpty() ? QStringLiteral("Report") : prn.Title.trimmed();
+        printer->setOutputFileName(QDir(folder).filePath(name + QStringLiteral(".pdf")));
+    }
+    SetPrinterSettings(prn, *printer);
+    return printer;
+}
+
+bool PrintReport(TPrintObject &prn, QPrinter &printer, QWidget *parent)
+{
+    TMWPages *pages = prn.Pages();
+    if (!prn.Active() || !pages)
+        return false;
+    if (prn.ShowPrintDialog) {
+        int from = 1, to = prn.PageCount();
+        if (!runner()(printer, 1, prn.PageCount(), &from, &to, parent))
+            return false;
+        pages->FirstPrintPage = std::clamp(from, 1, prn.PageCount());
+        pages->LastPrintPage = std::clamp(to, pages->FirstPrintPage, prn.PageCount());
+    }
+    printer.setDocName(prn.Title);
+    printer.setFullPage(true);
+    return prn.PrintPages(&printer, pages->FirstPrintPage, pages->LastPrintPage,
+                          [] { QCoreApplication::processEvents(); });
+}

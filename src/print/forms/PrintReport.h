@@ -1,0 +1,30 @@
+#pragma once
+
+#include <QString>
+#include <functional>
+#include <memory>
+
+class QPrinter;
+class QWidget;
+class TPrintObject;
+
+// The print dialog: the page range between min and max, the printer, its
+// orientation and paper. Returns false on Cancel; on OK sets *from and *to.
+// Tests install their own runner; the program's runs QPrintDialog.
+using TPrintDialogRunner =
+    std::function<bool(QPrinter &printer, int minPage, int maxPage, int *from, int *to, QWidget *parent)>;
+TPrintDialogRunner SetPrintDialogRunner(TPrintDialogRunner runner);
+
+// A printer for a report: the default printer at high resolution, painting
+// from the sheet's corner, set to the report's paper and orientation; where
+// no printer is installed it writes a PDF file (named after the title).
+std::unique_ptr<QPrinter> MakeReportPrinter(const TPrintObject &prn);
+
+// Gives the printer the report's paper size (Letter or Legal) and orientation.
+void SetPrinterSettings(const TPrintObject &prn, QPrinter &printer);
+
+// Prints the recorded pages: with ShowPrintDialog the user first picks the
+// page range (and may turn the page or change the paper, which the printer
+// keeps for the next print of the same report); Cancel prints nothing.
+// Without the dialog the report's print range prints. True when printed.
+bool PrintReport(TPrintObject &prn, QPrinter &printer, QWidget *parent = nullptr);

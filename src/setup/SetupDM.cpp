@@ -1,0 +1,376 @@
+#include "setup/SetupDM.h"
+
+#include "app/KVAcctDM.h"
+#include "app/KVAcctUtils.h"
+#include "app/schema/CompanySchema.h"
+#include "platform/core/Errors.h"
+#include "platform/db/Database.h"
+#include "platform/db/FolderDatabase.h"
+
+namespace {
+
+FieldInfo fld(const QString &name, const QString &label = QString(), const QString &format = QString(),
+              const QString &displayValues = QString())
+{
+    FieldInfo f;
+    f.name = name;
+    f.label = label;
+    f.format = format;
+    f.displayValues = displayValues;
+    return f;
+}
+
+FieldInfo typed(FieldInfo f, db::ColType type)
+{
+    f.type = type;
+    return f;
+}
+
+FieldList addressLines()
+{
+    return {fld("Addr1"), fld("Addr2"), fld("Addr3"), fld("Addr4"), fld("Addr5")};
+}
+
+const db::TableDef &table(const char *name)
+{
+    return companySchema().require(QString::fromLatin1(name));
+}
+
+db::FolderDatabase &required(db::FolderDatabase *database)
+{
+    if (!database)
+        throw DbError(QStringLiteral("The reference data module has no database."));
+    return *database;
+}
+
+const QString yesNo = QStringLiteral("Yes;No");
+
+FieldList clientFields()
+{
+    FieldList f = {fld("ID"), fld("CltName", "Client"), fld("Active")};
+    f += addressLines();
+    f += {fld("CltTypeID"), fld("PhoneNo", "Phone"), fld("FaxNo"), fld("EMailAddr"), fld("WebAddr"),
+          fld("ModemNo"), fld("LoginId"), fld("LoginPassword"), fld("BillingRate", {}, "###,##0.00"),
+          fld("RoundingFlag"), fld("InvoiceFormat"), fld("TaxExemptNo"), fld("InvComments"), fld("Comments"),
+          fld("PrintJobNameOnInvoice", {}, {}, yesNo), fld("Taxable", {}, {}, yesNo), fld("JobsRequired"),
+          fld("PoNumbersRequired"), fld("DefaultCurrencyId"), fld("DefaultDueDays"), fld("InvoiceTermsPhrase1"),
+          fld("InvoiceTermsPhrase2")};
+    return f;
+}
+
+FieldList contactFields()
+{
+    FieldList f = {fld("ID"), fld("ClientID"), fld("ContactName"), fld("Active")};
+    f += addressLines();
+    f += {fld("PhoneNo"), fld("FaxNo"), fld("EMailAddr"), fld("WebAddr"), fld("Comments")};
+    return f;
+}
+
+FieldList employeeFields()
+{
+    FieldList f = {fld("ID"), fld("Initials"), fld("EmpName", "Employee Name")};
+    f += addressLines();
+    f += {fld("PhoneNo", "Phone"), fld("PhoneNo2"), fld("PhoneNo3"), fld("FaxNo"), fld("CellNo"), fld("BeeperNo"),
+          fld("EMailAddr"), fld("HourlyRate", {}, "##0.00"), fld("Comments"), fld("RoundingFlag"),
+          fld("Active", {}, {}, yesNo), fld("DefaultCurrencyId")};
+    return f;
+}
+
+FieldList vendorFields()
+{
+    FieldList f = {fld("ID"), fld("VenName", "Vendor"), fld("Active")};
+    f += addressLines();
+    f += {fld("PhoneNo", "Phone"), fld("PhoneNo2"), fld("PhoneNo3"), fld("FaxNo"), fld("CellNo"), fld("BeeperNo"),
+          fld("EMailAddr"), fld("HourlyRate"), fld("RoundingFlag"), fld("Comments"), fld("DefaultCurrencyId")};
+    return f;
+}
+
+FieldList jobFields()
+{
+    const QString date = QStringLiteral("dd-mmm-yyyy");
+    const QString amount = QStringLiteral("#,###,##0.00");
+    FieldInfo total = typed(fld("TotalAmt", {}, amount), db::ColType::Money);
+    total.calculated = true;
+    return {fld("ID"), fld("CltID"), fld("JobName"), fld("Descr"), fld("RequestedBy"), fld("AuthorizedBy"),
+            fld("CustomerPoNo"), fld("RequestDate", {}, date), fld("StartDate", {}, date),
+            fld("CompletionDate", {}, date), fld("InvComments"), fld("Comments"), fld("Closed"), fld("FlatRate"),
+            fld("NoHours", {}, "##,##0.00"), fld("BillingRate", {}, "####0.00"), fld("BillingAmt", {}, amount),
+            fld("ExpenseAmt", {}, amount), total, fld("InvoiceTermsPhrase1"), fld("InvoiceTermsPhrase2")};
+}
+
+FieldList selectJobsFields()
+{
+    return {typed(fld("CltID"), db::ColType::Integer),
+            fld("CltName", "Client"),
+            typed(fld("JobId"), db::ColType::Integer),
+            fld("JobName", "Project"),
+            typed(fld("Closed", "Closed?", {}, yesNo), db::ColType::Boolean),
+            typed(fld("BillingAmt", "Budget", "##,###,##0"), db::ColType::Money),
+            typed(fld("AmtBilled", "Actual", "##,###,##0"), db::ColType::Money)};
+}
+
+FieldList currencyFields()
+{
+    return {fld("ID"),
+            fld("Descr", "Description"),
+            fld("Symbol", "Code"),
+            fld("InvDescr", "Invoice Description"),
+            fld("ExchangeRate", "Exchange Rate", "#####0.00000000"),
+            fld("BaseCurrencyFlag", "Local Currency?", {}, yesNo),
+            fld("CurrencySymbol")};
+}
+
+FieldList bankAcctQryFields()
+{
+    return {typed(fld("ID"), db::ColType::Integer), fld("AcctName", "Account Name"),
+            typed(fld("CurrencyId"), db::ColType::Integer), fld("CurrDescr", "Currency"),
+            typed(fld("ExchangeRate", "Exchange Rate", "#####0.0000"), db::ColType::Float)};
+}
+
+FieldList selectContactsFields()
+{
+    return {typed(fld("ID"), db::ColType::Integer), fld("ContactName", "Contact"), fld("CltName", "Client"),
+            fld("PhoneNo", "Phone")};
+}
+
+} // namespace
+
+SetupContext SetupContext::from(TKVAcctDM &kvacct)
+{
+    SetupContext c;
+    c.company = &kvacct.KVAcctDatabase;
+    c.catalog = &kvacct.CompanyDatabase;
+    c.dateMask = kvacct.DateMask;
+    c.installLanguageTemplate = [&kvacct] { kvacct.InstallLanguageTemplate(); };
+    c.loadLanguageMem = [&kvacct] { kvacct.LoadLanguageMem(); };
+    return c;
+}
+
+TSetupDM::TSetupDM(const SetupContext &context)
+    : ClientsTbl(required(context.company), "ClientsTbl", table("Clients"), clientFields(), "CltName")
+    , CltPhonesTbl(*context.company, "CltPhonesTbl", table("CltPhone"),
+                   {fld("ID"), fld("CltID"), fld("PhoneNo", "Phone No.")}, "CltID")
+    , ContactsTbl(*context.company, "ContactsTbl", table("Contacts"), contactFields(), "ContactName")
+    , ConPhonesTbl(*context.company, "ConPhonesTbl", table("ConPhone"),
+                   {fld("ID"), fld("ContactId"), fld("PhoneNo", "Phone")}, "ContactId")
+    , SelectContactsQry(*context.company, "SelectContactsQry", selectContactsFields(),
+                        QStringLiteral("SELECT Contacts.ID, Contacts.ContactName, Clients.CltName, Contacts.PhoneNo\n"
+                                       "FROM Contacts LEFT JOIN Clients ON Contacts.ClientId = Clients.ID\n"
+                                       "ORDER BY Contacts.ContactName, Clients.CltName;"))
+    , EmployeeTbl(*context.company, "EmployeeTbl", table("Employee"), employeeFields(), "EmpName")
+    , VendorsTbl(*context.company, "VendorsTbl", table("Vendors"), vendorFields(), "VenName")
+    , CltTypesTbl(*context.company, "CltTypesTbl", table("CltTypes"),
+                  {fld("ID"), fld("Descr", "Client Type Description")}, "Descr")
+    , TaskCodesTbl(*context.company, "TaskCodesTbl", table("TaskCode"),
+                   {fld("ID"), fld("Descr", "Description"), fld("Taxable"), fld("Billable"), fld("Rate"),
+                    fld("NonHourly"), fld("FlatRate"), fld("UseAsDefaultDescr")},
+                   "Descr")
+    , ExpCodesTbl(*context.company, "ExpCodesTbl", table("ExpCodes"),
+                  {fld("ID"), fld("Descr", "Description"), fld("Taxable", "Taxable?")}, "Descr")
+    , JobsTbl(*context.company, "JobsTbl", table("Jobs"), jobFields(), "JobName")
+    , SelectJobsQry(*context.company, "SelectJobsQry", selectJobsFields())
+    , CurrencyTbl(*context.company, "CurrencyTbl", table("Currency"), currencyFields(), "Descr")
+    , BankAcctTbl(*context.company, "BankAcctTbl", table("BankAcct"),
+                  {fld("ID"), fld("AcctName", "Account Name"), fld("CurrencyId")}, "AcctName")
+    , BankAcctQry(*context.company, "BankAcctQry", bankAcctQryFields(),
+                  QStringLiteral("SELECT BankAcct.ID, BankAcct.AcctName, BankAcct.CurrencyId,\n"
+                                 "Currency.Descr AS CurrDescr, Currency.ExchangeRate\n"
+                                 "FROM BankAcct LEFT JOIN Currency ON BankAcct.CurrencyId = Currency.ID\n"
+                                 "ORDER BY BankAcct.AcctName;"))
+    , InvTypesTbl(*context.company, "InvTypesTbl", table("InvTypes"),
+                  {fld("ID"), fld("InvoiceType"), fld("InvoiceDescr")}, "InvoiceType")
+    , NextNumsTbl(*context.company, "NextNumsTbl", table("NextNums"), {fld("NextInvNo")}, QString())
+    , PhonesMem(QStringList{"ID", "CltID", "PhoneNo"})
+    , LanTemplateMem(QStringList{"ID", "LanguageId", "Language", "LabelId", "LabelDescr", "Label", "Caption"})
+    , LanguageMem(
+          QStringList{"ID", "LanguageId", "Language", "LabelId", "Label", "LabelDescr", "Caption", "MaxWidth"})
+    , m_context(context)
+{
+    DataModuleCreate();
+}
+
+TSetupDM::~TSetupDM() = default;
+
+db::Database &TSetupDM::company() const
+{
+    return required(m_context.company).db();
+}
+
+db::Database &TSetupDM::catalog() const
+{
+    return required(m_context.catalog).db();
+}
+
+SetupTable *TSetupDM::Table(const QString &componentName)
+{
+    for (SetupTable *t : {&ClientsTbl, &CltPhonesTbl, &ContactsTbl, &ConPhonesTbl, &EmployeeTbl, &VendorsTbl,
+                          &CltTypesTbl, &TaskCodesTbl, &ExpCodesTbl, &JobsTbl, &CurrencyTbl, &BankAcctTbl,
+                          &InvTypesTbl, &NextNumsTbl}) {
+        if (t->componentName().compare(componentName, Qt::CaseInsensitive) == 0)
+            return t;
+    }
+    return nullptr;
+}
+
+SetupQuery *TSetupDM::Query(const QString &componentName)
+{
+    for (SetupQuery *q : {&SelectContactsQry, &SelectJobsQry, &BankAcctQry}) {
+        if (q->componentName().compare(componentName, Qt::CaseInsensitive) == 0)
+            return q;
+    }
+    return nullptr;
+}
+
+FieldList TSetupDM::PhonesMemFields()
+{
+    return {typed(fld("ID"), db::ColType::Integer), typed(fld("CltID"), db::ColType::Integer),
+            fld("PhoneNo", "Phone")};
+}
+
+FieldList TSetupDM::LanTemplateMemFields()
+{
+    return {typed(fld("ID"), db::ColType::Integer),
+            typed(fld("LanguageId"), db::ColType::Integer),
+            fld("Language"),
+            typed(fld("LabelId"), db::ColType::Integer),
+            fld("LabelDescr", "English Description"),
+            fld("Label", "Invoice Label"),
+            fld("Caption", "Local Description")};
+}
+
+FieldList TSetupDM::LanguageMemFields()
+{
+    return {typed(fld("ID"), db::ColType::Integer), typed(fld("LanguageId"), db::ColType::Integer),
+            fld("Language"),                         typed(fld("LabelId"), db::ColType::Integer),
+            fld("Label"),                            fld("LabelDescr"),
+            fld("Caption"),                          typed(fld("MaxWidth"), db::ColType::Integer)};
+}
+
+void TSetupDM::DataModuleCreate()
+{
+    ClientsTbl.setFilter(QStringLiteral("Active=true"), QStringLiteral("Active = 1"), false);
+    EmployeeTbl.setFilter(QStringLiteral("Active=true"), QStringLiteral("Active = 1"), true);
+
+    const SetupTable::Messages clients{
+        QStringLiteral("An error occurred changing this Client.\r\nSomeone else is probably making changes."),
+        QStringLiteral("An error occurred adding this Client.\r\nThis Client may already be on file."),
+        QStringLiteral("An error occurred changing this Client.\r\nThis Client may already be on file.\r\n"
+                       "Or, someone may have already changed it.")};
+    ClientsTbl.setMessages(clients);
+    CltPhonesTbl.setMessages(
+        {QStringLiteral("An error occurred changing this Client's Phone.\r\nSomeone else is probably making changes."),
+         QStringLiteral("An error occurred adding a Phone number to this Client.\r\n"
+                        "This Phone number may already be on file."),
+         QStringLiteral("An error occurred changing the Phone number for this Client.\r\n"
+                        "The Phone number may already be on file.\r\nOr, someone may have already changed it.")});
+    CltTypesTbl.setMessages(
+        {QStringLiteral("An error occurred changing this Client Type.\r\nSomeone else is probably making changes."),
+         QStringLiteral("An error occurred adding this Client Type.\r\nThis Client Type may already be on file."),
+         QStringLiteral("An error occurred changing this Client Type.\r\nThis Client Type may already be on file.\r\n"
+                        "Or, someone may have already changed it.")});
+    EmployeeTbl.setMessages(
+        {QStringLiteral("An error occurred changing this Employee.\r\nSomeone else is probably making changes."),
+         QStringLiteral("An error occurred adding this Employee.\r\nThis Employee may already be on file."),
+         QStringLiteral("An error occurred changing this Employee.\r\nThis Employee may already be on file.\r\n"
+                        "Or, someone may have already changed it.")});
+    ExpCodesTbl.setMessages(
+        {QStringLiteral("An error occurred changing this Expense Code.\r\nSomeone else is probably making changes."),
+         QStringLiteral("An error occurred adding this Expense Code.\r\nThis Phrase may already be on file."),
+         QStringLiteral("An error occurred changing this Expense Code.\r\nThis Phrase may already be on file.\r\n"
+                        "Or, someone may have already changed it.")});
+    TaskCodesTbl.setMessages(
+        {QStringLiteral("An error occurred changing this Task Code.\r\nSomeone else is probably making changes."),
+         QStringLiteral("An error occurred adding this Task Phrase.\r\nThis Phrase may already be on file."),
+         QStringLiteral("An error occurred changing this Task Phrase.\r\nThis Phrase may already be on file.\r\n"
+                        "Or, someone may have already changed it.")});
+    VendorsTbl.setMessages(
+        {QStringLiteral("An error occurred changing this Vendor.\r\nSomeone else is probably making changes."),
+         QStringLiteral("An error occurred adding this Vendor.\r\nThis Vendor may already be on file."),
+         QStringLiteral("An error occurred changing this Vendor.\r\nThis Vendor may already be on file.\r\n"
+                        "Or, someone may have already changed it.")});
+    // Projects have their own message for a row another user holds; a
+    // failed post keeps the layer's message.
+    JobsTbl.setMessages(
+        {QStringLiteral("An error occurred changing this Job.\r\nSomeone else is probably making changes."), {}, {}});
+
+    // A new additional phone belongs to the client being edited.
+    CltPhonesTbl.setNewRecordHandler([this](db::EditBuffer &phone) {
+        if (ClientsTbl.isEditing())
+            phone.setValue(QStringLiteral("CltID"), ClientsTbl.buffer().value(QStringLiteral("ID")));
+    });
+
+    JobsTbl.setCalcFields(&TSetupDM::JobsTblCalcFields);
+    JobsTbl.onFieldChange(QStringLiteral("CltID"), [this](db::EditBuffer &job) { JobsTblCltIDChange(job); });
+    JobsTbl.onFieldChange(QStringLiteral("NoHours"), &TSetupDM::JobsTblNoHoursChange);
+    JobsTbl.onFieldChange(QStringLiteral("BillingRate"), &TSetupDM::JobsTblNoHoursChange);
+
+    // Project dates are typed through a mask that fits the regional date
+    // format when the preference asks for it, else with their separators.
+    for (const char *name : {"RequestDate", "StartDate", "CompletionDate"}) {
+        FieldInfo *f = JobsTbl.field(QString::fromLatin1(name));
+        f->editMask = m_context.dateMask ? DateEditMask(f->editMask) : QString();
+    }
+}
+
+void TSetupDM::JobsTblCalcFields(Record &row)
+{
+    row.setValue(QStringLiteral("TotalAmt"),
+                 QVariant::fromValue(row.money(QStringLiteral("BillingAmt")) + row.money(QStringLiteral("ExpenseAmt"))));
+}
+
+void TSetupDM::JobsTblCltIDChange(db::EditBuffer &job)
+{
+    // A rate the user gave the project stays; only an unset one takes the
+    // client's.
+    if (job.real(QStringLiteral("BillingRate")) != 0.0)
+        return;
+    const QVariant rate = company().scalar(QStringLiteral("SELECT BillingRate FROM Clients WHERE ID = ?"),
+                                           {job.value(QStringLiteral("CltID"))});
+    job.setValue(QStringLiteral("BillingRate"), rate.isValid() && !rate.isNull() ? rate.toDouble() : 0.0);
+}
+
+void TSetupDM::JobsTblNoHoursChange(db::EditBuffer &job)
+{
+    // The budget is the product as the money column holds it, to the
+    // ten-thousandth, without rounding to the currency decimals.
+    const double amount = job.real(QStringLiteral("NoHours")) * job.real(QStringLiteral("BillingRate"));
+    job.setValue(QStringLiteral("BillingAmt"), QVariant::fromValue(Money::fromDouble(amount)));
+}
+
+RecordSet TSetupDM::SelectJobs(bool openOnly)
+{
+    // Projects without time logs have no sum; a project whose Closed flag
+    // was never set counts as open.
+    QString sql = QStringLiteral(
+        "SELECT Clients.ID as CltID, Clients.CltName, Jobs.ID as JobID, Jobs.JobName, Jobs.Closed, "
+        "Jobs.BillingAmt, SUM(TimeLog.AmtBilled) AS AmtBilled "
+        "FROM Jobs LEFT JOIN TimeLog ON TimeLog.JobId = Jobs.ID LEFT JOIN Clients ON Jobs.CltId = Clients.ID "
+        "WHERE Jobs.ID > 0");
+    if (openOnly)
+        sql += QStringLiteral(" AND IFNULL(Jobs.Closed, 0) <> 1");
+    sql += QStringLiteral(" GROUP BY Clients.ID, Clients.CltName, Jobs.ID, Jobs.JobName, Jobs.Closed, Jobs.BillingAmt"
+                          " ORDER BY Clients.ID, Clients.CltName, Jobs.ID;");
+    SelectJobsQry.setSql(sql);
+    return SelectJobsQry.rows();
+}
+
+bool TSetupDM::CanClearMultiCurrency()
+{
+    static const char *const statements[] = {
+        "SELECT DISTINCT CurrencyID FROM ArActy WHERE CurrencyID > 0",
+        "SELECT DISTINCT CurrencyID FROM Checks WHERE CurrencyID > 0",
+        "SELECT DISTINCT CurrencyID FROM Invoices WHERE CurrencyID > 0",
+        "SELECT DISTINCT BillingCurrencyID FROM Expenses WHERE BillingCurrencyID > 0",
+        "SELECT DISTINCT PaymentCurrencyID FROM Expenses WHERE BillingCurrencyID > 0",
+        "SELECT DISTINCT BillingCurrencyID FROM TimeLog WHERE BillingCurrencyID > 0",
+        "SELECT DISTINCT PaymentCurrencyID FROM TimeLog WHERE BillingCurrencyID > 0",
+        "SELECT DISTINCT BillingCurrencyID FROM VenExps WHERE BillingCurrencyID > 0",
+        "SELECT DISTINCT PaymentCurrencyID FROM VenExps WHERE BillingCurrencyID > 0",
+    };
+    db::Database &d = company();
+    for (const char *sql : statements) {
+        if (d.query(QString::fromLatin1(sql)).size() >= 2)
+            return false;
+    }
+    return true;
+}

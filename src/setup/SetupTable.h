@@ -1,0 +1,108 @@
+#pragma once
+
+#include "platform/db/RowEditor.h"
+#include "setup/FieldInfo.h"
+
+#include <functional>
+#include <memory>
+#include <optional>
+
+namespace db {
+class Database;
+class FolderDatabase;
+} // namespace db
+
+// One table of the reference data module as the screens see it: its rows in
+// the order (and, when switched on, the filter) the screens list them, the
+// fields with their labels and formats, and one row at a time in edit or
+// insert under the database layer's record lock and change detection.
+//
+// Tables that carry their own messages report a failed edit or post with
+// them (the lock of another user, a row changed or deleted meanwhile, a
+// rejected insert); the others pass the layer's message on.
+class SetupTable
+{
+public:
+    struct Messages
+    {
+        QString editError;    // the row could not be put into edit
+        QString postAdding;   // a new row could not be posted
+        QString postChanging; // a changed row could not be posted
+    };
+    // A handler that runs when a field is assigned during edit or insert.
+    using FieldHandler = std::function<void(db::EditBuffer &buffer)>;
+
+    // The fields take their types and widths from the table's definition.
+    SetupTable(db::FolderDatabase &database, QString componentName, const db::TableDef &def, const FieldList &fields,
+               QString orderBy);
+    ~SetupTable();
+    SetupTable(const SetupTable &) = delete;
+    SetupTable &operator=(const SetupTable &) = delete;
+
+    const QString &componentName() const { return m_component; }
+    const QString &tableName() const { return m_table; }
+    const db::TableDef &tableDef() const { return *m_def; }
+    const FieldList &fields() const { return m_fields; }
+    const FieldInfo *field(const QString &name) const;
+    FieldInfo *field(const QString &name);
+    const QString &orderBy() const { return m_orderBy; }
+
+    void setMessages(const Messages &messages) { m_messages = messages; }
+    const Messages &messages() const { return m_messages; }
+
+    // A filter is a condition on the table's own columns that the screens
+    // switch on and off; `text` is how it reads, `sql` how it runs.
+    void setFilter(const QString &text, const QString &sql, bool filtered);
+    const QString &filterText() const { return m_filterText; }
+    bool isFiltered() const { return m_filtered; }
+    void setFiltered(bool on) { m_filtered = on; }
+
+    // The rows, filtered when filtering is on, in the table's order, with
+    // the calculated fields filled in.
+    RecordSet rows() const;
+    // The rows whose `field` equals `value` (the detail rows of a master),
+    // whatever the filter, in the table's order.
+    RecordSet rowsWhere(const QString &field, const QVariant &value) const;
+    // One row by key, whatever the filter; nothing when it is not there.
+    std::optional<Record> row(qint64 id) const;
+
+    // Puts the row with key `id` into edit (locking it), or starts a new one.
+    void Edit(qint64 id);
+    void Append();
+    // Writes the row being edited or added and returns its key.
+    qint64 Post();
+    void Cancel();
+    db::RowEditor::State state() const;
+    bool isEditing() const;
+    // The row being edited; assignments run the field handlers.
+    db::EditBuffer &buffer();
+    // The row being edited with its calculated fields.
+    Record current() const;
+
+    void onFieldChange(const QString &field, FieldHandler handler);
+    void setNewRecordHandler(std::function<void(db::EditBuffer &)> handler) { m_onNewRecord = std::move(handler); }
+    void setCalcFields(std::function<void(Record &)> calc) { m_calc = std::move(calc); }
+
+    db::Database &database() const;
+
+private:
+    db::RowEditor &editor();
+    QString selectList() const;
+    RecordSet select(const QString &where, const QVariantList &params) const;
+
+    db::FolderDatabase &m_database;
+    QString m_component;
+    QString m_table;
+    const db::TableDef *m_def;
+    FieldList m_fields;
+    QString m_orderBy;
+    Messages m_messages;
+    QString m_filterText;
+    QString m_filterSql;
+    bool m_filtered = false;
+    std::unique_ptr<db::RowEditor> m_editor;
+    db::Database *m_editorDb = nullptr;
+    QVector<QPair<QString, FieldHandler>> m_handlers;
+    std::function<void(db::EditBuffer &)> m_onNewRecord;
+    std::function<void(Record &)> m_calc;
+};

@@ -1,0 +1,44 @@
+#include "time/AcctContext.h"
+
+#include "app/KVAcctDM.h"
+#include "app/KVAcctUtils.h"
+
+namespace {
+Money atRate(Money amount, double rate)
+{
+    return RoundCurrency(Money::fromDouble(amount.toDouble() * rate));
+}
+} // namespace
+
+ConvertedAmount AcctContext::convert(Money amtBilled, bool billed, double storedRate, int currencyId,
+                                     ConvertUnbilledAt unbilled) const
+{
+    ConvertedAmount r;
+    if (!multiCurrency) {
+        r.amount = amtBilled;
+        r.text = FormatAmount(QString(), amtBilled);
+        return r;
+    }
+    const CurrencyInfo *c = findCurrency(currencyId);
+    if (c)
+        r.symbol = c->symbol;
+    if (billed || unbilled == ConvertUnbilledAt::StoredRate)
+        r.amount = atRate(amtBilled, storedRate);
+    else
+        r.amount = c ? atRate(amtBilled, c->exchangeRate) : amtBilled;
+    r.text = FormatAmount(baseCurrencySymbol, r.amount);
+    return r;
+}
+
+AcctContext AcctContext::from(const TKVAcctDM &acct)
+{
+    AcctContext c;
+    c.multiCurrency = acct.MultiCurrencyFlag;
+    c.baseCurrencyId = acct.BaseCurrencyId;
+    c.baseCurrencySymbol = acct.BaseCurrencySymbol;
+    c.taxRate = acct.TaxRate;
+    c.trackStartStopTimes = acct.TrackStartStopTimes;
+    for (const TCurrencyRow &r : acct.CurrencyMem.rows())
+        c.currencies.append({r.Id, r.Descr, r.Symbol, r.ExchangeRate, r.CurrencySymbol});
+    return c;
+}

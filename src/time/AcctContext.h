@@ -1,0 +1,71 @@
+#pragma once
+
+#include "platform/core/Money.h"
+
+#include <QString>
+#include <QVector>
+
+// What the time and expense modules read of the open company: the
+// multi-currency switch, the base currency, the currency cache with current
+// rates, the company tax rate and the start/stop option. Filled from the
+// start-up data module, or by hand in tests.
+class TKVAcctDM;
+
+struct CurrencyInfo
+{
+    int id = 0;
+    QString descr;
+    QString symbol;          // short code ("USD")
+    double exchangeRate = 1.0;
+    QString currencySymbol;  // amount template
+};
+
+// How the base-currency amount of an unbilled item is worked out: at the rate
+// stored with it, or at its currency's rate today.
+enum class ConvertUnbilledAt { StoredRate, CurrentRate };
+
+struct ConvertedAmount
+{
+    Money amount;     // in the base currency
+    QString symbol;   // short code of the item's currency (multi-currency only)
+    QString text;     // the amount as a view shows it
+};
+
+struct AcctContext
+{
+    bool multiCurrency = false;
+    int baseCurrencyId = 1;
+    QString baseCurrencySymbol;
+    double taxRate = 0.0;
+    bool trackStartStopTimes = false;
+    QVector<CurrencyInfo> currencies;
+
+    // What the start-up data module holds for the open company now.
+    static AcctContext from(const TKVAcctDM &acct);
+
+    const CurrencyInfo *findCurrency(int id) const
+    {
+        for (const CurrencyInfo &c : currencies)
+            if (c.id == id)
+                return &c;
+        return nullptr;
+    }
+
+    // The currency a new item takes from a party's default currency: that
+    // currency at its current rate while multi-currency is on and it exists,
+    // else the base currency at 1.0.
+    struct Choice { int id; double rate; };
+    Choice currencyFor(int defaultCurrencyId) const
+    {
+        if (multiCurrency)
+            if (const CurrencyInfo *c = findCurrency(defaultCurrencyId))
+                return {c->id, c->exchangeRate};
+        return {baseCurrencyId, 1.0};
+    }
+
+    // A billed copy amount in the base currency: a billed item at the rate
+    // stored with it, an unbilled one as `unbilled` says (unconverted when
+    // its currency is gone). Without multi-currency nothing is converted.
+    ConvertedAmount convert(Money amtBilled, bool billed, double storedRate, int currencyId,
+                            ConvertUnbilledAt unbilled) const;
+};

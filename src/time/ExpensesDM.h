@@ -1,0 +1,103 @@
+#pragma once
+
+#include "platform/db/Record.h"
+#include "time/AcctContext.h"
+#include "time/MasterList.h"
+
+#include <QObject>
+#include <memory>
+
+class TKVAcctDM;
+namespace db { class Database; class FolderDatabase; class RowEditor; class EditBuffer; }
+
+// The expense data module: employee expenses (Expenses) and vendor
+// purchases (VenExps). Fills their amounts, tax, currencies and pay side as
+// they are typed, saves them with the billed and paid copies, deletes them,
+// and selects them for the expense views. Each screen makes its own.
+class TExpensesDM : public QObject
+{
+    Q_OBJECT
+public:
+    TExpensesDM(db::FolderDatabase &companyDb, AcctContext context, QObject *parent = nullptr);
+    // On the open company of the start-up data module, with what it holds
+    // of the company now.
+    explicit TExpensesDM(TKVAcctDM &acct, QObject *parent = nullptr);
+    ~TExpensesDM() override;
+
+    AcctContext &context() { return m_ctx; }
+    db::Database &database() const;
+
+    // Selection lists. Storing an id through a setter moves the matching
+    // list to that id; an id the list does not offer is read from its row.
+    MasterList EmployeeTbl{QStringLiteral("Employee"), QStringLiteral("EmpName")};
+    MasterList VendorsTbl{QStringLiteral("Vendors"), QStringLiteral("VenName")};
+    MasterList ClientsTbl{QStringLiteral("Clients"), QStringLiteral("CltName")};
+    MasterList JobsTbl{QStringLiteral("Jobs"), QStringLiteral("JobName")};
+    MasterList ExpCodesTbl{QStringLiteral("ExpCodes"), QStringLiteral("Descr")};
+    void openEmployees(bool activeOnly);
+    void openVendors(bool activeOnly);
+    void openClients(); // active clients only
+    void openExpCodes();
+    // The project list: the client's open projects.
+    void restrictJobs(int cltId);
+
+    enum class Kind { Employee, Vendor };
+    enum class State { Browse, Insert, Edit };
+
+    // ---- the record being entered or edited, one of each kind ----
+    // A new record with Billed and Paid false.
+    void newRecord(Kind kind);
+    // Locks and reads the row; false when it does not exist.
+    bool editRecord(Kind kind, int id);
+    void cancelRecord(Kind kind);
+    State state(Kind kind) const;
+    bool isModified(Kind kind) const;
+    const Record &record(Kind kind) const;
+    QVariant value(Kind kind, const QString &field) const;
+    // Stores a value and runs the field's rules, depth first.
+    void setValue(Kind kind, const QString &field, const QVariant &value);
+
+    // Saves the current record with its billed and paid copies and returns
+    // its id; the layer's own errors (a lock, a change by another user) pass
+    // unchanged and the record stays in its state.
+    int SaveExpense();
+    int SaveVendorExpense();
+    // Deletes the row; an id already gone is no error.
+    void DeleteExpense(int id, const QString &name);
+    void DeleteVendorExpense(int id, const QString &name);
+
+    // ---- selections for the views ----
+    // Ids of 0 or less do not restrict; orderBy is the view's list of result
+    // columns ("CltName, EmpName, ExpDate"), each optionally ASC or DESC.
+    void SelectExpenses(int empId, int cltId, int jobId, const QDate &fromDate, const QDate &thruDate,
+                        bool billedOnly, bool unbilledOnly, bool ignoreDates, const QString &orderBy);
+    void SelectVendorExpenses(int venId, int cltId, int jobId, const QDate &fromDate, const QDate &thruDate,
+                              bool billedOnly, bool unbilledOnly, bool ignoreDates, const QString &orderBy);
+    const RecordSet &SelectExpensesQry() const { return m_expenses; }
+    const RecordSet &SelectVenExpsQry() const { return m_venExps; }
+
+    // The filter and sort state of an expense view.
+    const Record &expHdr() const { return m_hdr; }
+    void setHdrValue(const QString &field, const QVariant &value) { m_hdr.setValue(field, value); }
+
+    static QString deleteFailedMessage(Kind kind, const QString &name);
+
+private:
+    struct Side;
+    Side &side(Kind kind) const;
+    db::RowEditor &editor(Kind kind);
+    void registerHandlers(Side &s);
+    Record masterRow(MasterList &list, int id);
+    int save(Kind kind);
+    void remove(Kind kind, int id, const QString &name);
+    RecordSet select(Kind kind, int partyId, int cltId, int jobId, const QDate &fromDate, const QDate &thruDate,
+                     bool billedOnly, bool unbilledOnly, bool ignoreDates, const QString &orderBy);
+
+    db::FolderDatabase &m_companyDb;
+    AcctContext m_ctx;
+    std::unique_ptr<Side> m_employee;
+    std::unique_ptr<Side> m_vendor;
+    RecordSet m_expenses;
+    RecordSet m_venExps;
+    Record m_hdr;
+};

@@ -1,0 +1,688 @@
+#include "time/TimeDM.h"
+
+#include "app/KVAcctDM.h"
+#include "app/KVAcctUtils.h"
+#include "platform/core/Errors.h"
+#include "app/schema/CompanySchema.h"
+#include "platform/db/Database.h"
+#include "platform/db/EditBuffer.h"
+#include "platform/db/FolderDatabase.h"
+#include "platform/db/RowEditor.h"
+#include "time/HoursRounding.h"
+
+#include <algorithm>
+
+namespace {
+const QString kTimeLog = QStringLiteral("TimeLog");
+
+QString pairField(const char *base, int pair)
+{
+    return pair <= 1 ? QString::fromLatin1(base) : QString::fromLatin1(base) + QString::number(pair);
+}
+
+// "NoHours" for the first pair, "NoHours2" ... for the others.
+QString pairHoursField(int pair) { return pairField("NoHours", pair); }
+
+// Which pair a buffer field belongs to: 1..5 for StartTime/EndTime fields, else 0.
+int pairOf(const QString &field)
+{
+    const QString f = field.toLower();
+    for (const QString &prefix : {QStringLiteral("starttime"), QStringLiteral("endtime")}) {
+        if (!f.startsWith(prefix))
+            continue;
+        const QString rest = f.mid(prefix.size());
+        if (rest.isEmpty())
+            return 1;
+        bool ok = false;
+        const int n = rest.toInt(&ok);
+        if (ok && n >= 2 && n <= 5)
+            return n;
+    }
+    return 0;
+}
+
+bool isSetTime(const QVariant &v)
+{
+    return v.isValid() && !v.isNull() && !v.toString().isEmpty();
+}
+} // namespace
+
+TTimeDM::TTimeDM(db::FolderDatabase &companyDb, AcctContext context, QObject *parent)
+    : QObject(parent), m_companyDb(companyDb), m_ctx(std::move(context))
+{
+    setObjectName(QStringLiteral("TimeDM"));
+    clearDtl();
+    for (const char *f : {"EmpId", "CltId", "JobId", "SortBy"})
+        m_hdr.setValue(QString::fromLatin1(f), 0);
+    for (const char *f : {"FromDate", "ThruDate", "SortByStr"})
+        m_hdr.setValue(QString::fromLatin1(f), QVariant());
+    for (const char *f : {"UnbilledOnly", "BilledOnly", "IgnoreDates"})
+        m_hdr.setValue(QString::fromLatin1(f), false);
+}
+
+TTimeDM::TTimeDM(TKVAcctDM &acct, QObject *parent)
+    : TTimeDM(acct.KVAcctDatabase, AcctContext::from(acct), parent)
+{
+}
+
+TTimeDM::~TTimeDM() = default;
+
+db::Database &TTimeDM::database() const
+{
+    return m_companyDb.db();
+}
+
+QString TTimeDM::changedByOtherMessage()
+{
+    return QStringLiteral("Another user has Changed this Time Log entry\r\nwhile you were working with it.\r\nPlease try again later.");
+}
+
+QString TTimeDM::deleteFailedMessage(const QString &empName)
+{
+    return QStringLiteral("An error occurred deleting Time Log for Employee: ") + empName
+        + QStringLiteral("\r\nAnother user may have already deleted this Time Log.");
+}
+
+QString TTimeDM::invalidHoursMessage()
+{
+    return QStringLiteral("Invalid Entry for Hours");
+}
+
+// ---- selection lists ----
+
+void TTimeDM::openEmployees(bool activeOnly)
+{
+    EmployeeTbl.open(database(), activeOnly ? QStringLiteral("COALESCE(Active, 0) <> 0") : QString());
+}
+
+void TTimeDM::openClients()
+{
+    ClientsTbl.open(database(), QStringLiteral("COALESCE(Active, 0) <> 0"));
+}
+
+void TTimeDM::openTaskCodes()
+{
+    TaskCodesTbl.open(database());
+}
+
+void TTimeDM::restrictJobs(int cltId, bool includeClosed)
+{
+    JobsTbl.open(database(),
+                 includeClosed ? QStringLiteral("CltID = ?") : QStringLiteral("CltID = ? AND COALESCE(Closed, 0) = 0"),
+                 {cltId});
+}
+
+void TTimeDM::openMasters(bool activeEmployeesOnly)
+{
+    openEmployees(activeEmployeesOnly);
+    openClients();
+    restrictJobs(0);
+    openTaskCodes();
+}
+
+Record TTimeDM::masterRow(MasterList &list, int id)
+{
+    if (id <= 0)
+        return Record();
+    if (list.isOpen() && list.locate(id))
+        return list.current();
+    return database()
+        .queryOne(QStringLiteral("SELECT * FROM %1 WHERE ID = ?").arg(list.table()), {id})
+        .value_or(Record());
+}
+
+// ---- the edit record ----
+
+db::RowEditor &TTimeDM::editor()
+{
+    if (!m_editor) {
+        m_editor = std::make_unique<db::RowEditor>(database(), kTimeLog, companySchema().table(kTimeLog));
+        registerHandlers();
+    }
+    return *m_editor;
+}
+
+db::EditBuffer &TTimeDM::buf()
+{
+    return editor().buffer();
+}
+
+void TTimeDM::registerHandlers()
+{
+    db::EditBuffer &b = m_editor->buffer();
+    b.onChange(QStringLiteral("EmpID"), [this](const QString &) { onEmpIdChange(); });
+    b.onChange(QStringLiteral("CltID"), [this](const QString &) { onCltIdChange(); });
+    b.onChange(QStringLiteral("JobID"), [this](const QString &) { onJobIdChange(); });
+    b.onChange(QStringLiteral("TaskID"), [this](const QString &) { onTaskIdChange(); });
+    b.onChange(QStringLiteral("NoHours"), [this](const QString &) { onNoHoursChange(); });
+    b.onChange(QStringLiteral("BillingRate"), [this](const QString &) { onBillingRateChange(); });
+    b.onChange(QStringLiteral("BillingAmt"), [this](const QString &) { onBillingAmtChange(); });
+    b.onChange(QStringLiteral("BillingTaxRate"), [this](const QString &) { onBillingAmtChange(); });
+    b.onChange(QStringLiteral("EmpNoHours"), [this](const QString &) { onEmpNoHoursChange(); });
+    b.onChange(QStringLiteral("EmpRate"), [this](const QString &) { onEmpNoHoursChange(); });
+    b.onChange(QStringLiteral("RoundingFlag"), [this](const QString &) { ApplyHoursRounding(); });
+    b.onChange(QStringLiteral("EmpRoundingFlag"), [this](const QString &) { ApplyHoursRounding(); });
+}
+
+TTimeDM::State TTimeDM::state() const
+{
+    if (!m_editor)
+        return State::Browse;
+    switch (m_editor->state()) {
+    case db::RowEditor::State::Insert: return State::Insert;
+    case db::RowEditor::State::Edit: return State::Edit;
+    default: return State::Browse;
+    }
+}
+
+bool TTimeDM::isModified() const
+{
+    return m_editor && m_editor->buffer().isModified();
+}
+
+const Record &TTimeDM::timeLog() const
+{
+    static const Record empty;
+    return m_editor ? m_editor->buffer().record() : empty;
+}
+
+QVariant TTimeDM::value(const QString &field) const
+{
+    return timeLog().value(field);
+}
+
+void TTimeDM::newTimeLog()
+{
+    if (editor().isEditing())
+        m_editor->cancel();
+    m_editor->append();
+    for (const char *f : {"Billed", "Paid", "NonBillable", "DontShowOnInvoice"})
+        buf().setValue(QString::fromLatin1(f), false);
+}
+
+bool TTimeDM::editTimeLog(int id)
+{
+    if (editor().isEditing())
+        m_editor->cancel();
+    try {
+        m_editor->edit(id);
+    } catch (const ChangedByOtherError &e) {
+        if (e.kind() == ChangedByOtherError::Kind::Deleted)
+            return false;
+        throw;
+    }
+    return true;
+}
+
+void TTimeDM::cancelTimeLog()
+{
+    if (m_editor && m_editor->isEditing())
+        m_editor->cancel();
+}
+
+void TTimeDM::setValue(const QString &field, const QVariant &value)
+{
+    if (!editor().isEditing())
+        throw DbError(QStringLiteral("The time log is not being edited."));
+    buf().setValue(field, value);
+}
+
+void TTimeDM::setMoney(const QString &field, Money amount)
+{
+    buf().setValue(field, QVariant::fromValue(amount));
+}
+
+void TTimeDM::applyCurrency(const QString &idField, const QString &rateField, int defaultCurrencyId)
+{
+    const AcctContext::Choice c = m_ctx.currencyFor(defaultCurrencyId);
+    buf().setValue(idField, c.id);
+    buf().setValue(rateField, c.rate);
+}
+
+void TTimeDM::onEmpIdChange()
+{
+    const Record emp = masterRow(EmployeeTbl, buf().id(QStringLiteral("EmpID")));
+    if (emp.count() == 0)
+        return;
+    buf().setValue(QStringLiteral("EmpRate"), emp.real(QStringLiteral("HourlyRate")));
+    buf().setValue(QStringLiteral("EmpRoundingFlag"), emp.integer(QStringLiteral("RoundingFlag")));
+    if (!buf().flag(QStringLiteral("Paid")))
+        applyCurrency(QStringLiteral("PaymentCurrencyId"), QStringLiteral("PaymentExchangeRate"),
+                      emp.id(QStringLiteral("DefaultCurrencyId")));
+}
+
+void TTimeDM::onCltIdChange()
+{
+    const int cltId = buf().id(QStringLiteral("CltID"));
+    const Record clt = masterRow(ClientsTbl, cltId);
+    if (clt.count() > 0) {
+        buf().setValue(QStringLiteral("BillingRate"), clt.real(QStringLiteral("BillingRate")));
+        buf().setValue(QStringLiteral("BillingTaxRate"), clt.flag(QStringLiteral("Taxable")) ? m_ctx.taxRate : 0.0);
+        buf().setValue(QStringLiteral("RoundingFlag"), clt.integer(QStringLiteral("RoundingFlag")));
+    }
+    buf().setValue(QStringLiteral("JobID"), 0);
+    if (JobsTbl.isOpen())
+        restrictJobs(cltId);
+    if (!buf().flag(QStringLiteral("Billed")))
+        applyCurrency(QStringLiteral("BillingCurrencyId"), QStringLiteral("BillingExchangeRate"),
+                      clt.id(QStringLiteral("DefaultCurrencyId")));
+}
+
+void TTimeDM::onJobIdChange()
+{
+    const int jobId = buf().id(QStringLiteral("JobID"));
+    if (jobId <= 0)
+        return;
+    const Record job = masterRow(JobsTbl, jobId);
+    if (job.real(QStringLiteral("BillingRate")) != 0.0)
+        buf().setValue(QStringLiteral("BillingRate"), job.real(QStringLiteral("BillingRate")));
+}
+
+void TTimeDM::onTaskIdChange()
+{
+    const Record task = masterRow(TaskCodesTbl, buf().id(QStringLiteral("TaskID")));
+    if (task.count() == 0)
+        return;
+    buf().setValue(QStringLiteral("NonHourly"), task.flag(QStringLiteral("NonHourly")));
+    buf().setValue(QStringLiteral("FlatRate"), task.flag(QStringLiteral("FlatRate")));
+
+    // A task rate wins; without one the project's rate wins over the client's.
+    if (task.real(QStringLiteral("Rate")) > 0) {
+        buf().setValue(QStringLiteral("BillingRate"), task.real(QStringLiteral("Rate")));
+    } else {
+        const Record clt = masterRow(ClientsTbl, buf().id(QStringLiteral("CltID")));
+        if (clt.count() > 0)
+            buf().setValue(QStringLiteral("BillingRate"), clt.real(QStringLiteral("BillingRate")));
+        const Record job = masterRow(JobsTbl, buf().id(QStringLiteral("JobID")));
+        if (job.real(QStringLiteral("BillingRate")) != 0.0)
+            buf().setValue(QStringLiteral("BillingRate"), job.real(QStringLiteral("BillingRate")));
+    }
+
+    const bool noHours = buf().isNull(QStringLiteral("NoHours")) || buf().real(QStringLiteral("NoHours")) == 0.0;
+    if (task.flag(QStringLiteral("NonHourly")) && (noHours || buf().flag(QStringLiteral("FlatRate")))) {
+        buf().setValue(QStringLiteral("NoHours"), 1.0);
+        m_dtl.setValue(QStringLiteral("NoHoursStr"), QStringLiteral("1.00"));
+        buf().setValue(QStringLiteral("EmpNoHours"), 0.0);
+    }
+    if (task.flag(QStringLiteral("UseAsDefaultDescr")))
+        buf().setValue(QStringLiteral("Descr"), task.text(QStringLiteral("Descr")));
+}
+
+namespace {
+Money times(double a, double b)
+{
+    return RoundCurrency(Money::fromDouble(a * b));
+}
+} // namespace
+
+void TTimeDM::onNoHoursChange()
+{
+    // Rounded here as on save, so that the tax is always worked out from the
+    // amount as it will be stored.
+    setMoney(QStringLiteral("BillingAmt"),
+             times(buf().real(QStringLiteral("BillingRate")), buf().real(QStringLiteral("NoHours"))));
+    if (!buf().flag(QStringLiteral("NonHourly")))
+        buf().setValue(QStringLiteral("EmpNoHours"), buf().real(QStringLiteral("NoHours")));
+}
+
+void TTimeDM::onBillingRateChange()
+{
+    setMoney(QStringLiteral("BillingAmt"),
+             times(buf().real(QStringLiteral("BillingRate")), buf().real(QStringLiteral("NoHours"))));
+}
+
+void TTimeDM::onBillingAmtChange()
+{
+    setMoney(QStringLiteral("BillingTaxAmt"), times(buf().real(QStringLiteral("BillingTaxRate")) / 100.0,
+                                                    buf().money(QStringLiteral("BillingAmt")).toDouble()));
+}
+
+void TTimeDM::onEmpNoHoursChange()
+{
+    setMoney(QStringLiteral("EmpAmt"),
+             times(buf().real(QStringLiteral("EmpRate")), buf().real(QStringLiteral("EmpNoHours"))));
+}
+
+// ---- save and delete ----
+
+int TTimeDM::SaveTimeLog()
+{
+    if (!editor().isEditing())
+        throw DbError(QStringLiteral("The time log is not being edited."));
+    db::EditBuffer &b = buf();
+    if (!b.flag(QStringLiteral("Billed"))) {
+        setMoney(QStringLiteral("BillingAmt"), RoundCurrency(b.money(QStringLiteral("BillingAmt"))));
+        setMoney(QStringLiteral("BillingTaxAmt"), RoundCurrency(b.money(QStringLiteral("BillingTaxAmt"))));
+        b.setValue(QStringLiteral("NoHoursBilled"), b.value(QStringLiteral("NoHours")));
+        b.setValue(QStringLiteral("RateBilled"), b.value(QStringLiteral("BillingRate")));
+        b.setValue(QStringLiteral("AmtBilled"), b.value(QStringLiteral("BillingAmt")));
+        b.setValue(QStringLiteral("TaxRateBilled"), b.value(QStringLiteral("BillingTaxRate")));
+        b.setValue(QStringLiteral("TaxAmtBilled"), b.value(QStringLiteral("BillingTaxAmt")));
+    }
+    if (!b.flag(QStringLiteral("Paid"))) {
+        setMoney(QStringLiteral("EmpAmt"), RoundCurrency(b.money(QStringLiteral("EmpAmt"))));
+        b.setValue(QStringLiteral("EmpHoursPaid"), b.value(QStringLiteral("EmpNoHours")));
+        b.setValue(QStringLiteral("EmpRatePaid"), b.value(QStringLiteral("EmpRate")));
+        b.setValue(QStringLiteral("EmpAmtPaid"), b.value(QStringLiteral("EmpAmt")));
+    }
+    try {
+        return int(m_editor->post());
+    } catch (const ChangedByOtherError &) {
+        // Only a real change or deletion by someone else gets this message;
+        // any other failure is reported as what it is.
+        throw AppError(changedByOtherMessage());
+    }
+}
+
+void TTimeDM::DeleteTimeLog(int id, const QString &empName)
+{
+    try {
+        db::RowEditor deleter(database(), kTimeLog);
+        deleter.remove(id);
+    } catch (const DbError &) {
+        throw AppError(deleteFailedMessage(empName));
+    }
+}
+
+// ---- edit buffer ----
+
+void TTimeDM::clearDtl()
+{
+    m_dtl = Record();
+    for (const char *f : {"EmpID", "CltID", "JobID", "TaskId"})
+        m_dtl.setValue(QString::fromLatin1(f), 0);
+    for (const char *f : {"Descr", "NoHoursStr", "NoHours"})
+        m_dtl.setValue(QString::fromLatin1(f), QVariant());
+    for (int p = 1; p <= 5; ++p) {
+        m_dtl.setValue(pairField("StartTime", p), QVariant());
+        m_dtl.setValue(pairField("EndTime", p), QVariant());
+        m_dtl.setValue(pairField("Duration", p), QVariant());
+        if (p > 1)
+            m_dtl.setValue(pairHoursField(p), QVariant());
+    }
+    m_dtl.setValue(QStringLiteral("TotalHours"), QVariant());
+    m_dtl.setValue(QStringLiteral("TotalDuration"), QVariant());
+}
+
+void TTimeDM::setDtlValue(const QString &field, const QVariant &value)
+{
+    const QString f = field.toLower();
+    if (f == QLatin1String("nohoursstr")) {
+        const QString text = value.toString().trimmed();
+        if (!text.isEmpty()) {
+            double hours = 0;
+            const int code = int(ClientsTbl.current().integer(QStringLiteral("RoundingFlag")));
+            if (!ParseHours(text, code, &hours))
+                throw AppError(invalidHoursMessage());
+            m_dtl.setValue(QStringLiteral("NoHours"), hours);
+        }
+        m_dtl.setValue(QStringLiteral("NoHoursStr"), value);
+        return;
+    }
+    m_dtl.setValue(field, value);
+    if (f == QLatin1String("cltid")) {
+        m_dtl.setValue(QStringLiteral("JobID"), 0);
+        if (JobsTbl.isOpen())
+            restrictJobs(m_dtl.id(QStringLiteral("CltID")));
+    } else if (f == QLatin1String("descr")) {
+        if (m_inDescrChange)
+            return;
+        m_inDescrChange = true;
+        QString text = m_dtl.text(QStringLiteral("Descr"));
+        // A line break of any kind becomes ". ": the timer's description is
+        // one line.
+        text.replace(QStringLiteral("\r\n"), QStringLiteral(". "));
+        text.replace(QLatin1Char('\n'), QStringLiteral(". "));
+        text.replace(QLatin1Char('\r'), QStringLiteral(". "));
+        setDtlValue(QStringLiteral("Descr"), text);
+        m_inDescrChange = false;
+    } else if (const int pair = pairOf(field)) {
+        onPairChange(pair);
+    }
+}
+
+void TTimeDM::onPairChange(int pair)
+{
+    const QString startField = pairField("StartTime", pair);
+    const QString endField = pairField("EndTime", pair);
+    if (!isSetTime(m_dtl.value(startField)) || !isSetTime(m_dtl.value(endField)))
+        return;
+    const ElapsedTime el = ComputeElapsedTime(m_dtl.time(startField), m_dtl.time(endField));
+    m_dtl.setValue(pairField("Duration", pair), el.duration);
+    m_dtl.setValue(pairHoursField(pair), el.decimalHours);
+    // Every pair keeps the end as it was counted (09:00 to 01:00 is stored
+    // as 09:00 to 13:00); the pair then reads the same again.
+    if (el.correctedEnd)
+        setDtlValue(endField, *el.correctedEnd);
+    SumStartStopTimes();
+}
+
+void TTimeDM::SumStartStopTimes()
+{
+    QList<PairHours> pairs;
+    for (int p = 1; p <= 5; ++p) {
+        PairHours ph;
+        if (!m_dtl.isNull(pairHoursField(p)))
+            ph.hours = m_dtl.real(pairHoursField(p));
+        if (!m_dtl.isNull(pairField("Duration", p)))
+            ph.duration = m_dtl.time(pairField("Duration", p));
+        pairs << ph;
+    }
+    const StartStopTotals t = ::SumStartStopTimes(pairs);
+    m_dtl.setValue(QStringLiteral("TotalHours"), t.totalHours);
+    m_dtl.setValue(QStringLiteral("TotalDuration"), t.totalDuration);
+}
+
+void TTimeDM::loadStartStopTimes()
+{
+    for (int p = 1; p <= 5; ++p) {
+        setDtlValue(pairField("StartTime", p), value(pairField("StartTime", p)));
+        setDtlValue(pairField("EndTime", p), value(pairField("EndTime", p)));
+    }
+}
+
+void TTimeDM::storeStartStopTimes()
+{
+    for (int p = 1; p <= 5; ++p) {
+        setValue(pairField("StartTime", p), m_dtl.value(pairField("StartTime", p)));
+        setValue(pairField("EndTime", p), m_dtl.value(pairField("EndTime", p)));
+    }
+}
+
+void TTimeDM::setRoundedHours(double noHours, const QString &noHoursStr, double empNoHours)
+{
+    buf().setValue(QStringLiteral("NoHours"), noHours);
+    m_dtl.setValue(QStringLiteral("NoHoursStr"), noHoursStr);
+    buf().setValue(QStringLiteral("EmpNoHours"), empNoHours);
+}
+
+void TTimeDM::ApplyHoursRounding()
+{
+    if (!editor().isEditing())
+        return;
+    std::optional<double> total;
+    if (!m_dtl.isNull(QStringLiteral("TotalHours")))
+        total = m_dtl.real(QStringLiteral("TotalHours"));
+    const std::optional<RoundedHours> r = ::ApplyHoursRounding(total, int(buf().integer(QStringLiteral("RoundingFlag"))),
+                                                               int(buf().integer(QStringLiteral("EmpRoundingFlag"))));
+    if (r)
+        setRoundedHours(r->noHours, r->noHoursStr, r->empNoHours);
+}
+
+QStringList TTimeDM::ComputeTimeLogDurationFromTimer()
+{
+    const TimerDuration d = ::ComputeTimeLogDurationFromTimer(
+        qint64(buf().real(QStringLiteral("Duration"))), int(buf().integer(QStringLiteral("RoundingFlag"))),
+        int(buf().integer(QStringLiteral("EmpRoundingFlag"))));
+    if (d.hoursSet) {
+        m_dtl.setValue(QStringLiteral("TotalDuration"), d.totalDuration);
+        setRoundedHours(d.hours.noHours, d.hours.noHoursStr, d.hours.empNoHours);
+    }
+    buf().setValue(QStringLiteral("Duration"), d.durationMinutes);
+    return d.debugLines;
+}
+
+// ---- view state ----
+
+void TTimeDM::setHdrValue(const QString &field, const QVariant &value)
+{
+    m_hdr.setValue(field, value);
+    if (field.compare(QLatin1String("CltId"), Qt::CaseInsensitive) == 0 && JobsTbl.isOpen())
+        restrictJobs(m_hdr.id(QStringLiteral("CltId")));
+}
+
+void TTimeDM::SelectFromHeader()
+{
+    SelectTimeLogs(m_hdr.id(QStringLiteral("EmpId")), m_hdr.id(QStringLiteral("CltId")), m_hdr.id(QStringLiteral("JobId")),
+                   m_hdr.date(QStringLiteral("FromDate")), m_hdr.date(QStringLiteral("ThruDate")),
+                   m_hdr.flag(QStringLiteral("BilledOnly")), m_hdr.flag(QStringLiteral("UnbilledOnly")),
+                   m_hdr.flag(QStringLiteral("IgnoreDates")), m_hdr.text(QStringLiteral("SortByStr")));
+}
+
+// ---- selection ----
+
+namespace {
+const char *const kSelectTimeLogs =
+    "SELECT TimeLog.LogDate, TimeLog.ID, TimeLog.CltId, Clients.CltName, TimeLog.JobId, Jobs.JobName, "
+    "TimeLog.EmpId, Employee.EmpName, Employee.Initials, TimeLog.TaskId, TimeLog.Descr, "
+    "TimeLog.StartTime, TimeLog.EndTime, TimeLog.StartTime2, TimeLog.EndTime2, TimeLog.StartTime3, "
+    "TimeLog.EndTime3, TimeLog.StartTime4, TimeLog.EndTime4, TimeLog.StartTime5, TimeLog.EndTime5, "
+    "TimeLog.NoHoursBilled, TimeLog.RateBilled, TimeLog.AmtBilled, TimeLog.NonHourly, TimeLog.Billed, "
+    "TimeLog.InvId, TimeLog.BillingCurrencyId, TimeLog.BillingExchangeRate, "
+    "TaskCode.ID AS TaskCodeId, TaskCode.Descr AS TaskCodeDescr, Invoices.InvNo AS InvoiceInvNo "
+    "FROM TimeLog LEFT JOIN Clients ON TimeLog.CltId = Clients.ID "
+    "LEFT JOIN Jobs ON TimeLog.JobId = Jobs.Id "
+    "LEFT JOIN Employee ON TimeLog.EmpId = Employee.Id "
+    "LEFT JOIN TaskCode ON TimeLog.TaskId = TaskCode.ID "
+    "LEFT JOIN Invoices ON TimeLog.InvId = Invoices.ID ";
+} // namespace
+
+namespace {
+QStringList timeMemFields()
+{
+    QStringList f{"Id", "LogDate", "CltId", "CltName", "JobId", "JobName", "EmpId", "EmpName", "Initials", "TaskId",
+                  "TaskDescr", "Descr", "NoHoursBilled", "RateBilled", "AmtBilled", "NonHourly", "Billed",
+                  "CvtAmtBilled", "CurrencySymbol", "AmtBilledStr", "InvId", "InvNo"};
+    for (int p = 1; p <= 5; ++p)
+        f << pairField("StartTime", p) << pairField("EndTime", p);
+    for (int p = 1; p <= 5; ++p)
+        f << pairField("StartEndDescr", p);
+    return f;
+}
+} // namespace
+
+void TTimeDM::SelectTimeLogs(int empId, int cltId, int jobId, const QDate &fromDate, const QDate &thruDate,
+                             bool billedOnly, bool unbilledOnly, bool ignoreDates, const QString &sortFields)
+{
+    const QStringList fields = timeMemFields();
+    m_timeMem = db::MemTable(fields);
+
+    SqlText = QString::fromLatin1(kSelectTimeLogs);
+    ClearWhereClause();
+    if (empId > 0)
+        AddWhereParam(QStringLiteral("TimeLog.EmpId"), QStringLiteral("="), empId);
+    if (cltId > 0)
+        AddWhereParam(QStringLiteral("TimeLog.CltId"), QStringLiteral("="), cltId);
+    if (jobId > 0)
+        AddWhereParam(QStringLiteral("TimeLog.JobId"), QStringLiteral("="), jobId);
+    if (!ignoreDates) {
+        AddWhereParam(QStringLiteral("TimeLog.LogDate"), QStringLiteral(">="), db::dateText(fromDate));
+        AddWhereParam(QStringLiteral("TimeLog.LogDate"), QStringLiteral("<="), db::dateText(thruDate));
+    }
+    // A time log whose Billed was never set is unbilled.
+    if (unbilledOnly)
+        AddWhereCondition(QStringLiteral("COALESCE(TimeLog.Billed, 0)"), QStringLiteral("="), QStringLiteral("0"));
+    if (billedOnly)
+        AddWhereCondition(QStringLiteral("COALESCE(TimeLog.Billed, 0)"), QStringLiteral("<>"), QStringLiteral("0"));
+    SqlText += WhereClause + QStringLiteral(" ORDER BY TimeLog.LogDate, TimeLog.ID;");
+    const RecordSet rows = database().query(SqlText, WhereParams);
+    if (rows.isEmpty())
+        return;
+
+    // Fields are found by position once, not by name on every row: a year of
+    // a large company is tens of thousands of rows.
+    const Record proto(fields);
+    const Record &first = rows.first();
+    const auto out = [&proto](const char *name) { return proto.indexOf(QString::fromLatin1(name)); };
+    const auto in = [&first](const char *name) { return first.indexOf(QString::fromLatin1(name)); };
+    // Fields copied as they are, query column -> TimeMem field.
+    const std::pair<int, int> copied[] = {
+        {in("ID"), out("Id")}, {in("LogDate"), out("LogDate")}, {in("CltId"), out("CltId")},
+        {in("JobId"), out("JobId")}, {in("EmpId"), out("EmpId")}, {in("TaskId"), out("TaskId")},
+        {in("InvId"), out("InvId")}};
+    const std::pair<int, int> texts[] = {
+        {in("CltName"), out("CltName")}, {in("JobName"), out("JobName")}, {in("EmpName"), out("EmpName")},
+        {in("Initials"), out("Initials")}};
+    const int qTaskId = in("TaskId"), qTaskCodeId = in("TaskCodeId"), qTaskDescr = in("TaskCodeDescr");
+    const int qDescr = in("Descr"), qHours = in("NoHoursBilled"), qRate = in("RateBilled"), qAmt = in("AmtBilled");
+    const int qNonHourly = in("NonHourly"), qBilled = in("Billed"), qCurrency = in("BillingCurrencyId");
+    const int qExchange = in("BillingExchangeRate"), qInvNo = in("InvoiceInvNo");
+    const int oTaskDescr = out("TaskDescr"), oDescr = out("Descr"), oHours = out("NoHoursBilled");
+    const int oRate = out("RateBilled"), oAmt = out("AmtBilled"), oNonHourly = out("NonHourly");
+    const int oBilled = out("Billed"), oCvt = out("CvtAmtBilled"), oSymbol = out("CurrencySymbol");
+    const int oAmtStr = out("AmtBilledStr"), oInvNo = out("InvNo");
+    int qStart[5], qEnd[5], oStart[5], oEnd[5], oText[5];
+    for (int p = 0; p < 5; ++p) {
+        qStart[p] = first.indexOf(pairField("StartTime", p + 1));
+        qEnd[p] = first.indexOf(pairField("EndTime", p + 1));
+        oStart[p] = proto.indexOf(pairField("StartTime", p + 1));
+        oEnd[p] = proto.indexOf(pairField("EndTime", p + 1));
+        oText[p] = proto.indexOf(pairField("StartEndDescr", p + 1));
+    }
+    const auto real = [](const QVariant &v) { return v.isNull() ? 0.0 : v.toDouble(); };
+    const auto flag = [](const QVariant &v) { return !v.isNull() && v.toLongLong() != 0; };
+    const auto time = [](const QVariant &v) {
+        return v.isNull() ? QTime() : QTime::fromString(v.toString(), QStringLiteral("HH:mm:ss"));
+    };
+
+    RecordSet selected;
+    selected.reserve(rows.size());
+    for (const Record &q : rows) {
+        Record t = proto;
+        for (const auto &[from, to] : copied)
+            t.setValue(to, q.value(from));
+        for (const auto &[from, to] : texts)
+            t.setValue(to, q.value(from).isNull() ? QString() : q.value(from).toString());
+        if (q.value(qTaskId).toLongLong() > 0)
+            t.setValue(oTaskDescr, q.value(qTaskCodeId).isNull() ? QStringLiteral("TASK NOT ASSIGNED")
+                                                                 : q.value(qTaskDescr).toString());
+        else
+            t.setValue(oTaskDescr, QString());
+        t.setValue(oHours, real(q.value(qHours)));
+        t.setValue(oRate, real(q.value(qRate)));
+        const Money amtBilled = Money::fromRaw(q.value(qAmt).toLongLong());
+        t.setValue(oAmt, QVariant::fromValue(amtBilled));
+        t.setValue(oNonHourly, flag(q.value(qNonHourly)));
+        const bool billed = flag(q.value(qBilled));
+        t.setValue(oBilled, billed);
+
+        const ConvertedAmount c = m_ctx.convert(amtBilled, billed, real(q.value(qExchange)),
+                                                int(q.value(qCurrency).toLongLong()), ConvertUnbilledAt::CurrentRate);
+        t.setValue(oCvt, QVariant::fromValue(c.amount));
+        t.setValue(oSymbol, c.symbol);
+        t.setValue(oAmtStr, c.text);
+        t.setValue(oInvNo, billed ? q.value(qInvNo).toLongLong() : 0);
+
+        QString descr = q.value(qDescr).isNull() ? QString() : q.value(qDescr).toString();
+        for (int p = 0; p < 5; ++p) {
+            const QVariant start = q.value(qStart[p]), end = q.value(qEnd[p]);
+            t.setValue(oStart[p], start);
+            t.setValue(oEnd[p], end);
+            QString text;
+            if (!start.isNull() || !end.isNull())
+                text = StartEndText(time(start), time(end));
+            t.setValue(oText[p], text);
+            if (m_ctx.trackStartStopTimes && !text.isEmpty())
+                descr += QStringLiteral("\r\n") + text;
+        }
+        t.setValue(oDescr, descr);
+        selected.append(std::move(t));
+    }
+    m_timeMem = db::MemTable::fromRecords(selected, fields);
+    if (m_timeMem.isEmpty())
+        return;
+    db::SortKeys keys;
+    for (const QString &k : sortFields.split(QLatin1Char(';'), Qt::SkipEmptyParts))
+        keys.append({k.trimmed()});
+    m_timeMem.sort(keys);
+}

@@ -1,0 +1,128 @@
+#pragma once
+
+#include "platform/db/MemTable.h"
+#include "platform/db/Record.h"
+#include "time/AcctContext.h"
+#include "time/MasterList.h"
+
+#include <QObject>
+#include <memory>
+
+class TKVAcctDM;
+namespace db { class Database; class FolderDatabase; class RowEditor; class EditBuffer; }
+
+// The time-log data module: the rules by which a time log gets its rates,
+// tax, rounding codes, currencies and amounts as its employee, client,
+// project, task and hours are chosen; its save with the billed and paid
+// copies; its delete; and the selection of the time logs of a view.
+// Each screen makes its own instance.
+class TTimeDM : public QObject
+{
+    Q_OBJECT
+public:
+    TTimeDM(db::FolderDatabase &companyDb, AcctContext context, QObject *parent = nullptr);
+    // On the open company of the start-up data module, with what it holds
+    // of the company now.
+    explicit TTimeDM(TKVAcctDM &acct, QObject *parent = nullptr);
+    ~TTimeDM() override;
+
+    AcctContext &context() { return m_ctx; }
+    db::Database &database() const;
+
+    // Selection lists, the source of the defaults. Storing an id through
+    // setValue moves the matching list to that id first; an id the list
+    // does not offer (an inactive employee) takes its defaults from the row.
+    MasterList EmployeeTbl{QStringLiteral("Employee"), QStringLiteral("EmpName")};
+    MasterList ClientsTbl{QStringLiteral("Clients"), QStringLiteral("CltName")};
+    MasterList JobsTbl{QStringLiteral("Jobs"), QStringLiteral("JobName")};
+    MasterList TaskCodesTbl{QStringLiteral("TaskCode"), QStringLiteral("Descr")};
+    void openEmployees(bool activeOnly);
+    void openClients(); // active clients only
+    void openTaskCodes();
+    // The projects of a client: its open ones, or all of them (an existing
+    // time log shows its closed project).
+    void restrictJobs(int cltId, bool includeClosed = false);
+    void openMasters(bool activeEmployeesOnly = true);
+
+    // ---- the time log being entered or edited ----
+    enum class State { Browse, Insert, Edit };
+    State state() const;
+    // A new row with Billed, Paid, NonBillable and DontShowOnInvoice false
+    // (the row counts as changed).
+    void newTimeLog();
+    // Locks and reads the row; false when it does not exist. LockError when
+    // another editor holds it.
+    bool editTimeLog(int id);
+    void cancelTimeLog();
+    bool isModified() const;
+    const Record &timeLog() const;
+    QVariant value(const QString &field) const;
+    // Stores a value and runs the field's rules, depth first.
+    void setValue(const QString &field, const QVariant &value);
+    // Stores the row with its billed and paid copies; returns its id.
+    int SaveTimeLog();
+    void DeleteTimeLog(int id, const QString &empName);
+
+    // ---- the edit buffer: hours text, start/stop pairs, timer picks ----
+    const Record &timeDtl() const { return m_dtl; }
+    QVariant dtlValue(const QString &field) const { return m_dtl.value(field); }
+    // Stores a buffer value and runs its rule; a NoHoursStr that is no valid
+    // hours text is refused with AppError("Invalid Entry for Hours").
+    void setDtlValue(const QString &field, const QVariant &value);
+    void clearDtl();
+    // The log's ten start and end times into the buffer's pairs (which work
+    // out their durations and totals), and back.
+    void loadStartStopTimes();
+    void storeStartStopTimes();
+
+    void ApplyHoursRounding();
+    // The log's Duration holds a stopped timer's seconds: its hours follow
+    // and Duration becomes whole minutes. Returns the lines for the debug log.
+    QStringList ComputeTimeLogDurationFromTimer();
+    void SumStartStopTimes();
+
+    // ---- the view's filter and sort state ----
+    const Record &timeHdr() const { return m_hdr; }
+    QVariant hdrValue(const QString &field) const { return m_hdr.value(field); }
+    void setHdrValue(const QString &field, const QVariant &value);
+
+    // ---- selection ----
+    // Ids of 0 or less do not restrict; sortFields are TimeMem field names
+    // separated by ";".
+    void SelectTimeLogs(int empId, int cltId, int jobId, const QDate &fromDate, const QDate &thruDate,
+                        bool billedOnly, bool unbilledOnly, bool ignoreDates, const QString &sortFields);
+    // SelectTimeLogs with the view state.
+    void SelectFromHeader();
+    // The selected rows, sorted; the views and the time-log reports read it.
+    const db::MemTable &TimeMem() const { return m_timeMem; }
+
+    static QString changedByOtherMessage();
+    static QString deleteFailedMessage(const QString &empName);
+    static QString invalidHoursMessage();
+
+private:
+    db::RowEditor &editor();
+    db::EditBuffer &buf();
+    void registerHandlers();
+    void onEmpIdChange();
+    void onCltIdChange();
+    void onJobIdChange();
+    void onTaskIdChange();
+    void onNoHoursChange();
+    void onBillingRateChange();
+    void onBillingAmtChange();
+    void onEmpNoHoursChange();
+    void onPairChange(int pair);
+    void applyCurrency(const QString &idField, const QString &rateField, int defaultCurrencyId);
+    void setMoney(const QString &field, Money amount);
+    void setRoundedHours(double noHours, const QString &noHoursStr, double empNoHours);
+    Record masterRow(MasterList &list, int id);
+
+    db::FolderDatabase &m_companyDb;
+    AcctContext m_ctx;
+    std::unique_ptr<db::RowEditor> m_editor;
+    Record m_dtl;
+    Record m_hdr;
+    db::MemTable m_timeMem;
+    bool m_inDescrChange = false;
+};

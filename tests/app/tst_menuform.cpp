@@ -1,0 +1,1082 @@
+#include "TestEnv.h"
+#include "app/forms/FirstTimeNoFolderForm.h"
+#include "app/DataFiles.h"
+#include "app/FirstCompany.h"
+#include "app/KVAcctDM.h"
+#include "app/forms/GettingStartedForm.h"
+#include "app/forms/MenuForm.h"
+#include "app/forms/OutlookBar.h"
+#include "app/forms/ScreenRegistry.h"
+#include "app/forms/SelectHomeViewForm.h"
+#include "app/forms/ToolbarImages.h"
+#include "platform/core/Resources.h"
+#include "platform/db/Database.h"
+#include "platform/ui/FormUtils.h"
+#include "platform/ui/HelpWindow.h"
+#include "platform/ui/Hints.h"
+#include "platform/ui/Messages.h"
+#include "platform/ui/ModalRunner.h"
+#include "platform/ui/UiResources.h"
+
+#include <QtTest>
+#include <QCheckBox>
+#include <QDialog>
+#include <QLabel>
+#include <QMenuBar>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTableView>
+#include <QToolBar>
+#include <QToolButton>
+#include <memory>
+
+using ui::MessageShown;
+using ui::ScriptedMessages;
+
+namespace {
+
+const QString kCompany = QStringLiteral("Harbor Light Consulting");
+
+// Stand-ins for the screens other parts of the program bring: each records
+// that it was made; docked ones carry a grid, dialogs close with the result
+// their behaviour gives.
+class Stubs
+{
+public:
+    QStringList made;
+    QHash<QString, std::function<int(QDialog *)>> behaviour;
+
+    void widget(const QString &className)
+    {
+        m_scoped.push_back(std::make_unique<ScopedScreen>(className, [this, className] {
+            made << className;
+            auto *w = new QWidget;
+            new QTableView(w);
+            return w;
+        }));
+    }
+    void widgets(const QStringList &names)
+    {
+        for (const QString &n : names)
+            widget(n);
+    }
+    void dialog(const QString &className, std::function<int(QDialog *)> run = {})
+    {
+        behaviour.insert(className, run ? run : [](QDialog *) { return int(QDialog::Accepted); });
+        m_scoped.push_back(std::make_unique<ScopedScreen>(className, [this, className] {
+            made << className;
+            return new QDialog;
+        }));
+    }
+    int count(const QString &className) const { return int(made.count(className)); }
+
+    // Runs every modal dialog: stubs by their behaviour, real dialogs by
+    // `real` (cancelled when it is not set).
+    std::function<int(QDialog *)> real;
+    ui::ScopedModalRunner runner{[this](QDialog *d) {
+        const QString name = ui::formClassName(d);
+        ran << name;
+        const int result = behaviour.contains(name) ? behaviour.value(name)(d) : real ? real(d) : int(QDialog::Rejected);
+        d->done(result);
+        return result;
+    }};
+    QStringList ran;
+
+private:
+    std::vector<std::unique_ptr<ScopedScreen>> m_scoped;
+};
+
+QStringList dockedClassNames(TMenuForm &menu)
+{
+    QStringList names;
+    for (QWidget *w : menu.ParentPanel->findChildren<QWidget *>(QString(), Qt::FindDirectChildrenOnly))
+        if (w->property("korvelDockedForm").toBool())
+            names << ui::formClassName(w);
+    return names;
+}
+
+} // namespace
+
+class TestMenuForm : public QObject
+{
+    Q_OBJECT
+private slots:
+    void initTestCase();
+    void cleanup();
+
+    void startsAndClosesCleanly();
+    void captionForms_data();
+    void captionForms();
+    void firstStartMakesTheSampleCompany_data();
+    void firstStartMakesTheSampleCompany();
+    void versionCheck_data();
+    void versionCheck();
+    void stampedVersionIsNotAskedAgain();
+    void everyMenuCommand_data();
+    void everyMenuCommand();
+    void toolbarAndOutlookBar();
+    void companyCommandsRefused_data();
+    void companyCommandsRefused();
+    void companyCommandsRunWhenAlone();
+    void currencyItemsFollowTheOpenCompany_data();
+    void currencyItemsFollowTheOpenCompany();
+    void homeView_data();
+    void homeView();
+    void timeLogViewByWidthAndOutlookBar_data();
+    void timeLogViewByWidthAndOutlookBar();
+    void dockedViewsAreSingleInstances();
+    void commandsOfScreensNotBuiltYet();
+    void outlookBarItemsRunTheirCommands();
+    void placementHintsAndOutlookBar_data();
+    void placementHintsAndOutlookBar();
+    void togglesLastToTheNextStart();
+    void timerBlinks();
+    void closingWithTimersAsksFirst();
+    void closingClosesTheDockedLists();
+    void gettingStartedPage();
+    void gettingStartedLinks();
+    void homeViewDialog_data();
+    void homeViewDialog();
+    void aboutBox();
+    void shiftF11OpensLanguageTemplates();
+
+private:
+    // A start of the program on the sample company: the start-up module
+    // with the given settings and the main window, activated.
+    std::unique_ptr<TKVAcctDM> startModule();
+    std::unique_ptr<TMenuForm> startMenu(TKVAcctDM &kvacct, bool activate = true);
+    void setDataVersion(const QVariant &version);
+
+    std::unique_ptr<TestEnv> m_env;
+};
+
+void TestMenuForm::initTestCase()
+{
+    korvel::initCoreResources();
+    korvel::initUiResources();
+    QApplication::setApplicationName("Korvel Project Billing(tm)");
+    registerProgramScreens();
+    m_env = std::make_unique<TestEnv>();
+    TKVAcctDM kvacct;
+    CreateFirstCompany(kvacct, true);
+    QCOMPARE(kvacct.CoName, kCompany);
+}
+
+void TestMenuForm::cleanup()
+{
+    for (QWidget *w : QApplication::topLevelWidgets())
+        if (w->isVisible())
+            w->close();
+}
+
+std::unique_ptr<TKVAcctDM> TestMenuForm::startModule()
+{
+    auto kvacct = std::make_unique<TKVAcctDM>();
+    kvacct->GettingStarted = false;
+    kvacct->DefaultView = 3; // nothing docked unless a test asks
+    kvacct->DefaultEmpId = false;
+    kvacct->MultiCurrencyFlag = false;
+    kvacct->MainFormSettings.Top = -1000;
+    kvacct->TimerRunning = 0;
+    return kvacct;
+}
+
+std::unique_ptr<TMenuForm> TestMenuForm::startMenu(TKVAcctDM &kvacct, bool activate)
+{
+    auto menu = std::make_unique<TMenuForm>(kvacct);
+    if (activate)
+        menu->FormActivate();
+    if (menu->FirstActivation || !menu->Closing)
+        menu->show();
+    return menu;
+}
+
+void TestMenuForm::setDataVersion(const QVariant &version)
+{
+    auto db = db::Database::open(datafiles::companyDataFile(m_env->path("Data1")));
+    db->exec("DELETE FROM Version");
+    if (version.isValid())
+        db->exec("INSERT INTO Version (ID, VersionNo) VALUES (1, ?)", {version});
+}
+
+void TestMenuForm::startsAndClosesCleanly()
+{
+    ScriptedMessages messages;
+    Stubs stubs;
+    {
+        auto kvacct = startModule();
+        auto menu = std::make_unique<TMenuForm>(*kvacct);
+        menu->show();
+        // The first activation runs by itself once the window is up.
+        QTRY_VERIFY(!menu->FirstActivation);
+        QCOMPARE(menu->windowTitle(), "Korvel Project Billing(tm)   (" + kCompany + ")");
+        QVERIFY(menu->close());
+        QVERIFY(!menu->isVisible());
+        QVERIFY(kvacct->MainFormSettings.Top > -999);
+    }
+    QCOMPARE(messages.count(), 0);
+    QVERIFY(stubs.ran.isEmpty());
+    QVERIFY(QFileInfo::exists(m_env->path("KorvelBilling.INI")));
+}
+
+void TestMenuForm::captionForms_data()
+{
+    QTest::addColumn<bool>("login");
+    QTest::addColumn<QString>("employee");
+    QTest::addColumn<QString>("caption");
+    const QString base = "Korvel Project Billing(tm)   (" + kCompany + ")";
+    QTest::newRow("company") << false << "" << base;
+    QTest::newRow("login with a name") << true << "  Pat Morgan " << base + " / (Pat Morgan)";
+    QTest::newRow("login without a name") << true << "   " << base;
+}
+
+void TestMenuForm::captionForms()
+{
+    QFETCH(bool, login);
+    QFETCH(QString, employee);
+    QFETCH(QString, caption);
+    ScriptedMessages messages;
+    Stubs stubs;
+    auto kvacct = startModule();
+    kvacct->DefaultEmpId = login;
+    stubs.dialog("TEmployeeLoginForm", [&](QDialog *) {
+        kvacct->CurrentEmpName = employee;
+        return int(QDialog::Accepted);
+    });
+    auto menu = startMenu(*kvacct);
+    QCOMPARE(stubs.count("TEmployeeLoginForm"), login ? 1 : 0);
+    QCOMPARE(menu->windowTitle(), caption);
+    QCOMPARE(menu->BaseCaption, QString("Korvel Project Billing(tm)  "));
+}
+
+void TestMenuForm::firstStartMakesTheSampleCompany_data()
+{
+    QTest::addColumn<bool>("wizard");
+    QTest::addColumn<int>("wizardResult");
+    QTest::addColumn<bool>("open");
+    QTest::newRow("welcome wizard, sample data") << false << 0 << true;
+    QTest::newRow("wizard completed") << true << int(QDialog::Accepted) << true;
+    QTest::newRow("wizard cancelled") << true << int(QDialog::Rejected) << false;
+}
+
+void TestMenuForm::firstStartMakesTheSampleCompany()
+{
+    QFETCH(bool, wizard);
+    QFETCH(int, wizardResult);
+    QFETCH(bool, open);
+    TestEnv empty;
+    ScriptedMessages messages;
+    Stubs stubs;
+    auto kvacct = std::make_unique<TKVAcctDM>();
+    QVERIFY(kvacct->NeedsFirstRun());
+    kvacct->DefaultView = 3;
+    if (!wizard)
+        stubs.real = [](QDialog *d) {
+            if (auto *welcome = qobject_cast<TFirstTimeNoFolderForm *>(d))
+                welcome->OkBtnClick();
+            return d->result();
+        };
+    if (wizard)
+        stubs.dialog("TFirstTimeNoFolderForm", [&](QDialog *d) {
+            const bool ok = wizardResult == QDialog::Accepted;
+            if (ok)
+                CreateFirstCompany(*kvacct, true);
+            d->setProperty("Completed", ok);
+            return wizardResult;
+        });
+    auto menu = startMenu(*kvacct);
+
+    QCOMPARE(kvacct->CompanyIsOpen(), open);
+    QCOMPARE(menu->Closing, !open);
+    QCOMPARE(menu->isVisible(), open);
+    if (open) {
+        // After the wizard the name follows one blank, without parentheses.
+        QCOMPARE(menu->windowTitle(), "Korvel Project Billing(tm)   " + kCompany);
+        QCOMPARE(kvacct->DataVersion, QString("1.7.0"));
+        // With sample data the Getting Started page opens.
+        QCOMPARE(dockedClassNames(*menu), QStringList{"TGettingStartedForm"});
+    }
+    if (!wizard) {
+        QCOMPARE(messages.last().title, QString("Sample Data"));
+        QCOMPARE(messages.last().text, QString("Sample data has been added.\r\n\r\nThe sample data contains dates from 2008"));
+    }
+    QVERIFY(!stubs.ran.contains("TConvertVersionsForm"));
+}
+
+void TestMenuForm::versionCheck_data()
+{
+    QTest::addColumn<QVariant>("dataVersion");
+    QTest::addColumn<int>("updateResult"); // -1: the update dialog must not show
+    QTest::addColumn<bool>("runs");
+    QTest::newRow("1.6.3 stamped silently") << QVariant("1.6.3") << -1 << true;
+    QTest::newRow("1.6.0 stamped silently") << QVariant("1.6.0") << -1 << true;
+    QTest::newRow("1.7.0 nothing to do") << QVariant("1.7.0") << -1 << true;
+    QTest::newRow("1.5.2 updated") << QVariant("1.5.2") << int(QDialog::Accepted) << true;
+    QTest::newRow("1.5.2 cancelled ends the program") << QVariant("1.5.2") << int(QDialog::Rejected) << false;
+    QTest::newRow("no version row asks") << QVariant() << int(QDialog::Accepted) << true;
+    QTest::newRow("1.8.0 asks too") << QVariant("1.8.0") << int(QDialog::Rejected) << false;
+}
+
+void TestMenuForm::versionCheck()
+{
+    QFETCH(QVariant, dataVersion);
+    QFETCH(int, updateResult);
+    QFETCH(bool, runs);
+    setDataVersion(dataVersion);
+    ScriptedMessages messages;
+    Stubs stubs;
+    stubs.widgets({"TEnterTimeLogsWithCurrencyForm", "TEnterTimeLogs800Form"});
+    stubs.dialog("TConvertVersionsForm", [&](QDialog *d) {
+        d->setProperty("Updated", updateResult == QDialog::Accepted);
+        return updateResult;
+    });
+    auto kvacct = startModule();
+    kvacct->DefaultView = 1;
+    auto menu = startMenu(*kvacct);
+
+    QCOMPARE(stubs.count("TConvertVersionsForm"), updateResult < 0 ? 0 : 1);
+    QCOMPARE(menu->isVisible(), runs);
+    QCOMPARE(menu->Closing, !runs);
+    // A refused update ends the start: no home view.
+    QCOMPARE(stubs.count("TEnterTimeLogsWithCurrencyForm") + stubs.count("TEnterTimeLogs800Form"), runs ? 1 : 0);
+    auto db = db::Database::open(datafiles::companyDataFile(m_env->path("Data1")));
+    const QString stored = db->scalar("SELECT VersionNo FROM Version").toString();
+    QCOMPARE(stored, runs ? QString("1.7.0") : dataVersion.toString());
+    if (runs)
+        QCOMPARE(kvacct->DataVersion, QString("1.7.0"));
+    setDataVersion("1.7.0");
+}
+
+void TestMenuForm::stampedVersionIsNotAskedAgain()
+{
+    setDataVersion("1.6.3");
+    ScriptedMessages messages;
+    Stubs stubs;
+    stubs.dialog("TConvertVersionsForm", [](QDialog *d) {
+        d->setProperty("Updated", false);
+        return int(QDialog::Rejected);
+    });
+    stubs.dialog("TSelectCompanyForm", [](QDialog *) { return int(QDialog::Rejected); });
+    auto kvacct = startModule();
+    auto menu = startMenu(*kvacct);
+    QCOMPARE(kvacct->DataVersion, QString("1.7.0"));
+
+    menu->menuCommand("&Select a Company")->trigger();
+    QCOMPARE(stubs.count("TSelectCompanyForm"), 1);
+    QCOMPARE(stubs.count("TConvertVersionsForm"), 0);
+    QVERIFY(menu->isVisible());
+}
+
+void TestMenuForm::everyMenuCommand_data()
+{
+    QTest::addColumn<QString>("caption");
+    QTest::addColumn<QString>("shortcut");
+    QTest::addColumn<int>("help");
+    QTest::addColumn<bool>("visible"); // after the first activation, single currency
+
+    auto row = [](const char *caption, int help, bool visible, const char *shortcut = "") {
+        QTest::newRow(caption) << QString(caption) << QString(shortcut) << help << visible;
+    };
+    // File
+    row("&Getting Started", 0, true);
+    row("&Select a Company", 21000, true);
+    row("Setup a &NEW Company", 21500, true);
+    row("&Edit Current Company Info.", 22000, true);
+    row("Delete Company", 22010, true);
+    row("&Preferences", 22020, true);
+    row("Employee &Login", 22030, true);
+    row("Turn Logging On", 22040, false);
+    row("View Log", 22050, false);
+    row("View Table Information", 22060, false);
+    row("&Rebuild Tables", 22500, true);
+    row("&Backup Data", 22510, false);
+    row("Restore Data", 0, false);
+    row("E&xit", 0, true);
+    // Setup
+    row("&Clients", 31000, true);
+    row("&Projects", 31500, true);
+    row("&Employees", 32500, true);
+    row("&Vendors", 32560, true);
+    row("Co&ntacts", 32000, true);
+    row("Client &Types", 33000, true);
+    row("Task Codes", 33500, true);
+    row("Expense Codes", 34000, true);
+    row("Employee Deductions", 34250, false);
+    row("&Bank Accounts", 34500, true);
+    row("Currenc&y Information", 34510, true);
+    row("Currency/E&xchange Rates", 34510, false);
+    row("E&Mail", 34520, false);
+    row("Track Start/Stop Times", 0, true);
+    row("Invoice Logo", 0, true);
+    row("Invoice Terms", 0, true);
+    row("Invoice Font", 0, true);
+    row("Customize Invoice Phrases", 34530, true);
+    row("Customize Invoice Format", 0, false);
+    row("Type of Invoice to Print", 0, false);
+    row("Invoice Types", 0, false);
+    row("Language Templates", 34530, false);
+    // Activities
+    row("&Track Time", 40000, true, "Ctrl+T");
+    row("&Enter Time Logs", 40500, true);
+    row("Enter a New Time Log", 0, true, "Ctrl+L");
+    row("Enter &Weekly Time Logs", 0, false);
+    row("Enter Employee E&xpenses", 41000, true);
+    row("Enter &Vendor Purchases", 41060, true);
+    row("&Invoice Clients", 41500, true);
+    row("Enter Client Payments", 42100, true);
+    row("Work with Check Book", 0, false);
+    row("Work with Payroll Register", 0, false);
+    row("Set Last Invoice Number", 42500, true);
+    // View
+    row("Client Home View", 49000, true);
+    row("&Client Time", 51000, true);
+    row("Unbilled Recap", 49500, true);
+    for (const char *b : {"By &Client", "By C&lient / Task", "By Client T&ype", "By Client Ty&pe / Client", "By &Employee",
+                          "By E&mployee / Client", "By Em&ployee / Task", "By &Task"})
+        row(b, 51010, true);
+    row("By Client Type / Tas&k", 51010, false);
+    row("&A/R", 52000, true);
+    row("&Employee Time", 50000, true);
+    row("Unpaid Recap", 0, false);
+    row("&Outlook Bar", 52020, true);
+    row("Select Home View", 0, true);
+    // Print
+    row("Billing List", 60000, true);
+    row("Phone List", 60010, true);
+    row("Projects List", 60020, true);
+    row("Budget vs Actual", 60030, true);
+    row("Contacts Phone List", 60040, true);
+    row("Employees Phone List", 60050, true);
+    row("Vendors Phone List", 60060, true);
+    row("&Time Logs", 61000, false);
+    row("E&xpenses", 61050, false);
+    row("Write Up / Write Down Report", 61090, true);
+    row("Sales Reports", 62000, false);
+    row("Sales Journal", 62030, false);
+    row("Cash Receipts Journal", 62040, false);
+    row("Print Statements", 0, true);
+    row("A/R Summary Aging", 62050, false);
+    row("A/R Detail Aging", 62060, false);
+    row("A/R Activity", 62070, false);
+    row("Check Register", 62080, false);
+    row("Test Invoice", 0, true);
+    // Help
+    row("&Contents", 190000, true);
+    row("Hints On", 0, true);
+    row("How do I?", 0, false);
+    row("&About", 190010, true);
+}
+
+void TestMenuForm::everyMenuCommand()
+{
+    QFETCH(QString, caption);
+    QFETCH(QString, shortcut);
+    QFETCH(int, help);
+    QFETCH(bool, visible);
+    ScriptedMessages messages;
+    auto kvacct = startModule();
+    auto menu = startMenu(*kvacct);
+    QAction *a = menu->menuCommand(caption);
+    QVERIFY2(a, qPrintable(caption));
+    QCOMPARE(a->text(), caption);
+    QCOMPARE(a->shortcut().toString(), shortcut);
+    QCOMPARE(ui::helpContext(a), help);
+    QCOMPARE(a->isVisible(), visible);
+    QCOMPARE(menu->menuCommands().count(a), 1);
+}
+
+void TestMenuForm::toolbarAndOutlookBar()
+{
+    ScriptedMessages messages;
+    auto kvacct = startModule();
+    auto menu = startMenu(*kvacct);
+    QStringList hints, shown;
+    for (QAction *a : menu->toolButtons()) {
+        hints << a->toolTip();
+        if (a->isVisible())
+            shown << a->toolTip();
+    }
+    QCOMPARE(hints, QStringList({"Setup Clients", "Setup Projects", "Setup Employees", "Setup Vendors", "Setup Contacts",
+                                 "Run Timer", "View Time Logs", "Enter Weekly Time Logs", "View Employee Expenses",
+                                 "View Vendor Expenses", "View Invoices", "View/Enter Client Payments",
+                                 "View Payroll Register", "Client Home View", "View Unbilled Recap",
+                                 "View Employee Time", "View Client Time", "View Client A/R", "Help Contents", "Exit"}));
+    QVERIFY(!shown.contains("Enter Weekly Time Logs") && !shown.contains("View Payroll Register"));
+    QCOMPARE(shown.size(), hints.size() - 2);
+
+    QCOMPARE(menu->OutlookBar->panels(), QStringList({"View", "Setup", "Activities"}));
+    QCOMPARE(menu->OutlookBar->items("View"),
+             QStringList({"Home", "Unbilled Recap", "Employee Time", "Client Time", "Client A/R"}));
+    QCOMPARE(menu->OutlookBar->items("Setup"), QStringList({"Clients", "Projects", "Employees", "Vendors", "Contacts"}));
+    QCOMPARE(menu->OutlookBar->items("Activities"),
+             QStringList({"Timer", "Time Logs", "Weekly Logs", "Employee Expenses", "Vendor Expenses", "Invoices",
+                          "Client Payments", "Payroll"}));
+    QVERIFY(menu->OutlookBar->item("Activities", "Weekly Logs")->isHidden());
+    QVERIFY(menu->OutlookBar->item("Activities", "Payroll")->isHidden());
+    QVERIFY(!menu->OutlookBar->item("Activities", "Client Payments")->isHidden());
+    QCOMPARE(menu->OutlookBar->itemText(menu->OutlookBar->currentIndex()), QString("Activities"));
+    QCOMPARE(menu->OutlookBar->width(), 117);
+}
+
+void TestMenuForm::companyCommandsRefused_data()
+{
+    QTest::addColumn<QString>("caption");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("title");
+    QTest::addColumn<QString>("dialog");
+    QTest::newRow("select") << "&Select a Company"
+                            << "Please close any other window you have open before Selecting a company."
+                            << "Select Company" << "TSelectCompanyForm";
+    QTest::newRow("new") << "Setup a &NEW Company"
+                         << "Please close any other window you have open before Setting up a company."
+                         << "New Company" << "TSetupCompanyForm";
+    QTest::newRow("delete") << "Delete Company"
+                            << "Please close any other window you have open before Selecting a company to DELETE."
+                            << "Delete Company" << "TDeleteCompanyForm";
+    QTest::newRow("rebuild") << "&Rebuild Tables"
+                             << "Please close any other window you have open before Rebuild Tables."
+                             << "Rebuild Tables" << "TRepairTablesForm";
+}
+
+void TestMenuForm::companyCommandsRefused()
+{
+    QFETCH(QString, caption);
+    QFETCH(QString, text);
+    QFETCH(QString, title);
+    QFETCH(QString, dialog);
+    ScriptedMessages messages;
+    Stubs stubs;
+    stubs.widget("TEnterTimeLogsWithCurrencyForm");
+    stubs.dialog(dialog);
+    auto kvacct = startModule();
+    auto menu = startMenu(*kvacct);
+    menu->OutlookBar->hide();
+    menu->menuCommand("&Enter Time Logs")->trigger();
+    QCOMPARE(dockedClassNames(*menu), QStringList{"TEnterTimeLogsWithCurrencyForm"});
+
+    menu->menuCommand(caption)->trigger();
+    QCOMPARE(messages.count(), 1);
+    const MessageShown m = messages.last();
+    QCOMPARE(m.text, text);
+    QCOMPARE(m.title, title);
+    QCOMPARE(m.buttons, ui::Buttons(QMessageBox::Ok));
+    QCOMPARE(stubs.count(dialog), 0);
+}
+
+void TestMenuForm::companyCommandsRunWhenAlone()
+{
+    ScriptedMessages messages;
+    Stubs stubs;
+    stubs.dialog("TSelectCompanyForm");
+    stubs.dialog("TSetupCompanyForm");
+    stubs.dialog("TDeleteCompanyForm");
+    stubs.dialog("TRepairTablesForm");
+    auto kvacct = startModule();
+    auto menu = startMenu(*kvacct);
+    // The help window is no screen of the program.
+    ui::showHelp(1100);
+    for (const char *c : {"&Select a Company", "Setup a &NEW Company", "Delete Company", "&Rebuild Tables"})
+        menu->menuCommand(c)->trigger();
+    QCOMPARE(messages.count(), 0);
+    QCOMPARE(stubs.made, QStringList({"TSelectCompanyForm", "TSetupCompanyForm", "TDeleteCompanyForm",
+                                      "TSelectCompanyForm", "TRepairTablesForm"}));
+}
+
+void TestMenuForm::currencyItemsFollowTheOpenCompany_data()
+{
+    QTest::addColumn<QString>("caption");
+    QTest::newRow("select") << "&Select a Company";
+    QTest::newRow("delete") << "Delete Company";
+    QTest::newRow("new") << "Setup a &NEW Company";
+    QTest::newRow("edit") << "&Edit Current Company Info.";
+}
+
+void TestMenuForm::currencyItemsFollowTheOpenCompany()
+{
+    QFETCH(QString, caption);
+    ScriptedMessages messages;
+    Stubs stubs;
+    auto kvacct = startModule();
+    auto switchToMultiCurrency = [&](QDialog *) {
+        kvacct->MultiCurrencyFlag = true;
+        return int(QDialog::Accepted);
+    };
+    for (const char *d : {"TSelectCompanyForm", "TSetupCompanyForm", "TEditCompanyForm"})
+        stubs.dialog(d, switchToMultiCurrency);
+    stubs.dialog("TDeleteCompanyForm");
+    auto menu = startMenu(*kvacct);
+    QVERIFY(menu->menuCommand("Currenc&y Information")->isVisible());
+
+    menu->menuCommand(caption)->trigger();
+    QVERIFY(menu->menuCommand("Currency/E&xchange Rates")->isVisible());
+    QVERIFY(!menu->menuCommand("Currenc&y Information")->isVisible());
+}
+
+void TestMenuForm::homeView_data()
+{
+    QTest::addColumn<int>("code");
+    QTest::addColumn<QString>("opened");
+    QTest::newRow("1 time logs") << 1 << "TEnterTimeLogsWithCurrencyForm";
+    QTest::newRow("2 invoices") << 2 << "TInvoiceClientsForm";
+    QTest::newRow("3 check book: nothing") << 3 << "";
+    QTest::newRow("4 client home") << 4 << "TClientHomeViewForm";
+    QTest::newRow("5 client recap") << 5 << "TViewClientRecapForm";
+    QTest::newRow("6 client A/R") << 6 << "TViewArSummaryAgingForm";
+    QTest::newRow("7 employee recap") << 7 << "TNewViewEmployeeRecapForm";
+    QTest::newRow("8 projects") << 8 << "TSetupJobsForm";
+    QTest::newRow("0 acts like 1") << 0 << "TEnterTimeLogsWithCurrencyForm";
+    QTest::newRow("9 acts like 1") << 9 << "TEnterTimeLogsWithCurrencyForm";
+    QTest::newRow("-1 acts like 1") << -1 << "TEnterTimeLogsWithCurrencyForm";
+}
+
+void TestMenuForm::homeView()
+{
+    QFETCH(int, code);
+    QFETCH(QString, opened);
+    ScriptedMessages messages;
+    Stubs stubs;
+    stubs.widgets({"TEnterTimeLogsWithCurrencyForm", "TEnterTimeLogs800Form", "TInvoiceClientsForm",
+                   "TClientHomeViewForm", "TViewClientRecapForm", "TViewArSummaryAgingForm",
+                   "TNewViewEmployeeRecapForm", "TSetupJobsForm"});
+    auto kvacct = startModule();
+    kvacct->DefaultView = code;
+    kvacct->MainFormSettings = {0, 10, 10, 600, 1024}; // wide: the wide time-log view
+    auto menu = startMenu(*kvacct);
+    QCOMPARE(dockedClassNames(*menu), opened.isEmpty() ? QStringList() : QStringList{opened});
+    QCOMPARE(messages.count(), 0);
+    QVERIFY(menu->ParentPanel->findChild<QLabel *>("BannerTitle")->isVisibleTo(menu.get()));
+}
+
+void TestMenuForm::timeLogViewByWidthAndOutlookBar_data()
+{
+    QTest::addColumn<bool>("outlookBar");
+    QTest::addColumn<int>("width");
+    QTest::addColumn<QString>("view");
+    QTest::newRow("bar shown, 800 wide") << true << 800 << "TEnterTimeLogs800Form";
+    QTest::newRow("bar shown, 700 wide") << true << 700 << "TEnterTimeLogs800Form";
+    QTest::newRow("bar shown, 801 wide") << true << 801 << "TEnterTimeLogsWithCurrencyForm";
+    QTest::newRow("bar hidden, 800 wide") << false << 800 << "TEnterTimeLogsWithCurrencyForm";
+}
+
+void TestMenuForm::timeLogViewByWidthAndOutlookBar()
+{
+    QFETCH(bool, outlookBar);
+    QFETCH(int, width);
+    QFETCH(QString, view);
+    ScriptedMessages messages;
+    Stubs stubs;
+    stubs.widgets({"TEnterTimeLogsWithCurrencyForm", "TEnterTimeLogs800Form"});
+    auto kvacct = startModule();
+    auto menu = startMenu(*kvacct);
+    menu->OutlookBar->setVisible(outlookBar);
+    menu->resize(width, 600);
+    QCOMPARE(menu->width(), width);
+    menu->menuCommand("&Enter Time Logs")->trigger();
+    menu->OutlookBar->clickItem("Activities", "Time Logs");
+    menu->toolButton("View Time Logs")->trigger();
+    QCOMPARE(dockedClassNames(*menu), QStringList{view});
+    QCOMPARE(stubs.made, QStringList{view});
+
+    // Widening later does not change the open view.
+    menu->resize(1200, 700);
+    QCOMPARE(dockedClassNames(*menu), QStringList{view});
+}
+
+void TestMenuForm::dockedViewsAreSingleInstances()
+{
+    ScriptedMessages messages;
+    Stubs stubs;
+    stubs.widgets({"TSetupClientsForm", "TSetupJobsForm"});
+    auto kvacct = startModule();
+    auto menu = startMenu(*kvacct);
+    menu->menuCommand("&Clients")->trigger();
+    QWidget *clients = FindFormByClassName("TSetupClientsForm");
+    menu->menuCommand("&Projects")->trigger();
+    QWidget *projects = FindFormByClassName("TSetupJobsForm");
+    QCOMPARE(menu->ParentPanel->children().last(), projects);
+    // Toolbar, menu and outlook bar share the one list, brought to the front.
+    menu->toolButton("Setup Clients")->trigger();
+    QCOMPARE(menu->ParentPanel->children().last(), clients);
+    menu->OutlookBar->clickItem("Setup", "Projects");
+    menu->OutlookBar->clickItem("Setup", "Clients");
+    QCOMPARE(stubs.count("TSetupClientsForm"), 1);
+    QCOMPARE(stubs.count("TSetupJobsForm"), 1);
+    QCOMPARE(menu->ParentPanel->children().last(), clients);
+    QCOMPARE(clients->geometry(), menu->ParentPanel->rect());
+    menu->resize(900, 700);
+    QCOMPARE(clients->geometry(), menu->ParentPanel->rect());
+}
+
+void TestMenuForm::commandsOfScreensNotBuiltYet()
+{
+    ScriptedMessages messages;
+    auto kvacct = startModule();
+    auto menu = startMenu(*kvacct);
+    for (const char *c : {"&Clients", "Client &Types", "Enter Client Payments", "By &Client", "Phone List",
+                          "Enter a New Time Log", "Test Invoice", "Currenc&y Information"})
+        menu->menuCommand(c)->trigger();
+    QStringList texts;
+    for (const MessageShown &m : messages.shown()) {
+        QCOMPARE(m.title, QString("Not Available"));
+        QCOMPARE(m.buttons, ui::Buttons(QMessageBox::Ok));
+        texts << m.text;
+    }
+    QCOMPARE(texts, QStringList({"\"Clients\" is not available yet.", "\"Client Types\" is not available yet.",
+                                 "\"Enter Client Payments\" is not available yet.", "\"By Client\" is not available yet.",
+                                 "\"Phone List\" is not available yet.", "\"Enter a New Time Log\" is not available yet.",
+                                 "\"Test Invoice\" is not available yet.",
+                                 "\"Currency Information\" is not available yet."}));
+    QVERIFY(dockedClassNames(*menu).isEmpty());
+}
+
+void TestMenuForm::outlookBarItemsRunTheirCommands()
+{
+    ScriptedMessages messages;
+    Stubs stubs;
+    stubs.widgets({"TViewClientPaymentsForm", "TClientHomeViewForm", "TClientHomeViewWithCurrencyForm",
+                   "TNewTimeTrackerForm", "TViewArSummaryAgingForm"});
+    auto kvacct = startModule();
+    auto menu = startMenu(*kvacct);
+    QVERIFY(menu->OutlookBar->clickItem("Activities", "Client Payments"));
+    QVERIFY(menu->OutlookBar->clickItem("Activities", "Client Payments"));
+    QVERIFY(menu->OutlookBar->clickItem("View", "Home"));
+    kvacct->MultiCurrencyFlag = true;
+    QVERIFY(menu->OutlookBar->clickItem("View", "Home"));
+    QVERIFY(menu->OutlookBar->clickItem("View", "Client A/R"));
+    QVERIFY(menu->OutlookBar->clickItem("Activities", "Timer"));
+    QVERIFY(!menu->OutlookBar->clickItem("Activities", "Check Book"));
+    // Client payments open as windows of their own, a new one each time.
+    QCOMPARE(stubs.made, QStringList({"TViewClientPaymentsForm", "TViewClientPaymentsForm", "TClientHomeViewForm",
+                                      "TClientHomeViewWithCurrencyForm", "TViewArSummaryAgingForm",
+                                      "TNewTimeTrackerForm"}));
+    QCOMPARE(dockedClassNames(*menu), QStringList({"TClientHomeViewForm", "TClientHomeViewWithCurrencyForm",
+                                                   "TViewArSummaryAgingForm", "TNewTimeTrackerForm"}));
+    QWidget *payments = FindFormByClassName("TViewClientPaymentsForm");
+    QVERIFY(payments && payments->isWindow());
+}
+
+void TestMenuForm::placementHintsAndOutlookBar_data()
+{
+    QTest::addColumn<int>("top");
+    QTest::addColumn<int>("state");
+    QTest::addColumn<bool>("hints");
+    QTest::addColumn<bool>("outlookBar");
+    QTest::addColumn<QString>("hintsCaption");
+    QTest::addColumn<bool>("barShown");
+    QTest::newRow("saved, hints off, bar off") << 40 << 0 << false << false << "Turn Hints On" << false;
+    QTest::newRow("saved, hints on, bar on") << 40 << 0 << true << true << "Turn Hints Off" << true;
+    QTest::newRow("saved maximized") << 40 << 2 << true << true << "Turn Hints Off" << true;
+    QTest::newRow("top -999 still counts") << -999 << 0 << false << false << "Turn Hints On" << false;
+    QTest::newRow("nothing saved: as designed") << -1000 << 0 << false << false << "Hints On" << true;
+}
+
+void TestMenuForm::placementHintsAndOutlookBar()
+{
+    QFETCH(int, top);
+    QFETCH(int, state);
+    QFETCH(bool, hints);
+    QFETCH(bool, outlookBar);
+    QFETCH(QString, hintsCaption);
+    QFETCH(bool, barShown);
+    ScriptedMessages messages;
+    auto kvacct = startModule();
+    kvacct->MainFormSettings = {state, top, 30, 500, 700};
+    kvacct->Hints = hints;
+    kvacct->OutlookBar = outlookBar;
+    auto menu = startMenu(*kvacct);
+    QCOMPARE(menu->menuCommand("Hints On")->text(), hintsCaption);
+    QCOMPARE(!menu->OutlookBar->isHidden(), barShown);
+    QCOMPARE(menu->menuCommand("&Outlook Bar")->isChecked(), barShown);
+    if (top >= -999) {
+        QCOMPARE(menu->toolbarHints(), hints);
+        QCOMPARE(ui::showsHints(menu->ToolBar1->widgetForAction(menu->toolButton("Setup Clients"))), hints);
+        QCOMPARE(menu->isMaximized(), state == 2);
+        const QRect normal = state == 2 ? menu->normalGeometry() : menu->geometry();
+        QCOMPARE(normal, QRect(30, top, 700, 500));
+    } else {
+        QCOMPARE(menu->size(), QSize(800, 600));
+    }
+
+    // Closing keeps the placement and the state for the next start.
+    QVERIFY(menu->close());
+    QCOMPARE(kvacct->MainFormSettings.WindowState, state);
+    if (top >= -999)
+        QCOMPARE(kvacct->MainFormSettings.Width, 700);
+}
+
+void TestMenuForm::togglesLastToTheNextStart()
+{
+    ScriptedMessages messages;
+    {
+        auto kvacct = startModule();
+        kvacct->Hints = true;
+        kvacct->HintsText = "Yes";
+        auto menu = startMenu(*kvacct);
+        QCOMPARE(menu->menuCommand("Hints On")->text(), QString("Hints On"));
+        menu->menuCommand("Hints On")->trigger();
+        QCOMPARE(menu->menuCommand("Hints On")->text(), QString("Turn Hints On"));
+        QVERIFY(!menu->toolbarHints());
+        menu->menuCommand("&Outlook Bar")->trigger();
+        QVERIFY(menu->OutlookBar->isHidden());
+        QVERIFY(!menu->menuCommand("&Outlook Bar")->isChecked());
+        menu->menuCommand("Turn Logging On")->trigger();
+        QVERIFY(kvacct->LoggingOn);
+        QCOMPARE(menu->menuCommand("Turn Logging On")->text(), QString("Turn Logging Off"));
+        QVERIFY(menu->close());
+    }
+    // The next start reads what was written at the end of this one.
+    auto kvacct = std::make_unique<TKVAcctDM>();
+    QCOMPARE(kvacct->HintsText, QString("No"));
+    QCOMPARE(kvacct->OutlookBarText, QString("No"));
+    kvacct->GettingStarted = false;
+    kvacct->DefaultView = 3;
+    auto menu = startMenu(*kvacct);
+    QCOMPARE(menu->menuCommand("Hints On")->text(), QString("Turn Hints On"));
+    QVERIFY(!menu->toolbarHints());
+    QVERIFY(menu->OutlookBar->isHidden());
+    QVERIFY(!kvacct->LoggingOn);
+    menu->menuCommand("&Outlook Bar")->trigger();
+    menu->menuCommand("Hints On")->trigger(); // found by its designed caption
+    QCOMPARE(kvacct->OutlookBarText, QString("Yes"));
+    QCOMPARE(kvacct->HintsText, QString("Yes"));
+}
+
+void TestMenuForm::timerBlinks()
+{
+    ScriptedMessages messages;
+    auto kvacct = startModule();
+    auto menu = startMenu(*kvacct);
+    QVERIFY(!menu->Timer->isActive());
+    QCOMPARE(menu->Timer->interval(), 750);
+    QVERIFY(!menu->TimerPanelShown());
+    kvacct->TimerRunning = 1;
+    menu->TimerTimer();
+    QCOMPARE(menu->TimerImage, int(toolbarimages::TimerBlink));
+    QVERIFY(menu->TimerPanelShown());
+    QCOMPARE(menu->TimerPanel->text(), QString("Timer Running"));
+    menu->TimerTimer();
+    QCOMPARE(menu->TimerImage, int(toolbarimages::Timer));
+    kvacct->TimerRunning = 0;
+    menu->TimerTimer();
+    QVERIFY(!menu->TimerPanelShown());
+}
+
+void TestMenuForm::closingWithTimersAsksFirst()
+{
+    ScriptedMessages messages;
+    auto kvacct = startModule();
+    auto menu = startMenu(*kvacct);
+    kvacct->TimerRunning = 1;
+    messages.queue(QMessageBox::No);
+    QVERIFY(!menu->close());
+    QVERIFY(menu->isVisible());
+    const MessageShown m = messages.last();
+    QCOMPARE(m.text, QString("You have Timers running, close anyway?"));
+    QCOMPARE(m.title, QString("Confirm"));
+    QCOMPARE(m.icon, ui::MsgIcon::Question);
+    QCOMPARE(m.buttons, ui::Buttons(QMessageBox::Yes | QMessageBox::No));
+    QCOMPARE(m.defaultButton, QMessageBox::No);
+
+    // The toolbar's Exit asks the same; Yes closes.
+    messages.queue(QMessageBox::Yes);
+    menu->toolButton("Exit")->trigger();
+    QVERIFY(!menu->isVisible());
+    QCOMPARE(messages.count(), 2);
+
+    kvacct->TimerRunning = 0;
+    auto again = startMenu(*kvacct);
+    QVERIFY(again->close());
+    QCOMPARE(messages.count(), 2);
+}
+
+void TestMenuForm::closingClosesTheDockedLists()
+{
+    ScriptedMessages messages;
+    Stubs stubs;
+    stubs.widgets({"TSetupClientsForm", "TSetupEmployeesForm", "TViewClientRecapForm"});
+    auto kvacct = startModule();
+    auto menu = startMenu(*kvacct);
+    menu->menuCommand("&Clients")->trigger();
+    menu->menuCommand("&Employees")->trigger();
+    menu->menuCommand("&Client Time")->trigger();
+    QPointer<QWidget> clients = FindFormByClassName("TSetupClientsForm");
+    QPointer<QWidget> recap = FindFormByClassName("TViewClientRecapForm");
+    QVERIFY(menu->close());
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QVERIFY(!clients);
+    QVERIFY(recap);
+}
+
+void TestMenuForm::gettingStartedPage()
+{
+    ScriptedMessages messages;
+    auto kvacct = startModule();
+    kvacct->GettingStarted = true;
+    kvacct->GettingStartedText = "Yes";
+    kvacct->DefaultView = 1;
+    const int pause = ui::hintPause();
+    auto menu = startMenu(*kvacct);
+    QCOMPARE(dockedClassNames(*menu), QStringList{"TGettingStartedForm"});
+    auto *page = menu->findChild<TGettingStartedForm *>();
+    QCOMPARE(ui::helpContext(page), 10000);
+    QCOMPARE(ui::hintPause(), 100);
+    QVERIFY(page->HintPanel->text().contains("Use \"Edit your Company Information\" to setup"));
+
+    // Don't Show Again governs the next start; the page stays.
+    page->DontShowCheckbox->setChecked(true);
+    QCOMPARE(kvacct->GettingStartedText, QString("No"));
+    QVERIFY(kvacct->GettingStarted);
+    QVERIFY(page->isVisible());
+    page->DontShowCheckbox->setChecked(false);
+    QCOMPARE(kvacct->GettingStartedText, QString("Yes"));
+
+    // More Information opens the topic's help, or nothing.
+    page->LinkHover("track");
+    QCOMPARE(page->topic(), 4);
+    QVERIFY(page->HintPanel->text().contains("Set Start/Stop Time Tracking"));
+    page->MoreInformationClick();
+    QVERIFY(!ui::HelpWindow::instance() || !ui::HelpWindow::instance()->isVisible());
+    page->LinkHover("invfont");
+    page->MoreInformationClick();
+    QVERIFY(!ui::HelpWindow::instance() || !ui::HelpWindow::instance()->isVisible());
+    page->LinkHover("clients");
+    page->MoreInformationClick();
+    QCOMPARE(ui::HelpWindow::instance()->context(), 31000);
+    ui::HelpWindow::instance()->close();
+
+    // File > Getting Started brings the same page forward.
+    menu->menuCommand("&Getting Started")->trigger();
+    QCOMPARE(dockedClassNames(*menu), QStringList{"TGettingStartedForm"});
+
+    // Close frees the page, which switches the setting off.
+    QPointer<TGettingStartedForm> guard(page);
+    page->close();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QVERIFY(!guard);
+    QVERIFY(!kvacct->GettingStarted);
+    QCOMPARE(ui::hintPause(), pause);
+}
+
+void TestMenuForm::gettingStartedLinks()
+{
+    ScriptedMessages messages;
+    Stubs stubs;
+    stubs.widgets({"TSetupClientsForm", "TEnterTimeLogsWithCurrencyForm", "TViewClientPaymentsForm"});
+    stubs.dialog("TEditCompanyForm", [&](QDialog *) { return int(QDialog::Accepted); });
+    stubs.dialog("TSetupCurrencyForm");
+    auto kvacct = startModule();
+    kvacct->GettingStarted = true;
+    auto menu = startMenu(*kvacct);
+    auto *page = menu->findChild<TGettingStartedForm *>();
+
+    QCOMPARE(TGettingStartedForm::links().size(), 21);
+    menu->menuCommand("&Clients")->trigger();
+    page->LinkClick("clients");
+    // The page's docked targets are always made anew.
+    QCOMPARE(stubs.count("TSetupClientsForm"), 2);
+    QCOMPARE(page->topic(), 16);
+    // The time-log link always opens the wide view.
+    menu->resize(700, 600);
+    page->LinkClick("timelogs");
+    QCOMPARE(stubs.count("TEnterTimeLogsWithCurrencyForm"), 1);
+    page->LinkClick("cltpymts");
+    QCOMPARE(stubs.count("TViewClientPaymentsForm"), 1);
+    page->LinkClick("currency");
+    QCOMPARE(stubs.count("TSetupCurrencyForm"), 1);
+
+    // The company link refreshes the caption with the new name.
+    kvacct->CoName = "Harbor Light Partners";
+    page->LinkClick("coinfo");
+    QCOMPARE(stubs.count("TEditCompanyForm"), 1);
+    QCOMPARE(menu->windowTitle(), QString("Korvel Project Billing(tm)   (Harbor Light Partners)"));
+    QCOMPARE(messages.count(), 0);
+}
+
+void TestMenuForm::homeViewDialog_data()
+{
+    QTest::addColumn<int>("stored");
+    QTest::addColumn<QString>("checked");
+    QTest::addColumn<bool>("ok");
+    QTest::addColumn<int>("after");
+    QTest::newRow("12 shows time logs, OK stores 1") << 12 << "TimeLogsRadio" << true << 1;
+    QTest::newRow("0 shows time logs") << 0 << "TimeLogsRadio" << true << 1;
+    QTest::newRow("5 kept by OK") << 5 << "ClientRecapRadio" << true << 5;
+    QTest::newRow("8 projects") << 8 << "ProjectsRadio" << true << 8;
+    QTest::newRow("cancel keeps 12") << 12 << "TimeLogsRadio" << false << 12;
+}
+
+void TestMenuForm::homeViewDialog()
+{
+    QFETCH(int, stored);
+    QFETCH(QString, checked);
+    QFETCH(bool, ok);
+    QFETCH(int, after);
+    ScriptedMessages messages;
+    Stubs stubs;
+    auto kvacct = startModule();
+    auto menu = startMenu(*kvacct);
+    kvacct->DefaultView = stored;
+    QString seen;
+    bool checkedAtStart = false;
+    stubs.real = [&](QDialog *d) {
+        auto *form = qobject_cast<TSelectHomeViewForm *>(d);
+        seen = form->windowTitle();
+        checkedAtStart = form->findChild<QRadioButton *>(checked)->isChecked();
+        (ok ? form->OkBtn : form->CancelBtn)->click();
+        return form->result();
+    };
+    menu->menuCommand("Select Home View")->trigger();
+    QCOMPARE(seen, QString("Home View"));
+    QVERIFY2(checkedAtStart, qPrintable(checked));
+    QCOMPARE(kvacct->DefaultView, after);
+
+    // Another choice through the buttons.
+    stubs.real = [](QDialog *d) {
+        auto *form = qobject_cast<TSelectHomeViewForm *>(d);
+        form->ClientArRadio->setChecked(true);
+        form->OkBtn->click();
+        return form->result();
+    };
+    menu->menuCommand("Select Home View")->trigger();
+    QCOMPARE(kvacct->DefaultView, 6);
+}
+
+void TestMenuForm::aboutBox()
+{
+    ScriptedMessages messages;
+    Stubs stubs;
+    auto kvacct = startModule();
+    kvacct->DataVersion = "1.6.3"; // never what the box shows
+    auto menu = startMenu(*kvacct, false);
+    menu->FirstActivation = false;
+    QString caption, version;
+    bool picture = false;
+    stubs.real = [&](QDialog *d) {
+        caption = d->windowTitle();
+        version = d->findChild<QLabel *>("VersionLabel")->text();
+        picture = !d->findChild<QLabel *>("ProgramIcon")->pixmap().isNull();
+        return int(QDialog::Accepted);
+    };
+    menu->menuCommand("&About")->trigger();
+    QVERIFY(picture);
+    QCOMPARE(caption, QString("Korvel Project Billing"));
+    QCOMPARE(version, QString("Version (1.7.0)"));
+    QCOMPARE(menu->windowTitle(), "Korvel Project Billing(tm)   (" + kCompany + ")");
+}
+
+void TestMenuForm::shiftF11OpensLanguageTemplates()
+{
+    ScriptedMessages messages;
+    Stubs stubs;
+    stubs.dialog("TSetupLanguageTemplatesForm");
+    auto kvacct = startModule();
+    auto menu = startMenu(*kvacct);
+    QVERIFY(!menu->menuCommand("Language Templates")->isVisible());
+    menu->FormKeyDown(Qt::Key_F11, Qt::NoModifier);
+    QCOMPARE(stubs.count("TSetupLanguageTemplatesForm"), 0);
+    menu->FormKeyDown(Qt::Key_F11, Qt::ShiftModifier);
+    QCOMPARE(stubs.count("TSetupLanguageTemplatesForm"), 1);
+}
+
+QTEST_MAIN(TestMenuForm)
+#include "tst_menuform.moc"
