@@ -4,7 +4,10 @@
 #include "app/forms/EditCompanyForm.h"
 #include "app/forms/FirstTimeNoFolderForm.h"
 #include "app/forms/SelectCompanyForm.h"
+#include "app/forms/ScreenRegistry.h"
 #include "app/forms/SetupCompanyForm.h"
+#include "platform/ui/FormUtils.h"
+#include "platform/ui/ModalRunner.h"
 #include "platform/ui/Messages.h"
 
 #include <QCheckBox>
@@ -52,15 +55,19 @@ private slots:
         QFETCH(QStringList, messages);
         TestEnv env;
         TKVAcctDM kv;
-        int preferences = 0;
-        TFirstTimeNoFolderForm::userPreferences() = [&](QWidget *) { ++preferences; };
+        ScopedScreen preferencesScreen("TSetPreferencesForm", [] { return new QDialog; });
+        QStringList ran;
+        ui::ScopedModalRunner runner([&](QDialog *d) {
+            ran << ui::formClassName(d);
+            d->done(QDialog::Accepted);
+            return int(QDialog::Accepted);
+        });
         ScriptedMessages box;
         TFirstTimeNoFolderForm form(kv);
         QCOMPARE(form.windowTitle(), QString("Welcome"));
         QVERIFY(form.findChild<QRadioButton *>("SampleDataRadioBtn")->isChecked());
         form.findChild<QRadioButton *>(sample ? "SampleDataRadioBtn" : "SetupCompanyRadioBtn")->setChecked(true);
         form.findChild<QPushButton *>("OkBtn")->click();
-        TFirstTimeNoFolderForm::userPreferences() = {};
 
         QVERIFY(form.Completed);
         QCOMPARE(form.result(), int(QDialog::Accepted));
@@ -68,7 +75,7 @@ private slots:
         for (int i = 0; i < box.count(); ++i)
             got << said(box, i);
         QCOMPARE(got, messages);
-        QCOMPARE(preferences, 1);
+        QCOMPARE(ran, QStringList{"TSetPreferencesForm"});
         QVERIFY(kv.CompanyIsOpen());
         QCOMPARE(kv.CoName == "New Company", !sample);
         QCOMPARE(QFileInfo::exists(QDir(kv.DataFolderName).filePath("InvLogo.bmp")), sample);

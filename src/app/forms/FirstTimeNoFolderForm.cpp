@@ -3,9 +3,12 @@
 #include "app/CompanyDM.h"
 #include "app/KVAcctDM.h"
 #include "app/forms/Guarded.h"
+#include "app/forms/ScreenRegistry.h"
 #include "platform/ui/BusyCursor.h"
+#include "platform/ui/FormUtils.h"
 #include "platform/ui/HelpWindow.h"
 #include "platform/ui/Messages.h"
+#include "platform/ui/ModalRunner.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -13,12 +16,6 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QVBoxLayout>
-
-std::function<void(QWidget *)> &TFirstTimeNoFolderForm::userPreferences()
-{
-    static std::function<void(QWidget *)> open;
-    return open;
-}
 
 TFirstTimeNoFolderForm::TFirstTimeNoFolderForm(TKVAcctDM &kv, QWidget *parent) : QDialog(parent), m_kv(kv)
 {
@@ -100,8 +97,15 @@ void TFirstTimeNoFolderForm::OkBtnClick()
     if (sample)
         ui::Messages::info(QStringLiteral("Sample data has been added.\r\n\r\nThe sample data contains dates from 2008"),
                            QStringLiteral("Sample Data"));
-    if (userPreferences())
-        userPreferences()(this);
+    // "User Preferences", once that screen is part of the program.
+    const QString preferences = QStringLiteral("TSetPreferencesForm");
+    if (QObject *screen = ScreenRegistry::instance().create(preferences)) {
+        if (auto *dialog = qobject_cast<QDialog *>(screen)) {
+            ui::setFormClassName(dialog, preferences);
+            ui::execModal(dialog);
+        }
+        delete screen;
+    }
     done(QDialog::Accepted);
 }
 

@@ -1,7 +1,6 @@
 #pragma once
 
 #include <QDialog>
-#include <functional>
 
 class TKVAcctDM;
 class QRadioButton;
@@ -18,9 +17,6 @@ public:
     explicit TFirstTimeNoFolderForm(TKVAcctDM &kv, QWidget *parent = nullptr);
 
     bool Completed = false;
-
-    // The "User Preferences" dialog, opened at the end once it is linked in.
-    static std::function<void(QWidget *parent)> &userPreferences();
 
     void OkBtnClick();
     void reject() override;
