@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 
 namespace db {
 class Database;
@@ -73,8 +74,9 @@ public:
     // Taken through SQLite, so writers of other connections neither tear it
     // nor wait for it.
     bool BackupDatabase();
-    // The snapshot holds that table.
-    bool BackupHoldsTable(const QString &tableName);
+    // The tables of the snapshot in the Backup folder, read without
+    // changing it; empty when there is none or it fails its check.
+    QStringList BackupTableNames();
     // Rebuilds the table's indexes and checks it whole, holding the write
     // lock meanwhile; any failure raises "An error occurred Rebuilding: ".
     void RebuildTable(const QString &tableName, const QString &description);

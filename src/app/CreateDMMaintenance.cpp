@@ -9,7 +9,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QUuid>
-#include <memory>
+#include <sqlite3.h>
 
 bool TCreateDM::CreateBackupFolder()
 {
@@ -37,27 +37,49 @@ bool TCreateDM::BackupDatabase()
         QFile::remove(partial);
         return false;
     }
-    // The earlier backup goes only once the new one is complete.
-    QFile::remove(target + QStringLiteral("-wal"));
-    QFile::remove(target + QStringLiteral("-shm"));
-    if (QFileInfo::exists(target) && !QFile::remove(target)) {
+    // The earlier copy is kept aside until the new one is in its place.
+    const QString earlier = target + QStringLiteral(".old");
+    QFile::remove(earlier);
+    const bool hadEarlier = QFileInfo::exists(target);
+    if (hadEarlier && !QFile::rename(target, earlier)) {
         QFile::remove(partial);
         return false;
     }
-    return QFile::rename(partial, target);
-}
-
-bool TCreateDM::BackupHoldsTable(const QString &tableName)
-{
-    const QString file = datafiles::companyDataFile(BackupFolder());
-    if (!QFileInfo::exists(file))
-        return false;
-    try {
-        std::unique_ptr<db::Database> backup = db::Database::open(file, m_database.session());
-        return backup->tableExists(tableName);
-    } catch (const KorvelError &) {
+    QFile::remove(target + QStringLiteral("-wal"));
+    QFile::remove(target + QStringLiteral("-shm"));
+    if (!QFile::rename(partial, target)) {
+        QFile::remove(partial);
+        if (hadEarlier)
+            QFile::rename(earlier, target);
         return false;
     }
+    QFile::remove(earlier);
+    return true;
+}
+
+QStringList TCreateDM::BackupTableNames()
+{
+    QStringList names;
+    const QByteArray file = datafiles::companyDataFile(BackupFolder()).toUtf8();
+    if (!QFileInfo::exists(QString::fromUtf8(file)))
+        return names;
+    sqlite3 *handle = nullptr;
+    if (sqlite3_open_v2(file.constData(), &handle, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK) {
+        auto rows = [handle](const char *sql) {
+            QStringList out;
+            sqlite3_stmt *statement = nullptr;
+            if (sqlite3_prepare_v2(handle, sql, -1, &statement, nullptr) == SQLITE_OK) {
+                while (sqlite3_step(statement) == SQLITE_ROW)
+                    out << QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(statement, 0)));
+            }
+            sqlite3_finalize(statement);
+            return out;
+        };
+        if (rows("PRAGMA quick_check") == QStringList{QStringLiteral("ok")})
+            names = rows("SELECT name FROM sqlite_master WHERE type = 'table'");
+    }
+    sqlite3_close(handle);
+    return names;
 }
 
 void TCreateDM::RebuildTable(const QString &tableName, const QString &description)

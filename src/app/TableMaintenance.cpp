@@ -148,12 +148,12 @@ bool TableMaintenance::RunBackup()
         return false;
     // One snapshot holds every table; the lines then report each table's
     // files as the user knows them.
-    const bool snapshot = m_create.BackupDatabase();
+    const QStringList saved = m_create.BackupDatabase() ? m_create.BackupTableNames() : QStringList();
     for (const BackupFile &f : backupFiles()) {
         const QString what = f.description + QStringLiteral(" (") + f.file + QStringLiteral(")");
         add(QStringLiteral("Starting Backup of ") + what + QStringLiteral(" @ ") + stamp(clock()));
         pump();
-        if (snapshot && m_create.BackupHoldsTable(f.table))
+        if (saved.contains(f.table, Qt::CaseInsensitive))
             add(QStringLiteral("Backup of ") + what + QStringLiteral(" complete @ ") + stamp(clock()));
         else
             add(QStringLiteral("Could not backup ") + what);
