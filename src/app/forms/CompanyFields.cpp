@@ -1,6 +1,11 @@
 #include "app/forms/CompanyFields.h"
 
+#include "app/forms/ScreenRegistry.h"
+#include "platform/ui/FormUtils.h"
+#include "platform/ui/ModalRunner.h"
+
 #include <QCheckBox>
+#include <QDialog>
 #include <QFormLayout>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -50,6 +55,16 @@ CompanyFields::CompanyFields(QWidget *owner, QFormLayout *form, Kind kind)
     m_multiCurrency->setObjectName(QStringLiteral("MultiCurrencyCheckBox"));
     auto *info = new QLabel(QStringLiteral("<a href=\"#\">Information on Currency</a>"), owner);
     info->setObjectName(QStringLiteral("CurrencyInfoLabel"));
+    QObject::connect(info, &QLabel::linkActivated, owner, [] {
+        const QString name = QStringLiteral("TViewCurrencyMessageForm");
+        if (QObject *screen = ScreenRegistry::instance().create(name)) {
+            if (auto *dialog = qobject_cast<QDialog *>(screen)) {
+                ui::setFormClassName(dialog, name);
+                ui::execModal(dialog);
+            }
+            delete screen;
+        }
+    });
     auto *currencyRow = new QHBoxLayout;
     currencyRow->addWidget(m_multiCurrency);
     currencyRow->addWidget(info);
