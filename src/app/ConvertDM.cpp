@@ -7,15 +7,22 @@
 
 DataVersion DataVersion::parse(const QString &text)
 {
+    // Missing parts count as 0 ("1.1" is 1.1.0), as the start-up module reads them.
     DataVersion v;
     const QStringList parts = text.trimmed().split(QLatin1Char('.'));
-    if (parts.size() != 3)
+    if (parts.isEmpty() || parts.size() > 3)
         return v;
-    bool ok[3] = {false, false, false};
-    v.major = parts[0].toInt(&ok[0]);
-    v.minor = parts[1].toInt(&ok[1]);
-    v.release = parts[2].toInt(&ok[2]);
-    v.valid = ok[0] && ok[1] && ok[2] && v.major >= 0 && v.minor >= 0 && v.release >= 0;
+    int numbers[3] = {0, 0, 0};
+    for (int i = 0; i < parts.size(); ++i) {
+        bool ok = false;
+        numbers[i] = parts[i].toInt(&ok);
+        if (!ok || numbers[i] < 0)
+            return v;
+    }
+    v.major = numbers[0];
+    v.minor = numbers[1];
+    v.release = numbers[2];
+    v.valid = true;
     return v;
 }
 

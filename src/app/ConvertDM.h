@@ -9,8 +9,8 @@ namespace db {
 class FolderDatabase;
 }
 
-// A data version read as three numbers ("1.0.10" is 1, 0, 10). Text that is
-// not three dot-separated numbers is not valid.
+// A data version read as three numbers ("1.0.10" is 1, 0, 10; "1.1" is
+// 1, 1, 0). Text that is not up to three dot-separated numbers is not valid.
 struct DataVersion
 {
     int major = 0;

@@ -155,6 +155,7 @@ private slots:
         QTest::newRow("1.4.1 unlisted") << "1.4.1" << QVector<int>{7, 8, 9};
         QTest::newRow("1.4.3") << "1.4.3" << QVector<int>{7, 8, 9};
         QTest::newRow("1.5.2") << "1.5.2" << QVector<int>{8, 9};
+        QTest::newRow("1.5 short") << "1.5" << QVector<int>{8, 9};
         QTest::newRow("1.6.4") << "1.6.4" << QVector<int>{};
         QTest::newRow("1.7.0") << "1.7.0" << QVector<int>{};
     }
@@ -251,6 +252,7 @@ private slots:
         QTest::newRow("newer release") << "1.7.1" << "newer than this program";
         QTest::newRow("newer major") << "2.0.0" << "newer than this program";
         QTest::newRow("garbage") << "one" << "cannot be read";
+        QTest::newRow("four parts") << "1.5.2.1" << "cannot be read";
     }
     void unreadableOrNewerDataIsRefused()
     {
