@@ -3,6 +3,7 @@
 #include "app/forms/MenuForm.h"
 #include "app/forms/ScreenRegistry.h"
 #include "app/forms/SplashForm.h"
+#include "billing/InvoiceRepairHook.h"
 #include "platform/core/Errors.h"
 #include "platform/core/Resources.h"
 #include "platform/ui/Application.h"
@@ -32,6 +33,7 @@ int main(int argc, char *argv[])
     ui::installHintTiming();
     ui::installHelpKey();
     registerProgramScreens();
+    installInvoiceRepairForRebuild();
 
     auto kvacct = std::make_unique<TKVAcctDM>();
     auto debug = std::make_unique<TDebugDM>(*kvacct);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 
 namespace db {
 class Database;
@@ -50,6 +51,9 @@ public:
 
     // Every table of a company, in creation order; stops at the first failure.
     void CreateAllTables();
+    // The table of that name from the company registry, as its own create
+    // operation makes it.
+    void CreateTable(const QString &name) { createTable(name); }
 
     // Makes the data folder (one level) when missing and connects the company
     // database to it, creating the data file there.
@@ -60,6 +64,22 @@ public:
     // Gives every one-project invoice (kinds 3 and 4) the project of its
     // first billed line and every other invoice project 0.
     void FillInvoiceProjects();
+
+    // The "Backup" folder inside the data folder exists or could be made
+    // (one level).
+    bool CreateBackupFolder();
+    QString BackupFolder() const;
+    // One consistent snapshot of the whole company database into the Backup
+    // folder, replacing an earlier one only once the new one is complete.
+    // Taken through SQLite, so writers of other connections neither tear it
+    // nor wait for it.
+    bool BackupDatabase();
+    // The tables of the snapshot in the Backup folder, read without
+    // changing it; empty when there is none or it fails its check.
+    QStringList BackupTableNames();
+    // Rebuilds the table's indexes and checks it whole, holding the write
+    // lock meanwhile; any failure raises "An error occurred Rebuilding: ".
+    void RebuildTable(const QString &tableName, const QString &description);
 
     db::FolderDatabase &database() const { return m_database; }
 

@@ -1,4 +1,5 @@
 #include "TestEnv.h"
+#include "app/forms/FirstTimeNoFolderForm.h"
 #include "app/DataFiles.h"
 #include "app/FirstCompany.h"
 #include "app/KVAcctDM.h"
@@ -254,7 +255,7 @@ void TestMenuForm::firstStartMakesTheSampleCompany_data()
     QTest::addColumn<bool>("wizard");
     QTest::addColumn<int>("wizardResult");
     QTest::addColumn<bool>("open");
-    QTest::newRow("built-in sample company") << false << 0 << true;
+    QTest::newRow("welcome wizard, sample data") << false << 0 << true;
     QTest::newRow("wizard completed") << true << int(QDialog::Accepted) << true;
     QTest::newRow("wizard cancelled") << true << int(QDialog::Rejected) << false;
 }
@@ -270,6 +271,12 @@ void TestMenuForm::firstStartMakesTheSampleCompany()
     auto kvacct = std::make_unique<TKVAcctDM>();
     QVERIFY(kvacct->NeedsFirstRun());
     kvacct->DefaultView = 3;
+    if (!wizard)
+        stubs.real = [](QDialog *d) {
+            if (auto *welcome = qobject_cast<TFirstTimeNoFolderForm *>(d))
+                welcome->OkBtnClick();
+            return d->result();
+        };
     if (wizard)
         stubs.dialog("TFirstTimeNoFolderForm", [&](QDialog *d) {
             const bool ok = wizardResult == QDialog::Accepted;

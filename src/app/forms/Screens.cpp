@@ -1,6 +1,13 @@
 #include "app/DebugDM.h"
 #include "app/KVAcctDM.h"
 #include "app/forms/AboutForm.h"
+#include "app/forms/BackupTablesForm.h"
+#include "app/forms/ConvertVersionsForm.h"
+#include "app/forms/EditCompanyForm.h"
+#include "app/forms/FirstTimeNoFolderForm.h"
+#include "app/forms/RepairTablesForm.h"
+#include "app/forms/SelectCompanyForm.h"
+#include "app/forms/SetupCompanyForm.h"
 #include "app/forms/EditSMTPForm.h"
 #include "app/forms/GettingStartedForm.h"
 #include "app/forms/MenuForm.h"
@@ -8,6 +15,7 @@
 #include "app/forms/SelectHomeViewForm.h"
 #include "app/forms/ViewLogForm.h"
 #include "billing/forms/EditInvoiceNumberForm.h"
+#include "platform/ui/FormUtils.h"
 #include "platform/ui/HelpWindow.h"
 #include "platform/ui/Messages.h"
 #include "setup/SetupDM.h"
@@ -36,4 +44,15 @@ void registerProgramScreens()
     });
     r.add(QStringLiteral("TEditInvoiceNumberForm"),
           [=] { return new TEditInvoiceNumberForm(SetupContext::from(*kvacct())); });
+
+    r.add(QStringLiteral("TFirstTimeNoFolderForm"), [=] { return new TFirstTimeNoFolderForm(*kvacct()); });
+    r.add(QStringLiteral("TSetupCompanyForm"), [=] { return new TSetupCompanyForm(*kvacct()); });
+    // The dialog itself is not open yet when it is made: it counts as one.
+    r.add(QStringLiteral("TEditCompanyForm"),
+          [=] { return new TEditCompanyForm(*kvacct(), int(ui::openForms().size()) + 1); });
+    r.add(QStringLiteral("TSelectCompanyForm"), [=] { return new TSelectCompanyForm(*kvacct()); });
+    r.add(QStringLiteral("TDeleteCompanyForm"), [=] { return new TDeleteCompanyForm(*kvacct()); });
+    r.add(QStringLiteral("TConvertVersionsForm"), [=] { return new TConvertVersionsForm(*kvacct()); });
+    r.add(QStringLiteral("TBackupTablesForm"), [=] { return new TBackupTablesForm(kvacct()->KVAcctDatabase); });
+    r.add(QStringLiteral("TRepairTablesForm"), [=] { return new TRepairTablesForm(kvacct()->KVAcctDatabase); });
 }

@@ -7,6 +7,7 @@ static void initCoreResourceFiles()
 {
     // One Q_INIT_RESOURCE line per .qrc under resources/core/.
     Q_INIT_RESOURCE(phrases);
+    Q_INIT_RESOURCE(logo);
 }
 
 namespace korvel {

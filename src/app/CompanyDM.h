@@ -1,0 +1,62 @@
+#pragma once
+
+#include "platform/db/Record.h"
+
+#include <QDate>
+#include <QString>
+#include <functional>
+
+class TKVAcctDM;
+
+// What the company screens do to the data: the first company of the
+// wizard, a new company, a change of the current company's row and data
+// folder, and the delete of a catalog row. The screens ask the questions;
+// this does the work, so every path is testable without a window.
+class TCompanyDM
+{
+public:
+    explicit TCompanyDM(TKVAcctDM &kv);
+
+    static QString logoFileName() { return QStringLiteral("InvLogo.bmp"); }
+
+    // The wizard's OK: catalog in the company folder with its first company
+    // (the sample company or "New Company"), its data folder with all tables,
+    // the sample rows and logo when asked for, the version stamp and the
+    // views' start dates. A failure removes the catalog row again and raises
+    // AppError.
+    void CreateFirstCompany(bool sample, const QDate &today = QDate::currentDate());
+
+    // The new-company dialog's OK: posts `row` (DataFolderName names the
+    // folder), builds the folder with all tables, sets the multi-currency
+    // flag, stamps the version, loads the sample rows when `loadSample`
+    // answers yes, and opens the new company. A failure removes the row
+    // again, leaves the previous company open and raises AppError. Returns
+    // the new company's ID.
+    int CreateNewCompany(Record row, bool multiCurrency, const std::function<bool()> &loadSample);
+
+    // The same folder, whatever the spelling (trailing separator, "./",
+    // symbolic links).
+    static bool SameFolder(const QString &a, const QString &b);
+    // The folder already holds a company's tables.
+    static bool FolderHoldsCompany(const QString &folder);
+
+    // The edit dialog's OK. `row` carries the catalog fields (with ID);
+    // when its DataFolderName is another folder than `oldFolder`, a folder
+    // that already holds company tables is opened as it is (the screen asks
+    // first), any other gets all tables anew. The flag goes into the
+    // `Defaults` of the folder the company goes on with. A folder that
+    // cannot be made raises AppError and leaves the row and company as they
+    // were.
+    void SaveCompanyEdit(Record row, bool multiCurrency, const QString &oldFolder);
+
+    // The multi-currency flag of the open company's first `Defaults` row
+    // (`whenEmpty` without one).
+    bool MultiCurrencyFlag(bool whenEmpty);
+
+    void DeleteCompany(int id, const QString &name);
+
+private:
+    void writeMultiCurrencyFlag(bool on);
+
+    TKVAcctDM &m_kv;
+};

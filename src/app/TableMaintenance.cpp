@@ -1,0 +1,176 @@
+#include "app/TableMaintenance.h"
+
+#include "app/CreateDM.h"
+#include "platform/core/Errors.h"
+
+#include <QLocale>
+
+namespace invoicerepair {
+namespace {
+FixOpenItems &registered()
+{
+    static FixOpenItems fix;
+    return fix;
+}
+} // namespace
+
+void setFixInvoiceOpenItems(FixOpenItems fix)
+{
+    registered() = std::move(fix);
+}
+
+bool hasFixInvoiceOpenItems()
+{
+    return bool(registered());
+}
+
+void fixInvoiceOpenItems(db::FolderDatabase &database)
+{
+    if (registered())
+        registered()(database);
+}
+} // namespace invoicerepair
+
+namespace {
+
+TableMaintenance::BackupFile file(const char *table, const char *file, const char *description)
+{
+    return {QString::fromLatin1(table), QString::fromLatin1(file), QString::fromLatin1(description)};
+}
+
+QVector<TableMaintenance::BackupFile> threeFiles(const char *table, const char *base, const char *name,
+                                                 const char *memo = "Memo File")
+{
+    const QString b = QString::fromLatin1(base);
+    const QString n = QString::fromLatin1(name);
+    return {{QString::fromLatin1(table), b + ".dat", n + " Data File"},
+            {QString::fromLatin1(table), b + ".idx", n + " Indexes"},
+            {QString::fromLatin1(table), b + ".blb", n + " " + QString::fromLatin1(memo)}};
+}
+
+QVector<TableMaintenance::BackupFile> twoFiles(const char *table, const char *base, const char *name)
+{
+    return threeFiles(table, base, name).mid(0, 2);
+}
+
+} // namespace
+
+const QVector<TableMaintenance::BackupFile> &TableMaintenance::backupFiles()
+{
+    static const QVector<BackupFile> files = [] {
+        QVector<BackupFile> f;
+        f << threeFiles("ArActy", "ArActy", "A/R Activity") << threeFiles("ArOpen", "ArOpen", "A/R Open")
+          << threeFiles("ArPymt", "ArPymt", "A/R Payments") << twoFiles("BankAcct", "Bankacct", "Bank Accounts")
+          << threeFiles("Checks", "Checks", "Checks") << twoFiles("ChkDedct", "ChkDedct", "Employee Deductions")
+          << threeFiles("Clients", "Clients", "Clients") << twoFiles("CltPhone", "CltPhone", "Client Phones")
+          << twoFiles("CltTypes", "CltTypes", "Client Types") << threeFiles("Contacts", "Contacts", "Contacts")
+          << twoFiles("ConPhone", "ConPhone", "Contact Phones") << twoFiles("Currency", "Currency", "Currency")
+          << twoFiles("Defaults", "Defaults", "Defaults") << twoFiles("Deducts", "Deducts", "Deductions")
+          << threeFiles("Employee", "Employee", "Employees") << twoFiles("ExpCodes", "ExpCodes", "Expense Codes")
+          << threeFiles("Expenses", "Expenses", "Expenses", "Memo Data")
+          << threeFiles("Invoices", "Invoices", "Invoices", "Memo Data");
+        // The comments table names its files a little differently.
+        f << file("InvCmts", "InvCmts.dat", "Invoices Comments File")
+          << file("InvCmts", "InvCmts.idx", "Invoices Comments Indexes")
+          << file("InvCmts", "InvCmts.blb", "Invoices Comments Memo Data");
+        f << threeFiles("Jobs", "Jobs", "Projects", "Memo Data") << twoFiles("Language", "Language", "Invoice Language")
+          << twoFiles("NextNums", "NextNums", "Next Invoice Number") << twoFiles("TaskCode", "TaskCode", "Task Codes")
+          << threeFiles("TimeLog", "TimeLog", "Time Logs", "Memo Data")
+          << threeFiles("MiscInv", "MiscInv", "Misc. Invoices", "Memo Data")
+          << threeFiles("MiscPay", "MiscPay", "Misc. Payments", "Memo Data")
+          << threeFiles("Vendors", "Vendors", "Vendors", "Memo Data")
+          << threeFiles("VenExps", "VenExps", "Vendor Expenses", "Memo Data") << twoFiles("Version", "Version", "Version");
+        return f;
+    }();
+    return files;
+}
+
+const QVector<TableMaintenance::RebuildEntry> &TableMaintenance::rebuildTables()
+{
+    static const QVector<RebuildEntry> tables = [] {
+        const char *pairs[][2] = {
+            {"ArActy", "A/R Activity"},        {"ArOpen", "A/R Open"},
+            {"ArPymt", "A/R Payments"},        {"Bankacct", "Bank Accounts"},
+            {"Checks", "Checks"},              {"ChkDedct", "Employee Deductions"},
+            {"Clients", "Clients"},            {"CltPhone", "Client Phones"},
+            {"CltTypes", "Client Types"},      {"Contacts", "Contacts"},
+            {"ConPhone", "Contact Phones"},    {"Currency", "Currency"},
+            {"Deducts", "Deductions"},         {"Defaults", "Defaults"},
+            {"Employee", "Employees"},         {"ExpCodes", "Expense Codes"},
+            {"Expenses", "Expenses"},          {"Invoices", "Invoices"},
+            {"InvCmts", "Invoices Comments"},  {"Jobs", "Jobs"},
+            {"MiscInv", "Misc. Invoice Info"}, {"MiscPay", "Misc. Payment Info"},
+            {"NextNums", "Next Invoice Number"}, {"TaskCode", "Task Codes"},
+            {"TimeLog", "Time Logs"},          {"Vendors", "Vendors"},
+            {"VenExps", "Vendor Expenses"},    {"Version", "Version"},
+        };
+        QVector<RebuildEntry> t;
+        for (const auto &p : pairs)
+            t.append({QString::fromLatin1(p[0]), QString::fromLatin1(p[1])});
+        return t;
+    }();
+    return tables;
+}
+
+QString TableMaintenance::stamp(const QDateTime &when)
+{
+    // Month names stay English whatever the desktop language, as the log
+    // lines always were.
+    return QLocale::c().toString(when, QStringLiteral("dd-MMM-yyyy hh:mm:ss"));
+}
+
+QString TableMaintenance::backupFolderMessage()
+{
+    return QStringLiteral("An error occurred creating Backup folder.\r\n"
+                          "Please check Errors Section in the Users Manual for possible reasons.");
+}
+
+TableMaintenance::TableMaintenance(TCreateDM &create, AddLine addLine)
+    : m_create(create), m_addLine(std::move(addLine))
+{
+}
+
+void TableMaintenance::add(const QString &line)
+{
+    if (m_addLine)
+        m_addLine(line);
+}
+
+void TableMaintenance::pump()
+{
+    if (processEvents)
+        processEvents();
+}
+
+bool TableMaintenance::RunBackup()
+{
+    if (!m_create.CreateBackupFolder())
+        return false;
+    // One snapshot holds every table; the lines then report each table's
+    // files as the user knows them.
+    const QStringList saved = m_create.BackupDatabase() ? m_create.BackupTableNames() : QStringList();
+    for (const BackupFile &f : backupFiles()) {
+        const QString what = f.description + QStringLiteral(" (") + f.file + QStringLiteral(")");
+        add(QStringLiteral("Starting Backup of ") + what + QStringLiteral(" @ ") + stamp(clock()));
+        pump();
+        if (saved.contains(f.table, Qt::CaseInsensitive))
+            add(QStringLiteral("Backup of ") + what + QStringLiteral(" complete @ ") + stamp(clock()));
+        else
+            add(QStringLiteral("Could not backup ") + what);
+    }
+    return true;
+}
+
+void TableMaintenance::RunRebuild(bool backupFirst)
+{
+    if (backupFirst && !RunBackup())
+        throw AppError(backupFolderMessage());
+    for (const RebuildEntry &t : rebuildTables()) {
+        const QString what = t.description + QStringLiteral(" (") + t.table + QStringLiteral(".dat)");
+        add(QStringLiteral("Starting Build of ") + what + QStringLiteral(" @ ") + stamp(clock()));
+        pump();
+        m_create.RebuildTable(t.table, t.description);
+        add(QStringLiteral("Build of ") + what + QStringLiteral(" complete @ ") + stamp(clock()));
+    }
+    invoicerepair::fixInvoiceOpenItems(m_create.database());
+}

@@ -1,0 +1,68 @@
+#pragma once
+
+#include <QDateTime>
+#include <QString>
+#include <QVector>
+#include <functional>
+
+class TCreateDM;
+namespace db {
+class FolderDatabase;
+}
+
+// The receivable repair that ends a rebuild belongs to invoicing; it is
+// registered here when invoicing is linked in, so the rebuild runs it
+// without depending on it.
+namespace invoicerepair {
+using FixOpenItems = std::function<void(db::FolderDatabase &)>;
+void setFixInvoiceOpenItems(FixOpenItems fix);
+bool hasFixInvoiceOpenItems();
+void fixInvoiceOpenItems(db::FolderDatabase &database);
+} // namespace invoicerepair
+
+// The progress of a backup or a rebuild, one line per step, with the texts
+// the maintenance screens show.
+class TableMaintenance
+{
+public:
+    struct BackupFile
+    {
+        QString table;
+        QString file;
+        QString description;
+    };
+    struct RebuildEntry
+    {
+        QString table;
+        QString description;
+    };
+    static const QVector<BackupFile> &backupFiles();
+    static const QVector<RebuildEntry> &rebuildTables();
+    static QString stamp(const QDateTime &when);
+
+    static QString backupFolderMessage();
+    static QString finishedBackupMessage() { return QStringLiteral("Finished Backup"); }
+    static QString finishedRebuildMessage() { return QStringLiteral("Finished Rebuild"); }
+
+    using AddLine = std::function<void(const QString &)>;
+    TableMaintenance(TCreateDM &create, AddLine addLine);
+
+    // Called after each "Starting" line so a screen can repaint.
+    std::function<void()> processEvents;
+    std::function<QDateTime()> clock = [] { return QDateTime::currentDateTime(); };
+
+    // False when the Backup folder cannot be made; nothing is copied then.
+    bool RunBackup();
+    // Rebuilds every table and then repairs the invoices' open items; the
+    // first failure raises its AppError and ends the run. With `backupFirst`
+    // a backup runs before, and a backup that cannot make its folder raises
+    // its message instead of rebuilding unprotected.
+    void RunRebuild(bool backupFirst);
+
+private:
+    void add(const QString &line);
+    void pump();
+
+    TCreateDM &m_create;
+    AddLine m_addLine;
+};

@@ -1,0 +1,84 @@
+#include "app/forms/BackupTablesForm.h"
+
+#include "app/TableMaintenance.h"
+#include "app/forms/Guarded.h"
+#include "platform/ui/BusyCursor.h"
+#include "platform/ui/HelpWindow.h"
+
+#include <QCoreApplication>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTimer>
+#include <QVBoxLayout>
+
+QPlainTextEdit *addProgressGroup(QDialog *dialog, QVBoxLayout *layout)
+{
+    auto *group = new QGroupBox(QStringLiteral(" Progress "), dialog);
+    group->setObjectName(QStringLiteral("ProgressGroupBox"));
+    auto *memo = new QPlainTextEdit(group);
+    memo->setObjectName(QStringLiteral("ProgressMemo"));
+    memo->setReadOnly(true);
+    auto *inner = new QVBoxLayout(group);
+    inner->addWidget(memo);
+    layout->addWidget(group);
+    return memo;
+}
+
+TBackupTablesForm::TBackupTablesForm(db::FolderDatabase &company, QWidget *parent)
+    : QDialog(parent), m_create(company)
+{
+    setObjectName(QStringLiteral("BackupTablesForm"));
+    setWindowTitle(QStringLiteral("Backup Data"));
+    ui::setHelpContext(this, HelpContext);
+    setModal(true);
+    auto *layout = new QVBoxLayout(this);
+    m_memo = addProgressGroup(this, layout);
+    m_ok = new QPushButton(QStringLiteral("&Start"), this);
+    m_ok->setObjectName(QStringLiteral("OkBtn"));
+    m_cancel = new QPushButton(QStringLiteral("&Cancel"), this);
+    m_cancel->setObjectName(QStringLiteral("CancelBtn"));
+    connect(m_ok, &QPushButton::clicked, this, guarded([this] { StartBackup(); }));
+    connect(m_cancel, &QPushButton::clicked, this, &QDialog::reject);
+    auto *buttons = new QHBoxLayout;
+    buttons->addStretch();
+    buttons->addWidget(m_ok);
+    buttons->addWidget(m_cancel);
+    layout->addLayout(buttons);
+    resize(560, 400);
+}
+
+void TBackupTablesForm::showEvent(QShowEvent *event)
+{
+    QDialog::showEvent(event);
+    if (StartAtOnce && !m_started)
+        QTimer::singleShot(0, this, guarded([this] { StartBackup(); }));
+}
+
+void TBackupTablesForm::StartBackup()
+{
+    if (m_started && Finished)
+        return;
+    m_started = true;
+    m_ok->setEnabled(false);
+    m_cancel->setEnabled(false);
+    ui::BusyCursor busy;
+    TableMaintenance run(m_create, [this](const QString &line) { m_memo->appendPlainText(line); });
+    run.processEvents = [] { QCoreApplication::processEvents(); };
+    const bool done = run.RunBackup();
+    busy.restore();
+    m_ok->setEnabled(true);
+    m_cancel->setEnabled(true);
+    if (!done) {
+        ui::Messages::show(TableMaintenance::backupFolderMessage(), QStringLiteral("Backup"), ui::MsgIcon::Error,
+                           QMessageBox::Ok);
+        reject();
+        return;
+    }
+    Finished = true;
+    ui::Messages::info(TableMaintenance::finishedBackupMessage(), QStringLiteral("Info"));
+    m_cancel->setText(QStringLiteral("&Close"));
+    m_cancel->setFocus();
+    m_ok->hide();
+}

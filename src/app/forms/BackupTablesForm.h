@@ -1,0 +1,42 @@
+#pragma once
+
+#include "app/CreateDM.h"
+
+#include <QDialog>
+
+class QPlainTextEdit;
+class QPushButton;
+class TableMaintenance;
+namespace db {
+class FolderDatabase;
+}
+
+// "Backup Data": one snapshot of the company into its "Backup" folder,
+// listed table by table.
+class TBackupTablesForm : public QDialog
+{
+    Q_OBJECT
+public:
+    static constexpr int HelpContext = 22510;
+
+    explicit TBackupTablesForm(db::FolderDatabase &company, QWidget *parent = nullptr);
+
+    // Starts the backup as soon as the dialog shows.
+    bool StartAtOnce = false;
+    void StartBackup();
+    // The backup ran to its end.
+    bool Finished = false;
+
+protected:
+    void showEvent(QShowEvent *event) override;
+
+private:
+    TCreateDM m_create;
+    QPlainTextEdit *m_memo;
+    QPushButton *m_ok;
+    QPushButton *m_cancel;
+    bool m_started = false;
+};
+
+// The progress group both maintenance dialogs show; returns the memo.
+QPlainTextEdit *addProgressGroup(QDialog *dialog, class QVBoxLayout *layout);

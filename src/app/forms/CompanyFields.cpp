@@ -1,0 +1,125 @@
+#include "app/forms/CompanyFields.h"
+
+#include "app/forms/ScreenRegistry.h"
+#include "platform/ui/FormUtils.h"
+#include "platform/ui/ModalRunner.h"
+
+#include <QCheckBox>
+#include <QDialog>
+#include <QFormLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QLocale>
+#include <QPlainTextEdit>
+#include <QPushButton>
+
+CompanyFields::CompanyFields(QWidget *owner, QFormLayout *form, Kind kind)
+{
+    auto edit = [&](const char *field, const char *label) {
+        auto *e = new QLineEdit(owner);
+        e->setObjectName(QString::fromLatin1(field) + QStringLiteral("Edit"));
+        m_edits.insert(QString::fromLatin1(field), e);
+        form->addRow(label ? QString::fromLatin1(label) : QString(), e);
+        return e;
+    };
+    edit("CoName", "Company Name:");
+    edit("Addr1", "Address:");
+    for (const char *f : {"Addr2", "Addr3", "Addr4", "Addr5"})
+        edit(f, nullptr);
+    edit("PhoneNo", "Phone No.:");
+    edit("CellNo", "Cell No.:");
+    if (kind == Kind::New)
+        edit("FaxNo", "FAX No.:");
+    else
+        edit("BeeperNo", "Beeper No.:");
+    edit("EMailAddr", "EMail:");
+    edit("WebAddr", "Web URL:");
+    m_comments = new QPlainTextEdit(owner);
+    m_comments->setObjectName(QStringLiteral("InvCommentsMemo"));
+    m_comments->setTabChangesFocus(true);
+    form->addRow(QStringLiteral("Invoice Comments:"), m_comments);
+    edit("TaxRate", "Tax Rate:");
+    edit("TaxDescr", "Tax Description:");
+
+    m_dataPath = new QLineEdit(owner);
+    m_dataPath->setObjectName(QStringLiteral("DataFolderNameEdit"));
+    m_browse = new QPushButton(QStringLiteral("..."), owner);
+    m_browse->setObjectName(QStringLiteral("BrowseBtn"));
+    auto *pathRow = new QHBoxLayout;
+    pathRow->addWidget(m_dataPath);
+    pathRow->addWidget(m_browse);
+    form->addRow(QStringLiteral("Data Path:"), pathRow);
+
+    m_multiCurrency = new QCheckBox(QStringLiteral("Multiple Currencies"), owner);
+    m_multiCurrency->setObjectName(QStringLiteral("MultiCurrencyCheckBox"));
+    auto *info = new QLabel(QStringLiteral("<a href=\"#\">Information on Currency</a>"), owner);
+    info->setObjectName(QStringLiteral("CurrencyInfoLabel"));
+    QObject::connect(info, &QLabel::linkActivated, owner, [] {
+        const QString name = QStringLiteral("TViewCurrencyMessageForm");
+        if (QObject *screen = ScreenRegistry::instance().create(name)) {
+            if (auto *dialog = qobject_cast<QDialog *>(screen)) {
+                ui::setFormClassName(dialog, name);
+                ui::execModal(dialog);
+            }
+            delete screen;
+        }
+    });
+    auto *currencyRow = new QHBoxLayout;
+    currencyRow->addWidget(m_multiCurrency);
+    currencyRow->addWidget(info);
+    currencyRow->addStretch();
+    form->addRow(QString(), currencyRow);
+}
+
+void CompanyFields::load(const Record &row)
+{
+    m_loaded = row;
+    for (auto it = m_edits.begin(); it != m_edits.end(); ++it) {
+        if (it.key() == QLatin1String("TaxRate"))
+            it.value()->setText(QLocale().toString(row.real(it.key())));
+        else
+            it.value()->setText(row.text(it.key()));
+    }
+    m_comments->setPlainText(row.text(QStringLiteral("InvComments")));
+    m_dataPath->setText(row.text(QStringLiteral("DataFolderName")));
+    for (QLineEdit *e : m_edits)
+        e->setModified(false);
+    m_dataPath->setModified(false);
+    m_comments->document()->setModified(false);
+}
+
+Record CompanyFields::values(Record row) const
+{
+    for (auto it = m_edits.begin(); it != m_edits.end(); ++it) {
+        if (it.key() == QLatin1String("TaxRate")) {
+            bool ok = false;
+            const double rate = QLocale().toDouble(it.value()->text(), &ok);
+            row.setValue(it.key(), ok ? rate : 0.0);
+        } else {
+            row.setValue(it.key(), it.value()->text());
+        }
+    }
+    row.setValue(QStringLiteral("InvComments"), m_comments->toPlainText());
+    row.setValue(QStringLiteral("DataFolderName"), m_dataPath->text().trimmed());
+    return row;
+}
+
+bool CompanyFields::modified() const
+{
+    // Compared with what was loaded: a field typed back to its old value is
+    // no change.
+    for (auto it = m_edits.begin(); it != m_edits.end(); ++it) {
+        const QString was = it.key() == QLatin1String("TaxRate") ? QLocale().toString(m_loaded.real(it.key()))
+                                                                 : m_loaded.text(it.key());
+        if (it.value()->text() != was)
+            return true;
+    }
+    return m_dataPath->text() != m_loaded.text(QStringLiteral("DataFolderName"))
+           || m_comments->toPlainText() != m_loaded.text(QStringLiteral("InvComments"));
+}
+
+QString CompanyFields::name() const
+{
+    return m_edits.value(QStringLiteral("CoName"))->text().trimmed();
+}

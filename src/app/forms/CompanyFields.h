@@ -1,0 +1,41 @@
+#pragma once
+
+#include "platform/db/Record.h"
+
+#include <QMap>
+#include <QString>
+
+class QCheckBox;
+class QFormLayout;
+class QLineEdit;
+class QPlainTextEdit;
+class QPushButton;
+class QWidget;
+
+// The catalog-row controls the new and edit dialogs share; each control is
+// named after its field ("CoNameEdit"). The fax number shows in the new
+// dialog, the beeper number in the edit dialog.
+class CompanyFields
+{
+public:
+    enum class Kind { New, Edit };
+    CompanyFields(QWidget *owner, QFormLayout *form, Kind kind);
+
+    void load(const Record &row);
+    // The row as edited, with the fields the dialog shows.
+    Record values(Record row) const;
+    bool modified() const;
+
+    QLineEdit *dataPath() const { return m_dataPath; }
+    QPushButton *browse() const { return m_browse; }
+    QCheckBox *multiCurrency() const { return m_multiCurrency; }
+    QString name() const;
+
+private:
+    QMap<QString, QLineEdit *> m_edits;
+    QPlainTextEdit *m_comments = nullptr;
+    QLineEdit *m_dataPath = nullptr;
+    QPushButton *m_browse = nullptr;
+    QCheckBox *m_multiCurrency = nullptr;
+    Record m_loaded;
+};

@@ -1,0 +1,128 @@
+#include "app/forms/EditCompanyForm.h"
+
+#include "app/CompanyDM.h"
+#include "app/KVAcctDM.h"
+#include "app/forms/BrowseDialog.h"
+#include "app/forms/Guarded.h"
+#include "platform/ui/BusyCursor.h"
+#include "platform/ui/HelpWindow.h"
+#include "platform/ui/Messages.h"
+
+#include <QCheckBox>
+#include <QDir>
+#include <QFormLayout>
+#include <QHBoxLayout>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTimer>
+#include <QVBoxLayout>
+
+std::function<bool()> &TEditCompanyForm::canClearMultiCurrency()
+{
+    static std::function<bool()> ask;
+    return ask;
+}
+
+TEditCompanyForm::TEditCompanyForm(TKVAcctDM &kv, int openForms, QWidget *parent) : QDialog(parent), m_kv(kv)
+{
+    setObjectName(QStringLiteral("EditCompanyForm"));
+    setWindowTitle(QStringLiteral("Edit Current Company Info."));
+    ui::setHelpContext(this, HelpContext);
+    setModal(true);
+
+    auto *form = new QFormLayout;
+    m_fields = std::make_unique<CompanyFields>(this, form, CompanyFields::Kind::Edit);
+    auto *ok = new QPushButton(QStringLiteral("&OK"), this);
+    ok->setObjectName(QStringLiteral("OkBtn"));
+    ok->setDefault(true);
+    auto *cancel = new QPushButton(QStringLiteral("&Cancel"), this);
+    cancel->setObjectName(QStringLiteral("CancelBtn"));
+    connect(ok, &QPushButton::clicked, this, guarded([this] { OkBtnClick(); }));
+    connect(cancel, &QPushButton::clicked, this, &TEditCompanyForm::reject);
+    connect(m_fields->browse(), &QPushButton::clicked, this, &TEditCompanyForm::BrowseBtnClick);
+    connect(m_fields->dataPath(), &QLineEdit::editingFinished, this, [this] {
+        if (m_fields->dataPath()->isModified())
+            DataFolderNameExit();
+    });
+    auto *buttons = new QHBoxLayout;
+    buttons->addStretch();
+    buttons->addWidget(ok);
+    buttons->addWidget(cancel);
+    auto *layout = new QVBoxLayout(this);
+    layout->addLayout(form);
+    layout->addLayout(buttons);
+
+    if (kv.GettingStarted || openForms > 2) {
+        m_fields->dataPath()->setEnabled(false);
+        m_fields->browse()->setEnabled(false);
+    }
+    m_multiAtStart = TCompanyDM(kv).MultiCurrencyFlag(false);
+    m_fields->multiCurrency()->setChecked(m_multiAtStart);
+    if (m_multiAtStart && canClearMultiCurrency() && !canClearMultiCurrency()())
+        m_fields->multiCurrency()->setEnabled(false);
+
+    if (const std::optional<Record> row = kv.CompanyRecord(kv.CurrentCompany)) {
+        Located = true;
+        m_row = *row;
+        m_oldFolder = row->text(QStringLiteral("DataFolderName"));
+        m_fields->load(m_row);
+    } else {
+        ui::Messages::error(QStringLiteral("Could not locate current Company information."));
+        QTimer::singleShot(0, this, [this] { done(QDialog::Rejected); });
+    }
+}
+
+bool TEditCompanyForm::DataFolderNameExit()
+{
+    const QString path = m_fields->dataPath()->text().trimmed();
+    m_fields->dataPath()->setModified(false);
+    if (path.isEmpty() || QDir(path).exists())
+        return true;
+    if (ui::Messages::confirm(QStringLiteral("Create NEW Data Folder?")))
+        return true;
+    m_fields->dataPath()->setFocus();
+    return false;
+}
+
+void TEditCompanyForm::BrowseBtnClick()
+{
+    if (m_kv.GettingStarted)
+        return;
+    TBrowseDialog browse;
+    browse.Title = QStringLiteral("Please select Data Folder");
+    const QString typed = m_fields->dataPath()->text().trimmed();
+    if (QDir(typed).exists())
+        browse.Folder = typed;
+    if (browse.Execute()) {
+        m_fields->dataPath()->setText(browse.Folder);
+        m_fields->dataPath()->setModified(true);
+    }
+}
+
+void TEditCompanyForm::OkBtnClick()
+{
+    if (m_fields->dataPath()->isModified() && !DataFolderNameExit())
+        return;
+    const Record row = m_fields->values(m_row);
+    const QString folder = row.text(QStringLiteral("DataFolderName"));
+    if (!TCompanyDM::SameFolder(folder, m_oldFolder) && TCompanyDM::FolderHoldsCompany(folder)
+        && !ui::Messages::confirm(QStringLiteral("This Data Folder already holds company data.  Do you wish to "
+                                                 "work with that data?"))) {
+        m_fields->dataPath()->setFocus();
+        return;
+    }
+    {
+        ui::BusyCursor busy;
+        TCompanyDM(m_kv).SaveCompanyEdit(row, m_fields->multiCurrency()->isChecked(), m_oldFolder);
+    }
+    done(QDialog::Accepted);
+}
+
+void TEditCompanyForm::reject()
+{
+    const bool changed = Located
+                         && (m_fields->modified() || m_fields->multiCurrency()->isChecked() != m_multiAtStart);
+    if (changed && !ui::Messages::confirm(QStringLiteral("Discard Changes?")))
+        return;
+    QDialog::reject();
+}

@@ -1,0 +1,41 @@
+#pragma once
+
+#include "app/forms/CompanyFields.h"
+
+#include <QDialog>
+#include <functional>
+#include <memory>
+
+class TKVAcctDM;
+
+// "Edit Current Company Info.": the current company's catalog row, its
+// multi-currency flag and its data folder.
+class TEditCompanyForm : public QDialog
+{
+    Q_OBJECT
+public:
+    static constexpr int HelpContext = 22000;
+
+    // `openForms` is the number of open screens, this one included.
+    TEditCompanyForm(TKVAcctDM &kv, int openForms, QWidget *parent = nullptr);
+
+    // Whether the company could go back to one currency; asked of the
+    // reference data once that is linked in.
+    static std::function<bool()> &canClearMultiCurrency();
+
+    // False when the current company's row could not be found (the dialog
+    // then closed at once).
+    bool Located = false;
+
+    bool DataFolderNameExit();
+    void BrowseBtnClick();
+    void OkBtnClick();
+    void reject() override;
+
+private:
+    TKVAcctDM &m_kv;
+    std::unique_ptr<CompanyFields> m_fields;
+    Record m_row;
+    QString m_oldFolder;
+    bool m_multiAtStart = false;
+};

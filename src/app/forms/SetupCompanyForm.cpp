@@ -1,0 +1,104 @@
+#include "app/forms/SetupCompanyForm.h"
+
+#include "app/CompanyDM.h"
+#include "app/KVAcctDM.h"
+#include "app/forms/BrowseDialog.h"
+#include "app/forms/Guarded.h"
+#include "platform/ui/BusyCursor.h"
+#include "platform/ui/HelpWindow.h"
+#include "platform/ui/Messages.h"
+
+#include <QCheckBox>
+#include <QDir>
+#include <QFormLayout>
+#include <QHBoxLayout>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+TSetupCompanyForm::TSetupCompanyForm(TKVAcctDM &kv, QWidget *parent) : QDialog(parent), m_kv(kv)
+{
+    setObjectName(QStringLiteral("SetupCompanyForm"));
+    setWindowTitle(QStringLiteral("NEW Company"));
+    ui::setHelpContext(this, HelpContext);
+    setModal(true);
+
+    auto *form = new QFormLayout;
+    m_fields = std::make_unique<CompanyFields>(this, form, CompanyFields::Kind::New);
+    auto *ok = new QPushButton(QStringLiteral("&OK"), this);
+    ok->setObjectName(QStringLiteral("OkBtn"));
+    ok->setDefault(true);
+    auto *cancel = new QPushButton(QStringLiteral("&Cancel"), this);
+    cancel->setObjectName(QStringLiteral("CancelBtn"));
+    connect(ok, &QPushButton::clicked, this, guarded([this] { OkBtnClick(); }));
+    connect(cancel, &QPushButton::clicked, this, &TSetupCompanyForm::reject);
+    connect(m_fields->browse(), &QPushButton::clicked, this, &TSetupCompanyForm::BrowseBtnClick);
+    connect(m_fields->dataPath(), &QLineEdit::editingFinished, this, [this] {
+        if (m_fields->dataPath()->isModified())
+            DataFolderNameExit();
+    });
+    auto *buttons = new QHBoxLayout;
+    buttons->addStretch();
+    buttons->addWidget(ok);
+    buttons->addWidget(cancel);
+    auto *layout = new QVBoxLayout(this);
+    layout->addLayout(form);
+    layout->addLayout(buttons);
+
+    bool multi = true;
+    if (kv.KVAcctDatabase.isOpen())
+        multi = TCompanyDM(kv).MultiCurrencyFlag(true);
+    m_fields->multiCurrency()->setChecked(multi);
+    m_row.setValue(QStringLiteral("DataFolderName"), kv.NextDataFolder());
+    m_fields->load(m_row);
+}
+
+bool TSetupCompanyForm::DataFolderNameExit()
+{
+    const QString path = m_fields->dataPath()->text().trimmed();
+    m_fields->dataPath()->setModified(false);
+    if (path.isEmpty() || !QDir(path).exists())
+        return true;
+    if (ui::Messages::confirm(QStringLiteral("This Data Folder already exists.  Do you wish to use it?\r\n\r\n"
+                                             "WARNING, any data will be erased.")))
+        return true;
+    m_fields->dataPath()->setFocus();
+    return false;
+}
+
+void TSetupCompanyForm::BrowseBtnClick()
+{
+    TBrowseDialog browse;
+    browse.Title = QStringLiteral("Please select Data Folder");
+    const QString typed = m_fields->dataPath()->text().trimmed();
+    if (QDir(typed).exists())
+        browse.Folder = typed;
+    if (browse.Execute()) {
+        m_fields->dataPath()->setText(browse.Folder);
+        m_fields->dataPath()->setModified(true);
+    }
+}
+
+void TSetupCompanyForm::OkBtnClick()
+{
+    if (m_fields->dataPath()->isModified() && !DataFolderNameExit())
+        return;
+    if (!ui::Messages::confirm(QStringLiteral("Setup ") + m_fields->name() + QStringLiteral("?")))
+        return;
+    const QString name = m_fields->name();
+    {
+        ui::BusyCursor busy;
+        NewCompanyId = TCompanyDM(m_kv).CreateNewCompany(m_fields->values(m_row), m_fields->multiCurrency()->isChecked(),
+                                                        [&name] {
+                                                            return ui::Messages::confirm(QStringLiteral("Load Sample Data ")
+                                                                                         + name + QStringLiteral("?"));
+                                                        });
+    }
+    done(QDialog::Accepted);
+}
+
+void TSetupCompanyForm::reject()
+{
+    if (ui::Messages::confirm(QStringLiteral("Cancel the Setup of a NEW Company?")))
+        QDialog::reject();
+}

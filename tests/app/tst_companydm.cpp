@@ -1,0 +1,207 @@
+#include "TestEnv.h"
+#include "app/CompanyDM.h"
+#include "app/DataFiles.h"
+#include "app/KVAcctDM.h"
+#include "app/schema/CompanySchema.h"
+#include "platform/core/Errors.h"
+
+#include <QImage>
+#include <QtTest>
+
+namespace {
+
+int count(db::Database &d, const QString &sql)
+{
+    return d.scalar(sql).toInt();
+}
+
+int companyTables(db::Database &d)
+{
+    int n = 0;
+    for (const db::TableDef &t : companySchema().tables())
+        n += d.tableExists(t.name) ? 1 : 0;
+    return n;
+}
+
+// A program folder whose first company was made by the wizard.
+struct Installed
+{
+    TestEnv env;
+    TKVAcctDM kv;
+    TCompanyDM dm{kv};
+    explicit Installed(bool sample = false) { dm.CreateFirstCompany(sample, QDate(2026, 6, 15)); }
+    Record companyRow(const QString &name, const QString &folder)
+    {
+        Record r;
+        r.setValue("CoName", name);
+        r.setValue("DataFolderName", folder);
+        return r;
+    }
+};
+
+} // namespace
+
+class TestCompanyDM : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void firstCompanyOfTheWizard_data()
+    {
+        QTest::addColumn<bool>("sample");
+        QTest::newRow("sample data") << true;
+        QTest::newRow("setup your company") << false;
+    }
+    void firstCompanyOfTheWizard()
+    {
+        QFETCH(bool, sample);
+        TestEnv env;
+        TKVAcctDM kv;
+        QVERIFY(kv.NeedsFirstRun());
+        const bool gettingStartedBefore = kv.GettingStarted;
+        TCompanyDM(kv).CreateFirstCompany(sample, QDate(2026, 6, 15));
+
+        QVERIFY(kv.CompanyIsOpen());
+        QCOMPARE(kv.CurrentCompany, 1);
+        QCOMPARE(kv.Companies().size(), 1);
+        QCOMPARE(kv.CoName == "New Company", !sample);
+        db::Database &d = kv.KVAcctDatabase.db();
+        QCOMPARE(companyTables(d), 31);
+        QCOMPARE(count(d, "SELECT count(*) FROM Clients") > 0, sample);
+        QCOMPARE(count(d, "SELECT count(*) FROM Defaults"), 1);
+        QCOMPARE(d.scalar("SELECT VersionNo FROM Version").toString(), QString("1.7.0"));
+        QCOMPARE(kv.DataVersion, QString("1.7.0"));
+        const QString logo = QDir(kv.DataFolderName).filePath("InvLogo.bmp");
+        QCOMPARE(QFileInfo::exists(logo), sample);
+        if (sample)
+            QVERIFY(!QImage(logo).isNull());
+        QCOMPARE(kv.GettingStarted, sample ? true : gettingStartedBefore);
+        for (const QDate &from : {kv.TimeLogSettings.FromDate, kv.ExpensesSettings.FromDate,
+                                  kv.VenExpensesSettings.FromDate, kv.InvoicesSettings.FromDate})
+            QCOMPARE(from, QDate(2026, 1, 1));
+    }
+
+    void newCompanyGetsAllTablesAndItsFlag_data()
+    {
+        QTest::addColumn<bool>("multiCurrency");
+        QTest::addColumn<bool>("loadSample");
+        QTest::newRow("single, empty") << false << false;
+        QTest::newRow("multi, sample") << true << true;
+    }
+    void newCompanyGetsAllTablesAndItsFlag()
+    {
+        QFETCH(bool, multiCurrency);
+        QFETCH(bool, loadSample);
+        Installed c;
+        const QString folder = c.kv.NextDataFolder();
+        int asked = 0;
+        const int id = c.dm.CreateNewCompany(c.companyRow("  Second Ltd  ", folder), multiCurrency, [&] {
+            ++asked;
+            return loadSample;
+        });
+        QCOMPARE(asked, 1);
+        QCOMPARE(c.kv.CurrentCompany, id);
+        QVERIFY(TCompanyDM::SameFolder(c.kv.DataFolderName, folder));
+        db::Database &d = c.kv.KVAcctDatabase.db();
+        QCOMPARE(companyTables(d), 31);
+        QCOMPARE(count(d, "SELECT count(*) FROM Clients") > 0, loadSample);
+        QCOMPARE(d.scalar("SELECT VersionNo FROM Version").toString(), QString("1.7.0"));
+        if (!loadSample)
+            QCOMPARE(c.kv.MultiCurrencyFlag, multiCurrency);
+    }
+
+    void failedNewCompanyLeavesNoCatalogRow()
+    {
+        Installed c;
+        const QString blocked = c.env.path("NotAFolder");
+        QFile file(blocked);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.close();
+        QVERIFY_THROWS_EXCEPTION(AppError, c.dm.CreateNewCompany(c.companyRow("Broken", blocked), false, {}));
+        QCOMPARE(c.kv.Companies().size(), 1);
+        QCOMPARE(c.kv.CurrentCompany, 1);
+        QVERIFY(c.kv.CompanyIsOpen());
+    }
+
+    void sameFolderIgnoresSpelling_data()
+    {
+        QTest::addColumn<QString>("other");
+        QTest::addColumn<bool>("same");
+        QTest::newRow("identical") << "Data1" << true;
+        QTest::newRow("trailing separator") << "Data1/" << true;
+        QTest::newRow("dot segment") << "./Data1" << true;
+        QTest::newRow("symlink") << "Link1" << true;
+        QTest::newRow("another folder") << "Data2" << false;
+        QTest::newRow("not yet made") << "Data9" << false;
+    }
+    void sameFolderIgnoresSpelling()
+    {
+        QFETCH(QString, other);
+        QFETCH(bool, same);
+        TestEnv env;
+        QDir(env.home()).mkdir("Data1");
+        QDir(env.home()).mkdir("Data2");
+        QVERIFY(QFile::link(env.path("Data1"), env.path("Link1")));
+        QCOMPARE(TCompanyDM::SameFolder(env.path("Data1"), env.home() + "/" + other), same);
+    }
+
+    void editKeepsOrFindsTheData_data()
+    {
+        QTest::addColumn<QString>("newFolder");
+        QTest::addColumn<bool>("keepsRows");
+        QTest::newRow("same folder, trailing separator") << "Data1/" << true;
+        QTest::newRow("same folder through a link") << "Link1" << true;
+        QTest::newRow("folder holding that company's copy") << "Copy" << true;
+        QTest::newRow("new folder") << "Fresh" << false;
+    }
+    void editKeepsOrFindsTheData()
+    {
+        QFETCH(QString, newFolder);
+        QFETCH(bool, keepsRows);
+        Installed c(true);
+        const QString oldFolder = c.kv.DataFolderName;
+        QVERIFY(QFile::link(oldFolder, c.env.path("Link1")));
+        QDir().mkpath(c.env.path("Copy"));
+        c.kv.KVAcctDatabase.db().exec("VACUUM INTO ?", {datafiles::companyDataFile(c.env.path("Copy"))});
+        const int clients = count(c.kv.KVAcctDatabase.db(), "SELECT count(*) FROM Clients");
+
+        Record row = *c.kv.CompanyRecord(c.kv.CurrentCompany);
+        row.setValue("DataFolderName", c.env.home() + "/" + newFolder);
+        row.setValue("CoName", "Renamed");
+        c.dm.SaveCompanyEdit(row, true, oldFolder);
+
+        QCOMPARE(c.kv.CoName.trimmed(), QString("Renamed"));
+        db::Database &d = c.kv.KVAcctDatabase.db();
+        QCOMPARE(companyTables(d), 31);
+        QCOMPARE(count(d, "SELECT count(*) FROM Clients"), keepsRows ? clients : 0);
+        QVERIFY(c.dm.MultiCurrencyFlag(false));
+        QVERIFY(c.kv.MultiCurrencyFlag);
+    }
+
+    void editToAFolderThatCannotBeMadeKeepsTheCompany()
+    {
+        Installed c(true);
+        const QString oldFolder = c.kv.DataFolderName;
+        QFile file(c.env.path("AFile"));
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.close();
+        Record row = *c.kv.CompanyRecord(c.kv.CurrentCompany);
+        row.setValue("DataFolderName", c.env.path("AFile"));
+        QVERIFY_THROWS_EXCEPTION(AppError, c.dm.SaveCompanyEdit(row, false, oldFolder));
+        QCOMPARE(c.kv.CompanyRecord(c.kv.CurrentCompany)->text("DataFolderName"), oldFolder);
+        QVERIFY(c.kv.CompanyIsOpen());
+        QVERIFY(count(c.kv.KVAcctDatabase.db(), "SELECT count(*) FROM Clients") > 0);
+    }
+
+    void deleteRemovesOnlyTheCatalogRow()
+    {
+        Installed c;
+        const QString folder = c.kv.DataFolderName;
+        c.dm.DeleteCompany(1, "New Company");
+        QCOMPARE(c.kv.Companies().size(), 0);
+        QVERIFY(TCompanyDM::FolderHoldsCompany(folder));
+    }
+};
+
+QTEST_GUILESS_MAIN(TestCompanyDM)
+#include "tst_companydm.moc"

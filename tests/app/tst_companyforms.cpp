@@ -1,0 +1,239 @@
+#include "TestEnv.h"
+#include "app/CompanyDM.h"
+#include "app/KVAcctDM.h"
+#include "app/forms/EditCompanyForm.h"
+#include "app/forms/FirstTimeNoFolderForm.h"
+#include "app/forms/SelectCompanyForm.h"
+#include "app/forms/ScreenRegistry.h"
+#include "app/forms/SetupCompanyForm.h"
+#include "platform/ui/FormUtils.h"
+#include "platform/ui/ModalRunner.h"
+#include "platform/ui/Messages.h"
+
+#include <QCheckBox>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTableWidget>
+#include <QtTest>
+
+using ui::ScriptedMessages;
+
+namespace {
+
+QString said(const ScriptedMessages &m, int i)
+{
+    return m.shown().at(i).title + ": " + m.shown().at(i).text;
+}
+
+// A program folder with its first, empty company.
+struct Installed
+{
+    TestEnv env;
+    TKVAcctDM kv;
+    Installed() { TCompanyDM(kv).CreateFirstCompany(false); }
+};
+
+} // namespace
+
+class TestCompanyForms : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void wizardMakesTheFirstCompany_data()
+    {
+        QTest::addColumn<bool>("sample");
+        QTest::addColumn<QStringList>("messages");
+        QTest::newRow("work with sample data")
+            << true << QStringList{"Sample Data: Sample data has been added.\r\n\r\nThe sample data contains dates from 2008"};
+        QTest::newRow("setup your company") << false << QStringList{};
+    }
+    void wizardMakesTheFirstCompany()
+    {
+        QFETCH(bool, sample);
+        QFETCH(QStringList, messages);
+        TestEnv env;
+        TKVAcctDM kv;
+        ScopedScreen preferencesScreen("TSetPreferencesForm", [] { return new QDialog; });
+        QStringList ran;
+        ui::ScopedModalRunner runner([&](QDialog *d) {
+            ran << ui::formClassName(d);
+            d->done(QDialog::Accepted);
+            return int(QDialog::Accepted);
+        });
+        ScriptedMessages box;
+        TFirstTimeNoFolderForm form(kv);
+        QCOMPARE(form.windowTitle(), QString("Welcome"));
+        QVERIFY(form.findChild<QRadioButton *>("SampleDataRadioBtn")->isChecked());
+        form.findChild<QRadioButton *>(sample ? "SampleDataRadioBtn" : "SetupCompanyRadioBtn")->setChecked(true);
+        form.findChild<QPushButton *>("OkBtn")->click();
+
+        QVERIFY(form.Completed);
+        QCOMPARE(form.result(), int(QDialog::Accepted));
+        QStringList got;
+        for (int i = 0; i < box.count(); ++i)
+            got << said(box, i);
+        QCOMPARE(got, messages);
+        QCOMPARE(ran, QStringList{"TSetPreferencesForm"});
+        QVERIFY(kv.CompanyIsOpen());
+        QCOMPARE(kv.CoName == "New Company", !sample);
+        QCOMPARE(QFileInfo::exists(QDir(kv.DataFolderName).filePath("InvLogo.bmp")), sample);
+    }
+
+    void wizardCancelIsNotCompleted()
+    {
+        TestEnv env;
+        TKVAcctDM kv;
+        TFirstTimeNoFolderForm form(kv);
+        form.findChild<QPushButton *>("CancelBtn")->click();
+        QVERIFY(!form.Completed);
+        QVERIFY(kv.NeedsFirstRun());
+    }
+
+    void newCompanyAsksItsQuestions_data()
+    {
+        QTest::addColumn<bool>("existingFolder");
+        QTest::addColumn<QVector<int>>("answers");
+        QTest::addColumn<QStringList>("questions");
+        QTest::addColumn<bool>("created");
+        const QString erase = "Confirm: This Data Folder already exists.  Do you wish to use it?\r\n\r\n"
+                              "WARNING, any data will be erased.";
+        QTest::newRow("proposed folder, setup, no sample")
+            << false << QVector<int>{QMessageBox::Yes, QMessageBox::No}
+            << QStringList{"Confirm: Setup Acme Works?", "Confirm: Load Sample Data Acme Works?"} << true;
+        QTest::newRow("setup refused") << false << QVector<int>{QMessageBox::No}
+                                       << QStringList{"Confirm: Setup Acme Works?"} << false;
+        QTest::newRow("existing folder refused") << true << QVector<int>{QMessageBox::No} << QStringList{erase} << false;
+        QTest::newRow("existing folder taken")
+            << true << QVector<int>{QMessageBox::Yes, QMessageBox::Yes, QMessageBox::Yes}
+            << QStringList{erase, "Confirm: Setup Acme Works?", "Confirm: Load Sample Data Acme Works?"} << true;
+    }
+    void newCompanyAsksItsQuestions()
+    {
+        QFETCH(bool, existingFolder);
+        QFETCH(QVector<int>, answers);
+        QFETCH(QStringList, questions);
+        QFETCH(bool, created);
+        Installed c;
+        ScriptedMessages box;
+        for (int a : answers)
+            box.queue(ui::Button(a));
+        TSetupCompanyForm form(c.kv);
+        QCOMPARE(form.windowTitle(), QString("NEW Company"));
+        auto *path = form.findChild<QLineEdit *>("DataFolderNameEdit");
+        QVERIFY(!QDir(path->text()).exists());
+        QVERIFY(form.DataFolderNameExit());
+        QCOMPARE(box.count(), 0);
+        if (existingFolder) {
+            QDir().mkpath(c.env.path("Taken"));
+            path->setText(c.env.path("Taken"));
+            path->setModified(true);
+        }
+        form.findChild<QLineEdit *>("CoNameEdit")->setText("  Acme Works ");
+        form.findChild<QPushButton *>("OkBtn")->click();
+
+        QStringList got;
+        for (int i = 0; i < box.count(); ++i)
+            got << said(box, i);
+        QCOMPARE(got, questions);
+        QCOMPARE(c.kv.Companies().size(), created ? 2 : 1);
+        QCOMPARE(c.kv.CoName.trimmed(), created ? QString("Acme Works") : QString("New Company"));
+    }
+
+    void newCompanyCancelAsksFirst()
+    {
+        Installed c;
+        ScriptedMessages box;
+        box.queue(QMessageBox::No);
+        TSetupCompanyForm form(c.kv);
+        form.show();
+        form.reject();
+        QVERIFY(form.isVisible());
+        QCOMPARE(said(box, 0), QString("Confirm: Cancel the Setup of a NEW Company?"));
+        box.queue(QMessageBox::Yes);
+        form.reject();
+        QVERIFY(!form.isVisible());
+        QCOMPARE(c.kv.Companies().size(), 1);
+    }
+
+    void editLocksTheDataPath_data()
+    {
+        QTest::addColumn<bool>("gettingStarted");
+        QTest::addColumn<int>("openForms");
+        QTest::addColumn<bool>("enabled");
+        QTest::newRow("alone") << false << 2 << true;
+        QTest::newRow("a view open") << false << 3 << false;
+        QTest::newRow("getting started") << true << 2 << false;
+    }
+    void editLocksTheDataPath()
+    {
+        QFETCH(bool, gettingStarted);
+        QFETCH(int, openForms);
+        QFETCH(bool, enabled);
+        Installed c;
+        c.kv.GettingStarted = gettingStarted;
+        TEditCompanyForm form(c.kv, openForms);
+        QCOMPARE(form.windowTitle(), QString("Edit Current Company Info."));
+        QVERIFY(form.Located);
+        QCOMPARE(form.findChild<QLineEdit *>("DataFolderNameEdit")->isEnabled(), enabled);
+        QCOMPARE(form.findChild<QPushButton *>("BrowseBtn")->isEnabled(), enabled);
+    }
+
+    void editAsksBeforeANewFolderAndBeforeDiscarding()
+    {
+        Installed c;
+        ScriptedMessages box;
+        TEditCompanyForm form(c.kv, 2);
+        form.show();
+        auto *path = form.findChild<QLineEdit *>("DataFolderNameEdit");
+        path->setText(c.env.path("Moved"));
+        path->setModified(true);
+        box.queue(QMessageBox::No);
+        QVERIFY(!form.DataFolderNameExit());
+        QCOMPARE(said(box, 0), QString("Confirm: Create NEW Data Folder?"));
+
+        box.queue(QMessageBox::No);
+        form.reject();
+        QVERIFY(form.isVisible());
+        QCOMPARE(said(box, 1), QString("Confirm: Discard Changes?"));
+
+        path->setModified(true);
+        box.queue(QMessageBox::Yes);
+        form.findChild<QPushButton *>("OkBtn")->click();
+        QCOMPARE(form.result(), int(QDialog::Accepted));
+        QVERIFY(TCompanyDM::SameFolder(c.kv.DataFolderName, c.env.path("Moved")));
+        QVERIFY(TCompanyDM::FolderHoldsCompany(c.env.path("Moved")));
+    }
+
+    void selectOpensAndDeleteRemoves()
+    {
+        Installed c;
+        Record second;
+        second.setValue("CoName", "Beta Partners");
+        second.setValue("DataFolderName", c.kv.NextDataFolder());
+        const int beta = TCompanyDM(c.kv).CreateNewCompany(second, false, [] { return false; });
+        c.kv.OpenCompany(1);
+
+        TSelectCompanyForm select(c.kv);
+        QCOMPARE(select.windowTitle(), QString("Select Company"));
+        QCOMPARE(select.grid()->rowCount(), 2);
+        QCOMPARE(select.grid()->horizontalHeaderItem(0)->text(), QString("Company"));
+        select.selectCompany(beta);
+        select.findChild<QPushButton *>("OkBtn")->click();
+        QCOMPARE(select.result(), int(QDialog::Accepted));
+        QCOMPARE(c.kv.CurrentCompany, beta);
+
+        ScriptedMessages box;
+        box.queue(QMessageBox::Yes);
+        TDeleteCompanyForm del(c.kv);
+        QCOMPARE(del.windowTitle(), QString("Select Company to Delete"));
+        del.selectCompany(beta);
+        del.findChild<QPushButton *>("OkBtn")->click();
+        QCOMPARE(said(box, 0), QString("Confirm: Delete Beta Partners?"));
+        QCOMPARE(c.kv.Companies().size(), 1);
+    }
+};
+
+QTEST_MAIN(TestCompanyForms)
+#include "tst_companyforms.moc"

@@ -1,0 +1,169 @@
+#include "TestEnv.h"
+#include "app/CompanyDM.h"
+#include "app/KVAcctDM.h"
+#include "app/TableMaintenance.h"
+#include "app/forms/BackupTablesForm.h"
+#include "app/forms/ConvertVersionsForm.h"
+#include "app/forms/RepairTablesForm.h"
+#include "platform/ui/Messages.h"
+#include "platform/ui/ModalRunner.h"
+
+#include <QCheckBox>
+#include <QLabel>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QtTest>
+
+using ui::ScriptedMessages;
+
+namespace {
+
+struct Installed
+{
+    TestEnv env;
+    TKVAcctDM kv;
+    Installed() { TCompanyDM(kv).CreateFirstCompany(true); }
+    db::Database &db() { return kv.KVAcctDatabase.db(); }
+};
+
+QStringList memoLines(QDialog &d)
+{
+    return d.findChild<QPlainTextEdit *>("ProgressMemo")->toPlainText().split('\n', Qt::SkipEmptyParts);
+}
+
+QString said(const ScriptedMessages &m, int i)
+{
+    return m.shown().at(i).title + ": " + m.shown().at(i).text;
+}
+
+} // namespace
+
+class TestMaintenanceForms : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void backupStartsAtOnceAndEndsWithClose()
+    {
+        Installed c;
+        ScriptedMessages box;
+        TBackupTablesForm form(c.kv.KVAcctDatabase);
+        QCOMPARE(form.windowTitle(), QString("Backup Data"));
+        form.StartAtOnce = true;
+        form.show();
+        QCoreApplication::processEvents();
+        QVERIFY(form.Finished);
+        QCOMPARE(memoLines(form).size(), 148);
+        QCOMPARE(box.count(), 1);
+        QCOMPARE(said(box, 0), QString("Info: Finished Backup"));
+        QCOMPARE(form.findChild<QPushButton *>("CancelBtn")->text(), QString("&Close"));
+        QVERIFY(form.findChild<QPushButton *>("OkBtn")->isHidden());
+    }
+
+    void backupWithoutItsFolderSaysSoAndCloses()
+    {
+        Installed c;
+        QFile blocker(QDir(c.kv.DataFolderName).filePath("Backup"));
+        QVERIFY(blocker.open(QIODevice::WriteOnly));
+        blocker.close();
+        ScriptedMessages box;
+        TBackupTablesForm form(c.kv.KVAcctDatabase);
+        form.show();
+        form.StartBackup();
+        QCOMPARE(said(box, 0), QString("Backup: An error occurred creating Backup folder.\r\n"
+                                      "Please check Errors Section in the Users Manual for possible reasons."));
+        QVERIFY(!form.isVisible());
+        QVERIFY(memoLines(form).isEmpty());
+    }
+
+    void rebuildHonoursBackupData_data()
+    {
+        QTest::addColumn<bool>("backup");
+        QTest::addColumn<int>("lines");
+        QTest::newRow("backup checked") << true << 148 + 56;
+        QTest::newRow("backup cleared") << false << 56;
+    }
+    void rebuildHonoursBackupData()
+    {
+        QFETCH(bool, backup);
+        QFETCH(int, lines);
+        Installed c;
+        ScriptedMessages box;
+        TRepairTablesForm form(c.kv.KVAcctDatabase);
+        QCOMPARE(form.windowTitle(), QString("Repair Data"));
+        QVERIFY(form.findChild<QCheckBox *>("BackupCheckBox")->isChecked());
+        form.findChild<QCheckBox *>("BackupCheckBox")->setChecked(backup);
+        form.findChild<QPushButton *>("OkBtn")->click();
+        QCOMPARE(memoLines(form).size(), lines);
+        QCOMPARE(box.last().title + ": " + box.last().text, QString("Info: Finished Rebuild"));
+        QCOMPARE(form.findChild<QPushButton *>("CancelBtn")->text(), QString("&Close"));
+        QCOMPARE(QFileInfo::exists(QDir(c.kv.DataFolderName).filePath("Backup")), backup);
+    }
+
+    void failedRebuildKeepsOk()
+    {
+        Installed c;
+        c.db().exec("DROP TABLE Deducts");
+        ScriptedMessages box;
+        TRepairTablesForm form(c.kv.KVAcctDatabase);
+        form.findChild<QCheckBox *>("BackupCheckBox")->setChecked(false);
+        form.findChild<QPushButton *>("OkBtn")->click();
+        QCOMPARE(box.count(), 1);
+        QCOMPARE(box.last().text, QString("An error occurred Rebuilding: Deductions(Deducts)"));
+        QVERIFY(!form.findChild<QPushButton *>("OkBtn")->isHidden());
+        QCOMPARE(form.findChild<QPushButton *>("CancelBtn")->text(), QString("&Cancel"));
+    }
+
+    void updateRefusesNewerData()
+    {
+        Installed c;
+        c.db().exec("UPDATE Version SET VersionNo = '1.8.0'");
+        c.kv.ReadDatabaseVersion();
+        ui::ScopedModalRunner runner([](QDialog *) { return int(QDialog::Rejected); });
+        ScriptedMessages box;
+        TConvertVersionsForm form(c.kv);
+        form.findChild<QPushButton *>("OkBtn")->click();
+        QVERIFY(!form.Updated);
+        QCOMPARE(runner.count(), 0);
+        QCOMPARE(box.count(), 1);
+        QVERIFY2(box.last().text.contains("newer than this program"), qPrintable(box.last().text));
+        QCOMPARE(c.db().scalar("SELECT VersionNo FROM Version").toString(), QString("1.8.0"));
+    }
+
+    void updateBacksUpOnceAndStampsOnlyWhenDone()
+    {
+        Installed c;
+        c.db().exec("UPDATE Version SET VersionNo = '1.5.2'");
+        c.db().exec("ALTER TABLE Defaults DROP COLUMN InvoiceFontName");
+        c.db().exec("ALTER TABLE TaskCode RENAME TO TaskCodeAside");   // makes the shape check fail
+        c.kv.ReadDatabaseVersion();
+        int backups = 0;
+        ui::ScopedModalRunner runner([&](QDialog *d) {
+            ++backups;
+            static_cast<TBackupTablesForm *>(d)->StartBackup();
+            d->done(QDialog::Accepted);
+            return int(QDialog::Accepted);
+        });
+        ScriptedMessages box;
+        TConvertVersionsForm form(c.kv);
+        QCOMPARE(form.windowTitle(), QString("Version Update"));
+        QCOMPARE(form.findChild<QLabel *>("VersionLabel")->text(), QString("This will update your system to Version 1.7.0"));
+        form.findChild<QPushButton *>("OkBtn")->click();
+        QVERIFY(!form.Updated);
+        QCOMPARE(c.kv.DataVersion, QString("1.5.2"));
+
+        c.db().exec("ALTER TABLE TaskCodeAside RENAME TO TaskCode");
+        form.findChild<QPushButton *>("OkBtn")->click();
+        QCOMPARE(backups, 1);
+        QVERIFY(form.Updated);
+        QCOMPARE(c.kv.DataVersion, QString("1.7.0"));
+        QCOMPARE(c.db().scalar("SELECT InvoiceFontName FROM Defaults").toString(), QString("Arial"));
+        // The backup holds the data as it was before the first try.
+        auto copy = db::Database::open(QDir(c.kv.DataFolderName).filePath("Backup/KorvelData.db"));
+        QCOMPARE(copy->scalar("SELECT VersionNo FROM Version").toString(), QString("1.5.2"));
+        QVERIFY(!copy->columnNames("Defaults").contains("InvoiceFontName", Qt::CaseInsensitive));
+    }
+};
+
+QTEST_MAIN(TestMaintenanceForms)
+#include "tst_maintenanceforms.moc"
