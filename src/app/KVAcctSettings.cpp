@@ -104,7 +104,7 @@ void KVAcctSettings::readFile(const ini::IniFile &f, const QDate &today)
 
     TExpensesSettings &e = ExpensesSettings;
     e.FromDate = readDate(f, Expenses, QStringLiteral("FromDate"), today);
-    if (e.FromDate < db::zeroDate())
+    if (f.readFloat(Expenses, QStringLiteral("FromDate"), 0) < 0)
         e.FromDate = today;
     e.ThruDate = today;
     e.EmpId = f.readInteger(Expenses, QStringLiteral("EmpId"), 0);

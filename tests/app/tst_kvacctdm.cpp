@@ -81,6 +81,7 @@ private slots:
     void languageTemplateInstallsWholeOrNotAtAll();
     void storeProgramVersion();
     void settingsAndEmailSettingsWrittenAtTheEnd();
+    void corruptEmailSettingsDoNotStopStartUp();
     void deleteCompanyRecordKeepsTheFolder();
     void firstRunWithSampleData();
 };
@@ -421,6 +422,30 @@ void TestKVAcctDM::settingsAndEmailSettingsWrittenAtTheEnd()
     QVERIFY_THROWS_EXCEPTION(AppError, dm.DataModuleDestroy());
     s.Load(env.home(), KVAcctSettings::defaultSmtpScrambleKey());
     QCOMPARE(s.ServerAddr, QString("smtp.example.org"));
+}
+
+void TestKVAcctDM::corruptEmailSettingsDoNotStopStartUp()
+{
+    TestEnv env;
+    makeCatalog(env, {{1, "One"}});
+    writeSettings(env, "[General]\r\nCurrentCompany=1\r\n");
+    // A header whose mark is not the record mark.
+    const QByteArray corrupt = QByteArray(80, '\x55') + QByteArray("data");
+    {
+        QFile f(env.path("SMTP.INI"));
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write(corrupt);
+    }
+    {
+        TKVAcctDM dm;
+        QVERIFY(dm.CompanyIsOpen());
+        QCOMPARE(dm.CoName, QString("One"));
+        QVERIFY(dm.SmtpWarning.contains("Invalid file format."));
+        QCOMPARE(dm.SmtpSettings.EMailType, 2);
+        QCOMPARE(dm.SmtpSettings.Port, 25);
+    }
+    QCOMPARE(fileBytes(env.path("SMTP.INI")), corrupt);
+    QVERIFY(QFileInfo::exists(env.path("KorvelBilling.INI")));
 }
 
 void TestKVAcctDM::deleteCompanyRecordKeepsTheFolder()

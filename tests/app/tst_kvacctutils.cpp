@@ -4,6 +4,7 @@
 #include "platform/db/Database.h"
 
 #include <QtTest>
+#include <limits>
 
 namespace {
 RegionalSettings english()
@@ -82,6 +83,13 @@ void TestKVAcctUtils::roundCurrency_data()
     QTest::newRow("no decimals") << money("12.5") << 0 << money("13");
     QTest::newRow("no decimals negative") << money("-12.5") << 0 << money("-13");
     QTest::newRow("three decimals") << money("1.2345") << 3 << money("1.235");
+    // Nothing to round up to at the ends of the range: the amount stays.
+    QTest::newRow("top of the range") << Money::fromRaw(std::numeric_limits<qint64>::max()) << 0
+                                      << Money::fromRaw(std::numeric_limits<qint64>::max());
+    QTest::newRow("bottom of the range") << Money::fromRaw(std::numeric_limits<qint64>::min()) << 0
+                                         << Money::fromRaw(std::numeric_limits<qint64>::min());
+    QTest::newRow("top rounded down") << Money::fromRaw(std::numeric_limits<qint64>::max()) << 2
+                                      << Money::fromRaw(std::numeric_limits<qint64>::max() - 7);
 }
 
 void TestKVAcctUtils::roundCurrency()

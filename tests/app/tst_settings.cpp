@@ -15,6 +15,8 @@ private slots:
     void yesNoTextIsKeptAsRead_data();
     void yesNoTextIsKeptAsRead();
     void negativeFromDates();
+    void expensesFromDateBelowZero_data();
+    void expensesFromDateBelowZero();
     void legacyFileIsReadButNeverWritten();
     void everyKeyRoundTrips();
     void unwritableFolderIsReported();
@@ -151,6 +153,28 @@ void TestSettings::negativeFromDates()
     QCOMPARE(s.InvoicesSettings.FromDate, today);
     s.SaveSettings(env.home());
     QVERIFY(readFile(env.path("KorvelBilling.INI")).startsWith("[TimeLog]\r\nFromDate=-5\r\nThruDate=39508\r\n"));
+}
+
+void TestSettings::expensesFromDateBelowZero_data()
+{
+    QTest::addColumn<QByteArray>("stored");
+    QTest::addColumn<QDate>("expected"); // invalid: today
+    QTest::newRow("whole days below") << QByteArray("-5") << QDate();
+    QTest::newRow("part of a day below") << QByteArray("-0.5") << QDate();
+    QTest::newRow("zero") << QByteArray("0") << QDate(1899, 12, 30);
+    QTest::newRow("a date") << QByteArray("39509") << QDate(2008, 3, 2);
+    QTest::newRow("not a number") << QByteArray("junk") << QDate();
+}
+
+void TestSettings::expensesFromDateBelowZero()
+{
+    QFETCH(QByteArray, stored);
+    QFETCH(QDate, expected);
+    TestEnv env;
+    writeFile(env.path("KorvelBilling.INI"), "[Expenses]\r\nFromDate=" + stored + "\r\n");
+    KVAcctSettings s;
+    s.LoadSettings(env.home(), today);
+    QCOMPARE(s.ExpensesSettings.FromDate, expected.isValid() ? expected : today);
 }
 
 void TestSettings::legacyFileIsReadButNeverWritten()

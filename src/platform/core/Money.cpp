@@ -91,7 +91,12 @@ Money Money::rounded(int decimals) const
     if (decimals < 0)
         decimals = 0;
     const qint64 unit = pow10(4 - decimals);
-    return fromRaw(divRound(m_raw, unit) * unit);
+    // Rounding up at the very end of the range has no value to go to: the
+    // amount then stays as it was rather than wrapping round.
+    qint64 out = 0;
+    if (__builtin_mul_overflow(divRound(m_raw, unit), unit, &out))
+        return *this;
+    return fromRaw(out);
 }
 
 QString Money::toPlainText(int decimals) const
