@@ -13,7 +13,9 @@ namespace {
 bool runPrintDialog(QPrinter &printer, int minPage, int maxPage, int *from, int *to, QWidget *parent)
 {
     QPrintDialog dialog(&printer, parent);
-    dialog.setOptions(QAbstractPrintDialog::PrintPageRange);
+    // Print to file stays offered: on a machine without a printer it is
+    // the only way to print (a PDF).
+    dialog.setOptions(QAbstractPrintDialog::PrintPageRange | QAbstractPrintDialog::PrintToFile);
     dialog.setMinMax(minPage, maxPage);
     printer.setFromTo(minPage, maxPage);
     printer.setPrintRange(QPrinter::PageRange);
