@@ -104,6 +104,7 @@ private slots:
     void printsAPageRange();
     void cancelledDialogPrintsNothing();
     void programsDialogOffersPdfAndTheRange();
+    void failedPrintIsReported();
     void landscapeChoiceIsKeptForTheNextPrint();
     void reportPreviewCaption_data();
     void reportPreviewCaption();
@@ -298,6 +299,21 @@ void TestPreviewForm::programsDialogOffersPdfAndTheRange()
     QVERIFY2(printers.contains("Print to File (PDF)"), qPrintable(printers.join('|')));
     QCOMPARE(range, qMakePair(1, 4));
     QCOMPARE(limits, qMakePair(1, 4));
+}
+
+void TestPreviewForm::failedPrintIsReported()
+{
+    TestEnv env;
+    const QString path = env.path("no such folder/report.pdf");
+    ScriptedDialog dialog(path);
+    dialog.answer = std::make_pair(1, 2);
+    TPrintMessageCapture messages;
+    withReport(2, [&](TPrintObject &prn) {
+        const std::unique_ptr<QPrinter> printer = MakeReportPrinter(prn);
+        QVERIFY(!PrintReport(prn, *printer));
+    });
+    QCOMPARE(messages.messages,
+             QStringList{"The report could not be printed on " + QDir::toNativeSeparators(path) + "."});
 }
 
 void TestPreviewForm::landscapeChoiceIsKeptForTheNextPrint()
