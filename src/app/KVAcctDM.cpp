@@ -5,6 +5,7 @@
 #include "app/schema/CatalogSchema.h"
 #include "platform/core/Errors.h"
 #include "platform/core/ProgramFolder.h"
+#include "print/ReportCompany.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -50,8 +51,11 @@ TKVAcctDM::TKVAcctDM(QObject *parent)
     , CompanyDatabase(datafiles::catalogFileName(), KVAcctSession)
 {
     setObjectName(QStringLiteral("KVAcctDM"));
-    if (!g_instance)
+    if (!g_instance) {
         g_instance = this;
+        // Report headings carry the open company's name.
+        SetCompanyNameProvider([] { return g_instance ? g_instance->CoName : QString(); });
+    }
 
     GettingStarted = false;
     LoggingOn = false;
@@ -94,8 +98,10 @@ TKVAcctDM::~TKVAcctDM()
     } catch (const KorvelError &e) {
         qCWarning(lcKVAcct).noquote() << e.message();
     }
-    if (g_instance == this)
+    if (g_instance == this) {
         g_instance = nullptr;
+        SetCompanyNameProvider({});
+    }
 }
 
 TKVAcctDM *TKVAcctDM::instance()

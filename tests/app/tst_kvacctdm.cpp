@@ -5,6 +5,7 @@
 #include "app/schema/CatalogSchema.h"
 #include "platform/core/Errors.h"
 #include "platform/db/Database.h"
+#include "print/ReportCompany.h"
 
 #include <QtTest>
 
@@ -126,6 +127,7 @@ void TestKVAcctDM::opensTheCompanyOfTheSettings()
     QCOMPARE(dm.InvoiceFontName, QString("Arial"));
     QCOMPARE(dm.Companies().size(), 3);
     QCOMPARE(TKVAcctDM::instance(), &dm);
+    QCOMPARE(ReportCompanyName(), name.toUpper());
 }
 
 void TestKVAcctDM::noCatalogMeansFirstRun()

@@ -7,11 +7,14 @@
 #include "print/forms/PrintReport.h"
 #include "print/forms/QReportsPreviewForm.h"
 
+#include <QApplication>
 #include <QComboBox>
 #include <QLineEdit>
 #include <QPrinter>
 #include <QProcess>
 #include <QStandardPaths>
+#include <QSpinBox>
+#include <QTimer>
 #include <QToolButton>
 #include <QtTest>
 
@@ -100,6 +103,8 @@ private slots:
     void pageBoxRules();
     void printsAPageRange();
     void cancelledDialogPrintsNothing();
+    void programsDialogOffersPdfAndTheRange();
+    void failedPrintIsReported();
     void landscapeChoiceIsKeptForTheNextPrint();
     void reportPreviewCaption_data();
     void reportPreviewCaption();
@@ -266,6 +271,49 @@ void TestPreviewForm::cancelledDialogPrintsNothing()
     });
     QCOMPARE(dialog.runs, 1);
     QVERIFY(!QFile::exists(dialog.path));
+}
+
+void TestPreviewForm::programsDialogOffersPdfAndTheRange()
+{
+    // The real dialog, closed as soon as it opens: without a printer on
+    // the machine, printing to a PDF file must still be offered.
+    QStringList printers;
+    QPair<int, int> range, limits;
+    withReport(4, [&](TPrintObject &prn) {
+        QTimer::singleShot(0, [&] {
+            auto *dialog = qobject_cast<QDialog *>(QApplication::activeModalWidget());
+            QVERIFY(dialog);
+            if (auto *combo = dialog->findChild<QComboBox *>("printers"))
+                for (int i = 0; i < combo->count(); ++i)
+                    printers << combo->itemText(i);
+            auto *from = dialog->findChild<QSpinBox *>("from");
+            auto *to = dialog->findChild<QSpinBox *>("to");
+            QVERIFY(from && to);
+            range = {from->value(), to->value()};
+            limits = {from->minimum(), to->maximum()};
+            dialog->reject();
+        });
+        const std::unique_ptr<QPrinter> printer = MakeReportPrinter(prn);
+        QVERIFY(!PrintReport(prn, *printer));
+    });
+    QVERIFY2(printers.contains("Print to File (PDF)"), qPrintable(printers.join('|')));
+    QCOMPARE(range, qMakePair(1, 4));
+    QCOMPARE(limits, qMakePair(1, 4));
+}
+
+void TestPreviewForm::failedPrintIsReported()
+{
+    TestEnv env;
+    const QString path = env.path("no such folder/report.pdf");
+    ScriptedDialog dialog(path);
+    dialog.answer = std::make_pair(1, 2);
+    TPrintMessageCapture messages;
+    withReport(2, [&](TPrintObject &prn) {
+        const std::unique_ptr<QPrinter> printer = MakeReportPrinter(prn);
+        QVERIFY(!PrintReport(prn, *printer));
+    });
+    QCOMPARE(messages.messages,
+             QStringList{"The report could not be printed on " + QDir::toNativeSeparators(path) + "."});
 }
 
 void TestPreviewForm::landscapeChoiceIsKeptForTheNextPrint()

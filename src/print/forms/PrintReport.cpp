@@ -1,6 +1,7 @@
 #include "print/forms/PrintReport.h"
 
 #include "print/PrintObject.h"
+#include "print/PrintSink.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -13,7 +14,9 @@ namespace {
 bool runPrintDialog(QPrinter &printer, int minPage, int maxPage, int *from, int *to, QWidget *parent)
 {
     QPrintDialog dialog(&printer, parent);
-    dialog.setOptions(QAbstractPrintDialog::PrintPageRange);
+    // Print to file stays offered: on a machine without a printer it is
+    // the only way to print (a PDF).
+    dialog.setOptions(QAbstractPrintDialog::PrintPageRange | QAbstractPrintDialog::PrintToFile);
     dialog.setMinMax(minPage, maxPage);
     printer.setFromTo(minPage, maxPage);
     printer.setPrintRange(QPrinter::PageRange);
@@ -79,6 +82,14 @@ bool PrintReport(TPrintObject &prn, QPrinter &printer, QWidget *parent)
     }
     printer.setDocName(prn.Title);
     printer.setFullPage(true);
-    return prn.PrintPages(&printer, pages->FirstPrintPage, pages->LastPrintPage,
-                          [] { QCoreApplication::processEvents(); });
+    const bool printed = prn.PrintPages(&printer, pages->FirstPrintPage, pages->LastPrintPage,
+                                        [] { QCoreApplication::processEvents(); });
+    // A printer that cannot be opened (or a PDF file that cannot be
+    // written) must not pass for a printed report.
+    if (!printed)
+        ShowPrintMessage(QStringLiteral("The report could not be printed on %1.")
+                             .arg(printer.outputFormat() == QPrinter::PdfFormat
+                                      ? QDir::toNativeSeparators(printer.outputFileName())
+                                      : printer.printerName()));
+    return printed;
 }
