@@ -28,6 +28,19 @@ struct FieldInfo
 
 using FieldList = QVector<FieldInfo>;
 
+// The columns of a table as fields, with their types and widths, in column
+// order, leaving out those named in `skip`.
+FieldList tableFields(const db::TableDef &def, const QStringList &skip = {});
+// One column of a table as a field, with `format` and `displayValues`.
+FieldInfo columnField(const db::TableDef &def, const QString &name, const QString &format = QString(),
+                      const QString &displayValues = QString());
+// A field of a working copy or a calculated field of a query.
+FieldInfo plainField(const QString &name, db::ColType type, int width = 0, const QString &format = QString(),
+                     const QString &displayValues = QString());
+// The field called `name` (any case); nullptr when there is none.
+FieldInfo *findField(FieldList &fields, const QString &name);
+const FieldInfo *findField(const FieldList &fields, const QString &name);
+
 // A number shown through a pattern of '#', '0', ',' and '.': grouped when the
 // pattern has a comma, with as many decimals as it has places after the
 // point, halves away from zero, in the regional separators.

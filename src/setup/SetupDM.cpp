@@ -223,19 +223,26 @@ SetupQuery *TSetupDM::Query(const QString &componentName)
 
 FieldList TSetupDM::PhonesMemFields()
 {
-    return {typed(fld("ID"), db::ColType::Integer), typed(fld("CltID"), db::ColType::Integer),
-            fld("PhoneNo", "Phone")};
+    FieldInfo phone = fld("PhoneNo", "Phone");
+    phone.width = 40;
+    return {typed(fld("ID"), db::ColType::Integer), typed(fld("CltID"), db::ColType::Integer), phone};
 }
 
 FieldList TSetupDM::LanTemplateMemFields()
 {
-    return {typed(fld("ID"), db::ColType::Integer),
-            typed(fld("LanguageId"), db::ColType::Integer),
-            fld("Language"),
-            typed(fld("LabelId"), db::ColType::Integer),
-            fld("LabelDescr", "English Description"),
-            fld("Label", "Invoice Label"),
-            fld("Caption", "Local Description")};
+    FieldList f = {typed(fld("ID"), db::ColType::Integer),
+                   typed(fld("LanguageId"), db::ColType::Integer),
+                   fld("Language"),
+                   typed(fld("LabelId"), db::ColType::Integer),
+                   fld("LabelDescr", "English Description"),
+                   fld("Label", "Invoice Label"),
+                   fld("Caption", "Local Description")};
+    // The texts are as wide as the template table holds them.
+    for (FieldInfo &text : f) {
+        if (text.type == db::ColType::Char)
+            text.width = 32;
+    }
+    return f;
 }
 
 FieldList TSetupDM::LanguageMemFields()

@@ -38,6 +38,7 @@ AcctContext AcctContext::from(const TKVAcctDM &acct)
     c.baseCurrencySymbol = acct.BaseCurrencySymbol;
     c.taxRate = acct.TaxRate;
     c.trackStartStopTimes = acct.TrackStartStopTimes;
+    c.dateMask = acct.DateMask;
     for (const TCurrencyRow &r : acct.CurrencyMem.rows())
         c.currencies.append({r.Id, r.Descr, r.Symbol, r.ExchangeRate, r.CurrencySymbol});
     return c;

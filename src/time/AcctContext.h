@@ -38,6 +38,7 @@ struct AcctContext
     QString baseCurrencySymbol;
     double taxRate = 0.0;
     bool trackStartStopTimes = false;
+    bool dateMask = false; // dates typed through a mask of the regional format
     QVector<CurrencyInfo> currencies;
 
     // What the start-up data module holds for the open company now.

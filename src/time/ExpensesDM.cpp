@@ -101,6 +101,8 @@ TExpensesDM::TExpensesDM(db::FolderDatabase &companyDb, AcctContext context, QOb
     : QObject(parent), m_companyDb(companyDb), m_ctx(std::move(context))
 {
     setObjectName(QStringLiteral("ExpensesDM"));
+    makeFields();
+    DataModuleCreate();
     const auto makeSide = [](Kind kind, const char *table, const char *party, const char *prefix, MasterList *list) {
         auto s = std::make_unique<Side>();
         s->kind = kind;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/db/Record.h"
+#include "setup/FieldInfo.h"
 #include "time/AcctContext.h"
 #include "time/MasterList.h"
 
@@ -26,6 +27,18 @@ public:
 
     AcctContext &context() { return m_ctx; }
     db::Database &database() const;
+
+    // The fields as the screens show them, with their formats and edit
+    // masks: the two records, the view state and the rows of the two
+    // selections (calculated fields included).
+    FieldList ExpensesTblFields;
+    FieldList VenExpsTblFields;
+    FieldList ExpHdrMemFields;
+    FieldList SelectExpensesQryFields;
+    FieldList SelectVenExpsQryFields;
+    // Dates are typed through a mask that fits the regional date format when
+    // the date-mask preference asks for it, else with no mask.
+    void DataModuleCreate();
 
     // Selection lists. Storing an id through a setter moves the matching
     // list to that id; an id the list does not offer is read from its row.
@@ -83,6 +96,7 @@ public:
     static QString deleteFailedMessage(Kind kind, const QString &name);
 
 private:
+    void makeFields();
     struct Side;
     Side &side(Kind kind) const;
     db::RowEditor &editor(Kind kind);

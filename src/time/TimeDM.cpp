@@ -1,5 +1,6 @@
 #include "time/TimeDM.h"
 
+#include "app/DebugDM.h"
 #include "app/KVAcctDM.h"
 #include "app/KVAcctUtils.h"
 #include "platform/core/Errors.h"
@@ -51,6 +52,8 @@ TTimeDM::TTimeDM(db::FolderDatabase &companyDb, AcctContext context, QObject *pa
     : QObject(parent), m_companyDb(companyDb), m_ctx(std::move(context))
 {
     setObjectName(QStringLiteral("TimeDM"));
+    makeFields();
+    DataModuleCreate();
     clearDtl();
     for (const char *f : {"EmpId", "CltId", "JobId", "SortBy"})
         m_hdr.setValue(QString::fromLatin1(f), 0);
@@ -519,6 +522,10 @@ QStringList TTimeDM::ComputeTimeLogDurationFromTimer()
         setRoundedHours(d.hours.noHours, d.hours.noHoursStr, d.hours.empNoHours);
     }
     buf().setValue(QStringLiteral("Duration"), d.durationMinutes);
+    if (TDebugDM *debug = TDebugDM::instance()) {
+        for (const QString &line : d.debugLines)
+            debug->AddDebugLine(line);
+    }
     return d.debugLines;
 }
 

@@ -2,6 +2,7 @@
 
 #include "platform/db/MemTable.h"
 #include "platform/db/Record.h"
+#include "setup/FieldInfo.h"
 #include "time/AcctContext.h"
 #include "time/MasterList.h"
 
@@ -28,6 +29,17 @@ public:
 
     AcctContext &context() { return m_ctx; }
     db::Database &database() const;
+
+    // The fields as the screens show them, with their formats, widths and
+    // edit masks: the time log (every column but OriginalID), the view state,
+    // the edit buffer and the selected rows.
+    FieldList TimeLogTblFields;
+    FieldList TimeHdrMemFields;
+    FieldList TimeDtlMemFields;
+    FieldList TimeMemFields;
+    // Dates are typed through a mask that fits the regional date format when
+    // the date-mask preference asks for it, else with their separators.
+    void DataModuleCreate();
 
     // Selection lists, the source of the defaults. Storing an id through
     // setValue moves the matching list to that id first; an id the list
@@ -77,7 +89,8 @@ public:
 
     void ApplyHoursRounding();
     // The log's Duration holds a stopped timer's seconds: its hours follow
-    // and Duration becomes whole minutes. Returns the lines for the debug log.
+    // and Duration becomes whole minutes. Its steps go to the debug log; they
+    // are returned as well.
     QStringList ComputeTimeLogDurationFromTimer();
     void SumStartStopTimes();
 
@@ -101,6 +114,7 @@ public:
     static QString invalidHoursMessage();
 
 private:
+    void makeFields();
     db::RowEditor &editor();
     db::EditBuffer &buf();
     void registerHandlers();

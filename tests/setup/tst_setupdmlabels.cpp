@@ -57,6 +57,12 @@ void TestSetupDMLabels::templateTakesTheFixedNamesAndKeepsItsCaptions()
     dm->LoadLanguageTemplate(1);
     QCOMPARE(dm->LanTemplateMem.count(), 3);
     QCOMPARE(dm->LanTemplateMem.at(2).text("Label"), "Spare");
+
+    // The editors offer the texts as wide as the template table keeps them.
+    for (const char *text : {"Language", "LabelDescr", "Label", "Caption"})
+        QCOMPARE(findField(TSetupDM::LanTemplateMemFields(), text)->width, 32);
+    QCOMPARE(findField(TSetupDM::LanTemplateMemFields(), "LabelDescr")->displayLabel(), "English Description");
+    QCOMPARE(findField(TSetupDM::PhonesMemFields(), "PhoneNo")->width, 40);
 }
 
 void TestSetupDMLabels::templateIsInstalledOnlyWhereNothingIsLost_data()

@@ -128,6 +128,9 @@ private slots:
     void selectionConvertsAmounts_data();
     void selectionConvertsAmounts();
     void selectionRefusesForeignSortText();
+    void fieldDisplays_data();
+    void fieldDisplays();
+    void dateMasks();
 
 private:
     std::unique_ptr<Company> m_co;
@@ -397,6 +400,72 @@ void TestExpensesDM::selectionRefusesForeignSortText()
     QVERIFY_THROWS_EXCEPTION(DbError, dm.SelectVendorExpenses(0, 0, 0, QDate(), QDate(), false, false, true,
                                                               "EmpName"));
     QVERIFY(m_co->sample.db().tableExists("Expenses"));
+}
+
+void TestExpensesDM::fieldDisplays_data()
+{
+    QTest::addColumn<QString>("dataset");
+    QTest::addColumn<QString>("field");
+    QTest::addColumn<QVariant>("stored");
+    QTest::addColumn<QString>("text");
+
+    QTest::newRow("expense date") << "ExpensesTbl" << "ExpDate" << QVariant("2009-01-05") << "05-Jan-2009";
+    QTest::newRow("purchase date") << "VenExpsTbl" << "ExpDate" << QVariant("2009-12-31") << "31-Dec-2009";
+    QTest::newRow("view thru date") << "ExpHdrMem" << "ThruDate" << QVariant(QDate(2009, 2, 28)) << "28-Feb-2009";
+    QTest::newRow("selected date") << "SelectExpensesQry" << "ExpDate" << QVariant("2009-01-05") << "05-Jan-2009";
+    QTest::newRow("billed") << "SelectExpensesQry" << "Billed" << QVariant(1) << "Yes";
+    QTest::newRow("not billed") << "SelectVenExpsQry" << "Billed" << QVariant() << "";
+    QTest::newRow("unbilled") << "SelectVenExpsQry" << "Billed" << QVariant(0) << "No";
+    QTest::newRow("converted") << "SelectExpensesQry" << "CvtAmtBilled" << QVariant(qint64(123456780))
+                               << "12,345.68";
+    QTest::newRow("purchase converted") << "SelectVenExpsQry" << "CvtAmtBilled" << QVariant(qint64(-5000))
+                                        << "-0.50";
+}
+
+void TestExpensesDM::fieldDisplays()
+{
+    QFETCH(QString, dataset);
+    QFETCH(QString, field);
+    QFETCH(QVariant, stored);
+    QFETCH(QString, text);
+    TExpensesDM dm(m_co->sample.companyDatabase(), Company::context());
+    const QHash<QString, const FieldList *> lists = {{"ExpensesTbl", &dm.ExpensesTblFields},
+                                                     {"VenExpsTbl", &dm.VenExpsTblFields},
+                                                     {"ExpHdrMem", &dm.ExpHdrMemFields},
+                                                     {"SelectExpensesQry", &dm.SelectExpensesQryFields},
+                                                     {"SelectVenExpsQry", &dm.SelectVenExpsQryFields}};
+    const FieldInfo *f = findField(*lists.value(dataset), field);
+    QVERIFY(f);
+    QCOMPARE(f->displayText(stored), text);
+}
+
+void TestExpensesDM::dateMasks()
+{
+    RegionalSettings yearFirst;
+    yearFirst.shortDateFormat = "yyyy-MM-dd";
+    ScopedRegionalSettings regional{yearFirst};
+    AcctContext context = Company::context();
+    context.dateMask = true;
+    TExpensesDM masked(m_co->sample.companyDatabase(), context);
+    context.dateMask = false;
+    TExpensesDM typed(m_co->sample.companyDatabase(), context);
+    for (const auto &[list, field] : {std::pair{&TExpensesDM::ExpensesTblFields, "ExpDate"},
+                                      std::pair{&TExpensesDM::VenExpsTblFields, "ExpDate"},
+                                      std::pair{&TExpensesDM::ExpHdrMemFields, "ExpDate"},
+                                      std::pair{&TExpensesDM::ExpHdrMemFields, "FromDate"},
+                                      std::pair{&TExpensesDM::ExpHdrMemFields, "ThruDate"}}) {
+        QCOMPARE(findField(masked.*list, field)->editMask, "!0000/99/99;1;_");
+        QCOMPARE(findField(typed.*list, field)->editMask, "");
+    }
+
+    // The fields of a selection are the columns it returns, in order.
+    typed.SelectVendorExpenses(0, 0, 0, QDate(), QDate(), false, false, true, "ExpDate");
+    QVERIFY(!typed.SelectVenExpsQry().isEmpty());
+    const Record &row = typed.SelectVenExpsQry().first();
+    for (const FieldInfo &f : typed.SelectVenExpsQryFields)
+        QVERIFY2(row.contains(f.name), qPrintable(f.name));
+    QCOMPARE(row.indexOf("VenName"), findField(typed.SelectVenExpsQryFields, "VenName")
+                                         - typed.SelectVenExpsQryFields.constData());
 }
 
 QTEST_GUILESS_MAIN(TestExpensesDM)

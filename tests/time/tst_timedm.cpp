@@ -1,5 +1,7 @@
 #include "SampleCompany.h"
 #include "TestEnv.h"
+#include "app/DebugDM.h"
+#include "app/KVAcctDM.h"
 #include "platform/core/Errors.h"
 #include "platform/core/RegionalSettings.h"
 #include "platform/db/Database.h"
@@ -155,6 +157,10 @@ private slots:
     void selectionConvertsAmounts_data();
     void selectionConvertsAmounts();
     void selectionAddsStartStopTexts();
+    void fieldDisplays_data();
+    void fieldDisplays();
+    void dateMasks();
+    void timerStepsGoToTheDebugLog();
 
 private:
     std::unique_ptr<Company> m_co;
@@ -636,6 +642,92 @@ void TestTimeDM::selectionAddsStartStopTexts()
     QCOMPARE(r.text("StartEndDescr2"), QString());
     QCOMPARE(r.text("Descr"), QString("Planning meeting for the server replacement.\r\nStart 01:30:00/End 04:15:20"
                                       "\r\nStart 08:00:00/End 09:00:00"));
+}
+
+void TestTimeDM::fieldDisplays_data()
+{
+    QTest::addColumn<QString>("dataset");
+    QTest::addColumn<QString>("field");
+    QTest::addColumn<QVariant>("stored");
+    QTest::addColumn<QString>("text");
+
+    QTest::newRow("log date") << "TimeLogTbl" << "LogDate" << QVariant("2009-01-05") << "05-Jan-2009";
+    QTest::newRow("start time") << "TimeLogTbl" << "StartTime" << QVariant("13:05:00") << "13:05:00";
+    QTest::newRow("timer minutes") << "TimeLogTbl" << "Duration" << QVariant(1234.0) << "1234";
+    QTest::newRow("hours") << "TimeLogTbl" << "NoHours" << QVariant(1 + 1 / 60.0) << "1.02";
+    QTest::newRow("employee hours") << "TimeLogTbl" << "EmpNoHours" << QVariant(12.5) << "12.50";
+    QTest::newRow("rate") << "TimeLogTbl" << "BillingRate" << QVariant(1234.5) << "1234.50";
+    QTest::newRow("employee rate") << "TimeLogTbl" << "EmpRate" << QVariant(40.0) << "40.00";
+    QTest::newRow("amount") << "TimeLogTbl" << "BillingAmt" << QVariant(qint64(123456780)) << "12,345.68";
+    QTest::newRow("employee amount") << "TimeLogTbl" << "EmpAmt" << QVariant(qint64(10000000)) << "1,000.00";
+    QTest::newRow("tax rate") << "TimeLogTbl" << "BillingTaxRate" << QVariant(6.0) << "6.00";
+    QTest::newRow("tax") << "TimeLogTbl" << "BillingTaxAmt" << QVariant(qint64(123456780)) << "12345.68";
+    QTest::newRow("view from date") << "TimeHdrMem" << "FromDate" << QVariant(QDate(2009, 2, 1)) << "01-Feb-2009";
+    QTest::newRow("pair start") << "TimeDtlMem" << "StartTime3" << QVariant(QTime(8, 5)) << "08:05";
+    QTest::newRow("pair duration") << "TimeDtlMem" << "Duration5" << QVariant(QTime(1, 30)) << "01:30";
+    QTest::newRow("pair hours") << "TimeDtlMem" << "NoHours2" << QVariant(0.25) << "0.25";
+    QTest::newRow("total hours") << "TimeDtlMem" << "TotalHours" << QVariant(8.25) << "8.25";
+    QTest::newRow("selected date") << "TimeMem" << "LogDate" << QVariant("2009-01-05") << "05-Jan-2009";
+}
+
+void TestTimeDM::fieldDisplays()
+{
+    QFETCH(QString, dataset);
+    QFETCH(QString, field);
+    QFETCH(QVariant, stored);
+    QFETCH(QString, text);
+    TTimeDM dm(m_co->sample.companyDatabase(), Company::context());
+    const QHash<QString, const FieldList *> lists = {{"TimeLogTbl", &dm.TimeLogTblFields},
+                                                     {"TimeHdrMem", &dm.TimeHdrMemFields},
+                                                     {"TimeDtlMem", &dm.TimeDtlMemFields},
+                                                     {"TimeMem", &dm.TimeMemFields}};
+    const FieldInfo *f = findField(*lists.value(dataset), field);
+    QVERIFY(f);
+    QCOMPARE(f->displayText(stored), text);
+}
+
+void TestTimeDM::dateMasks()
+{
+    RegionalSettings us;
+    us.shortDateFormat = "M/d/yyyy";
+    ScopedRegionalSettings regional{us};
+    AcctContext context = Company::context();
+    context.dateMask = true;
+    TTimeDM masked(m_co->sample.companyDatabase(), context);
+    context.dateMask = false;
+    TTimeDM typed(m_co->sample.companyDatabase(), context);
+    for (const auto &[list, field] : {std::pair{&TTimeDM::TimeLogTblFields, "LogDate"},
+                                      std::pair{&TTimeDM::TimeHdrMemFields, "FromDate"},
+                                      std::pair{&TTimeDM::TimeHdrMemFields, "ThruDate"}}) {
+        QCOMPARE(findField(masked.*list, field)->editMask, "!99/99/0000;1;_");
+        QCOMPARE(findField(typed.*list, field)->editMask, "");
+    }
+    // Start and end times keep their own mask either way.
+    QCOMPARE(findField(typed.TimeDtlMemFields, "EndTime5")->editMask, "00:00;1;_");
+
+    // Every column of the time log but OriginalID, and exactly the fields a
+    // selection fills.
+    QCOMPARE(typed.TimeLogTblFields.size(), m_co->sample.db().columnNames("TimeLog").size() - 1);
+    QVERIFY(!findField(typed.TimeLogTblFields, "OriginalID"));
+    typed.SelectTimeLogs(0, 0, 0, QDate(), QDate(), false, false, true, "Id");
+    QStringList names;
+    for (const FieldInfo &f : typed.TimeMemFields)
+        names << f.name;
+    QCOMPARE(names, typed.TimeMem().fields());
+}
+
+void TestTimeDM::timerStepsGoToTheDebugLog()
+{
+    TKVAcctDM acct;
+    TDebugDM debug(acct);
+    acct.LoggingOn = true;
+    TTimeDM dm(m_co->sample.companyDatabase(), Company::context());
+    dm.openMasters();
+    dm.newTimeLog();
+    applySteps(dm, "EmpID=1;CltID=2;Duration=5400");
+    const QStringList lines = dm.ComputeTimeLogDurationFromTimer();
+    QCOMPARE(debug.DebugLines, lines);
+    QCOMPARE(lines.last(), QString("TimeDtlMemRoundedDuration.Value=1.50"));
 }
 
 QTEST_GUILESS_MAIN(TestTimeDM)
