@@ -1,6 +1,12 @@
 #include "TestEnv.h"
 #include "app/FirstCompany.h"
 #include "app/KVAcctDM.h"
+#include "app/forms/MenuForm.h"
+#include "app/forms/ScreenRegistry.h"
+#include "platform/core/Resources.h"
+#include "platform/ui/FormUtils.h"
+#include "platform/ui/HelpWindow.h"
+#include "platform/ui/UiResources.h"
 #include "platform/core/Errors.h"
 #include "platform/db/Database.h"
 #include "platform/ui/Messages.h"
@@ -79,6 +85,13 @@ class TestPeopleForms : public QObject
     Q_OBJECT
 
 private slots:
+    void initTestCase()
+    {
+        korvel::initCoreResources();
+        korvel::initUiResources();
+        registerProgramScreens();
+    }
+    void listsDockFromTheSetupMenu();
     void employeeListShowsActiveOnlyUntilUnchecked();
     void newEmployeeStartsActiveInBaseCurrency_data();
     void newEmployeeStartsActiveInBaseCurrency();
@@ -120,6 +133,11 @@ void TestPeopleForms::employeeListShowsActiveOnlyUntilUnchecked()
     QCOMPARE(runner.count(), 1);
     QCOMPARE(list->currentRow()->text("EmpName"), QString("Ava Idle-Park"));
     QCOMPARE(c.value("SELECT Active FROM Employee WHERE EmpName = 'Ava Idle-Park'").toInt(), 0);
+
+    list->AdvPanel1AnchorClick("help");
+    QVERIFY(ui::HelpWindow::instance());
+    QCOMPARE(ui::HelpWindow::instance()->context(), 32500);
+    ui::HelpWindow::instance()->close();
 
     list->HTMLabel1AnchorClick();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
@@ -403,6 +421,31 @@ void TestPeopleForms::vendorListActiveOnlyAndDelete()
     QCOMPARE(box.last().text, QString("Delete \"Idle Supply\"?"));
     QCOMPARE(error, QString("There are Expenses for this Vendor.  Cannot delete this Vendor."));
     QCOMPARE(c.value("SELECT COUNT(*) FROM Vendors WHERE ID = ?", {idle}).toInt(), 1);
+}
+
+void TestPeopleForms::listsDockFromTheSetupMenu()
+{
+    Company c;
+    c.kv->GettingStarted = false;
+    c.kv->DefaultView = 3;
+    c.kv->DefaultEmpId = false;
+    c.kv->MainFormSettings.Top = -1000;
+    ScriptedMessages box;
+    TMenuForm menu(*c.kv);
+    menu.FormActivate();
+    menu.show();
+    menu.menuCommand("&Employees")->trigger();
+    menu.menuCommand("&Vendors")->trigger();
+    menu.menuCommand("&Employees")->trigger();
+    QCOMPARE(box.count(), 0);
+    auto *employees = qobject_cast<TSetupEmployeesForm *>(FindFormByClassName("TSetupEmployeesForm"));
+    auto *vendors = qobject_cast<TSetupVendorsForm *>(FindFormByClassName("TSetupVendorsForm"));
+    QVERIFY(employees && vendors);
+    QCOMPARE(employees->parentWidget(), menu.ParentPanel);
+    QCOMPARE(menu.ParentPanel->findChildren<TSetupEmployeesForm *>().size(), 1);
+    QCOMPARE(menu.ParentPanel->children().last(), employees);
+    QCOMPARE(employees->rowCount(), 2);
+    QCOMPARE(vendors->rowCount(), 2);
 }
 
 QTEST_MAIN(TestPeopleForms)

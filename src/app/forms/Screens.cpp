@@ -71,5 +71,5 @@ void registerProgramScreens()
         };
         return form;
     });
-    r.add(QStringLiteral("TEmployeeLoginForm"), [=] { return new TEmployeeLoginForm(*kvacct()); });
+    r.add(QStringLiteral("TEmployeeLoginForm"), [=] { return new TEmployeeLoginForm(*kvacct(), TMenuForm::instance()); });
 }

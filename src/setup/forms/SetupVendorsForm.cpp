@@ -9,9 +9,6 @@ namespace {
 
 SetupTable *vendors(TSetupDM &dm)
 {
-    // The box says "Active Only": the list's own copy of the table gets the
-    // filter that the employees' table carries.
-    dm.VendorsTbl.setFilter(QStringLiteral("Active=true"), QStringLiteral("Active = 1"), true);
     return &dm.VendorsTbl;
 }
 
@@ -32,6 +29,10 @@ TSetupVendorsForm::TSetupVendorsForm(TKVAcctDM &kvacct, QWidget *parent)
                      parent)
 {
     setObjectName(QStringLiteral("SetupVendorsForm"));
+    // The box says "Active Only", so the list's copy of the table gets the
+    // filter that the employees' table carries.
+    table().setFilter(QStringLiteral("Active=true"), QStringLiteral("Active = 1"), true);
+    reopen();
 }
 
 void TSetupVendorsForm::newRecord()
