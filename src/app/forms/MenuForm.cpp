@@ -961,11 +961,16 @@ void TMenuForm::ClientHomeViewMenuItemClick()
                OpenWay::Docked, QStringLiteral("Client Home View"), QStringLiteral("FromDateEdit"));
 }
 
+void TMenuForm::ShowOutlookBar(bool show)
+{
+    OutlookBar->setVisible(show);
+    m_outlookBarItem->setChecked(show);
+}
+
 void TMenuForm::OutlookBarMenuItemClick()
 {
     const bool show = OutlookBar->isHidden();
-    OutlookBar->setVisible(show);
-    m_outlookBarItem->setChecked(show);
+    ShowOutlookBar(show);
     m_kvacct.OutlookBar = show;
     m_kvacct.OutlookBarText = KVAcctSettings::yesNo(show);
 }

@@ -104,6 +104,8 @@ public:
     void NewTimeLogMenuItemClick();
     void ClientHomeViewMenuItemClick();
     void OutlookBarMenuItemClick();
+    // Shows or hides the outlook bar with its View menu item checked to match.
+    void ShowOutlookBar(bool show);
     void HintsMenuItemClick();
     void AboutMenuItemClick();
     void OutlookBarItemClick(const QString &panel, const QString &item);

@@ -9,6 +9,8 @@
 #include "app/forms/SelectCompanyForm.h"
 #include "app/forms/SetupCompanyForm.h"
 #include "app/forms/EditSMTPForm.h"
+#include "app/forms/EmployeeLoginForm.h"
+#include "app/forms/SetPreferencesForm.h"
 #include "app/forms/GettingStartedForm.h"
 #include "app/forms/MenuForm.h"
 #include "app/forms/ScreenRegistry.h"
@@ -19,6 +21,8 @@
 #include "platform/ui/HelpWindow.h"
 #include "platform/ui/Messages.h"
 #include "setup/SetupDM.h"
+#include "setup/forms/SetupEmployeesForm.h"
+#include "setup/forms/SetupVendorsForm.h"
 
 // Every screen the commands open by class name, one line each. A screen
 // that needs the start-up modules takes them from their instances.
@@ -55,4 +59,17 @@ void registerProgramScreens()
     r.add(QStringLiteral("TConvertVersionsForm"), [=] { return new TConvertVersionsForm(*kvacct()); });
     r.add(QStringLiteral("TBackupTablesForm"), [=] { return new TBackupTablesForm(kvacct()->KVAcctDatabase); });
     r.add(QStringLiteral("TRepairTablesForm"), [=] { return new TRepairTablesForm(kvacct()->KVAcctDatabase); });
+
+    // Employees, vendors, preferences, login
+    r.add(QStringLiteral("TSetupEmployeesForm"), [=] { return new TSetupEmployeesForm(*kvacct()); });
+    r.add(QStringLiteral("TSetupVendorsForm"), [=] { return new TSetupVendorsForm(*kvacct()); });
+    r.add(QStringLiteral("TSetPreferencesForm"), [=] {
+        auto *form = new TSetPreferencesForm(*kvacct());
+        form->showOutlookBar = [](bool show) {
+            if (TMenuForm *menu = TMenuForm::instance())
+                menu->ShowOutlookBar(show);
+        };
+        return form;
+    });
+    r.add(QStringLiteral("TEmployeeLoginForm"), [=] { return new TEmployeeLoginForm(*kvacct(), TMenuForm::instance()); });
 }

@@ -1,0 +1,452 @@
+#include "TestEnv.h"
+#include "app/FirstCompany.h"
+#include "app/KVAcctDM.h"
+#include "app/forms/MenuForm.h"
+#include "app/forms/ScreenRegistry.h"
+#include "platform/core/Resources.h"
+#include "platform/ui/FormUtils.h"
+#include "platform/ui/HelpWindow.h"
+#include "platform/ui/UiResources.h"
+#include "platform/core/Errors.h"
+#include "platform/db/Database.h"
+#include "platform/ui/Messages.h"
+#include "platform/ui/ModalRunner.h"
+#include "setup/forms/EditVendorsForm.h"
+#include "setup/forms/SetupEmployeesForm.h"
+#include "setup/forms/SetupVendorsForm.h"
+#include "setup/forms/XPEditEmployeesForm.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPointer>
+#include <QPushButton>
+#include <QTableView>
+#include <QtTest>
+#include <memory>
+
+using ui::ScriptedMessages;
+
+namespace {
+
+// The sample company opened the way the program opens it.
+struct Company
+{
+    TestEnv env;
+    std::unique_ptr<TKVAcctDM> kv;
+    Company()
+    {
+        {
+            TKVAcctDM first;
+            CreateFirstCompany(first, true);
+        }
+        kv = std::make_unique<TKVAcctDM>();
+    }
+    db::Database &db() { return kv->KVAcctDatabase.db(); }
+    std::unique_ptr<db::Database> otherUser() { return db::Database::open(db().fileName()); }
+    qint64 insert(const QString &sql, const QVariantList &params)
+    {
+        db().exec(sql, params);
+        return db().scalar("SELECT last_insert_rowid()").toLongLong();
+    }
+    QVariant value(const QString &sql, const QVariantList &params = {}) { return db().scalar(sql, params); }
+};
+
+// Types into a line edit as the user would.
+void type(QDialog *d, const char *name, const QString &text)
+{
+    auto *edit = d->findChild<QLineEdit *>(name);
+    QVERIFY2(edit, name);
+    edit->selectAll();
+    QTest::keyClicks(edit, text);
+}
+
+QStringList gridColumn(QTableView *grid, int column)
+{
+    QStringList out;
+    for (int r = 0; r < grid->model()->rowCount(); ++r)
+        out << grid->model()->index(r, column).data().toString();
+    return out;
+}
+
+void selectRow(PeopleListForm &list, const QString &name, int nameColumn)
+{
+    const QStringList names = gridColumn(list.DataGrid, nameColumn);
+    const int row = int(names.indexOf(name));
+    QVERIFY2(row >= 0, qPrintable(name));
+    list.DataGrid->setCurrentIndex(list.DataGrid->model()->index(row, 0));
+}
+
+} // namespace
+
+class TestPeopleForms : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase()
+    {
+        korvel::initCoreResources();
+        korvel::initUiResources();
+        registerProgramScreens();
+    }
+    void listsDockFromTheSetupMenu();
+    void employeeListShowsActiveOnlyUntilUnchecked();
+    void newEmployeeStartsActiveInBaseCurrency_data();
+    void newEmployeeStartsActiveInBaseCurrency();
+    void editorCancel_data();
+    void editorCancel();
+    void editKeepsRoundingAndShowsRate();
+    void editOfAnEmployeeGoneMeanwhile();
+    void failedPostKeepsTheEditorOpen();
+    void deleteEmployee_data();
+    void deleteEmployee();
+    void newVendorAndItsFaxNumber_data();
+    void newVendorAndItsFaxNumber();
+    void vendorListActiveOnlyAndDelete();
+};
+
+void TestPeopleForms::employeeListShowsActiveOnlyUntilUnchecked()
+{
+    Company c;
+    c.insert("INSERT INTO Employee (EmpName, Initials, Active, RoundingFlag) VALUES ('Ava Idle', 'AI', 0, 0)", {});
+    auto *list = new TSetupEmployeesForm(*c.kv);
+    QPointer<QWidget> guard(list);
+    QCOMPARE(list->windowTitle(), QString("Employees"));
+    QCOMPARE(list->property("helpContext").toInt(), 32500);
+    QVERIFY(list->ActiveCheckBox->isChecked());
+    QCOMPARE(gridColumn(list->DataGrid, 1), QStringList({"Dana Whitcomb", "Marco Reyes"}));
+    QCOMPARE(list->DataGrid->model()->headerData(1, Qt::Horizontal).toString(), QString("Employee Name"));
+
+    list->ActiveCheckBox->click();
+    QCOMPARE(gridColumn(list->DataGrid, 1), QStringList({"Ava Idle", "Dana Whitcomb", "Marco Reyes"}));
+
+    // The inactive employee opens in the editor and saves like any other.
+    selectRow(*list, "Ava Idle", 1);
+    ui::ScopedModalRunner runner([](QDialog *d) {
+        type(d, "EmpNameEdit", "Ava Idle-Park");
+        d->findChild<QPushButton *>("OkBtn")->click();
+        return d->result();
+    });
+    list->DataGridDblClick();
+    QCOMPARE(runner.count(), 1);
+    QCOMPARE(list->currentRow()->text("EmpName"), QString("Ava Idle-Park"));
+    QCOMPARE(c.value("SELECT Active FROM Employee WHERE EmpName = 'Ava Idle-Park'").toInt(), 0);
+
+    list->AdvPanel1AnchorClick("help");
+    QVERIFY(ui::HelpWindow::instance());
+    QCOMPARE(ui::HelpWindow::instance()->context(), 32500);
+    ui::HelpWindow::instance()->close();
+
+    list->HTMLabel1AnchorClick();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QVERIFY(!guard);
+}
+
+void TestPeopleForms::newEmployeeStartsActiveInBaseCurrency_data()
+{
+    QTest::addColumn<bool>("multiCurrency");
+    QTest::addColumn<QString>("phoneLabel");
+    QTest::newRow("single currency") << false << "Phone No.:";
+    QTest::newRow("multi-currency") << true << "Phone(s):";
+}
+
+void TestPeopleForms::newEmployeeStartsActiveInBaseCurrency()
+{
+    QFETCH(bool, multiCurrency);
+    QFETCH(QString, phoneLabel);
+    Company c;
+    c.kv->MultiCurrencyFlag = multiCurrency;
+    c.db().exec("INSERT INTO Currency (Descr, Symbol, ExchangeRate) VALUES ('Euro', 'EUR', 1.1)");
+    c.kv->BaseCurrencyId = c.value("SELECT ID FROM Currency WHERE Symbol = 'EUR'").toInt();
+    TSetupEmployeesForm list(*c.kv);
+    QString editorClass;
+    ui::ScopedModalRunner runner([&](QDialog *d) -> int {
+        [&] {
+            editorClass = d->metaObject()->className();
+            auto *active = d->findChild<QCheckBox *>("ActiveCheckBox");
+            auto *rounding = d->findChild<QComboBox *>("RoundingComboBox");
+            auto *currency = d->findChild<QComboBox *>("CurrencyComboBox");
+            QVERIFY(active->isChecked());
+            QCOMPARE(rounding->currentText(), QString("No Rounding"));
+            QCOMPARE(rounding->count(), 10);
+            QCOMPARE(rounding->itemText(9), QString("Round to next 8 Hours"));
+            QVERIFY(d->findChild<QLineEdit *>("HourlyRateEdit")->text().isEmpty());
+            QCOMPARE(currency != nullptr, multiCurrency);
+            if (currency)
+                QCOMPARE(currency->currentText(), QString("Euro"));
+            QStringList labels;
+            for (QLabel *l : d->findChildren<QLabel *>())
+                labels << l->text();
+            QVERIFY(labels.contains(phoneLabel));
+            QCOMPARE(d->windowTitle(), QString("Employee"));
+            type(d, "EmpNameEdit", "Nia Brook");
+            type(d, "InitialsEdit", "NB");
+            d->findChild<QPushButton *>("OkBtn")->click();
+        }();
+        return d->result();
+    });
+    list.AdvPanel1AnchorClick("new");
+    QCOMPARE(runner.count(), 1);
+    QCOMPARE(editorClass, QString(multiCurrency ? "TXPEditEmployeesWithCurrencyForm" : "TXPEditEmployeesForm"));
+    const auto row = c.db().queryOne("SELECT * FROM Employee WHERE EmpName = 'Nia Brook'");
+    QVERIFY(row);
+    QVERIFY(row->flag("Active"));
+    QCOMPARE(row->integer("DefaultCurrencyId"), qint64(c.kv->BaseCurrencyId));
+    QCOMPARE(row->integer("RoundingFlag"), 0);
+    QVERIFY(row->isNull("HourlyRate"));
+    QCOMPARE(gridColumn(list.DataGrid, 1), QStringList({"Dana Whitcomb", "Marco Reyes", "Nia Brook"}));
+}
+
+void TestPeopleForms::editorCancel_data()
+{
+    QTest::addColumn<QString>("change");
+    QTest::addColumn<bool>("asked");
+    QTest::addColumn<int>("answer");
+    QTest::addColumn<bool>("closed");
+    QTest::newRow("nothing changed") << "" << false << 0 << true;
+    QTest::newRow("rounding alone") << "rounding" << false << 0 << true;
+    QTest::newRow("name changed, discard") << "name" << true << int(QMessageBox::Yes) << true;
+    QTest::newRow("name changed, keep editing") << "name" << true << int(QMessageBox::No) << false;
+}
+
+void TestPeopleForms::editorCancel()
+{
+    QFETCH(QString, change);
+    QFETCH(bool, asked);
+    QFETCH(int, answer);
+    QFETCH(bool, closed);
+    Company c;
+    TSetupEmployeesForm list(*c.kv);
+    selectRow(list, "Marco Reyes", 1);
+    ScriptedMessages box;
+    box.queue(QMessageBox::StandardButton(answer));
+    bool stillOpen = false;
+    ui::ScopedModalRunner runner([&](QDialog *d) {
+        if (change == "rounding")
+            d->findChild<QComboBox *>("RoundingComboBox")->setCurrentIndex(6);
+        if (change == "name")
+            type(d, "EmpNameEdit", "Marco R.");
+        d->setResult(-1); // what a dialog that did not close keeps
+        d->findChild<QPushButton *>("CancelBtn")->click();
+        stillOpen = d->result() == -1;
+        if (stillOpen) {
+            box.queue(QMessageBox::Yes);
+            d->findChild<QPushButton *>("CancelBtn")->click();
+        }
+        return d->result();
+    });
+    list.AdvPanel1AnchorClick("edit");
+    QCOMPARE(stillOpen, !closed);
+    QCOMPARE(box.count() > 0, asked);
+    if (asked) {
+        const ui::MessageShown &q = box.shown().first();
+        QCOMPARE(q.text, QString("Discard Changes?"));
+        QCOMPARE(q.title, QString("Confirm"));
+        QCOMPARE(q.defaultButton, QMessageBox::No);
+    }
+    QCOMPARE(c.value("SELECT COUNT(*) FROM Employee WHERE EmpName = 'Marco Reyes' AND RoundingFlag = -1").toInt(), 1);
+}
+
+void TestPeopleForms::editKeepsRoundingAndShowsRate()
+{
+    Company c;
+    c.db().exec("UPDATE Employee SET RoundingFlag = 4, HourlyRate = 62.5 WHERE EmpName = 'Dana Whitcomb'");
+    TSetupEmployeesForm list(*c.kv);
+    selectRow(list, "Dana Whitcomb", 1);
+    ui::ScopedModalRunner runner([&](QDialog *d) -> int {
+        [&] {
+            QCOMPARE(d->findChild<QComboBox *>("RoundingComboBox")->currentText(), QString("Round to next 1/4 Hour"));
+            QCOMPARE(d->findChild<QLineEdit *>("HourlyRateEdit")->text(), QString("62.50"));
+            type(d, "HourlyRateEdit", "70.25");
+            d->findChild<QPushButton *>("OkBtn")->click();
+        }();
+        return d->result();
+    });
+    list.EditCurrentEmployee();
+    const auto row = c.db().queryOne("SELECT RoundingFlag, HourlyRate FROM Employee WHERE EmpName = 'Dana Whitcomb'");
+    QCOMPARE(row->integer("RoundingFlag"), 4);
+    QCOMPARE(row->real("HourlyRate"), 70.25);
+    // The list is back on the employee it edited.
+    QCOMPARE(list.currentRow()->text("EmpName"), QString("Dana Whitcomb"));
+}
+
+void TestPeopleForms::editOfAnEmployeeGoneMeanwhile()
+{
+    Company c;
+    const qint64 id = c.insert("INSERT INTO Employee (EmpName, Active) VALUES ('Gone Soon', 1)", {});
+    TSetupEmployeesForm list(*c.kv);
+    selectRow(list, "Gone Soon", 1);
+    c.otherUser()->exec("DELETE FROM Employee WHERE ID = ?", {id});
+    ScriptedMessages box;
+    ui::ScopedModalRunner runner([](QDialog *d) { return d->result(); });
+    list.EditCurrentEmployee();
+    QCOMPARE(runner.count(), 0);
+    QCOMPARE(box.count(), 1);
+    QCOMPARE(box.last().text, QString("Could not find \"Gone Soon\" to edit."));
+    QCOMPARE(box.last().title, QString("Error"));
+    QVERIFY(!gridColumn(list.DataGrid, 1).contains("Gone Soon"));
+}
+
+void TestPeopleForms::failedPostKeepsTheEditorOpen()
+{
+    Company c;
+    TSetupEmployeesForm list(*c.kv);
+    selectRow(list, "Marco Reyes", 1);
+    QString error;
+    bool openAfterFailure = false;
+    ui::ScopedModalRunner runner([&](QDialog *d) {
+        type(d, "PhoneNoEdit", "555-0101");
+        c.otherUser()->exec("UPDATE Employee SET PhoneNo = '555-9999' WHERE EmpName = 'Marco Reyes'");
+        try {
+            static_cast<PeopleEditForm *>(d)->OkBtnClick();
+        } catch (const KorvelError &e) {
+            error = QString::fromUtf8(e.what());
+        }
+        openAfterFailure = d->result() == 0;
+        // The user gives up: the other user's number stays.
+        ScriptedMessages box;
+        box.queue(QMessageBox::Yes);
+        d->findChild<QPushButton *>("CancelBtn")->click();
+        return d->result();
+    });
+    list.EditCurrentEmployee();
+    QCOMPARE(error, QString("An error occurred changing this Employee.\r\nThis Employee may already be on file.\r\n"
+                            "Or, someone may have already changed it."));
+    QVERIFY(openAfterFailure);
+    QCOMPARE(c.value("SELECT PhoneNo FROM Employee WHERE EmpName = 'Marco Reyes'").toString(), QString("555-9999"));
+}
+
+void TestPeopleForms::deleteEmployee_data()
+{
+    QTest::addColumn<bool>("timeLog");
+    QTest::addColumn<int>("answer");
+    QTest::addColumn<QString>("refusal");
+    QTest::addColumn<bool>("deleted");
+    QTest::newRow("answered No") << false << int(QMessageBox::No) << "" << false;
+    QTest::newRow("unused, Yes") << false << int(QMessageBox::Yes) << "" << true;
+    QTest::newRow("with a time log") << true << int(QMessageBox::Yes)
+                                     << "There are Time Logs for this Employee.  Cannot delete this Employee." << false;
+}
+
+void TestPeopleForms::deleteEmployee()
+{
+    QFETCH(bool, timeLog);
+    QFETCH(int, answer);
+    QFETCH(QString, refusal);
+    QFETCH(bool, deleted);
+    Company c;
+    const qint64 id = c.insert("INSERT INTO Employee (EmpName, Active) VALUES ('Ann Temp', 1)", {});
+    if (timeLog)
+        c.insert("INSERT INTO TimeLog (EmpId, CltId) VALUES (?, 1)", {id});
+    TSetupEmployeesForm list(*c.kv);
+    selectRow(list, "Ann Temp", 1);
+    ScriptedMessages box;
+    box.queue(QMessageBox::StandardButton(answer));
+    QString error;
+    try {
+        list.AdvPanel1AnchorClick("delete");
+    } catch (const AppError &e) {
+        error = QString::fromUtf8(e.what());
+    }
+    QCOMPARE(box.count(), 1);
+    QCOMPARE(box.last().text, QString("Delete \"Ann Temp\"?"));
+    QCOMPARE(box.last().title, QString("Confirm"));
+    QCOMPARE(box.last().defaultButton, QMessageBox::No);
+    QCOMPARE(error, refusal);
+    QCOMPARE(c.value("SELECT COUNT(*) FROM Employee WHERE ID = ?", {id}).toInt(), deleted ? 0 : 1);
+    QCOMPARE(gridColumn(list.DataGrid, 1).contains("Ann Temp"), !deleted);
+}
+
+void TestPeopleForms::newVendorAndItsFaxNumber_data()
+{
+    QTest::addColumn<bool>("multiCurrency");
+    QTest::newRow("single currency") << false;
+    QTest::newRow("multi-currency") << true;
+}
+
+void TestPeopleForms::newVendorAndItsFaxNumber()
+{
+    QFETCH(bool, multiCurrency);
+    Company c;
+    c.kv->MultiCurrencyFlag = multiCurrency;
+    TSetupVendorsForm list(*c.kv);
+    QCOMPARE(list.windowTitle(), QString("Vendors"));
+    QCOMPARE(list.property("helpContext").toInt(), 32560);
+    QString editorClass;
+    ui::ScopedModalRunner runner([&](QDialog *d) -> int {
+        [&] {
+            editorClass = d->metaObject()->className();
+            QCOMPARE(d->windowTitle(), QString("Vendor"));
+            QVERIFY(d->findChild<QCheckBox *>("ActiveCheckBox")->isChecked());
+            QVERIFY(!d->findChild<QComboBox *>("RoundingComboBox"));
+            QCOMPARE(d->findChild<QComboBox *>("CurrencyComboBox") != nullptr, multiCurrency);
+            type(d, "VenNameEdit", "Paper Mill Co");
+            type(d, "FaxEdit", "555-0147");
+            d->findChild<QPushButton *>("OkBtn")->click();
+        }();
+        return d->result();
+    });
+    list.AdvPanel1AnchorClick("new");
+    QCOMPARE(editorClass, QString(multiCurrency ? "TEditVendorsWithCurrencyForm" : "TEditVendorsForm"));
+    const auto row = c.db().queryOne("SELECT * FROM Vendors WHERE VenName = 'Paper Mill Co'");
+    QVERIFY(row);
+    QVERIFY(row->flag("Active"));
+    QCOMPARE(row->integer("DefaultCurrencyId"), qint64(c.kv->BaseCurrencyId));
+    QCOMPARE(row->text("BeeperNo"), QString("555-0147"));
+    QVERIFY(row->text("FaxNo").isEmpty());
+}
+
+void TestPeopleForms::vendorListActiveOnlyAndDelete()
+{
+    Company c;
+    const qint64 idle = c.insert("INSERT INTO Vendors (VenName, Active) VALUES ('Idle Supply', 0)", {});
+    c.insert("INSERT INTO VenExps (VenId) VALUES (?)", {idle});
+    TSetupVendorsForm list(*c.kv);
+    QCOMPARE(gridColumn(list.DataGrid, 0), QStringList({"Office Outlet Stores", "Tech Depot Computer Supply"}));
+    list.ActiveCheckBox->click();
+    QCOMPARE(gridColumn(list.DataGrid, 0),
+             QStringList({"Idle Supply", "Office Outlet Stores", "Tech Depot Computer Supply"}));
+
+    selectRow(list, "Idle Supply", 0);
+    ScriptedMessages box;
+    box.queue(QMessageBox::Yes);
+    QString error;
+    try {
+        list.DeleteCurrentVendor();
+    } catch (const AppError &e) {
+        error = QString::fromUtf8(e.what());
+    }
+    QCOMPARE(box.last().text, QString("Delete \"Idle Supply\"?"));
+    QCOMPARE(error, QString("There are Expenses for this Vendor.  Cannot delete this Vendor."));
+    QCOMPARE(c.value("SELECT COUNT(*) FROM Vendors WHERE ID = ?", {idle}).toInt(), 1);
+}
+
+void TestPeopleForms::listsDockFromTheSetupMenu()
+{
+    Company c;
+    c.kv->GettingStarted = false;
+    c.kv->DefaultView = 3;
+    c.kv->DefaultEmpId = false;
+    c.kv->MainFormSettings.Top = -1000;
+    ScriptedMessages box;
+    TMenuForm menu(*c.kv);
+    menu.FormActivate();
+    menu.show();
+    menu.menuCommand("&Employees")->trigger();
+    menu.menuCommand("&Vendors")->trigger();
+    menu.menuCommand("&Employees")->trigger();
+    QCOMPARE(box.count(), 0);
+    auto *employees = qobject_cast<TSetupEmployeesForm *>(FindFormByClassName("TSetupEmployeesForm"));
+    auto *vendors = qobject_cast<TSetupVendorsForm *>(FindFormByClassName("TSetupVendorsForm"));
+    QVERIFY(employees && vendors);
+    QCOMPARE(employees->parentWidget(), menu.ParentPanel);
+    QCOMPARE(menu.ParentPanel->findChildren<TSetupEmployeesForm *>().size(), 1);
+    QCOMPARE(menu.ParentPanel->children().last(), employees);
+    QCOMPARE(employees->rowCount(), 2);
+    QCOMPARE(vendors->rowCount(), 2);
+}
+
+QTEST_MAIN(TestPeopleForms)
+#include "tst_peopleforms.moc"
