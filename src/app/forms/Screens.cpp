@@ -19,6 +19,7 @@
 #include "platform/ui/HelpWindow.h"
 #include "platform/ui/Messages.h"
 #include "setup/SetupDM.h"
+#include "time/forms/EnterTimeLogsForm.h"
 
 // Every screen the commands open by class name, one line each. A screen
 // that needs the start-up modules takes them from their instances.
@@ -55,4 +56,9 @@ void registerProgramScreens()
     r.add(QStringLiteral("TConvertVersionsForm"), [=] { return new TConvertVersionsForm(*kvacct()); });
     r.add(QStringLiteral("TBackupTablesForm"), [=] { return new TBackupTablesForm(kvacct()->KVAcctDatabase); });
     r.add(QStringLiteral("TRepairTablesForm"), [=] { return new TRepairTablesForm(kvacct()->KVAcctDatabase); });
+
+    // Time-log and expense views
+    r.add(QStringLiteral("TEnterTimeLogs800Form"), [=] { return new TEnterTimeLogs800Form(*kvacct()); });
+    r.add(QStringLiteral("TEnterTimeLogsWithCurrencyForm"),
+          [=] { return new TEnterTimeLogsWithCurrencyForm(*kvacct()); });
 }
