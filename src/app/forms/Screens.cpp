@@ -19,6 +19,7 @@
 #include "platform/ui/HelpWindow.h"
 #include "platform/ui/Messages.h"
 #include "setup/SetupDM.h"
+#include "time/forms/EnterExpensesForm.h"
 #include "time/forms/EnterTimeLogsForm.h"
 
 // Every screen the commands open by class name, one line each. A screen
@@ -61,4 +62,6 @@ void registerProgramScreens()
     r.add(QStringLiteral("TEnterTimeLogs800Form"), [=] { return new TEnterTimeLogs800Form(*kvacct()); });
     r.add(QStringLiteral("TEnterTimeLogsWithCurrencyForm"),
           [=] { return new TEnterTimeLogsWithCurrencyForm(*kvacct()); });
+    r.add(QStringLiteral("TEnterExpensesForm"), [=] { return new TEnterExpensesForm(*kvacct()); });
+    r.add(QStringLiteral("TEnterVendorExpensesForm"), [=] { return new TEnterVendorExpensesForm(*kvacct()); });
 }
