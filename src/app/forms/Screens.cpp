@@ -20,6 +20,7 @@
 #include "platform/ui/Messages.h"
 #include "setup/SetupDM.h"
 #include "time/forms/EnterExpensesForm.h"
+#include "time/forms/ExpenseEditor.h"
 #include "time/forms/EnterTimeLogsForm.h"
 
 // Every screen the commands open by class name, one line each. A screen
@@ -64,4 +65,7 @@ void registerProgramScreens()
           [=] { return new TEnterTimeLogsWithCurrencyForm(*kvacct()); });
     r.add(QStringLiteral("TEnterExpensesForm"), [=] { return new TEnterExpensesForm(*kvacct()); });
     r.add(QStringLiteral("TEnterVendorExpensesForm"), [=] { return new TEnterVendorExpensesForm(*kvacct()); });
+    r.add(QStringLiteral("TEditBillingExpensesForm"), [=] { return new TEditBillingExpensesForm(*kvacct()); });
+    r.add(QStringLiteral("TEditBillingVendorExpensesForm"),
+          [=] { return new TEditBillingVendorExpensesForm(*kvacct()); });
 }

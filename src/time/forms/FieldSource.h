@@ -19,6 +19,12 @@ public:
     }
 
     QVariant value(const QString &field) const override { return m_get(field); }
+    QString displayText(const QString &field) const override
+    {
+        return display ? display(field) : ui::DataSource::displayText(field);
+    }
+    // How edits show a field, when not as its stored value.
+    std::function<QString(const QString &)> display;
     void setValue(const QString &field, const QVariant &value) override
     {
         m_set(field, value);
