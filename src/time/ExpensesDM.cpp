@@ -170,9 +170,12 @@ void TExpensesDM::openExpCodes()
     ExpCodesTbl.open(database());
 }
 
-void TExpensesDM::restrictJobs(int cltId)
+void TExpensesDM::restrictJobs(int cltId, bool includeClosed)
 {
-    JobsTbl.open(database(), QStringLiteral("CltID = ? AND COALESCE(Closed, 0) = 0"), {cltId});
+    if (includeClosed)
+        JobsTbl.open(database(), QStringLiteral("CltID = ?"), {cltId});
+    else
+        JobsTbl.open(database(), QStringLiteral("CltID = ? AND COALESCE(Closed, 0) = 0"), {cltId});
 }
 
 Record TExpensesDM::masterRow(MasterList &list, int id)

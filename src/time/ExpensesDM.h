@@ -51,8 +51,9 @@ public:
     void openVendors(bool activeOnly);
     void openClients(); // active clients only
     void openExpCodes();
-    // The project list: the client's open projects.
-    void restrictJobs(int cltId);
+    // The project list: the client's open projects, or all of them (a
+    // view's filter offers closed ones too).
+    void restrictJobs(int cltId, bool includeClosed = false);
 
     enum class Kind { Employee, Vendor };
     enum class State { Browse, Insert, Edit };

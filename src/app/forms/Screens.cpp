@@ -23,6 +23,9 @@
 #include "setup/SetupDM.h"
 #include "setup/forms/SetupEmployeesForm.h"
 #include "setup/forms/SetupVendorsForm.h"
+#include "time/forms/EnterExpensesForm.h"
+#include "time/forms/ExpenseEditor.h"
+#include "time/forms/EnterTimeLogsForm.h"
 
 // Every screen the commands open by class name, one line each. A screen
 // that needs the start-up modules takes them from their instances.
@@ -72,4 +75,14 @@ void registerProgramScreens()
         return form;
     });
     r.add(QStringLiteral("TEmployeeLoginForm"), [=] { return new TEmployeeLoginForm(*kvacct(), TMenuForm::instance()); });
+
+    // Time-log and expense views
+    r.add(QStringLiteral("TEnterTimeLogs800Form"), [=] { return new TEnterTimeLogs800Form(*kvacct()); });
+    r.add(QStringLiteral("TEnterTimeLogsWithCurrencyForm"),
+          [=] { return new TEnterTimeLogsWithCurrencyForm(*kvacct()); });
+    r.add(QStringLiteral("TEnterExpensesForm"), [=] { return new TEnterExpensesForm(*kvacct()); });
+    r.add(QStringLiteral("TEnterVendorExpensesForm"), [=] { return new TEnterVendorExpensesForm(*kvacct()); });
+    r.add(QStringLiteral("TEditBillingExpensesForm"), [=] { return new TEditBillingExpensesForm(*kvacct()); });
+    r.add(QStringLiteral("TEditBillingVendorExpensesForm"),
+          [=] { return new TEditBillingVendorExpensesForm(*kvacct()); });
 }

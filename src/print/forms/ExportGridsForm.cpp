@@ -1,6 +1,7 @@
 #include "print/forms/ExportGridsForm.h"
 
 #include "platform/core/Errors.h"
+#include "platform/ui/ModalRunner.h"
 
 #include <QButtonGroup>
 #include <QFileDialog>
@@ -94,13 +95,13 @@ int TExportGridsForm::ExecuteExport(const QTableView *grid, const QString &title
         s.columnWidths.append(grid->columnWidth(c));
     }
     SetGrid(s, title);
-    return exec();
+    return ui::execModal(this);
 }
 
 int TExportGridsForm::ExecuteExport(const QAbstractItemModel *model, const QString &title)
 {
     SetGrid(TGridExportSource::allColumns(model), title);
-    return exec();
+    return ui::execModal(this);
 }
 
 TExportGridsForm::FileType TExportGridsForm::ItemIndex() const

@@ -1,0 +1,394 @@
+#include "time/forms/EnterTimeLogsForm.h"
+
+#include "app/KVAcctDM.h"
+#include "app/KVAcctUtils.h"
+#include "platform/core/NumberMask.h"
+#include "platform/db/RecordTableModel.h"
+#include "platform/ui/Messages.h"
+#include "platform/ui/ModalRunner.h"
+#include "print/forms/ExportGridsForm.h"
+#include "time/TimeDM.h"
+#include "time/forms/FieldSource.h"
+#include "time/forms/FilterTimeLogsForm.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDateEdit>
+#include <QPlainTextEdit>
+#include <QTableView>
+#include <QVBoxLayout>
+
+namespace {
+
+struct SortOrder
+{
+    const char *item;
+    const char *fields;
+    const char *report;
+};
+
+const SortOrder kOrders[] = {
+    {"Employee, Date", "EmpName;LogDate", "TTimeLogsByEmployeeDateRptForm"},
+    {"Client, Date", "CltName;LogDate", "TTimeLogsByClientDateRptForm"},
+    {"Client, Employee, Date", "CltName;EmpName;LogDate", "TTimeLogsByClientEmployeeRptForm"},
+    {"Client, Project, Date", "CltName;JobName;LogDate", "TTimeLogsByClientJobRptForm"},
+    {"Client, Project, Employee, Date", "CltName;JobName;EmpName;LogDate", "TTimeLogsByClientJobEmployeeRptForm"},
+    {"Client, Project, Task, Date", "CltName;JobName;TaskDescr;LogDate", "TTimeLogsByClientJobTaskRptForm"},
+    {"Client, Project, Employee, Task, Date", "CltName;JobName;EmpName;TaskDescr;LogDate",
+     "TTimeLogsByClientJobEmployeeTaskRptForm"},
+    {"Date", "LogDate", "TTimeLogsByDateRptForm"},
+};
+constexpr int kOrderCount = int(std::size(kOrders));
+
+// A remembered order the list does not have (a hand-edited settings file)
+// is shown as the first one.
+int validSort(int sortBy)
+{
+    return sortBy >= 0 && sortBy < kOrderCount ? sortBy : 0;
+}
+
+} // namespace
+
+struct TEnterTimeLogsForm::Sums
+{
+    int empId = -1, cltId = -1, jobId = -1, taskId = -1;
+    QDate logDate; // none before the first row
+    double groupHours = 0.0, totalHours = 0.0;
+    Money groupAmount, totalAmount;
+};
+
+const QStringList &TEnterTimeLogsForm::SortItems()
+{
+    static const QStringList items = [] {
+        QStringList l;
+        for (const SortOrder &o : kOrders)
+            l << QString::fromLatin1(o.item);
+        return l;
+    }();
+    return items;
+}
+
+QString TEnterTimeLogsForm::SortFields(int sortBy)
+{
+    return QString::fromLatin1(kOrders[validSort(sortBy)].fields);
+}
+
+QString TEnterTimeLogsForm::ReportClass(int sortBy)
+{
+    return QString::fromLatin1(kOrders[validSort(sortBy)].report);
+}
+
+TEnterTimeLogsForm::TEnterTimeLogsForm(TKVAcctDM &kvacct, bool wide, QWidget *parent)
+    : TItemListView(kvacct,
+                    {QStringLiteral("Time Logs"),
+                     {"refresh", "top", "bottom", "new", "edit", "delete", "filter", "print", "export", "worksheet",
+                      "help"},
+                     HelpContext,
+                     100,
+                     wide,
+                     true,
+                     wide ? QStringLiteral("Or, press the \"F4\" key.\r\nOr. \"Double Click\" on the line you wish to edit.")
+                          : QStringLiteral("Or, press the \"F4\" key")},
+                    parent),
+      m_wide(wide ? 1 : 0)
+{
+    ShowTaskCheckBox = new QCheckBox(QStringLiteral("Show Task Information"), this);
+    ShowTaskCheckBox->setObjectName(QStringLiteral("ShowTaskCheckBox"));
+    ShowDescrCheckBox = new QCheckBox(QStringLiteral("Show Descriptions from the Time Logs"), this);
+    ShowDescrCheckBox->setObjectName(QStringLiteral("ShowDescrCheckBox"));
+    criteriaExtras()->addWidget(ShowTaskCheckBox);
+    criteriaExtras()->addWidget(ShowDescrCheckBox);
+    for (QCheckBox *c : {ShowTaskCheckBox, ShowDescrCheckBox}) {
+        watchKeys(c);
+        connect(c, &QCheckBox::clicked, this, [this] { RefreshTimeLogs(); });
+    }
+    SortByComboBox->addItems(SortItems());
+
+    // Columns: indicator, date, employee, client and project (one or two),
+    // description, hours, amount, invoice number, then the hidden row kind,
+    // id, hours number, amount number and a spare.
+    const int w = m_wide;
+    const int kindCol = 8 + w;
+    const QString kindField = QStringLiteral("C%1").arg(kindCol);
+    const auto cell = [&](const QString &title, Qt::Alignment a = Qt::AlignLeft | Qt::AlignVCenter) {
+        db::GridColumn c(QString(), title, a);
+        c.html = true;
+        c.rowMarkup = [kindField](const Record &r) {
+            return r.integer(kindField) == 2 ? HtmlRightBold(QStringLiteral("%1")) : QStringLiteral("%1");
+        };
+        return c;
+    };
+    const Qt::Alignment right = Qt::AlignRight | Qt::AlignVCenter;
+    QVector<db::GridColumn> cols{db::GridColumn(QString(), QString()), cell(QStringLiteral("Date")),
+                                 cell(QStringLiteral("Emp."))};
+    QVector<int> widths{18, 65, 34};
+    if (wide) {
+        cols << cell(QStringLiteral("Client")) << cell(QStringLiteral("Project"));
+        widths << 120 << 120;
+    } else {
+        cols << cell(QStringLiteral("Client / Project"));
+        widths << 120;
+    }
+    cols << cell(QStringLiteral("Task / Description")) << cell(QStringLiteral("Hours"), right)
+         << cell(QStringLiteral("Amount"), right) << cell(wide ? QStringLiteral("Invoice No.") : QStringLiteral("Inv. No."), right);
+    widths << 154 << 62 << 84 << (wide ? 47 : 34);
+    for (int i = 0; i < 5; ++i)
+        cols << db::GridColumn(QString(), QString());
+    setColumns(cols, widths, kindCol, kindCol, kindCol + 1);
+
+    m_dm = new TTimeDM(kvacct, this);
+    m_hdr = new TFieldSource([this](const QString &f) { return m_dm->hdrValue(f); },
+                             [this](const QString &f, const QVariant &v) { setHdr(f, v); }, this);
+    m_dm->openEmployees(false);
+    m_dm->openClients();
+    m_dm->JobsTbl.open(m_dm->database());
+
+    const TTimeLogSettings &s = kvacct.TimeLogSettings;
+    const QDate today = QDate::currentDate();
+    setHdr(QStringLiteral("FromDate"), s.FromDate.isValid() ? s.FromDate : QDate(today.year(), today.month(), 1));
+    setHdr(QStringLiteral("ThruDate"), s.ThruDate.isValid() ? s.ThruDate : today);
+    setHdr(QStringLiteral("EmpId"), s.EmpId);
+    setHdr(QStringLiteral("CltId"), s.CltId);
+    setHdr(QStringLiteral("JobId"), s.JobId);
+    setHdr(QStringLiteral("SortBy"), validSort(s.SortBy));
+    setHdr(QStringLiteral("BilledOnly"), s.BilledOnly);
+    setHdr(QStringLiteral("UnbilledOnly"), s.UnbilledOnly);
+    setHdr(QStringLiteral("IgnoreDates"), s.IgnoreDates);
+    SortByComboBox->setCurrentIndex(validSort(s.SortBy));
+    bindDates(m_hdr);
+    UpdateFilterText();
+    ShowTaskCheckBox->setChecked(s.ShowTaskInfo);
+    ShowDescrCheckBox->setChecked(s.ShowDescr);
+}
+
+TEnterTimeLogsForm::~TEnterTimeLogsForm() = default;
+
+void TEnterTimeLogsForm::setHdr(const QString &field, const QVariant &value)
+{
+    m_dm->setHdrValue(field, value);
+    // The module narrows its project list to the client's; the filter text
+    // names any project.
+    if (field.compare(QLatin1String("CltId"), Qt::CaseInsensitive) == 0)
+        m_dm->JobsTbl.open(m_dm->database());
+}
+
+void TEnterTimeLogsForm::UpdateFilterText()
+{
+    const Record &h = m_dm->timeHdr();
+    QStringList parts;
+    const auto name = [](MasterList &list, int id, const char *field) {
+        return id > 0 && list.locate(id) ? std::optional<QString>(list.current().text(QString::fromLatin1(field)))
+                                         : std::nullopt;
+    };
+    if (auto n = name(m_dm->EmployeeTbl, h.id(QStringLiteral("EmpId")), "EmpName"))
+        parts << QStringLiteral("Employee=") + *n;
+    if (auto n = name(m_dm->ClientsTbl, h.id(QStringLiteral("CltId")), "CltName"))
+        parts << QStringLiteral("Client=") + *n;
+    if (auto n = name(m_dm->JobsTbl, h.id(QStringLiteral("JobId")), "JobName"))
+        parts << QStringLiteral("Project=") + *n;
+    if (h.flag(QStringLiteral("UnbilledOnly")))
+        parts << (h.flag(QStringLiteral("IgnoreDates")) ? QStringLiteral("UNBILLED ONLY/IGNORE DATES")
+                                                        : QStringLiteral("UNBILLED ONLY"));
+    if (h.flag(QStringLiteral("BilledOnly")))
+        parts << QStringLiteral("BILLED ONLY");
+    FilterMemo->clear();
+    FilterMemo->setPlainText(parts.join(QLatin1Char('\n')));
+    setHdr(QStringLiteral("SortByStr"), SortFields(h.integer(QStringLiteral("SortBy"))));
+}
+
+QString TEnterTimeLogsForm::descriptionCell(const Record &row) const
+{
+    const QString descr = row.text(QStringLiteral("Descr"));
+    const QString task = row.text(QStringLiteral("TaskDescr"));
+    if (!ShowTaskCheckBox->isChecked() || task.isEmpty())
+        return descr;
+    return ShowDescrCheckBox->isChecked() ? task + QLatin1Char('\n') + descr : task;
+}
+
+bool TEnterTimeLogsForm::IsNewGroup(const Record &row, const Sums &s) const
+{
+    const bool emp = row.id(QStringLiteral("EmpId")) != s.empId;
+    const bool clt = row.id(QStringLiteral("CltId")) != s.cltId;
+    const bool job = row.id(QStringLiteral("JobId")) != s.jobId;
+    const bool task = row.id(QStringLiteral("TaskId")) != s.taskId;
+    switch (m_dm->timeHdr().integer(QStringLiteral("SortBy"))) {
+    case 0: return emp;
+    case 1: return clt;
+    case 2: return clt || emp;
+    case 3: return clt || job;
+    case 4: return clt || job || emp;
+    case 5: return clt || job || task;
+    case 6: return clt || job || task || emp;
+    case 7: return row.date(QStringLiteral("LogDate")) != s.logDate;
+    default: return false;
+    }
+}
+
+void TEnterTimeLogsForm::AddGroupTotalRow(Rows &rows, Sums &s)
+{
+    if (s.empId < 0)
+        return;
+    const int row = rows.next();
+    rows.set(row, HoursCol(), FormatRealMask(s.groupHours, QStringLiteral("##,###,##0.00")));
+    rows.set(row, AmountCol(), FormatAmount(m_kvacct.BaseCurrencySymbol, s.groupAmount));
+    rows.set(row, m_kindCol, 2);
+    rows.set(rows.next(), m_kindCol, 2);
+    s.groupHours = 0.0;
+    s.groupAmount = Money();
+}
+
+void TEnterTimeLogsForm::AddFinalTotalRow(Rows &rows, const Sums &s)
+{
+    if (rows.lastItemRow == 0)
+        return;
+    const int row = rows.next();
+    rows.set(row, DescrCol(), QStringLiteral("FINAL TOTALS:"));
+    rows.set(row, HoursCol(), FormatRealMask(s.totalHours, QStringLiteral("##,###,##0.00")));
+    rows.set(row, AmountCol(), FormatAmount(m_kvacct.BaseCurrencySymbol, s.totalAmount));
+    rows.set(row, m_kindCol, 2);
+}
+
+void TEnterTimeLogsForm::RefreshTimeLogs()
+{
+    const bool task = ShowTaskCheckBox->isChecked();
+    setDescriptionHeader(DescrCol(), task ? (ShowDescrCheckBox->isChecked() ? QStringLiteral("Task / Description")
+                                                                            : QStringLiteral("Task"))
+                                          : QStringLiteral("Description"));
+    Sums s;
+    m_dm->SelectFromHeader();
+    Rows rows = emptyRows();
+    for (const Record &r : m_dm->TimeMem()) {
+        if (IsNewGroup(r, s))
+            AddGroupTotalRow(rows, s);
+        s.empId = r.id(QStringLiteral("EmpId"));
+        s.cltId = r.id(QStringLiteral("CltId"));
+        s.jobId = r.id(QStringLiteral("JobId"));
+        s.taskId = r.id(QStringLiteral("TaskId"));
+        s.logDate = r.date(QStringLiteral("LogDate"));
+        const bool nonHourly = r.flag(QStringLiteral("NonHourly"));
+        const double hours = r.real(QStringLiteral("NoHoursBilled"));
+        if (!nonHourly) {
+            s.groupHours += hours;
+            s.totalHours += hours;
+        }
+        const Money amount = r.money(QStringLiteral("CvtAmtBilled"));
+        s.groupAmount += amount;
+        s.totalAmount += amount;
+
+        const int row = rows.next();
+        rows.set(row, 1, s.logDate.toString(QStringLiteral("dd-MMM-yyyy")));
+        rows.set(row, 2, r.text(QStringLiteral("Initials")));
+        if (m_wide) {
+            rows.set(row, 3, r.text(QStringLiteral("CltName")));
+            rows.set(row, 4, r.text(QStringLiteral("JobName")));
+        } else {
+            rows.set(row, 3, r.text(QStringLiteral("CltName")) + QLatin1Char('\n') + r.text(QStringLiteral("JobName")));
+        }
+        rows.set(row, DescrCol(), descriptionCell(r));
+        rows.set(row, HoursCol(), FormatHours(hours));
+        rows.set(row, AmountCol(), r.text(QStringLiteral("AmtBilledStr")));
+        const qint64 invNo = r.integer(QStringLiteral("InvNo"));
+        rows.set(row, InvNoCol(), invNo > 0 ? QString::number(invNo) : QString());
+        rows.set(row, m_kindCol, 1);
+        rows.set(row, m_idCol, r.id(QStringLiteral("Id")));
+        rows.set(row, m_idCol + 1, nonHourly ? 0.0 : hours);
+        rows.set(row, m_idCol + 2, r.money(QStringLiteral("AmtBilled")).toDouble());
+        rows.lastItemRow = row;
+    }
+    AddGroupTotalRow(rows, s);
+    AddFinalTotalRow(rows, s);
+    showRows(rows);
+
+    TTimeLogSettings &remembered = m_kvacct.TimeLogSettings;
+    remembered.FromDate = FromDateEdit->date();
+    remembered.ThruDate = ThruDateEdit->date();
+    remembered.ShowTaskInfo = ShowTaskCheckBox->isChecked();
+    remembered.ShowDescr = ShowDescrCheckBox->isChecked();
+}
+
+void TEnterTimeLogsForm::SortChanged(int index)
+{
+    m_kvacct.TimeLogSettings.SortBy = index;
+    setHdr(QStringLiteral("SortBy"), index);
+    UpdateFilterText();
+    RefreshTimeLogs();
+    DataGrid->setFocus();
+}
+
+void TEnterTimeLogsForm::NewTimeLog()
+{
+    keepingRow([this] {
+        runScreen(QStringLiteral("TEditBillingTimeForm"), QStringLiteral("New"), [this](QObject *editor) {
+            QMetaObject::invokeMethod(editor, "NewTimeLogForEmployee",
+                                      Q_ARG(int, m_dm->timeHdr().id(QStringLiteral("EmpId"))),
+                                      Q_ARG(QDate, m_dm->timeHdr().date(QStringLiteral("ThruDate"))));
+        });
+    });
+}
+
+void TEnterTimeLogsForm::EditSelectedTimeLog()
+{
+    const int row = SelectedRow();
+    if (RowKind(row) != 1)
+        return;
+    const int id = RowId(row);
+    const QString text = CellText(row, DescrCol());
+    keepingRow([&] {
+        runScreen(QStringLiteral("TEditBillingTimeForm"), QStringLiteral("Edit"), [&](QObject *editor) {
+            QMetaObject::invokeMethod(editor, "EditTimeLog", Q_ARG(int, id), Q_ARG(QString, text));
+        });
+    });
+}
+
+void TEnterTimeLogsForm::DeleteSelectedTimeLog()
+{
+    const int row = SelectedRow();
+    if (RowKind(row) != 1)
+        return;
+    const int id = RowId(row);
+    const db::MemTable &logs = m_dm->TimeMem();
+    const int at = logs.locate({QStringLiteral("Id")}, {id});
+    if (at >= 0 && logs.at(at).flag(QStringLiteral("Billed"))) {
+        ui::Messages::warning(QStringLiteral("This Time Log has been BILLED."), QStringLiteral("Warning"));
+        return;
+    }
+    if (!ui::Messages::confirm(QStringLiteral("Delete \"") + CellText(row, DescrCol()) + QStringLiteral("\"?")))
+        return;
+    m_dm->DeleteTimeLog(id, at >= 0 ? logs.at(at).text(QStringLiteral("EmpName")) : QString());
+    RefreshTimeLogs();
+}
+
+void TEnterTimeLogsForm::ShowFilter()
+{
+    {
+        TFilterTimeLogsForm dialog(m_kvacct, this);
+        ui::execModal(&dialog);
+        if (dialog.ResultEmpId >= 0) {
+            setHdr(QStringLiteral("EmpId"), dialog.ResultEmpId);
+            setHdr(QStringLiteral("CltId"), dialog.ResultCltId);
+            setHdr(QStringLiteral("JobId"), dialog.ResultJobId);
+            setHdr(QStringLiteral("UnbilledOnly"), dialog.ResultUnbilledOnly);
+            setHdr(QStringLiteral("BilledOnly"), dialog.ResultBilledOnly);
+            setHdr(QStringLiteral("IgnoreDates"), dialog.ResultIgnoreDates);
+        }
+    }
+    UpdateFilterText();
+    RefreshTimeLogs();
+}
+
+void TEnterTimeLogsForm::PrintTimeLogReport()
+{
+    const int sortBy = m_dm->timeHdr().integer(QStringLiteral("SortBy"));
+    runScreen(ReportClass(sortBy), QStringLiteral("Print"), [this](QObject *report) {
+        QMetaObject::invokeMethod(report, "PrintTimeLogs", Q_ARG(TTimeDM *, m_dm));
+    });
+}
+
+void TEnterTimeLogsForm::ExportTimeLogs()
+{
+    TExportGridsForm form;
+    form.AddNumericColumn(HoursCol());
+    form.AddNumericColumn(AmountCol());
+    form.AddNumericColumn(InvNoCol());
+    form.ExecuteExport(DataGrid, QStringLiteral("Time Logs"));
+}

@@ -1,0 +1,89 @@
+#pragma once
+
+#include "time/forms/ItemListView.h"
+
+class QCheckBox;
+class TFieldSource;
+class TTimeDM;
+
+// "Time Logs": the time logs of a date range, narrowed by the filter, in one
+// of eight orders with a subtotal after each group and the final totals.
+// Two layouts of one behaviour: the narrow one shows client and project in
+// one column, the wide one in two.
+class TEnterTimeLogsForm : public TItemListView
+{
+    Q_OBJECT
+public:
+    static constexpr int HelpContext = 40500;
+    static const QStringList &SortItems();
+    static QString SortFields(int sortBy);
+    static QString ReportClass(int sortBy);
+
+    ~TEnterTimeLogsForm() override;
+
+    QCheckBox *ShowTaskCheckBox;
+    QCheckBox *ShowDescrCheckBox;
+
+    TTimeDM &timeDM() const { return *m_dm; }
+    // Grid columns of this layout.
+    int DescrCol() const { return 4 + m_wide; }
+    int HoursCol() const { return 5 + m_wide; }
+    int AmountCol() const { return 6 + m_wide; }
+    int InvNoCol() const { return 7 + m_wide; }
+
+    // The editors of time logs call this after a save.
+    Q_INVOKABLE void RefreshTimeLogs();
+    void UpdateFilterText();
+    void NewTimeLog();
+    void EditSelectedTimeLog();
+    void DeleteSelectedTimeLog();
+    void ShowFilter();
+    void PrintTimeLogReport();
+    void ExportTimeLogs();
+
+protected:
+    TEnterTimeLogsForm(TKVAcctDM &kvacct, bool wide, QWidget *parent);
+
+    void Reload() override { RefreshTimeLogs(); }
+    void NewItem() override { NewTimeLog(); }
+    void EditSelected() override { EditSelectedTimeLog(); }
+    void DeleteSelected() override { DeleteSelectedTimeLog(); }
+    void ShowFilterDialog() override { ShowFilter(); }
+    void ExportItems() override { ExportTimeLogs(); }
+    void PrintItems() override { PrintTimeLogReport(); }
+    void SortChanged(int index) override;
+
+private:
+    struct Sums;
+    bool IsNewGroup(const Record &row, const Sums &s) const;
+    void AddGroupTotalRow(Rows &rows, Sums &s);
+    void AddFinalTotalRow(Rows &rows, const Sums &s);
+    void setHdr(const QString &field, const QVariant &value);
+    QString descriptionCell(const Record &row) const;
+
+    int m_wide;
+    TTimeDM *m_dm;
+    TFieldSource *m_hdr;
+};
+
+// The narrow layout, for a main window of 800 pixels or less with the
+// outlook bar showing.
+class TEnterTimeLogs800Form : public TEnterTimeLogsForm
+{
+    Q_OBJECT
+public:
+    explicit TEnterTimeLogs800Form(TKVAcctDM &kvacct, QWidget *parent = nullptr)
+        : TEnterTimeLogsForm(kvacct, false, parent)
+    {
+    }
+};
+
+class TEnterTimeLogsWithCurrencyForm : public TEnterTimeLogsForm
+{
+    Q_OBJECT
+public:
+    explicit TEnterTimeLogsWithCurrencyForm(TKVAcctDM &kvacct, QWidget *parent = nullptr)
+        : TEnterTimeLogsForm(kvacct, true, parent)
+    {
+    }
+};

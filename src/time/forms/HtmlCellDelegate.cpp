@@ -1,0 +1,65 @@
+#include "time/forms/HtmlCellDelegate.h"
+
+#include "platform/db/RecordTableModel.h"
+
+#include <QAbstractTextDocumentLayout>
+#include <QApplication>
+#include <QPainter>
+#include <QTextDocument>
+
+namespace {
+
+bool isHtml(const QModelIndex &index)
+{
+    return index.data(db::RecordTableModel::HtmlRole).toBool();
+}
+
+void setUp(QTextDocument &doc, const QStyleOptionViewItem &option, const QModelIndex &index)
+{
+    doc.setDefaultFont(option.font);
+    doc.setDocumentMargin(2);
+    QTextOption to = doc.defaultTextOption();
+    to.setAlignment(Qt::Alignment(index.data(Qt::TextAlignmentRole).toInt()) & Qt::AlignHorizontal_Mask);
+    to.setWrapMode(QTextOption::NoWrap);
+    doc.setDefaultTextOption(to);
+    doc.setHtml(index.data(Qt::DisplayRole).toString());
+    doc.setTextWidth(option.rect.width());
+}
+
+} // namespace
+
+void THtmlCellDelegate::paint(QPainter *painter, const QStyleOptionViewItem &option, const QModelIndex &index) const
+{
+    if (!isHtml(index)) {
+        QStyledItemDelegate::paint(painter, option, index);
+        return;
+    }
+    QStyleOptionViewItem opt = option;
+    initStyleOption(&opt, index);
+    QTextDocument doc;
+    setUp(doc, opt, index);
+    opt.text.clear();
+    QStyle *style = opt.widget ? opt.widget->style() : QApplication::style();
+    style->drawControl(QStyle::CE_ItemViewItem, &opt, painter, opt.widget);
+
+    painter->save();
+    painter->translate(opt.rect.topLeft());
+    painter->setClipRect(opt.rect.translated(-opt.rect.topLeft()));
+    QAbstractTextDocumentLayout::PaintContext ctx;
+    if (opt.state & QStyle::State_Selected)
+        ctx.palette.setColor(QPalette::Text, opt.palette.color(QPalette::HighlightedText));
+    doc.documentLayout()->draw(painter, ctx);
+    painter->restore();
+}
+
+QSize THtmlCellDelegate::sizeHint(const QStyleOptionViewItem &option, const QModelIndex &index) const
+{
+    if (!isHtml(index))
+        return QStyledItemDelegate::sizeHint(option, index);
+    QStyleOptionViewItem opt = option;
+    initStyleOption(&opt, index);
+    QTextDocument doc;
+    setUp(doc, opt, index);
+    doc.setTextWidth(-1);
+    return QSize(int(doc.idealWidth()), int(doc.size().height()));
+}

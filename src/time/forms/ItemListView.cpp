@@ -1,0 +1,491 @@
+#include "time/forms/ItemListView.h"
+
+#include "app/KVAcctDM.h"
+#include "app/forms/ScreenRegistry.h"
+#include "platform/db/RecordTableModel.h"
+#include "platform/ui/FormUtils.h"
+#include "platform/ui/HelpWindow.h"
+#include "platform/ui/Messages.h"
+#include "platform/ui/ModalRunner.h"
+#include "platform/ui/SelectADateForm.h"
+#include "platform/ui/SendKeys.h"
+#include "time/forms/FieldSource.h"
+#include "time/forms/HtmlCellDelegate.h"
+
+#include <QComboBox>
+#include <QDateEdit>
+#include <QDialog>
+#include <QFocusEvent>
+#include <QGridLayout>
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QPlainTextEdit>
+#include <QPointer>
+#include <QTableView>
+#include <QToolButton>
+#include <QToolTip>
+#include <QVBoxLayout>
+
+namespace {
+
+const int kEmptyRowCount = 100; // header row included
+
+QString caption(const QString &anchor)
+{
+    static const QHash<QString, QString> captions{
+        {"refresh", "Refresh"}, {"top", "Top"},       {"bottom", "Bottom"},       {"new", "New"},
+        {"edit", "Edit"},       {"delete", "Delete"}, {"filter", "Filter"},       {"print", "Print"},
+        {"export", "Export"},   {"worksheet", "Unbilled Recap"}, {"help", "Help"}, {"close", "Close"}};
+    return captions.value(anchor, anchor);
+}
+
+QString fieldOf(int col)
+{
+    return QStringLiteral("C%1").arg(col);
+}
+
+} // namespace
+
+int TItemListView::Rows::next()
+{
+    ++counter;
+    while (table.count() < counter)
+        table.append(table.newRecord());
+    return counter;
+}
+
+void TItemListView::Rows::set(int row, int col, const QVariant &value)
+{
+    table.setValue(row - 1, fieldOf(col), value);
+}
+
+TItemListView::TItemListView(TKVAcctDM &kvacct, Setup setup, QWidget *parent)
+    : QWidget(parent), m_kvacct(kvacct), m_setup(std::move(setup))
+{
+    setAttribute(Qt::WA_DeleteOnClose);
+    setWindowTitle(m_setup.title);
+    ui::setHelpContext(this, m_setup.helpContext);
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+
+    auto *header = new QWidget(this);
+    header->setFixedHeight(40);
+    header->setAutoFillBackground(true);
+    auto *headerLayout = new QHBoxLayout(header);
+    AdvPanel1 = new QLabel(header);
+    AdvPanel1->setObjectName(QStringLiteral("AdvPanel1"));
+    QString html = QStringLiteral("<b><font color=\"navy\">%1</font></b>").arg(m_setup.title.toHtmlEscaped());
+    for (const QString &a : m_setup.anchors)
+        html += QStringLiteral("&nbsp;&nbsp;<a href=\"%1\">%2</a>").arg(a, caption(a));
+    AdvPanel1->setText(html);
+    AdvPanel1->setTextFormat(Qt::RichText);
+    HTMLabel1 = new QLabel(QStringLiteral("<a href=\"close\">Close</a>"), header);
+    HTMLabel1->setObjectName(QStringLiteral("HTMLabel1"));
+    headerLayout->addWidget(AdvPanel1, 1);
+    headerLayout->addWidget(HTMLabel1);
+    connect(AdvPanel1, &QLabel::linkActivated, this, &TItemListView::AdvPanel1AnchorClick);
+    connect(HTMLabel1, &QLabel::linkActivated, this, [this] { close(); });
+    connect(AdvPanel1, &QLabel::linkHovered, this, [this](const QString &anchor) {
+        const QString hint = AdvPanel1AnchorHint(anchor);
+        AdvPanel1->setToolTip(hint);
+        if (hint.isEmpty())
+            QToolTip::hideText();
+    });
+    layout->addWidget(header);
+
+    auto *criteria = new QWidget(this);
+    criteria->setFixedHeight(m_setup.criteriaHeight);
+    auto *grid = new QGridLayout(criteria);
+    const auto dateRow = [&](int row, const QString &label, QDateEdit *&edit, QToolButton *&btn, const char *name) {
+        edit = new QDateEdit(criteria);
+        edit->setObjectName(QString::fromLatin1(name) + QStringLiteral("Edit"));
+        edit->setDisplayFormat(QStringLiteral("dd-MMM-yyyy"));
+        btn = new QToolButton(criteria);
+        btn->setObjectName(QString::fromLatin1(name) + QStringLiteral("Btn"));
+        btn->setText(QStringLiteral("..."));
+        btn->setFocusPolicy(Qt::NoFocus);
+        auto *l = new QLabel(label, criteria);
+        l->setBuddy(edit);
+        grid->addWidget(l, row, 0);
+        grid->addWidget(edit, row, 1);
+        grid->addWidget(btn, row, 2);
+    };
+    dateRow(0, QStringLiteral("&From:"), FromDateEdit, FromDateBtn, "FromDate");
+    dateRow(1, QStringLiteral("&Thru:"), ThruDateEdit, ThruDateBtn, "ThruDate");
+    connect(FromDateBtn, &QToolButton::clicked, this, [this] { pickDate(FromDateEdit); });
+    connect(ThruDateBtn, &QToolButton::clicked, this, [this] { pickDate(ThruDateEdit); });
+
+    grid->addWidget(new QLabel(QStringLiteral("Filter:"), criteria), 0, 3);
+    FilterMemo = new QPlainTextEdit(criteria);
+    FilterMemo->setObjectName(QStringLiteral("FilterMemo"));
+    FilterMemo->setReadOnly(true);
+    FilterMemo->setLineWrapMode(QPlainTextEdit::NoWrap);
+    FilterMemo->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    grid->addWidget(FilterMemo, 0, 4, 3, 1);
+
+    SortByComboBox = new QComboBox(criteria);
+    SortByComboBox->setObjectName(QStringLiteral("SortByComboBox"));
+    auto *sortLabel = new QLabel(QStringLiteral("&Sort By:"), criteria);
+    sortLabel->setBuddy(SortByComboBox);
+    grid->addWidget(sortLabel, 0, 5);
+    grid->addWidget(SortByComboBox, 0, 6);
+    m_extras = new QVBoxLayout;
+    grid->addLayout(m_extras, 1, 5, 2, 2);
+    layout->addWidget(criteria);
+    connect(SortByComboBox, &QComboBox::activated, this, [this](int i) {
+        if (i >= 0)
+            SortChanged(i);
+    });
+
+    DataGrid = new QTableView(this);
+    DataGrid->setObjectName(QStringLiteral("DataGrid"));
+    DataGrid->setSelectionBehavior(QAbstractItemView::SelectRows);
+    DataGrid->setSelectionMode(QAbstractItemView::SingleSelection);
+    DataGrid->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    DataGrid->verticalHeader()->setDefaultSectionSize(21);
+    DataGrid->verticalHeader()->hide();
+    DataGrid->horizontalHeader()->setFixedHeight(37);
+    QFont hf = DataGrid->horizontalHeader()->font();
+    hf.setBold(true);
+    DataGrid->horizontalHeader()->setFont(hf);
+    DataGrid->setItemDelegate(new THtmlCellDelegate(DataGrid));
+    m_model = new db::RecordTableModel(this);
+    DataGrid->setModel(m_model);
+    layout->addWidget(DataGrid, 1);
+    connect(DataGrid, &QTableView::doubleClicked, this, [this] { EditSelected(); });
+    DataGrid->installEventFilter(this);
+
+    for (QWidget *w : {static_cast<QWidget *>(FromDateEdit), static_cast<QWidget *>(ThruDateEdit),
+                       static_cast<QWidget *>(FilterMemo), static_cast<QWidget *>(SortByComboBox)})
+        watchKeys(w);
+}
+
+void TItemListView::watchKeys(QWidget *w)
+{
+    w->installEventFilter(this);
+}
+
+void TItemListView::setColumns(const QVector<db::GridColumn> &columns, const QVector<int> &widths, int firstHidden,
+                               int kindCol, int idCol)
+{
+    m_kindCol = kindCol;
+    m_idCol = idCol;
+    QVector<db::GridColumn> cols = columns;
+    for (int c = 0; c < cols.size(); ++c)
+        cols[c].field = fieldOf(c);
+    m_model->setColumns(cols);
+    for (int c = 0; c < cols.size(); ++c) {
+        DataGrid->setColumnHidden(c, c >= firstHidden);
+        if (c < widths.size())
+            DataGrid->setColumnWidth(c, widths[c]);
+    }
+    m_model->setTable(emptyRows().table);
+}
+
+TItemListView::Rows TItemListView::emptyRows() const
+{
+    QStringList fields;
+    for (int c = 0; c < m_model->columnCount(); ++c)
+        fields << fieldOf(c);
+    Rows rows;
+    rows.table = db::MemTable(fields);
+    for (int r = 1; r < kEmptyRowCount; ++r)
+        rows.table.append(rows.table.newRecord());
+    return rows;
+}
+
+void TItemListView::showRows(const Rows &rows)
+{
+    DataGrid->setUpdatesEnabled(false);
+    Rows shown = rows;
+    if (shown.counter > 1)
+        while (shown.table.count() > shown.counter)
+            shown.table.remove(shown.table.count() - 1);
+    m_model->setTable(shown.table);
+    // Rows grow to show every line of a multi-line cell.
+    for (int r = 0; r < shown.counter; ++r) {
+        bool multiLine = false;
+        for (int c = 0; c < m_model->columnCount() && !multiLine; ++c)
+            multiLine = CellText(r + 1, c).contains(QLatin1Char('\n'));
+        if (multiLine)
+            DataGrid->resizeRowToContents(r);
+    }
+    if (shown.counter > 1)
+        SelectRow(shown.lastItemRow);
+    DataGrid->setUpdatesEnabled(true);
+}
+
+void TItemListView::setDescriptionHeader(int col, const QString &title)
+{
+    QVector<db::GridColumn> cols = m_model->columns();
+    if (col < cols.size() && cols[col].title != title) {
+        cols[col].title = title;
+        const db::MemTable keep = m_model->table();
+        m_model->setColumns(cols);
+        m_model->setTable(keep);
+    }
+}
+
+void TItemListView::bindDates(TFieldSource *hdr)
+{
+    ui::setTag(FromDateEdit, 1);
+    ui::setDataField(FromDateEdit, QStringLiteral("FromDate"));
+    ui::setTag(ThruDateEdit, 1);
+    ui::setDataField(ThruDateEdit, QStringLiteral("ThruDate"));
+    ui::bindControl(FromDateEdit, hdr);
+    ui::bindControl(ThruDateEdit, hdr);
+}
+
+int TItemListView::RowCount() const
+{
+    return m_model->rowCount() + 1;
+}
+
+int TItemListView::SelectedRow() const
+{
+    const QModelIndex i = DataGrid->currentIndex();
+    return i.isValid() ? i.row() + 1 : 0;
+}
+
+void TItemListView::SelectRow(int row)
+{
+    if (row < 1 || row >= RowCount())
+        return;
+    const QModelIndex i = m_model->index(row - 1, 1);
+    DataGrid->setCurrentIndex(i);
+    DataGrid->selectRow(row - 1);
+}
+
+QVariant TItemListView::CellValue(int row, int col) const
+{
+    if (row < 1 || row >= RowCount())
+        return QVariant();
+    return m_model->table().at(row - 1).value(fieldOf(col));
+}
+
+QString TItemListView::CellText(int row, int col) const
+{
+    return CellValue(row, col).toString();
+}
+
+int TItemListView::RowKind(int row) const
+{
+    return CellValue(row, m_kindCol).toInt();
+}
+
+int TItemListView::RowId(int row) const
+{
+    return CellValue(row, m_idCol).toInt();
+}
+
+void TItemListView::keepingRow(const std::function<void()> &action)
+{
+    const int row = SelectedRow();
+    action();
+    Reload();
+    if (row < RowCount())
+        SelectRow(row);
+}
+
+// ---- links and keys ----
+
+void TItemListView::AdvPanel1AnchorClick(const QString &anchor)
+{
+    if (anchor == QLatin1String("refresh"))
+        Reload();
+    else if (anchor == QLatin1String("top"))
+        gridKey(Qt::Key_Home);
+    else if (anchor == QLatin1String("bottom"))
+        gridKey(Qt::Key_End);
+    else if (anchor == QLatin1String("new"))
+        NewItem();
+    else if (anchor == QLatin1String("edit"))
+        EditSelected();
+    else if (anchor == QLatin1String("delete"))
+        DeleteSelected();
+    else if (anchor == QLatin1String("filter"))
+        ShowFilterDialog();
+    else if (anchor == QLatin1String("print"))
+        PrintItems();
+    else if (anchor == QLatin1String("export"))
+        ExportItems();
+    else if (anchor == QLatin1String("worksheet"))
+        OpenUnbilledRecap();
+    else if (anchor == QLatin1String("help")) {
+        DataGrid->setFocus();
+        if (!SendKey(vk::F1))
+            ui::showHelpFor(this);
+    }
+}
+
+QString TItemListView::AdvPanel1AnchorHint(const QString &anchor) const
+{
+    if (!m_kvacct.Hints || (m_setup.hintsOnlyInGrid && !m_gridFocused))
+        return QString();
+    static const QHash<QString, QString> hints{
+        {"top", "Or, press the \"Home\" key"},
+        {"bottom", "Or, press the \"End\" Key"},
+        {"new", "Or, press the \"Ins\" / \"Insert\" key"},
+        {"delete", "Or, press the \"Del\" / \"Delete\" key"},
+        {"filter", "Or, press the \"F5\" key"},
+        {"help", "Or, press the \"F1\" key"}};
+    if (anchor == QLatin1String("edit"))
+        return m_setup.editHint;
+    return hints.value(anchor);
+}
+
+bool TItemListView::gridKey(int key)
+{
+    switch (key) {
+    case Qt::Key_Home:
+        if (RowCount() > 2) {
+            SelectRow(1);
+            DataGrid->scrollToTop();
+        }
+        return true;
+    case Qt::Key_End:
+        if (RowCount() > 2)
+            SelectRow(RowCount() - 1);
+        return true;
+    case Qt::Key_Insert:
+        NewItem();
+        return true;
+    case Qt::Key_Delete:
+        DeleteSelected();
+        return true;
+    case Qt::Key_F4:
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+        EditSelected();
+        return true;
+    case Qt::Key_F5:
+        ShowFilterDialog();
+        return true;
+    default:
+        return false;
+    }
+}
+
+bool TItemListView::formKey(QObject *watched, QKeyEvent *event)
+{
+    const int key = event->key();
+    auto *dateEdit = qobject_cast<QDateEdit *>(watched);
+    if (dateEdit && (event->text() == QLatin1String("+") || event->text() == QLatin1String("-"))) {
+        stepDate(dateEdit, event->text() == QLatin1String("+") ? 1 : -1);
+        return true;
+    }
+    if (key == Qt::Key_F5) {
+        ShowFilterDialog();
+        return true;
+    }
+    if (key == Qt::Key_F4 && m_setup.f4OutsideGrid) {
+        EditSelected();
+        return true;
+    }
+    if ((key == Qt::Key_Return || key == Qt::Key_Enter) && m_kvacct.EnterAsTab) {
+        SendTabKey();
+        return true;
+    }
+    return false;
+}
+
+bool TItemListView::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == DataGrid) {
+        if (event->type() == QEvent::KeyPress) {
+            auto *k = static_cast<QKeyEvent *>(event);
+            if (k->modifiers() & (Qt::ControlModifier | Qt::AltModifier))
+                return false;
+            return gridKey(k->key());
+        }
+        if (event->type() == QEvent::FocusIn)
+            gridEntered(true);
+        else if (event->type() == QEvent::FocusOut)
+            gridEntered(false);
+        return false;
+    }
+    if (event->type() == QEvent::KeyPress)
+        return formKey(watched, static_cast<QKeyEvent *>(event));
+    if (event->type() == QEvent::FocusOut && (watched == FromDateEdit || watched == ThruDateEdit)) {
+        const auto reason = static_cast<QFocusEvent *>(event)->reason();
+        if (reason != Qt::ActiveWindowFocusReason && reason != Qt::PopupFocusReason)
+            Reload();
+    }
+    return false;
+}
+
+void TItemListView::gridEntered(bool entered)
+{
+    m_gridFocused = entered;
+    if (entered && SelectedRow() > 0)
+        SelectRow(SelectedRow());
+}
+
+void TItemListView::stepDate(QDateEdit *edit, int days)
+{
+    edit->setDate(edit->date().addDays(days));
+    if (edit->hasFocus())
+        SendShiftEndKeys();
+}
+
+void TItemListView::pickDate(QDateEdit *edit)
+{
+    if (const std::optional<QDate> d = ui::selectADate(this))
+        edit->setDate(*d);
+    edit->setFocus();
+    edit->selectAll();
+    Reload();
+}
+
+bool TItemListView::runScreen(const QString &className, const QString &caption,
+                              const std::function<void(QObject *)> &call)
+{
+    QObject *screen = ScreenRegistry::instance().create(className);
+    if (!screen) {
+        ui::Messages::info(QStringLiteral("\"%1\" is not available yet.").arg(caption), QStringLiteral("Not Available"));
+        return false;
+    }
+    QPointer<QObject> guard(screen);
+    call(screen);
+    delete guard.data();
+    return true;
+}
+
+void TItemListView::OpenUnbilledRecap()
+{
+    QObject *screen = ScreenRegistry::instance().create(QStringLiteral("TInvoiceWorksheetForm"));
+    auto *w = qobject_cast<QWidget *>(screen);
+    if (!w) {
+        delete screen;
+        ui::Messages::info(QStringLiteral("\"Unbilled Recap\" is not available yet."), QStringLiteral("Not Available"));
+        return;
+    }
+    QPointer<QWidget> guard(w);
+    if (auto *d = qobject_cast<QDialog *>(w)) {
+        ui::execModal(d);
+        delete guard.data();
+        return;
+    }
+    // A docked kind of screen shown here as a modal window of its own.
+    w->setWindowFlags(Qt::Dialog);
+    w->setWindowModality(Qt::ApplicationModal);
+    w->setAttribute(Qt::WA_DeleteOnClose);
+    w->show();
+}
+
+void TItemListView::showEvent(QShowEvent *event)
+{
+    QWidget::showEvent(event);
+    if (!m_shown) {
+        m_shown = true;
+        Reload();
+    }
+}
+
+void TItemListView::resizeEvent(QResizeEvent *event)
+{
+    QWidget::resizeEvent(event);
+    StretchVisibleGridColumns(0, DataGrid);
+}

@@ -1,0 +1,126 @@
+#pragma once
+
+#include "platform/db/MemTable.h"
+
+#include <QWidget>
+
+class QComboBox;
+class QDateEdit;
+class QLabel;
+class QPlainTextEdit;
+class QTableView;
+class QToolButton;
+class QVBoxLayout;
+class TFieldSource;
+class TKVAcctDM;
+namespace db { class RecordTableModel; struct GridColumn; }
+
+// What the list views of time logs and expenses have in common: the header
+// of links, the From/Thru dates with their calendar buttons, the filter text
+// and sort list, and the grid of item, subtotal and total rows with its keys.
+// A view supplies the rows and the actions.
+class TItemListView : public QWidget
+{
+    Q_OBJECT
+public:
+    struct Setup
+    {
+        QString title;
+        QStringList anchors; // in header order, "close" excepted
+        int helpContext = 0;
+        int criteriaHeight = 100;
+        bool f4OutsideGrid = false;   // F4 edits while the focus is outside the grid
+        bool hintsOnlyInGrid = true;  // hints show only while the grid has the focus
+        QString editHint;
+    };
+
+    // Grid rows are numbered as the user sees them: 1 is the first row
+    // under the header; RowCount() counts the header too.
+    int RowCount() const;
+    int SelectedRow() const;
+    void SelectRow(int row);
+    QString CellText(int row, int col) const;
+    QVariant CellValue(int row, int col) const;
+    int RowKind(int row) const;
+    int RowId(int row) const;
+
+    void AdvPanel1AnchorClick(const QString &anchor);
+    QString AdvPanel1AnchorHint(const QString &anchor) const;
+
+    QLabel *AdvPanel1;
+    QLabel *HTMLabel1;
+    QDateEdit *FromDateEdit;
+    QToolButton *FromDateBtn;
+    QDateEdit *ThruDateEdit;
+    QToolButton *ThruDateBtn;
+    QPlainTextEdit *FilterMemo;
+    QComboBox *SortByComboBox;
+    QTableView *DataGrid;
+
+protected:
+    TItemListView(TKVAcctDM &kvacct, Setup setup, QWidget *parent);
+
+    // The rows kept while a refresh fills the grid.
+    struct Rows
+    {
+        db::MemTable table;
+        int counter = 0;     // last row written
+        int lastItemRow = 0; // last item row written, 0 for none
+        // Moves to the next row (growing the table) and returns it.
+        int next();
+        void set(int row, int col, const QVariant &value);
+    };
+
+    // Columns 0 (the indicator) up to the last hidden one. Columns from
+    // `firstHidden` on are hidden; `kindCol` holds the row kind, `idCol` the id.
+    void setColumns(const QVector<db::GridColumn> &columns, const QVector<int> &widths, int firstHidden,
+                    int kindCol, int idCol);
+    Rows emptyRows() const;
+    // Puts the rows into the grid and selects the last item row.
+    void showRows(const Rows &rows);
+    void setDescriptionHeader(int col, const QString &title);
+    void bindDates(TFieldSource *hdr);
+    // The criteria panel's layout, for a view's own controls under the sort list.
+    QVBoxLayout *criteriaExtras() const { return m_extras; }
+    // A single-line-per-row check box or similar gets the view's key handling.
+    void watchKeys(QWidget *w);
+
+    // The view's operations.
+    virtual void Reload() = 0;
+    virtual void NewItem() = 0;
+    virtual void EditSelected() = 0;
+    virtual void DeleteSelected() = 0;
+    virtual void ShowFilterDialog() = 0;
+    virtual void ExportItems() = 0;
+    virtual void PrintItems() {}
+    virtual void SortChanged(int index) = 0;
+    void OpenUnbilledRecap();
+    // Makes the screen registered under `className`, runs `call` on it and
+    // frees it; tells the user when the screen is not part of the program.
+    bool runScreen(const QString &className, const QString &caption, const std::function<void(QObject *)> &call);
+
+    void showEvent(QShowEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+    // Remembers the selected row, runs `action`, reloads and selects the
+    // remembered row again when the grid still has it.
+    void keepingRow(const std::function<void()> &action);
+
+    TKVAcctDM &m_kvacct;
+    db::RecordTableModel *m_model;
+    int m_kindCol = 0;
+    int m_idCol = 0;
+
+private:
+    bool gridKey(int key);
+    bool formKey(QObject *watched, QKeyEvent *event);
+    void stepDate(QDateEdit *edit, int days);
+    void pickDate(QDateEdit *edit);
+    void gridEntered(bool entered);
+
+    Setup m_setup;
+    QVBoxLayout *m_extras;
+    bool m_shown = false;
+    bool m_gridFocused = false;
+};

@@ -1,0 +1,191 @@
+#include "ViewFixture.h"
+#include "app/KVAcctUtils.h"
+#include "app/forms/ScreenRegistry.h"
+#include "platform/ui/Messages.h"
+#include "platform/ui/ModalRunner.h"
+#include "time/forms/EnterExpensesForm.h"
+#include "time/forms/FilterTimeLogsForm.h"
+
+#include <QComboBox>
+#include <QDateEdit>
+#include <QFocusEvent>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTableView>
+#include <QtTest>
+
+using ui::ScriptedMessages;
+
+namespace {
+
+class FakeExpenseEditor : public QObject
+{
+    Q_OBJECT
+public:
+    static inline QStringList calls;
+    Q_INVOKABLE void NewExpenseForVendor(int id, QDate d) { calls << QString("new %1 %2").arg(id).arg(d.day()); }
+    Q_INVOKABLE void EditExpense(int id, const QString &text) { calls << QString("edit %1 %2").arg(id).arg(text); }
+};
+
+// Vendor 900 buys for both "Acme" clients; employee 900 spends for one.
+struct ExpenseViews : ViewFixture
+{
+    int e1, e2, v1, v2, v3;
+    ExpenseViews()
+    {
+        e1 = expense("Expenses", "EmpId", 1, 900, 1000, "Taxi");
+        e2 = expense("Expenses", "EmpId", 2, 900, 2000, "Hotel", true);
+        v1 = expense("VenExps", "VenId", 1, 900, 1000, "Paper");
+        v2 = expense("VenExps", "VenId", 2, 901, 2000, "Ink");
+        v3 = expense("VenExps", "VenId", 3, 900, 4000, "Toner");
+        for (auto *s : {&kv.ExpensesSettings.FromDate, &kv.VenExpensesSettings.FromDate})
+            *s = day(1);
+        for (auto *s : {&kv.ExpensesSettings.ThruDate, &kv.VenExpensesSettings.ThruDate})
+            *s = day(31);
+    }
+};
+
+QVector<int> kinds(const TExpenseListView &v)
+{
+    QVector<int> k;
+    for (int r = 1; r < v.RowCount() && v.RowKind(r) != 0; ++r)
+        k << v.RowKind(r);
+    return k;
+}
+
+} // namespace
+
+class TestExpenseViews : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void vendorGroupsFollowTheOrder_data()
+    {
+        QTest::addColumn<int>("sortBy");
+        QTest::addColumn<QVector<int>>("kinds");
+        QTest::addColumn<QVector<qint64>>("totals");
+        QTest::newRow("vendor") << 0 << QVector<int>{1, 1, 1, 2, 2, 2} << QVector<qint64>{7000, 7000};
+        // Both clients are "Acme": the two of client 900 sort together only by date.
+        QTest::newRow("vendor, client") << 1 << QVector<int>{1, 2, 2, 1, 2, 2, 1, 2, 2, 2}
+                                        << QVector<qint64>{1000, 2000, 4000, 7000};
+        QTest::newRow("date") << 6 << QVector<int>{1, 2, 2, 1, 2, 2, 1, 2, 2, 2}
+                              << QVector<qint64>{1000, 2000, 4000, 7000};
+        QTest::newRow("out of the list") << 9 << QVector<int>{1, 1, 1, 2, 2, 2} << QVector<qint64>{7000, 7000};
+    }
+    void vendorGroupsFollowTheOrder()
+    {
+        QFETCH(int, sortBy);
+        QFETCH(QVector<int>, kinds);
+        QFETCH(QVector<qint64>, totals);
+        ExpenseViews f;
+        f.kv.VenExpensesSettings.SortBy = sortBy;
+        TEnterVendorExpensesForm view(f.kv);
+        QCOMPARE(view.windowTitle(), QString("Vendor Expenses"));
+        view.RefreshVendorExpenses();
+        QCOMPARE(::kinds(view), kinds);
+        QVector<qint64> got;
+        for (int r = 1; r < view.RowCount(); ++r)
+            if (view.RowKind(r) == 2 && !view.CellText(r, view.AmountCol).isEmpty())
+                got << AmountFromText(view.CellText(r, view.AmountCol)).raw();
+        QCOMPARE(got, totals);
+        QCOMPARE(view.CellText(1, 2), QString("Paper Mill"));
+    }
+
+    void filterTextAndEmptyList()
+    {
+        ExpenseViews f;
+        f.kv.ExpensesSettings.EmpId = 900;
+        f.kv.ExpensesSettings.UnbilledOnly = true;
+        f.kv.ExpensesSettings.ThruDate = f.day(1);
+        f.kv.ExpensesSettings.FromDate = f.day(1);
+        TEnterExpensesForm view(f.kv);
+        QCOMPARE(view.FilterMemo->toPlainText(), QString("Filter: Employee=Zed Able\nUNBILLED ONLY\n"));
+        view.RefreshExpenses();
+        QCOMPARE(kinds(view), (QVector<int>{1, 2, 2, 2}));
+        // Leaving the Thru date reloads: nothing unbilled on the 2nd alone.
+        view.FromDateEdit->setDate(f.day(2));
+        view.ThruDateEdit->setDate(f.day(2));
+        QFocusEvent out(QEvent::FocusOut, Qt::TabFocusReason);
+        QCoreApplication::sendEvent(view.ThruDateEdit, &out);
+        QCOMPARE(kinds(view), QVector<int>{});
+        QCOMPARE(view.RowCount(), 100);
+        QCOMPARE(f.kv.ExpensesSettings.ThruDate, f.day(2));
+    }
+
+    void billedExpensesAreNeitherEditedNorDeleted_data()
+    {
+        QTest::addColumn<int>("key");
+        QTest::newRow("edit") << int(Qt::Key_F4);
+        QTest::newRow("delete") << int(Qt::Key_Delete);
+    }
+    void billedExpensesAreNeitherEditedNorDeleted()
+    {
+        QFETCH(int, key);
+        ExpenseViews f;
+        f.kv.ExpensesSettings.SortBy = 5; // date: Taxi, then Hotel (billed)
+        ScopedScreen editor("TEditBillingExpensesForm", [] { return new FakeExpenseEditor; });
+        FakeExpenseEditor::calls.clear();
+        TEnterExpensesForm view(f.kv);
+        view.RefreshExpenses();
+        ScriptedMessages box;
+        view.SelectRow(4);
+        QTest::keyClick(view.DataGrid, Qt::Key(key));
+        QCOMPARE(box.last().title + ": " + box.last().text, QString("Warning: This Expense has been BILLED."));
+        box.queue(QMessageBox::Yes);
+        view.SelectRow(1);
+        QTest::keyClick(view.DataGrid, Qt::Key(key));
+        if (key == Qt::Key_F4) {
+            QCOMPARE(FakeExpenseEditor::calls, QStringList{QString("edit %1 Taxi").arg(f.e1)});
+        } else {
+            QCOMPARE(box.last().text, QString("Delete \"Taxi\"?"));
+            QVERIFY(!f.kv.KVAcctDatabase.db().queryOne("SELECT ID FROM Expenses WHERE ID = ?", {f.e1}));
+            QCOMPARE(kinds(view), (QVector<int>{1, 2, 2, 2}));
+        }
+    }
+
+    void newVendorExpenseTakesTheFilter()
+    {
+        ExpenseViews f;
+        f.kv.VenExpensesSettings.VenId = 900;
+        ScopedScreen editor("TEditBillingVendorExpensesForm", [] { return new FakeExpenseEditor; });
+        FakeExpenseEditor::calls.clear();
+        TEnterVendorExpensesForm view(f.kv);
+        view.AdvPanel1AnchorClick("new");
+        QCOMPARE(FakeExpenseEditor::calls, QStringList{"new 900 31"});
+    }
+
+    // The one dialog keeps the employee expenses' filter apart from the time logs'.
+    void filterDialogKeepsTheExpensesFilter()
+    {
+        ExpenseViews f;
+        f.kv.TimeLogSettings.CltId = 901;
+        f.kv.ExpensesSettings.CltId = 900;
+        TEnterExpensesForm view(f.kv);
+        int started = -1;
+        ui::ScopedModalRunner runner([&](QDialog *dialog) {
+            auto *d = qobject_cast<TFilterTimeLogsForm *>(dialog);
+            started = d->ResultCltId;
+            d->SetBilledIndex(2);
+            d->OkBtn->click();
+            return d->result();
+        });
+        QTest::keyClick(view.FilterMemo, Qt::Key_F5);
+        QCOMPARE(started, 900);
+        QCOMPARE(f.kv.ExpensesSettings.CltId, 0);
+        QVERIFY(f.kv.ExpensesSettings.BilledOnly);
+        QCOMPARE(f.kv.TimeLogSettings.CltId, 901);
+        QCOMPARE(kinds(view), (QVector<int>{1, 2, 2, 2}));
+    }
+
+    void hintsShowWhereverTheFocusIs()
+    {
+        ExpenseViews f;
+        f.kv.Hints = true;
+        TEnterExpensesForm view(f.kv);
+        QCOMPARE(view.AdvPanel1AnchorHint("edit"), QString("Or, press the \"F4\" key"));
+    }
+};
+
+QTEST_MAIN(TestExpenseViews)
+#include "tst_expenseviews.moc"

@@ -1,0 +1,333 @@
+#include "ViewFixture.h"
+#include "app/KVAcctUtils.h"
+#include "app/forms/ScreenRegistry.h"
+#include "platform/ui/Messages.h"
+#include "platform/ui/ModalRunner.h"
+#include "print/forms/ExportGridsForm.h"
+#include "time/TimeDM.h"
+#include "time/forms/EnterTimeLogsForm.h"
+#include "time/forms/FilterTimeLogsForm.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDateEdit>
+#include <QFocusEvent>
+#include <QPlainTextEdit>
+#include <QTableView>
+#include <QtTest>
+
+using ui::ScriptedMessages;
+
+namespace {
+
+// Stands in for the time-log editor: records what the view asked of it.
+class FakeEditor : public QObject
+{
+    Q_OBJECT
+public:
+    static inline QStringList calls;
+    Q_INVOKABLE void NewTimeLogForEmployee(int empId, QDate date)
+    {
+        calls << QStringLiteral("new %1 %2").arg(empId).arg(date.toString(Qt::ISODate));
+    }
+    Q_INVOKABLE void EditTimeLog(int id, const QString &text) { calls << QStringLiteral("edit %1 %2").arg(id).arg(text); }
+};
+
+struct TimeViews : ViewFixture
+{
+    int l1, l2, l3;
+    TimeViews()
+    {
+        l1 = timeLog(1, 900, 900, 900, 1.0, 1000, "Wrote <b>plan</b>");
+        l2 = timeLog(2, 901, 0, 0, 2.0, 2000, "Call");
+        l3 = timeLog(3, 900, 900, 901, 1.0, 50000, "Units", true);
+        kv.TimeLogSettings.FromDate = day(1);
+        kv.TimeLogSettings.ThruDate = day(31);
+        kv.TimeLogSettings.ShowTaskInfo = false;
+        kv.TimeLogSettings.ShowDescr = true;
+    }
+    QString money(qint64 raw) const { return FormatAmount(kv.BaseCurrencySymbol, Money::fromRaw(raw)); }
+};
+
+QVector<int> kinds(const TEnterTimeLogsForm &v)
+{
+    QVector<int> k;
+    for (int r = 1; r < v.RowCount() && v.RowKind(r) != 0; ++r)
+        k << v.RowKind(r);
+    return k;
+}
+
+// The amounts of the subtotal and final rows, in order.
+QStringList totals(const TEnterTimeLogsForm &v)
+{
+    QStringList t;
+    for (int r = 1; r < v.RowCount(); ++r)
+        if (v.RowKind(r) == 2 && !v.CellText(r, v.AmountCol()).isEmpty())
+            t << v.CellText(r, v.HoursCol()) + " " + v.CellText(r, v.AmountCol());
+    return t;
+}
+
+void leave(QWidget *edit)
+{
+    QFocusEvent out(QEvent::FocusOut, Qt::TabFocusReason);
+    QCoreApplication::sendEvent(edit, &out);
+}
+
+} // namespace
+
+class TestTimeLogViews : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void groupsFollowTheSortOrder_data()
+    {
+        QTest::addColumn<int>("sortBy");
+        QTest::addColumn<int>("cltId");
+        QTest::addColumn<int>("thruDay");
+        QTest::addColumn<QVector<int>>("kinds");
+        QTest::addColumn<QStringList>("totals"); // hours and amount raw, subtotals then final
+        // Non-hourly hours stay out of the sums; every amount is in them.
+        QTest::newRow("employee: one group") << 0 << 0 << 31 << QVector<int>{1, 1, 1, 2, 2, 2}
+                                             << QStringList{"3.00 53000", "3.00 53000"};
+        QTest::newRow("cents add up exactly") << 0 << 0 << 2 << QVector<int>{1, 1, 2, 2, 2}
+                                              << QStringList{"3.00 3000", "3.00 3000"};
+        // Both clients are "Acme": rows go by name and date, groups by id.
+        QTest::newRow("client, same names interleave")
+            << 1 << 0 << 31 << QVector<int>{1, 2, 2, 1, 2, 2, 1, 2, 2, 2}
+            << QStringList{"1.00 1000", "2.00 2000", "0.00 50000", "3.00 53000"};
+        QTest::newRow("task ids with one text") << 5 << 900 << 31 << QVector<int>{1, 2, 2, 1, 2, 2, 2}
+                                                << QStringList{"1.00 1000", "0.00 50000", "1.00 51000"};
+        QTest::newRow("date") << 7 << 0 << 2 << QVector<int>{1, 2, 2, 1, 2, 2, 2}
+                              << QStringList{"1.00 1000", "2.00 2000", "3.00 3000"};
+        QTest::newRow("one time log") << 0 << 901 << 31 << QVector<int>{1, 2, 2, 2}
+                                      << QStringList{"2.00 2000", "2.00 2000"};
+        QTest::newRow("nothing matches") << 0 << 902 << 31 << QVector<int>{} << QStringList{};
+    }
+    void groupsFollowTheSortOrder()
+    {
+        QFETCH(int, sortBy);
+        QFETCH(int, cltId);
+        QFETCH(int, thruDay);
+        QFETCH(QVector<int>, kinds);
+        QFETCH(QStringList, totals);
+        TimeViews f;
+        f.kv.TimeLogSettings.SortBy = sortBy;
+        f.kv.TimeLogSettings.CltId = cltId;
+        f.kv.TimeLogSettings.ThruDate = f.day(thruDay);
+        TEnterTimeLogs800Form view(f.kv);
+        view.RefreshTimeLogs();
+
+        QCOMPARE(::kinds(view), kinds);
+        QStringList expected;
+        for (const QString &t : totals)
+            expected << t.section(' ', 0, 0) + " " + f.money(t.section(' ', 1).toLongLong());
+        QCOMPARE(::totals(view), expected);
+        if (kinds.isEmpty()) {
+            QCOMPARE(view.RowCount(), 100);
+        } else {
+            QCOMPARE(view.RowCount(), kinds.size() + 1);
+            QCOMPARE(view.CellText(kinds.size(), view.DescrCol()), QString("FINAL TOTALS:"));
+            // The last time-log row is selected.
+            const int last = int(kinds.lastIndexOf(1)) + 1;
+            QCOMPARE(view.SelectedRow(), last);
+        }
+    }
+
+    void descriptionColumnFollowsTheCheckBoxes_data()
+    {
+        QTest::addColumn<bool>("task");
+        QTest::addColumn<bool>("descr");
+        QTest::addColumn<QString>("header");
+        QTest::addColumn<QString>("cell");
+        QTest::newRow("descriptions") << false << true << "Description" << "Wrote <b>plan</b>";
+        QTest::newRow("task and description") << true << true << "Task / Description" << "Design\nWrote <b>plan</b>";
+        QTest::newRow("task only") << true << false << "Task" << "Design";
+    }
+    void descriptionColumnFollowsTheCheckBoxes()
+    {
+        QFETCH(bool, task);
+        QFETCH(bool, descr);
+        QFETCH(QString, header);
+        QFETCH(QString, cell);
+        TimeViews f;
+        f.kv.TimeLogSettings.SortBy = 7;
+        TEnterTimeLogsWithCurrencyForm view(f.kv);
+        view.ShowDescrCheckBox->setChecked(descr);
+        view.ShowTaskCheckBox->setChecked(!task);
+        view.ShowTaskCheckBox->click(); // a click reloads
+        const QAbstractItemModel *m = view.DataGrid->model();
+        QCOMPARE(m->headerData(view.DescrCol(), Qt::Horizontal).toString(), header);
+        QCOMPARE(view.CellText(1, view.DescrCol()), cell);
+        // Shown as markup, the user's text escaped.
+        QCOMPARE(m->data(m->index(0, view.DescrCol())).toString().contains("&lt;b&gt;plan"), cell.contains("<b>plan"));
+        QCOMPARE(f.kv.TimeLogSettings.ShowTaskInfo, task);
+        QCOMPARE(f.kv.TimeLogSettings.ShowDescr, descr);
+        // The row without a task shows its own description.
+        QCOMPARE(view.CellText(4, view.DescrCol()), QString("Call"));
+        // The wide layout has client and project in columns of their own.
+        QCOMPARE(view.CellText(1, 3), QString("Acme"));
+        QCOMPARE(view.CellText(1, 4), QString("Build"));
+    }
+
+    void startsFromTheRememberedState()
+    {
+        TimeViews f;
+        f.kv.TimeLogSettings.FromDate = QDate();
+        f.kv.TimeLogSettings.ThruDate = QDate();
+        f.kv.TimeLogSettings.EmpId = 900;
+        f.kv.TimeLogSettings.CltId = 902; // inactive: restricts, but is not named
+        f.kv.TimeLogSettings.JobId = 901;
+        f.kv.TimeLogSettings.UnbilledOnly = true;
+        f.kv.TimeLogSettings.IgnoreDates = true;
+        f.kv.TimeLogSettings.SortBy = 3;
+        TEnterTimeLogs800Form view(f.kv);
+        const QDate today = QDate::currentDate();
+        QCOMPARE(view.FromDateEdit->date(), QDate(today.year(), today.month(), 1));
+        QCOMPARE(view.ThruDateEdit->date(), today);
+        QCOMPARE(view.SortByComboBox->currentText(), QString("Client, Project, Date"));
+        QCOMPARE(view.FilterMemo->toPlainText(), QString("Employee=Zed Able\nProject=Old\nUNBILLED ONLY/IGNORE DATES"));
+        QCOMPARE(view.timeDM().timeHdr().text("SortByStr"), QString("CltName;JobName;LogDate"));
+        view.RefreshTimeLogs();
+        QCOMPARE(kinds(view), QVector<int>{});
+        QCOMPARE(f.kv.TimeLogSettings.ThruDate, today);
+    }
+
+    void datesStepAndReloadWhenLeft()
+    {
+        TimeViews f;
+        f.kv.TimeLogSettings.FromDate = f.day(1);
+        f.kv.TimeLogSettings.ThruDate = f.day(1);
+        TEnterTimeLogs800Form view(f.kv);
+        view.RefreshTimeLogs();
+        QCOMPARE(kinds(view).count(1), 1);
+        for (int i = 0; i < 3; ++i)
+            QTest::keyClick(view.ThruDateEdit, Qt::Key_Plus);
+        QCOMPARE(view.ThruDateEdit->date(), f.day(4));
+        QCOMPARE(kinds(view).count(1), 1); // not before the edit is left
+        leave(view.ThruDateEdit);
+        QCOMPARE(kinds(view).count(1), 3);
+        QCOMPARE(f.kv.TimeLogSettings.ThruDate, f.day(4));
+    }
+
+    void sortChangeIsRemembered()
+    {
+        TimeViews f;
+        TEnterTimeLogs800Form view(f.kv);
+        view.SortByComboBox->setCurrentIndex(7);
+        emit view.SortByComboBox->activated(7);
+        QCOMPARE(f.kv.TimeLogSettings.SortBy, 7);
+        QCOMPARE(kinds(view), (QVector<int>{1, 2, 2, 1, 2, 2, 1, 2, 2, 2}));
+    }
+
+    void deleteAsksAndRefusesBilled_data()
+    {
+        QTest::addColumn<bool>("billed");
+        QTest::addColumn<int>("answer");
+        QTest::addColumn<QString>("said");
+        QTest::addColumn<bool>("deleted");
+        QTest::newRow("yes") << false << int(QMessageBox::Yes) << "Confirm: Delete \"Call\"?" << true;
+        QTest::newRow("no") << false << int(QMessageBox::No) << "Confirm: Delete \"Call\"?" << false;
+        QTest::newRow("billed") << true << int(QMessageBox::Yes) << "Warning: This Time Log has been BILLED." << false;
+    }
+    void deleteAsksAndRefusesBilled()
+    {
+        QFETCH(bool, billed);
+        QFETCH(int, answer);
+        QFETCH(QString, said);
+        QFETCH(bool, deleted);
+        TimeViews f;
+        f.kv.KVAcctDatabase.db().exec("UPDATE TimeLog SET Billed = ? WHERE ID = ?", {billed, f.l2});
+        f.kv.TimeLogSettings.SortBy = 7;
+        TEnterTimeLogs800Form view(f.kv);
+        view.RefreshTimeLogs();
+        ScriptedMessages box;
+        box.queue(QMessageBox::StandardButton(answer));
+        view.SelectRow(2); // a subtotal row: nothing happens
+        QTest::keyClick(view.DataGrid, Qt::Key_Delete);
+        QCOMPARE(box.count(), 0);
+        view.SelectRow(4);
+        QTest::keyClick(view.DataGrid, Qt::Key_Delete);
+        QCOMPARE(box.count(), 1);
+        QCOMPARE(box.last().title + ": " + box.last().text, said);
+        if (!billed)
+            QCOMPARE(box.last().defaultButton, QMessageBox::No);
+        const bool gone = !f.kv.KVAcctDatabase.db().queryOne("SELECT ID FROM TimeLog WHERE ID = ?", {f.l2});
+        QCOMPARE(gone, deleted);
+        QCOMPARE(kinds(view).count(1), deleted ? 2 : 3);
+    }
+
+    void newAndEditOpenTheEditorAndKeepTheRow()
+    {
+        TimeViews f;
+        f.kv.TimeLogSettings.SortBy = 7;
+        f.kv.TimeLogSettings.EmpId = 900;
+        ScopedScreen editor("TEditBillingTimeForm", [] { return new FakeEditor; });
+        FakeEditor::calls.clear();
+        TEnterTimeLogs800Form view(f.kv);
+        view.RefreshTimeLogs();
+        view.SelectRow(4);
+        QTest::keyClick(view.DataGrid, Qt::Key_Insert);
+        QCOMPARE(view.SelectedRow(), 4);
+        view.SelectRow(5); // the subtotal: no edit
+        QTest::keyClick(view.DataGrid, Qt::Key_Return);
+        view.SelectRow(4);
+        view.AdvPanel1AnchorClick("edit");
+        QCOMPARE(FakeEditor::calls, (QStringList{"new 900 2031-03-31", QString("edit %1 Call").arg(f.l2)}));
+        QCOMPARE(view.SelectedRow(), 4);
+    }
+
+    void editorsReloadThroughTheInvokable()
+    {
+        TimeViews f;
+        TEnterTimeLogs800Form view(f.kv);
+        view.RefreshTimeLogs();
+        f.timeLog(5, 900, 900, 0, 1.0, 100, "Later");
+        QVERIFY(QMetaObject::invokeMethod(&view, "RefreshTimeLogs"));
+        QCOMPARE(kinds(view).count(1), 4);
+    }
+
+    void exportGivesTheNumericColumns()
+    {
+        TimeViews f;
+        TEnterTimeLogs800Form view(f.kv);
+        view.RefreshTimeLogs();
+        QVector<int> numeric;
+        QString title;
+        ui::ScopedModalRunner runner([&](QDialog *d) {
+            auto *e = qobject_cast<TExportGridsForm *>(d);
+            numeric = e->ExportDM().NumericColumns();
+            title = e->windowTitle();
+            return int(QDialog::Rejected);
+        });
+        view.AdvPanel1AnchorClick("export");
+        QCOMPARE(runner.count(), 1);
+        QCOMPARE(numeric, (QVector<int>{5, 6, 7}));
+    }
+
+    void printWithoutItsReportSaysSo()
+    {
+        TimeViews f;
+        TEnterTimeLogs800Form view(f.kv);
+        ScriptedMessages box;
+        view.AdvPanel1AnchorClick("print");
+        QCOMPARE(box.last().text, QString("\"Print\" is not available yet."));
+    }
+
+    void hintsShowOnlyInTheGrid()
+    {
+        TimeViews f;
+        f.kv.Hints = true;
+        TEnterTimeLogsWithCurrencyForm view(f.kv);
+        QCOMPARE(view.AdvPanel1AnchorHint("filter"), QString());
+        QFocusEvent in(QEvent::FocusIn, Qt::TabFocusReason);
+        QCoreApplication::sendEvent(view.DataGrid, &in);
+        QCOMPARE(view.AdvPanel1AnchorHint("filter"), QString("Or, press the \"F5\" key"));
+        QCOMPARE(view.AdvPanel1AnchorHint("edit"),
+                 QString("Or, press the \"F4\" key.\r\nOr. \"Double Click\" on the line you wish to edit."));
+        QCOMPARE(view.AdvPanel1AnchorHint("print"), QString());
+    }
+};
+
+QTEST_MAIN(TestTimeLogViews)
+#include "tst_timelogviews.moc"
