@@ -19,6 +19,8 @@
 #include "platform/ui/HelpWindow.h"
 #include "platform/ui/Messages.h"
 #include "setup/SetupDM.h"
+#include "setup/forms/SetupClientsForm.h"
+#include "setup/forms/SetupContactsForm.h"
 
 // Every screen the commands open by class name, one line each. A screen
 // that needs the start-up modules takes them from their instances.
@@ -55,4 +57,10 @@ void registerProgramScreens()
     r.add(QStringLiteral("TConvertVersionsForm"), [=] { return new TConvertVersionsForm(*kvacct()); });
     r.add(QStringLiteral("TBackupTablesForm"), [=] { return new TBackupTablesForm(kvacct()->KVAcctDatabase); });
     r.add(QStringLiteral("TRepairTablesForm"), [=] { return new TRepairTablesForm(kvacct()->KVAcctDatabase); });
+
+    // Clients and contacts
+    r.add(QStringLiteral("TSetupClientsForm"),
+          [=] { return new TSetupClientsForm(SetupScreenContext::from(*kvacct())); });
+    r.add(QStringLiteral("TSetupContactsForm"),
+          [=] { return new TSetupContactsForm(SetupScreenContext::from(*kvacct())); });
 }
