@@ -74,6 +74,10 @@ private slots:
         f.onDialog = [&](QDialog *d) { opened = edit(d, "CltNameEdit"); };
         list.AdvPanel1AnchorClick("editclient");
         QCOMPARE(opened, QString("Bluewater Printing"));
+        // Enter in the grid edits the current client too.
+        opened.clear();
+        QTest::keyClick(list.DataGrid, Qt::Key_Return);
+        QCOMPARE(opened, QString("Bluewater Printing"));
         QCOMPARE(list.currentRecord().text("CltName"), QString("Bluewater Printing"));
     }
 
