@@ -26,6 +26,8 @@
 #include "time/forms/EnterExpensesForm.h"
 #include "time/forms/ExpenseEditor.h"
 #include "time/forms/EnterTimeLogsForm.h"
+#include "setup/forms/SetupClientsForm.h"
+#include "setup/forms/SetupContactsForm.h"
 
 // Every screen the commands open by class name, one line each. A screen
 // that needs the start-up modules takes them from their instances.
@@ -85,4 +87,10 @@ void registerProgramScreens()
     r.add(QStringLiteral("TEditBillingExpensesForm"), [=] { return new TEditBillingExpensesForm(*kvacct()); });
     r.add(QStringLiteral("TEditBillingVendorExpensesForm"),
           [=] { return new TEditBillingVendorExpensesForm(*kvacct()); });
+
+    // Clients and contacts
+    r.add(QStringLiteral("TSetupClientsForm"),
+          [=] { return new TSetupClientsForm(SetupScreenContext::from(*kvacct())); });
+    r.add(QStringLiteral("TSetupContactsForm"),
+          [=] { return new TSetupContactsForm(SetupScreenContext::from(*kvacct())); });
 }

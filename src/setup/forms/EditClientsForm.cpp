@@ -1,0 +1,401 @@
+#include "setup/forms/EditClientsForm.h"
+
+#include "app/forms/Guarded.h"
+#include "platform/ui/DataBinding.h"
+#include "platform/ui/HelpWindow.h"
+#include "platform/ui/Messages.h"
+#include "platform/ui/ModalRunner.h"
+#include "setup/SetupDM.h"
+#include "setup/forms/EditorUtils.h"
+#include "setup/forms/PhoneGridWidget.h"
+#include "setup/forms/PhonesSource.h"
+#include "setup/forms/SetupTableSource.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QFormLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTabWidget>
+#include <QTableView>
+#include <QVBoxLayout>
+
+using setupforms::boundCheck;
+using setupforms::boundEdit;
+using setupforms::boundMemo;
+
+namespace {
+
+const QStringList roundingChoices = {
+    QStringLiteral("No Rounding"),           QStringLiteral("Round to next Minute"),
+    QStringLiteral("Round to next 5 Minutes"), QStringLiteral("Round to next 10 Minutes"),
+    QStringLiteral("Round to next 1/4 Hour"),  QStringLiteral("Round to next 1/2 Hour"),
+    QStringLiteral("Round to next Hour"),      QStringLiteral("Round to next 2 Hours"),
+    QStringLiteral("Round to next 4 Hours"),   QStringLiteral("Round to next 8 Hours")};
+
+QWidget *page(QTabWidget *tabs, const QString &name)
+{
+    auto *w = new QWidget(tabs);
+    w->setObjectName(name);
+    return w;
+}
+
+} // namespace
+
+TEditClientsForm::TEditClientsForm(const SetupScreenContext &context, QWidget *parent)
+    : TEditClientsForm(context, false, parent)
+{
+}
+
+TEditClientsForm::TEditClientsForm(const SetupScreenContext &context, bool withCurrency, QWidget *parent)
+    : QDialog(parent), m_context(context), m_withCurrency(withCurrency), m_setup(std::make_unique<TSetupDM>(context.setup))
+{
+    setObjectName(QStringLiteral("EditClientsForm"));
+    setWindowTitle(QStringLiteral("Client"));
+    ui::setHelpContext(this, HelpContext);
+    setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowCloseButtonHint);
+    buildScreen();
+}
+
+TEditClientsForm::~TEditClientsForm()
+{
+    // A row left in edit gives its lock back.
+    if (m_setup->ClientsTbl.isEditing())
+        m_setup->ClientsTbl.Cancel();
+}
+
+void TEditClientsForm::buildScreen()
+{
+    SetupTable &clients = m_setup->ClientsTbl;
+
+    CltNameEdit = boundEdit(this, clients, QStringLiteral("CltName"));
+    CltTypeCombo = setupforms::lookupCombo(this, QStringLiteral("CltTypeID"), QStringLiteral("CltTypeCombo"),
+                                           m_setup->CltTypesTbl.rows(), QStringLiteral("Descr"));
+    ActiveCheckBox = boundCheck(this, QStringLiteral("Active"), QStringLiteral("Active"), QStringLiteral("ActiveCheckBox"));
+    auto *top = new QGridLayout;
+    top->addWidget(new QLabel(QStringLiteral("Client Name:"), this), 0, 0);
+    top->addWidget(CltNameEdit, 0, 1, 1, 2);
+    top->addWidget(new QLabel(QStringLiteral("Client Type:"), this), 1, 0);
+    top->addWidget(CltTypeCombo, 1, 1);
+    top->addWidget(ActiveCheckBox, 1, 2);
+
+    PageControl = new QTabWidget(this);
+    PageControl->setObjectName(QStringLiteral("PageControl"));
+
+    // Address / Phones
+    AddressTab = page(PageControl, QStringLiteral("AddressTab"));
+    auto *address = new QFormLayout(AddressTab);
+    for (int i = 1; i <= 5; ++i)
+        address->addRow(i == 1 ? QStringLiteral("Address:") : QString(),
+                        boundEdit(AddressTab, clients, QStringLiteral("Addr%1").arg(i)));
+    address->addRow(QStringLiteral("Main Phone:"), boundEdit(AddressTab, clients, QStringLiteral("PhoneNo")));
+    address->addRow(QStringLiteral("FAX No.:"), boundEdit(AddressTab, clients, QStringLiteral("FaxNo")));
+    auto *phonesBox = new QGroupBox(QStringLiteral(" Additional Phones "), AddressTab);
+    phonesBox->setObjectName(QStringLiteral("PhonesGroupBox"));
+    auto *phonesLayout = new QVBoxLayout(phonesBox);
+    if (m_withCurrency) {
+        PhonesGrid = new QTableView(phonesBox);
+        PhonesGrid->setObjectName(QStringLiteral("PhonesGrid"));
+        PhonesGrid->horizontalHeader()->setStretchLastSection(true);
+        ui::setTag(PhonesGrid, 2);
+        phonesLayout->addWidget(PhonesGrid);
+    } else {
+        PhoneGrid = new PhoneGridWidget(phonesBox);
+        PhoneGrid->setObjectName(QStringLiteral("PhoneGrid"));
+        phonesLayout->addWidget(PhoneGrid);
+    }
+    DeletePhoneBtn = new QPushButton(QStringLiteral("&Delete"), phonesBox);
+    DeletePhoneBtn->setObjectName(QStringLiteral("DeletePhoneBtn"));
+    DeletePhoneBtn->setAutoDefault(false);
+    phonesLayout->addWidget(DeletePhoneBtn, 0, Qt::AlignRight);
+    address->addRow(phonesBox);
+
+    // Modem / Web
+    ModemTab = page(PageControl, QStringLiteral("ModemTab"));
+    auto *modem = new QFormLayout(ModemTab);
+    modem->addRow(QStringLiteral("EMail:"), boundEdit(ModemTab, clients, QStringLiteral("EMailAddr")));
+    modem->addRow(QStringLiteral("Web URL:"), boundEdit(ModemTab, clients, QStringLiteral("WebAddr")));
+    modem->addRow(QStringLiteral("Modem No.:"), boundEdit(ModemTab, clients, QStringLiteral("ModemNo")));
+    modem->addRow(QStringLiteral("Login ID:"), boundEdit(ModemTab, clients, QStringLiteral("LoginId")));
+    modem->addRow(QStringLiteral("Password:"), boundEdit(ModemTab, clients, QStringLiteral("LoginPassword")));
+
+    // Billing
+    BillingTab = page(PageControl, QStringLiteral("BillingTab"));
+    auto *billing = new QFormLayout(BillingTab);
+    billing->addRow(QStringLiteral("Billing Rate:"), boundEdit(BillingTab, clients, QStringLiteral("BillingRate")));
+    RoundingCombo = new QComboBox(BillingTab);
+    RoundingCombo->setObjectName(QStringLiteral("RoundingCombo"));
+    RoundingCombo->addItems(roundingChoices);
+    billing->addRow(QStringLiteral("Round To:"), RoundingCombo);
+    billing->addRow(boundCheck(BillingTab, QStringLiteral("Print Project Names on Invoices"),
+                               QStringLiteral("PrintJobNameOnInvoice"), QStringLiteral("PrintJobNameCheckBox")));
+    billing->addRow(boundCheck(BillingTab, QStringLiteral("Projects Required"), QStringLiteral("JobsRequired"),
+                               QStringLiteral("JobsRequiredCheckBox")));
+    billing->addRow(boundCheck(BillingTab, QStringLiteral("P/O Numbers required for Projects"),
+                               QStringLiteral("PoNumbersRequired"), QStringLiteral("PoNumbersRequiredCheckBox")));
+    billing->addRow(boundCheck(BillingTab, QStringLiteral("Taxable"), QStringLiteral("Taxable"),
+                               QStringLiteral("TaxableCheckBox")));
+    billing->addRow(QStringLiteral("Tax Exempt No.:"), boundEdit(BillingTab, clients, QStringLiteral("TaxExemptNo")));
+    InvCommentsMemo = boundMemo(BillingTab, QStringLiteral("InvComments"), QStringLiteral("InvCommentsMemo"));
+    billing->addRow(QStringLiteral("Invoice Comments:"), InvCommentsMemo);
+    auto *terms = new QGroupBox(QStringLiteral(" Invoice Terms "), BillingTab);
+    terms->setObjectName(QStringLiteral("TermsGroupBox"));
+    auto *termsLayout = new QVBoxLayout(terms);
+    termsLayout->addWidget(boundEdit(terms, clients, QStringLiteral("InvoiceTermsPhrase1")));
+    termsLayout->addWidget(boundEdit(terms, clients, QStringLiteral("InvoiceTermsPhrase2")));
+    billing->addRow(terms);
+    if (m_withCurrency) {
+        CurrencyCombo = setupforms::lookupCombo(BillingTab, QStringLiteral("DefaultCurrencyId"),
+                                                QStringLiteral("CurrencyCombo"), m_setup->CurrencyTbl.rows(),
+                                                QStringLiteral("Descr"));
+        billing->addRow(QStringLiteral("Currency"), CurrencyCombo);
+    }
+
+    // Comments
+    CommentsTab = page(PageControl, QStringLiteral("CommentsTab"));
+    auto *comments = new QVBoxLayout(CommentsTab);
+    DateTimeBtn = new QPushButton(QStringLiteral("Date/&Time"), CommentsTab);
+    DateTimeBtn->setObjectName(QStringLiteral("DateTimeBtn"));
+    DateTimeBtn->setAutoDefault(false);
+    CommentsMemo = boundMemo(CommentsTab, QStringLiteral("Comments"), QStringLiteral("CommentsMemo"));
+    comments->addWidget(DateTimeBtn, 0, Qt::AlignLeft);
+    comments->addWidget(CommentsMemo);
+
+    if (m_withCurrency) {
+        PageControl->addTab(ModemTab, QStringLiteral("EMail / Web / Modem"));
+        PageControl->addTab(CommentsTab, QStringLiteral("Comments"));
+        PageControl->addTab(BillingTab, QStringLiteral("Billing"));
+        PageControl->addTab(AddressTab, QStringLiteral("Address / Phones"));
+    } else {
+        PageControl->addTab(ModemTab, QStringLiteral("Modem / Web"));
+        PageControl->addTab(AddressTab, QStringLiteral("Address / Phones"));
+        PageControl->addTab(BillingTab, QStringLiteral("Billing"));
+        PageControl->addTab(CommentsTab, QStringLiteral("Comments"));
+    }
+
+    OkBtn = new QPushButton(QStringLiteral("&OK"), this);
+    OkBtn->setObjectName(QStringLiteral("OkBtn"));
+    OkBtn->setDefault(true);
+    CancelBtn = new QPushButton(QStringLiteral("&Cancel"), this);
+    CancelBtn->setObjectName(QStringLiteral("CancelBtn"));
+    CancelBtn->setAutoDefault(false);
+    if (m_withCurrency)
+        setupforms::cancelTabStopWhileOkFocused(OkBtn, CancelBtn);
+    auto *buttons = new QHBoxLayout;
+    buttons->addStretch();
+    buttons->addWidget(OkBtn);
+    buttons->addWidget(CancelBtn);
+
+    auto *layout = new QVBoxLayout(this);
+    layout->addLayout(top);
+    layout->addWidget(PageControl);
+    layout->addLayout(buttons);
+
+    connect(OkBtn, &QPushButton::clicked, this, guarded([this] { OkBtnClick(); }));
+    connect(CancelBtn, &QPushButton::clicked, this, guarded([this] { CancelBtnClick(); }));
+    connect(DateTimeBtn, &QPushButton::clicked, this, guarded([this] { DateTimeBtnClick(); }));
+    connect(DeletePhoneBtn, &QPushButton::clicked, this, guarded([this] { DeletePhoneBtnClick(); }));
+}
+
+void TEditClientsForm::copyDefaultTerms()
+{
+    if (!m_context.defaults)
+        return;
+    if (const std::optional<Record> defaults = m_context.defaults()) {
+        db::EditBuffer &row = m_setup->ClientsTbl.buffer();
+        row.setValue(QStringLiteral("InvoiceTermsPhrase1"), defaults->value(QStringLiteral("InvoiceTermsPhrase1")));
+        row.setValue(QStringLiteral("InvoiceTermsPhrase2"), defaults->value(QStringLiteral("InvoiceTermsPhrase2")));
+    }
+}
+
+void TEditClientsForm::showRow()
+{
+    const qint64 code = m_setup->ClientsTbl.buffer().integer(QStringLiteral("RoundingFlag"));
+    RoundingCombo->setCurrentIndex(code >= 0 && code < roundingChoices.size() ? int(code) : 0);
+    if (!m_source) {
+        m_source = new SetupTableSource(m_setup->ClientsTbl, this);
+        SetDataSourceByTag(this, m_source, 1);
+        if (m_withCurrency) {
+            m_phones = new PhonesSource(m_setup->PhonesMem, this);
+            SetDataSourceByTag(this, m_phones, 2);
+        }
+    } else {
+        m_source->refreshAll();
+    }
+    loadPhones();
+}
+
+void TEditClientsForm::loadPhones()
+{
+    if (PhoneGrid)
+        PhoneGrid->load(m_setup->PhonesMem);
+    if (m_phones)
+        m_phones->phonesModel()->reload();
+}
+
+int TEditClientsForm::runModal()
+{
+    FormActivate();
+    return ui::execModal(this);
+}
+
+void TEditClientsForm::FormActivate()
+{
+    PageControl->setCurrentWidget(AddressTab);
+}
+
+int TEditClientsForm::NewClient()
+{
+    m_setup->PhonesMem.clear();
+    SetupTable &clients = m_setup->ClientsTbl;
+    clients.Append();
+    db::EditBuffer &row = clients.buffer();
+    row.setValue(QStringLiteral("DefaultCurrencyId"), m_context.baseCurrencyId);
+    row.setValue(QStringLiteral("Active"), true);
+    row.setValue(QStringLiteral("PrintJobNameOnInvoice"), true);
+    row.setValue(QStringLiteral("JobsRequired"), false);
+    row.setValue(QStringLiteral("PoNumbersRequired"), false);
+    row.setValue(QStringLiteral("Taxable"), m_context.taxRate > 0);
+    copyDefaultTerms();
+    showRow();
+    return runModal();
+}
+
+int TEditClientsForm::EditClient(qint64 id, const QString &name)
+{
+    SetupTable &clients = m_setup->ClientsTbl;
+    if (!clients.row(id)) {
+        ui::Messages::error(QStringLiteral("Could not find Client \"%1\" to Edit.").arg(name),
+                            QStringLiteral("Edit Client"));
+        done(QDialog::Rejected);
+        return QDialog::Rejected;
+    }
+    clients.Edit(id);
+    db::EditBuffer &row = clients.buffer();
+    if (row.text(QStringLiteral("InvoiceTermsPhrase1")).isEmpty()
+        && row.text(QStringLiteral("InvoiceTermsPhrase2")).isEmpty())
+        copyDefaultTerms();
+    m_setup->PhonesMem.clear();
+    m_setup->LoadClientPhones(id);
+    showRow();
+    return runModal();
+}
+
+void TEditClientsForm::OkBtnClick()
+{
+    SetupTable &clients = m_setup->ClientsTbl;
+    // A second OK after a failed phone save only tries the phones again:
+    // the client itself is already posted.
+    if (clients.isEditing()) {
+        m_source->takeTypedText(this);
+        clients.buffer().setValue(QStringLiteral("RoundingFlag"), RoundingCombo->currentIndex());
+        m_postedId = clients.Post();
+    }
+    if (PhoneGrid)
+        PhoneGrid->store(m_setup->PhonesMem);
+    // The phone save empties the list whether it works or not; the numbers
+    // on the screen must survive a failure so that OK can try again.
+    const db::MemTable typed = m_setup->PhonesMem;
+    try {
+        m_setup->SaveClientPhones(m_postedId);
+    } catch (...) {
+        m_setup->PhonesMem = typed;
+        loadPhones();
+        throw;
+    }
+    accept();
+}
+
+void TEditClientsForm::CancelBtnClick()
+{
+    SetupTable &clients = m_setup->ClientsTbl;
+    if (clients.isEditing())
+        m_source->takeTypedText(this);
+    const bool changed = (clients.isEditing() && clients.buffer().isModified()) || (PhoneGrid && PhoneGrid->phonesChanged());
+    if (changed && !ui::Messages::confirm(QStringLiteral("Discard Changes?"), QMessageBox::No))
+        return;
+    clients.Cancel();
+    m_setup->PhonesMem.clear();
+    QDialog::reject();
+}
+
+void TEditClientsForm::reject()
+{
+    // Esc and the close box go the way of the Cancel button.
+    guarded([this] { CancelBtnClick(); })();
+}
+
+void TEditClientsForm::DateTimeBtnClick()
+{
+    if (!m_setup->ClientsTbl.isEditing())
+        return;
+    const QString comments = m_setup->ClientsTbl.buffer().text(QStringLiteral("Comments"));
+    m_source->setValue(QStringLiteral("Comments"), setupforms::withDateTimeStamp(comments, QDateTime::currentDateTime()));
+    CommentsMemo->setFocus();
+    CommentsMemo->moveCursor(QTextCursor::End);
+}
+
+void TEditClientsForm::DeletePhoneBtnClick()
+{
+    qint64 id = 0;
+    QString number;
+    int memRow = -1;
+    if (PhoneGrid) {
+        const int row = PhoneGrid->currentRow();
+        id = PhoneGrid->storedId(row);
+        // A number typed here and never stored, or an empty row.
+        if (id <= 0) {
+            PhoneGrid->setFocus();
+            return;
+        }
+        number = PhoneGrid->number(row);
+    } else {
+        const db::MemTable &phones = m_setup->PhonesMem;
+        memRow = PhonesGrid->currentIndex().row();
+        if (!phones.isEmpty() && (memRow < 0 || memRow >= phones.count())) {
+            PhonesGrid->setFocus();
+            return;
+        }
+        if (memRow >= 0 && memRow < phones.count()) {
+            id = phones.at(memRow).integer(QStringLiteral("ID"));
+            number = phones.at(memRow).text(QStringLiteral("PhoneNo"));
+        }
+    }
+    if (ui::Messages::confirm(QStringLiteral("Delete \"%1\"?").arg(number), QMessageBox::No)) {
+        try {
+            if (PhoneGrid) {
+                const int row = PhoneGrid->currentRow();
+                m_setup->DeleteClientPhone(id, number);
+                PhoneGrid->removeSheetRow(row);
+            } else {
+                m_setup->DeleteClientPhone(id, number, memRow);
+                m_phones->phonesModel()->reload();
+            }
+        } catch (const std::exception &) {
+            ui::Messages::error(QStringLiteral("Could not delete Phone."), QStringLiteral("Error"));
+        }
+    }
+    if (PhoneGrid)
+        PhoneGrid->setFocus();
+    else
+        PhonesGrid->setFocus();
+}
+
+void TEditClientsForm::showEvent(QShowEvent *event)
+{
+    QDialog::showEvent(event);
+    FormActivate();
+}
+
+void TEditClientsForm::keyPressEvent(QKeyEvent *event)
+{
+    if (setupforms::enterAsTab(m_context.enterAsTab, event))
+        return;
+    QDialog::keyPressEvent(event);
+}

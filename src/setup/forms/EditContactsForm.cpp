@@ -1,0 +1,235 @@
+#include "setup/forms/EditContactsForm.h"
+
+#include "app/forms/Guarded.h"
+#include "platform/ui/DataBinding.h"
+#include "platform/ui/HelpWindow.h"
+#include "platform/ui/Messages.h"
+#include "platform/ui/ModalRunner.h"
+#include "setup/SetupDM.h"
+#include "setup/forms/EditorUtils.h"
+#include "setup/forms/PhoneGridWidget.h"
+#include "setup/forms/SetupTableSource.h"
+
+#include <QComboBox>
+#include <QFormLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTabWidget>
+#include <QVBoxLayout>
+
+using setupforms::boundEdit;
+
+TEditContactsForm::TEditContactsForm(const SetupScreenContext &context, QWidget *parent)
+    : QDialog(parent), m_context(context), m_setup(std::make_unique<TSetupDM>(context.setup))
+{
+    setObjectName(QStringLiteral("EditContactsForm"));
+    setWindowTitle(QStringLiteral("Edit Contact"));
+    ui::setHelpContext(this, HelpContext);
+    setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowCloseButtonHint);
+    buildScreen();
+}
+
+TEditContactsForm::~TEditContactsForm()
+{
+    if (m_setup->ContactsTbl.isEditing())
+        m_setup->ContactsTbl.Cancel();
+}
+
+void TEditContactsForm::buildScreen()
+{
+    SetupTable &contacts = m_setup->ContactsTbl;
+    ContactNameEdit = boundEdit(this, contacts, QStringLiteral("ContactName"));
+    ClientCombo = setupforms::lookupCombo(this, QStringLiteral("ClientID"), QStringLiteral("ClientCombo"),
+                                          m_setup->ClientsTbl.rows(), QStringLiteral("CltName"));
+    auto *top = new QFormLayout;
+    top->addRow(new QLabel(QStringLiteral("Contact Name:"), this), ContactNameEdit);
+    top->addRow(new QLabel(QStringLiteral("Client:"), this), ClientCombo);
+
+    PageControl = new QTabWidget(this);
+    PageControl->setObjectName(QStringLiteral("PageControl"));
+
+    EMailTab = new QWidget(PageControl);
+    EMailTab->setObjectName(QStringLiteral("EMailTab"));
+    auto *email = new QFormLayout(EMailTab);
+    email->addRow(QStringLiteral("EMail:"), boundEdit(EMailTab, contacts, QStringLiteral("EMailAddr")));
+    email->addRow(QStringLiteral("Web URL:"), boundEdit(EMailTab, contacts, QStringLiteral("WebAddr")));
+    auto *commentsBox = new QGroupBox(QStringLiteral(" Comments "), EMailTab);
+    commentsBox->setObjectName(QStringLiteral("CommentsGroupBox"));
+    auto *commentsLayout = new QVBoxLayout(commentsBox);
+    DateTimeBtn = new QPushButton(QStringLiteral("Date/&Time"), commentsBox);
+    DateTimeBtn->setObjectName(QStringLiteral("DateTimeBtn"));
+    DateTimeBtn->setAutoDefault(false);
+    CommentsMemo = setupforms::boundMemo(commentsBox, QStringLiteral("Comments"), QStringLiteral("CommentsMemo"));
+    commentsLayout->addWidget(DateTimeBtn, 0, Qt::AlignLeft);
+    commentsLayout->addWidget(CommentsMemo);
+    email->addRow(commentsBox);
+
+    AddressTab = new QWidget(PageControl);
+    AddressTab->setObjectName(QStringLiteral("AddressTab"));
+    auto *address = new QFormLayout(AddressTab);
+    for (int i = 1; i <= 5; ++i)
+        address->addRow(i == 1 ? QStringLiteral("Address:") : QString(),
+                        boundEdit(AddressTab, contacts, QStringLiteral("Addr%1").arg(i)));
+    address->addRow(QStringLiteral("Main Phone:"), boundEdit(AddressTab, contacts, QStringLiteral("PhoneNo")));
+    address->addRow(QStringLiteral("FAX No.:"), boundEdit(AddressTab, contacts, QStringLiteral("FaxNo")));
+    auto *phonesBox = new QGroupBox(QStringLiteral(" Additional Phones "), AddressTab);
+    phonesBox->setObjectName(QStringLiteral("PhonesGroupBox"));
+    auto *phonesLayout = new QVBoxLayout(phonesBox);
+    PhoneGrid = new PhoneGridWidget(phonesBox);
+    PhoneGrid->setObjectName(QStringLiteral("PhoneGrid"));
+    DeletePhoneBtn = new QPushButton(QStringLiteral("&Delete"), phonesBox);
+    DeletePhoneBtn->setObjectName(QStringLiteral("DeletePhoneBtn"));
+    DeletePhoneBtn->setAutoDefault(false);
+    phonesLayout->addWidget(PhoneGrid);
+    phonesLayout->addWidget(DeletePhoneBtn, 0, Qt::AlignRight);
+    address->addRow(phonesBox);
+
+    PageControl->addTab(EMailTab, QStringLiteral("EMail / Web / Comments"));
+    PageControl->addTab(AddressTab, QStringLiteral("Address / Phones"));
+
+    OkBtn = new QPushButton(QStringLiteral("&OK"), this);
+    OkBtn->setObjectName(QStringLiteral("OkBtn"));
+    OkBtn->setDefault(true);
+    CancelBtn = new QPushButton(QStringLiteral("&Cancel"), this);
+    CancelBtn->setObjectName(QStringLiteral("CancelBtn"));
+    CancelBtn->setAutoDefault(false);
+    setupforms::cancelTabStopWhileOkFocused(OkBtn, CancelBtn);
+    auto *buttons = new QHBoxLayout;
+    buttons->addStretch();
+    buttons->addWidget(CancelBtn);
+    buttons->addWidget(OkBtn);
+
+    auto *layout = new QVBoxLayout(this);
+    layout->addLayout(top);
+    layout->addWidget(PageControl);
+    layout->addLayout(buttons);
+
+    connect(OkBtn, &QPushButton::clicked, this, guarded([this] { OkBtnClick(); }));
+    connect(CancelBtn, &QPushButton::clicked, this, guarded([this] { CancelBtnClick(); }));
+    connect(DateTimeBtn, &QPushButton::clicked, this, guarded([this] { DateTimeBtnClick(); }));
+    connect(DeletePhoneBtn, &QPushButton::clicked, this, guarded([this] { DeletePhoneBtnClick(); }));
+}
+
+void TEditContactsForm::showRow()
+{
+    if (!m_source) {
+        m_source = new SetupTableSource(m_setup->ContactsTbl, this);
+        SetDataSourceByTag(this, m_source, 1);
+    } else {
+        m_source->refreshAll();
+    }
+}
+
+int TEditContactsForm::runModal()
+{
+    FormActivate();
+    return ui::execModal(this);
+}
+
+void TEditContactsForm::FormActivate()
+{
+    PageControl->setCurrentWidget(AddressTab);
+}
+
+int TEditContactsForm::NewContact()
+{
+    m_setup->PhonesMem.clear();
+    PhoneGrid->load(m_setup->PhonesMem);
+    m_setup->ContactsTbl.Append();
+    showRow();
+    return runModal();
+}
+
+int TEditContactsForm::EditContact(qint64 id, const QString &name)
+{
+    SetupTable &contacts = m_setup->ContactsTbl;
+    if (!contacts.row(id)) {
+        ui::Messages::error(QStringLiteral("Could not find \"%1\" to edit.").arg(name), QStringLiteral("Error"));
+        done(QDialog::Rejected);
+        return QDialog::Rejected;
+    }
+    m_setup->PhonesMem.clear();
+    m_setup->LoadContactPhones(id);
+    PhoneGrid->load(m_setup->PhonesMem);
+    contacts.Edit(id);
+    showRow();
+    return runModal();
+}
+
+void TEditContactsForm::OkBtnClick()
+{
+    SetupTable &contacts = m_setup->ContactsTbl;
+    // After a failed phone save the contact is already posted: OK then only
+    // tries the phones again.
+    if (contacts.isEditing()) {
+        m_source->takeTypedText(this);
+        m_postedId = contacts.Post();
+    }
+    PhoneGrid->store(m_setup->PhonesMem);
+    m_setup->SaveContactPhones(m_postedId);
+    accept();
+}
+
+void TEditContactsForm::CancelBtnClick()
+{
+    SetupTable &contacts = m_setup->ContactsTbl;
+    if (contacts.isEditing())
+        m_source->takeTypedText(this);
+    const bool changed = (contacts.isEditing() && contacts.buffer().isModified()) || PhoneGrid->phonesChanged();
+    if (changed && !ui::Messages::confirm(QStringLiteral("Discard Changes?"), QMessageBox::No))
+        return;
+    contacts.Cancel();
+    m_setup->PhonesMem.clear();
+    QDialog::reject();
+}
+
+void TEditContactsForm::reject()
+{
+    guarded([this] { CancelBtnClick(); })();
+}
+
+void TEditContactsForm::DateTimeBtnClick()
+{
+    if (!m_setup->ContactsTbl.isEditing())
+        return;
+    const QString comments = m_setup->ContactsTbl.buffer().text(QStringLiteral("Comments"));
+    m_source->setValue(QStringLiteral("Comments"), setupforms::withDateTimeStamp(comments, QDateTime::currentDateTime()));
+    CommentsMemo->setFocus();
+    CommentsMemo->moveCursor(QTextCursor::End);
+}
+
+void TEditContactsForm::DeletePhoneBtnClick()
+{
+    const int row = PhoneGrid->currentRow();
+    const qint64 id = PhoneGrid->storedId(row);
+    if (id > 0) {
+        const QString number = PhoneGrid->number(row);
+        if (ui::Messages::confirm(QStringLiteral("Delete \"%1\"?").arg(number), QMessageBox::No)) {
+            try {
+                m_setup->DeleteContactPhone(id, number);
+                PhoneGrid->removeSheetRow(row);
+            } catch (const std::exception &) {
+                ui::Messages::error(QStringLiteral("Could not delete Phone."), QStringLiteral("Error"));
+            }
+        }
+    }
+    PhoneGrid->setFocus();
+}
+
+void TEditContactsForm::showEvent(QShowEvent *event)
+{
+    QDialog::showEvent(event);
+    FormActivate();
+}
+
+void TEditContactsForm::keyPressEvent(QKeyEvent *event)
+{
+    if (setupforms::enterAsTab(m_context.enterAsTab, event))
+        return;
+    QDialog::keyPressEvent(event);
+}

@@ -1,0 +1,110 @@
+#include "setup/forms/EditorUtils.h"
+
+#include "platform/ui/SendKeys.h"
+
+#include "platform/ui/DataBinding.h"
+#include "setup/SetupTable.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QEvent>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QKeyEvent>
+#include <QLocale>
+#include <QPushButton>
+
+namespace setupforms {
+
+QString withDateTimeStamp(const QString &comments, const QDateTime &now)
+{
+    const QLocale c = QLocale::c();
+    const QString stamp = c.toString(now.date(), QStringLiteral("dd-MMM-yyyy ddd")) + QLatin1Char(' ')
+        + c.toString(now.time(), QStringLiteral("HH:mm:ss")) + QStringLiteral("  ");
+    if (comments.trimmed().isEmpty())
+        return stamp;
+    return comments + QStringLiteral("\r\n\r\n") + stamp;
+}
+
+namespace {
+
+class OkFocusWatch : public QObject
+{
+public:
+    OkFocusWatch(QPushButton *ok, QPushButton *cancel) : QObject(ok), m_cancel(cancel) {}
+
+    bool eventFilter(QObject *, QEvent *event) override
+    {
+        if (event->type() == QEvent::FocusIn)
+            m_cancel->setFocusPolicy(Qt::StrongFocus);
+        else if (event->type() == QEvent::FocusOut)
+            m_cancel->setFocusPolicy(Qt::ClickFocus);
+        return false;
+    }
+
+private:
+    QPushButton *m_cancel;
+};
+
+} // namespace
+
+void cancelTabStopWhileOkFocused(QPushButton *ok, QPushButton *cancel)
+{
+    cancel->setFocusPolicy(Qt::ClickFocus);
+    ok->installEventFilter(new OkFocusWatch(ok, cancel));
+}
+
+bool enterAsTab(bool preference, QKeyEvent *event)
+{
+    if (!preference || (event->key() != Qt::Key_Return && event->key() != Qt::Key_Enter))
+        return false;
+    SendTabKey();
+    return true;
+}
+
+QLineEdit *boundEdit(QWidget *parent, const SetupTable &table, const QString &field)
+{
+    auto *edit = new QLineEdit(parent);
+    edit->setObjectName(field + QStringLiteral("Edit"));
+    ui::setTag(edit, 1);
+    ui::setDataField(edit, field);
+    const FieldInfo *info = table.field(field);
+    if (info && info->type == db::ColType::Char && info->width > 0)
+        edit->setMaxLength(info->width);
+    if (info && info->secret)
+        edit->setEchoMode(QLineEdit::Password);
+    return edit;
+}
+
+QCheckBox *boundCheck(QWidget *parent, const QString &caption, const QString &field, const QString &name)
+{
+    auto *box = new QCheckBox(caption, parent);
+    box->setObjectName(name);
+    ui::setTag(box, 1);
+    ui::setDataField(box, field);
+    return box;
+}
+
+QPlainTextEdit *boundMemo(QWidget *parent, const QString &field, const QString &name)
+{
+    auto *memo = new QPlainTextEdit(parent);
+    memo->setObjectName(name);
+    ui::setTag(memo, 1);
+    ui::setDataField(memo, field);
+    return memo;
+}
+
+QComboBox *lookupCombo(QWidget *parent, const QString &field, const QString &name, const RecordSet &rows,
+                       const QString &textField)
+{
+    auto *combo = new QComboBox(parent);
+    combo->setObjectName(name);
+    for (const Record &r : rows)
+        combo->addItem(r.text(textField), QVariant(qlonglong(r.integer(QStringLiteral("ID")))));
+    combo->setCurrentIndex(-1);
+    ui::setTag(combo, 1);
+    ui::setDataField(combo, field);
+    return combo;
+}
+
+} // namespace setupforms

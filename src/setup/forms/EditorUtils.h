@@ -1,0 +1,42 @@
+#pragma once
+
+#include <QDateTime>
+#include <QString>
+
+#include "platform/db/Record.h"
+
+class QCheckBox;
+class QComboBox;
+class QKeyEvent;
+class QLineEdit;
+class QPlainTextEdit;
+class QPushButton;
+class QWidget;
+class SetupTable;
+
+namespace setupforms {
+
+// Comments with a date and time stamp added: after two line breaks when
+// they hold anything but blanks, else the stamp alone.
+QString withDateTimeStamp(const QString &comments, const QDateTime &now);
+
+// "&Cancel" is no tab stop, except while "&OK" has the focus, so that Tab
+// from OK reaches it but nothing else does.
+void cancelTabStopWhileOkFocused(QPushButton *ok, QPushButton *cancel);
+
+// The program's rule for Enter in an editor: a Tab press while the
+// Enter-as-Tab preference is on (true: the key was used), else its
+// ordinary meaning.
+bool enterAsTab(bool preference, QKeyEvent *event);
+
+// Data-aware controls of the reference editors, named after their field
+// ("CltNameEdit") unless named, numbered 1 for the editor's own table. A
+// text edit takes the width of its column.
+QLineEdit *boundEdit(QWidget *parent, const SetupTable &table, const QString &field);
+QCheckBox *boundCheck(QWidget *parent, const QString &caption, const QString &field, const QString &name);
+QPlainTextEdit *boundMemo(QWidget *parent, const QString &field, const QString &name);
+// A drop-down list of `rows` showing `textField` and storing `ID`.
+QComboBox *lookupCombo(QWidget *parent, const QString &field, const QString &name, const RecordSet &rows,
+                       const QString &textField);
+
+} // namespace setupforms
