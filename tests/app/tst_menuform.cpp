@@ -710,11 +710,19 @@ void TestMenuForm::dockedViewsAreSingleInstances()
 
 void TestMenuForm::commandsOfScreensNotBuiltYet()
 {
+    // Stand in "not built" for a command of each way of opening a screen, so
+    // the test does not depend on which screens the program registers.
+    const ScopedScreen modalScreen("TSetupCltTypesForm", {});
+    const ScopedScreen windowScreen("TViewClientPaymentsForm", {});
+    const ScopedScreen billingsScreen("TViewClientBillingsForm", {});
+    const ScopedScreen previewScreen("TClientsRptForm", {});
+    const ScopedScreen timeLogScreen("TEditBillingTimeForm", {});
+    const ScopedScreen testInvoiceScreen("TTestXPosForm", {});
     ScriptedMessages messages;
     auto kvacct = startModule();
     auto menu = startMenu(*kvacct);
     for (const char *c : {"Client &Types", "Enter Client Payments", "By &Client", "Phone List",
-                          "Enter a New Time Log", "Test Invoice", "Currenc&y Information"})
+                          "Enter a New Time Log", "Test Invoice"})
         menu->menuCommand(c)->trigger();
     QStringList texts;
     for (const MessageShown &m : messages.shown()) {
@@ -725,8 +733,7 @@ void TestMenuForm::commandsOfScreensNotBuiltYet()
     QCOMPARE(texts, QStringList({"\"Client Types\" is not available yet.",
                                  "\"Enter Client Payments\" is not available yet.", "\"By Client\" is not available yet.",
                                  "\"Phone List\" is not available yet.", "\"Enter a New Time Log\" is not available yet.",
-                                 "\"Test Invoice\" is not available yet.",
-                                 "\"Currency Information\" is not available yet."}));
+                                 "\"Test Invoice\" is not available yet."}));
     QVERIFY(dockedClassNames(*menu).isEmpty());
 }
 
@@ -1105,8 +1112,11 @@ void TestMenuForm::builtScreensOpen()
         titles << d->windowTitle();
         return int(QDialog::Rejected);
     };
-    menu->menuCommand("Set Last Invoice Number")->trigger();
-    QCOMPARE(titles, QStringList{"Set Invoice Number"});
+    for (const char *c : {"Set Last Invoice Number", "Currenc&y Information", "Track Start/Stop Times",
+                          "Invoice Logo", "Invoice Terms", "Invoice Font", "Customize Invoice Phrases"})
+        menu->menuCommand(c)->trigger();
+    QCOMPARE(titles, (QStringList{"Set Invoice Number", "Currency Information", "Track Start/Stop Times",
+                                  "Invoice Logo", "Invoice Terms", "Invoice Font", "Invoice Language"}));
     QCOMPARE(messages.count(), 0);
 }
 

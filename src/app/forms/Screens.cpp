@@ -28,6 +28,17 @@
 #include "time/forms/EnterTimeLogsForm.h"
 #include "setup/forms/SetupClientsForm.h"
 #include "setup/forms/SetupContactsForm.h"
+#include "setup/forms/SelectInvoiceFormatForm.h"
+#include "setup/forms/SelectInvoiceLanguageForm.h"
+#include "setup/forms/SetInvoiceFontForm.h"
+#include "setup/forms/SetInvoiceLogoForm.h"
+#include "setup/forms/SetStartStopTimeTrackingForm.h"
+#include "setup/forms/SetupBankAcctsWithCurrencyForm.h"
+#include "setup/forms/SetupCurrenciesForm.h"
+#include "setup/forms/SetupCurrencyForm.h"
+#include "setup/forms/SetupInvoiceTermsForm.h"
+#include "setup/forms/SetupLanguageTemplatesForm.h"
+#include "setup/forms/ViewCurrencyMessageForm.h"
 
 // Every screen the commands open by class name, one line each. A screen
 // that needs the start-up modules takes them from their instances.
@@ -93,4 +104,19 @@ void registerProgramScreens()
           [=] { return new TSetupClientsForm(SetupScreenContext::from(*kvacct())); });
     r.add(QStringLiteral("TSetupContactsForm"),
           [=] { return new TSetupContactsForm(SetupScreenContext::from(*kvacct())); });
+
+    // Currencies, bank accounts, invoice setup, phrases
+    r.add(QStringLiteral("TSetupCurrenciesForm"), [=] { return new TSetupCurrenciesForm(*kvacct()); });
+    r.add(QStringLiteral("TSetupCurrencyForm"), [=] { return new TSetupCurrencyForm(*kvacct()); });
+    r.add(QStringLiteral("TSetupBankAcctsWithCurrencyForm"),
+          [=] { return new TSetupBankAcctsWithCurrencyForm(*kvacct()); });
+    r.add(QStringLiteral("TViewCurrencyMessageForm"), [] { return new TViewCurrencyMessageForm; });
+    r.add(QStringLiteral("TSetInvoiceFontForm"), [=] { return new TSetInvoiceFontForm(*kvacct()); });
+    r.add(QStringLiteral("TSetupInvoiceTermsForm"), [=] { return new TSetupInvoiceTermsForm(*kvacct()); });
+    r.add(QStringLiteral("TSetInvoiceLogoForm"), [=] { return new TSetInvoiceLogoForm(*kvacct()); });
+    r.add(QStringLiteral("TSelectInvoiceFormatForm"), [=] { return new TSelectInvoiceFormatForm(*kvacct()); });
+    r.add(QStringLiteral("TSetStartStopTimeTrackingForm"),
+          [=] { return new TSetStartStopTimeTrackingForm(*kvacct()); });
+    r.add(QStringLiteral("TSelectInvoiceLanguageForm"), [=] { return new TSelectInvoiceLanguageForm(*kvacct()); });
+    r.add(QStringLiteral("TSetupLanguageTemplatesForm"), [=] { return new TSetupLanguageTemplatesForm(*kvacct()); });
 }

@@ -1,0 +1,84 @@
+#include "setup/forms/RecordDialog.h"
+
+#include "billing/forms/EditBufferSource.h"
+#include "platform/ui/DataBinding.h"
+#include "platform/ui/Messages.h"
+#include "setup/SetupTable.h"
+#include "setup/forms/SetupFormKit.h"
+
+#include <QCloseEvent>
+#include <QPushButton>
+
+RecordDialog::RecordDialog(QWidget *parent) : QDialog(parent)
+{
+}
+
+RecordDialog::~RecordDialog()
+{
+    // A row that OK did not post is dropped, and its lock released.
+    if (m_table && m_table->isEditing())
+        m_table->Cancel();
+}
+
+void RecordDialog::makeButtons()
+{
+    OkBtn = setupforms::button(this, QStringLiteral("OkBtn"), QStringLiteral("&OK"));
+    OkBtn->setDefault(true);
+    CancelBtn = setupforms::button(this, QStringLiteral("CancelBtn"), QStringLiteral("&Cancel"));
+    connect(OkBtn, &QPushButton::clicked, this, [this] { OkBtnClick(); });
+    connect(CancelBtn, &QPushButton::clicked, this, [this] { CancelBtnClick(); });
+}
+
+void RecordDialog::bindRow(SetupTable &table)
+{
+    m_table = &table;
+    delete m_source;
+    m_source = new EditBufferSource(table.buffer(), this);
+    SetDataSourceByTag(this, m_source, 1);
+}
+
+void RecordDialog::storeTyped()
+{
+    if (m_table && m_table->isEditing())
+        setupforms::storeTypedTexts(this, m_source, m_table->fields());
+}
+
+qint64 RecordDialog::postRow()
+{
+    storeTyped();
+    return m_table->Post();
+}
+
+void RecordDialog::OkBtnClick()
+{
+    postRow();
+    m_closing = true;
+    accept();
+}
+
+void RecordDialog::CancelBtnClick()
+{
+    storeTyped();
+    if (m_table && m_table->isEditing() && m_table->buffer().isModified()
+        && !ui::Messages::confirm(QStringLiteral("Discard Changes?"), QMessageBox::No))
+        return;
+    if (m_table)
+        m_table->Cancel();
+    m_closing = true;
+    QDialog::reject();
+}
+
+void RecordDialog::reject()
+{
+    CancelBtnClick();
+}
+
+void RecordDialog::closeEvent(QCloseEvent *event)
+{
+    if (m_closing) {
+        event->accept();
+        return;
+    }
+    event->ignore();
+    CancelBtnClick();
+}

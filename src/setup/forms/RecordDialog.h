@@ -1,0 +1,41 @@
+#pragma once
+
+#include <QDialog>
+
+class EditBufferSource;
+class QPushButton;
+class SetupTable;
+
+// A dialog that holds one row of a table in edit or insert from opening to
+// OK or Cancel, its controls bound by tag 1. OK posts and closes (a failed
+// post keeps the dialog and the row); Cancel asks "Discard Changes?" when
+// the row holds changes, and Esc and the close box go the same way.
+class RecordDialog : public QDialog
+{
+    Q_OBJECT
+public:
+    explicit RecordDialog(QWidget *parent = nullptr);
+    ~RecordDialog() override;
+
+    QPushButton *OkBtn = nullptr;
+    QPushButton *CancelBtn = nullptr;
+
+    virtual void OkBtnClick();
+    virtual void CancelBtnClick();
+
+protected:
+    // Makes the OK and Cancel buttons (call once the other controls exist).
+    void makeButtons();
+    // Binds the controls to the row the table holds in edit or insert.
+    void bindRow(SetupTable &table);
+    // Takes what is typed into the bound edits.
+    void storeTyped();
+    // Posts the row; returns its key.
+    qint64 postRow();
+    void reject() override;
+    void closeEvent(QCloseEvent *event) override;
+
+    SetupTable *m_table = nullptr;
+    EditBufferSource *m_source = nullptr;
+    bool m_closing = false;
+};

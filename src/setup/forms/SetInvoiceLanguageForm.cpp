@@ -1,0 +1,184 @@
+#include "setup/forms/SetInvoiceLanguageForm.h"
+
+#include "app/PhraseTemplates.h"
+#include "platform/ui/Messages.h"
+#include "platform/ui/ModalRunner.h"
+#include "setup/SetupDM.h"
+#include "setup/forms/EditLanguageItemForm.h"
+#include "setup/forms/SetupFormKit.h"
+
+#include <QEvent>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QVBoxLayout>
+
+namespace {
+
+const char *const blue = "color: blue;";
+const char *const green = "color: green;";
+
+// Where each label sits on the picture (label id, left, top).
+struct Place
+{
+    int labelId;
+    int x;
+    int y;
+};
+const Place places[] = {
+    {1, 470, 20},   {2, 400, 110},  {3, 400, 130}, {4, 400, 150}, {5, 20, 130},  {6, 20, 190},
+    {7, 20, 290},   {8, 300, 290},  {9, 20, 330},  {10, 110, 330}, {11, 380, 330}, {12, 450, 330},
+    {13, 530, 330}, {14, 20, 360},  {15, 20, 420}, {16, 20, 480},  {17, 20, 540},  {18, 380, 600},
+    {19, 380, 620}, {20, 380, 650}, {21, 20, 700}, {23, 20, 720},
+};
+
+// The fixed sample content around the labels (text, left, top).
+struct Sample
+{
+    const char *text;
+    int x;
+    int y;
+};
+const Sample samples[] = {
+    {"SAMPLE COMPANY INC.", 20, 20}, {"100 Main Street", 20, 40}, {"Springfield, ST 12345", 20, 60},
+    {"555-0100", 80, 130}, {"1001", 500, 110}, {"15-Jan-2008", 500, 130}, {"1", 500, 150},
+    {"Sample Client Ltd.", 80, 190}, {"200 Market Street", 80, 210}, {"Springfield, ST 12345", 80, 230},
+    {"Website Redesign", 80, 290}, {"PO-4711", 420, 290},
+    {"15-Jan-2008", 20, 380}, {"Design meeting", 110, 380}, {"2.50", 380, 380}, {"100.00", 450, 380},
+    {"250.00", 530, 380}, {"16-Jan-2008", 20, 440}, {"Travel *", 110, 440}, {"45.00", 530, 440},
+    {"17-Jan-2008", 20, 500}, {"Software licence #", 110, 500}, {"120.00", 530, 500},
+    {"Thank you for your business", 20, 560}, {"415.00", 530, 600}, {"12.00", 530, 620}, {"427.00", 530, 650},
+    {"*", 5, 700}, {"#", 5, 720},
+};
+
+} // namespace
+
+TSetInvoiceLanguageForm::TSetInvoiceLanguageForm(QWidget *parent) : QDialog(parent)
+{
+    setupforms::dressDialog(this, QStringLiteral("SetInvoiceLanguageForm"), QStringLiteral("Invoice Language Setup"),
+                            HelpContext);
+    auto *picture = new QWidget;
+    picture->setObjectName(QStringLiteral("InvoicePicture"));
+    picture->setFixedSize(640, 760);
+    picture->setAutoFillBackground(true);
+    for (const Sample &s : samples) {
+        auto *l = new QLabel(QString::fromUtf8(s.text), picture);
+        l->move(s.x, s.y);
+    }
+    for (const Place &p : places) {
+        for (const TInvoiceLabelDef &def : invoiceLabelDefs()) {
+            if (def.LabelId != p.labelId)
+                continue;
+            auto *l = new QLabel(def.LabelDescr, picture);
+            l->setObjectName(def.Label);
+            l->setStyleSheet(QString::fromLatin1(blue));
+            l->setCursor(Qt::PointingHandCursor);
+            l->move(p.x, p.y);
+            l->installEventFilter(this);
+            m_labels << l;
+        }
+    }
+    InvoiceScrollBox = new QScrollArea(this);
+    InvoiceScrollBox->setObjectName(QStringLiteral("InvoiceScrollBox"));
+    InvoiceScrollBox->setWidget(picture);
+    HintPanel = new QLabel(QStringLiteral("Click each BLUE Item to enter your Translation"), this);
+    HintPanel->setObjectName(QStringLiteral("HintPanel"));
+    OkBtn = setupforms::button(this, QStringLiteral("OkBtn"), QStringLiteral("&OK"));
+    CancelBtn = setupforms::button(this, QStringLiteral("CancelBtn"), QStringLiteral("&Cancel"));
+
+    auto *layout = new QVBoxLayout(this);
+    layout->addWidget(HintPanel);
+    layout->addWidget(InvoiceScrollBox);
+    auto *buttons = new QHBoxLayout;
+    buttons->addStretch();
+    buttons->addWidget(OkBtn);
+    buttons->addWidget(CancelBtn);
+    layout->addLayout(buttons);
+    resize(690, 600);
+    connect(OkBtn, &QPushButton::clicked, this, &TSetInvoiceLanguageForm::OkBtnClick);
+    connect(CancelBtn, &QPushButton::clicked, this, &TSetInvoiceLanguageForm::CancelBtnClick);
+}
+
+QLabel *TSetInvoiceLanguageForm::invoiceLabel(const QString &name) const
+{
+    for (QLabel *l : m_labels) {
+        if (l->objectName() == name)
+            return l;
+    }
+    return nullptr;
+}
+
+void TSetInvoiceLanguageForm::showCaption(QLabel *label)
+{
+    const int row = m_setup->LanguageMem.locate({QStringLiteral("Label")}, {label->objectName()});
+    if (row >= 0) {
+        label->setText(m_setup->LanguageMem.at(row).text(QStringLiteral("Caption")));
+        label->adjustSize();
+    }
+}
+
+bool TSetInvoiceLanguageForm::ShowLanguage(int languageNo, TSetupDM &setup)
+{
+    m_setup = &setup;
+    QString name = languageName(languageNo);
+    if (name.isEmpty())
+        name = QStringLiteral("User Defined");
+    setWindowTitle(windowTitle() + QStringLiteral(" (") + name + QStringLiteral(")"));
+    // Labels are matched to their rows by number here, by name on a click.
+    for (const TInvoiceLabelDef &def : invoiceLabelDefs()) {
+        QLabel *label = invoiceLabel(def.Label);
+        const int row = setup.LanguageMem.locate({QStringLiteral("LabelId")}, {def.LabelId});
+        if (label && row >= 0) {
+            label->setText(setup.LanguageMem.at(row).text(QStringLiteral("Caption")));
+            label->adjustSize();
+        }
+    }
+    return ui::execModal(this) == QDialog::Accepted;
+}
+
+void TSetInvoiceLanguageForm::InvoiceLblClick(QLabel *label)
+{
+    if (!m_setup)
+        return;
+    const int row = m_setup->LanguageMem.locate({QStringLiteral("Label")}, {label->objectName()});
+    if (row < 0)
+        return;
+    {
+        TEditLanguageItemForm edit(this);
+        edit.EditLabel(int(m_setup->LanguageMem.at(row).integer(QStringLiteral("LabelId"))), *m_setup);
+    }
+    showCaption(label);
+    // Green marks a label the user has been to, changed or not.
+    label->setStyleSheet(QString::fromLatin1(green));
+}
+
+bool TSetInvoiceLanguageForm::eventFilter(QObject *watched, QEvent *event)
+{
+    if (event->type() == QEvent::MouseButtonRelease) {
+        if (auto *label = qobject_cast<QLabel *>(watched); label && m_labels.contains(label)) {
+            InvoiceLblClick(label);
+            return true;
+        }
+    }
+    return QDialog::eventFilter(watched, event);
+}
+
+void TSetInvoiceLanguageForm::OkBtnClick()
+{
+    if (m_setup)
+        m_setup->SaveInvoiceLabels();
+    accept();
+}
+
+void TSetInvoiceLanguageForm::CancelBtnClick()
+{
+    if (!ui::Messages::confirm(QStringLiteral("Discard Changes?"), QMessageBox::No))
+        return;
+    QDialog::reject();
+}
+
+void TSetInvoiceLanguageForm::reject()
+{
+    CancelBtnClick();
+}

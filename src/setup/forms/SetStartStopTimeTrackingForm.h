@@ -1,0 +1,28 @@
+#pragma once
+
+#include <QDialog>
+
+class TKVAcctDM;
+class QCheckBox;
+class QPushButton;
+
+// "Track Start/Stop Times": whether time logs keep start and stop times and
+// whether invoices show them. Storing never fails for the user.
+class TSetStartStopTimeTrackingForm : public QDialog
+{
+    Q_OBJECT
+public:
+    static constexpr int HelpContext = 34510;
+
+    explicit TSetStartStopTimeTrackingForm(TKVAcctDM &kvacct, QWidget *parent = nullptr);
+
+    QCheckBox *TrackStartStopCheckBox;
+    QCheckBox *ShowOnInvoiceCheckBox;
+    QPushButton *OkBtn;
+    QPushButton *CancelBtn;
+
+    void OkBtnClick();
+
+private:
+    TKVAcctDM &m_kv;
+};

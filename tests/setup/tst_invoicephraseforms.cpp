@@ -1,0 +1,211 @@
+#include "InstalledCompany.h"
+#include "platform/ui/ModalRunner.h"
+#include "setup/SetupDM.h"
+#include "setup/forms/EditLanguageItemForm.h"
+#include "setup/forms/SelectInvoiceLanguageForm.h"
+#include "setup/forms/SetInvoiceLanguageForm.h"
+#include "setup/forms/SetupLanguageTemplatesForm.h"
+
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTableWidget>
+#include <QtTest>
+
+using ui::ScriptedMessages;
+
+namespace {
+
+QString stored(InstalledCompany &c, int labelId)
+{
+    return c.scalar("SELECT Caption FROM Language WHERE LabelId = ?", {labelId}).toString();
+}
+
+QString templateCaption(InstalledCompany &c, int languageId, int labelId)
+{
+    return c.kv.CompanyDatabase.db()
+        .scalar("SELECT Caption FROM LanTempl WHERE LanguageId = ? AND LabelId = ?", {languageId, labelId})
+        .toString();
+}
+
+QString caption(TSetupDM &dm, int labelId)
+{
+    const int row = dm.LanguageMem.locate({"LabelId"}, {labelId});
+    return row < 0 ? QString() : dm.LanguageMem.at(row).text("Caption");
+}
+
+// Stores the company's English set the way a first visit would.
+void storeEnglishSet(InstalledCompany &c)
+{
+    TSetupDM dm(c.kv);
+    dm.LoadInvoiceLabels(1);
+    dm.SaveInvoiceLabels();
+}
+
+} // namespace
+
+class TestInvoicePhraseForms : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void choosingALanguageFillsTheSetAndCancelStoresNothing()
+    {
+        InstalledCompany c;
+        storeEnglishSet(c);
+        ScriptedMessages box;
+        box.queue(QMessageBox::Yes); // discard
+        QStringList captions;
+        QString title;
+        ui::ScopedModalRunner runner([&](QDialog *d) {
+            auto *picture = qobject_cast<TSetInvoiceLanguageForm *>(d);
+            title = picture->windowTitle();
+            captions << picture->invoiceLabel("InvoiceLbl")->text() << picture->invoiceLabel("TotalDueLbl")->text();
+            picture->CancelBtn->click();
+            return d->result();
+        });
+        TSelectInvoiceLanguageForm form(c.kv);
+        QCOMPARE(form.LanguageCombo->currentText(), QString("English"));
+        form.LanguageCombo->setCurrentIndex(1);
+        QCOMPARE(caption(form.setup(), 1), templateCaption(c, 2, 1));
+        form.NextBtn->click();
+        QCOMPARE(title, QString("Invoice Language Setup (French)"));
+        QCOMPARE(captions, (QStringList{templateCaption(c, 2, 1), templateCaption(c, 2, 20)}));
+        QCOMPARE(allSaid(box), QStringList{"Confirm: Discard Changes?"});
+        QCOMPARE(stored(c, 1), QString("INVOICE"));
+        QCOMPARE(c.scalar("SELECT LanguageId FROM Language WHERE LabelId = 1").toInt(), 1);
+    }
+
+    void sameLanguageKeepsEarlierChanges_data()
+    {
+        QTest::addColumn<int>("index");
+        QTest::newRow("the set's own language") << 0;
+        QTest::newRow("user defined") << 7;
+    }
+    void sameLanguageKeepsEarlierChanges()
+    {
+        QFETCH(int, index);
+        InstalledCompany c;
+        storeEnglishSet(c);
+        c.db().exec("UPDATE Language SET Caption = 'BILL' WHERE LabelId = 1");
+        QString title;
+        ui::ScopedModalRunner runner([&](QDialog *d) {
+            auto *picture = qobject_cast<TSetInvoiceLanguageForm *>(d);
+            title = picture->windowTitle();
+            picture->OkBtn->click();
+            return d->result();
+        });
+        TSelectInvoiceLanguageForm form(c.kv);
+        form.LanguageCombo->setCurrentIndex(index);
+        form.NextBtn->click();
+        QCOMPARE(title.endsWith(index == 7 ? "(User Defined)" : "(English)"), true);
+        QCOMPARE(stored(c, 1), QString("BILL"));
+        QCOMPARE(c.scalar("SELECT COUNT(*) FROM Language WHERE LanguageId <> 1 OR Language <> 'English'").toInt(), 0);
+        // Invoices print the stored set from now on.
+        QCOMPARE(c.kv.LanguageMem.find(1)->Caption, QString("BILL"));
+    }
+
+    void nextWithoutALanguageAsksForOne()
+    {
+        InstalledCompany c;
+        storeEnglishSet(c);
+        c.db().exec("UPDATE Language SET LanguageId = 9");
+        ScriptedMessages box;
+        ui::ScopedModalRunner runner([](QDialog *d) { return d->result(); });
+        TSelectInvoiceLanguageForm form(c.kv);
+        QCOMPARE(form.LanguageCombo->currentIndex(), -1);
+        form.NextBtn->click();
+        QCOMPARE(allSaid(box), QStringList{": Please select a Language."});
+        QCOMPARE(runner.count(), 0);
+    }
+
+    void noLabelSetClosesAtOnce()
+    {
+        InstalledCompany c;
+        c.db().exec("DROP TABLE IF EXISTS Language");
+        c.kv.InstallLanguageTemplate();
+        c.kv.CompanyDatabase.db().exec("DELETE FROM LanTempl WHERE LanguageId = 1");
+        ScriptedMessages box;
+        TSelectInvoiceLanguageForm form(c.kv);
+        QVERIFY(form.closedAtOnce());
+        QCOMPARE(allSaid(box),
+                 QStringList{"Error: A problem has occurred with the Language Tables.\r\nCould not continue."});
+        QCOMPARE(form.exec(), int(QDialog::Rejected));
+    }
+
+    void missingNonHourlyLabelIsAdded()
+    {
+        InstalledCompany c;
+        storeEnglishSet(c);
+        c.db().exec("DELETE FROM Language WHERE LabelId = 23");
+        TSelectInvoiceLanguageForm form(c.kv);
+        QCOMPARE(caption(form.setup(), 23), QString("Non Hourly Item"));
+    }
+
+    void clickingALabelEditsItAndTurnsItGreen_data()
+    {
+        QTest::addColumn<bool>("ok");
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("expected");
+        QTest::newRow("cancelled") << false << "Changed" << "Total Due:";
+        QTest::newRow("saved") << true << "Amount Owing:" << "Amount Owing:";
+        QTest::newRow("cut to 32") << true << QString(40, 'T') << QString(32, 'T');
+    }
+    void clickingALabelEditsItAndTurnsItGreen()
+    {
+        QFETCH(bool, ok);
+        QFETCH(QString, typed);
+        QFETCH(QString, expected);
+        InstalledCompany c;
+        TSetupDM dm(c.kv);
+        dm.LoadInvoiceLabels(1);
+        TSetInvoiceLanguageForm picture;
+        QLabel *total = picture.invoiceLabel("TotalDueLbl");
+        QString oldValue;
+        ui::ScopedModalRunner runner([&](QDialog *d) {
+            if (auto *edit = qobject_cast<TEditLanguageItemForm *>(d)) {
+                oldValue = edit->OldValueEdit->text();
+                edit->NewValueEdit->setText(typed);
+                (ok ? edit->OkBtn : edit->CancelBtn)->click();
+                return d->result();
+            }
+            picture.InvoiceLblClick(total);
+            picture.OkBtn->click();
+            return d->result();
+        });
+        picture.ShowLanguage(1, dm);
+        QCOMPARE(oldValue, QString("Total Due:"));
+        QCOMPARE(total->text(), expected);
+        QVERIFY(total->styleSheet().contains("green"));
+        QVERIFY(picture.invoiceLabel("InvoiceLbl")->styleSheet().contains("blue"));
+        QCOMPARE(stored(c, 20), expected);
+    }
+
+    void templateScreenEditsOneLanguage()
+    {
+        InstalledCompany c;
+        ScriptedMessages box;
+        TSetupLanguageTemplatesForm form(c.kv);
+        QCOMPARE(form.TemplateGrid->rowCount(), 0);
+        form.LanguageComboEnter();
+        QCOMPARE(box.count(), 0);
+        form.LanguageCombo->setCurrentIndex(2);
+        QVERIFY(form.TemplateGrid->rowCount() >= 21);
+        QCOMPARE(form.TemplateGrid->item(1, 0)->text(), QString("InvoiceNoLbl"));
+        QCOMPARE(form.TemplateGrid->item(1, 1)->text(), QString("Invoice No.:"));
+        QVERIFY(!(form.TemplateGrid->item(1, 0)->flags() & Qt::ItemIsEditable));
+        form.TemplateGrid->item(1, 2)->setText("Rechnung Nr.:");
+        form.LanguageComboEnter();
+        QCOMPARE(said(box.last()), QString("Confirm: Do you wish to save current information?"));
+        QCOMPARE(box.last().defaultButton, QMessageBox::Yes);
+        QCOMPARE(templateCaption(c, 3, 2), QString("Rechnung Nr.:"));
+
+        form.TemplateGrid->item(1, 2)->setText("Nr.:");
+        form.OkBtn->click();
+        QCOMPARE(templateCaption(c, 3, 2), QString("Nr.:"));
+    }
+};
+
+QTEST_MAIN(TestInvoicePhraseForms)
+#include "tst_invoicephraseforms.moc"
