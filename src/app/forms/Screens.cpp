@@ -19,6 +19,9 @@
 #include "platform/ui/HelpWindow.h"
 #include "platform/ui/Messages.h"
 #include "setup/SetupDM.h"
+#include "time/forms/EditBillingTimeForm.h"
+#include "time/forms/EditBillingTimeFromTimerForm.h"
+#include "time/forms/NewTimeTrackerForm.h"
 
 // Every screen the commands open by class name, one line each. A screen
 // that needs the start-up modules takes them from their instances.
@@ -55,4 +58,9 @@ void registerProgramScreens()
     r.add(QStringLiteral("TConvertVersionsForm"), [=] { return new TConvertVersionsForm(*kvacct()); });
     r.add(QStringLiteral("TBackupTablesForm"), [=] { return new TBackupTablesForm(kvacct()->KVAcctDatabase); });
     r.add(QStringLiteral("TRepairTablesForm"), [=] { return new TRepairTablesForm(kvacct()->KVAcctDatabase); });
+
+    // Time logs and timers
+    r.add(QStringLiteral("TEditBillingTimeForm"), [=] { return new TEditBillingTimeForm(*kvacct()); });
+    r.add(QStringLiteral("TEditBillingTimeFromTimerForm"), [=] { return new TEditBillingTimeFromTimerForm(*kvacct()); });
+    r.add(QStringLiteral("TNewTimeTrackerForm"), [=] { return new TNewTimeTrackerForm(*kvacct()); });
 }
