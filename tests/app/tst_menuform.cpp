@@ -20,6 +20,7 @@
 
 #include <QtTest>
 #include <QCheckBox>
+#include <QComboBox>
 #include <QDialog>
 #include <QLabel>
 #include <QMenuBar>
@@ -714,7 +715,7 @@ void TestMenuForm::commandsOfScreensNotBuiltYet()
     auto kvacct = startModule();
     auto menu = startMenu(*kvacct);
     for (const char *c : {"&Clients", "Client &Types", "Enter Client Payments", "By &Client", "Phone List",
-                          "Enter a New Time Log", "Test Invoice", "Currenc&y Information"})
+                          "Test Invoice", "Currenc&y Information"})
         menu->menuCommand(c)->trigger();
     QStringList texts;
     for (const MessageShown &m : messages.shown()) {
@@ -724,7 +725,7 @@ void TestMenuForm::commandsOfScreensNotBuiltYet()
     }
     QCOMPARE(texts, QStringList({"\"Clients\" is not available yet.", "\"Client Types\" is not available yet.",
                                  "\"Enter Client Payments\" is not available yet.", "\"By Client\" is not available yet.",
-                                 "\"Phone List\" is not available yet.", "\"Enter a New Time Log\" is not available yet.",
+                                 "\"Phone List\" is not available yet.",
                                  "\"Test Invoice\" is not available yet.",
                                  "\"Currency Information\" is not available yet."}));
     QVERIFY(dockedClassNames(*menu).isEmpty());
@@ -1106,7 +1107,15 @@ void TestMenuForm::builtScreensOpen()
         return int(QDialog::Rejected);
     };
     menu->menuCommand("Set Last Invoice Number")->trigger();
-    QCOMPARE(titles, QStringList{"Set Invoice Number"});
+    kvacct->CurrentEmpId = 2;
+    stubs.real = [&](QDialog *d) {
+        titles << d->windowTitle();
+        if (auto *employee = d->findChild<QComboBox *>("EmpIdCombo"))
+            titles << employee->currentText();
+        return int(QDialog::Rejected);
+    };
+    menu->menuCommand("Enter a New Time Log")->trigger();
+    QCOMPARE(titles, QStringList({"Set Invoice Number", "New Time Log", "Marco Reyes"}));
     QCOMPARE(messages.count(), 0);
 }
 
