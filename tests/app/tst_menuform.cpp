@@ -20,6 +20,7 @@
 
 #include <QtTest>
 #include <QCheckBox>
+#include <QComboBox>
 #include <QDialog>
 #include <QLabel>
 #include <QMenuBar>
@@ -723,6 +724,9 @@ void TestMenuForm::commandsOfScreensNotBuiltYet()
     auto menu = startMenu(*kvacct);
     for (const char *c : {"Client &Types", "Enter Client Payments", "By &Client", "Phone List",
                           "Enter a New Time Log", "Test Invoice"})
+
+    for (const char *c : {"&Clients", "Client &Types", "Enter Client Payments", "By &Client", "Phone List",
+                          "Test Invoice", "Currenc&y Information"})
         menu->menuCommand(c)->trigger();
     QStringList texts;
     for (const MessageShown &m : messages.shown()) {
@@ -734,6 +738,10 @@ void TestMenuForm::commandsOfScreensNotBuiltYet()
                                  "\"Enter Client Payments\" is not available yet.", "\"By Client\" is not available yet.",
                                  "\"Phone List\" is not available yet.", "\"Enter a New Time Log\" is not available yet.",
                                  "\"Test Invoice\" is not available yet."}));
+
+                                 "\"Phone List\" is not available yet.",
+                                 "\"Test Invoice\" is not available yet.",
+                                 "\"Currency Information\" is not available yet."}));
     QVERIFY(dockedClassNames(*menu).isEmpty());
 }
 
@@ -1117,6 +1125,17 @@ void TestMenuForm::builtScreensOpen()
         menu->menuCommand(c)->trigger();
     QCOMPARE(titles, (QStringList{"Set Invoice Number", "Currency Information", "Track Start/Stop Times",
                                   "Invoice Logo", "Invoice Terms", "Invoice Font", "Invoice Language"}));
+
+    menu->menuCommand("Set Last Invoice Number")->trigger();
+    kvacct->CurrentEmpId = 2;
+    stubs.real = [&](QDialog *d) {
+        titles << d->windowTitle();
+        if (auto *employee = d->findChild<QComboBox *>("EmpIdCombo"))
+            titles << employee->currentText();
+        return int(QDialog::Rejected);
+    };
+    menu->menuCommand("Enter a New Time Log")->trigger();
+    QCOMPARE(titles, QStringList({"Set Invoice Number", "New Time Log", "Marco Reyes"}));
     QCOMPARE(messages.count(), 0);
 }
 

@@ -39,6 +39,9 @@
 #include "setup/forms/SetupInvoiceTermsForm.h"
 #include "setup/forms/SetupLanguageTemplatesForm.h"
 #include "setup/forms/ViewCurrencyMessageForm.h"
+#include "time/forms/EditBillingTimeForm.h"
+#include "time/forms/EditBillingTimeFromTimerForm.h"
+#include "time/forms/NewTimeTrackerForm.h"
 
 // Every screen the commands open by class name, one line each. A screen
 // that needs the start-up modules takes them from their instances.
@@ -119,4 +122,9 @@ void registerProgramScreens()
           [=] { return new TSetStartStopTimeTrackingForm(*kvacct()); });
     r.add(QStringLiteral("TSelectInvoiceLanguageForm"), [=] { return new TSelectInvoiceLanguageForm(*kvacct()); });
     r.add(QStringLiteral("TSetupLanguageTemplatesForm"), [=] { return new TSetupLanguageTemplatesForm(*kvacct()); });
+
+    // Time logs and timers
+    r.add(QStringLiteral("TEditBillingTimeForm"), [=] { return new TEditBillingTimeForm(*kvacct()); });
+    r.add(QStringLiteral("TEditBillingTimeFromTimerForm"), [=] { return new TEditBillingTimeFromTimerForm(*kvacct()); });
+    r.add(QStringLiteral("TNewTimeTrackerForm"), [=] { return new TNewTimeTrackerForm(*kvacct()); });
 }

@@ -1,0 +1,117 @@
+#pragma once
+
+#include <QDate>
+#include <QDialog>
+#include <memory>
+
+class QCheckBox;
+class QComboBox;
+class QDateEdit;
+class QGroupBox;
+class QLabel;
+class QLineEdit;
+class QPlainTextEdit;
+class QPushButton;
+class TKVAcctDM;
+class TTimeDM;
+class TimeDtlSource;
+class TimeLogSource;
+
+// The dialog in which a time log is entered or changed: employee, client,
+// project, task, description, date, hours and, on request, the billing
+// rate, amount, tax rate and tax. The defaulting happens in its own time-log
+// data module as values are picked.
+class TEditBillingTimeForm : public QDialog
+{
+    Q_OBJECT
+public:
+    static constexpr int HelpContext = 40550;
+
+    explicit TEditBillingTimeForm(TKVAcctDM &kvacct, QWidget *parent = nullptr);
+    ~TEditBillingTimeForm() override;
+
+    // Each fills the dialog and shows it modally.
+    Q_INVOKABLE void NewTimeLogForEmployee(int empId, QDate logDate);
+    Q_INVOKABLE void NewTimeLogForProject(int cltId, const QString &jobName, int jobId);
+    Q_INVOKABLE void EditTimeLog(int id, const QString &notFoundText);
+    void UpdateBillingCaption();
+
+    TTimeDM &timeDM() { return *m_dm; }
+
+    // ---- components ----
+    QComboBox *EmpIdCombo;
+    QComboBox *CltIDCombo;
+    QComboBox *JobIDCombo;
+    QComboBox *TaskIDCombo;
+    QPlainTextEdit *DescrMemo;
+    QDateEdit *LogDateEdit;
+    QPushButton *LogDateBtn;
+    QLabel *BillingHoursLbl;
+    QLineEdit *NoHoursEdit;
+    QLineEdit *DurationEdit = nullptr; // the dialog that logs a timer only
+    QGroupBox *BillingGroupBox;
+    QLineEdit *BillingRateEdit;
+    QLineEdit *BillingTaxRateEdit;
+    QLineEdit *BillingAmtEdit;
+    QLineEdit *BillingTaxAmtEdit;
+    QCheckBox *BillingOverrideCheckBox;
+    QPushButton *StartStopTimesBtn;
+    QPushButton *JobCommentsBtn;
+    QPushButton *OkBtn;
+    QPushButton *SaveMoreBtn = nullptr;
+    QPushButton *SaveNextDayBtn = nullptr;
+    QPushButton *CancelBtn;
+    QLabel *HTMLabel1;
+
+    // ---- handlers (public so that the screen can be driven in tests) ----
+    void EmpIdComboExit();
+    void CltIDComboExit();
+    void JobIDComboExit();
+    void TaskIDComboExit();
+    void TaskIDComboClick();
+    void BillingOverrideCheckBoxClick();
+    // "+" or "-": the date one day later or earlier; true when the key was used.
+    bool LogDateEditKeyPress(QChar key);
+    void LogDateBtnClick();
+    void StartStopTimesBtnClick();
+    void JobCommentsBtnClick();
+    void OkBtnClick();
+    void SaveMoreBtnClick();
+    void SaveNextDayBtnClick();
+    void CancelBtnClick();
+
+    // The time-log views that are open read their rows again.
+    static void RefreshTimeLogViews();
+
+protected:
+    enum class Mode { Editor, FromTimer };
+    TEditBillingTimeForm(TKVAcctDM &kvacct, Mode mode, QWidget *parent);
+
+    bool eventFilter(QObject *watched, QEvent *event) override;
+    // Escape and the window's close box act as Cancel.
+    void reject() override;
+
+    // A control losing the focus (to anything but Cancel).
+    virtual void leaving(QWidget *control);
+    // Stores what is being typed, as moving the focus to OK would.
+    void commitTyping();
+    // The three checks of the save commands; false (with the message shown
+    // and the focus moved) when one fails.
+    bool checkRequired();
+    void saveAndNext(int daysLater);
+    void showModal();
+    void fillLists();
+    void setLocked(QLineEdit *edit, bool locked);
+    void lockBilling(bool locked);
+    void cancelAndClose();
+
+    TKVAcctDM &m_kvacct;
+    Mode m_mode;
+    std::unique_ptr<TTimeDM> m_dm;
+    TimeLogSource *m_logSource = nullptr;
+    TimeDtlSource *m_dtlSource = nullptr;
+    QString m_listSignature;
+    bool m_exitHandled = false;
+    bool m_refused = false; // a typed value was refused since the last command
+    bool m_closing = false;
+};

@@ -1,0 +1,96 @@
+#include "time/forms/EditBillingTimeFromTimerForm.h"
+
+#include "app/DebugDM.h"
+#include "app/KVAcctDM.h"
+#include "time/TimeDM.h"
+#include "time/forms/TimeLogSources.h"
+
+#include <QEvent>
+#include <QLineEdit>
+
+TEditBillingTimeFromTimerForm::TEditBillingTimeFromTimerForm(TKVAcctDM &kvacct, QWidget *parent)
+    : TEditBillingTimeForm(kvacct, Mode::FromTimer, parent)
+{
+    setWindowTitle(QStringLiteral("New Time Log"));
+}
+
+void TEditBillingTimeFromTimerForm::NewTimeLogFromTimer(int empId, int cltId, int jobId, int taskId,
+                                                        const QString &descr, qint64 seconds, const QDateTime &start,
+                                                        const QDateTime &stop)
+{
+    TTimeDM &dm = *m_dm;
+    setWindowTitle(QStringLiteral("New Time Log"));
+    dm.newTimeLog();
+    dm.setValue(QStringLiteral("LogDate"), QDate::currentDate());
+    for (const char *f : {"Billed", "Paid", "NonBillable", "DontShowOnInvoice"})
+        dm.setValue(QString::fromLatin1(f), false);
+    if (empId > 0) {
+        dm.EmployeeTbl.locate(empId);
+        dm.setValue(QStringLiteral("EmpID"), empId);
+    }
+    if (cltId > 0) {
+        dm.ClientsTbl.locate(cltId);
+        dm.setValue(QStringLiteral("CltID"), cltId);
+    }
+    if (jobId > 0) {
+        dm.JobsTbl.locate(jobId);
+        dm.setValue(QStringLiteral("JobID"), jobId);
+    }
+    if (taskId > 0) {
+        dm.TaskCodesTbl.locate(taskId);
+        dm.setValue(QStringLiteral("TaskID"), taskId);
+    }
+    // The timer's description wins over a task's default one.
+    dm.setValue(QStringLiteral("Descr"), descr);
+    dm.setValue(QStringLiteral("Duration"), seconds);
+
+    TDebugDM *debug = TDebugDM::instance();
+    if (debug)
+        debug->AddDebugLine(objectName() + QStringLiteral("tmdm.TimeLogMemDuration.Value=")
+                            + QString::number(double(seconds), 'f', 2));
+    const QStringList lines = dm.ComputeTimeLogDurationFromTimer();
+    if (debug)
+        for (const QString &l : lines)
+            debug->AddDebugLine(l);
+    if (dm.context().trackStartStopTimes) {
+        dm.setValue(QStringLiteral("StartTime"), start.time());
+        dm.setValue(QStringLiteral("EndTime"), stop.time());
+    }
+    fillLists();
+    UpdateBillingCaption();
+    showModal();
+}
+
+void TEditBillingTimeFromTimerForm::NoHoursEditEnter()
+{
+    m_dm->setDtlValue(QStringLiteral("NoHoursStr"), [this] {
+        const double h = m_dm->timeLog().real(QStringLiteral("NoHours"));
+        return h == 0.0 ? QString() : DecimalText(h);
+    }());
+    m_dtlSource->refresh();
+    NoHoursEdit->selectAll();
+}
+
+void TEditBillingTimeFromTimerForm::NoHoursEditExit()
+{
+    const double hours = m_dm->timeDtl().real(QStringLiteral("NoHours"));
+    m_dm->setValue(QStringLiteral("NoHours"), hours);
+    m_dm->setDtlValue(QStringLiteral("NoHoursStr"), DecimalText(hours));
+    m_logSource->refresh();
+    m_dtlSource->refresh();
+}
+
+bool TEditBillingTimeFromTimerForm::eventFilter(QObject *watched, QEvent *event)
+{
+    if (event->type() == QEvent::FocusIn && (watched == NoHoursEdit || watched == DurationEdit))
+        NoHoursEditEnter();
+    return TEditBillingTimeForm::eventFilter(watched, event);
+}
+
+void TEditBillingTimeFromTimerForm::leaving(QWidget *control)
+{
+    if (control == NoHoursEdit || control == DurationEdit)
+        NoHoursEditExit();
+    else
+        TEditBillingTimeForm::leaving(control);
+}

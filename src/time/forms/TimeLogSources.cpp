@@ -1,0 +1,161 @@
+#include "time/forms/TimeLogSources.h"
+
+#include "app/KVAcctUtils.h"
+#include "platform/core/RegionalSettings.h"
+#include "platform/ui/Messages.h"
+#include "time/TimeDM.h"
+
+#include <cmath>
+
+namespace {
+
+bool isOneOf(const QString &field, std::initializer_list<const char *> names)
+{
+    for (const char *n : names)
+        if (field.compare(QLatin1String(n), Qt::CaseInsensitive) == 0)
+            return true;
+    return false;
+}
+
+bool isMoneyField(const QString &f) { return isOneOf(f, {"BillingAmt", "BillingTaxAmt", "EmpAmt"}); }
+bool isHoursField(const QString &f) { return isOneOf(f, {"NoHours", "EmpNoHours"}); }
+bool isRateField(const QString &f) { return isOneOf(f, {"BillingRate", "EmpRate", "BillingTaxRate"}); }
+
+bool isPairTime(const QString &f)
+{
+    const QString l = f.toLower();
+    return l.startsWith(QLatin1String("starttime")) || l.startsWith(QLatin1String("endtime"));
+}
+
+bool isDuration(const QString &f) { return f.toLower().startsWith(QLatin1String("duration")); }
+bool isDtlHours(const QString &f)
+{
+    const QString l = f.toLower();
+    return (l.startsWith(QLatin1String("nohours")) && l != QLatin1String("nohoursstr")) || l == QLatin1String("totalhours");
+}
+
+} // namespace
+
+bool ParseDecimalText(const QString &text, double *value)
+{
+    const RegionalSettings &r = RegionalSettings::current();
+    QString t = text.trimmed();
+    t.remove(r.groupSeparator);
+    t.replace(r.decimalSeparator, QStringLiteral("."));
+    if (t.isEmpty()) {
+        *value = 0;
+        return true;
+    }
+    bool ok = false;
+    const double d = t.toDouble(&ok);
+    if (!ok || !std::isfinite(d))
+        return false;
+    *value = d;
+    return true;
+}
+
+QString DecimalText(double value)
+{
+    QString t = QString::number(value, 'f', 2);
+    t.replace(QLatin1Char('.'), RegionalSettings::current().decimalSeparator);
+    return t;
+}
+
+// ---- the time log ----
+
+QVariant TimeLogSource::value(const QString &field) const
+{
+    return m_dm.value(field);
+}
+
+QString TimeLogSource::displayText(const QString &field) const
+{
+    const Record &r = m_dm.timeLog();
+    if (isMoneyField(field))
+        return FormatAmount(QString(), r.money(field));
+    if (isHoursField(field))
+        return FormatHours(r.real(field));
+    if (isRateField(field))
+        return DecimalText(r.real(field));
+    if (field.compare(QLatin1String("LogDate"), Qt::CaseInsensitive) == 0)
+        return r.date(field).toString(QStringLiteral("dd-MMM-yyyy"));
+    return r.text(field);
+}
+
+void TimeLogSource::setValue(const QString &field, const QVariant &value)
+{
+    QVariant v = value;
+    const bool typed = value.typeId() == QMetaType::QString;
+    if (typed && (isMoneyField(field) || isHoursField(field) || isRateField(field))) {
+        if (value.toString() == displayText(field))
+            return; // left as shown: nothing was typed
+        double d = 0;
+        if (!ParseDecimalText(value.toString(), &d)) {
+            emit changed(field);
+            emit refused(field);
+            return;
+        }
+        v = isMoneyField(field) ? QVariant::fromValue(Money::fromDouble(d)) : QVariant(d);
+    }
+    try {
+        m_dm.setValue(field, v);
+    } catch (const std::exception &e) {
+        ui::Messages::showUnhandled(e);
+        emit changed(QString());
+        emit refused(field);
+        return;
+    }
+    emit changed(QString());
+}
+
+// ---- the edit buffer ----
+
+QVariant TimeDtlSource::value(const QString &field) const
+{
+    return m_dm.dtlValue(field);
+}
+
+QString TimeDtlSource::displayText(const QString &field) const
+{
+    const Record &r = m_dm.timeDtl();
+    if (r.isNull(field))
+        return QString();
+    if (isPairTime(field) || isDuration(field))
+        return r.time(field).toString(QStringLiteral("HH:mm"));
+    if (isDtlHours(field))
+        return FormatHours(r.real(field));
+    return r.text(field);
+}
+
+void TimeDtlSource::setValue(const QString &field, const QVariant &value)
+{
+    QVariant v = value;
+    if (isPairTime(field) && value.typeId() == QMetaType::QString) {
+        // The "hh:mm" edit: blanks of the mask are no digits.
+        QString t = value.toString();
+        t.remove(QLatin1Char(' '));
+        t.remove(QLatin1Char('_'));
+        if (t == displayText(field) || (t.isEmpty() && m_dm.timeDtl().isNull(field)))
+            return;
+        if (t.isEmpty() || t == QLatin1String(":")) {
+            v = QVariant();
+        } else {
+            const QTime time = QTime::fromString(t, QStringLiteral("H:mm"));
+            if (!time.isValid()) {
+                emit changed(field);
+                emit refused(field);
+                return;
+            }
+            v = time;
+        }
+    }
+    try {
+        m_dm.setDtlValue(field, v);
+    } catch (const std::exception &e) {
+        ui::Messages::showUnhandled(e);
+        emit changed(QString());
+        emit refused(field);
+        return;
+    }
+    emit changed(QString());
+}

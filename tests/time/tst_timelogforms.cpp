@@ -1,0 +1,492 @@
+#include "TestEnv.h"
+#include "app/FirstCompany.h"
+#include "app/KVAcctDM.h"
+#include "app/forms/ScreenRegistry.h"
+#include "platform/core/Resources.h"
+#include "platform/db/Database.h"
+#include "platform/ui/FormUtils.h"
+#include "platform/ui/Messages.h"
+#include "platform/ui/ModalRunner.h"
+#include "time/TimeDM.h"
+#include "time/forms/EditBillingTimeForm.h"
+#include "time/forms/EditBillingTimeFromTimerForm.h"
+#include "time/forms/EnterStartStopTimesForm.h"
+
+#include <QtTest>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <memory>
+
+using ui::ScriptedMessages;
+
+namespace {
+
+// An open time-log view as the editors see it: it counts its reloads.
+class ViewStub : public QWidget
+{
+    Q_OBJECT
+public:
+    int reloads = 0;
+    Q_INVOKABLE void RefreshTimeLogs() { ++reloads; }
+};
+
+void pick(QComboBox *combo, int id)
+{
+    const int i = combo->findData(id);
+    QVERIFY2(i >= 0 || id <= 0, qPrintable(combo->objectName() + " lacks " + QString::number(id)));
+    combo->setCurrentIndex(i);
+}
+
+void type(QLineEdit *edit, const QString &text)
+{
+    edit->setText(text);
+    emit edit->editingFinished();
+}
+
+QStringList texts(const ScriptedMessages &box)
+{
+    QStringList out;
+    for (const ui::MessageShown &m : box.shown())
+        out << m.text;
+    return out;
+}
+
+} // namespace
+
+class TestTimeLogForms : public QObject
+{
+    Q_OBJECT
+private slots:
+    void initTestCase();
+    void init();
+
+    void newTimeLogThroughTheMainWindowsCall();
+    void saveChecks_data();
+    void saveChecks();
+    void saveNextDayStartsTheNextLog();
+    void billedLogOnlyTakesItsDescription();
+    void missingLogIsReported();
+    void cancelAsksBeforeDiscarding();
+    void startStopTimesReplaceTheHours_data();
+    void startStopTimesReplaceTheHours();
+    void flatRateTaskLocksTheHours();
+    void savingReloadsOpenViews();
+
+    void timerLogOpensWithTheTimersHours_data();
+    void timerLogOpensWithTheTimersHours();
+    void timerLogTypedHours_data();
+    void timerLogTypedHours();
+    void timerLogStartStopTimes_data();
+    void timerLogStartStopTimes();
+    void timerLogCancelStoresNothing();
+
+private:
+    db::Database &db() { return m_kvacct->KVAcctDatabase.db(); }
+    int timeLogCount() { return int(db().scalar("SELECT COUNT(*) FROM TimeLog").toInt()); }
+    Record lastLog() { return *db().queryOne("SELECT * FROM TimeLog ORDER BY ID DESC LIMIT 1"); }
+
+    std::unique_ptr<TestEnv> m_env;
+    std::unique_ptr<TKVAcctDM> m_kvacct;
+};
+
+void TestTimeLogForms::initTestCase()
+{
+    korvel::initCoreResources();
+    QApplication::setApplicationName("Korvel Project Billing(tm)");
+    registerProgramScreens();
+    m_env = std::make_unique<TestEnv>();
+    m_kvacct = std::make_unique<TKVAcctDM>();
+    CreateFirstCompany(*m_kvacct, true);
+}
+
+void TestTimeLogForms::init()
+{
+    db().exec("DELETE FROM TimeLog");
+    m_kvacct->CurrentEmpId = 1;
+    m_kvacct->MultiCurrencyFlag = false;
+    m_kvacct->TrackStartStopTimes = false;
+}
+
+void TestTimeLogForms::newTimeLogThroughTheMainWindowsCall()
+{
+    std::unique_ptr<QObject> screen(ScreenRegistry::instance().create("TEditBillingTimeForm"));
+    QVERIFY(screen);
+    ScriptedMessages box;
+    ui::ScopedModalRunner runner([](QDialog *d) {
+        auto *f = static_cast<TEditBillingTimeForm *>(d);
+        [&] { pick(f->CltIDCombo, 1); }();
+        type(f->NoHoursEdit, "2.5");
+        f->DescrMemo->setPlainText("Reorder report");
+        f->OkBtn->click();
+        return d->result();
+    });
+    QVERIFY(QMetaObject::invokeMethod(screen.get(), "NewTimeLogForEmployee", Q_ARG(int, 0),
+                                      Q_ARG(QDate, QDate(2009, 3, 5))));
+    QCOMPARE(runner.count(), 1);
+    QCOMPARE(box.count(), 0);
+    QCOMPARE(timeLogCount(), 1);
+    const Record r = lastLog();
+    QCOMPARE(r.id("EmpID"), 1); // the current employee, as no id was given
+    QCOMPARE(r.id("CltID"), 1);
+    QCOMPARE(r.date("LogDate"), QDate(2009, 3, 5));
+    QCOMPARE(r.real("NoHours"), 2.5);
+    QCOMPARE(r.real("BillingRate"), 90.0);
+    QCOMPARE(r.money("BillingAmt").toPlainText(2), QString("225.00"));
+    QCOMPARE(r.money("AmtBilled").toPlainText(2), QString("225.00"));
+    QCOMPARE(r.money("EmpAmt").toPlainText(2), QString("100.00"));
+    QCOMPARE(r.text("Descr"), QString("Reorder report"));
+}
+
+void TestTimeLogForms::saveChecks_data()
+{
+    QTest::addColumn<int>("empId");
+    QTest::addColumn<int>("cltId");
+    QTest::addColumn<QString>("hours");
+    QTest::addColumn<QString>("button");
+    QTest::addColumn<QString>("message");
+    QTest::addColumn<bool>("saved");
+    // Client 2 requires a project.
+    QTest::newRow("no employee") << -1 << 1 << "1" << "OkBtn" << "Please select an Employee" << false;
+    QTest::newRow("no client") << 1 << 0 << "1" << "OkBtn" << "Please select a Client" << false;
+    QTest::newRow("project required") << 1 << 2 << "1" << "OkBtn" << "Please select a Project for this Client" << false;
+    QTest::newRow("project required, save more") << 1 << 2 << "1" << "SaveMoreBtn"
+                                                 << "Please select a Project for this Client" << false;
+    QTest::newRow("zero hours asks, No keeps it open")
+        << 1 << 1 << "0" << "OkBtn" << "The Billing Amount is ZERO.  Do you wish to continue?" << false;
+    QTest::newRow("save & more does not ask") << 1 << 1 << "0" << "SaveMoreBtn" << "" << true;
+}
+
+void TestTimeLogForms::saveChecks()
+{
+    QFETCH(int, empId);
+    QFETCH(int, cltId);
+    QFETCH(QString, hours);
+    QFETCH(QString, button);
+    QFETCH(QString, message);
+    QFETCH(bool, saved);
+    m_kvacct->CurrentEmpId = empId;
+    TEditBillingTimeForm form(*m_kvacct);
+    ScriptedMessages box;
+    ui::ScopedModalRunner runner([&](QDialog *) {
+        if (cltId > 0)
+            pick(form.CltIDCombo, cltId);
+        type(form.NoHoursEdit, hours);
+        form.findChild<QPushButton *>(button)->click();
+        return form.result();
+    });
+    form.NewTimeLogForEmployee(empId, QDate(2009, 3, 5));
+    QCOMPARE(texts(box), message.isEmpty() ? QStringList() : QStringList{message});
+    QCOMPARE(timeLogCount(), saved ? 1 : 0);
+    QCOMPARE(form.result(), int(QDialog::Rejected)); // still open
+}
+
+void TestTimeLogForms::saveNextDayStartsTheNextLog()
+{
+    TEditBillingTimeForm form(*m_kvacct);
+    ScriptedMessages box;
+    ui::ScopedModalRunner runner([&](QDialog *) {
+        pick(form.CltIDCombo, 1);
+        pick(form.JobIDCombo, 3);
+        pick(form.TaskIDCombo, 2);
+        form.DescrMemo->setPlainText("Order pages");
+        type(form.NoHoursEdit, "1.75");
+        form.SaveNextDayBtn->click();
+        form.OkBtn->click();
+        return form.result();
+    });
+    form.NewTimeLogForEmployee(2, QDate(2009, 3, 5));
+    QCOMPARE(box.count(), 0);
+    const RecordSet rows = db().query("SELECT * FROM TimeLog ORDER BY ID");
+    QCOMPARE(rows.size(), 2);
+    QCOMPARE(rows[1].date("LogDate"), QDate(2009, 3, 6));
+    for (const char *f : {"EmpID", "CltID", "JobID", "TaskID", "Descr", "NoHours", "BillingRate", "BillingAmt",
+                          "BillingTaxRate", "BillingTaxAmt", "EmpNoHours", "EmpRate", "EmpAmt", "AmtBilled"})
+        QVERIFY2(Record::sameValue(rows[0].value(f), rows[1].value(f)), f);
+    QCOMPARE(rows[1].real("BillingRate"), 80.0); // the project's rate
+    QCOMPARE(rows[1].money("BillingAmt").toPlainText(2), QString("140.00"));
+}
+
+void TestTimeLogForms::billedLogOnlyTakesItsDescription()
+{
+    const qint64 id = db().insert("TimeLog", [] {
+        Record r;
+        r.setValue("EmpID", 1);
+        r.setValue("CltID", 1);
+        r.setValue("LogDate", QDate(2009, 1, 5));
+        r.setValue("NoHours", 3.0);
+        r.setValue("BillingRate", 100.0);
+        r.setValue("BillingAmt", QVariant::fromValue(Money::fromUnits(300)));
+        r.setValue("AmtBilled", QVariant::fromValue(Money::fromUnits(270)));
+        r.setValue("NoHoursBilled", 3.0);
+        r.setValue("Billed", true);
+        r.setValue("Descr", "Old text");
+        return r;
+    }());
+    TEditBillingTimeForm form(*m_kvacct);
+    ScriptedMessages box;
+    QStringList lockedButEnabled;
+    bool descrEnabled = false;
+    ui::ScopedModalRunner runner([&](QDialog *) {
+        const QStringList locked{"EmpIdCombo", "CltIDCombo", "JobIDCombo", "TaskIDCombo", "LogDateEdit",
+                                 "LogDateBtn", "NoHoursEdit", "BillingRateEdit", "BillingAmtEdit",
+                                 "BillingOverrideCheckBox", "StartStopTimesBtn"};
+        for (const QString &name : locked)
+            if (QWidget *w = form.findChild<QWidget *>(name); w->isEnabled())
+                lockedButEnabled << w->objectName();
+        descrEnabled = form.DescrMemo->isEnabled();
+        form.DescrMemo->setPlainText("New text");
+        form.OkBtn->click();
+        return form.result();
+    });
+    form.EditTimeLog(int(id), "Old text");
+    QCOMPARE(box.count(), 0);
+    QCOMPARE(lockedButEnabled, QStringList());
+    QVERIFY(descrEnabled);
+    const Record r = lastLog();
+    QCOMPARE(r.text("Descr"), QString("New text"));
+    QCOMPARE(r.money("AmtBilled").toPlainText(2), QString("270.00"));
+}
+
+void TestTimeLogForms::missingLogIsReported()
+{
+    TEditBillingTimeForm form(*m_kvacct);
+    ScriptedMessages box;
+    ui::ScopedModalRunner runner([](QDialog *d) { return d->result(); });
+    form.EditTimeLog(9999, "Gone row");
+    QCOMPARE(runner.count(), 0);
+    QCOMPARE(box.last().text, QString("Could not locate Time Log: Gone row"));
+    QCOMPARE(box.last().title, QString("Warning"));
+}
+
+void TestTimeLogForms::cancelAsksBeforeDiscarding()
+{
+    TEditBillingTimeForm form(*m_kvacct);
+    ScriptedMessages box;
+    box.queue(QMessageBox::No);
+    box.queue(QMessageBox::Yes);
+    bool openAfterNo = false;
+    ui::ScopedModalRunner runner([&](QDialog *) {
+        pick(form.CltIDCombo, 1);
+        form.CancelBtn->click();
+        openAfterNo = form.timeDM().state() != TTimeDM::State::Browse;
+        form.CancelBtn->click();
+        return form.result();
+    });
+    form.NewTimeLogForEmployee(1, QDate(2009, 3, 5));
+    QCOMPARE(texts(box), QStringList({"Discard Changes?", "Discard Changes?"}));
+    QVERIFY(openAfterNo);
+    QCOMPARE(form.timeDM().state(), TTimeDM::State::Browse);
+    QCOMPARE(timeLogCount(), 0);
+}
+
+void TestTimeLogForms::startStopTimesReplaceTheHours_data()
+{
+    QTest::addColumn<bool>("ok");
+    QTest::addColumn<double>("hours");
+    // Client 1 rounds to the next quarter hour: 8:10 becomes 8.25.
+    QTest::newRow("OK takes the total") << true << 8.25;
+    QTest::newRow("Cancel keeps the hours, not the times") << false << 2.0;
+}
+
+void TestTimeLogForms::startStopTimesReplaceTheHours()
+{
+    QFETCH(bool, ok);
+    QFETCH(double, hours);
+    TEditBillingTimeForm form(*m_kvacct);
+    ScriptedMessages box;
+    ui::ScopedModalRunner runner([&](QDialog *d) {
+        if (auto *times = qobject_cast<TEnterStartStopTimesForm *>(d)) {
+            type(times->StartEdits[0], "08:00");
+            type(times->EndEdits[0], "12:00");
+            type(times->StartEdits[1], "11:00");
+            type(times->EndEdits[1], "03:10"); // an afternoon end, on a 12-hour reading
+            [&] { QCOMPARE(times->TotalDurationEdit->text(), QString("08:10")); }();
+            (ok ? times->OkBtn : times->CancelBtn)->click();
+            return d->result();
+        }
+        pick(form.CltIDCombo, 1);
+        type(form.NoHoursEdit, "2");
+        form.StartStopTimesBtn->click();
+        form.OkBtn->click();
+        return d->result();
+    });
+    form.NewTimeLogForEmployee(1, QDate(2009, 3, 5));
+    QCOMPARE(runner.count(), 2);
+    const Record r = lastLog();
+    QCOMPARE(r.real("NoHours"), hours);
+    // Times typed before Cancel still go with the log.
+    QCOMPARE(r.time("StartTime"), QTime(8, 0));
+    QCOMPARE(r.time("EndTime2"), QTime(15, 10));
+}
+
+void TestTimeLogForms::flatRateTaskLocksTheHours()
+{
+    TEditBillingTimeForm form(*m_kvacct);
+    ScriptedMessages box;
+    ui::ScopedModalRunner runner([&](QDialog *) {
+        pick(form.CltIDCombo, 1);
+        type(form.NoHoursEdit, "3");
+        pick(form.TaskIDCombo, 14); // "Monthly Support": flat rate, not hourly
+        form.TaskIDComboClick();
+        [&] {
+            QVERIFY(form.NoHoursEdit->isReadOnly());
+            QVERIFY(!form.StartStopTimesBtn->isEnabled());
+            QCOMPARE(form.NoHoursEdit->text(), QString("1.00"));
+        }();
+        pick(form.TaskIDCombo, 1);
+        form.TaskIDComboClick();
+        [&] {
+            QVERIFY(!form.NoHoursEdit->isReadOnly());
+            QCOMPARE(form.BillingHoursLbl->text(), QString("Billing Hours:"));
+        }();
+        form.CancelBtnClick();
+        return form.result();
+    });
+    box.queue(QMessageBox::Yes);
+    form.NewTimeLogForEmployee(1, QDate(2009, 3, 5));
+    QCOMPARE(runner.count(), 1);
+}
+
+void TestTimeLogForms::savingReloadsOpenViews()
+{
+    ViewStub view;
+    ui::setFormClassName(&view, "TEnterTimeLogsWithCurrencyForm");
+    view.show();
+    TEditBillingTimeForm form(*m_kvacct);
+    ScriptedMessages box;
+    ui::ScopedModalRunner runner([&](QDialog *) {
+        pick(form.CltIDCombo, 1);
+        type(form.NoHoursEdit, "1");
+        form.OkBtn->click();
+        return form.result();
+    });
+    form.NewTimeLogForEmployee(1, QDate(2009, 3, 5));
+    QCOMPARE(view.reloads, 1);
+}
+
+// ---- the dialog that logs a stopped timer ----
+
+void TestTimeLogForms::timerLogOpensWithTheTimersHours_data()
+{
+    QTest::addColumn<qint64>("seconds");
+    QTest::addColumn<QString>("duration");
+    QTest::addColumn<double>("hours");
+    // Client 1 rounds to the next quarter hour; a run of N seconds is N
+    // seconds, every started minute counting.
+    QTest::newRow("45 s") << qint64(45) << "00:01" << 0.25;
+    QTest::newRow("3600 s") << qint64(3600) << "01:00" << 1.0;
+    QTest::newRow("5400 s") << qint64(5400) << "01:30" << 1.5;
+    QTest::newRow("5401 s") << qint64(5401) << "01:31" << 1.75;
+}
+
+void TestTimeLogForms::timerLogOpensWithTheTimersHours()
+{
+    QFETCH(qint64, seconds);
+    QFETCH(QString, duration);
+    QFETCH(double, hours);
+    TEditBillingTimeFromTimerForm form(*m_kvacct);
+    ScriptedMessages box;
+    QString shownDuration, shownHours;
+    ui::ScopedModalRunner runner([&](QDialog *) {
+        shownDuration = form.DurationEdit->text();
+        shownHours = form.NoHoursEdit->text();
+        form.OkBtn->click();
+        return form.result();
+    });
+    const QDateTime stop(QDate(2009, 3, 5), QTime(11, 0));
+    form.NewTimeLogFromTimer(1, 1, 0, 0, "Timer work", seconds, stop.addSecs(-seconds), stop);
+    QCOMPARE(form.windowTitle(), QString("New Time Log"));
+    QCOMPARE(shownDuration, duration);
+    QCOMPARE(shownHours, QString::number(hours, 'f', 2));
+    QCOMPARE(box.count(), 0);
+    const Record r = lastLog();
+    QCOMPARE(r.real("NoHours"), hours);
+    QCOMPARE(r.text("Descr"), QString("Timer work"));
+    QCOMPARE(r.date("LogDate"), QDate::currentDate());
+}
+
+void TestTimeLogForms::timerLogTypedHours_data()
+{
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QString>("message");
+    QTest::addColumn<double>("hours");
+    QTest::newRow("h:mm rounded by the client's code") << "1:20" << "" << 1.5;
+    QTest::newRow("decimal as typed") << "1.2" << "" << 1.2;
+    // The refused text leaves the timer's hours (10 minutes: a quarter hour).
+    QTest::newRow("invalid refused") << "1:75" << "Invalid Entry for Hours" << 0.25;
+}
+
+void TestTimeLogForms::timerLogTypedHours()
+{
+    QFETCH(QString, typed);
+    QFETCH(QString, message);
+    QFETCH(double, hours);
+    TEditBillingTimeFromTimerForm form(*m_kvacct);
+    ScriptedMessages box;
+    ui::ScopedModalRunner runner([&](QDialog *) {
+        form.NoHoursEditEnter();
+        type(form.NoHoursEdit, typed);
+        form.NoHoursEditExit();
+        form.OkBtn->click();
+        return form.result();
+    });
+    form.NewTimeLogFromTimer(1, 1, 0, 0, QString(), 600, QDateTime(), QDateTime());
+    QCOMPARE(texts(box), message.isEmpty() ? QStringList() : QStringList{message});
+    QCOMPARE(lastLog().real("NoHours"), hours);
+}
+
+void TestTimeLogForms::timerLogStartStopTimes_data()
+{
+    QTest::addColumn<bool>("tracking");
+    QTest::addColumn<int>("empId");
+    QTest::addColumn<QString>("message");
+    QTest::newRow("tracking on") << true << 1 << "";
+    QTest::newRow("tracking off") << false << 1 << "";
+    QTest::newRow("no employee") << false << 0 << "Please select an Employee";
+}
+
+void TestTimeLogForms::timerLogStartStopTimes()
+{
+    QFETCH(bool, tracking);
+    QFETCH(int, empId);
+    QFETCH(QString, message);
+    m_kvacct->TrackStartStopTimes = tracking;
+    TEditBillingTimeFromTimerForm form(*m_kvacct);
+    ScriptedMessages box;
+    ui::ScopedModalRunner runner([&](QDialog *) {
+        form.OkBtn->click();
+        return form.result();
+    });
+    form.NewTimeLogFromTimer(empId, 1, 0, 0, "Run", 1800, QDateTime(QDate(2009, 3, 5), QTime(9, 15, 20)),
+                             QDateTime(QDate(2009, 3, 5), QTime(9, 45, 20)));
+    QCOMPARE(texts(box), message.isEmpty() ? QStringList() : QStringList{message});
+    if (!message.isEmpty()) {
+        QCOMPARE(timeLogCount(), 0);
+        return;
+    }
+    const Record r = lastLog();
+    QCOMPARE(r.time("StartTime"), tracking ? QTime(9, 15, 20) : QTime());
+    QCOMPARE(r.time("EndTime"), tracking ? QTime(9, 45, 20) : QTime());
+}
+
+void TestTimeLogForms::timerLogCancelStoresNothing()
+{
+    TEditBillingTimeFromTimerForm form(*m_kvacct);
+    ScriptedMessages box;
+    box.queue(QMessageBox::Yes);
+    ui::ScopedModalRunner runner([&](QDialog *) {
+        form.CancelBtn->click();
+        return form.result();
+    });
+    form.NewTimeLogFromTimer(1, 1, 0, 0, "Run", 1800, QDateTime(), QDateTime());
+    QCOMPARE(texts(box), QStringList{"Discard Changes?"});
+    QCOMPARE(timeLogCount(), 0);
+}
+
+QTEST_MAIN(TestTimeLogForms)
+#include "tst_timelogforms.moc"

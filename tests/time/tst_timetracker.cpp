@@ -1,0 +1,284 @@
+#include "TestEnv.h"
+#include "app/FirstCompany.h"
+#include "app/KVAcctDM.h"
+#include "platform/core/Resources.h"
+#include "platform/db/Database.h"
+#include "platform/ui/Messages.h"
+#include "platform/ui/ModalRunner.h"
+#include "time/TimerClock.h"
+#include "time/forms/EditBillingTimeFromTimerForm.h"
+#include "time/forms/NewTimeTrackerForm.h"
+
+#include <QtTest>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTimer>
+#include <memory>
+
+using ui::ScriptedMessages;
+
+namespace {
+
+// A clock the test moves by hand.
+struct FakeClock
+{
+    qint64 ms = 1000000;
+    QDateTime wall{QDate(2009, 3, 5), QTime(9, 0)};
+    void advance(int seconds)
+    {
+        ms += seconds * 1000;
+        wall = wall.addSecs(seconds);
+    }
+    TimerClock clock()
+    {
+        return {[this] { return ms; }, [this] { return wall; }};
+    }
+};
+
+using Col = TNewTimeTrackerForm::Column;
+
+} // namespace
+
+class TestTimeTracker : public QObject
+{
+    Q_OBJECT
+private slots:
+    void initTestCase();
+    void init();
+
+    void durationText_data();
+    void durationText();
+    void runningTimerCountsItsSeconds();
+    void pauseAndResumeKeepEarlierRuns();
+    void startPausesOthersWhenTicked_data();
+    void startPausesOthersWhenTicked();
+    void startStopModeOffersStopOnly();
+    void stopAndLog_data();
+    void stopAndLog();
+    void cancelTimerAsks();
+    void closeLinkAsksWhileTimersRun();
+
+private:
+    std::unique_ptr<TNewTimeTrackerForm> makeForm()
+    {
+        auto form = std::make_unique<TNewTimeTrackerForm>(*m_kvacct);
+        form->setClock(m_clock.clock());
+        form->show();
+        return form;
+    }
+    db::Database &db() { return m_kvacct->KVAcctDatabase.db(); }
+
+    std::unique_ptr<TestEnv> m_env;
+    std::unique_ptr<TKVAcctDM> m_kvacct;
+    FakeClock m_clock;
+};
+
+void TestTimeTracker::initTestCase()
+{
+    korvel::initCoreResources();
+    QApplication::setApplicationName("Korvel Project Billing(tm)");
+    m_env = std::make_unique<TestEnv>();
+    m_kvacct = std::make_unique<TKVAcctDM>();
+    CreateFirstCompany(*m_kvacct, true);
+}
+
+void TestTimeTracker::init()
+{
+    db().exec("DELETE FROM TimeLog");
+    m_kvacct->CurrentEmpId = 1;
+    m_kvacct->TrackStartStopTimes = false;
+    m_kvacct->TimerRunning = 0;
+    m_clock = FakeClock();
+}
+
+void TestTimeTracker::durationText_data()
+{
+    QTest::addColumn<qint64>("seconds");
+    QTest::addColumn<QString>("text");
+    QTest::newRow("none") << qint64(0) << "00:00:00";
+    QTest::newRow("3725") << qint64(3725) << "01:02:05";
+    QTest::newRow("100 hours") << qint64(360000 + 61) << "100:01:01";
+}
+
+void TestTimeTracker::durationText()
+{
+    QFETCH(qint64, seconds);
+    QFETCH(QString, text);
+    QCOMPARE(TimerDurationText(seconds), text);
+}
+
+void TestTimeTracker::runningTimerCountsItsSeconds()
+{
+    auto form = makeForm();
+    QCOMPARE(form->EmpIdCombo->currentData().toInt(), 1); // the current employee
+    form->CltIDCombo->setCurrentIndex(form->CltIDCombo->findData(1));
+    form->DescrMemo->setPlainText("Reorder report");
+    form->StartBtnClick();
+    QCOMPARE(form->TimerCount, 1);
+    QCOMPARE(m_kvacct->TimerRunning, 1);
+    QVERIFY(form->Timer->isActive());
+    QCOMPARE(form->cell(1, Col::ColEmployee), QString("Dana Whitcomb"));
+    QCOMPARE(form->cell(1, Col::ColClientProject), QString("Harbor Lumber & Supply"));
+    QCOMPARE(form->cell(1, Col::ColTaskDescr), QString("Reorder report"));
+    QCOMPARE(form->cell(1, Col::ColStartedAt), QString("09:00:00"));
+    QCOMPARE(form->cell(1, Col::ColState), QString("Running"));
+    QCOMPARE(form->DescrMemo->toPlainText(), QString()); // ready for the next timer
+
+    // Ten seconds are ten seconds, however late the tick.
+    m_clock.advance(10);
+    form->UpdateRunningTimers();
+    QCOMPARE(form->cell(1, Col::ColDuration), QString("00:00:10"));
+    m_clock.advance(3715);
+    form->UpdateRunningTimers();
+    QCOMPARE(form->cell(1, Col::ColDuration), QString("01:02:05"));
+    QCOMPARE(form->cell(1, Col::ColTotalSeconds), QString("3725"));
+}
+
+void TestTimeTracker::pauseAndResumeKeepEarlierRuns()
+{
+    auto form = makeForm();
+    form->StartBtnClick();
+    m_clock.advance(60);
+    form->PauseTimer();
+    QCOMPARE(form->cell(1, Col::ColEarlierSeconds), QString("60"));
+    QCOMPARE(form->cell(1, Col::ColState), QString("Paused"));
+    m_clock.advance(500); // paused: not counted
+    form->UpdateRunningTimers();
+    form->ResumeTimer();
+    m_clock.advance(30);
+    form->UpdateRunningTimers();
+    QCOMPARE(form->cell(1, Col::ColDuration), QString("00:01:30"));
+    QCOMPARE(form->cell(1, Col::ColStartedAt), QString("09:00:00")); // the first start stays
+}
+
+void TestTimeTracker::startPausesOthersWhenTicked_data()
+{
+    QTest::addColumn<bool>("pauseOthers");
+    QTest::addColumn<QString>("firstState");
+    QTest::newRow("ticked") << true << "Paused";
+    QTest::newRow("unticked") << false << "Running";
+}
+
+void TestTimeTracker::startPausesOthersWhenTicked()
+{
+    QFETCH(bool, pauseOthers);
+    QFETCH(QString, firstState);
+    auto form = makeForm();
+    QVERIFY(form->PauseOtherTimersCheckBox->isChecked());
+    form->PauseOtherTimersCheckBox->setChecked(pauseOthers);
+    form->StartBtnClick();
+    m_clock.advance(5);
+    form->StartBtnClick();
+    QCOMPARE(form->cell(1, Col::ColState), firstState);
+    QCOMPARE(form->cell(2, Col::ColState), QString("Running"));
+    QCOMPARE(form->selectedTimer(), 2);
+}
+
+void TestTimeTracker::startStopModeOffersStopOnly()
+{
+    m_kvacct->TrackStartStopTimes = true;
+    auto form = makeForm();
+    QVERIFY(!form->AddBtn->isEnabled());
+    QVERIFY(!form->PauseOtherTimersCheckBox->isChecked());
+    QCOMPARE(form->AdvPanel1->text(),
+             QString("<IND x=\"10\"><A href=\"stop\">Stop/Log</A>   <A href=\"cancel\">Stop/Cancel</A>   "
+                     "<A href=\"help\">Help</A>"));
+}
+
+void TestTimeTracker::stopAndLog_data()
+{
+    QTest::addColumn<bool>("save");
+    QTest::addColumn<int>("logs");
+    QTest::newRow("OK stores the log") << true << 1;
+    QTest::newRow("Cancel stores nothing") << false << 0;
+}
+
+void TestTimeTracker::stopAndLog()
+{
+    QFETCH(bool, save);
+    QFETCH(int, logs);
+    m_kvacct->TrackStartStopTimes = true;
+    auto form = makeForm();
+    form->CltIDCombo->setCurrentIndex(form->CltIDCombo->findData(1));
+    form->DescrMemo->setPlainText("Site visit");
+    form->StartBtnClick();
+    m_clock.advance(5400);
+
+    // Nothing happens with the selection below the last timer.
+    form->selectTimer(5);
+    ScriptedMessages box;
+    box.queue(QMessageBox::Yes); // "Discard Changes?" when cancelling
+    QString shownDuration;
+    ui::ScopedModalRunner runner([&](QDialog *d) {
+        auto *log = static_cast<TEditBillingTimeFromTimerForm *>(d);
+        shownDuration = log->DurationEdit->text();
+        (save ? log->OkBtn : log->CancelBtn)->click();
+        return d->result();
+    });
+    form->StopAndLogTimer();
+    QCOMPARE(runner.count(), 0);
+
+    form->selectTimer(1);
+    form->StopAndLogTimer();
+    QCOMPARE(runner.count(), 1);
+    QCOMPARE(shownDuration, QString("01:30"));
+    QCOMPARE(int(db().scalar("SELECT COUNT(*) FROM TimeLog").toInt()), logs);
+    if (save) {
+        const Record r = *db().queryOne("SELECT * FROM TimeLog");
+        QCOMPARE(r.real("NoHours"), 1.5);
+        QCOMPARE(r.text("Descr"), QString("Site visit"));
+        QCOMPARE(r.time("StartTime"), QTime(9, 0));
+        QCOMPARE(r.time("EndTime"), QTime(10, 30));
+    }
+    // The last timer gone, the window closes and the main window stops blinking.
+    QCOMPARE(form->TimerCount, 0);
+    QVERIFY(!form->isVisible());
+    QCOMPARE(m_kvacct->TimerRunning, 0);
+}
+
+void TestTimeTracker::cancelTimerAsks()
+{
+    auto form = makeForm();
+    form->StartBtnClick();
+    form->AddBtnClick();
+    QCOMPARE(form->cell(2, Col::ColState), QString("Paused"));
+    ScriptedMessages box;
+    form->selectTimer(1);
+    form->CancelTimer(); // No is the default
+    QCOMPARE(form->TimerCount, 2);
+    box.queue(QMessageBox::Yes);
+    form->CancelTimer();
+    QCOMPARE(box.count(), 2);
+    QCOMPARE(box.last().text, QString("Cancel Timer?"));
+    QCOMPARE(form->TimerCount, 1);
+    QCOMPARE(form->cell(1, Col::ColState), QString("Paused")); // the second moved up
+    QVERIFY(form->isVisible());
+}
+
+void TestTimeTracker::closeLinkAsksWhileTimersRun()
+{
+    auto form = makeForm();
+    {
+        ScriptedMessages box;
+        form->CloseLinkClick();
+        QCOMPARE(box.count(), 0); // no timers: closes at once
+        QVERIFY(!form->isVisible());
+    }
+    form->show();
+    form->StartBtnClick();
+    ScriptedMessages box;
+    form->CloseLinkClick();
+    QCOMPARE(box.last().text, QString("Stop ALL Timers?"));
+    QVERIFY(form->isVisible());
+    box.queue(QMessageBox::Yes);
+    form->CloseLinkClick();
+    QVERIFY(!form->isVisible());
+    QCOMPARE(m_kvacct->TimerRunning, 0);
+}
+
+QTEST_MAIN(TestTimeTracker)
+#include "tst_timetracker.moc"
