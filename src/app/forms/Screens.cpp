@@ -16,6 +16,7 @@
 #include "app/forms/ViewLogForm.h"
 #include "billing/forms/EditInvoiceNumberForm.h"
 #include "platform/ui/FormUtils.h"
+#include "print/forms/TestXPosForm.h"
 #include "platform/ui/HelpWindow.h"
 #include "platform/ui/Messages.h"
 #include "setup/SetupDM.h"
@@ -55,4 +56,8 @@ void registerProgramScreens()
     r.add(QStringLiteral("TConvertVersionsForm"), [=] { return new TConvertVersionsForm(*kvacct()); });
     r.add(QStringLiteral("TBackupTablesForm"), [=] { return new TBackupTablesForm(kvacct()->KVAcctDatabase); });
     r.add(QStringLiteral("TRepairTablesForm"), [=] { return new TRepairTablesForm(kvacct()->KVAcctDatabase); });
+
+    // Reports
+    r.add(QStringLiteral("TTestXPosForm"),
+          [=] { return new TTestXPosForm(kvacct()->InvoiceFontName, kvacct()->LanguageMem); });
 }
