@@ -20,6 +20,17 @@
 #include "platform/ui/HelpWindow.h"
 #include "platform/ui/Messages.h"
 #include "setup/SetupDM.h"
+#include "setup/forms/ClientsBillingRptForm.h"
+#include "setup/forms/ClientsBillingWithCurrencyRptForm.h"
+#include "setup/forms/ClientsRptForm.h"
+#include "setup/forms/ContactsRptForm.h"
+#include "setup/forms/EmployeesRptForm.h"
+#include "setup/forms/CltTypesRptForm.h"
+#include "setup/forms/CurrenciesRptForm.h"
+#include "setup/forms/BankAcctsRptForm.h"
+#include "setup/forms/BankAcctsWithCurrencyRptForm.h"
+#include "setup/forms/ExpenseCodesRptForm.h"
+#include "setup/forms/TaskCodesRptForm.h"
 
 // Every screen the commands open by class name, one line each. A screen
 // that needs the start-up modules takes them from their instances.
@@ -60,4 +71,26 @@ void registerProgramScreens()
     // Reports
     r.add(QStringLiteral("TTestXPosForm"),
           [=] { return new TTestXPosForm(kvacct()->InvoiceFontName, kvacct()->LanguageMem); });
+    r.add(QStringLiteral("TClientsBillingRptForm"),
+          [=] { return new TClientsBillingRptForm(kvacct()->KVAcctDatabase.db(), kvacct()->CoName); });
+    r.add(QStringLiteral("TClientsBillingWithCurrencyRptForm"),
+          [=] { return new TClientsBillingWithCurrencyRptForm(kvacct()->KVAcctDatabase.db(), kvacct()->CoName); });
+    r.add(QStringLiteral("TClientsRptForm"),
+          [=] { return new TClientsRptForm(kvacct()->KVAcctDatabase.db(), kvacct()->CoName); });
+    r.add(QStringLiteral("TContactsRptForm"),
+          [=] { return new TContactsRptForm(kvacct()->KVAcctDatabase.db(), kvacct()->CoName); });
+    r.add(QStringLiteral("TEmployeesRptForm"),
+          [=] { return new TEmployeesRptForm(kvacct()->KVAcctDatabase.db(), kvacct()->CoName); });
+    r.add(QStringLiteral("TCltTypesRptForm"),
+          [=] { return new TCltTypesRptForm(kvacct()->KVAcctDatabase.db(), kvacct()->CoName); });
+    r.add(QStringLiteral("TCurrenciesRptForm"),
+          [=] { return new TCurrenciesRptForm(kvacct()->KVAcctDatabase.db(), kvacct()->CoName); });
+    r.add(QStringLiteral("TBankAcctsRptForm"),
+          [=] { return new TBankAcctsRptForm(kvacct()->KVAcctDatabase.db(), kvacct()->CoName); });
+    r.add(QStringLiteral("TBankAcctsWithCurrencyRptForm"),
+          [=] { return new TBankAcctsWithCurrencyRptForm(kvacct()->KVAcctDatabase.db(), kvacct()->CoName); });
+    r.add(QStringLiteral("TExpenseCodesRptForm"),
+          [=] { return new TExpenseCodesRptForm(kvacct()->KVAcctDatabase.db(), kvacct()->CoName); });
+    r.add(QStringLiteral("TTaskCodesRptForm"),
+          [=] { return new TTaskCodesRptForm(kvacct()->KVAcctDatabase.db(), kvacct()->CoName); });
 }
