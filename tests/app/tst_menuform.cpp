@@ -1,3 +1,4 @@
+#include "print/CaptureSink.h"
 #include "TestEnv.h"
 #include "app/forms/FirstTimeNoFolderForm.h"
 #include "app/DataFiles.h"
@@ -727,6 +728,9 @@ void TestMenuForm::commandsOfScreensNotBuiltYet()
 
     for (const char *c : {"&Clients", "Client &Types", "Enter Client Payments", "By &Client", "Phone List",
                           "Test Invoice", "Currenc&y Information"})
+
+    for (const char *c : {"&Clients", "Client &Types", "Enter Client Payments", "By &Client",
+                          "Enter a New Time Log", "Currenc&y Information"})
         menu->menuCommand(c)->trigger();
     QStringList texts;
     for (const MessageShown &m : messages.shown()) {
@@ -741,8 +745,21 @@ void TestMenuForm::commandsOfScreensNotBuiltYet()
 
                                  "\"Phone List\" is not available yet.",
                                  "\"Test Invoice\" is not available yet.",
+
+                                 "\"Enter a New Time Log\" is not available yet.",
                                  "\"Currency Information\" is not available yet."}));
     QVERIFY(dockedClassNames(*menu).isEmpty());
+
+    // Print commands whose reports exist open them in their previews.
+    TCaptureSink sink;
+    for (const char *c : {"Phone List", "Test Invoice"})
+        menu->menuCommand(c)->trigger();
+    QCOMPARE(messages.shown().size(), texts.size());
+    QCOMPARE(sink.reports.size(), 2);
+    QCOMPARE(sink.reports[0].style, TPreviewStyle::Designer);
+    QVERIFY(sink.reports[0].texts(1).contains("CLIENT PHONE LIST"));
+    QCOMPARE(sink.reports[1].pageCount, 2);
+    QCOMPARE(sink.reports[1].texts(1).value(0), QString("INVOICE"));
 }
 
 void TestMenuForm::outlookBarItemsRunTheirCommands()

@@ -18,6 +18,7 @@
 #include "app/forms/ViewLogForm.h"
 #include "billing/forms/EditInvoiceNumberForm.h"
 #include "platform/ui/FormUtils.h"
+#include "print/forms/TestXPosForm.h"
 #include "platform/ui/HelpWindow.h"
 #include "platform/ui/Messages.h"
 #include "setup/SetupDM.h"
@@ -42,6 +43,17 @@
 #include "time/forms/EditBillingTimeForm.h"
 #include "time/forms/EditBillingTimeFromTimerForm.h"
 #include "time/forms/NewTimeTrackerForm.h"
+#include "setup/forms/ClientsBillingRptForm.h"
+#include "setup/forms/ClientsBillingWithCurrencyRptForm.h"
+#include "setup/forms/ClientsRptForm.h"
+#include "setup/forms/ContactsRptForm.h"
+#include "setup/forms/EmployeesRptForm.h"
+#include "setup/forms/CltTypesRptForm.h"
+#include "setup/forms/CurrenciesRptForm.h"
+#include "setup/forms/BankAcctsRptForm.h"
+#include "setup/forms/BankAcctsWithCurrencyRptForm.h"
+#include "setup/forms/ExpenseCodesRptForm.h"
+#include "setup/forms/TaskCodesRptForm.h"
 
 // Every screen the commands open by class name, one line each. A screen
 // that needs the start-up modules takes them from their instances.
@@ -127,4 +139,30 @@ void registerProgramScreens()
     r.add(QStringLiteral("TEditBillingTimeForm"), [=] { return new TEditBillingTimeForm(*kvacct()); });
     r.add(QStringLiteral("TEditBillingTimeFromTimerForm"), [=] { return new TEditBillingTimeFromTimerForm(*kvacct()); });
     r.add(QStringLiteral("TNewTimeTrackerForm"), [=] { return new TNewTimeTrackerForm(*kvacct()); });
+
+    // Reports
+    r.add(QStringLiteral("TTestXPosForm"),
+          [=] { return new TTestXPosForm(kvacct()->InvoiceFontName, kvacct()->LanguageMem); });
+    r.add(QStringLiteral("TClientsBillingRptForm"),
+          [=] { return new TClientsBillingRptForm(kvacct()->KVAcctDatabase.db(), kvacct()->CoName); });
+    r.add(QStringLiteral("TClientsBillingWithCurrencyRptForm"),
+          [=] { return new TClientsBillingWithCurrencyRptForm(kvacct()->KVAcctDatabase.db(), kvacct()->CoName); });
+    r.add(QStringLiteral("TClientsRptForm"),
+          [=] { return new TClientsRptForm(kvacct()->KVAcctDatabase.db(), kvacct()->CoName); });
+    r.add(QStringLiteral("TContactsRptForm"),
+          [=] { return new TContactsRptForm(kvacct()->KVAcctDatabase.db(), kvacct()->CoName); });
+    r.add(QStringLiteral("TEmployeesRptForm"),
+          [=] { return new TEmployeesRptForm(kvacct()->KVAcctDatabase.db(), kvacct()->CoName); });
+    r.add(QStringLiteral("TCltTypesRptForm"),
+          [=] { return new TCltTypesRptForm(kvacct()->KVAcctDatabase.db(), kvacct()->CoName); });
+    r.add(QStringLiteral("TCurrenciesRptForm"),
+          [=] { return new TCurrenciesRptForm(kvacct()->KVAcctDatabase.db(), kvacct()->CoName); });
+    r.add(QStringLiteral("TBankAcctsRptForm"),
+          [=] { return new TBankAcctsRptForm(kvacct()->KVAcctDatabase.db(), kvacct()->CoName); });
+    r.add(QStringLiteral("TBankAcctsWithCurrencyRptForm"),
+          [=] { return new TBankAcctsWithCurrencyRptForm(kvacct()->KVAcctDatabase.db(), kvacct()->CoName); });
+    r.add(QStringLiteral("TExpenseCodesRptForm"),
+          [=] { return new TExpenseCodesRptForm(kvacct()->KVAcctDatabase.db(), kvacct()->CoName); });
+    r.add(QStringLiteral("TTaskCodesRptForm"),
+          [=] { return new TTaskCodesRptForm(kvacct()->KVAcctDatabase.db(), kvacct()->CoName); });
 }

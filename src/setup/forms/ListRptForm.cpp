@@ -1,0 +1,44 @@
+#include "setup/forms/ListRptForm.h"
+
+#include "platform/report/ReportFields.h"
+
+TListRptForm::TListRptForm(db::Database &database, const QString &coName, const QString &title,
+                           TPrinterOrientation orientation)
+    : ListsDM(database), CoNameLabel(coName.toUpper())
+{
+    qrpt.Title = title;
+    qrpt.Orientation = orientation;
+    qrpt.PaperSize = Letter;
+    qrpt.MarginTop = qrpt.MarginBottom = qrpt.MarginLeft = qrpt.MarginRight = 0.5;
+    qrpt.PrintFirstPageHeader = true;
+    TReportBand &ph = qrpt.Band(TBandType::PageHeader, 0.5);
+    ph.AddLabel(CoNameLabel, 0, 0, Width(), TAlign::Center, Bold());
+    ph.AddLabel(title, 0, 0.2, Width(), TAlign::Center, Bold());
+    ph.AddSystem(TSysData::DateTime, QString(), 0, 0, 2);
+    ph.AddSystem(TSysData::PageNumber, QStringLiteral("Page: "), Width() - 2, 0, 2, TAlign::Right);
+}
+
+TPrintFont TListRptForm::Bold()
+{
+    return TPrintFont{QStringLiteral("Arial"), 10, fsBold};
+}
+
+void TListRptForm::Heading(const QString &text, double left, double width, double top, TAlign align)
+{
+    TPrintFont font = qrpt.Font;
+    font.style |= fsUnderline;
+    qrpt.Band(TBandType::ColumnHeader, 0.4).AddLabel(text, left, top, width, align, font);
+}
+
+void TListRptForm::CodeList(const RecordSet &rows, const QString &heading, TAlign headingAlign)
+{
+    qrpt.SetData(rows);
+    Heading(heading, 0, 3, 0.1, headingAlign);
+    Detail().AddField(FieldText(QStringLiteral("Descr")), 0, 0, 4);
+}
+
+void TListRptForm::Preview()
+{
+    qrpt.Preview();
+    deleteLater();
+}

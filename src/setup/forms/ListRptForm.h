@@ -1,0 +1,36 @@
+#pragma once
+
+#include "platform/report/BandedReport.h"
+#include "setup/ListsDM.h"
+
+#include <QObject>
+
+// The common body of the printed reference lists: a banded report on Letter
+// paper with half-inch margins, fed by one query of its own lists module,
+// whose page header carries the company's name, the list's title, the time
+// of printing and the page number. Preview() shows it in the report preview
+// and the form goes when the preview closes.
+class TListRptForm : public QObject
+{
+    Q_OBJECT
+public:
+    TListsDM ListsDM;
+    TBandedReport qrpt;
+    QString CoNameLabel;
+
+    Q_INVOKABLE void Preview();
+
+protected:
+    TListRptForm(db::Database &database, const QString &coName, const QString &title,
+                 TPrinterOrientation orientation = poPortrait);
+
+    // A column heading: centred and underlined unless told otherwise.
+    void Heading(const QString &text, double left, double width, double top = 0,
+                 TAlign align = TAlign::Center);
+    // Headings of one row for a list of codes with a spacer after every
+    // third row of a page.
+    void CodeList(const RecordSet &rows, const QString &heading, TAlign headingAlign = TAlign::Center);
+    TReportBand &Detail(double height = 0.18) { return qrpt.Band(TBandType::Detail, height); }
+    double Width() const { return qrpt.BodyWidth(); }
+    static TPrintFont Bold();
+};
