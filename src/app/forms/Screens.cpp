@@ -19,6 +19,10 @@
 #include "platform/ui/HelpWindow.h"
 #include "platform/ui/Messages.h"
 #include "setup/SetupDM.h"
+#include "setup/forms/CodeListForms.h"
+#include "setup/forms/EditJobsCommentsForm.h"
+#include "setup/forms/EditJobsWithCurrencyForm.h"
+#include "setup/forms/SetupJobsForm.h"
 
 // Every screen the commands open by class name, one line each. A screen
 // that needs the start-up modules takes them from their instances.
@@ -55,4 +59,16 @@ void registerProgramScreens()
     r.add(QStringLiteral("TConvertVersionsForm"), [=] { return new TConvertVersionsForm(*kvacct()); });
     r.add(QStringLiteral("TBackupTablesForm"), [=] { return new TBackupTablesForm(kvacct()->KVAcctDatabase); });
     r.add(QStringLiteral("TRepairTablesForm"), [=] { return new TRepairTablesForm(kvacct()->KVAcctDatabase); });
+
+    // Projects and code lists
+    auto setup = [=] { return SetupContext::from(*kvacct()); };
+    r.add(QStringLiteral("TSetupJobsForm"), [=] { return new TSetupJobsForm(setup(), kvacct()->MultiCurrencyFlag); });
+    r.add(QStringLiteral("TEditJobsWithCurrencyForm"),
+          [=] { return new TEditJobsWithCurrencyForm(setup(), kvacct()->MultiCurrencyFlag); });
+    r.add(QStringLiteral("TEditJobsCommentsForm"), [=] { return new TEditJobsCommentsForm(setup()); });
+    r.add(QStringLiteral("TSetupTaskCodesForm"), [=] { return new TSetupTaskCodesForm(setup()); });
+    r.add(QStringLiteral("TSetupExpenseCodesForm"), [=] { return new TSetupExpenseCodesForm(setup()); });
+    r.add(QStringLiteral("TSetupCltTypesForm"), [=] { return new TSetupCltTypesForm(setup()); });
+    r.add(QStringLiteral("TSetupBankAcctsForm"), [=] { return new TSetupBankAcctsForm(setup()); });
+    r.add(QStringLiteral("TSetupInvTypesForm"), [=] { return new TSetupInvTypesForm(setup()); });
 }
