@@ -713,7 +713,7 @@ void TestMenuForm::commandsOfScreensNotBuiltYet()
     ScriptedMessages messages;
     auto kvacct = startModule();
     auto menu = startMenu(*kvacct);
-    for (const char *c : {"&Clients", "Client &Types", "Enter Client Payments", "By &Client", "Phone List",
+    for (const char *c : {"&Clients", "Enter Client Payments", "By &Client", "Phone List",
                           "Enter a New Time Log", "Test Invoice", "Currenc&y Information"})
         menu->menuCommand(c)->trigger();
     QStringList texts;
@@ -722,7 +722,7 @@ void TestMenuForm::commandsOfScreensNotBuiltYet()
         QCOMPARE(m.buttons, ui::Buttons(QMessageBox::Ok));
         texts << m.text;
     }
-    QCOMPARE(texts, QStringList({"\"Clients\" is not available yet.", "\"Client Types\" is not available yet.",
+    QCOMPARE(texts, QStringList({"\"Clients\" is not available yet.",
                                  "\"Enter Client Payments\" is not available yet.", "\"By Client\" is not available yet.",
                                  "\"Phone List\" is not available yet.", "\"Enter a New Time Log\" is not available yet.",
                                  "\"Test Invoice\" is not available yet.",
