@@ -395,14 +395,14 @@ void TestProjectForms::notesDialogStampsAndSaves()
         f->DateTimeBtnClick();
         if (f->CommentsMemo->textCursor().position() != f->CommentsMemo->toPlainText().size())
             return -2;
-        f->CommentsMemo->insertPlainText("Sent the spec.");
+        f->CommentsMemo->insertPlainText("Sent the quote.");
         f->OkBtnClick();
         return d->result();
     });
     QCOMPARE(dialog.EditJobNotes(4, "EDI Order Interface"), int(QDialog::Accepted));
     const QString notes = c.db().scalar("SELECT Comments FROM Jobs WHERE ID = 4").toString();
     QVERIFY2(QRegularExpression("^First call\\.\n\n\\d\\d-[A-Z][a-z]{2}-\\d{4} [A-Z][a-z]{2} \\d\\d:\\d\\d:\\d\\d  "
-                                "Sent the spec\\.$")
+                                "Sent the quote\\.$")
                  .match(notes)
                  .hasMatch(),
              qPrintable(notes));
