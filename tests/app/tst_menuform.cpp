@@ -731,6 +731,9 @@ void TestMenuForm::commandsOfScreensNotBuiltYet()
 
     for (const char *c : {"&Clients", "Client &Types", "Enter Client Payments", "By &Client",
                           "Enter a New Time Log", "Currenc&y Information"})
+
+    for (const char *c : {"&Clients", "Enter Client Payments", "By &Client", "Phone List",
+                          "Enter a New Time Log", "Test Invoice", "Currenc&y Information"})
         menu->menuCommand(c)->trigger();
     QStringList texts;
     for (const MessageShown &m : messages.shown()) {
@@ -739,6 +742,8 @@ void TestMenuForm::commandsOfScreensNotBuiltYet()
         texts << m.text;
     }
     QCOMPARE(texts, QStringList({"\"Client Types\" is not available yet.",
+
+    QCOMPARE(texts, QStringList({"\"Clients\" is not available yet.",
                                  "\"Enter Client Payments\" is not available yet.", "\"By Client\" is not available yet.",
                                  "\"Phone List\" is not available yet.", "\"Enter a New Time Log\" is not available yet.",
                                  "\"Test Invoice\" is not available yet."}));

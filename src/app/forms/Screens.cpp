@@ -54,6 +54,10 @@
 #include "setup/forms/BankAcctsWithCurrencyRptForm.h"
 #include "setup/forms/ExpenseCodesRptForm.h"
 #include "setup/forms/TaskCodesRptForm.h"
+#include "setup/forms/CodeListForms.h"
+#include "setup/forms/EditJobsCommentsForm.h"
+#include "setup/forms/EditJobsWithCurrencyForm.h"
+#include "setup/forms/SetupJobsForm.h"
 
 // Every screen the commands open by class name, one line each. A screen
 // that needs the start-up modules takes them from their instances.
@@ -165,4 +169,16 @@ void registerProgramScreens()
           [=] { return new TExpenseCodesRptForm(kvacct()->KVAcctDatabase.db(), kvacct()->CoName); });
     r.add(QStringLiteral("TTaskCodesRptForm"),
           [=] { return new TTaskCodesRptForm(kvacct()->KVAcctDatabase.db(), kvacct()->CoName); });
+
+    // Projects and code lists
+    auto setup = [=] { return SetupContext::from(*kvacct()); };
+    r.add(QStringLiteral("TSetupJobsForm"), [=] { return new TSetupJobsForm(setup(), kvacct()->MultiCurrencyFlag); });
+    r.add(QStringLiteral("TEditJobsWithCurrencyForm"),
+          [=] { return new TEditJobsWithCurrencyForm(setup(), kvacct()->MultiCurrencyFlag); });
+    r.add(QStringLiteral("TEditJobsCommentsForm"), [=] { return new TEditJobsCommentsForm(setup()); });
+    r.add(QStringLiteral("TSetupTaskCodesForm"), [=] { return new TSetupTaskCodesForm(setup()); });
+    r.add(QStringLiteral("TSetupExpenseCodesForm"), [=] { return new TSetupExpenseCodesForm(setup()); });
+    r.add(QStringLiteral("TSetupCltTypesForm"), [=] { return new TSetupCltTypesForm(setup()); });
+    r.add(QStringLiteral("TSetupBankAcctsForm"), [=] { return new TSetupBankAcctsForm(setup()); });
+    r.add(QStringLiteral("TSetupInvTypesForm"), [=] { return new TSetupInvTypesForm(setup()); });
 }

@@ -1,0 +1,466 @@
+#include "setup/forms/CodeListForms.h"
+
+#include "app/forms/ScreenRegistry.h"
+#include "platform/core/NumberMask.h"
+#include "platform/ui/Messages.h"
+#include "platform/ui/SendKeys.h"
+#include "setup/forms/TableEditSource.h"
+
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QStyledItemDelegate>
+#include <QTableWidget>
+#include <QVBoxLayout>
+
+namespace {
+
+QString anchorLink(const QString &anchor, const QString &text)
+{
+    return QStringLiteral("<a href=\"%1\">%2</a>").arg(anchor, text);
+}
+
+// Alignment and in-place editors by column kind (DataGridGetAlignment).
+class CodeCellDelegate : public QStyledItemDelegate
+{
+public:
+    CodeCellDelegate(QVector<TCodeListForm::CellKind> kinds, QObject *parent)
+        : QStyledItemDelegate(parent), m_kinds(std::move(kinds))
+    {
+    }
+
+    QWidget *createEditor(QWidget *parent, const QStyleOptionViewItem &option, const QModelIndex &index) const override
+    {
+        QWidget *w = QStyledItemDelegate::createEditor(parent, option, index);
+        if (auto *e = qobject_cast<QLineEdit *>(w); e && kind(index.column()) == TCodeListForm::CellKind::Flag) {
+            connect(e, &QLineEdit::textEdited, e, [e](const QString &text) {
+                const int pos = e->cursorPosition();
+                e->setText(text.toUpper());
+                e->setCursorPosition(pos);
+            });
+        }
+        return w;
+    }
+
+protected:
+    void initStyleOption(QStyleOptionViewItem *option, const QModelIndex &index) const override
+    {
+        QStyledItemDelegate::initStyleOption(option, index);
+        switch (kind(index.column())) {
+        case TCodeListForm::CellKind::Rate: option->displayAlignment = Qt::AlignRight | Qt::AlignVCenter; break;
+        case TCodeListForm::CellKind::Flag: option->displayAlignment = Qt::AlignCenter; break;
+        default: option->displayAlignment = Qt::AlignLeft | Qt::AlignVCenter; break;
+        }
+    }
+
+private:
+    TCodeListForm::CellKind kind(int col) const
+    {
+        return col >= 1 && col <= m_kinds.size() ? m_kinds.at(col - 1) : TCodeListForm::CellKind::Text;
+    }
+    QVector<TCodeListForm::CellKind> m_kinds;
+};
+
+const QString rateLoaded = QStringLiteral("#####0.00");
+const QString rateTyped = QStringLiteral("####0.00");
+
+} // namespace
+
+TCodeListForm::TCodeListForm(const SetupContext &context, Layout layout, QWidget *parent)
+    : QDialog(parent), m_setup(std::make_unique<TSetupDM>(context)), m_layout(std::move(layout))
+{
+    setObjectName(m_layout.objectName);
+    setWindowTitle(m_layout.caption);
+    setProperty("helpContext", m_layout.helpContext);
+    resize(640, 420);
+
+    QStringList links;
+    for (const auto &[anchor, text] : std::as_const(m_layout.links))
+        links << anchorLink(anchor, text);
+    AdvPanel1 = new QLabel(links.join(QStringLiteral("&nbsp;&nbsp;&nbsp;")), this);
+    AdvPanel1->setObjectName(QStringLiteral("AdvPanel1"));
+    AdvPanel1->setTextFormat(Qt::RichText);
+    HTMLabel1 = new QLabel(anchorLink(QStringLiteral("close"), QStringLiteral("Close")), this);
+    HTMLabel1->setObjectName(QStringLiteral("HTMLabel1"));
+
+    const int cols = int(m_layout.columns.size());
+    DataGrid = new QTableWidget(InitialRows, cols + 2, this);
+    DataGrid->setObjectName(QStringLiteral("DataGrid"));
+    QStringList headings{QString()};
+    QVector<CellKind> kinds;
+    for (const Column &c : std::as_const(m_layout.columns)) {
+        headings << c.heading;
+        kinds << c.kind;
+    }
+    headings << QStringLiteral("ID");
+    DataGrid->setHorizontalHeaderLabels(headings);
+    DataGrid->horizontalHeader()->setDefaultAlignment(Qt::Alignment(QFlag(int(Qt::AlignCenter) | int(Qt::TextWordWrap))));
+    DataGrid->verticalHeader()->hide();
+    DataGrid->setItemDelegate(new CodeCellDelegate(kinds, DataGrid));
+    DataGrid->setColumnWidth(0, 18);
+    for (int i = 0; i < cols; ++i)
+        DataGrid->setColumnWidth(i + 1, m_layout.columns.at(i).width);
+    DataGrid->setColumnWidth(idColumn(), 56);
+    DataGrid->setColumnHidden(idColumn(), true);
+    DataGrid->setSelectionMode(QAbstractItemView::SingleSelection);
+    DataGrid->setEditTriggers(QAbstractItemView::AllEditTriggers);
+
+    auto *header = new QHBoxLayout;
+    header->addWidget(AdvPanel1, 1);
+    header->addWidget(HTMLabel1);
+    auto *main = new QVBoxLayout(this);
+    main->addLayout(header);
+    main->addWidget(DataGrid, 1);
+
+    connect(AdvPanel1, &QLabel::linkActivated, this, &TCodeListForm::AdvPanel1AnchorClick);
+    connect(HTMLabel1, &QLabel::linkActivated, this, [this] { HTMLabel1AnchorClick(); });
+    connect(DataGrid, &QTableWidget::cellChanged, this, &TCodeListForm::DataGridCellsChanged);
+    connect(DataGrid, &QTableWidget::currentCellChanged, this, [this](int, int, int prevRow, int prevCol) {
+        if (m_loading || m_reverting || prevRow < 0 || prevCol < 0)
+            return;
+        if (!DataGridCellChanging(prevRow, prevCol)) {
+            m_reverting = true;
+            DataGrid->setCurrentCell(prevRow, prevCol);
+            m_reverting = false;
+        }
+    });
+
+    LoadGrid();
+}
+
+TCodeListForm::~TCodeListForm()
+{
+    SetupTable &t = table();
+    if (t.isEditing())
+        t.Cancel();
+}
+
+SetupTable &TCodeListForm::table() const
+{
+    return *m_setup->Table(m_layout.table);
+}
+
+int TCodeListForm::idColumn() const
+{
+    return int(m_layout.columns.size()) + 1;
+}
+
+QString TCodeListForm::cellText(int row, int col) const
+{
+    const QTableWidgetItem *item = DataGrid->item(row, col);
+    return item ? item->text() : QString();
+}
+
+void TCodeListForm::setCellText(int row, int col, const QString &text)
+{
+    if (QTableWidgetItem *item = DataGrid->item(row, col))
+        item->setText(text);
+    else if (!text.isEmpty())
+        DataGrid->setItem(row, col, new QTableWidgetItem(text));
+}
+
+void TCodeListForm::DataGridCellsChanged(int row, int col)
+{
+    if (m_loading)
+        return;
+    m_changed = true;
+    // Flags are kept in capitals, whatever was typed.
+    if (col >= 1 && col <= m_layout.columns.size() && m_layout.columns.at(col - 1).kind == CellKind::Flag) {
+        const QString text = cellText(row, col);
+        if (text != text.toUpper())
+            setCellText(row, col, text.toUpper());
+    }
+}
+
+bool TCodeListForm::DataGridCellChanging(int row, int col)
+{
+    if (row < 0 || col < 1 || col > m_layout.columns.size())
+        return true;
+    const QString text = cellText(row, col);
+    switch (m_layout.columns.at(col - 1).kind) {
+    case CellKind::Rate: {
+        if (text.trimmed().isEmpty())
+            return true;
+        double rate = 0;
+        if (!ParseRegionalNumber(text, &rate)) {
+            ui::Messages::show(QStringLiteral("Invalid Rate entered.  Please try again."), QString(),
+                               ui::MsgIcon::None, QMessageBox::Ok);
+            return false;
+        }
+        const bool wasChanged = m_changed;
+        setCellText(row, col, FormatRealMask(rate, rateTyped));
+        m_changed = wasChanged || text != cellText(row, col);
+        return true;
+    }
+    case CellKind::Flag: {
+        const QString flag = text.toUpper();
+        if (flag.isEmpty() || flag == QLatin1String("Y") || flag == QLatin1String("N"))
+            return true;
+        ui::Messages::show(QStringLiteral("Please enter \"Y\" for Yes, or \"N\" for No."), QString(),
+                           ui::MsgIcon::None, QMessageBox::Ok);
+        return false;
+    }
+    default:
+        return true;
+    }
+}
+
+void TCodeListForm::AdvPanel1AnchorClick(const QString &anchor)
+{
+    if (anchor == QLatin1String("new"))
+        NewRow();
+    else if (anchor == QLatin1String("delete"))
+        DeleteCurrentRow();
+    else if (anchor == QLatin1String("save"))
+        SaveGrid();
+    else if (anchor == QLatin1String("print"))
+        PrintList();
+    else if (anchor == QLatin1String("help")) {
+        DataGrid->setFocus();
+        SendKey(vk::F1);
+    }
+}
+
+void TCodeListForm::LoadGrid()
+{
+    m_loading = true;
+    const int cols = DataGrid->columnCount();
+    for (int r = 0; r < DataGrid->rowCount(); ++r)
+        for (int c = 1; c < cols; ++c)
+            if (QTableWidgetItem *item = DataGrid->item(r, c))
+                item->setText(QString());
+    const RecordSet rows = table().rows();
+    if (rows.size() > DataGrid->rowCount())
+        DataGrid->setRowCount(int(rows.size()));
+    for (int r = 0; r < rows.size(); ++r) {
+        const Record &rec = rows.at(r);
+        for (int i = 0; i < m_layout.columns.size(); ++i) {
+            const Column &c = m_layout.columns.at(i);
+            QString text;
+            switch (c.kind) {
+            case CellKind::Rate: text = FormatRealMask(rec.real(c.field), rateLoaded); break;
+            case CellKind::Flag: text = rec.flag(c.field) ? QStringLiteral("Y") : QStringLiteral("N"); break;
+            default: text = rec.text(c.field); break;
+            }
+            setCellText(r, i + 1, text);
+        }
+        setCellText(r, idColumn(), QString::number(rec.integer(QStringLiteral("ID"))));
+    }
+    if (DataGrid->rowCount() > 0)
+        DataGrid->setCurrentCell(0, 1);
+    m_changed = false;
+    m_loading = false;
+}
+
+bool TCodeListForm::rowIsEmpty(int row) const
+{
+    if (!m_layout.emptyWhenAllBlank)
+        return cellText(row, m_layout.descrColumn).trimmed().isEmpty();
+    for (int i = 0; i < m_layout.columns.size(); ++i)
+        if (!cellText(row, i + 1).trimmed().isEmpty())
+            return false;
+    return true;
+}
+
+void TCodeListForm::NewRow()
+{
+    for (int r = 0; r < DataGrid->rowCount(); ++r) {
+        if (rowIsEmpty(r) && cellText(r, idColumn()).trimmed().isEmpty()) {
+            DataGrid->setCurrentCell(r, 1);
+            return;
+        }
+    }
+    DataGrid->setRowCount(DataGrid->rowCount() + 1);
+    DataGrid->setCurrentCell(DataGrid->rowCount() - 1, 1);
+}
+
+void TCodeListForm::DeleteCurrentRow()
+{
+    const int row = DataGrid->currentRow();
+    if (row < 0 || cellText(row, m_layout.descrColumn).trimmed().isEmpty())
+        return;
+    const QString name = cellText(row, m_layout.descrColumn);
+    bool ok = false;
+    qint64 id = cellText(row, idColumn()).trimmed().toLongLong(&ok);
+    if (!ok)
+        id = -1;
+    if (!ui::Messages::confirm(QStringLiteral("Delete \"") + name + QStringLiteral("\"?")))
+        return;
+    if (id > 0)
+        m_layout.deleteRow(*m_setup, id, name);
+    LoadGrid();
+}
+
+void TCodeListForm::storeRow(int row)
+{
+    SetupTable &t = table();
+    db::EditBuffer &b = t.buffer();
+    for (int i = 0; i < m_layout.columns.size(); ++i) {
+        const Column &c = m_layout.columns.at(i);
+        const QString text = cellText(row, i + 1).trimmed();
+        switch (c.kind) {
+        case CellKind::Rate: {
+            double rate = 0;
+            b.setValue(c.field, ParseRegionalNumber(text, &rate) ? rate : 0.0);
+            break;
+        }
+        case CellKind::Flag: b.setValue(c.field, text == QLatin1String("Y")); break;
+        default: b.setValue(c.field, text); break;
+        }
+    }
+}
+
+void TCodeListForm::SaveGrid()
+{
+    SetupTable &t = table();
+    for (int r = 0; r < DataGrid->rowCount(); ++r) {
+        bool ok = false;
+        qint64 id = cellText(r, idColumn()).trimmed().toLongLong(&ok);
+        if (!ok)
+            id = -1;
+        if (rowIsEmpty(r))
+            continue;
+        // A failed row stops the save there and keeps the grid as typed.
+        try {
+            if (id > 0) {
+                if (!t.row(id))
+                    continue;
+                t.Edit(id);
+            } else {
+                t.Append();
+            }
+            storeRow(r);
+            t.Post();
+        } catch (...) {
+            t.Cancel();
+            throw;
+        }
+    }
+    m_changed = false;
+    LoadGrid();
+}
+
+void TCodeListForm::PrintList()
+{
+    const ui::Button answer = ui::Messages::askYesNoCancel(QStringLiteral("Save Information?"));
+    if (answer == QMessageBox::Cancel)
+        return;
+    if (answer == QMessageBox::Yes)
+        SaveGrid();
+    QObject *report = ScreenRegistry::instance().create(m_layout.report);
+    if (!report) {
+        ui::Messages::show(QStringLiteral("\"Print\" is not available yet."), QStringLiteral("Not Available"),
+                           ui::MsgIcon::Information, QMessageBox::Ok);
+        return;
+    }
+    if (!report->parent())
+        report->setParent(this);
+    QMetaObject::invokeMethod(report, "Preview");
+}
+
+void TCodeListForm::HTMLabel1AnchorClick()
+{
+    if (m_changed) {
+        const ui::Button answer = ui::Messages::askYesNoCancel(QStringLiteral("Save Information?"));
+        if (answer == QMessageBox::Cancel)
+            return;
+        if (answer == QMessageBox::Yes)
+            SaveGrid();
+    }
+    m_closing = true;
+    QDialog::reject();
+}
+
+void TCodeListForm::reject()
+{
+    // Esc and the close box ask as the Close link does.
+    if (m_closing)
+        QDialog::reject();
+    else
+        HTMLabel1AnchorClick();
+}
+
+// ---------------------------------------------------------------------------
+
+namespace {
+
+using Links = QVector<QPair<QString, QString>>;
+
+Links links(std::initializer_list<std::pair<const char *, const char *>> list)
+{
+    Links out;
+    for (const auto &[a, t] : list)
+        out.append({QString::fromLatin1(a), QString::fromLatin1(t)});
+    return out;
+}
+
+} // namespace
+
+TSetupTaskCodesForm::TSetupTaskCodesForm(const SetupContext &context, QWidget *parent)
+    : TCodeListForm(context,
+                    {QStringLiteral("SetupTaskCodesForm"), QStringLiteral("Task Codes"), 33500,
+                     QStringLiteral("TaskCodesTbl"),
+                     {{QStringLiteral("Description"), QStringLiteral("Descr"), 270},
+                      {QStringLiteral("Rate"), QStringLiteral("Rate"), 87, CellKind::Rate},
+                      {QStringLiteral("Non Hourly?"), QStringLiteral("NonHourly"), 75, CellKind::Flag},
+                      {QStringLiteral("Flat Rate?"), QStringLiteral("FlatRate"), 40, CellKind::Flag},
+                      {QStringLiteral("Use as Default Description?"), QStringLiteral("UseAsDefaultDescr"), 87,
+                       CellKind::Flag}},
+                     links({{"new", "New Task"}, {"delete", "Delete Task"}, {"save", "Save"}, {"print", "Print"},
+                            {"help", "Help"}}),
+                     QStringLiteral("TTaskCodesRptForm"), 1, false,
+                     [](TSetupDM &dm, qint64 id, const QString &name) { dm.DeleteTaskCode(id, name); }},
+                    parent)
+{
+}
+
+TSetupExpenseCodesForm::TSetupExpenseCodesForm(const SetupContext &context, QWidget *parent)
+    : TCodeListForm(context,
+                    {QStringLiteral("SetupExpenseCodesForm"), QStringLiteral("Expense Codes"), 34000,
+                     QStringLiteral("ExpCodesTbl"),
+                     {{QStringLiteral("Description"), QStringLiteral("Descr"), 270}},
+                     links({{"new", "New Expense"}, {"delete", "Delete Expense"}, {"save", "Save"},
+                            {"print", "Print"}, {"help", "Help"}}),
+                     QStringLiteral("TExpenseCodesRptForm"), 1, false,
+                     [](TSetupDM &dm, qint64 id, const QString &name) { dm.DeleteExpenseCode(id, name); }},
+                    parent)
+{
+}
+
+TSetupCltTypesForm::TSetupCltTypesForm(const SetupContext &context, QWidget *parent)
+    : TCodeListForm(context,
+                    {QStringLiteral("SetupCltTypesForm"), QStringLiteral("Client Types"), 33000,
+                     QStringLiteral("CltTypesTbl"),
+                     {{QStringLiteral("Description"), QStringLiteral("Descr"), 270}},
+                     links({{"new", "New Type"}, {"delete", "Delete Type"}, {"save", "Save"}, {"print", "Print"},
+                            {"help", "Help"}}),
+                     QStringLiteral("TCltTypesRptForm"), 1, false,
+                     [](TSetupDM &dm, qint64 id, const QString &name) { dm.DeleteClientType(id, name); }},
+                    parent)
+{
+}
+
+TSetupBankAcctsForm::TSetupBankAcctsForm(const SetupContext &context, QWidget *parent)
+    : TCodeListForm(context,
+                    {QStringLiteral("SetupBankAcctsForm"), QStringLiteral("Bank/Checking Accounts"), 34500,
+                     QStringLiteral("BankAcctTbl"),
+                     {{QStringLiteral("Account Name"), QStringLiteral("AcctName"), 270}},
+                     links({{"delete", "Delete Account"}, {"save", "Save"}, {"print", "Print"}, {"help", "Help"}}),
+                     QStringLiteral("TBankAcctsRptForm"), 1, false,
+                     [](TSetupDM &dm, qint64 id, const QString &name) { dm.DeleteBankAccount(id, name); }},
+                    parent)
+{
+}
+
+TSetupInvTypesForm::TSetupInvTypesForm(const SetupContext &context, QWidget *parent)
+    : TCodeListForm(context,
+                    {QStringLiteral("SetupInvTypesForm"), QStringLiteral("Invoice Types"), 33000,
+                     QStringLiteral("InvTypesTbl"),
+                     {{QStringLiteral("Invoice Code"), QStringLiteral("InvoiceType"), 79},
+                      {QStringLiteral("Invoice Description"), QStringLiteral("InvoiceDescr"), 281}},
+                     links({{"delete", "Delete Invoice Type"}, {"save", "Save"}, {"help", "Help"}}), QString(), 2,
+                     true, [](TSetupDM &dm, qint64 id, const QString &name) { dm.DeleteInvoiceType(id, name); }},
+                    parent)
+{
+}

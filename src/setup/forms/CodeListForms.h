@@ -1,0 +1,121 @@
+#pragma once
+
+#include "setup/SetupDM.h"
+
+#include <QDialog>
+#include <functional>
+#include <memory>
+
+class QLabel;
+class QTableWidget;
+
+// The spreadsheet-like editors of the short code tables: every grid row is
+// one table row (its key in a hidden last column), typed in place and saved
+// all at once; deletes go through the data module, which refuses codes still
+// in use. Grid rows count from 0 here; the header is the grid's own.
+class TCodeListForm : public QDialog
+{
+    Q_OBJECT
+public:
+    static constexpr int InitialRows = 1000;
+
+    enum class CellKind { Text, Rate, Flag };
+    struct Column
+    {
+        QString heading;
+        QString field;
+        int width;
+        CellKind kind = CellKind::Text;
+    };
+    struct Layout
+    {
+        QString objectName;
+        QString caption;
+        int helpContext;
+        QString table; // component name in TSetupDM
+        QVector<Column> columns;
+        // Anchor and text of each header link.
+        QVector<QPair<QString, QString>> links;
+        QString report;      // list report's class name; empty for none
+        int descrColumn = 1; // the grid column that names the row
+        // A row is empty only when every data column is (not the name alone).
+        bool emptyWhenAllBlank = false;
+        std::function<void(TSetupDM &, qint64, const QString &)> deleteRow;
+    };
+
+    ~TCodeListForm() override;
+
+    QLabel *AdvPanel1;
+    QLabel *HTMLabel1;
+    QTableWidget *DataGrid;
+
+    bool changed() const { return m_changed; }
+    TSetupDM &setup() { return *m_setup; }
+    // The hidden key column.
+    int idColumn() const;
+    QString cellText(int row, int col) const;
+    void setCellText(int row, int col, const QString &text);
+
+    void AdvPanel1AnchorClick(const QString &anchor);
+    void HTMLabel1AnchorClick();
+    void NewRow();
+    void DeleteCurrentRow();
+    void SaveGrid();
+    void PrintList();
+    void LoadGrid();
+    // Leaving a cell: false (after the message) when its text may not stay.
+    bool DataGridCellChanging(int row, int col);
+
+protected:
+    TCodeListForm(const SetupContext &context, Layout layout, QWidget *parent);
+    void reject() override;
+
+private:
+    SetupTable &table() const;
+    bool rowIsEmpty(int row) const;
+    void storeRow(int row);
+    void DataGridCellsChanged(int row, int col);
+
+    std::unique_ptr<TSetupDM> m_setup;
+    Layout m_layout;
+    bool m_changed = false;
+    bool m_loading = false;
+    bool m_reverting = false;
+    bool m_closing = false;
+};
+
+class TSetupTaskCodesForm : public TCodeListForm
+{
+    Q_OBJECT
+public:
+    explicit TSetupTaskCodesForm(const SetupContext &context, QWidget *parent = nullptr);
+};
+
+class TSetupExpenseCodesForm : public TCodeListForm
+{
+    Q_OBJECT
+public:
+    explicit TSetupExpenseCodesForm(const SetupContext &context, QWidget *parent = nullptr);
+};
+
+class TSetupCltTypesForm : public TCodeListForm
+{
+    Q_OBJECT
+public:
+    explicit TSetupCltTypesForm(const SetupContext &context, QWidget *parent = nullptr);
+};
+
+// Bank accounts of a company that keeps one currency.
+class TSetupBankAcctsForm : public TCodeListForm
+{
+    Q_OBJECT
+public:
+    explicit TSetupBankAcctsForm(const SetupContext &context, QWidget *parent = nullptr);
+};
+
+class TSetupInvTypesForm : public TCodeListForm
+{
+    Q_OBJECT
+public:
+    explicit TSetupInvTypesForm(const SetupContext &context, QWidget *parent = nullptr);
+};

@@ -1,0 +1,42 @@
+#pragma once
+
+#include "platform/ui/DataBinding.h"
+
+class SetupTable;
+
+// Lets bound controls show and edit the row a reference table holds in edit
+// or insert: values shown through the field's display format, typed text
+// read back by the field's type (numbers and amounts in the regional
+// separators, dates as shown or in the short date format). Every field the
+// table's rules change in turn, calculated ones included, is announced.
+class TableEditSource : public ui::DataSource
+{
+    Q_OBJECT
+public:
+    TableEditSource(SetupTable &table, QObject *parent = nullptr);
+
+    QVariant value(const QString &field) const override;
+    void setValue(const QString &field, const QVariant &value) override;
+    QString displayText(const QString &field) const override;
+    // After the table was put into edit or insert: every control reads anew.
+    void reload() { emit changed(QString()); }
+
+    // Typed text as the stored value of a field; an invalid QVariant when the
+    // text cannot be read as the field's type (empty text is NULL).
+    QVariant fromText(const QString &field, const QString &text) const;
+
+private:
+    SetupTable &m_table;
+};
+
+// A number typed with the regional separators (group separators and blanks
+// ignored); false when it is none.
+bool ParseRegionalNumber(const QString &text, double *value);
+// A date typed as the screens show it ("05-Mar-2009") or in the regional
+// short date format; an invalid date when it is neither.
+QDate ParseTypedDate(const QString &text);
+// The date format of a masked date edit: the short date format with two
+// places for day and month and "/" between the parts, as the mask has them.
+QString MaskedDateFormat();
+// A date edit mask ("!99/99/0000;1;_") as a line edit's input mask.
+QString InputMaskOf(const QString &editMask);
