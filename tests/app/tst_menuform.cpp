@@ -712,48 +712,34 @@ void TestMenuForm::dockedViewsAreSingleInstances()
 
 void TestMenuForm::commandsOfScreensNotBuiltYet()
 {
-    // Stand in "not built" for a command of each way of opening a screen, so
-    // the test does not depend on which screens the program registers.
-    const ScopedScreen modalScreen("TSetupCltTypesForm", {});
-    const ScopedScreen windowScreen("TViewClientPaymentsForm", {});
-    const ScopedScreen billingsScreen("TViewClientBillingsForm", {});
-    const ScopedScreen previewScreen("TClientsRptForm", {});
-    const ScopedScreen timeLogScreen("TEditBillingTimeForm", {});
-    const ScopedScreen testInvoiceScreen("TTestXPosForm", {});
     ScriptedMessages messages;
     auto kvacct = startModule();
     auto menu = startMenu(*kvacct);
-    for (const char *c : {"Client &Types", "Enter Client Payments", "By &Client", "Phone List",
-                          "Enter a New Time Log", "Test Invoice"})
-
-    for (const char *c : {"&Clients", "Client &Types", "Enter Client Payments", "By &Client", "Phone List",
-                          "Test Invoice", "Currenc&y Information"})
-
-    for (const char *c : {"&Clients", "Client &Types", "Enter Client Payments", "By &Client",
-                          "Enter a New Time Log", "Currenc&y Information"})
-
-    for (const char *c : {"&Clients", "Enter Client Payments", "By &Client", "Phone List",
-                          "Enter a New Time Log", "Test Invoice", "Currenc&y Information"})
-        menu->menuCommand(c)->trigger();
     QStringList texts;
-    for (const MessageShown &m : messages.shown()) {
-        QCOMPARE(m.title, QString("Not Available"));
-        QCOMPARE(m.buttons, ui::Buttons(QMessageBox::Ok));
-        texts << m.text;
+    {
+        // Stand in "not built" for a command of each way of opening a screen,
+        // so the test does not depend on which screens the program registers.
+        const ScopedScreen modalScreen("TSetupCltTypesForm", {});
+        const ScopedScreen windowScreen("TViewClientPaymentsForm", {});
+        const ScopedScreen billingsScreen("TViewClientBillingsForm", {});
+        const ScopedScreen previewScreen("TClientsRptForm", {});
+        const ScopedScreen timeLogScreen("TEditBillingTimeForm", {});
+        const ScopedScreen testInvoiceScreen("TTestXPosForm", {});
+        for (const char *c : {"Client &Types", "Enter Client Payments", "By &Client", "Phone List",
+                              "Enter a New Time Log", "Test Invoice"})
+            menu->menuCommand(c)->trigger();
+        for (const MessageShown &m : messages.shown()) {
+            QCOMPARE(m.title, QString("Not Available"));
+            QCOMPARE(m.buttons, ui::Buttons(QMessageBox::Ok));
+            texts << m.text;
+        }
+        QCOMPARE(texts, QStringList({"\"Client Types\" is not available yet.",
+                                     "\"Enter Client Payments\" is not available yet.",
+                                     "\"By Client\" is not available yet.", "\"Phone List\" is not available yet.",
+                                     "\"Enter a New Time Log\" is not available yet.",
+                                     "\"Test Invoice\" is not available yet."}));
+        QVERIFY(dockedClassNames(*menu).isEmpty());
     }
-    QCOMPARE(texts, QStringList({"\"Client Types\" is not available yet.",
-
-    QCOMPARE(texts, QStringList({"\"Clients\" is not available yet.",
-                                 "\"Enter Client Payments\" is not available yet.", "\"By Client\" is not available yet.",
-                                 "\"Phone List\" is not available yet.", "\"Enter a New Time Log\" is not available yet.",
-                                 "\"Test Invoice\" is not available yet."}));
-
-                                 "\"Phone List\" is not available yet.",
-                                 "\"Test Invoice\" is not available yet.",
-
-                                 "\"Enter a New Time Log\" is not available yet.",
-                                 "\"Currency Information\" is not available yet."}));
-    QVERIFY(dockedClassNames(*menu).isEmpty());
 
     // Print commands whose reports exist open them in their previews.
     TCaptureSink sink;
@@ -1148,7 +1134,8 @@ void TestMenuForm::builtScreensOpen()
     QCOMPARE(titles, (QStringList{"Set Invoice Number", "Currency Information", "Track Start/Stop Times",
                                   "Invoice Logo", "Invoice Terms", "Invoice Font", "Invoice Language"}));
 
-    menu->menuCommand("Set Last Invoice Number")->trigger();
+    // A new time log starts with the current employee.
+    titles.clear();
     kvacct->CurrentEmpId = 2;
     stubs.real = [&](QDialog *d) {
         titles << d->windowTitle();
@@ -1157,7 +1144,7 @@ void TestMenuForm::builtScreensOpen()
         return int(QDialog::Rejected);
     };
     menu->menuCommand("Enter a New Time Log")->trigger();
-    QCOMPARE(titles, QStringList({"Set Invoice Number", "New Time Log", "Marco Reyes"}));
+    QCOMPARE(titles, QStringList({"New Time Log", "Marco Reyes"}));
     QCOMPARE(messages.count(), 0);
 }
 
