@@ -3,10 +3,12 @@
 #include "app/forms/ScreenRegistry.h"
 #include "platform/ui/Messages.h"
 #include "platform/ui/ModalRunner.h"
+#include "print/CaptureSink.h"
 #include "print/forms/ExportGridsForm.h"
 #include "time/TimeDM.h"
 #include "time/forms/EnterTimeLogsForm.h"
 #include "time/forms/FilterTimeLogsForm.h"
+#include "time/forms/TimeLogsByEmployeeDateRptForm.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -312,6 +314,20 @@ private slots:
         ScriptedMessages box;
         view.AdvPanel1AnchorClick("print");
         QCOMPARE(box.last().text, QString("\"Print\" is not available yet."));
+    }
+
+    void printOpensTheReportOfItsSortOrder()
+    {
+        TimeViews f;
+        TEnterTimeLogs800Form view(f.kv);
+        const ScopedScreen report("TTimeLogsByEmployeeDateRptForm",
+                                  [] { return new TTimeLogsByEmployeeDateRptForm; });
+        ScriptedMessages box;
+        TCaptureSink sink;
+        view.AdvPanel1AnchorClick("print");
+        QCOMPARE(box.count(), 0);
+        QCOMPARE(sink.reports.size(), 1);
+        QVERIFY(sink.reports[0].pageCount >= 1);
     }
 
     void hintsShowOnlyInTheGrid()

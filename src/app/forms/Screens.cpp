@@ -27,6 +27,14 @@
 #include "time/forms/EnterExpensesForm.h"
 #include "time/forms/ExpenseEditor.h"
 #include "time/forms/EnterTimeLogsForm.h"
+#include "time/forms/TimeLogsByClientDateRptForm.h"
+#include "time/forms/TimeLogsByClientEmployeeRptForm.h"
+#include "time/forms/TimeLogsByClientJobEmployeeRptForm.h"
+#include "time/forms/TimeLogsByClientJobEmployeeTaskRptForm.h"
+#include "time/forms/TimeLogsByClientJobRptForm.h"
+#include "time/forms/TimeLogsByClientJobTaskRptForm.h"
+#include "time/forms/TimeLogsByDateRptForm.h"
+#include "time/forms/TimeLogsByEmployeeDateRptForm.h"
 #include "setup/forms/SetupClientsForm.h"
 #include "setup/forms/SetupContactsForm.h"
 #include "setup/forms/SelectInvoiceFormatForm.h"
@@ -145,6 +153,14 @@ void registerProgramScreens()
     r.add(QStringLiteral("TNewTimeTrackerForm"), [=] { return new TNewTimeTrackerForm(*kvacct()); });
 
     // Reports
+    r.add<TTimeLogsByEmployeeDateRptForm>();
+    r.add<TTimeLogsByClientDateRptForm>();
+    r.add<TTimeLogsByClientEmployeeRptForm>();
+    r.add<TTimeLogsByClientJobRptForm>();
+    r.add<TTimeLogsByClientJobEmployeeRptForm>();
+    r.add<TTimeLogsByClientJobTaskRptForm>();
+    r.add<TTimeLogsByClientJobEmployeeTaskRptForm>();
+    r.add<TTimeLogsByDateRptForm>();
     r.add(QStringLiteral("TTestXPosForm"),
           [=] { return new TTestXPosForm(kvacct()->InvoiceFontName, kvacct()->LanguageMem); });
     r.add(QStringLiteral("TClientsBillingRptForm"),
