@@ -17,6 +17,9 @@
 #include "app/forms/SelectHomeViewForm.h"
 #include "app/forms/ViewLogForm.h"
 #include "billing/forms/EditInvoiceNumberForm.h"
+#include "billing/InvoiceScreenContext.h"
+#include "billing/forms/OverrideInvoiceForms.h"
+#include "billing/forms/SelectForInvoicingForm.h"
 #include "platform/ui/FormUtils.h"
 #include "platform/ui/HelpWindow.h"
 #include "platform/ui/Messages.h"
@@ -93,4 +96,9 @@ void registerProgramScreens()
           [=] { return new TSetupClientsForm(SetupScreenContext::from(*kvacct())); });
     r.add(QStringLiteral("TSetupContactsForm"),
           [=] { return new TSetupContactsForm(SetupScreenContext::from(*kvacct())); });
+
+    // Invoice creation: the wizard (opened by the Invoices view) and its help
+    r.add(QStringLiteral("TSelectForInvoicingForm"),
+          [=] { return new TSelectForInvoicingForm(InvoiceScreenContext::from(*kvacct())); });
+    r.add<TViewInvoiceTypesMessageForm>();
 }
