@@ -35,7 +35,7 @@ QLineEdit *boundEdit(QWidget *parent, const QString &name, const QString &field,
 
 bool isMoneyField(const QString &f)
 {
-    return f.endsWith(QLatin1String("Amt"), Qt::CaseInsensitive);
+    return f.contains(QLatin1String("Amt"), Qt::CaseInsensitive);
 }
 
 void addButtons(QDialog *d, QBoxLayout *into, QPushButton *&ok, QPushButton *&cancel)
