@@ -229,6 +229,11 @@ void TestSelectForInvoicing::cancelAndHelp()
     });
     TSelectForInvoicingForm w(f.context());
     w.show();
+    // "+" and "-" step the date a day and are not typed.
+    QTest::keyClick(w.InvDateEdit, Qt::Key_Plus, Qt::NoModifier);
+    QTest::keyClick(w.InvDateEdit, Qt::Key_Plus, Qt::NoModifier);
+    QTest::keyClick(w.InvDateEdit, Qt::Key_Minus, Qt::NoModifier);
+    QCOMPARE(w.dataModule().InvHdrMem.date("InvDate"), QDate::currentDate().addDays(1));
     w.HTMLabel2Click();
     QCOMPARE(opened, QStringList{"Type of Invoices"});
     messages.queue(QMessageBox::No);
