@@ -82,8 +82,30 @@ public:
     // posting New Invoice." and leaves the tables as before on any failure,
     // with the line named when one was billed meanwhile by someone else.
     int PostInvoice(int invoiceType);
-    // The number the last PostInvoice gave.
+    // The number the last PostInvoice gave, and the TypeInvoice it stored.
     int postedInvoiceNo() const { return m_postedInvNo; }
+    int postedInvoiceType() const { return m_postedType; }
+
+    // The terms phrases of a new invoice: the client's own, unless both are
+    // null, then the company's from Defaults (left as they are when Defaults
+    // has no row).
+    void SetTermsPhrases(int cltId);
+    // The comments a new invoice starts with: the client's, then the
+    // project's (jobId above 0) and the company's, each one that is not blank
+    // after a blank line when something came before it.
+    QString InvoiceCommentsFor(int cltId, int jobId, const QString &companyComments);
+    // Gives a line back its loaded values and description; the quantity and
+    // rate are stored first, so the override events run on the way.
+    void RestoreTimeLogLine(int row);
+    void RestoreExpenseLine(int row);
+    // The header totals follow an override of one line.
+    void AddToHeaderTotals(Money amtChange, Money taxChange);
+    // The currency the client is billed in, or none (unknown client or
+    // currency, or multi-currency off).
+    const BillingCurrency *ClientBillingCurrency(int cltId) const;
+    // The names the creation screens show.
+    QString ClientName(int cltId);
+    QString ProjectName(int jobId);
 
     // Gives back the open item of every invoice of an active client that
     // still owes money and has none.
@@ -113,6 +135,7 @@ private:
     db::FolderDatabase &m_companyDb;
     BillingContext m_ctx;
     int m_postedInvNo = 0;
+    int m_postedType = 0;
     QHash<int, QString> m_jobNames;
     bool m_jobNamesLoaded = false;
 };

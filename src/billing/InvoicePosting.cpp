@@ -82,6 +82,7 @@ int TInvoiceDM::PostInvoice(int invoiceType)
                                                                        : InvHdrMem.date(QStringLiteral("DueDate"));
     int invNo = 0;
     int invId = 0;
+    int storedType = 0;
     try {
         m_ctx.AddDebugLine(QStringLiteral("Start Transaction"));
         db::Transaction tx(db);
@@ -142,6 +143,7 @@ int TInvoiceDM::PostInvoice(int invoiceType)
         inv.setValue("InvTypeId", InvHdrMem.id(QStringLiteral("InvTypesId")));
         inv.setValue("DueDate", dueDate);
         invId = int(db.insert(QStringLiteral("Invoices"), inv));
+        storedType = inv.id(QStringLiteral("TypeInvoice"));
         m_ctx.AddDebugLine(QStringLiteral("Invoices Posted"));
 
         if ((invoiceType == 20 || invoiceType == 21) && !InvCmtsMem.isEmpty())
@@ -227,6 +229,7 @@ int TInvoiceDM::PostInvoice(int invoiceType)
         throw AppError(kPostError);
     }
     m_postedInvNo = invNo;
+    m_postedType = storedType;
     if (InvHdrMem.id(QStringLiteral("CltId")) > 0)
         loadJobs(InvHdrMem.id(QStringLiteral("CltId")));
     return invId;

@@ -17,6 +17,9 @@
 #include "app/forms/SelectHomeViewForm.h"
 #include "app/forms/ViewLogForm.h"
 #include "billing/forms/EditInvoiceNumberForm.h"
+#include "billing/InvoiceScreenContext.h"
+#include "billing/forms/OverrideInvoiceForms.h"
+#include "billing/forms/SelectForInvoicingForm.h"
 #include "platform/ui/FormUtils.h"
 #include "print/forms/TestXPosForm.h"
 #include "platform/ui/HelpWindow.h"
@@ -197,4 +200,9 @@ void registerProgramScreens()
     r.add(QStringLiteral("TSetupCltTypesForm"), [=] { return new TSetupCltTypesForm(setup()); });
     r.add(QStringLiteral("TSetupBankAcctsForm"), [=] { return new TSetupBankAcctsForm(setup()); });
     r.add(QStringLiteral("TSetupInvTypesForm"), [=] { return new TSetupInvTypesForm(setup()); });
+
+    // Invoice creation: the wizard (opened by the Invoices view) and its help
+    r.add(QStringLiteral("TSelectForInvoicingForm"),
+          [=] { return new TSelectForInvoicingForm(InvoiceScreenContext::from(*kvacct())); });
+    r.add<TViewInvoiceTypesMessageForm>();
 }

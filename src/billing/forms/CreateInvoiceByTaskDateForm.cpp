@@ -1,0 +1,103 @@
+#include "billing/forms/CreateInvoiceByTaskDateForm.h"
+
+#include "billing/InvoiceDM.h"
+#include "platform/ui/ModalRunner.h"
+
+#include <QTableWidget>
+
+TInvoicePreviewForm::Layout TCreateInvoiceByTaskDateForm::taskLayout()
+{
+    Layout l;
+    l.columns = 17;
+    l.kind = 8;
+    l.id = 9;
+    l.job = 10;
+    l.task = 11;
+    l.included = 12;
+    l.original = 14;
+    l.amt = 15;
+    l.tax = 16;
+    l.taskTotal = 12;
+    l.commentsHeading = 13;
+    l.commentsText = 14;
+    l.grandTotal = 16;
+    return l;
+}
+
+TCreateInvoiceByTaskDateForm::TCreateInvoiceByTaskDateForm(const InvoiceScreenContext &context, QWidget *parent)
+    : TInvoicePreviewForm(context, QStringLiteral("Invoice by Task / Date"), taskLayout(), parent)
+{
+    setObjectName(QStringLiteral("CreateInvoiceByTaskDateForm"));
+    DataGrid->horizontalHeaderItem(2)->setText(QStringLiteral("Task"));
+    useOwnDataModule();
+}
+
+int TCreateInvoiceByTaskDateForm::ShowByTaskDate(int cltId, int jobId, const QDate &invDate, const QDate &cutoff,
+                                                 bool closeJobs)
+{
+    m_typeBase = 22;
+    return show(cltId, jobId, invDate, cutoff, closeJobs);
+}
+
+int TCreateInvoiceByTaskDateForm::ShowByTask(int cltId, int jobId, const QDate &invDate, const QDate &cutoff,
+                                             bool closeJobs)
+{
+    setWindowTitle(QStringLiteral("Invoice by Task"));
+    m_typeBase = 23;
+    return show(cltId, jobId, invDate, cutoff, closeJobs);
+}
+
+int TCreateInvoiceByTaskDateForm::show(int cltId, int jobId, const QDate &invDate, const QDate &cutoff, bool closeJobs)
+{
+    setUpHeader(cltId, jobId, invDate, cutoff, closeJobs);
+    TInvoiceDM &dm = dataModule();
+    dm.LoadUnbilledTimeLogs(cltId, jobId, cutoff, true);
+    dm.LoadUnbilledExpenses(cltId, jobId, cutoff);
+    dm.InvHdrMem.setValue(QStringLiteral("InvComments"),
+                          dm.InvoiceCommentsFor(cltId, jobId, m_context.companyInvComments));
+    BuildInvoicePreview();
+    return ui::execModal(this);
+}
+
+void TCreateInvoiceByTaskDateForm::BuildInvoicePreview()
+{
+    TInvoiceDM &dm = dataModule();
+    beginBuild();
+    if (!dm.InvTimeLogMem.isEmpty()) {
+        addHeading(HoursHeading, QStringLiteral("    Hours:"));
+        int lastTask = -1;
+        QString lastDescr;
+        // Time without a task shows no line but stays on the invoice.
+        for (const Record &r : dm.InvTimeLogMem) {
+            const int task = r.id(QStringLiteral("TaskID"));
+            const QString descr = r.text(QStringLiteral("TaskDescr"));
+            if (task < 1 || descr.isEmpty())
+                continue;
+            if (lastTask >= 0 && task != lastTask)
+                addTotal(m_layout.taskTotal, QStringLiteral("Total for ") + lastDescr + QStringLiteral(":  "));
+            addLine(TimeLine, r.id(QStringLiteral("ID")), r.id(QStringLiteral("JobID")), task, descr,
+                    r.date(QStringLiteral("LogDate")), r.real(QStringLiteral("NoHoursBilled")),
+                    r.real(QStringLiteral("RateBilled")), r.money(QStringLiteral("AmtBilled")),
+                    r.money(QStringLiteral("TaxAmtBilled")));
+            lastTask = task;
+            lastDescr = descr;
+        }
+        if (lastTask >= 0)
+            addTotal(m_layout.taskTotal, QStringLiteral("Total for ") + lastDescr + QStringLiteral(":  "));
+        addTotal(HoursTotal, QStringLiteral("Total for Hours  "));
+    }
+    if (!dm.InvExpensesMem.isEmpty()) {
+        addHeading(ExpensesHeading, QStringLiteral("    Expenses:"));
+        for (const Record &r : dm.InvExpensesMem)
+            addLine(r.id(QStringLiteral("TypeExpense")), r.id(QStringLiteral("ID")), r.id(QStringLiteral("JobId")), 0,
+                    r.text(QStringLiteral("Descr")), r.date(QStringLiteral("ExpDate")),
+                    r.real(QStringLiteral("NoUnitsBilled")), r.real(QStringLiteral("RateBilled")),
+                    r.money(QStringLiteral("AmtBilled")), r.money(QStringLiteral("TaxAmtBilled")));
+        addTotal(ExpensesTotal, QStringLiteral("Total for Expenses  "));
+    }
+    addHeading(m_layout.commentsHeading, QStringLiteral("Invoice Comments"));
+    addCommentsText(m_layout.commentsText, dm.InvHdrMem.text(QStringLiteral("InvComments")), 0);
+    m_includeComments = true;
+    addTotal(m_layout.grandTotal, QStringLiteral("Total to Bill  "));
+    endBuild();
+}

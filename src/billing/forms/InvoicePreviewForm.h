@@ -1,0 +1,138 @@
+#pragma once
+
+#include "billing/InvoiceScreenContext.h"
+#include "platform/core/Money.h"
+
+#include <QDate>
+#include <QDialog>
+#include <memory>
+
+class TInvoiceDM;
+class EditBufferSource;
+class QDateEdit;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class QTableWidget;
+namespace ui { class RecordSource; }
+
+// The preview of one invoice before it is posted, shared by the creation
+// screens: lines grouped into sections with their totals, the comments, the
+// total to bill; ticking lines in and out, overriding and restoring them and
+// the comments, and posting. Each screen builds its own rows; the hidden
+// columns of a row carry its kind, ids, included state and amounts.
+class TInvoicePreviewForm : public QDialog
+{
+    Q_OBJECT
+public:
+    ~TInvoicePreviewForm() override;
+
+    QLineEdit *CltNameEdit;
+    QLabel *JobLabel;
+    QLineEdit *JobNameEdit;
+    QDateEdit *InvDateEdit;
+    QDateEdit *CutoffDateEdit;
+    QTableWidget *DataGrid;
+    QLabel *HTMLabel1;
+    QPushButton *OkBtn;
+    QPushButton *CancelBtn;
+
+    TInvoiceDM &dataModule() const { return *m_dm; }
+
+    // Row kinds every screen shares.
+    enum Kind {
+        TimeLine = 1,
+        EmployeeExpenseLine = 2,
+        VendorExpenseLine = 3,
+        ProjectHeading = 4,
+        ProjectCommentsHeading = 5,
+        ProjectCommentsText = 6,
+        ProjectTotal = 7,
+        HoursHeading = 8,
+        HoursTotal = 9,
+        ExpensesHeading = 10,
+        ExpensesTotal = 11,
+    };
+    // Where a screen keeps a row's state, and its own row kinds.
+    struct Layout
+    {
+        int columns = 16;
+        int kind = 8, id = 9, job = 10, task = -1, included = 11, original = 13, amt = 14, tax = 15;
+        int commentsHeading = 12, commentsText = 13, grandTotal = 15, taskTotal = -1;
+    };
+
+    // The row's kind, -1 when it has none.
+    int rowKind(int row) const;
+    bool rowIncluded(int row) const;
+    // A visible cell's text, for whoever reads the preview.
+    QString cellText(int row, int col) const;
+
+    void RecalcInvoicePreview();
+    // A click on the Select (col 0) or Override (col 1) box of a row, after
+    // the box took its new state.
+    void DataGridCheckBoxClick(int row, int col);
+    void OkBtnClick();
+    void CancelBtnClick();
+
+    // The invoice OK posted; 0 while none was.
+    int postedInvoiceId() const { return m_postedInvId; }
+
+protected:
+    TInvoicePreviewForm(const InvoiceScreenContext &context, const QString &caption, const Layout &layout,
+                        QWidget *parent);
+    // The screen's own data module, or one it borrows.
+    void useOwnDataModule();
+    void borrowDataModule(TInvoiceDM &dm);
+    // Header fields, client and project captions, terms.
+    void setUpHeader(int cltId, int jobId, const QDate &invDate, const QDate &cutoff, bool closeJobs);
+    void hideProject();
+
+    // Building.
+    void beginBuild();
+    void endBuild();
+    void addHeading(int kind, const QString &text);
+    void addTotal(int kind, const QString &text);
+    void addBlankRow();
+    void addLine(int kind, int id, int jobId, int taskId, const QString &descr, const QDate &date, double units,
+                 double rate, Money amt, Money tax);
+    // A comments text row (invoice comments or one project's).
+    void addCommentsText(int kind, const QString &text, int jobId);
+
+    const Layout m_layout;
+    const InvoiceScreenContext m_context;
+    int m_typeBase = 1;
+    bool m_includeComments = false;
+
+    void reject() override;
+    void closeEvent(QCloseEvent *event) override;
+
+private:
+    int addRow(int kind);
+    void setCell(int row, int col, const QString &text, bool bold = false, Qt::Alignment align = Qt::AlignLeft);
+    void setHidden(int row, int col, const QString &text);
+    QString hidden(int row, int col) const;
+    int hiddenInt(int row, int col) const;
+    Money hiddenMoney(int row, int col) const;
+    void showAmounts(int row, Money amt, Money tax, bool amountWhenZero, bool bold);
+    bool checked(int row, int col) const;
+
+    void OverrideLine(int row);
+    void RestoreLine(int row);
+    void refreshLineCells(int row, const class Record &r, bool time);
+    void OverrideCommentsRow(int row, bool on);
+    void OverrideProjectCommentsRow(int row, bool on);
+    int memoryRowOf(int row, bool *time) const;
+    int commentsRowOf(int jobId) const;
+    void printPosted();
+
+    std::unique_ptr<TInvoiceDM> m_ownDm;
+    TInvoiceDM *m_dm = nullptr;
+    EditBufferSource *m_hdrSource = nullptr;
+    ui::RecordSource *m_clientSource = nullptr;
+    ui::RecordSource *m_jobSource = nullptr;
+    int m_rowsUsed = 0;
+    int m_firstLineRow = -1;
+    bool m_filling = false;
+    bool m_closing = false;
+    int m_postedInvId = 0;
+};

@@ -1,0 +1,396 @@
+#include "CreationFixture.h"
+
+#include "app/forms/ScreenRegistry.h"
+#include "billing/forms/CreateInvoiceByTaskDateForm.h"
+#include "billing/forms/CreateMultiJobsInvoiceForm.h"
+#include "billing/forms/NewDetailJobsInvoiceWithCurrencyForm.h"
+#include "billing/forms/OverrideInvoiceForms.h"
+#include "platform/ui/Messages.h"
+#include "platform/ui/ModalRunner.h"
+
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QtTest>
+
+// A layout standing in for the invoice printouts.
+class FakeInvoiceLayout : public QObject
+{
+    Q_OBJECT
+public:
+    static inline QList<QList<int>> calls;
+    Q_INVOKABLE void PrintInvoice(int invId, int invNo, int type) { calls << QList<int>{invId, invNo, type}; }
+};
+
+// The invoice creation screens: what they show, what ticking and
+// overriding lines does to the totals, and what OK posts.
+class TestInvoiceCreation : public QObject
+{
+    Q_OBJECT
+private slots:
+    void detailPreviewUntickAndPost();
+    void overrideAndRestoreLine();
+    void commentsRow_data();
+    void commentsRow();
+    void closingMessages_data();
+    void closingMessages();
+    void failedPostKeepsScreenOpen();
+    void taskPreviewGroupsByTask_data();
+    void taskPreviewGroupsByTask();
+    void multiProjectPreviewAndComments();
+    void termsAndComments_data();
+    void termsAndComments();
+};
+
+namespace {
+const QDate kInvDate(2009, 1, 5);
+
+// Runs each screen shown modally through `work`; dialogs opened from the
+// screen go to `nested`.
+struct Runner
+{
+    std::function<void(TInvoicePreviewForm &)> work;
+    std::function<int(QDialog *)> nested;
+    ui::ScopedModalRunner runner{[this](QDialog *d) {
+        if (auto *screen = qobject_cast<TInvoicePreviewForm *>(d)) {
+            work(*screen);
+            return screen->result();
+        }
+        return nested ? nested(d) : int(QDialog::Rejected);
+    }};
+};
+
+int overrideHours(QDialog *d, const QString &hours, const QString &rate)
+{
+    auto *dialog = qobject_cast<TOverrideInvoiceLineForm *>(d);
+    dialog->QuantityBilledEdit->setText(hours);
+    emit dialog->QuantityBilledEdit->editingFinished();
+    dialog->RateBilledEdit->setText(rate);
+    emit dialog->RateBilledEdit->editingFinished();
+    dialog->OkBtn->click();
+    return dialog->result();
+}
+} // namespace
+
+void TestInvoiceCreation::detailPreviewUntickAndPost()
+{
+    CreationFixture f;
+    ui::ScriptedMessages messages;
+    QStringList before, after;
+    ScopedScreen layout("TInvoiceRptForm", [] { return new FakeInvoiceLayout; });
+    FakeInvoiceLayout::calls.clear();
+    Runner run;
+    run.work = [&](TInvoicePreviewForm &s) {
+        QCOMPARE(s.windowTitle(), QString("Detail Project Invoice"));
+        QCOMPARE(s.CltNameEdit->text(), QString("Harbor Lumber & Supply"));
+        QCOMPARE(s.JobNameEdit->text(), QString("Inventory Control System"));
+        before = CreationFixture::rows(s);
+        CreationFixture::click(s, CreationFixture::rowOf(s, 1, 1), 0); // untick 33
+        after = CreationFixture::rows(s);
+        s.OkBtn->click();
+    };
+    TNewDetailJobsInvoiceWithCurrencyForm screen(f.context());
+    screen.ShowForProject(1, 1, kInvDate, QDate(), false);
+
+    const QString comments = before.at(5).section('|', 1, 1);
+    QCOMPARE(before, QStringList({"8|    Hours:||", "1|Physical count entry screen.|262.50|",
+                                  "1|Layout of the count sheets.|168.75|", "9|Total for Hours  |431.25|",
+                                  "12|Invoice Comments||", "13|" + comments + "||", "15|Total to Bill  |431.25|"}));
+    QVERIFY(comments.endsWith("Company thanks"));
+    QCOMPARE(after.at(2), QString("1|Layout of the count sheets.||"));
+    QCOMPARE(after.at(3), QString("9|Total for Hours  |262.50|"));
+    QCOMPARE(after.at(6), QString("15|Total to Bill  |262.50|"));
+
+    const auto inv = f.invoice(5011);
+    QVERIFY(inv);
+    QCOMPARE(inv->integer("TypeInvoice"), 3);
+    QCOMPARE(inv->integer("JobId"), 1);
+    QCOMPARE(inv->money("InvAmt"), f.money("262.50"));
+    QCOMPARE(inv->text("InvCmts"), comments);
+    QCOMPARE(f.db().scalar("SELECT Billed FROM TimeLog WHERE ID = 32").toInt(), 1);
+    QCOMPARE(f.db().scalar("SELECT COALESCE(Billed, 0) FROM TimeLog WHERE ID = 33").toInt(), 0);
+    QCOMPARE(screen.postedInvoiceId(), inv->id("ID"));
+    // Then the invoice goes to its layout.
+    QCOMPARE(FakeInvoiceLayout::calls, (QList<QList<int>>{{inv->id("ID"), 5011, 3}}));
+    QCOMPARE(messages.count(), 0);
+}
+
+void TestInvoiceCreation::overrideAndRestoreLine()
+{
+    CreationFixture f;
+    ui::ScriptedMessages messages;
+    QStringList overridden, restored;
+    Runner run;
+    run.nested = [](QDialog *d) { return overrideHours(d, "2.5", "80"); };
+    run.work = [&](TInvoicePreviewForm &s) {
+        const int line = CreationFixture::rowOf(s, 1, 0);
+        CreationFixture::click(s, line, 1);
+        overridden = CreationFixture::rows(s);
+        QCOMPARE(s.cellText(line, 4), QString("2.50"));
+        QCOMPARE(s.cellText(line, 5), QString("80.00"));
+        CreationFixture::click(s, line, 1);
+        restored = CreationFixture::rows(s);
+        QCOMPARE(s.cellText(line, 4), QString("3.50"));
+        CreationFixture::click(s, line, 1); // and once more, to post
+        s.OkBtn->click();
+    };
+    TNewDetailJobsInvoiceWithCurrencyForm screen(f.context());
+    screen.ShowForProject(1, 1, kInvDate, QDate(), false);
+    QCOMPARE(overridden.at(1), QString("1|Physical count entry screen.|200.00|"));
+    QCOMPARE(overridden.at(3), QString("9|Total for Hours  |368.75|"));
+    QCOMPARE(restored.at(1), QString("1|Physical count entry screen.|262.50|"));
+    QCOMPARE(restored.at(6), QString("15|Total to Bill  |431.25|"));
+    const auto log = f.db().queryOne("SELECT * FROM TimeLog WHERE ID = 32");
+    QCOMPARE(log->real("NoHoursBilled"), 2.5);
+    QCOMPARE(log->money("AmtBilled"), f.money("200.00"));
+    QCOMPARE(f.invoice(5011)->money("InvAmt"), f.money("368.75"));
+    QCOMPARE(messages.last().text, QString("\"Print Invoice\" is not available yet."));
+}
+
+void TestInvoiceCreation::commentsRow_data()
+{
+    QTest::addColumn<QString>("action");
+    QTest::addColumn<QString>("posted");
+    QTest::newRow("as built") << "" << "built";
+    QTest::newRow("unticked") << "untick" << "";
+    QTest::newRow("overridden") << "override" << "Edited";
+    QTest::newRow("overridden, then restored") << "override,restore" << "built";
+}
+
+void TestInvoiceCreation::commentsRow()
+{
+    QFETCH(QString, action);
+    QFETCH(QString, posted);
+    CreationFixture f;
+    ui::ScriptedMessages messages;
+    QString built;
+    Runner run;
+    run.nested = [](QDialog *d) {
+        auto *dialog = qobject_cast<TOverrideInvoiceCommentsForm *>(d);
+        dialog->DescrMemo->setPlainText("Edited");
+        dialog->OkBtn->click();
+        return dialog->result();
+    };
+    run.work = [&](TInvoicePreviewForm &s) {
+        const int row = CreationFixture::rowOf(s, 13);
+        built = s.cellText(row, 2);
+        for (const QString &a : action.split(',', Qt::SkipEmptyParts))
+            CreationFixture::click(s, row, a == "untick" ? 0 : 1);
+        if (action == "override")
+            QCOMPARE(s.cellText(row, 2), QString("Edited"));
+        s.OkBtn->click();
+    };
+    TNewDetailJobsInvoiceWithCurrencyForm screen(f.context());
+    screen.ShowForClient(1, false, kInvDate, QDate(), false);
+    QCOMPARE(f.invoice(5011)->text("InvCmts"), posted == "built" ? built : posted);
+}
+
+void TestInvoiceCreation::closingMessages_data()
+{
+    QTest::addColumn<int>("jobId");
+    QTest::addColumn<QString>("button");
+    QTest::addColumn<int>("answer");
+    QTest::addColumn<QString>("message");
+    QTest::addColumn<bool>("closed");
+    QTest::newRow("nothing to invoice") << 2 << "ok" << 0 << "Warning: There is nothing to Invoice for this Client."
+                                        << true;
+    QTest::newRow("cancel, discard") << 1 << "cancel" << int(QMessageBox::Yes) << "Confirm: Discard Changes?" << true;
+    QTest::newRow("cancel, keep") << 1 << "cancel" << int(QMessageBox::No) << "Confirm: Discard Changes?" << false;
+}
+
+void TestInvoiceCreation::closingMessages()
+{
+    QFETCH(int, jobId);
+    QFETCH(QString, button);
+    QFETCH(int, answer);
+    QFETCH(QString, message);
+    QFETCH(bool, closed);
+    CreationFixture f;
+    ui::ScriptedMessages messages;
+    if (answer)
+        messages.queue(ui::Button(answer));
+    const RecordSet invoices = f.dump("Invoices");
+    bool stillOpen = false;
+    Runner run;
+    run.work = [&](TInvoicePreviewForm &s) {
+        if (jobId == 2)
+            QCOMPARE(CreationFixture::rows(s),
+                     QStringList({"12|Invoice Comments||", "13|" + s.cellText(1, 2) + "||", "15|Total to Bill  |0.00|"}));
+        (button == "ok" ? s.OkBtn : s.CancelBtn)->click();
+        stillOpen = s.result() == 0 && !closed;
+        if (stillOpen) {
+            messages.queue(QMessageBox::Yes);
+            s.CancelBtn->click();
+        }
+    };
+    TNewDetailJobsInvoiceWithCurrencyForm screen(f.context());
+    screen.ShowForProject(1, jobId, kInvDate, QDate(), false);
+    const ui::MessageShown first = messages.shown().first();
+    QCOMPARE(first.title + ": " + first.text, message);
+    if (first.title == "Confirm")
+        QCOMPARE(first.defaultButton, QMessageBox::No);
+    QCOMPARE(stillOpen, !closed);
+    QCOMPARE(f.dump("Invoices"), invoices);
+}
+
+void TestInvoiceCreation::failedPostKeepsScreenOpen()
+{
+    CreationFixture f;
+    ui::ScriptedMessages messages;
+    const RecordSet invoices = f.dump("Invoices");
+    int resultAfterFailure = -1;
+    Runner run;
+    run.work = [&](TInvoicePreviewForm &s) {
+        f.db().exec("UPDATE TimeLog SET Billed = 1 WHERE ID = 33");
+        s.OkBtn->click();
+        resultAfterFailure = s.result();
+        // The lines are as they were: untick the one billed meanwhile and
+        // post again.
+        CreationFixture::click(s, CreationFixture::rowOf(s, 1, 1), 0);
+        s.OkBtn->click();
+    };
+    TNewDetailJobsInvoiceWithCurrencyForm screen(f.context());
+    screen.ShowForProject(1, 1, kInvDate, QDate(), false);
+    QVERIFY(messages.shown().first().text.startsWith("An error occurred posting New Invoice.\n"));
+    QCOMPARE(resultAfterFailure, 0);
+    QCOMPARE(f.invoice(5011)->money("InvAmt"), f.money("262.50"));
+    QCOMPARE(f.dump("Invoices").size(), invoices.size() + 1);
+}
+
+void TestInvoiceCreation::taskPreviewGroupsByTask_data()
+{
+    QTest::addColumn<bool>("byDate");
+    QTest::addColumn<QString>("caption");
+    QTest::addColumn<int>("type");
+    QTest::newRow("by task and date") << true << "Invoice by Task / Date" << 22;
+    QTest::newRow("by task") << false << "Invoice by Task" << 23;
+}
+
+void TestInvoiceCreation::taskPreviewGroupsByTask()
+{
+    QFETCH(bool, byDate);
+    QFETCH(QString, caption);
+    QFETCH(int, type);
+    CreationFixture f;
+    // Project 1 of client 1: 32 (task 1, 262.50) and 33 (task 2, 168.75);
+    // one more of task 1 and one without a task.
+    f.addTimeLog(1, 1, QDate(2008, 12, 19), 1.0, 100.0, 1, 10.0);
+    f.addTimeLog(1, 1, QDate(2008, 12, 19), 1.0, 50.0, 0);
+    ui::ScriptedMessages messages;
+    QStringList shown, unticked;
+    Runner run;
+    run.work = [&](TInvoicePreviewForm &s) {
+        QCOMPARE(s.windowTitle(), caption);
+        shown = CreationFixture::rows(s);
+        CreationFixture::click(s, CreationFixture::rowOf(s, 1, 0), 0);
+        unticked = CreationFixture::rows(s);
+        s.OkBtn->click();
+    };
+    TCreateInvoiceByTaskDateForm screen(f.context());
+    if (byDate)
+        screen.ShowByTaskDate(1, 1, kInvDate, QDate(), false);
+    else
+        screen.ShowByTask(1, 1, kInvDate, QDate(), false);
+    const QStringList expected = {"8|    Hours:||",
+                                  "1|Design|168.75|",
+                                  "12|Total for Design:  |168.75|",
+                                  "1|Programming|262.50|",
+                                  "1|Programming|100.00|10.00",
+                                  "12|Total for Programming:  |362.50|10.00",
+                                  "9|Total for Hours  |531.25|10.00"};
+    QCOMPARE(shown.mid(0, 7), expected);
+    QCOMPARE(unticked.at(2), QString("12|Total for Design:  |0.00|"));
+    QCOMPARE(unticked.at(6), QString("9|Total for Hours  |362.50|10.00"));
+    QCOMPARE(unticked.last(), QString("16|Total to Bill  |362.50|10.00"));
+    // The line without a task is not shown but billed all the same.
+    const auto inv = f.invoice(5011);
+    QCOMPARE(inv->integer("TypeInvoice"), type);
+    QCOMPARE(inv->money("InvAmt"), f.money("412.50"));
+    QCOMPARE(inv->money("TaxAmt"), f.money("10.00"));
+}
+
+void TestInvoiceCreation::multiProjectPreviewAndComments()
+{
+    CreationFixture f;
+    f.addTimeLog(1, 0, QDate(2008, 12, 19), 1.0, 90.0);
+    f.addExpense("VenExps", 1, 1, QDate(2008, 12, 19), 2, 7.5);
+    f.db().exec("UPDATE Jobs SET InvComments = 'Count done on site' WHERE ID = 1");
+    auto dm = f.newDM();
+    dm->InvHdrMem.setValue("CltId", 1);
+    dm->BuildSelectionList(1, QDate());
+    for (int i = 0; i < dm->SelInvMem.count(); ++i)
+        dm->SelInvMem.setValue(i, "Selected", true);
+    ui::ScriptedMessages messages;
+    QStringList shown;
+    Runner run;
+    run.work = [&](TInvoicePreviewForm &s) {
+        QCOMPARE(s.windowTitle(), QString("Multi-Project Invoice"));
+        shown = CreationFixture::rows(s);
+        CreationFixture::click(s, CreationFixture::rowOf(s, TInvoicePreviewForm::ProjectCommentsText), 0);
+        s.OkBtn->click();
+    };
+    TCreateMultiJobsInvoiceForm screen(f.context());
+    screen.ShowForClient(*dm, 1, kInvDate, QDate(), true);
+    QCOMPARE(shown.mid(0, 16), QStringList({"4|No Project Assigned||",
+                                            "8|    Hours:||",
+                                            "1|Work of 2008-12-19|90.00|",
+                                            "9|Total for Hours  |90.00|",
+                                            "7|Total for \"No Project Assigned\"  |90.00|",
+                                            "0|||",
+                                            "4|Project: Inventory Control System||",
+                                            "8|    Hours:||",
+                                            "1|Physical count entry screen.|262.50|",
+                                            "1|Layout of the count sheets.|168.75|",
+                                            "9|Total for Hours  |431.25|",
+                                            "10|    Expenses:||",
+                                            "3|VenExps of 2008-12-19|15.00|",
+                                            "11|Total for Expenses  |15.00|",
+                                            "5|   Comments for Inventory Control System||",
+                                            "6|Count done on site||"}));
+    QCOMPARE(shown.at(16), QString("7|Total for Inventory Control System  |446.25|"));
+    QCOMPARE(shown.last(), QString("15|Total to Bill  |536.25|"));
+    const auto inv = f.invoice(5011);
+    QCOMPARE(inv->integer("TypeInvoice"), 20);
+    QCOMPARE(inv->money("InvAmt"), f.money("536.25"));
+    QCOMPARE(f.db().scalar("SELECT count(*) FROM InvCmts WHERE InvId = ?", {inv->id("ID")}).toInt(), 0);
+    QCOMPARE(f.db().scalar("SELECT Closed FROM Jobs WHERE ID = 1").toInt(), 1);
+}
+
+void TestInvoiceCreation::termsAndComments_data()
+{
+    QTest::addColumn<QVariant>("phrase1");
+    QTest::addColumn<QVariant>("phrase2");
+    QTest::addColumn<QString>("clientComments");
+    QTest::addColumn<QString>("jobComments");
+    QTest::addColumn<QString>("terms");
+    QTest::addColumn<QString>("comments");
+    const QVariant null;
+    QTest::newRow("company terms") << null << null << "Client" << "  "
+                                   << "ALL Invoices are due upon Receipt|Thank you for your business !!"
+                                   << "Client\r\n\r\nCompany";
+    QTest::newRow("client's own, one null") << QVariant("Net 30") << null << "" << "Job" << "Net 30|"
+                                            << "Job\r\n\r\nCompany";
+    QTest::newRow("blank client comments") << QVariant("A") << QVariant("B") << "  " << "" << "A|B"
+                                           << "  Company";
+}
+
+void TestInvoiceCreation::termsAndComments()
+{
+    QFETCH(QVariant, phrase1);
+    QFETCH(QVariant, phrase2);
+    QFETCH(QString, clientComments);
+    QFETCH(QString, jobComments);
+    QFETCH(QString, terms);
+    QFETCH(QString, comments);
+    CreationFixture f;
+    f.db().exec("UPDATE Clients SET InvoiceTermsPhrase1 = ?, InvoiceTermsPhrase2 = ?, InvComments = ? WHERE ID = 1",
+                {phrase1, phrase2, clientComments});
+    f.db().exec("UPDATE Jobs SET InvComments = ? WHERE ID = 1", {jobComments});
+    auto dm = f.newDM();
+    dm->SetTermsPhrases(1);
+    QCOMPARE(dm->InvHdrMem.text("InvoiceTermsPhrase1") + "|" + dm->InvHdrMem.text("InvoiceTermsPhrase2"), terms);
+    QCOMPARE(dm->InvoiceCommentsFor(1, 1, "Company"), comments);
+}
+
+QTEST_MAIN(TestInvoiceCreation)
+#include "tst_invoicecreation.moc"

@@ -1,0 +1,235 @@
+#include "CreationFixture.h"
+
+#include "billing/forms/OverrideInvoiceForms.h"
+#include "platform/ui/Messages.h"
+#include "platform/ui/ModalRunner.h"
+
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QtTest>
+
+// The override dialogs: what they change in a line and in the header
+// totals, and how Cancel puts things back.
+class TestOverrideInvoiceDialogs : public QObject
+{
+    Q_OBJECT
+private slots:
+    void lineOverride_data();
+    void lineOverride();
+    void cancel_data();
+    void cancel();
+    void lineNotFound_data();
+    void lineNotFound();
+    void vendorExpense();
+    void commentsCancelPutsTextBack();
+};
+
+namespace {
+// Client 2 gets one time log: 3 hours at 100 with 10% tax.
+struct Line
+{
+    CreationFixture f;
+    std::unique_ptr<TInvoiceDM> dm = f.newDM();
+    int id = f.addTimeLog(2, 0, QDate(2009, 1, 2), 3.0, 100.0, 1, 10.0);
+    Line()
+    {
+        dm->InvHdrMem.setValue("CltId", 2);
+        dm->LoadUnbilledTimeLogs(2, -1, QDate(), false);
+        dm->LoadUnbilledExpenses(2, -1, QDate());
+    }
+    Record line() const { return dm->InvTimeLogMem.at(dm->InvTimeLogMem.find({db::SortKey{"ID"}}, {id})); }
+};
+
+void type(QLineEdit *edit, const QString &text)
+{
+    edit->setText(text);
+    emit edit->editingFinished();
+}
+} // namespace
+
+void TestOverrideInvoiceDialogs::lineOverride_data()
+{
+    QTest::addColumn<QString>("field"); // empty: no change
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QString>("amount"); // as shown: a typed amount stays as typed
+    QTest::addColumn<QString>("tax");
+    QTest::addColumn<QString>("invAmt"); // header after OK
+    QTest::addColumn<QString>("taxAmt");
+    QTest::newRow("hours") << "hours" << "2" << "200.00" << "20.00" << "200.00" << "20.00";
+    QTest::newRow("rate") << "rate" << "80" << "240.00" << "24.00" << "240.00" << "24.00";
+    QTest::newRow("tax rate") << "taxrate" << "5" << "300.00" << "15.00" << "300.00" << "15.00";
+    QTest::newRow("amount keeps tax") << "amount" << "250" << "250" << "30.00" << "250.00" << "30.00";
+    QTest::newRow("nothing") << "" << "" << "300.00" << "30.00" << "300.00" << "30.00";
+}
+
+void TestOverrideInvoiceDialogs::lineOverride()
+{
+    QFETCH(QString, field);
+    QFETCH(QString, typed);
+    QFETCH(QString, amount);
+    QFETCH(QString, tax);
+    QFETCH(QString, invAmt);
+    QFETCH(QString, taxAmt);
+    Line l;
+    ui::ScriptedMessages messages;
+    QCOMPARE(l.dm->InvHdrMem.money("InvAmt"), l.f.money("300.00"));
+    QStringList toBill, original, opening;
+    ui::ScopedModalRunner runner([&](QDialog *d) {
+        auto *o = qobject_cast<TOverrideInvoiceLineForm *>(d);
+        opening << o->windowTitle() << o->QuantityBilledEdit->text();
+        if (field == "hours")
+            type(o->QuantityBilledEdit, typed);
+        else if (field == "rate")
+            type(o->RateBilledEdit, typed);
+        else if (field == "taxrate")
+            type(o->TaxRateBilledEdit, typed);
+        else if (field == "amount")
+            type(o->AmtBilledEdit, typed);
+        o->DescrMemo->setPlainText(field.isEmpty() ? o->DescrMemo->toPlainText() : QString("Changed"));
+        toBill << o->AmtBilledEdit->text() << o->TaxAmtBilledEdit->text();
+        original << o->OrigAmtEdit->text() << o->OrigTaxAmtEdit->text();
+        o->OkBtn->click();
+        return o->result();
+    });
+    TOverrideInvoiceTimeLogForm dialog;
+    QCOMPARE(dialog.ShowForLine(*l.dm, l.id, "Work"), int(QDialog::Accepted));
+    QCOMPARE(opening, QStringList({"Override Time Log", "3.00"}));
+    QCOMPARE(toBill, QStringList({amount, tax}));
+    QCOMPARE(original, QStringList({"300.00", "30.00"}));
+    QCOMPARE(l.line().money("AmtBilled"), l.f.money(invAmt.toLatin1()));
+    QCOMPARE(l.line().money("BillingAmt"), l.f.money("300.00"));
+    QCOMPARE(l.dm->InvHdrMem.money("InvAmt"), l.f.money(invAmt.toLatin1()));
+    QCOMPARE(l.dm->InvHdrMem.money("TaxAmt"), l.f.money(taxAmt.toLatin1()));
+    QCOMPARE(l.line().text("Descr") == "Changed", !field.isEmpty());
+    QCOMPARE(messages.count(), 0);
+}
+
+void TestOverrideInvoiceDialogs::cancel_data()
+{
+    QTest::addColumn<bool>("change");
+    QTest::addColumn<int>("answer");
+    QTest::addColumn<bool>("asked");
+    QTest::addColumn<bool>("closed");
+    QTest::newRow("unchanged closes at once") << false << 0 << false << true;
+    QTest::newRow("changed, discard") << true << int(QMessageBox::Yes) << true << true;
+    QTest::newRow("changed, keep editing") << true << int(QMessageBox::No) << true << false;
+}
+
+void TestOverrideInvoiceDialogs::cancel()
+{
+    QFETCH(bool, change);
+    QFETCH(int, answer);
+    QFETCH(bool, asked);
+    QFETCH(bool, closed);
+    Line l;
+    const Record before = l.line();
+    ui::ScriptedMessages messages;
+    if (answer)
+        messages.queue(ui::Button(answer));
+    bool stillOpen = false;
+    ui::ScopedModalRunner runner([&](QDialog *d) {
+        auto *o = qobject_cast<TOverrideInvoiceLineForm *>(d);
+        if (change)
+            type(o->QuantityBilledEdit, "1");
+        o->CancelBtn->click();
+        stillOpen = o->result() == 0 && !closed;
+        return o->result();
+    });
+    TOverrideInvoiceTimeLogForm dialog;
+    dialog.ShowForLine(*l.dm, l.id, "Work");
+    QCOMPARE(messages.count(), asked ? 1 : 0);
+    if (asked) {
+        QCOMPARE(messages.last().text, QString("Discard Changes?"));
+        QCOMPARE(messages.last().defaultButton, QMessageBox::No);
+    }
+    QCOMPARE(stillOpen, !closed);
+    if (closed)
+        QCOMPARE(l.line(), before);
+    QCOMPARE(l.dm->InvHdrMem.money("InvAmt"), l.f.money("300.00"));
+}
+
+void TestOverrideInvoiceDialogs::lineNotFound_data()
+{
+    QTest::addColumn<bool>("expense");
+    QTest::addColumn<QString>("title");
+    QTest::addColumn<QString>("text");
+    QTest::newRow("time log") << false << "Warning" << "Could not locate Time Log: Gone line";
+    QTest::newRow("expense") << true << "" << "Could not locate Expense: Gone line";
+}
+
+void TestOverrideInvoiceDialogs::lineNotFound()
+{
+    QFETCH(bool, expense);
+    QFETCH(QString, title);
+    QFETCH(QString, text);
+    Line l;
+    ui::ScriptedMessages messages;
+    ui::ScopedModalRunner runner([](QDialog *) { return int(QDialog::Accepted); });
+    if (expense)
+        TOverrideInvoiceExpenseForm().ShowForLine(*l.dm, 9999, "Gone line", 2);
+    else
+        TOverrideInvoiceTimeLogForm().ShowForLine(*l.dm, 9999, "Gone line");
+    QCOMPARE(runner.count(), 0);
+    QCOMPARE(messages.count(), 1);
+    QCOMPARE(messages.last().title, title);
+    QCOMPARE(messages.last().text, text);
+}
+
+void TestOverrideInvoiceDialogs::vendorExpense()
+{
+    Line l;
+    // An employee and a vendor expense with the same id.
+    const int id = l.f.addExpense("Expenses", 2, 0, QDate(2009, 1, 2), 2, 10.0);
+    l.f.db().exec("INSERT INTO VenExps (ID, VenId, CltId, JobId, ExpDate, Descr, NoUnits, BillingRate, BillingAmt, "
+                  "Billed) VALUES (?, 1, 2, 0, '2009-01-02', 'Paper', 4, 5.0, 200000, 0)",
+                  {id});
+    l.dm->LoadUnbilledExpenses(2, -1, QDate());
+    QString label;
+    ui::ScopedModalRunner runner([&](QDialog *d) {
+        auto *o = qobject_cast<TOverrideInvoiceLineForm *>(d);
+        label = o->EmpNameLbl->text();
+        type(o->QuantityBilledEdit, "3");
+        o->OkBtn->click();
+        return o->result();
+    });
+    TOverrideInvoiceExpenseForm().ShowForLine(*l.dm, id, "Paper", 3);
+    QCOMPARE(label, QString("Vendor:"));
+    const db::SortKeys byIdType = {db::SortKey{"ID"}, db::SortKey{"TypeExpense"}};
+    QCOMPARE(l.dm->InvExpensesMem.at(l.dm->InvExpensesMem.find(byIdType, {id, 3})).money("AmtBilled"),
+             l.f.money("15.00"));
+    QCOMPARE(l.dm->InvExpensesMem.at(l.dm->InvExpensesMem.find(byIdType, {id, 2})).money("AmtBilled"),
+             l.f.money("20.00"));
+}
+
+void TestOverrideInvoiceDialogs::commentsCancelPutsTextBack()
+{
+    Line l;
+    l.dm->InvHdrMem.setValue("InvComments", "As built");
+    ui::ScriptedMessages messages;
+    messages.queue(QMessageBox::No);
+    messages.queue(QMessageBox::Yes);
+    QString shown;
+    int afterNo = -1;
+    ui::ScopedModalRunner runner([&](QDialog *d) {
+        auto *o = qobject_cast<TOverrideInvoiceCommentsForm *>(d);
+        shown = o->DescrMemo->toPlainText();
+        o->DescrMemo->setPlainText("Typed");
+        o->CancelBtn->click(); // No: stays
+        afterNo = o->result();
+        o->CancelBtn->click(); // Yes
+        return o->result();
+    });
+    TOverrideInvoiceCommentsForm dialog;
+    QCOMPARE(dialog.windowTitle(), QString("Override Comments"));
+    dialog.ShowForInvoice(*l.dm);
+    QCOMPARE(shown, QString("As built"));
+    QCOMPARE(afterNo, 0);
+    QCOMPARE(messages.count(), 2);
+    QCOMPARE(l.dm->InvHdrMem.text("InvComments"), QString("As built"));
+}
+
+QTEST_MAIN(TestOverrideInvoiceDialogs)
+#include "tst_overrideinvoicedialogs.moc"
