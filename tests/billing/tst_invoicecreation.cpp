@@ -111,7 +111,8 @@ void TestInvoiceCreation::detailPreviewUntickAndPost()
     QCOMPARE(f.db().scalar("SELECT COALESCE(Billed, 0) FROM TimeLog WHERE ID = 33").toInt(), 0);
     QCOMPARE(screen.postedInvoiceId(), inv->id("ID"));
     // Then the invoice goes to its layout.
-    QCOMPARE(FakeInvoiceLayout::calls, (QList<QList<int>>{{inv->id("ID"), 5011, 3}}));
+    // Posting closes the screen; invoices are printed from the invoice list.
+    QVERIFY(FakeInvoiceLayout::calls.isEmpty());
     QCOMPARE(messages.count(), 0);
 }
 
@@ -144,7 +145,8 @@ void TestInvoiceCreation::overrideAndRestoreLine()
     QCOMPARE(log->real("NoHoursBilled"), 2.5);
     QCOMPARE(log->money("AmtBilled"), f.money("200.00"));
     QCOMPARE(f.invoice(5011)->money("InvAmt"), f.money("368.75"));
-    QCOMPARE(messages.last().text, QString("\"Print Invoice\" is not available yet."));
+    for (const auto &m : messages.shown())
+        QVERIFY(!m.text.contains("Print Invoice"));
 }
 
 void TestInvoiceCreation::commentsRow_data()

@@ -5,7 +5,6 @@
 #include "billing/InvoiceCodes.h"
 #include "billing/InvoiceDM.h"
 #include "billing/forms/EditBufferSource.h"
-#include "billing/forms/InvoicePrinting.h"
 #include "billing/forms/OverrideInvoiceForms.h"
 #include "platform/ui/BusyCursor.h"
 #include "platform/ui/DataBinding.h"
@@ -580,7 +579,6 @@ void TInvoicePreviewForm::OkBtnClick()
     }
     m_closing = true;
     accept();
-    PrintPostedInvoice(m_postedInvId, m_dm->postedInvoiceNo(), m_dm->postedInvoiceType());
 }
 
 void TInvoicePreviewForm::CancelBtnClick()
