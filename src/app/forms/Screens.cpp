@@ -17,6 +17,7 @@
 #include "app/forms/SelectHomeViewForm.h"
 #include "app/forms/ViewLogForm.h"
 #include "billing/forms/EditInvoiceNumberForm.h"
+#include "billing/forms/PrintInvoiceForm.h"
 #include "platform/ui/FormUtils.h"
 #include "platform/ui/HelpWindow.h"
 #include "platform/ui/Messages.h"
@@ -93,4 +94,7 @@ void registerProgramScreens()
           [=] { return new TSetupClientsForm(SetupScreenContext::from(*kvacct())); });
     r.add(QStringLiteral("TSetupContactsForm"),
           [=] { return new TSetupContactsForm(SetupScreenContext::from(*kvacct())); });
+
+    // Printed invoices
+    r.add(QStringLiteral("TPrintInvoiceForm"), [=] { return new TPrintInvoiceForm(*kvacct()); });
 }

@@ -1,0 +1,23 @@
+#include "billing/forms/PrintInvoiceForm.h"
+
+#include "billing/InvoicePrinting.h"
+#include "platform/ui/Messages.h"
+
+TPrintInvoiceForm::TPrintInvoiceForm(TKVAcctDM &kvacct, QObject *parent) : QObject(parent), m_kv(kvacct)
+{
+    setObjectName(QStringLiteral("PrintInvoiceForm"));
+}
+
+bool TPrintInvoiceForm::PrintInvoice(int invoiceId)
+{
+    m_invoiceId = invoiceId;
+    deleteLater();
+    return PrintPostedInvoice(m_kv, invoiceId, [](const QString &text, const QString &title) {
+        ui::Messages::error(text, title);
+    });
+}
+
+bool TPrintInvoiceForm::Preview()
+{
+    return PrintInvoice(m_invoiceId);
+}
