@@ -304,10 +304,9 @@ void TInvoiceLayout::PrintPageTop()
 
     // Column headings.
     invoiceFont(9, fsBold);
-    const int dateHeading = dateColumn() + 40;
-    const int descrHeading = descrColumn() + 40;
-    m_helper->WriteColumn(dateHeading, m_labels.value(9));
-    m_helper->WriteColumn(descrHeading, m_labels.value(10));
+    const bool taskGrid = descriptionFirst();
+    m_helper->WriteColumn(41, m_labels.value(taskGrid ? 10 : 9));
+    m_helper->WriteColumn(42, m_labels.value(taskGrid ? 9 : 10));
     m_helper->WriteColumn(43, m_labels.value(11));
     m_helper->WriteColumn(44, m_labels.value(12));
     m_helper->WriteColumn(45, m_labels.value(13));
