@@ -3,6 +3,8 @@
 #include "billing/InvoicePrinting.h"
 #include "platform/ui/Messages.h"
 
+#include <memory>
+
 TPrintInvoiceForm::TPrintInvoiceForm(TKVAcctDM &kvacct, QObject *parent) : QObject(parent), m_kv(kvacct)
 {
     setObjectName(QStringLiteral("PrintInvoiceForm"));
@@ -11,7 +13,8 @@ TPrintInvoiceForm::TPrintInvoiceForm(TKVAcctDM &kvacct, QObject *parent) : QObje
 bool TPrintInvoiceForm::PrintInvoice(int invoiceId)
 {
     m_invoiceId = invoiceId;
-    deleteLater();
+    // One print per object, whether it ends in the preview, a message or an error.
+    const std::unique_ptr<QObject, void (*)(QObject *)> release(this, [](QObject *o) { o->deleteLater(); });
     return PrintPostedInvoice(m_kv, invoiceId, [](const QString &text, const QString &title) {
         ui::Messages::error(text, title);
     });
