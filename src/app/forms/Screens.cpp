@@ -20,6 +20,7 @@
 #include "billing/InvoiceScreenContext.h"
 #include "billing/forms/OverrideInvoiceForms.h"
 #include "billing/forms/SelectForInvoicingForm.h"
+#include "billing/forms/PrintInvoiceForm.h"
 #include "platform/ui/FormUtils.h"
 #include "print/forms/TestXPosForm.h"
 #include "platform/ui/HelpWindow.h"
@@ -205,4 +206,7 @@ void registerProgramScreens()
     r.add(QStringLiteral("TSelectForInvoicingForm"),
           [=] { return new TSelectForInvoicingForm(InvoiceScreenContext::from(*kvacct())); });
     r.add<TViewInvoiceTypesMessageForm>();
+
+    // Printed invoices
+    r.add(QStringLiteral("TPrintInvoiceForm"), [=] { return new TPrintInvoiceForm(*kvacct()); });
 }

@@ -1,0 +1,122 @@
+#include "billing/InvoiceByTaskDateRptForm.h"
+
+#include "print/PrintHelper.h"
+
+void TInvoiceByTaskDateRptForm::printBody()
+{
+    m_pending = Pending();
+    m_taskLines = 0;
+    m_taskHours = 0;
+    m_taskAmount = Money();
+    m_sectionHours = 0;
+
+    for (const Record &row : m_dm->InvDtlMem) {
+        const int type = row.id(QStringLiteral("TypeDetail"));
+        const int taskId = row.id(QStringLiteral("TaskId"));
+        const QDate date = row.date(QStringLiteral("LogDate"));
+        const double rate = row.real(QStringLiteral("RateBilled"));
+        if (type != m_section) {
+            if (m_section > 0)
+                closeSection();
+            m_projectName = row.text(QStringLiteral("JobName"));
+            m_section = type;
+            PrintSectionHeading(m_section);
+        } else if (m_section == TInvRptDM::Hours) {
+            if (taskId != m_pending.taskId) {
+                printPendingLine();
+                printTaskTotal();
+            } else if (date != m_pending.date || rate != m_pending.rate) {
+                printPendingLine();
+            }
+        }
+        m_projectName = row.text(QStringLiteral("JobName"));
+        m_pending.taskId = taskId;
+        m_pending.taskDescr = row.text(QStringLiteral("TaskDescr"));
+        m_pending.rate = rate;
+        m_pending.date = date;
+
+        if (type != TInvRptDM::Hours) {
+            const int n = SetDescription(row.text(QStringLiteral("Descr")));
+            EnsureRoom(n + 4);
+            if (type != TInvRptDM::Comments)
+                PrintDetailLine(date, row.real(QStringLiteral("NoHoursBilled")), rate,
+                                row.money(QStringLiteral("AmtBilled")), row.money(QStringLiteral("TaxAmtBilled")));
+        }
+
+        const double hours = row.real(QStringLiteral("NoHoursBilled"));
+        const Money amount = row.money(QStringLiteral("AmtBilled"));
+        m_pending.hours += hours;
+        m_taskHours += hours;
+        m_sectionHours += hours;
+        m_pending.amount += amount;
+        m_taskAmount += amount;
+        m_sectionAmount += amount;
+        m_pending.tax += row.money(QStringLiteral("TaxAmtBilled"));
+    }
+    if (m_section > 0)
+        closeSection();
+}
+
+void TInvoiceByTaskDateRptForm::closeSection()
+{
+    if (m_section == TInvRptDM::Hours) {
+        printPendingLine();
+        printTaskTotal();
+    }
+    const QString text = m_section == TInvRptDM::Hours && namedHoursSubtotal()
+                             ? QStringLiteral("Total for ") + m_labels.value(14) + QStringLiteral("  ")
+                             : QString();
+    PrintSectionSubtotal(text);
+    m_sectionHours = 0;
+}
+
+void TInvoiceByTaskDateRptForm::printPendingLine()
+{
+    const int n = SetDescription(m_pending.taskDescr);
+    EnsureRoom(n + 4);
+    prn.SaveCurrentFont();
+    invoiceFont(9, {});
+    if (!m_descr.isEmpty())
+        m_helper->WriteColumn(1, m_descr.first());
+    if (showSummaryDate())
+        m_helper->WriteColumn(2, dateText(m_pending.date));
+    if (m_pending.hours != 0)
+        m_helper->WriteColumn(3, hoursText(m_pending.hours));
+    if (m_pending.rate != 0)
+        m_helper->WriteColumn(4, hoursText(m_pending.rate));
+    m_helper->WriteColumn(5, amountText(m_pending.amount));
+    if (!m_pending.tax.isZero())
+        m_helper->WriteColumn(6, QStringLiteral("**"));
+    prn.NextLine();
+    for (int i = 1; i < m_descr.size(); ++i) {
+        m_helper->WriteColumn(1, m_descr.at(i));
+        prn.NextLine();
+    }
+    prn.RestoreCurrentFont();
+    ++m_taskLines;
+    m_pending.hours = 0;
+    m_pending.amount = Money();
+    m_pending.tax = Money();
+}
+
+void TInvoiceByTaskDateRptForm::printTaskTotal()
+{
+    if (printTaskTotals()) {
+        if (m_taskLines < 2) {
+            prn.NextHalfLine();
+        } else {
+            prn.SaveCurrentFont();
+            invoiceFont(9, {});
+            m_helper->LineAcrossColumns(5, 5, 2);
+            prn.NextHalfLine();
+            m_helper->WriteColumn(46, QStringLiteral("Total for ") + m_pending.taskDescr + QStringLiteral(":  "));
+            m_helper->WriteColumn(5, amountText(m_taskAmount));
+            prn.NextLine();
+            prn.NextLine();
+            prn.RestoreCurrentFont();
+        }
+    }
+    m_taskLines = 0;
+    m_taskHours = 0;
+    m_taskAmount = Money();
+}

@@ -1,0 +1,456 @@
+#include "billing/InvoiceLayout.h"
+
+#include "app/KVAcctDM.h"
+#include "platform/core/Errors.h"
+#include "platform/core/NumberMask.h"
+#include "platform/db/Database.h"
+#include "platform/report/WordWrap.h"
+#include "print/PrintFonts.h"
+#include "print/PrintHelper.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QFontMetricsF>
+#include <QLocale>
+
+namespace {
+
+struct LabelDefault
+{
+    int id;
+    const char *text;
+};
+
+// The labels an invoice prints, with the texts used where the company has none.
+const LabelDefault kLabels[] = {
+    {1, "INVOICE"},  {2, "Invoice No.:"}, {3, "Invoice Date:"}, {4, "Page:"},      {5, "Phone:"},
+    {7, "Project:"}, {9, "Date"},         {10, "Description"},  {11, "Hours"},     {12, "Rate"},
+    {13, "Amount"},  {14, "HOURS:"},      {15, "EXPENSES:"},    {16, "PURCHASES:"}, {17, "COMMENTS:"},
+    {20, "Total Due"},
+};
+
+// The hidden description box: 305 pixels wide, Arial 9 pt, less its borders.
+constexpr double kDescrBoxWidthPx = 301;
+
+const QString kBodyFont = QStringLiteral("Lucida Console");
+constexpr int kBodySize = 12;
+constexpr double kTotalsTop = 9.0;
+
+} // namespace
+
+TInvoiceLayout::TInvoiceLayout(TKVAcctDM &kvacct) : m_kv(kvacct), m_dm(std::make_unique<TInvRptDM>(kvacct))
+{
+    prn.Preview = true;
+    prn.ShowPrintDialog = true;
+    prn.Orientation = poPortrait;
+    prn.PaperSize = Letter;
+    prn.PrintPageNumbers = false;
+    prn.ShowTotalPages = true;
+    prn.AutomaticPaging = false;
+    prn.ShowProgress = false;
+    prn.StartPercent = P6_Full;
+    prn.Title = QStringLiteral("Korvel Project Billing");
+    m_fontName = kvacct.InvoiceFontName.trimmed().isEmpty() ? QStringLiteral("Arial") : kvacct.InvoiceFontName;
+}
+
+TInvoiceLayout::~TInvoiceLayout()
+{
+    if (prn.Active())
+        prn.CancelReport();
+}
+
+QString TInvoiceLayout::InvoiceLabelText(int labelId, const QString &defaultText) const
+{
+    if (const TLanguageRow *row = m_kv.LanguageMem.find(labelId))
+        return row->Caption;
+    return defaultText;
+}
+
+QStringList TInvoiceLayout::WrapDescription(const QString &text)
+{
+    static QImage device = [] {
+        QImage i(1, 1, QImage::Format_RGB32);
+        i.setDotsPerMeterX(int(TPrintObject::ScreenDpi / 0.0254 + 0.5));
+        i.setDotsPerMeterY(int(TPrintObject::ScreenDpi / 0.0254 + 0.5));
+        return i;
+    }();
+    const QFontMetricsF fm(MakePrintFont(QStringLiteral("Arial"), 9, {}), &device);
+    QString plain = text;
+    plain.replace(QStringLiteral("\r\n"), QStringLiteral("\n")).replace(QLatin1Char('\r'), QLatin1Char('\n'));
+    return WrapText(plain, kDescrBoxWidthPx, [&fm](const QString &s) { return fm.horizontalAdvance(s); });
+}
+
+void TInvoiceLayout::lookUpLabels()
+{
+    m_labels.clear();
+    for (const LabelDefault &l : kLabels)
+        m_labels.insert(l.id, InvoiceLabelText(l.id, QString::fromLatin1(l.text)));
+}
+
+void TInvoiceLayout::findClient()
+{
+    m_cltName.clear();
+    m_cltAddr.clear();
+    const std::optional<Record> client = m_dm->database().queryOne(
+        QStringLiteral("SELECT CltName, Addr1, Addr2, Addr3, Addr4, Addr5 FROM Clients WHERE ID = ?"),
+        {m_dm->InvoicesQry->id(QStringLiteral("CltId"))});
+    if (!client)
+        return;
+    m_cltName = client->text(QStringLiteral("CltName"));
+    for (int i = 1; i <= 5; ++i)
+        m_cltAddr << client->text(QStringLiteral("Addr%1").arg(i));
+}
+
+void TInvoiceLayout::loadLogo()
+{
+    m_logo = QImage();
+    const QString path = QDir(m_kv.DataFolderName).filePath(QStringLiteral("InvLogo.bmp"));
+    // A logo that will not load leaves the invoice without one, silently.
+    m_logoEnabled = QFileInfo::exists(path) && m_logo.load(path) && !m_logo.isNull();
+}
+
+void TInvoiceLayout::findCurrency()
+{
+    m_currencyDescr.clear();
+    m_currencySymbol.clear();
+    const TCurrencyRow *row = nullptr;
+    if (m_kv.MultiCurrencyFlag)
+        row = m_kv.CurrencyMem.find(m_dm->InvoicesQry->id(QStringLiteral("CurrencyId")));
+    else if (!m_kv.CurrencyMem.isEmpty())
+        row = &m_kv.CurrencyMem.rows().first();
+    // An invoice in a currency that is no longer in the table names none.
+    if (row) {
+        m_currencyDescr = row->InvDescr;
+        m_currencySymbol = row->Symbol;
+    }
+}
+
+void TInvoiceLayout::setUpPage()
+{
+    m_helper = std::make_unique<TPrintHelper>(&prn);
+    m_helper->PrintDateTime = false;
+    m_helper->SetMargins(0.25, 10.5, 0.15, 8.35);
+    m_helper->SetDetailArea(0.25, 10.5);
+    m_helper->SetBodyFont(kBodyFont, kBodySize, {});
+    m_helper->SetColumnGap(1);
+    m_helper->SetPageHeadings(QString(), m_fontName, 10, {}, QString(), m_fontName, 10, {});
+
+    TPrintHelper &h = *m_helper;
+    const bool taskGrid = descriptionFirst();
+    const int firstWidth = taskGrid ? 30 : 8;
+    const int secondWidth = taskGrid ? 8 : 30;
+    h.SetColumn(1, 3, firstWidth, 0);
+    h.AddColumn(2, secondWidth, 0);
+    h.AddColumn(3, 8, 2);
+    h.AddColumn(4, 8, 2);
+    h.AddColumn(5, 11, 2);
+    h.AddColumn(6, 3, 0);
+    h.SetColumn(7, 0, 2, 0);
+    h.SetColumn(22, 0, 80, 1);
+    h.SetColumn(25, 2, 4, 0);
+    h.AddColumn(26, 50, 0);
+    h.SetColumn(36, 53, 20, 0);
+    h.SetColumn(41, 3, firstWidth, 1);
+    h.AddColumn(42, secondWidth, 1);
+    h.AddColumn(43, 8, 1);
+    h.AddColumn(44, 8, 1);
+    h.AddColumn(45, 11, 1);
+    if (taskGrid)
+        h.SetColumn(46, 3, 30, 2);
+}
+
+bool TInvoiceLayout::PrintInvoice(int invId, int invNo, int typeInvoice)
+{
+    m_invNo = invNo;
+    m_typeInvoice = typeInvoice;
+    m_pageNo = 0;
+    m_firstPage = true;
+    m_section = -1;
+    m_projectName.clear();
+    m_sectionAmount = Money();
+    m_descr.clear();
+
+    lookUpLabels();
+    m_dm->LoadInvoice(invId);
+    if (m_dm->InvDtlMem.isEmpty()) {
+        const QString text = QStringLiteral("Invoice %1 was not found.").arg(invNo);
+        if (!showError)
+            throw AppError(text);
+        showError(text, QStringLiteral("Error"));
+        return false;
+    }
+    findClient();
+    loadLogo();
+    findCurrency();
+    setUpPage();
+
+    printBody();
+    PrintCommentsBlock();
+    PrintTotalsBlock();
+
+    prn.EndReport();
+    m_helper.reset();
+    return true;
+}
+
+// ---- blocks -------------------------------------------------------------------
+
+void TInvoiceLayout::invoiceFont(int size, TFontStyles style)
+{
+    prn.SetFont(m_fontName, size, style);
+}
+
+QString TInvoiceLayout::dateText(const QDate &date)
+{
+    return QLocale(QLocale::English, QLocale::UnitedStates).toString(date, QStringLiteral("dd-MMM-yyyy"));
+}
+
+QString TInvoiceLayout::amountText(Money amount)
+{
+    return FormatMoneyMask(amount, QStringLiteral("###,##0.00"));
+}
+
+QString TInvoiceLayout::hoursText(double value)
+{
+    return FormatRealMask(value, QStringLiteral("###0.00"));
+}
+
+int TInvoiceLayout::SetDescription(const QString &text)
+{
+    m_descr = WrapDescription(text);
+    return int(m_descr.size());
+}
+
+void TInvoiceLayout::EnsureRoom(int lines)
+{
+    if (m_firstPage || m_helper->NeedNewPage(lines))
+        PrintPageTop();
+}
+
+void TInvoiceLayout::PrintPageTop()
+{
+    ++m_pageNo;
+    if (!m_firstPage)
+        prn.NewPage();
+    m_firstPage = false;
+
+    if (m_logoEnabled)
+        prn.DrawGraphic(m_logo, 0.25, 0.25, -1, -1);
+
+    prn.SetYPosition(0.5);
+    prn.SaveCurrentFont();
+
+    // Company block.
+    invoiceFont(14, fsBold);
+    m_helper->WriteColumn(22, m_kv.CoName.toUpper());
+    prn.NextLine();
+    prn.NextHalfLine();
+    invoiceFont(12, fsBold);
+    for (const QString &addr : {m_kv.Addr1, m_kv.Addr2, m_kv.Addr3, m_kv.Addr4, m_kv.Addr5}) {
+        m_helper->WriteColumn(22, addr.toUpper() + QLatin1Char(' '));
+        prn.NextLine();
+    }
+
+    // Client block.
+    prn.SetYPosition(1.9);
+    invoiceFont(10, fsBold);
+    m_helper->WriteColumn(25, QStringLiteral("To:"));
+    m_helper->WriteColumn(26, m_cltName);
+    prn.NextLine();
+    for (const QString &addr : m_cltAddr) {
+        if (addr.trimmed().isEmpty())
+            continue;
+        m_helper->WriteColumn(26, addr);
+        prn.NextLine();
+    }
+    prn.NextLine();
+    prn.NextLine();
+    const double clientEnd = prn.GetYPosition();
+
+    // Title block, against the right edge.
+    prn.SetYPosition(0.5);
+    invoiceFont(18, fsBold);
+    prn.WriteLineRight(m_labels.value(1), -2);
+    prn.NextLine();
+    invoiceFont(10, fsBold);
+    prn.NextLine();
+    const auto titleLine = [this](const QString &text) {
+        prn.WriteLineRight(text, -2);
+        prn.NextLine();
+        prn.NextHalfLine();
+    };
+    const Record &inv = *m_dm->InvoicesQry;
+    titleLine(m_labels.value(2) + QLatin1Char(' ') + QString::number(inv.integer(QStringLiteral("InvNo"))));
+    titleLine(m_labels.value(3) + QLatin1Char(' ') + dateText(inv.date(QStringLiteral("InvDate"))));
+    titleLine(m_labels.value(4) + QLatin1Char(' ') + QString::number(m_pageNo));
+    if (!m_kv.PhoneNo.trimmed().isEmpty())
+        titleLine(m_labels.value(5) + QLatin1Char(' ') + m_kv.PhoneNo);
+    invoiceFont(12, fsBold);
+    prn.NextLine();
+    prn.NextLine();
+    prn.WriteLineRight(m_currencyDescr, -2);
+    prn.NextLine();
+    prn.NextLine();
+
+    prn.SetYPosition(clientEnd);
+    if (projectAtPageTop(m_typeInvoice)) {
+        prn.SaveCurrentFont();
+        invoiceFont(10, fsBold);
+        m_helper->WriteColumn(26, m_labels.value(7) + QLatin1Char(' ') + m_projectName);
+        prn.NextLine();
+        prn.NextLine();
+        prn.RestoreCurrentFont();
+    }
+
+    // Column headings.
+    invoiceFont(9, fsBold);
+    const bool taskGrid = descriptionFirst();
+    m_helper->WriteColumn(41, m_labels.value(taskGrid ? 10 : 9));
+    m_helper->WriteColumn(42, m_labels.value(taskGrid ? 9 : 10));
+    m_helper->WriteColumn(43, m_labels.value(11));
+    m_helper->WriteColumn(44, m_labels.value(12));
+    m_helper->WriteColumn(45, m_labels.value(13));
+    prn.NextLine();
+    m_helper->LineUnderEachColumn(41, 45, 5);
+    prn.NextHalfLine();
+
+    prn.RestoreCurrentFont();
+}
+
+void TInvoiceLayout::PrintSectionHeading(int section)
+{
+    if (section < TInvRptDM::Hours || section > TInvRptDM::Purchases)
+        return;
+    EnsureRoom(10);
+    prn.SaveCurrentFont();
+    invoiceFont(9, fsBold);
+    m_helper->WriteColumn(1, m_labels.value(13 + section));
+    prn.NextLine();
+    prn.NextHalfLine();
+    prn.RestoreCurrentFont();
+}
+
+void TInvoiceLayout::PrintDetailLine(const QDate &date, double hours, double rate, Money amount, Money tax,
+                                     bool alwaysHoursAndRate)
+{
+    prn.SaveCurrentFont();
+    invoiceFont(9, {});
+    m_helper->WriteColumn(dateColumn(), dateText(date));
+    if (!m_descr.isEmpty())
+        m_helper->WriteColumn(descrColumn(), m_descr.first());
+    if (alwaysHoursAndRate || hours != 0)
+        m_helper->WriteColumn(3, hoursText(hours));
+    if (alwaysHoursAndRate || rate != 0)
+        m_helper->WriteColumn(4, hoursText(rate));
+    m_helper->WriteColumn(5, amountText(amount));
+    if (!tax.isZero())
+        m_helper->WriteColumn(6, QStringLiteral("**"));
+    prn.NextLine();
+    for (int i = 1; i < m_descr.size(); ++i) {
+        m_helper->WriteColumn(descrColumn(), m_descr.at(i));
+        prn.NextLine();
+    }
+    prn.NextHalfLine();
+    prn.RestoreCurrentFont();
+}
+
+void TInvoiceLayout::PrintProjectLine()
+{
+    if (m_projectName.isEmpty())
+        return;
+    prn.SaveCurrentFont();
+    invoiceFont(9, fsBold);
+    m_helper->WriteColumn(2, m_labels.value(7) + QLatin1Char(' ') + m_projectName);
+    prn.NextLine();
+    prn.RestoreCurrentFont();
+}
+
+void TInvoiceLayout::PrintSectionSubtotal(const QString &rightText)
+{
+    if (m_section < TInvRptDM::Hours || m_section > TInvRptDM::Purchases) {
+        m_sectionAmount = Money();
+        return;
+    }
+    prn.SaveCurrentFont();
+    invoiceFont(9, {});
+    m_helper->LineAcrossColumns(5, 5, 2);
+    prn.NextHalfLine();
+    if (!rightText.isEmpty())
+        m_helper->WriteColumn(46, rightText);
+    m_helper->WriteColumn(5, amountText(m_sectionAmount));
+    prn.NextLine();
+    prn.NextLine();
+    prn.RestoreCurrentFont();
+    m_sectionAmount = Money();
+}
+
+void TInvoiceLayout::PrintCommentsBlock()
+{
+    const QString comments = m_dm->InvoicesQry->text(QStringLiteral("InvCmts"));
+    if (comments.trimmed().isEmpty())
+        return;
+    // An invoice of comments alone: its page top comes first, so the heading
+    // is not drawn above the company block.
+    if (m_firstPage)
+        PrintPageTop();
+    prn.SaveCurrentFont();
+    invoiceFont(9, fsBold);
+    m_helper->WriteColumn(1, m_labels.value(17));
+    prn.NextLine();
+    prn.NextHalfLine();
+    const int n = SetDescription(comments);
+    if (m_helper->NeedNewPage(n + 4))
+        PrintPageTop();
+    invoiceFont(9, {});
+    for (const QString &line : m_descr) {
+        m_helper->WriteColumn(descrColumn(), line);
+        prn.NextLine();
+    }
+    prn.NextLine();
+    prn.RestoreCurrentFont();
+}
+
+void TInvoiceLayout::PrintTotalsBlock()
+{
+    if (m_firstPage || prn.GetYPosition() >= kTotalsTop)
+        PrintPageTop();
+    prn.SetYPosition(kTotalsTop);
+
+    const Record &inv = *m_dm->InvoicesQry;
+    const Money invAmt = inv.money(QStringLiteral("InvAmt"));
+    const Money taxAmt = inv.money(QStringLiteral("TaxAmt"));
+
+    prn.SaveCurrentFont();
+    invoiceFont(9, fsBold);
+    prn.NextLine();
+    m_helper->LineAcrossColumns(1, 6, 5);
+    prn.NextHalfLine();
+    if (!taxAmt.isZero()) {
+        m_helper->WriteColumn(36, QStringLiteral("Sub Total:"));
+        m_helper->WriteColumn(5, amountText(invAmt));
+        prn.NextLine();
+        prn.NextLine();
+        m_helper->WriteColumn(36, QStringLiteral("Tax:"));
+        m_helper->WriteColumn(5, amountText(taxAmt));
+        prn.NextLine();
+        prn.NextLine();
+    }
+    m_helper->WriteColumn(36, m_labels.value(20));
+    m_helper->WriteColumn(5, amountText(invAmt + taxAmt));
+    if (m_kv.MultiCurrencyFlag)
+        m_helper->WriteColumn(6, m_currencySymbol);
+    prn.NextLine();
+    if (!taxAmt.isZero())
+        m_helper->WriteColumn(1, QStringLiteral("** denotes a Taxable Item"));
+    prn.NextLine();
+    invoiceFont(12, fsBold);
+    m_helper->WriteColumn(36, QStringLiteral("         ") + m_currencyDescr);
+    prn.NextLine();
+    prn.NextLine();
+    invoiceFont(8, fsBold);
+    m_helper->WriteColumn(22, inv.text(QStringLiteral("InvoiceTermsPhrase1")));
+    prn.NextLine();
+    m_helper->WriteColumn(22, inv.text(QStringLiteral("InvoiceTermsPhrase2")));
+    prn.NextLine();
+    prn.RestoreCurrentFont();
+}
