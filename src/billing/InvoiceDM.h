@@ -101,6 +101,9 @@ public:
     // the same, or either currency (or a non-zero client rate) is unknown.
     LineAmounts ConvertToClientCurrency(const LineAmounts &line, int lineCurrencyId, int clientCurrencyId,
                                         bool clientKnown) const;
+    // The same on any company's currencies (the unbilled-work summary).
+    static LineAmounts ConvertLine(const BillingContext &ctx, const LineAmounts &line, int lineCurrencyId,
+                                   int clientCurrencyId, bool clientKnown);
 
 private:
     void InvHdrMemCltIdChange();
