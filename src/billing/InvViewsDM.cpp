@@ -143,7 +143,10 @@ void TInvViewsDM::BuildUnbilledWork()
     FillProjectNames();
     FillEmployeeInitials();
     FillTaskDescriptions();
-    WorkDtlMem.sort(keys({"CltName", "JobName", "TypeRecord", "TaskDescr", "TaskID", "LogDate", "SortDescr"}));
+    // The ids follow the names so that two clients (or two projects of a
+    // client) of the same name never interleave their rows.
+    WorkDtlMem.sort(keys({"CltName", "CltID", "JobName", "JobID", "TypeRecord", "TaskDescr", "TaskID", "LogDate",
+                          "SortDescr"}));
 }
 
 void TInvViewsDM::LoadUnbilledTime()

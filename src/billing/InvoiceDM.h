@@ -74,6 +74,8 @@ public:
     void BuildSelectionList(int cltId, const QDate &cutoff);
     void CheckSelectedJobs();
     void BuildWorkDetail(int cltId, bool selectedOnly, const QDate &cutoff, bool sortByTask);
+    // Puts the work detail in task order (by date within a task) or in date order.
+    void SortWorkDetail(bool sortByTask);
     void BuildJobComments();
 
     // Posts the invoice in one transaction; invoiceType is the plain code of

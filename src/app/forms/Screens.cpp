@@ -17,6 +17,9 @@
 #include "app/forms/SelectHomeViewForm.h"
 #include "app/forms/ViewLogForm.h"
 #include "billing/forms/EditInvoiceNumberForm.h"
+#include "billing/forms/InvoiceClientsForm.h"
+#include "billing/forms/InvoiceWorksheetForm.h"
+#include "app/forms/OutlookBar.h"
 #include "platform/ui/FormUtils.h"
 #include "platform/ui/HelpWindow.h"
 #include "platform/ui/Messages.h"
@@ -93,4 +96,13 @@ void registerProgramScreens()
           [=] { return new TSetupClientsForm(SetupScreenContext::from(*kvacct())); });
     r.add(QStringLiteral("TSetupContactsForm"),
           [=] { return new TSetupContactsForm(SetupScreenContext::from(*kvacct())); });
+
+    // Invoice list and worksheets
+    r.add(QStringLiteral("TInvoiceClientsForm"), [=] {
+        // A narrow main window with its outlook bar showing gets the short link captions.
+        const TMenuForm *menu = TMenuForm::instance();
+        const bool narrow = menu && menu->OutlookBar && menu->OutlookBar->isVisible() && menu->width() <= 800;
+        return new TInvoiceClientsForm(*kvacct(), narrow);
+    });
+    r.add(QStringLiteral("TInvoiceWorksheetForm"), [=] { return new TInvoiceWorksheetForm(*kvacct()); });
 }
