@@ -174,12 +174,18 @@ int TInvoiceDM::clientCurrencyOf(int cltId, bool *known) const
 TInvoiceDM::LineAmounts TInvoiceDM::ConvertToClientCurrency(const LineAmounts &line, int lineCurrencyId,
                                                             int clientCurrencyId, bool clientKnown) const
 {
-    if (!m_ctx.multiCurrency || !clientKnown || lineCurrencyId == clientCurrencyId)
+    return ConvertLine(m_ctx, line, lineCurrencyId, clientCurrencyId, clientKnown);
+}
+
+TInvoiceDM::LineAmounts TInvoiceDM::ConvertLine(const BillingContext &ctx, const LineAmounts &line,
+                                                int lineCurrencyId, int clientCurrencyId, bool clientKnown)
+{
+    if (!ctx.multiCurrency || !clientKnown || lineCurrencyId == clientCurrencyId)
         return line;
-    const BillingCurrency *from = m_ctx.findCurrency(lineCurrencyId);
+    const BillingCurrency *from = ctx.findCurrency(lineCurrencyId);
     if (!from)
         return line;
-    const BillingCurrency *to = m_ctx.findCurrency(clientCurrencyId);
+    const BillingCurrency *to = ctx.findCurrency(clientCurrencyId);
     if (!to || to->exchangeRate == 0.0)
         return line;
     // Each step is rounded to the currency decimals on its own, so 10.00 at

@@ -74,6 +74,8 @@ public:
     void BuildSelectionList(int cltId, const QDate &cutoff);
     void CheckSelectedJobs();
     void BuildWorkDetail(int cltId, bool selectedOnly, const QDate &cutoff, bool sortByTask);
+    // Puts the work detail in task order (by date within a task) or in date order.
+    void SortWorkDetail(bool sortByTask);
     void BuildJobComments();
 
     // Posts the invoice in one transaction; invoiceType is the plain code of
@@ -123,6 +125,9 @@ public:
     // the same, or either currency (or a non-zero client rate) is unknown.
     LineAmounts ConvertToClientCurrency(const LineAmounts &line, int lineCurrencyId, int clientCurrencyId,
                                         bool clientKnown) const;
+    // The same on any company's currencies (the unbilled-work summary).
+    static LineAmounts ConvertLine(const BillingContext &ctx, const LineAmounts &line, int lineCurrencyId,
+                                   int clientCurrencyId, bool clientKnown);
 
 private:
     void InvHdrMemCltIdChange();

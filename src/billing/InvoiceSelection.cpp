@@ -239,10 +239,15 @@ void TInvoiceDM::BuildWorkDetail(int cltId, bool selectedOnly, const QDate &cuto
             if (task > 0)
                 WorkDtlMem.setValue(i, QStringLiteral("TaskDescr"), tasks.value(task, kTaskNotAssigned));
         }
-        WorkDtlMem.sort(sortByTask ? keys({"JobNoJobFlag", "SortJobName", "SortJobNo", "TypeRecord", "TaskDescr",
-                                           "SortDate", "ID"})
-                                   : keys({"JobNoJobFlag", "SortJobName", "SortJobNo", "TypeRecord", "SortDate", "ID"}));
+        SortWorkDetail(sortByTask);
     }
+}
+
+void TInvoiceDM::SortWorkDetail(bool sortByTask)
+{
+    WorkDtlMem.sort(sortByTask ? keys({"JobNoJobFlag", "SortJobName", "SortJobNo", "TypeRecord", "TaskDescr",
+                                       "SortDate", "ID"})
+                               : keys({"JobNoJobFlag", "SortJobName", "SortJobNo", "TypeRecord", "SortDate", "ID"}));
 }
 
 void TInvoiceDM::BuildJobComments()

@@ -21,6 +21,9 @@
 #include "billing/forms/OverrideInvoiceForms.h"
 #include "billing/forms/SelectForInvoicingForm.h"
 #include "billing/forms/PrintInvoiceForm.h"
+#include "billing/forms/InvoiceClientsForm.h"
+#include "billing/forms/InvoiceWorksheetForm.h"
+#include "app/forms/OutlookBar.h"
 #include "platform/ui/FormUtils.h"
 #include "print/forms/TestXPosForm.h"
 #include "platform/ui/HelpWindow.h"
@@ -209,4 +212,13 @@ void registerProgramScreens()
 
     // Printed invoices
     r.add(QStringLiteral("TPrintInvoiceForm"), [=] { return new TPrintInvoiceForm(*kvacct()); });
+
+    // Invoice list and worksheets
+    r.add(QStringLiteral("TInvoiceClientsForm"), [=] {
+        // A narrow main window with its outlook bar showing gets the short link captions.
+        const TMenuForm *menu = TMenuForm::instance();
+        const bool narrow = menu && menu->OutlookBar && menu->OutlookBar->isVisible() && menu->width() <= 800;
+        return new TInvoiceClientsForm(*kvacct(), narrow);
+    });
+    r.add(QStringLiteral("TInvoiceWorksheetForm"), [=] { return new TInvoiceWorksheetForm(*kvacct()); });
 }

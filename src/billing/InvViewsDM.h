@@ -1,0 +1,58 @@
+#pragma once
+
+#include "billing/BillingContext.h"
+#include "billing/MastersDM.h"
+#include "platform/db/MemTable.h"
+
+#include <QDate>
+#include <QObject>
+
+namespace db { class Database; class FolderDatabase; }
+class TKVAcctDM;
+
+// The invoices of a date range with their totals in the local currency
+// (InvListMem), and the company's unbilled time logs and expenses with
+// names filled in and amounts in each client's currency (WorkDtlMem). Reads
+// only. A QObject so that the printed invoice lists can be handed the one
+// whose list the view shows.
+class TInvViewsDM : public QObject
+{
+    Q_OBJECT
+public:
+    TInvViewsDM(db::FolderDatabase &companyDb, BillingContext context, QObject *owner = nullptr);
+    // On the open company.
+    explicit TInvViewsDM(TKVAcctDM &kvacct, QObject *owner = nullptr);
+
+    const BillingContext &context() const { return m_ctx; }
+    // The amount template of the base currency; empty when there is none.
+    QString baseCurrencySymbol() const;
+
+    db::MemTable InvListMem;
+    db::MemTable WorkDtlMem;
+    TMastersDM &masters() { return m_masters; }
+
+    // orderBy is one of the view's own ORDER BY lists, never user text.
+    // CltId 0 or less lists every client; both dates are included.
+    void SelectInvoices(int cltId, const QString &orderBy, const QDate &fromDate, const QDate &thruDate);
+    // Every unbilled item of the company (an item whose Billed mark was
+    // never set counts as unbilled), sorted by client name, project name,
+    // kind, task, date and description.
+    void BuildUnbilledWork();
+
+    static constexpr int ExpenseTaskId = 999999999;
+
+private:
+    void LoadUnbilledTime();
+    void LoadUnbilledExpenses();
+    void LoadUnbilledVendorExpenses();
+    void loadItems(const QString &table, int typeRecord);
+    void FillClientNames();
+    void FillProjectNames();
+    void FillEmployeeInitials();
+    void FillTaskDescriptions();
+    db::Database &database() const;
+
+    db::FolderDatabase &m_companyDb;
+    BillingContext m_ctx;
+    TMastersDM m_masters;
+};

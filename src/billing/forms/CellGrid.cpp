@@ -1,0 +1,165 @@
+#include "billing/forms/CellGrid.h"
+
+#include "app/KVAcctUtils.h"
+#include "platform/db/RecordTableModel.h"
+#include "time/forms/HtmlCellDelegate.h"
+
+#include <QHeaderView>
+
+namespace {
+
+QString textField(int col)
+{
+    return QStringLiteral("C%1").arg(col);
+}
+
+QString styleField(int col)
+{
+    return QStringLiteral("S%1").arg(col);
+}
+
+} // namespace
+
+TCellGrid::TCellGrid(QWidget *parent) : QTableView(parent)
+{
+    setSelectionBehavior(QAbstractItemView::SelectRows);
+    setSelectionMode(QAbstractItemView::SingleSelection);
+    setEditTriggers(QAbstractItemView::NoEditTriggers);
+    verticalHeader()->setDefaultSectionSize(21);
+    verticalHeader()->hide();
+    QFont hf = horizontalHeader()->font();
+    hf.setBold(true);
+    horizontalHeader()->setFont(hf);
+    horizontalHeader()->setDefaultAlignment(Qt::AlignCenter);
+    setItemDelegate(new THtmlCellDelegate(this));
+    m_model = new db::RecordTableModel(this);
+    setModel(m_model);
+}
+
+void TCellGrid::setColumns(const QStringList &titles, const QVector<int> &widths,
+                           const QVector<Qt::Alignment> &aligns, int firstHidden)
+{
+    m_aligns = aligns;
+    QStringList fields;
+    QVector<db::GridColumn> cols;
+    for (int c = 0; c < titles.size(); ++c) {
+        fields << textField(c) << styleField(c);
+        db::GridColumn g(textField(c), titles.at(c), c < aligns.size() ? aligns.at(c) : Qt::AlignLeft | Qt::AlignVCenter);
+        g.html = true;
+        const QString sf = styleField(c);
+        g.rowMarkup = [sf](const Record &r) {
+            switch (r.integer(sf)) {
+            case Bold: return HtmlBold(QStringLiteral("%1"));
+            case RightBold: return HtmlRightBold(QStringLiteral("%1"));
+            default: return QStringLiteral("%1");
+            }
+        };
+        cols << g;
+    }
+    m_rows = db::MemTable(fields);
+    m_model->setColumns(cols);
+    m_model->setTable(m_rows);
+    for (int c = 0; c < titles.size(); ++c) {
+        setColumnHidden(c, c >= firstHidden);
+        if (c < widths.size())
+            setColumnWidth(c, widths.at(c));
+    }
+}
+
+void TCellGrid::setColumnTitle(int col, const QString &title)
+{
+    QVector<db::GridColumn> cols = m_model->columns();
+    if (col >= cols.size() || cols[col].title == title)
+        return;
+    cols[col].title = title;
+    const db::MemTable keep = m_model->table();
+    m_model->setColumns(cols);
+    m_model->setTable(keep);
+}
+
+void TCellGrid::beginFill(int rowCount)
+{
+    m_rows.clear();
+    for (int r = 1; r < rowCount; ++r)
+        m_rows.append(m_rows.newRecord());
+    m_written = 0;
+}
+
+int TCellGrid::nextRow()
+{
+    ++m_written;
+    while (m_rows.count() < m_written)
+        m_rows.append(m_rows.newRecord());
+    return m_written;
+}
+
+void TCellGrid::setCell(int row, int col, const QString &text, Style style)
+{
+    m_rows.setValue(row - 1, textField(col), text);
+    m_rows.setValue(row - 1, styleField(col), int(style));
+}
+
+void TCellGrid::endFill(int rowCount)
+{
+    setUpdatesEnabled(false);
+    if (rowCount > 0) {
+        while (m_rows.count() > rowCount - 1)
+            m_rows.remove(m_rows.count() - 1);
+        while (m_rows.count() < rowCount - 1)
+            m_rows.append(m_rows.newRecord());
+    }
+    m_model->setTable(m_rows);
+    fitRowHeights();
+    setUpdatesEnabled(true);
+}
+
+void TCellGrid::fitRowHeights()
+{
+    for (int r = 0; r < m_written && r < m_rows.count(); ++r) {
+        bool multiLine = false;
+        for (int c = 0; c < m_model->columnCount() && !multiLine; ++c)
+            multiLine = m_rows.at(r).text(textField(c)).contains(QLatin1Char('\n'));
+        if (multiLine)
+            resizeRowToContents(r);
+    }
+}
+
+int TCellGrid::RowCount() const
+{
+    return m_model->rowCount() + 1;
+}
+
+QString TCellGrid::CellText(int row, int col) const
+{
+    if (row < 1 || row >= RowCount())
+        return QString();
+    return m_model->table().at(row - 1).text(textField(col));
+}
+
+TCellGrid::Style TCellGrid::CellStyle(int row, int col) const
+{
+    if (row < 1 || row >= RowCount())
+        return Plain;
+    return Style(m_model->table().at(row - 1).integer(styleField(col)));
+}
+
+int TCellGrid::CellInt(int row, int col) const
+{
+    bool ok = false;
+    const int v = CellText(row, col).trimmed().toInt(&ok);
+    return ok ? v : 0;
+}
+
+int TCellGrid::SelectedRow() const
+{
+    const QModelIndex i = currentIndex();
+    return i.isValid() ? i.row() + 1 : 0;
+}
+
+void TCellGrid::SelectRow(int row)
+{
+    if (row < 1 || row >= RowCount())
+        return;
+    setCurrentIndex(m_model->index(row - 1, 0));
+    selectRow(row - 1);
+}

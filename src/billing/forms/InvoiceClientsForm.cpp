@@ -1,0 +1,552 @@
+#include "billing/forms/InvoiceClientsForm.h"
+
+#include "app/KVAcctDM.h"
+#include "app/KVAcctUtils.h"
+#include "app/ParamsDM.h"
+#include "app/forms/ScreenRegistry.h"
+#include "billing/InvTransDM.h"
+#include "billing/InvViewsDM.h"
+#include "billing/MastersDM.h"
+#include "billing/forms/CellGrid.h"
+#include "billing/forms/OpenScreens.h"
+#include "billing/forms/SelectVoidDateForm.h"
+#include "platform/ui/FormUtils.h"
+#include "platform/ui/HelpWindow.h"
+#include "platform/ui/Messages.h"
+#include "platform/ui/ModalRunner.h"
+#include "platform/ui/SelectADateForm.h"
+#include "platform/ui/SendKeys.h"
+#include "print/forms/ExportGridsForm.h"
+#include "time/forms/FieldSource.h"
+
+#include <QComboBox>
+#include <QDateEdit>
+#include <QFocusEvent>
+#include <QGridLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QToolButton>
+#include <QToolTip>
+#include <QVBoxLayout>
+#include <memory>
+
+namespace {
+
+const int kEmptyRows = 100; // header row included
+
+const char *const kOrders[] = {
+    "Invoices.InvDate, Invoices.InvNo",
+    "Invoices.InvNo",
+    "Clients.CltName, Invoices.InvDate, Invoices.InvNo",
+    "Clients.CltName, Jobs.JobName, Invoices.InvDate, Invoices.InvNo",
+};
+
+QString orderText(int sortBy)
+{
+    return QString::fromLatin1(sortBy >= 0 && sortBy < 4 ? kOrders[sortBy] : kOrders[1]);
+}
+
+} // namespace
+
+struct TInvoiceClientsForm::Sums
+{
+    Money time, expenses, tax, total, balance;
+    void add(const Record &r)
+    {
+        time += r.money(QStringLiteral("CvtTimeLogAmt"));
+        expenses += r.money(QStringLiteral("CvtExpensesAmt"));
+        tax += r.money(QStringLiteral("CvtTaxAmt"));
+        total += r.money(QStringLiteral("CvtInvTotal"));
+        balance += r.money(QStringLiteral("CvtBalance"));
+    }
+};
+
+TInvoiceClientsForm::TInvoiceClientsForm(TKVAcctDM &kvacct, bool shortCaptions, QWidget *parent)
+    : QWidget(parent), m_kvacct(kvacct)
+{
+    setAttribute(Qt::WA_DeleteOnClose);
+    setWindowTitle(QStringLiteral("Invoice Clients"));
+    ui::setHelpContext(this, HelpContext);
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+
+    auto *header = new QWidget(this);
+    header->setFixedHeight(40);
+    auto *headerLayout = new QHBoxLayout(header);
+    AdvPanel1 = new QLabel(header);
+    AdvPanel1->setObjectName(QStringLiteral("AdvPanel1"));
+    AdvPanel1->setTextFormat(Qt::RichText);
+    HTMLabel1 = new QLabel(QStringLiteral("<a href=\"close\">Close</a>"), header);
+    HTMLabel1->setObjectName(QStringLiteral("HTMLabel1"));
+    headerLayout->addWidget(AdvPanel1, 1);
+    headerLayout->addWidget(HTMLabel1);
+    connect(AdvPanel1, &QLabel::linkActivated, this, &TInvoiceClientsForm::AdvPanel1AnchorClick);
+    connect(HTMLabel1, &QLabel::linkActivated, this, [this] { close(); });
+    connect(AdvPanel1, &QLabel::linkHovered, this, [this](const QString &anchor) {
+        const QString hint = AdvPanel1AnchorHint(anchor);
+        AdvPanel1->setToolTip(hint);
+        if (hint.isEmpty())
+            QToolTip::hideText();
+    });
+    layout->addWidget(header);
+
+    auto *criteria = new QWidget(this);
+    auto *grid = new QGridLayout(criteria);
+    const auto dateRow = [&](int row, const QString &label, QDateEdit *&edit, QToolButton *&btn, const char *name) {
+        edit = new QDateEdit(criteria);
+        edit->setObjectName(QString::fromLatin1(name) + QStringLiteral("Edit"));
+        edit->setDisplayFormat(QStringLiteral("dd-MMM-yyyy"));
+        btn = new QToolButton(criteria);
+        btn->setObjectName(QString::fromLatin1(name) + QStringLiteral("Btn"));
+        btn->setText(QStringLiteral("..."));
+        btn->setFocusPolicy(Qt::NoFocus);
+        auto *l = new QLabel(label, criteria);
+        l->setBuddy(edit);
+        grid->addWidget(l, row, 0);
+        grid->addWidget(edit, row, 1);
+        grid->addWidget(btn, row, 2);
+        edit->installEventFilter(this);
+    };
+    dateRow(0, QStringLiteral("&From:"), FromDateEdit, FromDateBtn, "FromDate");
+    dateRow(1, QStringLiteral("&Thru:"), ThruDateEdit, ThruDateBtn, "ThruDate");
+    connect(FromDateBtn, &QToolButton::clicked, this, [this] { pickDate(FromDateEdit); });
+    connect(ThruDateBtn, &QToolButton::clicked, this, [this] { pickDate(ThruDateEdit); });
+
+    CltIdCombo = new QComboBox(criteria);
+    CltIdCombo->setObjectName(QStringLiteral("CltIdCombo"));
+    auto *cltLabel = new QLabel(QStringLiteral("&Client:"), criteria);
+    cltLabel->setBuddy(CltIdCombo);
+    grid->addWidget(cltLabel, 0, 3);
+    grid->addWidget(CltIdCombo, 0, 4);
+    SortByComboBox = new QComboBox(criteria);
+    SortByComboBox->setObjectName(QStringLiteral("SortByComboBox"));
+    SortByComboBox->addItems({QStringLiteral("Date"), QStringLiteral("Invoice Number"), QStringLiteral("Client / Date"),
+                              QStringLiteral("Client / Project / Date")});
+    auto *sortLabel = new QLabel(QStringLiteral("&Sort By:"), criteria);
+    sortLabel->setBuddy(SortByComboBox);
+    grid->addWidget(sortLabel, 1, 3);
+    grid->addWidget(SortByComboBox, 1, 4);
+    grid->setColumnStretch(5, 1);
+    CltIdCombo->installEventFilter(this);
+    SortByComboBox->installEventFilter(this);
+    layout->addWidget(criteria);
+
+    DataGrid = new TCellGrid(this);
+    DataGrid->setObjectName(QStringLiteral("DataGrid"));
+    const Qt::Alignment L = Qt::AlignLeft | Qt::AlignVCenter, R = Qt::AlignRight | Qt::AlignVCenter;
+    layout->addWidget(DataGrid, 1);
+    DataGrid->installEventFilter(this);
+    connect(DataGrid, &QTableView::doubleClicked, this, [this] { DataGridDblClick(); });
+
+    // Creation, in the order the view has always done it.
+    SetHeaderLinks(shortCaptions);
+    m_mode = LocalCurrency;
+    DataGrid->setColumns({QString(), QStringLiteral("Invoice No."), QStringLiteral("Date"),
+                          QStringLiteral("Client / Project"), QStringLiteral("Time"), QStringLiteral("Expenses / Misc."),
+                          QStringLiteral("Tax"), QStringLiteral("Total"), QStringLiteral("Balance"), QString(), QString()},
+                         {18, 66, 70, 153, 70, 70, 65, 70, 70}, {L, R, L, L, R, R, R, R, R, L, L}, KindCol);
+    m_views = new TInvViewsDM(kvacct, this);
+    m_masters = new TMastersDM(kvacct.KVAcctDatabase);
+    m_params = new TParamsDM(kvacct.KVAcctDatabase, kvacct.DateMask, this);
+    m_dates = new TFieldSource([this](const QString &f) { return m_params->ParamsMem.value(f); },
+                               [this](const QString &f, const QVariant &v) { m_params->ParamsMem.setValue(f, v); }, this);
+    ui::setTag(FromDateEdit, 1);
+    ui::setDataField(FromDateEdit, QStringLiteral("FromDate"));
+    ui::setTag(ThruDateEdit, 1);
+    ui::setDataField(ThruDateEdit, QStringLiteral("ThruDate"));
+    ui::bindControl(FromDateEdit, m_dates);
+    ui::bindControl(ThruDateEdit, m_dates);
+
+    const QDate today = QDate::currentDate();
+    m_params->ParamsMem.setValue("FromDate", QDate(today.year(), today.month(), 1));
+    m_params->ParamsMem.setValue("ThruDate", today);
+    if (kvacct.InvoicesSettings.FromDate.isValid())
+        m_params->ParamsMem.setValue("FromDate", kvacct.InvoicesSettings.FromDate);
+    if (kvacct.InvoicesSettings.ThruDate.isValid())
+        m_params->ParamsMem.setValue("ThruDate", kvacct.InvoicesSettings.ThruDate);
+    m_dates->reload();
+    SortByComboBox->setCurrentIndex(kvacct.InvoicesSettings.SortBy >= 0 && kvacct.InvoicesSettings.SortBy < 4
+                                        ? kvacct.InvoicesSettings.SortBy
+                                        : -1);
+    CltIdCombo->setCurrentIndex(-1);
+    TMastersDM::ClientItems items;
+    m_masters->FillClientList(items, true, true);
+    for (const auto &[text, id] : items)
+        CltIdCombo->addItem(text, id);
+    CltIdCombo->setCurrentIndex(0);
+
+    connect(CltIdCombo, &QComboBox::activated, this, [this] { RefreshInvoices(); });
+    connect(SortByComboBox, &QComboBox::activated, this, [this](int i) {
+        m_kvacct.InvoicesSettings.SortBy = i;
+        RefreshInvoices();
+    });
+    RefreshInvoices();
+}
+
+TInvoiceClientsForm::~TInvoiceClientsForm()
+{
+    delete m_masters;
+}
+
+void TInvoiceClientsForm::SetHeaderLinks(bool shortCaptions)
+{
+    const QString title =
+        QStringLiteral("<b><font color=\"#000080\" size=\"4\">Invoices</font></b>&nbsp;&nbsp;&nbsp;&nbsp;&nbsp;");
+    QList<QPair<QString, QString>> links;
+    if (m_kvacct.MultiCurrencyFlag) {
+        links = {{"refresh", "Refresh"}, {"top", "Top"}, {"bottom", "Bottom"},
+                 {"local", shortCaptions ? "Local Curr." : "Local Currency"},
+                 {"cltcurr", shortCaptions ? "Clients' Curr." : "Clients' Currency"},
+                 {"new", "New"}, {"print", "Print Invoice"}, {"export", "Export"}, {"void", "Void"},
+                 {"worksheet", "Unbilled Recap"}};
+        if (!shortCaptions)
+            links.append(qMakePair(QStringLiteral("printgrid"), QStringLiteral("Print")));
+        links.append(qMakePair(QStringLiteral("help"), QStringLiteral("Help")));
+    } else {
+        links = {{"refresh", "Refresh"}, {"top", "Top"}, {"bottom", "Bottom"}, {"new", "New"},
+                 {"print", "Print Invoice"}, {"void", "Void"}, {"worksheet", "Unbilled Recap"},
+                 {"printgrid", "Print"}, {"export", "Export"}, {"help", "Help"}};
+    }
+    QStringList parts;
+    for (const auto &[anchor, caption] : links)
+        parts << QStringLiteral("<a href=\"%1\">%2</a>").arg(anchor, caption);
+    AdvPanel1->setText(title + parts.join(QStringLiteral("&nbsp;&nbsp;")));
+}
+
+// ---- the list ----
+
+QString TInvoiceClientsForm::amountText(Money sum) const
+{
+    return FormatAmount(m_kvacct.MultiCurrencyFlag ? m_kvacct.BaseCurrencySymbol : QString(), sum);
+}
+
+void TInvoiceClientsForm::writeTotal(const QString &label, const Sums &s)
+{
+    const int row = DataGrid->nextRow();
+    DataGrid->setCell(row, 3, label, TCellGrid::RightBold);
+    const Money amounts[] = {s.time, s.expenses, s.tax, s.total, s.balance};
+    for (int i = 0; i < 5; ++i)
+        DataGrid->setCell(row, 4 + i, amountText(amounts[i]), TCellGrid::RightBold);
+    DataGrid->setCell(row, KindCol, QString::number(TotalRow));
+}
+
+void TInvoiceClientsForm::writeBlank()
+{
+    const int row = DataGrid->nextRow();
+    DataGrid->setCell(row, KindCol, QString::number(TotalRow));
+}
+
+void TInvoiceClientsForm::RefreshInvoices()
+{
+    const int cltId = CltIdCombo->currentIndex() > 0 ? CltIdCombo->currentData().toInt() : 0;
+    const int sortBy = SortByComboBox->currentIndex();
+    const QDate from = m_params->ParamsMem.date(QStringLiteral("FromDate"));
+    const QDate thru = m_params->ParamsMem.date(QStringLiteral("ThruDate"));
+    m_views->SelectInvoices(cltId, orderText(sortBy), from, thru);
+
+    DataGrid->beginFill(kEmptyRows);
+    int prevClient = -1, prevJob = -1;
+    QDate prevDate;
+    Sums job, group, final;
+    const bool totals = m_mode == LocalCurrency;
+    const auto groupTotal = [&] {
+        if (prevClient > 0) {
+            writeTotal(sortBy == 0 ? QStringLiteral("Totals for Date:") : QStringLiteral("Totals for Client:"), group);
+            writeBlank();
+        }
+        group = Sums();
+    };
+    const auto jobTotal = [&] {
+        writeTotal(QStringLiteral("Totals for Project:"), job);
+        writeBlank();
+        job = Sums();
+    };
+    for (const Record &r : m_views->InvListMem) {
+        const int clt = r.id(QStringLiteral("CltId"));
+        const int jobId = r.id(QStringLiteral("JobId"));
+        const QDate date = r.date(QStringLiteral("InvDate"));
+        if (totals) {
+            if (sortBy == 3) {
+                if (clt == prevClient) {
+                    if (jobId != prevJob && prevJob >= 0)
+                        jobTotal();
+                } else if (prevClient > 0) {
+                    jobTotal();
+                    groupTotal();
+                }
+            } else if (sortBy == 0 && date != prevDate) {
+                groupTotal();
+            } else if (sortBy == 2 && clt != prevClient) {
+                groupTotal();
+            }
+        }
+        prevClient = clt;
+        prevJob = jobId;
+        prevDate = date;
+        job.add(r);
+        group.add(r);
+        final.add(r);
+
+        const int row = DataGrid->nextRow();
+        DataGrid->setCell(row, 1, QString::number(r.id(QStringLiteral("InvNo"))));
+        DataGrid->setCell(row, 2, date.toString(QStringLiteral("dd-MMM-yyyy")));
+        const QString jobName = r.text(QStringLiteral("JobName"));
+        DataGrid->setCell(row, 3, jobName.isEmpty() ? r.text(QStringLiteral("CltName"))
+                                                    : r.text(QStringLiteral("CltName")) + QStringLiteral("\r\n") + jobName);
+        DataGrid->setCell(row, KindCol, QString::number(InvoiceRow));
+        DataGrid->setCell(row, IdCol, QString::number(r.id(QStringLiteral("ID"))));
+        static const char *const local[] = {"CvtTimeLogAmtStr", "CvtExpensesAmtStr", "CvtTaxAmtStr", "CvtInvTotalStr",
+                                            "CvtBalanceStr"};
+        static const char *const own[] = {"TimeLogAmt", "ExpensesAmt", "TaxAmt", "InvTotal", "Balance"};
+        for (int i = 0; i < 5; ++i)
+            DataGrid->setCell(row, 4 + i,
+                              m_mode == ClientsCurrency && m_kvacct.MultiCurrencyFlag
+                                  ? FormatAmount(QString(), r.money(QString::fromLatin1(own[i])))
+                                  : r.text(QString::fromLatin1(local[i])));
+    }
+    if (totals) {
+        if (sortBy == 3)
+            jobTotal();
+        if (sortBy == 0 || sortBy == 2 || sortBy == 3)
+            groupTotal();
+        writeTotal(QStringLiteral("Final Totals:"), final);
+    }
+    DataGrid->endFill(DataGrid->rowsWritten() > 1 ? DataGrid->rowsWritten() + 1 : -1);
+    m_kvacct.InvoicesSettings.FromDate = from;
+    m_kvacct.InvoicesSettings.ThruDate = thru;
+}
+
+int TInvoiceClientsForm::selectedInvoice() const
+{
+    const int row = DataGrid->SelectedRow();
+    const int id = DataGrid->CellInt(row, IdCol);
+    if (id <= 0 || DataGrid->CellInt(row, KindCol) != InvoiceRow)
+        return -1;
+    return m_views->InvListMem.locate({QStringLiteral("ID")}, {id});
+}
+
+// ---- operations ----
+
+void TInvoiceClientsForm::NewInvoice()
+{
+    billingforms::runModalScreen(QStringLiteral("TSelectForInvoicingForm"), QStringLiteral("New Invoice"), this);
+    RefreshInvoices();
+}
+
+void TInvoiceClientsForm::ViewInvoice()
+{
+    const int at = selectedInvoice();
+    if (at < 0)
+        return;
+    const Record &r = m_views->InvListMem.at(at);
+    const int id = r.id(QStringLiteral("ID"));
+    const int no = r.id(QStringLiteral("InvNo"));
+    const int type = r.id(QStringLiteral("TypeInvoice"));
+    QString layout = QStringLiteral("TInvoiceRptForm");
+    if (type == 20 || type == 21)
+        layout = QStringLiteral("TMultiJobsInvoiceRptForm");
+    else if (type == 22)
+        layout = QStringLiteral("TInvoiceByTaskDateRptForm");
+    else if (type == 23)
+        layout = QStringLiteral("TInvoiceByTaskRptForm");
+    billingforms::printInvoice(layout, id, no, type);
+}
+
+void TInvoiceClientsForm::VoidInvoice()
+{
+    const int at = selectedInvoice();
+    if (at < 0)
+        return;
+    const int id = m_views->InvListMem.at(at).id(QStringLiteral("ID"));
+    const int no = m_views->InvListMem.at(at).id(QStringLiteral("InvNo"));
+    if (!ui::Messages::confirm(QStringLiteral("Void Invoice number %1?").arg(no)))
+        return;
+    QDate voidDate;
+    {
+        TSelectVoidDateForm dialog(m_kvacct.KVAcctDatabase, m_kvacct.DateMask, this);
+        if (ui::execModal(&dialog) != QDialog::Accepted)
+            return;
+        voidDate = dialog.VoidDate;
+    }
+    TInvTransDM trans(m_kvacct);
+    if (trans.IsInvoiceUnpaid(id)) {
+        trans.VoidInvoice(id, no, voidDate);
+        RefreshInvoices();
+    } else {
+        ui::Messages::show(
+            QStringLiteral("This Invoice has been paid.\r\nPlease Void any Payments before Voiding this Invoice."),
+            QStringLiteral("Void Invoice"), ui::MsgIcon::None, QMessageBox::Ok);
+    }
+}
+
+void TInvoiceClientsForm::DeleteVoidedInvoice()
+{
+    const int at = selectedInvoice();
+    if (at < 0)
+        return;
+    const int id = m_views->InvListMem.at(at).id(QStringLiteral("ID"));
+    const int no = m_views->InvListMem.at(at).id(QStringLiteral("InvNo"));
+    if (!ui::Messages::confirm(QStringLiteral("Delete VOIDED Invoice %1?\r\n\r\nWARNING, you will lose ALL history "
+                                              "associated with this Invoice.")
+                                   .arg(no)))
+        return;
+    TInvTransDM(m_kvacct).DeleteInvoice(id, no);
+    RefreshInvoices();
+}
+
+void TInvoiceClientsForm::DataGridDblClick()
+{
+    const int at = selectedInvoice();
+    if (at < 0)
+        return;
+    if (m_views->InvListMem.at(at).flag(QStringLiteral("Voided")))
+        DeleteVoidedInvoice();
+    else
+        ViewInvoice();
+}
+
+void TInvoiceClientsForm::PrintInvoiceList()
+{
+    if (m_mode == ClientsCurrency)
+        return;
+    static const char *const reports[] = {"TInvoicesByDateRptForm", "TInvoicesByNoRptForm",
+                                          "TInvoicesByClientDateRptForm", "TInvoicesByClientJobRptForm"};
+    const int sortBy = SortByComboBox->currentIndex();
+    billingforms::printInvoiceList(QString::fromLatin1(reports[sortBy >= 0 && sortBy < 4 ? sortBy : 1]), m_views);
+}
+
+void TInvoiceClientsForm::ExportInvoices()
+{
+    TExportGridsForm form;
+    for (int col = 4; col <= 8; ++col)
+        form.AddNumericColumn(col);
+    form.ExecuteExport(DataGrid, QStringLiteral("Time Logs"));
+}
+
+// ---- links and keys ----
+
+void TInvoiceClientsForm::AdvPanel1AnchorClick(const QString &anchor)
+{
+    if (anchor == QLatin1String("refresh"))
+        RefreshInvoices();
+    else if (anchor == QLatin1String("top"))
+        gridKey(Qt::Key_Home);
+    else if (anchor == QLatin1String("bottom"))
+        gridKey(Qt::Key_End);
+    else if (anchor == QLatin1String("local") || anchor == QLatin1String("cltcurr")) {
+        m_mode = anchor == QLatin1String("local") ? LocalCurrency : ClientsCurrency;
+        RefreshInvoices();
+    } else if (anchor == QLatin1String("new"))
+        NewInvoice();
+    else if (anchor == QLatin1String("print"))
+        ViewInvoice();
+    else if (anchor == QLatin1String("printgrid"))
+        PrintInvoiceList();
+    else if (anchor == QLatin1String("export"))
+        ExportInvoices();
+    else if (anchor == QLatin1String("worksheet"))
+        billingforms::openWorksheetModal();
+    else if (anchor == QLatin1String("void"))
+        VoidInvoice();
+    else if (anchor == QLatin1String("help")) {
+        DataGrid->setFocus();
+        if (!SendKey(vk::F1))
+            ui::showHelpFor(this);
+    }
+}
+
+QString TInvoiceClientsForm::AdvPanel1AnchorHint(const QString &anchor) const
+{
+    if (!m_kvacct.Hints)
+        return QString();
+    static const QHash<QString, QString> hints{
+        {"worksheet", "Select \"Unbilled Recap\" to view a summary of UNBILLED Time and Expenses."},
+        {"void", "Select \"Void\" to void an Invoice.\r\nPlease note, you can't void an Invoice if you have received "
+                 "a Payment from your Client for the Invoice."},
+        {"print", "Select \"Print Invoice\" to print an Invoice."},
+        {"printgrid", "Select \"Print\" to print the information below."},
+        {"local", "Select \"Local Currency\" to view Invoices in your Local Currency"},
+        {"cltcurr", "Select \"Client's Currency\" to view Invoices in the Currency you Invoice each of your "
+                    "Clients\r\nPlease note, there will be no totals when viewing in the Client's Currency."},
+        {"top", "Or, press the \"Home\" key"},
+        {"bottom", "Or, press the \"End\" Key"},
+        {"new", "Or, press the \"Ins\" / \"Insert\" key"},
+        {"help", "Or, press the \"F1\" key"}};
+    return hints.value(anchor);
+}
+
+bool TInvoiceClientsForm::gridKey(int key)
+{
+    switch (key) {
+    case Qt::Key_Home:
+        if (DataGrid->RowCount() > 1) {
+            DataGrid->SelectRow(1);
+            DataGrid->scrollToTop();
+        }
+        return true;
+    case Qt::Key_End:
+        if (DataGrid->RowCount() > 1)
+            DataGrid->SelectRow(DataGrid->RowCount() - 1);
+        return true;
+    case Qt::Key_Insert:
+        NewInvoice();
+        return true;
+    default:
+        return false;
+    }
+}
+
+bool TInvoiceClientsForm::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == DataGrid) {
+        if (event->type() == QEvent::KeyPress) {
+            auto *k = static_cast<QKeyEvent *>(event);
+            if (k->modifiers() & (Qt::ControlModifier | Qt::AltModifier))
+                return false;
+            return gridKey(k->key());
+        }
+        return false;
+    }
+    if (event->type() == QEvent::KeyPress) {
+        auto *k = static_cast<QKeyEvent *>(event);
+        auto *dateEdit = qobject_cast<QDateEdit *>(watched);
+        if (dateEdit && (k->text() == QLatin1String("+") || k->text() == QLatin1String("-"))) {
+            stepDate(dateEdit, k->text() == QLatin1String("+") ? 1 : -1);
+            return true;
+        }
+        if ((k->key() == Qt::Key_Return || k->key() == Qt::Key_Enter) && m_kvacct.EnterAsTab) {
+            SendTabKey();
+            return true;
+        }
+        return false;
+    }
+    if (event->type() == QEvent::FocusOut && (watched == FromDateEdit || watched == ThruDateEdit || watched == CltIdCombo)) {
+        const auto reason = static_cast<QFocusEvent *>(event)->reason();
+        if (reason != Qt::ActiveWindowFocusReason && reason != Qt::PopupFocusReason)
+            RefreshInvoices();
+    }
+    return false;
+}
+
+void TInvoiceClientsForm::resizeEvent(QResizeEvent *event)
+{
+    QWidget::resizeEvent(event);
+    StretchVisibleGridColumns(0, DataGrid, 1);
+}
+
+void TInvoiceClientsForm::stepDate(QDateEdit *edit, int days)
+{
+    edit->setDate(edit->date().addDays(days));
+    if (edit->hasFocus())
+        SendShiftEndKeys();
+}
+
+void TInvoiceClientsForm::pickDate(QDateEdit *edit)
+{
+    if (const std::optional<QDate> d = ui::selectADate(this))
+        edit->setDate(*d);
+    edit->setFocus();
+    edit->selectAll();
+    RefreshInvoices();
+}

@@ -1,0 +1,587 @@
+#include "billing/forms/InvoiceWorksheetForm.h"
+
+#include "app/KVAcctDM.h"
+#include "app/KVAcctUtils.h"
+#include "app/ParamsDM.h"
+#include "billing/InvViewsDM.h"
+#include "billing/InvoiceCodes.h"
+#include "billing/forms/CellGrid.h"
+#include "billing/forms/InvoiceWorksheetDetailForm.h"
+#include "platform/report/WordWrap.h"
+#include "platform/ui/BusyCursor.h"
+#include "platform/ui/FormUtils.h"
+#include "platform/ui/HelpWindow.h"
+#include "platform/ui/SelectADateForm.h"
+#include "platform/ui/SendKeys.h"
+#include "print/PrintHelper.h"
+#include "print/PrintObject.h"
+#include "print/forms/ExportGridsForm.h"
+
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QDateEdit>
+#include <QFocusEvent>
+#include <QFontMetricsF>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QPlainTextEdit>
+#include <QToolButton>
+#include <QToolTip>
+#include <QVBoxLayout>
+
+namespace {
+
+const QString kNoProject = QStringLiteral("NO Project Assigned");
+
+QString amount(Money m)
+{
+    return FormatAmount(QString(), m);
+}
+
+QString projectName(const QString &name)
+{
+    return name.isEmpty() ? kNoProject : name;
+}
+
+} // namespace
+
+struct WsSums
+{
+    Money time, expenses, tax, total;
+};
+
+// Where the walk over the unbilled work writes its lines: the grid or the
+// printout.
+class TWorksheetOutput
+{
+public:
+    virtual ~TWorksheetOutput() = default;
+    virtual void clientHeading(int cltId, const QString &name) = 0;
+    virtual void projectHeading(int cltId, const QString &name) = 0;
+    virtual void taskLine(int cltId, const QString &task, const WsSums &s) = 0;
+    virtual void expenseLine(int cltId, const QDate &date, const QString &descr, Money amt, Money tax) = 0;
+    virtual void projectLine(int cltId, const QString &name, const WsSums &s) = 0;
+    virtual void clientLine(int cltId, const QString &name, const WsSums &s) = 0;
+    virtual void grandLine(const WsSums &s) = 0;
+};
+
+namespace {
+
+class GridOutput : public TWorksheetOutput
+{
+public:
+    GridOutput(TCellGrid *grid, int level) : g(grid), L(level) {}
+
+    void clientHeading(int cltId, const QString &name) override { label(cltId, name, TCellGrid::Bold); }
+    void projectHeading(int cltId, const QString &name) override
+    {
+        label(cltId, QStringLiteral("  ") + projectName(name), TCellGrid::Bold);
+    }
+    void taskLine(int cltId, const QString &task, const WsSums &s) override
+    {
+        const int r = label(cltId, QStringLiteral("      ") + task, TCellGrid::Plain);
+        g->setCell(r, 1, amount(s.time));
+        if (!s.tax.isZero())
+            g->setCell(r, 3, amount(s.tax));
+        g->setCell(r, 4, amount(s.total));
+    }
+    void expenseLine(int cltId, const QDate &date, const QString &descr, Money amt, Money tax) override
+    {
+        const int r = label(cltId,
+                            QStringLiteral("      (") + date.toString(QStringLiteral("dd-MMM-yyyy")) +
+                                QStringLiteral(") ") + descr,
+                            TCellGrid::Plain);
+        g->setCell(r, 2, amount(amt));
+        if (!tax.isZero())
+            g->setCell(r, 3, amount(tax));
+        g->setCell(r, 4, amount(amt + tax));
+    }
+    void projectLine(int cltId, const QString &name, const WsSums &s) override
+    {
+        if (L == 1)
+            sums(label(cltId, QStringLiteral("  ") + projectName(name), TCellGrid::Plain), s, TCellGrid::Plain);
+        else
+            sums(label(cltId, QStringLiteral("  Total for ") + projectName(name) + QStringLiteral(": "),
+                       TCellGrid::RightBold),
+                 s, TCellGrid::RightBold);
+    }
+    void clientLine(int cltId, const QString &name, const WsSums &s) override
+    {
+        if (L == 0) {
+            sums(label(cltId, name, TCellGrid::Plain), s, TCellGrid::Plain);
+            return;
+        }
+        sums(label(cltId, QStringLiteral("Total for ") + name + QStringLiteral(": "), TCellGrid::RightBold), s,
+             TCellGrid::RightBold);
+        label(cltId, QString(), TCellGrid::Plain);
+    }
+    void grandLine(const WsSums &s) override
+    {
+        sums(label(0, QStringLiteral("Total to Bill: "), TCellGrid::RightBold), s, TCellGrid::RightBold);
+    }
+
+private:
+    int label(int cltId, const QString &text, TCellGrid::Style style)
+    {
+        const int r = g->nextRow();
+        g->setCell(r, 0, text, style);
+        if (cltId != 0)
+            g->setCell(r, TInvoiceWorksheetForm::CltIdCol, QString::number(cltId));
+        return r;
+    }
+    void sums(int r, const WsSums &s, TCellGrid::Style style)
+    {
+        g->setCell(r, 1, amount(s.time), style);
+        g->setCell(r, 2, amount(s.expenses), style);
+        g->setCell(r, 3, amount(s.tax), style);
+        g->setCell(r, 4, amount(s.total), style);
+    }
+
+    TCellGrid *g;
+    int L;
+};
+
+class PrintOutput : public TWorksheetOutput
+{
+public:
+    PrintOutput(TPrintHelper &helper, const QDate &cutoff, const QFont &wrapFont, int wrapWidth)
+        : ph(helper), prn(*helper.Printer()), m_cutoff(cutoff), m_metrics(wrapFont), m_wrapWidth(wrapWidth)
+    {
+    }
+
+    void clientHeading(int, const QString &name) override
+    {
+        room(5);
+        bold([&] { ph.WriteColumn(1, name); });
+        prn.NextLine();
+    }
+    void projectHeading(int, const QString &name) override
+    {
+        bold([&] { ph.WriteColumn(1, QStringLiteral("  ") + projectName(name)); });
+        prn.NextLine();
+    }
+    void taskLine(int, const QString &task, const WsSums &s) override
+    {
+        room(5);
+        ph.WriteColumn(1, QStringLiteral("      ") + task);
+        ph.WriteAmount(2, s.time);
+        if (!s.tax.isZero())
+            ph.WriteAmount(4, s.tax);
+        ph.WriteAmount(5, s.total);
+        prn.NextLine();
+    }
+    void expenseLine(int, const QDate &date, const QString &descr, Money amt, Money tax) override
+    {
+        const QStringList lines = WrapText(
+            QStringLiteral("(") + date.toString(QStringLiteral("dd-MMM-yyyy")) + QStringLiteral(") ") + descr,
+            m_wrapWidth, [this](const QString &t) { return m_metrics.horizontalAdvance(t); });
+        room(int(lines.size()) + 2);
+        for (int i = 0; i < lines.size(); ++i) {
+            ph.WriteColumn(1, QStringLiteral("      ") + lines.at(i));
+            if (i == 0) {
+                ph.WriteAmount(3, amt);
+                if (!tax.isZero())
+                    ph.WriteAmount(4, tax);
+                ph.WriteAmount(5, amt + tax);
+            }
+            prn.NextLine();
+        }
+    }
+    void projectLine(int, const QString &name, const WsSums &s) override
+    {
+        if (m_level == 1) {
+            room(5);
+            ph.WriteColumn(1, QStringLiteral("  ") + projectName(name));
+            sums(s);
+            prn.NextLine();
+            return;
+        }
+        total(QStringLiteral("  Total for ") + projectName(name) + QStringLiteral(": "), s);
+        prn.NextLine();
+    }
+    void clientLine(int, const QString &name, const WsSums &s) override
+    {
+        if (m_level == 0) {
+            room(5);
+            ph.WriteColumn(1, name);
+            sums(s);
+            prn.NextLine();
+            return;
+        }
+        total(QStringLiteral("Total for ") + name + QStringLiteral(": "), s);
+        prn.NextLine();
+        prn.NextLine();
+    }
+    void grandLine(const WsSums &s) override { total(QStringLiteral("Total to Bill: "), s); }
+
+    int m_level = 0;
+
+private:
+    void room(int lines)
+    {
+        if (m_started && !ph.NeedNewPage(lines))
+            return;
+        if (m_started)
+            prn.NewPage();
+        m_started = true;
+        prn.NextLine();
+        prn.NextLine();
+        bold([&] { ph.WriteColumn(1, QStringLiteral("Cutoff: ") + m_cutoff.toString(QStringLiteral("dd-MMM-yyyy"))); });
+        prn.NextLine();
+        prn.NextLine();
+        ph.PrintColumnHeadings();
+        ph.LineUnderEachColumn(1, 5, 1);
+        prn.NextLine();
+        prn.NextLine();
+    }
+    void bold(const std::function<void()> &write)
+    {
+        prn.SaveCurrentFont();
+        prn.SetFont(ph.BodyFont().name, 8, fsBold);
+        write();
+        prn.RestoreCurrentFont();
+    }
+    void sums(const WsSums &s)
+    {
+        ph.WriteAmount(2, s.time);
+        ph.WriteAmount(3, s.expenses);
+        ph.WriteAmount(4, s.tax);
+        ph.WriteAmount(5, s.total);
+    }
+    void total(const QString &label, const WsSums &s)
+    {
+        ph.LineUnderEachColumn(2, 5, 1);
+        prn.NextHalfLine();
+        bold([&] {
+            ph.WriteColumn(6, label);
+            sums(s);
+        });
+    }
+
+    TPrintHelper &ph;
+    TPrintObject &prn;
+    QDate m_cutoff;
+    QFontMetricsF m_metrics;
+    int m_wrapWidth;
+    bool m_started = false;
+};
+
+} // namespace
+
+TInvoiceWorksheetForm::TInvoiceWorksheetForm(TKVAcctDM &kvacct, QWidget *parent)
+    : QWidget(parent), m_kvacct(kvacct), m_prn(std::make_unique<TPrintObject>())
+{
+    setAttribute(Qt::WA_DeleteOnClose);
+    setWindowTitle(QStringLiteral("Unbilled Time and Expenses"));
+    ui::setHelpContext(this, HelpContext);
+    prn = m_prn.get();
+    prn->Preview = true;
+    prn->ShowPrintDialog = true;
+    prn->PrintPageNumbers = true;
+    prn->ShowTotalPages = true;
+    prn->Orientation = poPortrait;
+
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    auto *header = new QWidget(this);
+    header->setFixedHeight(40);
+    auto *headerLayout = new QHBoxLayout(header);
+    AdvPanel1 = new QLabel(header);
+    AdvPanel1->setObjectName(QStringLiteral("AdvPanel1"));
+    AdvPanel1->setTextFormat(Qt::RichText);
+    AdvPanel1->setText(QStringLiteral(
+        "<b><font color=\"#000080\" size=\"4\">Unbilled Time and Expenses</font></b>&nbsp;&nbsp;&nbsp;&nbsp;"
+        "<a href=\"print\">Print</a>&nbsp;&nbsp;<a href=\"export\">Export</a>&nbsp;&nbsp;"
+        "<a href=\"viewdtl\">View Client Detail</a>&nbsp;&nbsp;<a href=\"help\">Help</a>"));
+    HTMLabel1 = new QLabel(QStringLiteral("<a href=\"close\">Close</a>"), header);
+    HTMLabel1->setObjectName(QStringLiteral("HTMLabel1"));
+    headerLayout->addWidget(AdvPanel1, 1);
+    headerLayout->addWidget(HTMLabel1);
+    connect(AdvPanel1, &QLabel::linkActivated, this, &TInvoiceWorksheetForm::AdvPanel1AnchorClick);
+    connect(HTMLabel1, &QLabel::linkActivated, this, [this] { close(); });
+    connect(AdvPanel1, &QLabel::linkHovered, this, [this](const QString &anchor) {
+        const QString hint = AdvPanel1AnchorHint(anchor);
+        AdvPanel1->setToolTip(hint);
+        if (hint.isEmpty())
+            QToolTip::hideText();
+    });
+    layout->addWidget(header);
+
+    auto *criteria = new QWidget(this);
+    auto *row = new QHBoxLayout(criteria);
+    CutoffDateEdit = new QDateEdit(criteria);
+    CutoffDateEdit->setObjectName(QStringLiteral("CutoffDateEdit"));
+    CutoffDateEdit->setDisplayFormat(QStringLiteral("dd-MMM-yyyy"));
+    CutoffDateBtn = new QToolButton(criteria);
+    CutoffDateBtn->setObjectName(QStringLiteral("CutoffDateBtn"));
+    CutoffDateBtn->setText(QStringLiteral("..."));
+    CutoffDateBtn->setFocusPolicy(Qt::NoFocus);
+    auto *cutoffLabel = new QLabel(QStringLiteral("Cutoff:"), criteria);
+    cutoffLabel->setBuddy(CutoffDateEdit);
+    TotalByComboBox = new QComboBox(criteria);
+    TotalByComboBox->setObjectName(QStringLiteral("TotalByComboBox"));
+    TotalByComboBox->addItems({QStringLiteral("Client"), QStringLiteral("Client / Project"),
+                               QStringLiteral("Client / Project / Task")});
+    TotalByComboBox->setCurrentIndex(1);
+    auto *totalLabel = new QLabel(QStringLiteral("Summarize By:"), criteria);
+    totalLabel->setBuddy(TotalByComboBox);
+    row->addWidget(cutoffLabel);
+    row->addWidget(CutoffDateEdit);
+    row->addWidget(CutoffDateBtn);
+    row->addSpacing(20);
+    row->addWidget(totalLabel);
+    row->addWidget(TotalByComboBox);
+    row->addStretch(1);
+    layout->addWidget(criteria);
+
+    DataGrid = new TCellGrid(this);
+    DataGrid->setObjectName(QStringLiteral("DataGrid"));
+    const Qt::Alignment Lft = Qt::AlignLeft | Qt::AlignVCenter, R = Qt::AlignRight | Qt::AlignVCenter;
+    QStringList titles{QStringLiteral("Client / Project"), QStringLiteral("Time"), QStringLiteral("Expenses"),
+                       QStringLiteral("Tax"), QStringLiteral("Total to Invoice")};
+    QVector<Qt::Alignment> aligns{Lft, R, R, R, R};
+    for (int c = 5; c < 13; ++c) {
+        titles << QString();
+        aligns << Lft;
+    }
+    DataGrid->setColumns(titles, {330, 103, 101, 95, 101}, aligns, CltIdCol);
+    layout->addWidget(DataGrid, 1);
+    connect(DataGrid, &QTableView::doubleClicked, this, [this] { ViewClientDetail(); });
+
+    auto *footer = new QLabel(QStringLiteral("To view Client detail, click on one your Clients in the view above and "
+                                             "then select \"View Client Detail\"."),
+                              this);
+    footer->setStyleSheet(QStringLiteral("color: blue; font-weight: bold; font-family: Arial;"));
+    layout->addWidget(footer);
+    DescrMemo = new QPlainTextEdit(this);
+    DescrMemo->setObjectName(QStringLiteral("DescrMemo"));
+    DescrMemo->setFont(QFont(QStringLiteral("Arial"), 8));
+    DescrMemo->setFixedWidth(321);
+    DescrMemo->hide();
+
+    m_views = new TInvViewsDM(kvacct, this);
+    m_params = new TParamsDM(kvacct.KVAcctDatabase, kvacct.DateMask, this);
+    m_params->ParamsMem.setValue("CutoffDate", QDate::currentDate());
+    CutoffDateEdit->setDate(QDate::currentDate());
+    connect(CutoffDateEdit, &QDateEdit::dateChanged, this,
+            [this](QDate d) { m_params->ParamsMem.setValue("CutoffDate", d); });
+    connect(CutoffDateBtn, &QToolButton::clicked, this, [this] {
+        if (const std::optional<QDate> d = ui::selectADate(this))
+            CutoffDateEdit->setDate(*d);
+        CutoffDateEdit->setFocus();
+        CutoffDateEdit->selectAll();
+        RefreshWorksheet();
+    });
+    connect(TotalByComboBox, &QComboBox::activated, this, [this] { RefreshWorksheet(); });
+    CutoffDateEdit->installEventFilter(this);
+    RefreshWorksheet();
+}
+
+TInvoiceWorksheetForm::~TInvoiceWorksheetForm() = default;
+
+QDate TInvoiceWorksheetForm::Cutoff() const
+{
+    return m_params->ParamsMem.date(QStringLiteral("CutoffDate"));
+}
+
+void TInvoiceWorksheetForm::walk(TWorksheetOutput &out)
+{
+    const int L = TotalByComboBox->currentIndex();
+    const QDate cutoff = Cutoff();
+    int prevClt = -1, prevJob = -1, prevTask = -1;
+    QString prevCltName, prevJobName, prevTaskDescr;
+    WsSums task, job, clt, grand;
+    const auto afterTime = [&] { return prevTask < TInvViewsDM::ExpenseTaskId; };
+    const auto taskLine = [&] {
+        out.taskLine(prevClt, prevTaskDescr, task);
+        task = WsSums();
+    };
+    const auto projectLine = [&] {
+        out.projectLine(prevClt, prevJobName, job);
+        job = WsSums();
+    };
+    const auto clientLine = [&] {
+        out.clientLine(prevClt, prevCltName, clt);
+        clt = WsSums();
+    };
+    for (const Record &r : m_views->WorkDtlMem) {
+        if (r.date(QStringLiteral("LogDate")) > cutoff)
+            continue;
+        const int cltId = r.id(QStringLiteral("CltID"));
+        const int jobId = r.id(QStringLiteral("JobID"));
+        const int taskId = r.id(QStringLiteral("TaskID"));
+        if (cltId == prevClt) {
+            if (L >= 1 && jobId != prevJob) {
+                if (L == 2 && afterTime())
+                    taskLine();
+                projectLine();
+                if (L == 2)
+                    out.projectHeading(cltId, r.text(QStringLiteral("JobName")));
+            } else if (L == 2 && taskId != prevTask && afterTime()) {
+                taskLine();
+            }
+        } else {
+            if (prevClt > 0) {
+                if (L == 2 && afterTime())
+                    taskLine();
+                if (L >= 1)
+                    projectLine();
+                clientLine();
+            }
+            if (L >= 1)
+                out.clientHeading(cltId, r.text(QStringLiteral("CltName")));
+            if (L == 2)
+                out.projectHeading(cltId, r.text(QStringLiteral("JobName")));
+        }
+        prevClt = cltId;
+        prevCltName = r.text(QStringLiteral("CltName"));
+        prevJob = jobId;
+        prevJobName = r.text(QStringLiteral("JobName"));
+        prevTask = taskId;
+        prevTaskDescr = r.text(QStringLiteral("TaskDescr"));
+
+        const Money amt = r.money(QStringLiteral("AmtBilled"));
+        const Money tax = r.money(QStringLiteral("TaxAmtBilled"));
+        const bool time = r.id(QStringLiteral("TypeRecord")) == invoicecodes::RecordTimeLog;
+        // A task line sums its time logs only: expense rows never reach it,
+        // so a project's expenses are not carried into the next task line.
+        for (WsSums *s : {&task, &job, &clt, &grand}) {
+            if (s == &task && !time)
+                continue;
+            (time ? s->time : s->expenses) += amt;
+            s->tax += tax;
+            s->total += amt + tax;
+        }
+        if (!time && L == 2)
+            out.expenseLine(cltId, r.date(QStringLiteral("LogDate")), r.text(QStringLiteral("Descr")), amt, tax);
+    }
+    if (prevClt > 0) {
+        if (L == 2 && afterTime())
+            taskLine();
+        if (L >= 1)
+            projectLine();
+        clientLine();
+        out.grandLine(grand);
+    }
+}
+
+void TInvoiceWorksheetForm::RefreshWorksheet()
+{
+    if (m_closing)
+        return;
+    DataGrid->beginFill(100);
+    DataGrid->setColumnTitle(0, TotalByComboBox->currentText());
+    m_views->BuildUnbilledWork();
+    GridOutput out(DataGrid, TotalByComboBox->currentIndex());
+    walk(out);
+    DataGrid->endFill(std::max(DataGrid->rowsWritten(), 1) + 1);
+    DataGrid->SelectRow(1);
+}
+
+void TInvoiceWorksheetForm::PrintWorksheet()
+{
+    ui::BusyCursor busy;
+    TPrintHelper ph(prn);
+    ph.SetPortraitPage();
+    ph.SetBodyFont(QStringLiteral("Arial"), 8);
+    ph.SetColumnGap(1);
+    ph.SetPageHeadings(m_kvacct.CoName.toUpper(), QStringLiteral("Arial"), 12, fsBold,
+                       QStringLiteral("UNBILLED TIME AND EXPENSES"), QStringLiteral("Arial"), 10, fsBold);
+    ph.SetColumn(1, 1, 55, 0, TotalByComboBox->currentText());
+    ph.AddColumn(2, 12, 2, QStringLiteral("Time"));
+    ph.AddColumn(3, 12, 2, QStringLiteral("Expenses"));
+    ph.AddColumn(4, 12, 2, QStringLiteral("Tax"));
+    ph.AddColumn(5, 12, 2, QStringLiteral("Total to Invoice"));
+    ph.SetColumn(6, 1, 55, 2);
+    ph.SetHeadingColumns(1, 5);
+    PrintOutput out(ph, Cutoff(), DescrMemo->font(), DescrMemo->width() - 8);
+    out.m_level = TotalByComboBox->currentIndex();
+    walk(out);
+    prn->EndReport();
+}
+
+void TInvoiceWorksheetForm::ExportWorksheet()
+{
+    TExportGridsForm form;
+    for (int col = 1; col <= 4; ++col)
+        form.AddNumericColumn(col);
+    form.ExecuteExport(DataGrid, QStringLiteral("Time Logs"));
+}
+
+void TInvoiceWorksheetForm::ViewClientDetail()
+{
+    const int cltId = DataGrid->CellInt(DataGrid->SelectedRow(), CltIdCol);
+    if (cltId <= 0)
+        return;
+    try {
+        TInvoiceWorksheetDetailForm detail(m_kvacct, this);
+        detail.ShowFor(cltId, Cutoff());
+    } catch (const std::exception &) {
+        // Nothing to show for this row.
+    }
+}
+
+void TInvoiceWorksheetForm::AdvPanel1AnchorClick(const QString &anchor)
+{
+    if (anchor == QLatin1String("print"))
+        PrintWorksheet();
+    else if (anchor == QLatin1String("export"))
+        ExportWorksheet();
+    else if (anchor == QLatin1String("viewdtl"))
+        ViewClientDetail();
+    else if (anchor == QLatin1String("help")) {
+        DataGrid->setFocus();
+        if (!SendKey(vk::F1))
+            ui::showHelpFor(this);
+    }
+}
+
+QString TInvoiceWorksheetForm::AdvPanel1AnchorHint(const QString &anchor) const
+{
+    if (!m_kvacct.Hints)
+        return QString();
+    if (anchor == QLatin1String("viewdtl"))
+        return QStringLiteral("\"Click\" on one of the Clients in the view below.\r\n\r\nThen, select \"View Client "
+                              "Detail\".\r\n\r\nOr, just \"Double Click\" on one the Clients in the view below.");
+    if (anchor == QLatin1String("help"))
+        return QStringLiteral("Or, press the \"F1\" key");
+    return QString();
+}
+
+bool TInvoiceWorksheetForm::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched != CutoffDateEdit)
+        return false;
+    if (event->type() == QEvent::KeyPress) {
+        auto *k = static_cast<QKeyEvent *>(event);
+        if (k->text() == QLatin1String("+") || k->text() == QLatin1String("-")) {
+            CutoffDateEdit->setDate(CutoffDateEdit->date().addDays(k->text() == QLatin1String("+") ? 1 : -1));
+            if (CutoffDateEdit->hasFocus())
+                SendShiftEndKeys();
+            return true;
+        }
+        if ((k->key() == Qt::Key_Return || k->key() == Qt::Key_Enter) && m_kvacct.EnterAsTab) {
+            SendTabKey();
+            return true;
+        }
+    } else if (event->type() == QEvent::FocusOut) {
+        const auto reason = static_cast<QFocusEvent *>(event)->reason();
+        if (reason != Qt::ActiveWindowFocusReason && reason != Qt::PopupFocusReason)
+            RefreshWorksheet();
+    }
+    return false;
+}
+
+void TInvoiceWorksheetForm::resizeEvent(QResizeEvent *event)
+{
+    QWidget::resizeEvent(event);
+    StretchVisibleGridColumns(0, DataGrid);
+}
+
+void TInvoiceWorksheetForm::closeEvent(QCloseEvent *event)
+{
+    m_closing = true;
+    QWidget::closeEvent(event);
+}

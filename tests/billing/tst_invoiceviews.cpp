@@ -1,0 +1,448 @@
+#include "TestEnv.h"
+#include "app/CompanyDM.h"
+#include "app/KVAcctDM.h"
+#include "billing/InvTransDM.h"
+#include "billing/forms/CellGrid.h"
+#include "billing/forms/InvoiceClientsForm.h"
+#include "billing/forms/InvoiceWorksheetDetailForm.h"
+#include "billing/forms/InvoiceWorksheetForm.h"
+#include "billing/forms/SelectVoidDateForm.h"
+#include "platform/db/Database.h"
+#include "platform/ui/Messages.h"
+#include "platform/ui/ModalRunner.h"
+#include "print/CaptureSink.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QDateEdit>
+#include <QtTest>
+
+using ui::ScriptedMessages;
+
+namespace {
+
+struct Fixture
+{
+    TestEnv env;
+    TKVAcctDM kv;
+    Fixture()
+    {
+        TCompanyDM(kv).CreateFirstCompany(true);
+        kv.InvoicesSettings.FromDate = QDate(2008, 12, 1);
+        kv.InvoicesSettings.ThruDate = QDate(2008, 12, 31);
+        kv.InvoicesSettings.SortBy = 1;
+    }
+    db::Database &db() { return kv.KVAcctDatabase.db(); }
+    QVariant scalar(const QString &sql) { return db().scalar(sql); }
+};
+
+// Each row as the user reads it: an invoice by its number, any other row by
+// its label, a blank row as "-".
+QStringList rows(const TCellGrid &g, int labelCol, int idCol = -1)
+{
+    QStringList out;
+    for (int r = 1; r < g.RowCount(); ++r) {
+        const QString label = g.CellText(r, labelCol);
+        if (idCol >= 0 && g.CellInt(r, TInvoiceClientsForm::KindCol) == TInvoiceClientsForm::InvoiceRow)
+            out << g.CellText(r, idCol);
+        else
+            out << (label.isEmpty() ? QStringLiteral("-") : label);
+    }
+    while (!out.isEmpty() && out.last() == QLatin1String("-"))
+        out.removeLast();
+    return out;
+}
+
+int rowOfInvoice(const TCellGrid &g, int invNo)
+{
+    for (int r = 1; r < g.RowCount(); ++r)
+        if (g.CellInt(r, TInvoiceClientsForm::KindCol) == 1 && g.CellInt(r, 1) == invNo)
+            return r;
+    return -1;
+}
+
+// Answers the "Date of Void" dialog with OK on the given date.
+ui::ModalRunner voidOn(const QDate &date)
+{
+    return [date](QDialog *d) {
+        auto *v = qobject_cast<TSelectVoidDateForm *>(d);
+        if (!v)
+            return int(QDialog::Rejected);
+        v->VoidDateEdit->setDate(date);
+        v->OkBtnClick();
+        return v->result();
+    };
+}
+
+} // namespace
+
+class TestInvoiceViews : public QObject
+{
+    Q_OBJECT
+private slots:
+    void listRowsBySort_data();
+    void listRowsBySort();
+    void listTotalsAndEmptyRange();
+    void clientsCurrencyHasNoTotals();
+    void refreshRemembersDatesAndSort();
+    void voidFromView_data();
+    void voidFromView();
+    void deleteVoidedInvoice_data();
+    void deleteVoidedInvoice();
+    void totalRowsDoNothing();
+    void worksheetSummary_data();
+    void worksheetSummary();
+    void worksheetCutoffAndPrint();
+    void worksheetOpensClientDetail();
+    void detailSortsAndDescriptions();
+};
+
+void TestInvoiceViews::listRowsBySort_data()
+{
+    QTest::addColumn<int>("sortBy");
+    QTest::addColumn<QStringList>("expected");
+    const QString date = "Totals for Date:", clt = "Totals for Client:", job = "Totals for Project:",
+                  fin = "Final Totals:";
+    QTest::newRow("date") << 0 << QStringList{"5007", date, "-", "5008", "5009", "5010", date, "-", fin};
+    QTest::newRow("number") << 1 << QStringList{"5007", "5008", "5009", "5010", fin};
+    QTest::newRow("client") << 2 << QStringList{"5010", clt, "-", "5008", "5009", clt, "-", "5007", clt, "-", fin};
+    QTest::newRow("client / project")
+        << 3 << QStringList{"5010", job, "-", clt, "-", "5008", "5009", job, "-", clt, "-", "5007", job, "-", clt, "-",
+                            fin};
+}
+
+void TestInvoiceViews::listRowsBySort()
+{
+    QFETCH(int, sortBy);
+    QFETCH(QStringList, expected);
+    Fixture f;
+    // Invoices of no project form their own group.
+    f.db().exec("UPDATE Invoices SET JobId = 0");
+    f.kv.InvoicesSettings.SortBy = sortBy;
+    TInvoiceClientsForm view(f.kv);
+    QCOMPARE(rows(*view.DataGrid, 3, 1), expected);
+}
+
+void TestInvoiceViews::listTotalsAndEmptyRange()
+{
+    Fixture f;
+    TInvoiceClientsForm view(f.kv);
+    TCellGrid &g = *view.DataGrid;
+    const int last = g.RowCount() - 1;
+    QCOMPARE(g.CellText(last, 3), QString("Final Totals:"));
+    QCOMPARE(g.CellStyle(last, 7), TCellGrid::RightBold);
+    QCOMPARE(g.CellText(last, 7), QString("4,842.15"));
+    QCOMPARE(g.CellText(last, 8), QString("2,079.65"));
+    const int r5009 = rowOfInvoice(g, 5009);
+    QCOMPARE(g.CellText(r5009, 2), QString("22-Dec-2008"));
+    QVERIFY(g.CellText(r5009, 3).startsWith("Harbor Lumber & Supply\r\n"));
+    QCOMPARE(g.CellText(r5009, 8), QString("819.65"));
+
+    view.FromDateEdit->setDate(QDate(2009, 1, 1));
+    view.ThruDateEdit->setDate(QDate(2009, 1, 31));
+    view.RefreshInvoices();
+    QCOMPARE(rows(g, 3, 1), QStringList{"Final Totals:"});
+    QCOMPARE(g.CellText(1, 8), QString("0.00"));
+    QCOMPARE(g.RowCount(), 100);
+}
+
+void TestInvoiceViews::clientsCurrencyHasNoTotals()
+{
+    Fixture f;
+    f.kv.MultiCurrencyFlag = true;
+    f.kv.InvoicesSettings.SortBy = 2;
+    TInvoiceClientsForm view(f.kv);
+    QVERIFY(view.AdvPanel1->text().contains("href=\"cltcurr\""));
+    view.AdvPanel1AnchorClick("cltcurr");
+    QCOMPARE(rows(*view.DataGrid, 3, 1), QStringList({"5010", "5008", "5009", "5007"}));
+    TCaptureSink sink;
+    ScriptedMessages messages;
+    view.AdvPanel1AnchorClick("printgrid");
+    QCOMPARE(messages.count(), 0);
+    QCOMPARE(sink.reports.size(), 0);
+
+    Fixture single;
+    TInvoiceClientsForm plain(single.kv);
+    QVERIFY(!plain.AdvPanel1->text().contains("cltcurr"));
+}
+
+void TestInvoiceViews::refreshRemembersDatesAndSort()
+{
+    Fixture f;
+    TInvoiceClientsForm view(f.kv);
+    QCOMPARE(view.FromDateEdit->date(), QDate(2008, 12, 1));
+    QCOMPARE(view.SortByComboBox->currentIndex(), 1);
+    QCOMPARE(view.CltIdCombo->itemText(0), QString("< ALL Clients >"));
+    view.FromDateEdit->setDate(QDate(2008, 12, 20));
+    view.CltIdCombo->setCurrentIndex(view.CltIdCombo->findData(1));
+    view.RefreshInvoices();
+    QCOMPARE(rows(*view.DataGrid, 3, 1), QStringList({"5008", "5009", "Final Totals:"}));
+    QCOMPARE(f.kv.InvoicesSettings.FromDate, QDate(2008, 12, 20));
+    view.SortByComboBox->setCurrentIndex(0);
+    emit view.SortByComboBox->activated(0);
+    QCOMPARE(f.kv.InvoicesSettings.SortBy, 0);
+}
+
+void TestInvoiceViews::voidFromView_data()
+{
+    QTest::addColumn<int>("invNo");
+    QTest::addColumn<bool>("answerYes");
+    QTest::addColumn<bool>("voided");
+    QTest::addColumn<QStringList>("said");
+    const QString ask5010 = "Void Invoice number 5010?";
+    QTest::newRow("unpaid, yes") << 5010 << true << true << QStringList{ask5010};
+    QTest::newRow("unpaid, no") << 5010 << false << false << QStringList{ask5010};
+    QTest::newRow("paid") << 5009 << true << false
+                          << QStringList{"Void Invoice number 5009?",
+                                         "This Invoice has been paid.\r\nPlease Void any Payments before Voiding this "
+                                         "Invoice.|Void Invoice"};
+}
+
+void TestInvoiceViews::voidFromView()
+{
+    QFETCH(int, invNo);
+    QFETCH(bool, answerYes);
+    QFETCH(bool, voided);
+    QFETCH(QStringList, said);
+    Fixture f;
+    TInvoiceClientsForm view(f.kv);
+    view.DataGrid->SelectRow(rowOfInvoice(*view.DataGrid, invNo));
+    ScriptedMessages messages;
+    messages.queue(answerYes ? QMessageBox::Yes : QMessageBox::No);
+    ui::ScopedModalRunner runner(voidOn(QDate(2009, 1, 15)));
+    view.AdvPanel1AnchorClick("void");
+    QStringList got;
+    for (const ui::MessageShown &m : messages.shown())
+        got << (m.title == "Confirm" ? m.text : m.text + "|" + m.title);
+    QCOMPARE(got, said);
+    QCOMPARE(messages.shown().first().defaultButton, QMessageBox::No);
+    QCOMPARE(f.db().scalar("SELECT Voided FROM Invoices WHERE InvNo = ?", {invNo}).toBool(), voided);
+    if (voided) {
+        QCOMPARE(f.db().scalar("SELECT VoidDate FROM Invoices WHERE InvNo = ?", {invNo}).toString(),
+                 QString("2009-01-15"));
+        QCOMPARE(view.DataGrid->CellText(rowOfInvoice(*view.DataGrid, invNo), 8), QString("0.00"));
+    }
+}
+
+void TestInvoiceViews::deleteVoidedInvoice_data()
+{
+    QTest::addColumn<bool>("answerYes");
+    QTest::newRow("yes") << true;
+    QTest::newRow("no") << false;
+}
+
+void TestInvoiceViews::deleteVoidedInvoice()
+{
+    QFETCH(bool, answerYes);
+    Fixture f;
+    const int id = f.db().scalar("SELECT ID FROM Invoices WHERE InvNo = 5010").toInt();
+    TInvTransDM(f.kv).VoidInvoice(id, 5010, QDate(2009, 1, 2));
+    TInvoiceClientsForm view(f.kv);
+    view.DataGrid->SelectRow(rowOfInvoice(*view.DataGrid, 5010));
+    ScriptedMessages messages;
+    messages.queue(answerYes ? QMessageBox::Yes : QMessageBox::No);
+    view.DataGridDblClick();
+    QCOMPARE(messages.count(), 1);
+    QCOMPARE(messages.last().text,
+             QString("Delete VOIDED Invoice 5010?\r\n\r\nWARNING, you will lose ALL history associated with this "
+                     "Invoice."));
+    QCOMPARE(messages.last().defaultButton, QMessageBox::No);
+    QCOMPARE(f.db().scalar("SELECT COUNT(*) FROM Invoices WHERE InvNo = 5010").toInt(), answerYes ? 0 : 1);
+    QCOMPARE(rowOfInvoice(*view.DataGrid, 5010) > 0, !answerYes);
+}
+
+void TestInvoiceViews::totalRowsDoNothing()
+{
+    Fixture f;
+    f.kv.InvoicesSettings.SortBy = 2;
+    TInvoiceClientsForm view(f.kv);
+    ScriptedMessages messages;
+    ui::ScopedModalRunner runner([](QDialog *) { return int(QDialog::Rejected); });
+    for (int r : {2, 3, view.DataGrid->RowCount() - 1}) {
+        view.DataGrid->SelectRow(r);
+        view.AdvPanel1AnchorClick("void");
+        view.AdvPanel1AnchorClick("print");
+        view.DataGridDblClick();
+    }
+    QCOMPARE(messages.count(), 0);
+    QCOMPARE(runner.count(), 0);
+}
+
+namespace {
+
+// Client 2 (Whitfield & Kerr CPAs): project 900 "Audit" with two tasks and
+// an expense, plus a time log without a project; client 3 (Granite Ridge
+// Stone Co.): one time log whose Billed mark was never set.
+struct WorkFixture : Fixture
+{
+    WorkFixture()
+    {
+        for (const char *t : {"TimeLog", "Expenses", "VenExps"})
+            db().exec(QStringLiteral("UPDATE %1 SET Billed = 1").arg(QString::fromLatin1(t)));
+        db().insert("Jobs", rec({{"ID", 900}, {"CltID", 2}, {"JobName", "Audit"}}));
+        db().insert("TaskCode", rec({{"ID", 900}, {"Descr", "Fieldwork"}}));
+        db().insert("TaskCode", rec({{"ID", 901}, {"Descr", "Review"}}));
+        time(2, 900, 901, "2031-03-02", 1000000, 0);
+        time(2, 900, 900, "2031-03-01", 2000000, 100000);
+        time(2, 900, 900, "2031-03-03", 500000, 0);
+        time(2, 0, 900, "2031-03-04", 300000, 0);
+        time(3, 0, 900, "2031-03-05", 700000, 0, QVariant());
+        time(3, 0, 900, "2031-03-11", 900000, 0); // after the cutoff
+        db().insert("Expenses", rec({{"EmpId", 1}, {"CltId", 2}, {"JobId", 900}, {"ExpDate", "2031-03-01"},
+                                     {"Descr", "Train fare"}, {"BillingAmt", 450000}, {"BillingTaxAmt", 0},
+                                     {"Billed", false}, {"BillingCurrencyId", 1}}));
+    }
+    static Record rec(std::initializer_list<std::pair<const char *, QVariant>> fields)
+    {
+        Record r;
+        for (const auto &[name, value] : fields)
+            r.setValue(QString::fromLatin1(name), value);
+        return r;
+    }
+    void time(int clt, int job, int task, const char *date, qint64 amt, qint64 tax, QVariant billed = false)
+    {
+        db().insert("TimeLog", rec({{"EmpID", 1}, {"CltID", clt}, {"JobID", job}, {"TaskID", task}, {"LogDate", date},
+                                    {"Descr", QStringLiteral("Work %1").arg(date)}, {"NoHours", 1.0},
+                                    {"BillingRate", 100.0}, {"BillingAmt", amt}, {"BillingTaxAmt", tax},
+                                    {"Billed", billed}, {"BillingCurrencyId", 1}}));
+    }
+    static QDate cutoff() { return QDate(2031, 3, 10); }
+};
+
+// The label and the total of each worksheet line.
+QStringList summary(const TCellGrid &g)
+{
+    QStringList out;
+    for (int r = 1; r < g.RowCount(); ++r) {
+        const QString total = g.CellText(r, 4);
+        const QString label = g.CellText(r, 0);
+        out << (total.isEmpty() ? label : label + "=" + total);
+    }
+    return out;
+}
+
+} // namespace
+
+void TestInvoiceViews::worksheetSummary_data()
+{
+    QTest::addColumn<int>("level");
+    QTest::addColumn<QStringList>("expected");
+    const QString ww = "Whitfield & Kerr CPAs", gr = "Granite Ridge Stone Co.";
+    QTest::newRow("client") << 0 << QStringList{gr + "=70.00", ww + "=435.00", "Total to Bill: =505.00"};
+    QTest::newRow("client / project")
+        << 1 << QStringList{gr, "  NO Project Assigned=70.00", "Total for " + gr + ": =70.00", "",
+                            ww, "  NO Project Assigned=30.00", "  Audit=405.00", "Total for " + ww + ": =435.00", "",
+                            "Total to Bill: =505.00"};
+    QTest::newRow("client / project / task")
+        << 2 << QStringList{gr, "  NO Project Assigned", "      Fieldwork=70.00",
+                            "  Total for NO Project Assigned: =70.00", "Total for " + gr + ": =70.00", "",
+                            ww, "  NO Project Assigned", "      Fieldwork=30.00",
+                            "  Total for NO Project Assigned: =30.00", "  Audit", "      Fieldwork=260.00",
+                            "      Review=100.00", "      (01-Mar-2031) Train fare=45.00", "  Total for Audit: =405.00",
+                            "Total for " + ww + ": =435.00", "", "Total to Bill: =505.00"};
+}
+
+void TestInvoiceViews::worksheetSummary()
+{
+    QFETCH(int, level);
+    QFETCH(QStringList, expected);
+    WorkFixture f;
+    TInvoiceWorksheetForm view(f.kv);
+    view.CutoffDateEdit->setDate(WorkFixture::cutoff());
+    view.TotalByComboBox->setCurrentIndex(level);
+    view.RefreshWorksheet();
+    QCOMPARE(summary(*view.DataGrid), expected);
+    // Every line but the grand one names its client, blank rows included.
+    const TCellGrid &g = *view.DataGrid;
+    QCOMPARE(g.CellInt(g.RowCount() - 1, TInvoiceWorksheetForm::CltIdCol), 0);
+    QCOMPARE(g.CellInt(1, TInvoiceWorksheetForm::CltIdCol), 3);
+}
+
+void TestInvoiceViews::worksheetCutoffAndPrint()
+{
+    WorkFixture f;
+    TInvoiceWorksheetForm view(f.kv);
+    view.CutoffDateEdit->setDate(QDate(2031, 3, 11));
+    view.TotalByComboBox->setCurrentIndex(0);
+    view.RefreshWorksheet();
+    QCOMPARE(summary(*view.DataGrid).last(), QString("Total to Bill: =595.00"));
+    view.CutoffDateEdit->setDate(QDate(2000, 1, 1));
+    view.RefreshWorksheet();
+    QCOMPARE(view.DataGrid->RowCount(), 2);
+    QCOMPARE(summary(*view.DataGrid), QStringList{""});
+
+    view.CutoffDateEdit->setDate(WorkFixture::cutoff());
+    view.TotalByComboBox->setCurrentIndex(2);
+    view.RefreshWorksheet();
+    TCaptureSink sink;
+    view.AdvPanel1AnchorClick("print");
+    QCOMPARE(sink.reports.size(), 1);
+    const QStringList texts = sink.last().texts(1);
+    for (const QString &t : {QString("UNBILLED TIME AND EXPENSES"), QString("Cutoff: 10-Mar-2031"),
+                             QString("Client / Project / Task"), QString("      (01-Mar-2031) Train fare"),
+                             QString("Total to Bill: "), QString("505.00")})
+        QVERIFY2(texts.contains(t), qPrintable(t));
+}
+
+void TestInvoiceViews::worksheetOpensClientDetail()
+{
+    WorkFixture f;
+    TInvoiceWorksheetForm view(f.kv);
+    view.CutoffDateEdit->setDate(WorkFixture::cutoff());
+    view.RefreshWorksheet();
+    QStringList shown;
+    ui::ScopedModalRunner runner([&](QDialog *d) {
+        auto *detail = qobject_cast<TInvoiceWorksheetDetailForm *>(d);
+        if (detail)
+            shown << detail->CltNameEdit->text() + "|" + detail->CutoffDateEdit->text();
+        return int(QDialog::Rejected);
+    });
+    // The blank row after a client total opens that client; the grand line nothing.
+    const int blank = 4;
+    QCOMPARE(view.DataGrid->CellText(blank, 0), QString());
+    view.DataGrid->SelectRow(blank);
+    view.AdvPanel1AnchorClick("viewdtl");
+    view.DataGrid->SelectRow(view.DataGrid->RowCount() - 1);
+    view.ViewClientDetail();
+    QCOMPARE(shown, QStringList{"Granite Ridge Stone Co.|10-Mar-2031"});
+}
+
+void TestInvoiceViews::detailSortsAndDescriptions()
+{
+    WorkFixture f;
+    TInvoiceWorksheetDetailForm detail(f.kv);
+    detail.LoadFor(2, WorkFixture::cutoff());
+    const auto lines = [&] {
+        QStringList out;
+        for (int r = 1; r < detail.DataGrid->RowCount(); ++r) {
+            const QString amt = detail.DataGrid->CellText(r, 6);
+            const QString tax = detail.DataGrid->CellText(r, 5);
+            QString line = detail.DataGrid->CellText(r, 0).replace("\r\n", "/");
+            if (!amt.isEmpty())
+                line += "=" + amt + (tax.isEmpty() ? QString() : " tax " + tax);
+            out << line;
+        }
+        return out;
+    };
+    QCOMPARE(lines(), QStringList({"No Project Assigned", "    Hours:", "Fieldwork/Work 2031-03-04=30.00",
+                                   "Total Fieldwork: =30.00", "Total for Hours: =30.00", "",
+                                   "Total for \"No Project Assigned\": =30.00", "",
+                                   "Project: Audit", "    Hours:", "Fieldwork/Work 2031-03-01=210.00 tax 10.00",
+                                   "Fieldwork/Work 2031-03-03=50.00", "Total Fieldwork: =260.00 tax 10.00",
+                                   "Review/Work 2031-03-02=100.00", "Total Review: =100.00",
+                                   "Total for Hours: =360.00 tax 10.00", "", "    Expenses:", "Train fare=45.00",
+                                   "Total for Expenses: =45.00", "", "Total for Audit: =405.00 tax 10.00", "",
+                                   "Total to Bill: =435.00 tax 10.00"}));
+    detail.ShowDescrCheckBox->setChecked(false);
+    detail.RefreshDetail();
+    QCOMPARE(lines().at(2), QString("Fieldwork=30.00"));
+    detail.SortByComboBox->setCurrentIndex(1);
+    QCOMPARE(lines().mid(6, 6), QStringList({"Project: Audit", "    Hours:", "Work 2031-03-01=210.00 tax 10.00",
+                                             "Work 2031-03-02=100.00", "Work 2031-03-03=50.00",
+                                             "Total for Hours: =360.00 tax 10.00"}));
+}
+
+QTEST_MAIN(TestInvoiceViews)
+#include "tst_invoiceviews.moc"
