@@ -713,7 +713,7 @@ void TestMenuForm::commandsOfScreensNotBuiltYet()
     ScriptedMessages messages;
     auto kvacct = startModule();
     auto menu = startMenu(*kvacct);
-    for (const char *c : {"Client &Types", "Enter Client Payments", "By &Client", "Phone List",
+    for (const char *c : {"Client &Types", "By &Client", "Phone List",
                           "Enter a New Time Log", "Test Invoice", "Currenc&y Information"})
         menu->menuCommand(c)->trigger();
     QStringList texts;
@@ -722,12 +722,18 @@ void TestMenuForm::commandsOfScreensNotBuiltYet()
         QCOMPARE(m.buttons, ui::Buttons(QMessageBox::Ok));
         texts << m.text;
     }
-    QCOMPARE(texts, QStringList({"\"Client Types\" is not available yet.",
-                                 "\"Enter Client Payments\" is not available yet.", "\"By Client\" is not available yet.",
+    QCOMPARE(texts, QStringList({"\"Client Types\" is not available yet.", "\"By Client\" is not available yet.",
                                  "\"Phone List\" is not available yet.", "\"Enter a New Time Log\" is not available yet.",
                                  "\"Test Invoice\" is not available yet.",
                                  "\"Currency Information\" is not available yet."}));
     QVERIFY(dockedClassNames(*menu).isEmpty());
+
+    // Client payments are a window of their own.
+    menu->menuCommand("Enter Client Payments")->trigger();
+    QWidget *payments = FindFormByClassName("TViewClientPaymentsForm");
+    QVERIFY(payments && payments->isWindow());
+    QCOMPARE(payments->windowTitle(), QString("Client Payments"));
+    payments->close();
 }
 
 void TestMenuForm::outlookBarItemsRunTheirCommands()

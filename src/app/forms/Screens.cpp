@@ -17,6 +17,7 @@
 #include "app/forms/SelectHomeViewForm.h"
 #include "app/forms/ViewLogForm.h"
 #include "billing/forms/EditInvoiceNumberForm.h"
+#include "billing/forms/ViewClientPaymentsForm.h"
 #include "platform/ui/FormUtils.h"
 #include "platform/ui/HelpWindow.h"
 #include "platform/ui/Messages.h"
@@ -93,4 +94,10 @@ void registerProgramScreens()
           [=] { return new TSetupClientsForm(SetupScreenContext::from(*kvacct())); });
     r.add(QStringLiteral("TSetupContactsForm"),
           [=] { return new TSetupContactsForm(SetupScreenContext::from(*kvacct())); });
+
+    // Client payments and printed lists
+    r.add(QStringLiteral("TViewClientPaymentsForm"), [=] {
+        return new TViewClientPaymentsForm(kvacct()->KVAcctDatabase,
+                                           BillingContext::fromKVAcct(*kvacct(), TDebugDM::instance()));
+    });
 }
