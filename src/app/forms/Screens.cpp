@@ -24,6 +24,7 @@
 #include "billing/forms/InvoiceClientsForm.h"
 #include "billing/forms/InvoiceWorksheetForm.h"
 #include "app/forms/OutlookBar.h"
+#include "billing/forms/ViewClientPaymentsForm.h"
 #include "platform/ui/FormUtils.h"
 #include "print/forms/TestXPosForm.h"
 #include "platform/ui/HelpWindow.h"
@@ -221,4 +222,10 @@ void registerProgramScreens()
         return new TInvoiceClientsForm(*kvacct(), narrow);
     });
     r.add(QStringLiteral("TInvoiceWorksheetForm"), [=] { return new TInvoiceWorksheetForm(*kvacct()); });
+
+    // Client payments and printed lists
+    r.add(QStringLiteral("TViewClientPaymentsForm"), [=] {
+        return new TViewClientPaymentsForm(kvacct()->KVAcctDatabase,
+                                           BillingContext::fromKVAcct(*kvacct(), TDebugDM::instance()));
+    });
 }

@@ -1,0 +1,470 @@
+#include "billing/ArTransDM.h"
+
+#include "app/DebugDM.h"
+#include "app/KVAcctDM.h"
+#include "app/KVAcctUtils.h"
+#include "billing/InvoiceCodes.h"
+#include "platform/core/Errors.h"
+#include "platform/db/Database.h"
+#include "platform/db/FolderDatabase.h"
+
+using namespace invoicecodes;
+
+namespace {
+
+const QString kPostError = QStringLiteral("An error occurred posting this Payment.");
+const QString kCashOnAccount = QStringLiteral("Cash on Account");
+constexpr int kCheckNoWidth = 10;
+
+QVariant money(Money m)
+{
+    return QVariant::fromValue(m);
+}
+
+Money R(Money m)
+{
+    return RoundCurrency(m);
+}
+
+// Raised inside a posting or deletion for a reason the user can act on; it
+// keeps its own text instead of the general one.
+class Refused : public AppError
+{
+public:
+    using AppError::AppError;
+};
+
+const QStringList kHdrFields = {"BankID", "CltID", "TransDate", "CheckNo", "CheckAmt", "TotalCashAmt",
+                                "TotalDiscAmt", "TotalAdjAmt", "TotalOriginalBalance", "TotalBalance", "Remaining",
+                                "CurrencyId", "ExchangeRate", "FromDate", "ThruDate", "TotalAmt"};
+const QStringList kDtlFields = {"ID", "CltID", "TransDate", "TypeTrans", "DocNo", "ApplyToNo", "ApplyToID",
+                                "Amt", "OriginalBalance", "Balance", "DueDate", "CashAmt", "DiscAmt", "AdjAmt",
+                                "Comments", "TypeTransDescr", "BankID", "EnterAdjComments", "AdjCommentsStr"};
+
+Money applied(const Record &r)
+{
+    return r.money(QStringLiteral("CashAmt")) + r.money(QStringLiteral("DiscAmt")) + r.money(QStringLiteral("AdjAmt"));
+}
+
+// What a posted row takes off its item: each amount rounded as the activity
+// row stores it, so the item, the invoice and the history agree to the cent.
+Money appliedRounded(const Record &r)
+{
+    return RoundCurrency(r.money(QStringLiteral("CashAmt"))) + RoundCurrency(r.money(QStringLiteral("DiscAmt")))
+           + RoundCurrency(r.money(QStringLiteral("AdjAmt")));
+}
+
+} // namespace
+
+TArTransDM::TArTransDM(db::FolderDatabase &companyDb, BillingContext context)
+    : CashDtlMem(kDtlFields), m_companyDb(companyDb), m_ctx(std::move(context))
+{
+    CashHdrMem.onChange(QStringLiteral("CheckAmt"), [this](const QString &) { CashHdrMemCheckAmtChange(); });
+    NewPayment(QDate::currentDate());
+}
+
+TArTransDM::TArTransDM(TKVAcctDM &kvacct)
+    : TArTransDM(kvacct.KVAcctDatabase, BillingContext::fromKVAcct(kvacct, TDebugDM::instance()))
+{
+}
+
+db::Database &TArTransDM::database() const
+{
+    return m_companyDb.db();
+}
+
+void TArTransDM::OpenClients()
+{
+    ClientsTbl = db::MemTable::fromRecords(
+        database().query(QStringLiteral("SELECT ID, CltName FROM Clients WHERE Active = 1 ORDER BY CltName, ID")),
+        {"ID", "CltName"});
+}
+
+void TArTransDM::OpenBankAccts()
+{
+    BankAcctTbl = db::MemTable::fromRecords(
+        database().query(QStringLiteral("SELECT ID, AcctName, CurrencyId FROM BankAcct ORDER BY AcctName, ID")),
+        {"ID", "AcctName", "CurrencyId"});
+}
+
+void TArTransDM::NewPayment(const QDate &transDate)
+{
+    Record r(kHdrFields);
+    for (const char *f : {"CheckAmt", "TotalCashAmt", "TotalDiscAmt", "TotalAdjAmt", "TotalOriginalBalance",
+                          "TotalBalance", "Remaining", "TotalAmt"})
+        r.setValue(f, money(Money()));
+    r.setValue("TransDate", transDate);
+    r.setValue("CurrencyId", m_ctx.baseCurrencyId);
+    r.setValue("ExchangeRate", 1.0);
+    CashHdrMem.load(r);
+    CashDtlMem.clear();
+}
+
+QString TArTransDM::editMask(const QString &dateField) const
+{
+    static const QStringList dateFields = {"FromDate", "ThruDate", "TransDate"};
+    if (!m_ctx.dateMask || !dateFields.contains(dateField, Qt::CaseInsensitive))
+        return QString();
+    return DateEditMask(QStringLiteral("!99/99/00;1;_"));
+}
+
+QString TArTransDM::TypeTransDescr(int typeTrans)
+{
+    switch (typeTrans) {
+    case TransInvoice:
+    case TransVoid:
+        return QStringLiteral("Invoice");
+    case TransPayment:
+        return QStringLiteral("Payment");
+    default:
+        return QString();
+    }
+}
+
+void TArTransDM::setHdrMoney(const QString &field, Money value)
+{
+    CashHdrMem.setValue(field, money(value));
+}
+
+void TArTransDM::CashHdrMemCheckAmtChange()
+{
+    setHdrMoney(QStringLiteral("Remaining"),
+                R(CashHdrMem.money(QStringLiteral("CheckAmt")) - CashHdrMem.money(QStringLiteral("TotalCashAmt"))));
+}
+
+void TArTransDM::LoadOpenItems(int cltId, int currencyId)
+{
+    QString sql = QStringLiteral("SELECT * FROM ArOpen WHERE CltID = ?");
+    QVariantList params{cltId};
+    if (m_ctx.multiCurrency) {
+        sql += QStringLiteral(" AND CurrencyId = ?");
+        params << currencyId;
+    }
+    sql += QStringLiteral(" ORDER BY DocNo, TransDate, ID");
+    const RecordSet items = database().query(sql, params);
+
+    Loading = true;
+    CashDtlMem.clear();
+    Money sum;
+    for (const Record &item : items) {
+        const Money balance = R(item.money(QStringLiteral("Balance")));
+        if (balance.isZero())
+            continue;
+        Record r = CashDtlMem.newRecord();
+        for (const char *f : {"ID", "CltID", "TransDate", "TypeTrans", "DocNo", "ApplyToNo", "ApplyToID", "DueDate",
+                              "Comments"})
+            r.setValue(f, item.value(QString::fromLatin1(f)));
+        r.setValue("TypeTransDescr", TypeTransDescr(item.id(QStringLiteral("TypeTrans"))));
+        r.setValue("Amt", money(Money()));
+        r.setValue("Balance", money(balance));
+        r.setValue("OriginalBalance", money(balance));
+        for (const char *f : {"CashAmt", "DiscAmt", "AdjAmt"})
+            r.setValue(f, money(Money()));
+        CashDtlMem.append(r);
+        sum += balance;
+    }
+    Loading = false;
+
+    setHdrMoney(QStringLiteral("TotalBalance"), sum);
+    setHdrMoney(QStringLiteral("TotalOriginalBalance"), sum);
+    setHdrMoney(QStringLiteral("TotalCashAmt"), Money());
+    setHdrMoney(QStringLiteral("TotalDiscAmt"), Money());
+    setHdrMoney(QStringLiteral("TotalAdjAmt"), Money());
+
+    if (m_ctx.multiCurrency) {
+        const BillingCurrency *c = m_ctx.findCurrency(currencyId);
+        CashHdrMem.setValue(QStringLiteral("CurrencyId"), currencyId);
+        CashHdrMem.setValue(QStringLiteral("ExchangeRate"), c ? c->exchangeRate : 1.0);
+    } else {
+        CashHdrMem.setValue(QStringLiteral("CurrencyId"), m_ctx.baseCurrencyId);
+        CashHdrMem.setValue(QStringLiteral("ExchangeRate"), 1.0);
+    }
+}
+
+int TArTransDM::rowOfId(int id) const
+{
+    return CashDtlMem.locate({QStringLiteral("ID")}, {id});
+}
+
+void TArTransDM::SetDetailAmount(int row, const QString &field, Money value)
+{
+    static const QStringList amounts = {"CashAmt", "DiscAmt", "AdjAmt"};
+    int k = -1;
+    for (int i = 0; i < amounts.size(); ++i)
+        if (amounts.at(i).compare(field, Qt::CaseInsensitive) == 0)
+            k = i;
+    if (k < 0 || row < 0 || row >= CashDtlMem.count())
+        throw DbError(QStringLiteral("No amount field %1 on row %2").arg(field).arg(row));
+    const QString name = amounts.at(k);
+    const Money before = CashDtlMem.at(row).money(name);
+    CashDtlMem.setValue(row, name, money(value));
+    if (Loading)
+        return;
+    const Record &r = CashDtlMem.at(row);
+    CashDtlMem.setValue(row, QStringLiteral("Balance"), money(R(r.money(QStringLiteral("OriginalBalance")) - applied(r))));
+
+    static const QStringList totals = {"TotalCashAmt", "TotalDiscAmt", "TotalAdjAmt"};
+    setHdrMoney(totals.at(k), R(CashHdrMem.money(totals.at(k)) + value - before));
+    setHdrMoney(QStringLiteral("TotalBalance"),
+                R(CashHdrMem.money(QStringLiteral("TotalOriginalBalance"))
+                  - (CashHdrMem.money(QStringLiteral("TotalCashAmt")) + CashHdrMem.money(QStringLiteral("TotalDiscAmt"))
+                     + CashHdrMem.money(QStringLiteral("TotalAdjAmt")))));
+    if (k == 0)
+        setHdrMoney(QStringLiteral("Remaining"), R(CashHdrMem.money(QStringLiteral("CheckAmt"))
+                                                   - CashHdrMem.money(QStringLiteral("TotalCashAmt"))));
+}
+
+void TArTransDM::SetDetailComments(int row, const QString &comments)
+{
+    CashDtlMem.setValue(row, QStringLiteral("Comments"), comments);
+}
+
+bool TArTransDM::IsCheckFullyApplied() const
+{
+    const Money check = R(CashHdrMem.money(QStringLiteral("CheckAmt")));
+    if (CashDtlMem.isEmpty())
+        return check.isZero();
+    Money sum;
+    for (const Record &r : CashDtlMem)
+        sum += R(r.money(QStringLiteral("CashAmt")));
+    return R(sum) == check;
+}
+
+void TArTransDM::AddCashOnAccount()
+{
+    const Money remaining = CashHdrMem.money(QStringLiteral("Remaining"));
+    if (remaining.isZero())
+        return;
+    Loading = true;
+    const QString checkNo = CashHdrMem.text(QStringLiteral("CheckNo"));
+    Record r = CashDtlMem.newRecord();
+    r.setValue("ID", -1);
+    r.setValue("TransDate", CashHdrMem.value(QStringLiteral("TransDate")));
+    r.setValue("TypeTrans", TransPayment);
+    r.setValue("TypeTransDescr", TypeTransDescr(TransPayment));
+    r.setValue("DocNo", checkNo);
+    r.setValue("ApplyToNo", checkNo);
+    const Money amt = R(remaining);
+    r.setValue("Amt", money(amt));
+    r.setValue("Balance", money(R(-amt)));
+    r.setValue("OriginalBalance", money(R(-amt)));
+    r.setValue("CashAmt", money(R(amt)));
+    r.setValue("DiscAmt", money(Money()));
+    r.setValue("AdjAmt", money(Money()));
+    r.setValue("Comments", kCashOnAccount);
+    CashDtlMem.append(r);
+    Loading = false;
+
+    setHdrMoney(QStringLiteral("Remaining"), Money());
+    setHdrMoney(QStringLiteral("TotalCashAmt"), Money());
+    setHdrMoney(QStringLiteral("TotalBalance"), R(CashHdrMem.money(QStringLiteral("TotalBalance")) - amt));
+}
+
+int TArTransDM::PostPayment()
+{
+    db::Database &db = database();
+    int paymentId = 0;
+    try {
+        db::Transaction tx(db);
+        if (!CashDtlMem.isEmpty()) {
+            Record pymt;
+            pymt.setValue("BankId", CashHdrMem.value(QStringLiteral("BankID")));
+            pymt.setValue("TransDate", CashHdrMem.value(QStringLiteral("TransDate")));
+            pymt.setValue("CltId", CashHdrMem.value(QStringLiteral("CltID")));
+            pymt.setValue("CheckNo", CashHdrMem.text(QStringLiteral("CheckNo")).left(kCheckNoWidth));
+            pymt.setValue("Amt", money(CashHdrMem.money(QStringLiteral("CheckAmt"))));
+            pymt.setValue("Voided", false);
+            pymt.setValue("CurrencyId", CashHdrMem.value(QStringLiteral("CurrencyId")));
+            pymt.setValue("ExchangeRate", CashHdrMem.value(QStringLiteral("ExchangeRate")));
+            paymentId = int(db.insert(QStringLiteral("ArPymt"), pymt));
+            postRows(paymentId);
+        }
+        tx.commit();
+    } catch (const Refused &) {
+        throw;
+    } catch (const std::exception &) {
+        throw AppError(kPostError);
+    }
+    return paymentId;
+}
+
+void TArTransDM::postRows(int paymentId)
+{
+    db::Database &db = database();
+    const QString checkNo = CashHdrMem.text(QStringLiteral("CheckNo")).left(kCheckNoWidth);
+    const QVariant currencyId = CashHdrMem.value(QStringLiteral("CurrencyId"));
+    const QVariant rate = CashHdrMem.value(QStringLiteral("ExchangeRate"));
+
+    auto paymentRow = [&](const Record &r) {
+        Record row;
+        row.setValue("ArPaymentID", paymentId);
+        row.setValue("CltID", CashHdrMem.value(QStringLiteral("CltID")));
+        row.setValue("BankID", CashHdrMem.value(QStringLiteral("BankID")));
+        row.setValue("TransDate", CashHdrMem.value(QStringLiteral("TransDate")));
+        row.setValue("TypeTrans", TransPayment);
+        row.setValue("DocNo", checkNo);
+        row.setValue("ApplyToNo", r.text(QStringLiteral("DocNo")).left(kCheckNoWidth));
+        row.setValue("Amt", money(R(-appliedRounded(r))));
+        for (const char *f : {"CashAmt", "DiscAmt", "AdjAmt"})
+            row.setValue(f, money(R(r.money(QString::fromLatin1(f)))));
+        row.setValue("Comments", r.value(QStringLiteral("Comments")));
+        row.setValue("CurrencyId", currencyId);
+        row.setValue("ExchangeRate", rate);
+        return row;
+    };
+
+    for (int i = 0; i < CashDtlMem.count(); ++i) {
+        const Record r = CashDtlMem.at(i);
+        const Money paid = appliedRounded(r);
+        if (r.money(QStringLiteral("CashAmt")).isZero() && r.money(QStringLiteral("DiscAmt")).isZero()
+            && r.money(QStringLiteral("AdjAmt")).isZero())
+            continue;
+        const int id = r.id(QStringLiteral("ID"));
+        int applyToId = r.id(QStringLiteral("ApplyToID"));
+
+        if (id != -1) {
+            // The balance that counts is the one read now, under the write
+            // lock: an item paid or changed by someone else since it was
+            // loaded would otherwise be paid twice.
+            const auto item = db.queryOne(QStringLiteral("SELECT ID, Balance FROM ArOpen WHERE ID = ?"), {id});
+            if (!item || R(item->money(QStringLiteral("Balance"))) != r.money(QStringLiteral("OriginalBalance")))
+                throw Refused(kPostError + QLatin1Char('\n')
+                              + QStringLiteral("%1 %2 has been changed by another user since it was loaded.")
+                                    .arg(TypeTransDescr(r.id(QStringLiteral("TypeTrans"))), r.text(QStringLiteral("DocNo"))));
+            if (r.id(QStringLiteral("TypeTrans")) == TransInvoice) {
+                const QVariant balance =
+                    db.scalar(QStringLiteral("SELECT Balance FROM Invoices WHERE ID = ?"), {applyToId});
+                if (balance.isValid())
+                    db.exec(QStringLiteral("UPDATE Invoices SET Balance = ? WHERE ID = ?"),
+                            {money(R(db::moneyOf(balance) - paid)), applyToId});
+            }
+            const Money newBalance = R(item->money(QStringLiteral("Balance")) - paid);
+            if (newBalance.isZero())
+                db.exec(QStringLiteral("DELETE FROM ArOpen WHERE ID = ?"), {id});
+            else
+                db.exec(QStringLiteral("UPDATE ArOpen SET Balance = ?, CurrencyId = ?, ExchangeRate = ? WHERE ID = ?"),
+                        {money(newBalance), currencyId, rate, id});
+        } else if (!R(r.money(QStringLiteral("Balance"))).isZero()) {
+            Record credit = paymentRow(r);
+            credit.setValue("ApplyToType", ApplyToCashOnAccount);
+            credit.setValue("Balance", credit.value(QStringLiteral("Amt")));
+            applyToId = int(db.insert(QStringLiteral("ArOpen"), credit));
+            db.exec(QStringLiteral("UPDATE ArOpen SET ApplyToID = ? WHERE ID = ?"), {applyToId, applyToId});
+            CashDtlMem.setValue(i, QStringLiteral("ApplyToID"), applyToId);
+        }
+
+        Record acty = paymentRow(r);
+        acty.setValue("ApplyToID", applyToId);
+        acty.setValue("ApplyToType", id == -1 ? ApplyToCashOnAccount : ApplyToInvoice);
+        db.insert(QStringLiteral("ArActy"), acty);
+    }
+}
+
+void TArTransDM::DeletePayment(int paymentId)
+{
+    db::Database &db = database();
+    try {
+        db::Transaction tx(db);
+        const RecordSet rows =
+            db.query(QStringLiteral("SELECT * FROM ArActy WHERE ArPaymentID = ? ORDER BY ID"), {paymentId});
+        // A cash-on-account credit that a later payment has used cannot go
+        // whole without leaving that payment pointing at nothing.
+        for (const Record &acty : rows) {
+            if (acty.id(QStringLiteral("ApplyToType")) != ApplyToCashOnAccount)
+                continue;
+            const auto credit = db.queryOne(QStringLiteral("SELECT Amt, Balance FROM ArOpen WHERE ID = ?"),
+                                            {acty.value(QStringLiteral("ApplyToID"))});
+            if (!credit || R(credit->money(QStringLiteral("Balance"))) != R(credit->money(QStringLiteral("Amt"))))
+                throw Refused(kPostError + QLatin1Char('\n')
+                              + QStringLiteral("The Cash on Account of check %1 has been applied since; "
+                                               "delete that payment first.")
+                                    .arg(acty.text(QStringLiteral("DocNo"))));
+        }
+        for (const Record &acty : rows)
+            if (acty.id(QStringLiteral("ApplyToType")) == ApplyToInvoice)
+                restoreApplication(acty);
+        db.exec(QStringLiteral("DELETE FROM ArPymt WHERE ID = ?"), {paymentId});
+        db.exec(QStringLiteral("DELETE FROM ArOpen WHERE ArPaymentID = ?"), {paymentId});
+        db.exec(QStringLiteral("DELETE FROM ArActy WHERE ArPaymentID = ?"), {paymentId});
+        tx.commit();
+    } catch (const Refused &) {
+        throw;
+    } catch (const std::exception &) {
+        throw AppError(kPostError);
+    }
+}
+
+// Gives one application back to the item it paid. Applications are stored
+// with ApplyToType 1 whatever they paid, so the item is told apart by what
+// the row points at: the cash-on-account credit of an earlier check (known
+// by that check's own cash-on-account row), the void credit of a voided
+// invoice, or an invoice.
+void TArTransDM::restoreApplication(const Record &acty)
+{
+    db::Database &db = database();
+    const Money restored = R(applied(acty));
+    const int applyToId = acty.id(QStringLiteral("ApplyToID"));
+    const QString applyToNo = acty.text(QStringLiteral("ApplyToNo"));
+
+    const auto creditOrigin = db.queryOne(
+        QStringLiteral("SELECT * FROM ArActy WHERE ApplyToType = ? AND ApplyToID = ? AND DocNo = ? ORDER BY ID LIMIT 1"),
+        {ApplyToCashOnAccount, applyToId, applyToNo});
+    if (creditOrigin) {
+        const auto credit = db.queryOne(QStringLiteral("SELECT Balance FROM ArOpen WHERE ID = ?"), {applyToId});
+        if (credit) {
+            db.exec(QStringLiteral("UPDATE ArOpen SET Balance = ? WHERE ID = ?"),
+                    {money(R(credit->money(QStringLiteral("Balance")) + restored)), applyToId});
+            return;
+        }
+        // Paid off and removed: it comes back under its own id, so the rows
+        // that point at it find it again.
+        Record again;
+        again.setValue("ID", applyToId);
+        for (const char *f : {"ArPaymentID", "CltID", "BankID", "TransDate", "TypeTrans", "DocNo", "ApplyToNo",
+                              "ApplyToID", "ApplyToType", "Amt", "CashAmt", "DiscAmt", "AdjAmt", "Comments",
+                              "CurrencyId", "ExchangeRate"})
+            again.setValue(f, creditOrigin->value(QString::fromLatin1(f)));
+        again.setValue("Balance", money(restored));
+        db.insert(QStringLiteral("ArOpen"), again);
+        return;
+    }
+
+    const auto inv = db.queryOne(QStringLiteral("SELECT * FROM Invoices WHERE ID = ?"), {applyToId});
+    if (!inv)
+        return;
+    const bool voided = inv->flag(QStringLiteral("Voided"));
+    // A voided invoice owes nothing: what was paid on its item or its void
+    // credit goes back to that item, never to the invoice.
+    const int typeTrans = voided && restored < Money() ? TransVoid : TransInvoice;
+    if (!voided)
+        db.exec(QStringLiteral("UPDATE Invoices SET Balance = ? WHERE ID = ?"),
+                {money(R(inv->money(QStringLiteral("Balance")) + restored)), applyToId});
+    const auto item = db.queryOne(QStringLiteral("SELECT ID, Balance FROM ArOpen WHERE ApplyToID = ? AND ApplyToType = ? "
+                                                 "AND TypeTrans = ? ORDER BY ID LIMIT 1"),
+                                  {applyToId, ApplyToInvoice, typeTrans});
+    if (item) {
+        db.exec(QStringLiteral("UPDATE ArOpen SET Balance = ? WHERE ID = ?"),
+                {money(R(item->money(QStringLiteral("Balance")) + restored)), item->value(QStringLiteral("ID"))});
+        return;
+    }
+    const QString docNo = DocumentNumber(inv->id(QStringLiteral("InvNo")));
+    Record open;
+    open.setValue("CltID", inv->value(QStringLiteral("CltId")));
+    open.setValue("TransDate", voided && typeTrans == TransVoid ? inv->value(QStringLiteral("VoidDate"))
+                                                                 : inv->value(QStringLiteral("InvDate")));
+    if (typeTrans == TransInvoice)
+        open.setValue("DueDate", inv->value(QStringLiteral("DueDate")));
+    open.setValue("TypeTrans", typeTrans);
+    open.setValue("DocNo", docNo);
+    open.setValue("ApplyToNo", docNo);
+    open.setValue("ApplyToID", applyToId);
+    open.setValue("ApplyToType", ApplyToInvoice);
+    open.setValue("Amt", money(restored));
+    open.setValue("Balance", money(restored));
+    for (const char *f : {"CashAmt", "DiscAmt", "AdjAmt"})
+        open.setValue(f, money(Money()));
+    open.setValue("CurrencyId", inv->value(QStringLiteral("CurrencyId")));
+    open.setValue("ExchangeRate", inv->value(QStringLiteral("ExchangeRate")));
+    open.setValue("ArPaymentID", 0);
+    db.insert(QStringLiteral("ArOpen"), open);
+}

@@ -1,0 +1,441 @@
+#include "billing/forms/NewCltDepositForm.h"
+
+#include "app/KVAcctUtils.h"
+#include "billing/ArTransDM.h"
+#include "platform/ui/DataBinding.h"
+#include "platform/ui/HelpWindow.h"
+#include "platform/ui/Messages.h"
+#include "platform/ui/ModalRunner.h"
+#include "platform/ui/SelectADateForm.h"
+
+#include <QComboBox>
+#include <QDateEdit>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTableWidget>
+
+// The payment header for the bound controls: amounts shown and typed as
+// money text, and a way to redraw them after the data module changed them.
+class PaymentHdrSource : public ui::DataSource
+{
+public:
+    PaymentHdrSource(db::EditBuffer &buffer, QObject *parent) : ui::DataSource(parent), m_buffer(buffer) {}
+
+    QVariant value(const QString &field) const override { return m_buffer.value(field); }
+    QString displayText(const QString &field) const override
+    {
+        if (isMoney(field))
+            return FormatAmount(QString(), m_buffer.money(field));
+        return m_buffer.value(field).toString();
+    }
+    void setValue(const QString &field, const QVariant &value) override
+    {
+        QVariant v = value;
+        if (isMoney(field))
+            v = QVariant::fromValue(AmountFromText(value.toString()));
+        if (Record::sameValue(m_buffer.value(field), db::toStorage(v)))
+            return;
+        m_buffer.setValue(field, v);
+        emit changed(QString());
+    }
+    void refreshAll() { emit changed(QString()); }
+
+private:
+    static bool isMoney(const QString &field)
+    {
+        static const QStringList fields = {"CheckAmt", "TotalCashAmt", "TotalAdjAmt", "TotalDiscAmt", "Remaining"};
+        return fields.contains(field, Qt::CaseInsensitive);
+    }
+    db::EditBuffer &m_buffer;
+};
+
+namespace {
+
+const QString kInstructions = QStringLiteral(
+    "If your Client is paying ALL Invoices in Full, press the \"Payment In Full\" button.  Otherwise, check off "
+    "those invoices which the Client is paying in full.  If there is a partial payment, enter the amount in the "
+    "\"Cash\" column.  If there are any Adjustments (Discounts, Write-offs, etc), enter the adjustment in the "
+    "\"Other\" column.  If you wish to enter any comments about a particular invoice, enter them in the "
+    "\"Comments\" column.<BR><BR>If this is a Deposit from a Client (against future Invoices for example), just "
+    "enter the amount of the Deposit in \"Client Check Amount\" and click \"Ok\".");
+
+QString amountText(Money m)
+{
+    return FormatAmount(QString(), m);
+}
+
+// "###,###,##.00": no leading zero below 1.
+QString amountTextNoLeadingZero(Money m)
+{
+    QString s = amountText(m);
+    if (s.startsWith(QLatin1String("0")) && s.size() > 1 && !s.at(1).isDigit())
+        s.remove(0, 1);
+    else if (s.startsWith(QLatin1String("-0")) && s.size() > 2 && !s.at(2).isDigit())
+        s.remove(1, 1);
+    return s;
+}
+
+void fillCombo(QComboBox *combo, const db::MemTable &table, const QString &nameField)
+{
+    combo->clear();
+    for (const Record &r : table)
+        combo->addItem(r.text(nameField), r.value(QStringLiteral("ID")));
+    combo->setCurrentIndex(-1);
+}
+
+} // namespace
+
+TNewCltDepositForm::TNewCltDepositForm(db::FolderDatabase &companyDb, BillingContext context, QWidget *parent)
+    : QDialog(parent), m_dm(std::make_unique<TArTransDM>(companyDb, std::move(context)))
+{
+    setObjectName(QStringLiteral("NewCltDepositForm"));
+    setWindowTitle(QStringLiteral("Client Payment"));
+    ui::setHelpContext(this, HelpContext);
+    setStyleSheet(QStringLiteral("QDialog { background: white; }"));
+
+    auto named = [this](auto *w, const char *name) {
+        w->setObjectName(QString::fromLatin1(name));
+        return w;
+    };
+    BankIdCombo = named(new QComboBox(this), "BankIdCombo");
+    BankIdCombo->setMaxVisibleItems(15);
+    CurrencyLabel = named(new QLabel(this), "CurrencyLabel");
+    CurrencyLabel->hide();
+    CheckDateEdit = named(new QDateEdit(this), "CheckDateEdit");
+    CheckDateEdit->setDisplayFormat(QStringLiteral("dd-MMM-yyyy"));
+    CheckDateBtn = named(new QPushButton(QStringLiteral("..."), this), "CheckDateBtn");
+    CheckDateBtn->setFocusPolicy(Qt::NoFocus);
+    CheckDateBtn->setFixedWidth(28);
+    CltIdCombo = named(new QComboBox(this), "CltIdCombo");
+    CltIdCombo->setMaxVisibleItems(15);
+    CheckAmt2Edit = named(new QLineEdit(this), "CheckAmt2Edit");
+    suiDBEdit2 = named(new QLineEdit(this), "suiDBEdit2");
+    suiDBEdit2->setMaxLength(10);
+
+    auto *group = new QGroupBox(QStringLiteral(" Invoices Due "), this);
+    DataGrid = named(new QTableWidget(0, 7, group), "DataGrid");
+    DataGrid->setHorizontalHeaderLabels({QString(), QStringLiteral("Invoice No."), QStringLiteral("Balance"),
+                                         QStringLiteral("Cash"), QStringLiteral("Other"), QStringLiteral("Comments"),
+                                         QString()});
+    const int widths[] = {18, 65, 77, 77, 77, 176};
+    for (int c = 0; c < 6; ++c)
+        DataGrid->setColumnWidth(c, widths[c]);
+    DataGrid->setColumnHidden(ColId, true);
+    DataGrid->verticalHeader()->hide();
+    DataGrid->horizontalHeader()->setDefaultAlignment(Qt::AlignCenter);
+    DataGrid->setEditTriggers(QAbstractItemView::AllEditTriggers);
+    PaymentInFullBtn = named(new QPushButton(QStringLiteral("&Payment In Full"), group), "PaymentInFullBtn");
+    DBEdit4 = named(new QLineEdit(group), "DBEdit4");
+    suiDBEdit1 = named(new QLineEdit(group), "suiDBEdit1");
+    for (QLineEdit *e : {DBEdit4, suiDBEdit1}) {
+        e->setReadOnly(true);
+        e->setStyleSheet(QStringLiteral("background: #E0E0E0;"));
+        e->setAlignment(Qt::AlignRight);
+    }
+    auto *help = new QLabel(kInstructions, group);
+    help->setTextFormat(Qt::RichText);
+    help->setWordWrap(true);
+    OkBtn = named(new QPushButton(QStringLiteral("&OK"), this), "OkBtn");
+    CancelBtn = named(new QPushButton(QStringLiteral("&Cancel"), this), "CancelBtn");
+
+    const std::pair<QWidget *, const char *> bound[] = {{BankIdCombo, "BankID"},     {CheckDateEdit, "TransDate"},
+                                                        {CltIdCombo, "CltID"},       {CheckAmt2Edit, "CheckAmt"},
+                                                        {suiDBEdit2, "CheckNo"},     {DBEdit4, "TotalCashAmt"},
+                                                        {suiDBEdit1, "TotalAdjAmt"}};
+    for (const auto &[w, field] : bound) {
+        ui::setTag(w, 1);
+        ui::setDataField(w, QString::fromLatin1(field));
+    }
+
+    auto *top = new QGridLayout;
+    top->addWidget(new QLabel(QStringLiteral("Bank:"), this), 0, 0);
+    top->addWidget(BankIdCombo, 0, 1, 1, 2);
+    top->addWidget(CurrencyLabel, 1, 1, 1, 2);
+    top->addWidget(new QLabel(QStringLiteral("Deposit Date:"), this), 2, 0);
+    top->addWidget(CheckDateEdit, 2, 1);
+    top->addWidget(CheckDateBtn, 2, 2);
+    top->addWidget(new QLabel(QStringLiteral("Client:"), this), 3, 0);
+    top->addWidget(CltIdCombo, 3, 1, 1, 2);
+    top->addWidget(new QLabel(QStringLiteral("Client Check Amount:"), this), 4, 0);
+    top->addWidget(CheckAmt2Edit, 4, 1);
+    top->addWidget(new QLabel(QStringLiteral("Client Check Number:"), this), 5, 0);
+    top->addWidget(suiDBEdit2, 5, 1);
+    auto *g = new QGridLayout(group);
+    g->addWidget(DataGrid, 0, 0, 1, 4);
+    g->addWidget(PaymentInFullBtn, 1, 0);
+    g->addWidget(DBEdit4, 1, 1);
+    g->addWidget(suiDBEdit1, 1, 2);
+    g->addWidget(help, 2, 0, 1, 4);
+    auto *buttons = new QHBoxLayout;
+    buttons->addStretch();
+    buttons->addWidget(OkBtn);
+    buttons->addWidget(CancelBtn);
+    auto *layout = new QVBoxLayout(this);
+    layout->addLayout(top);
+    layout->addWidget(group);
+    layout->addLayout(buttons);
+    resize(560, 560);
+
+    // Create: the header row, then the pick lists.
+    m_dm->NewPayment(QDate::currentDate());
+    m_dm->OpenClients();
+    m_dm->OpenBankAccts();
+    fillCombo(CltIdCombo, m_dm->ClientsTbl, QStringLiteral("CltName"));
+    fillCombo(BankIdCombo, m_dm->BankAcctTbl, QStringLiteral("AcctName"));
+    if (m_dm->BankAcctTbl.count() == 1)
+        m_dm->CashHdrMem.setValue(QStringLiteral("BankID"), m_dm->BankAcctTbl.at(0).value(QStringLiteral("ID")));
+    m_source = new PaymentHdrSource(m_dm->CashHdrMem, this);
+    SetDataSourceByTag(this, m_source, 1);
+
+    // The amount shows formatted again once it is stored.
+    connect(CheckAmt2Edit, &QLineEdit::editingFinished, m_source, &PaymentHdrSource::refreshAll);
+    connect(BankIdCombo, &QComboBox::activated, this, [this] { ApplyBankCurrency(); });
+    connect(CltIdCombo, &QComboBox::activated, this, [this] { LoadOpenItemsGrid(); });
+    connect(DataGrid, &QTableWidget::itemChanged, this, &TNewCltDepositForm::DataGridItemChanged);
+    connect(PaymentInFullBtn, &QPushButton::clicked, this, &TNewCltDepositForm::PaymentInFullBtnClick);
+    connect(OkBtn, &QPushButton::clicked, this, &TNewCltDepositForm::OkBtnClick);
+    connect(CancelBtn, &QPushButton::clicked, this, &TNewCltDepositForm::CancelBtnClick);
+    connect(CheckDateBtn, &QPushButton::clicked, this, &TNewCltDepositForm::CheckDateBtnClick);
+}
+
+TNewCltDepositForm::~TNewCltDepositForm() = default;
+
+int TNewCltDepositForm::ShowFor(int bankId)
+{
+    if (bankId > 0)
+        m_source->setValue(QStringLiteral("BankID"), bankId);
+    ApplyBankCurrency();
+    return ui::execModal(this);
+}
+
+void TNewCltDepositForm::ApplyBankCurrency()
+{
+    db::EditBuffer &hdr = m_dm->CashHdrMem;
+    const BillingContext &ctx = m_dm->context();
+    auto base = [&] {
+        hdr.setValue(QStringLiteral("CurrencyId"), ctx.baseCurrencyId);
+        hdr.setValue(QStringLiteral("ExchangeRate"), 1.0);
+    };
+    if (!ctx.multiCurrency) {
+        base();
+        return;
+    }
+    const int row = m_dm->BankAcctTbl.locate({QStringLiteral("ID")}, {hdr.id(QStringLiteral("BankID"))});
+    if (row < 0) {
+        base();
+        return;
+    }
+    const BillingCurrency *c = ctx.findCurrency(m_dm->BankAcctTbl.at(row).id(QStringLiteral("CurrencyId")));
+    if (!c) {
+        CurrencyLabel->hide();
+        base();
+        return;
+    }
+    CurrencyLabel->setText(c->descr);
+    CurrencyLabel->show();
+    hdr.setValue(QStringLiteral("CurrencyId"), c->id);
+    hdr.setValue(QStringLiteral("ExchangeRate"), c->exchangeRate);
+}
+
+void TNewCltDepositForm::setCell(int row, int col, const QString &text)
+{
+    QTableWidgetItem *item = DataGrid->item(row, col);
+    if (!item) {
+        item = new QTableWidgetItem;
+        DataGrid->setItem(row, col, item);
+    }
+    item->setText(text);
+}
+
+void TNewCltDepositForm::LoadOpenItemsGrid()
+{
+    m_filling = true;
+    DataGrid->setRowCount(0);
+    const db::EditBuffer &hdr = m_dm->CashHdrMem;
+    int currencyId = hdr.id(QStringLiteral("CurrencyId"));
+    const int bankRow = m_dm->BankAcctTbl.locate({QStringLiteral("ID")}, {hdr.id(QStringLiteral("BankID"))});
+    if (bankRow >= 0)
+        currencyId = m_dm->BankAcctTbl.at(bankRow).id(QStringLiteral("CurrencyId"));
+    m_dm->LoadOpenItems(hdr.id(QStringLiteral("CltID")), currencyId);
+    DataGrid->setRowCount(m_dm->CashDtlMem.count());
+    for (int i = 0; i < m_dm->CashDtlMem.count(); ++i) {
+        const Record &r = m_dm->CashDtlMem.at(i);
+        auto *check = new QTableWidgetItem;
+        check->setFlags(Qt::ItemIsEnabled | Qt::ItemIsUserCheckable | Qt::ItemIsSelectable);
+        check->setCheckState(Qt::Unchecked);
+        DataGrid->setItem(i, ColCheck, check);
+        for (int c : {ColDocNo, ColBalance, ColId}) {
+            auto *item = new QTableWidgetItem;
+            item->setFlags(Qt::ItemIsEnabled | Qt::ItemIsSelectable);
+            DataGrid->setItem(i, c, item);
+        }
+        DataGrid->item(i, ColDocNo)->setText(r.text(QStringLiteral("DocNo")));
+        DataGrid->item(i, ColBalance)->setText(amountText(r.money(QStringLiteral("Balance"))));
+        DataGrid->item(i, ColId)->setText(QString::number(r.id(QStringLiteral("ID"))));
+        setCell(i, ColCash, QString());
+        setCell(i, ColOther, QString());
+        setCell(i, ColComments, r.text(QStringLiteral("Comments")));
+        for (int c : {ColBalance, ColCash, ColOther})
+            DataGrid->item(i, c)->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    }
+    m_filling = false;
+    m_source->refreshAll();
+}
+
+void TNewCltDepositForm::RecalcTotals()
+{
+    Money cash;
+    Money adj;
+    for (const Record &r : m_dm->CashDtlMem) {
+        cash += r.money(QStringLiteral("CashAmt"));
+        adj += r.money(QStringLiteral("AdjAmt"));
+    }
+    m_dm->CashHdrMem.setValue(QStringLiteral("TotalCashAmt"), QVariant::fromValue(cash));
+    m_dm->CashHdrMem.setValue(QStringLiteral("TotalAdjAmt"), QVariant::fromValue(adj));
+    m_source->refreshAll();
+}
+
+void TNewCltDepositForm::storeRow(int row, Col col)
+{
+    const int id = DataGrid->item(row, ColId) ? DataGrid->item(row, ColId)->text().toInt() : 0;
+    const int dtl = m_dm->rowOfId(id);
+    if (col == ColComments) {
+        if (dtl >= 0)
+            m_dm->SetDetailComments(dtl, DataGrid->item(row, ColComments)->text());
+        return;
+    }
+    const QString typed = DataGrid->item(row, col)->text();
+    Money value;
+    // A cell that is no number changes nothing; an emptied cell counts as 0.
+    if (!typed.trimmed().isEmpty()) {
+        bool digits = false;
+        for (QChar ch : typed)
+            digits = digits || ch.isDigit();
+        if (!digits)
+            return;
+        value = AmountFromText(typed);
+    }
+    PaymentInFullBtn->setEnabled(false);
+    if (id <= 0 || dtl < 0)
+        return;
+    m_dm->SetDetailAmount(dtl, col == ColCash ? QStringLiteral("CashAmt") : QStringLiteral("AdjAmt"), value);
+    m_filling = true;
+    DataGrid->item(row, col)->setText(amountText(value));
+    m_filling = false;
+    RecalcTotals();
+}
+
+void TNewCltDepositForm::DataGridItemChanged(QTableWidgetItem *item)
+{
+    if (m_filling)
+        return;
+    const int row = item->row();
+    const int col = item->column();
+    if (col == ColCash || col == ColOther || col == ColComments) {
+        storeRow(row, Col(col));
+        return;
+    }
+    if (col != ColCheck)
+        return;
+    const int dtl = m_dm->rowOfId(DataGrid->item(row, ColId)->text().toInt());
+    if (dtl < 0)
+        return;
+    m_filling = true;
+    if (item->checkState() == Qt::Checked) {
+        // What is still open after anything already typed on the row.
+        const Money rest = m_dm->CashDtlMem.at(dtl).money(QStringLiteral("Balance"));
+        m_dm->SetDetailAmount(dtl, QStringLiteral("CashAmt"), rest);
+        m_dm->SetDetailAmount(dtl, QStringLiteral("AdjAmt"), Money());
+        DataGrid->item(row, ColCash)->setText(amountText(rest));
+        DataGrid->item(row, ColOther)->setText(amountText(Money()));
+    } else {
+        m_dm->SetDetailAmount(dtl, QStringLiteral("CashAmt"), Money());
+        m_dm->SetDetailAmount(dtl, QStringLiteral("AdjAmt"), Money());
+        DataGrid->item(row, ColCash)->setText(amountText(Money()));
+        DataGrid->item(row, ColOther)->setText(amountText(Money()));
+    }
+    m_filling = false;
+    RecalcTotals();
+    PaymentInFullBtn->setEnabled(false);
+}
+
+void TNewCltDepositForm::PaymentInFullBtnClick()
+{
+    if (!PaymentInFullBtn->isEnabled())
+        return;
+    m_filling = true;
+    for (int row = 0; row < DataGrid->rowCount(); ++row) {
+        const int id = DataGrid->item(row, ColId)->text().toInt();
+        const int dtl = id > 0 ? m_dm->rowOfId(id) : -1;
+        if (dtl < 0)
+            continue;
+        const Money balance = m_dm->CashDtlMem.at(dtl).money(QStringLiteral("Balance"));
+        m_dm->SetDetailAmount(dtl, QStringLiteral("CashAmt"), balance);
+        m_dm->SetDetailAmount(dtl, QStringLiteral("AdjAmt"), Money());
+        DataGrid->item(row, ColCash)->setText(amountText(balance));
+        DataGrid->item(row, ColOther)->setText(amountText(Money()));
+    }
+    m_filling = false;
+    RecalcTotals();
+    PaymentInFullBtn->setEnabled(false);
+}
+
+void TNewCltDepositForm::CommitCurrentCell()
+{
+    // Moving the current cell away commits what its editor holds.
+    DataGrid->setCurrentIndex(QModelIndex());
+}
+
+void TNewCltDepositForm::OkBtnClick()
+{
+    CommitCurrentCell();
+    OkBtn->setFocus();
+    db::EditBuffer &hdr = m_dm->CashHdrMem;
+    if (!m_dm->IsCheckFullyApplied()) {
+        const QString text = QStringLiteral("The \"Client Check Amount\" is for ")
+                             + amountText(hdr.money(QStringLiteral("CheckAmt"))) + QStringLiteral("\r\n\r\n")
+                             + QStringLiteral("While the amount of Cash entered for the Invoices is ")
+                             + amountTextNoLeadingZero(hdr.money(QStringLiteral("TotalCashAmt")))
+                             + QStringLiteral("\r\n\r\n")
+                             + QStringLiteral("Do you want to post the difference is \"Cash on Account?\"");
+        if (!ui::Messages::confirm(text, QMessageBox::No, QStringLiteral("Confirm")))
+            return;
+        hdr.setValue(QStringLiteral("Remaining"),
+                     QVariant::fromValue(RoundCurrency(hdr.money(QStringLiteral("CheckAmt"))
+                                                       - hdr.money(QStringLiteral("TotalCashAmt")))));
+        m_dm->AddCashOnAccount();
+    }
+    m_dm->PostPayment();
+    accept();
+}
+
+void TNewCltDepositForm::CancelBtnClick()
+{
+    if (ui::Messages::confirm(QStringLiteral("Discard Changes?"), QMessageBox::No, QStringLiteral("Confirm")))
+        reject();
+}
+
+void TNewCltDepositForm::CheckDateBtnClick()
+{
+    if (const auto picked = ui::selectADate(this))
+        m_source->setValue(QStringLiteral("TransDate"), *picked);
+    CheckDateEdit->selectAll();
+    CheckDateEdit->setFocus();
+}
+
+void TNewCltDepositForm::keyPressEvent(QKeyEvent *event)
+{
+    if (CheckDateEdit->hasFocus() && (event->text() == QLatin1String("+") || event->text() == QLatin1String("-"))) {
+        const int step = event->text() == QLatin1String("+") ? 1 : -1;
+        m_source->setValue(QStringLiteral("TransDate"), m_dm->CashHdrMem.date(QStringLiteral("TransDate")).addDays(step));
+        CheckDateEdit->selectAll();
+        return;
+    }
+    QDialog::keyPressEvent(event);
+}

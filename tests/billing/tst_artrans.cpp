@@ -1,0 +1,370 @@
+#include "InvoiceFixture.h"
+
+#include "app/DataFiles.h"
+#include "billing/ArTransDM.h"
+#include "platform/core/Errors.h"
+#include "platform/db/FolderDatabase.h"
+
+#include <QtTest>
+
+// Client payments on the sample company: client 1 owes 819.65 on invoice
+// 5009 (open item 3, invoice id 3); client 2 owes nothing.
+class TestArTrans : public QObject
+{
+    Q_OBJECT
+private slots:
+    void rowArithmeticKeepsTotals();
+    void payInvoice_data();
+    void payInvoice();
+    void cashOnAccount_data();
+    void cashOnAccount();
+    void nothingToWrite_data();
+    void nothingToWrite();
+    void failedPostingLeavesEverything();
+    void twoUsersCannotPaySameItemTwice();
+    void deleteGivesAmountsBack_data();
+    void deleteGivesAmountsBack();
+    void deleteOfCashOnAccountPayment();
+    void multiCurrencyLimitsItemsAndCarriesRate();
+};
+
+namespace {
+const QDate kDeposit(2009, 1, 20);
+
+std::unique_ptr<TArTransDM> newDM(InvoiceFixture &f)
+{
+    auto dm = std::make_unique<TArTransDM>(f.company.companyDatabase(), BillingContext::fromCompany(f.db()));
+    dm->NewPayment(kDeposit);
+    return dm;
+}
+
+void enterCheck(TArTransDM &dm, int cltId, const Money &amt, const QString &checkNo = QStringLiteral("2201"))
+{
+    dm.CashHdrMem.setValue("BankID", 1);
+    dm.CashHdrMem.setValue("CltID", cltId);
+    dm.CashHdrMem.setValue("CheckNo", checkNo);
+    dm.CashHdrMem.setValue("CheckAmt", QVariant::fromValue(amt));
+    dm.LoadOpenItems(cltId, 1);
+}
+
+int count(InvoiceFixture &f, const QString &sql, const QVariantList &params = {})
+{
+    return f.db().scalar(sql, params).toInt();
+}
+
+Money invoiceBalance(InvoiceFixture &f, int invId)
+{
+    return db::moneyOf(f.db().scalar("SELECT Balance FROM Invoices WHERE ID = ?", {invId}));
+}
+} // namespace
+
+void TestArTrans::rowArithmeticKeepsTotals()
+{
+    InvoiceFixture f;
+    auto dm = newDM(f);
+    enterCheck(*dm, 1, f.money("500.00"));
+    QCOMPARE(dm->CashDtlMem.count(), 1);
+    QCOMPARE(dm->CashDtlMem.at(0).text("DocNo"), QString("005009"));
+    QCOMPARE(dm->CashDtlMem.at(0).text("TypeTransDescr"), QString("Invoice"));
+    QCOMPARE(dm->CashHdrMem.money("TotalOriginalBalance"), f.money("819.65"));
+    QCOMPARE(dm->CashHdrMem.money("Remaining"), f.money("500.00"));
+
+    dm->SetDetailAmount(0, "CashAmt", f.money("300.00"));
+    dm->SetDetailAmount(0, "CashAmt", f.money("450.00")); // typed again: replaces, not adds
+    dm->SetDetailAmount(0, "AdjAmt", f.money("19.65"));
+    const Record row = dm->CashDtlMem.at(0);
+    QCOMPARE(row.money("Balance"), f.money("350.00"));
+    QCOMPARE(dm->CashHdrMem.money("TotalCashAmt"), f.money("450.00"));
+    QCOMPARE(dm->CashHdrMem.money("TotalAdjAmt"), f.money("19.65"));
+    QCOMPARE(dm->CashHdrMem.money("TotalBalance"), f.money("350.00"));
+    QCOMPARE(dm->CashHdrMem.money("Remaining"), f.money("50.00"));
+    QVERIFY(!dm->IsCheckFullyApplied());
+
+    dm->CashHdrMem.setValue("CheckAmt", QVariant::fromValue(f.money("450.00")));
+    QCOMPARE(dm->CashHdrMem.money("Remaining"), Money());
+    QVERIFY(dm->IsCheckFullyApplied());
+
+    // Another client without items: every total back to zero.
+    dm->LoadOpenItems(2, 1);
+    QCOMPARE(dm->CashDtlMem.count(), 0);
+    for (const char *f2 : {"TotalCashAmt", "TotalAdjAmt", "TotalDiscAmt", "TotalBalance", "TotalOriginalBalance"})
+        QCOMPARE(dm->CashHdrMem.money(f2), Money());
+}
+
+void TestArTrans::payInvoice_data()
+{
+    QTest::addColumn<QString>("cash");
+    QTest::addColumn<QString>("adj");
+    QTest::addColumn<QString>("balance");
+    QTest::newRow("the rest, 819.65") << "819.65" << "0" << "0";
+    QTest::newRow("part") << "300.00" << "0" << "519.65";
+    QTest::newRow("part and write-off") << "800.00" << "19.65" << "0";
+    QTest::newRow("more than owed") << "900.00" << "0" << "-80.35";
+    QTest::newRow("halves round away") << "100.005" << "0" << "719.64";
+}
+
+void TestArTrans::payInvoice()
+{
+    QFETCH(QString, cash);
+    QFETCH(QString, adj);
+    QFETCH(QString, balance);
+    InvoiceFixture f;
+    const Money cashAmt = f.money(qPrintable(cash));
+    const Money adjAmt = f.money(qPrintable(adj));
+    const Money left = f.money(qPrintable(balance));
+    const int payments = count(f, "SELECT count(*) FROM ArPymt");
+
+    auto dm = newDM(f);
+    enterCheck(*dm, 1, cashAmt);
+    dm->SetDetailAmount(0, "CashAmt", cashAmt);
+    dm->SetDetailAmount(0, "AdjAmt", adjAmt);
+    QVERIFY(dm->IsCheckFullyApplied());
+    const int paymentId = dm->PostPayment();
+
+    QCOMPARE(count(f, "SELECT count(*) FROM ArPymt"), payments + 1);
+    const Record pymt = *f.db().queryOne("SELECT * FROM ArPymt WHERE ID = ?", {paymentId});
+    QCOMPARE(pymt.money("Amt"), cashAmt);
+    QCOMPARE(pymt.text("CheckNo"), QString("2201"));
+    QCOMPARE(pymt.date("TransDate"), kDeposit);
+    QCOMPARE(invoiceBalance(f, 3), left);
+    const auto item = f.db().queryOne("SELECT Balance FROM ArOpen WHERE ID = 3");
+    // An item paid to exactly zero leaves the open items.
+    QCOMPARE(bool(item), !left.isZero());
+    if (item)
+        QCOMPARE(item->money("Balance"), left);
+
+    const RecordSet acty = f.db().query("SELECT * FROM ArActy WHERE ArPaymentID = ?", {paymentId});
+    QCOMPARE(acty.size(), 1);
+    QCOMPARE(acty[0].id("TypeTrans"), 2);
+    QCOMPARE(acty[0].id("ApplyToType"), 1);
+    QCOMPARE(acty[0].id("ApplyToID"), 3);
+    QCOMPARE(acty[0].text("DocNo"), QString("2201"));
+    QCOMPARE(acty[0].text("ApplyToNo"), QString("005009"));
+    QCOMPARE(acty[0].money("Amt"), -RoundCurrency(cashAmt + adjAmt));
+    QCOMPARE(acty[0].money("CashAmt"), RoundCurrency(cashAmt));
+    QCOMPARE(acty[0].money("AdjAmt"), adjAmt);
+}
+
+void TestArTrans::cashOnAccount_data()
+{
+    QTest::addColumn<int>("cltId");
+    QTest::addColumn<QString>("check");
+    QTest::addColumn<QString>("cash");
+    QTest::addColumn<QString>("credit"); // balance of the credit item
+    QTest::newRow("no open items: all of it") << 2 << "250.00" << "0" << "-250.00";
+    QTest::newRow("check over the cash") << 1 << "1000.00" << "819.65" << "-180.35";
+    QTest::newRow("check under the cash") << 1 << "500.00" << "819.65" << "319.65";
+}
+
+void TestArTrans::cashOnAccount()
+{
+    QFETCH(int, cltId);
+    QFETCH(QString, check);
+    QFETCH(QString, cash);
+    QFETCH(QString, credit);
+    InvoiceFixture f;
+    auto dm = newDM(f);
+    enterCheck(*dm, cltId, f.money(qPrintable(check)), "9001");
+    if (!dm->CashDtlMem.isEmpty())
+        dm->SetDetailAmount(0, "CashAmt", f.money(qPrintable(cash)));
+    QVERIFY(!dm->IsCheckFullyApplied());
+    dm->AddCashOnAccount();
+    QCOMPARE(dm->CashHdrMem.money("Remaining"), Money());
+    QVERIFY(dm->IsCheckFullyApplied());
+    const int paymentId = dm->PostPayment();
+
+    const Record item = *f.db().queryOne("SELECT * FROM ArOpen WHERE ArPaymentID = ?", {paymentId});
+    QCOMPARE(item.id("TypeTrans"), 2);
+    QCOMPARE(item.id("ApplyToType"), 2);
+    QCOMPARE(item.id("ApplyToID"), item.id("ID"));
+    QCOMPARE(item.text("DocNo"), QString("9001"));
+    QCOMPARE(item.money("Balance"), f.money(qPrintable(credit)));
+    QCOMPARE(item.money("Amt"), item.money("Balance"));
+    QCOMPARE(item.text("Comments"), QString("Cash on Account"));
+
+    const Record coa = *f.db().queryOne("SELECT * FROM ArActy WHERE ArPaymentID = ? AND ApplyToType = 2", {paymentId});
+    QCOMPARE(coa.id("ApplyToID"), item.id("ID"));
+    // The applications of a check add up to the check.
+    QCOMPARE(f.db().scalar("SELECT sum(CashAmt) FROM ArActy WHERE ArPaymentID = ?", {paymentId}).toLongLong(),
+             f.money(qPrintable(check)).raw());
+}
+
+void TestArTrans::nothingToWrite_data()
+{
+    QTest::addColumn<int>("cltId");
+    QTest::addColumn<int>("payments");
+    QTest::newRow("no items, no check: nothing at all") << 2 << 0;
+    QTest::newRow("items, nothing entered: an empty payment") << 1 << 1;
+}
+
+void TestArTrans::nothingToWrite()
+{
+    QFETCH(int, cltId);
+    QFETCH(int, payments);
+    InvoiceFixture f;
+    const RecordSet open = f.dump("ArOpen");
+    const RecordSet acty = f.dump("ArActy");
+    const int before = count(f, "SELECT count(*) FROM ArPymt");
+    auto dm = newDM(f);
+    enterCheck(*dm, cltId, Money());
+    QVERIFY(dm->IsCheckFullyApplied());
+    dm->PostPayment();
+    QCOMPARE(count(f, "SELECT count(*) FROM ArPymt"), before + payments);
+    if (payments)
+        QCOMPARE(count(f, "SELECT Amt FROM ArPymt ORDER BY ID DESC LIMIT 1"), 0);
+    QCOMPARE(f.dump("ArOpen"), open);
+    QCOMPARE(f.dump("ArActy"), acty);
+}
+
+void TestArTrans::failedPostingLeavesEverything()
+{
+    InvoiceFixture f;
+    const RecordSet tables[] = {f.dump("ArPymt"), f.dump("ArOpen"), f.dump("ArActy"), f.dump("Invoices")};
+    auto dm = newDM(f);
+    enterCheck(*dm, 1, f.money("1000.00"));
+    dm->SetDetailAmount(0, "CashAmt", f.money("819.65"));
+    dm->AddCashOnAccount();
+    // The second activity row (the cash on account) cannot be written.
+    f.db().exec("CREATE TRIGGER NoCredit BEFORE INSERT ON ArActy WHEN NEW.ApplyToType = 2 "
+                "BEGIN SELECT RAISE(ABORT, 'disk full'); END");
+    try {
+        dm->PostPayment();
+        QFAIL("posting went through");
+    } catch (const AppError &e) {
+        QCOMPARE(e.message(), QString("An error occurred posting this Payment."));
+    }
+    QCOMPARE(f.dump("ArPymt"), tables[0]);
+    QCOMPARE(f.dump("ArOpen"), tables[1]);
+    QCOMPARE(f.dump("ArActy"), tables[2]);
+    QCOMPARE(f.dump("Invoices"), tables[3]);
+    // What was entered is kept, so OK can be pressed again.
+    QCOMPARE(dm->CashDtlMem.count(), 2);
+    f.db().exec("DROP TRIGGER NoCredit");
+    const int paymentId = dm->PostPayment();
+    QCOMPARE(count(f, "SELECT count(*) FROM ArActy WHERE ArPaymentID = ?", {paymentId}), 2);
+    QCOMPARE(invoiceBalance(f, 3), Money());
+}
+
+void TestArTrans::twoUsersCannotPaySameItemTwice()
+{
+    InvoiceFixture f;
+    db::FolderDatabase other(datafiles::companyDataFileName());
+    other.openFolder(f.company.folder());
+    auto first = newDM(f);
+    TArTransDM second(other, BillingContext::fromCompany(other.db()));
+    second.NewPayment(kDeposit);
+    for (TArTransDM *dm : {first.get(), &second}) {
+        enterCheck(*dm, 1, f.money("819.65"));
+        dm->SetDetailAmount(0, "CashAmt", f.money("819.65"));
+    }
+    first->PostPayment();
+    const int payments = count(f, "SELECT count(*) FROM ArPymt");
+    try {
+        second.PostPayment();
+        QFAIL("the item was paid twice");
+    } catch (const AppError &e) {
+        QVERIFY2(e.message().startsWith("An error occurred posting this Payment.\nInvoice 005009 has been changed"),
+                 qPrintable(e.message()));
+    }
+    QCOMPARE(count(f, "SELECT count(*) FROM ArPymt"), payments);
+    QCOMPARE(invoiceBalance(f, 3), Money());
+
+    // Loaded again, the item is gone and the check can only go on account.
+    second.LoadOpenItems(1, 1);
+    QCOMPARE(second.CashDtlMem.count(), 0);
+}
+
+void TestArTrans::deleteGivesAmountsBack_data()
+{
+    QTest::addColumn<QString>("cash");
+    QTest::addColumn<QString>("itemAmt"); // of the item afterwards
+    QTest::newRow("full payment: item made again") << "819.65" << "819.65";
+    QTest::newRow("part payment: added back") << "300.00" << "1819.65";
+}
+
+void TestArTrans::deleteGivesAmountsBack()
+{
+    QFETCH(QString, cash);
+    QFETCH(QString, itemAmt);
+    InvoiceFixture f;
+    auto dm = newDM(f);
+    enterCheck(*dm, 1, f.money(qPrintable(cash)));
+    dm->SetDetailAmount(0, "CashAmt", f.money(qPrintable(cash)));
+    const int paymentId = dm->PostPayment();
+
+    TArTransDM(f.company.companyDatabase(), BillingContext::fromCompany(f.db())).DeletePayment(paymentId);
+    QCOMPARE(invoiceBalance(f, 3), f.money("819.65"));
+    const Record item = *f.db().queryOne("SELECT * FROM ArOpen WHERE ApplyToID = 3 AND ApplyToType = 1");
+    QCOMPARE(item.money("Balance"), f.money("819.65"));
+    QCOMPARE(item.money("Amt"), f.money(qPrintable(itemAmt)));
+    QCOMPARE(item.text("DocNo"), QString("005009"));
+    QCOMPARE(item.id("TypeTrans"), 1);
+    QCOMPARE(count(f, "SELECT count(*) FROM ArPymt WHERE ID = ?", {paymentId}), 0);
+    QCOMPARE(count(f, "SELECT count(*) FROM ArActy WHERE ArPaymentID = ?", {paymentId}), 0);
+
+    // The sample's own check 10467 (1000.00 on 5009) goes the same way.
+    TArTransDM(f.company.companyDatabase(), BillingContext::fromCompany(f.db())).DeletePayment(3);
+    QCOMPARE(invoiceBalance(f, 3), f.money("1819.65"));
+}
+
+void TestArTrans::deleteOfCashOnAccountPayment()
+{
+    InvoiceFixture f;
+    auto deposit = newDM(f);
+    enterCheck(*deposit, 2, f.money("250.00"), "7001");
+    deposit->AddCashOnAccount();
+    const int depositId = deposit->PostPayment();
+    const int creditId = f.db().scalar("SELECT ID FROM ArOpen WHERE ArPaymentID = ?", {depositId}).toInt();
+
+    // A later zero check uses the whole credit against nothing else owed.
+    auto use = newDM(f);
+    enterCheck(*use, 2, Money(), "7002");
+    QCOMPARE(use->CashDtlMem.count(), 1);
+    QCOMPARE(use->CashDtlMem.at(0).text("TypeTransDescr"), QString("Payment"));
+    use->SetDetailAmount(0, "AdjAmt", f.money("-250.00"));
+    const int useId = use->PostPayment();
+    QCOMPARE(count(f, "SELECT count(*) FROM ArOpen WHERE ID = ?", {creditId}), 0);
+
+    // The credit is in use: the deposit cannot go.
+    TArTransDM trans(f.company.companyDatabase(), BillingContext::fromCompany(f.db()));
+    const RecordSet before = f.dump("ArActy");
+    QVERIFY_THROWS_EXCEPTION(AppError, trans.DeletePayment(depositId));
+    QCOMPARE(f.dump("ArActy"), before);
+
+    // The later payment goes first and gives the credit back under its id;
+    // then the deposit and its credit go together.
+    trans.DeletePayment(useId);
+    const Record credit = *f.db().queryOne("SELECT * FROM ArOpen WHERE ID = ?", {creditId});
+    QCOMPARE(credit.money("Balance"), f.money("-250.00"));
+    QCOMPARE(credit.id("ArPaymentID"), depositId);
+    trans.DeletePayment(depositId);
+    QCOMPARE(count(f, "SELECT count(*) FROM ArOpen WHERE CltID = 2"), 0);
+    QCOMPARE(count(f, "SELECT count(*) FROM ArActy WHERE ArPaymentID IN (?, ?)", {depositId, useId}), 0);
+}
+
+void TestArTrans::multiCurrencyLimitsItemsAndCarriesRate()
+{
+    InvoiceFixture f;
+    BillingContext ctx = BillingContext::fromCompany(f.db());
+    ctx.multiCurrency = true;
+    ctx.CurrencyMem = {{1, "Dollar", "USD", "", 1.0, true, "$%"}, {2, "Euro", "EUR", "", 1.25, false, "%"}};
+    TArTransDM dm(f.company.companyDatabase(), ctx);
+    dm.NewPayment(kDeposit);
+    dm.LoadOpenItems(1, 2);
+    QCOMPARE(dm.CashDtlMem.count(), 0);
+    QCOMPARE(dm.CashHdrMem.id("CurrencyId"), 2);
+    QCOMPARE(dm.CashHdrMem.real("ExchangeRate"), 1.25);
+
+    f.db().exec("UPDATE ArOpen SET CurrencyId = 2, ExchangeRate = 1.1 WHERE ID = 3");
+    dm.LoadOpenItems(1, 2);
+    QCOMPARE(dm.CashDtlMem.count(), 1);
+    dm.CashHdrMem.setValue("CheckAmt", QVariant::fromValue(f.money("100.00")));
+    dm.SetDetailAmount(0, "CashAmt", f.money("100.00"));
+    dm.PostPayment();
+    const Record item = *f.db().queryOne("SELECT * FROM ArOpen WHERE ID = 3");
+    QCOMPARE(item.money("Balance"), f.money("719.65"));
+    QCOMPARE(item.real("ExchangeRate"), 1.25);
+}
+
+QTEST_GUILESS_MAIN(TestArTrans)
+#include "tst_artrans.moc"

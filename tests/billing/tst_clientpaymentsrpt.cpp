@@ -1,0 +1,118 @@
+#include "InvoiceFixture.h"
+
+#include "billing/ArRptDM.h"
+#include "billing/ArTransDM.h"
+#include "billing/ClientPaymentsRpt.h"
+#include "print/CaptureSink.h"
+
+#include <QtTest>
+
+// The printed payment lists over the sample company's December checks:
+// 1187 (client 4, 500.00 on 5007), 10452 (client 1, 1200.00 and 62.50
+// written off on 5008) and 10467 (client 1, 1000.00 on 5009), all to bank 1.
+class TestClientPaymentsRpt : public QObject
+{
+    Q_OBJECT
+private slots:
+    void printsGroupsAndTotals_data();
+    void printsGroupsAndTotals();
+};
+
+namespace {
+// Whether `expected` appears in `texts` in that order (other texts between).
+bool inOrder(const QStringList &texts, const QStringList &expected, QString *missing)
+{
+    int at = 0;
+    for (const QString &e : expected) {
+        at = int(texts.indexOf(e, at));
+        if (at < 0) {
+            *missing = e;
+            return false;
+        }
+        ++at;
+    }
+    return true;
+}
+} // namespace
+
+void TestClientPaymentsRpt::printsGroupsAndTotals_data()
+{
+    QTest::addColumn<bool>("byClient");
+    QTest::addColumn<int>("cltId");
+    QTest::addColumn<bool>("splitCheck"); // a January check on 5009 and on account
+    QTest::addColumn<QDate>("from");
+    QTest::addColumn<QStringList>("expected");
+    QTest::addColumn<QStringList>("absent");
+    const QDate dec(2008, 12, 1);
+    QTest::newRow("by bank: one group, single-line checks")
+        << false << 0 << false << dec
+        << QStringList{"Client", "Bank: Main Street Bank - Operating",
+                       "Midland Parts Distributors", "12/15/2008", "1187", "005007", "500.00", "500.00", "0.00",
+                       "Harbor Lumber & Supply", "10452", "005008", "1,262.50", "1,200.00", "62.50",
+                       "10467", "005009", "Totals for Main Street Bank - Operating:", "2,762.50", "2,700.00", "62.50",
+                       "Final Total:", "2,762.50", "2,700.00", "62.50", "CLIENT PAYMENTS (BY BANK)"}
+        << QStringList{"Check Total:"};
+    QTest::newRow("by client: a single-line group has no total")
+        << true << 0 << false << dec
+        << QStringList{"Bank", "Client: Harbor Lumber & Supply", "10452", "10467",
+                       "Totals for Harbor Lumber & Supply:", "2,262.50", "2,200.00", "62.50",
+                       "Client: Midland Parts Distributors", "1187", "Final Total:", "2,762.50",
+                       "CLIENT PAYMENTS (BY CLIENT)"}
+        << QStringList{"Totals for Midland Parts Distributors:", "Check Total:"};
+    QTest::newRow("client filter") << true << 4 << false << dec
+                                   << QStringList{"Client: Midland Parts Distributors", "Final Total:", "500.00"}
+                                   << QStringList{"Harbor Lumber & Supply", "Client: Harbor Lumber & Supply"};
+    QTest::newRow("a check on two items has a check total")
+        << false << 0 << true << QDate(2009, 1, 1)
+        << QStringList{"Bank: Main Street Bank - Operating", "5555", "005009", "819.65", "5555", "5555", "80.35",
+                       "Cash on Account", "Check Total:", "900.00", "900.00", "0.00",
+                       "Totals for Main Street Bank - Operating:", "Final Total:", "900.00"}
+        << QStringList{};
+    QTest::newRow("nothing in range: page headings only")
+        << false << 0 << false << QDate(2010, 1, 1) << QStringList{"CLIENT PAYMENTS (BY BANK)", "Page 1 of 1"}
+        << QStringList{"Client", "Final Total:"};
+}
+
+void TestClientPaymentsRpt::printsGroupsAndTotals()
+{
+    QFETCH(bool, byClient);
+    QFETCH(int, cltId);
+    QFETCH(bool, splitCheck);
+    QFETCH(QDate, from);
+    QFETCH(QStringList, expected);
+    QFETCH(QStringList, absent);
+    InvoiceFixture f;
+    if (splitCheck) {
+        TArTransDM pay(f.company.companyDatabase(), BillingContext::fromCompany(f.db()));
+        pay.NewPayment(QDate(2009, 1, 10));
+        pay.CashHdrMem.setValue("BankID", 1);
+        pay.CashHdrMem.setValue("CltID", 1);
+        pay.CashHdrMem.setValue("CheckNo", "5555");
+        pay.CashHdrMem.setValue("CheckAmt", QVariant::fromValue(f.money("900.00")));
+        pay.LoadOpenItems(1, 1);
+        pay.SetDetailAmount(0, "CashAmt", f.money("819.65"));
+        pay.AddCashOnAccount();
+        pay.PostPayment();
+    }
+    TArRptDM rpt(f.company.companyDatabase(), BillingContext::fromCompany(f.db()));
+    rpt.LoadClientPayments(from, from.addMonths(1).addDays(-1));
+    rpt.SortClientPayments(byClient ? 1 : 0);
+    TCaptureSink sink;
+    std::unique_ptr<TClientPaymentsRpt> form;
+    if (byClient)
+        form = std::make_unique<TClientPaymentsByClientRptForm>();
+    else
+        form = std::make_unique<TClientPaymentsByBankRptForm>();
+    form->PrintReport(rpt, 0, cltId);
+
+    QCOMPARE(sink.reports.size(), 1);
+    QCOMPARE(sink.last().title, QString("Korvel Project Billing"));
+    const QStringList texts = sink.last().texts(1);
+    QString missing;
+    QVERIFY2(inOrder(texts, expected, &missing), qPrintable(missing + " not in " + texts.join("|")));
+    for (const QString &a : absent)
+        QVERIFY2(!texts.contains(a), qPrintable(a));
+}
+
+QTEST_MAIN(TestClientPaymentsRpt)
+#include "tst_clientpaymentsrpt.moc"
