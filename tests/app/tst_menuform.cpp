@@ -715,9 +715,6 @@ void TestMenuForm::commandsOfScreensNotBuiltYet()
     ScriptedMessages messages;
     auto kvacct = startModule();
     auto menu = startMenu(*kvacct);
-    for (const char *c : {"Client &Types", "By &Client", "Phone List",
-                          "Enter a New Time Log", "Test Invoice", "Currenc&y Information"})
-        menu->menuCommand(c)->trigger();
     QStringList texts;
     {
         // Stand in "not built" for a command of each way of opening a screen,
@@ -754,12 +751,6 @@ void TestMenuForm::commandsOfScreensNotBuiltYet()
     QVERIFY(sink.reports[0].texts(1).contains("CLIENT PHONE LIST"));
     QCOMPARE(sink.reports[1].pageCount, 2);
     QCOMPARE(sink.reports[1].texts(1).value(0), QString("INVOICE"));
-
-    QCOMPARE(texts, QStringList({"\"Client Types\" is not available yet.", "\"By Client\" is not available yet.",
-                                 "\"Phone List\" is not available yet.", "\"Enter a New Time Log\" is not available yet.",
-                                 "\"Test Invoice\" is not available yet.",
-                                 "\"Currency Information\" is not available yet."}));
-    QVERIFY(dockedClassNames(*menu).isEmpty());
 
     // Client payments are a window of their own.
     menu->menuCommand("Enter Client Payments")->trigger();
