@@ -66,6 +66,9 @@
 #include "setup/forms/EditJobsCommentsForm.h"
 #include "setup/forms/EditJobsWithCurrencyForm.h"
 #include "setup/forms/SetupJobsForm.h"
+#include "views/forms/EmployeeDayRecapViewForm.h"
+#include "views/forms/NewViewEmployeeRecapForm.h"
+#include "views/forms/ViewClientRecapForm.h"
 
 // Every screen the commands open by class name, one line each. A screen
 // that needs the start-up modules takes them from their instances.
@@ -197,4 +200,9 @@ void registerProgramScreens()
     r.add(QStringLiteral("TSetupCltTypesForm"), [=] { return new TSetupCltTypesForm(setup()); });
     r.add(QStringLiteral("TSetupBankAcctsForm"), [=] { return new TSetupBankAcctsForm(setup()); });
     r.add(QStringLiteral("TSetupInvTypesForm"), [=] { return new TSetupInvTypesForm(setup()); });
+
+    // Recaps and management reports
+    r.add(QStringLiteral("TViewClientRecapForm"), [=] { return new TViewClientRecapForm(*kvacct()); });
+    r.add(QStringLiteral("TNewViewEmployeeRecapForm"), [=] { return new TNewViewEmployeeRecapForm(*kvacct()); });
+    r.add(QStringLiteral("TEmployeeDayRecapViewForm"), [=] { return new TEmployeeDayRecapViewForm(*kvacct()); });
 }
