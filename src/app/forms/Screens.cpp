@@ -74,6 +74,9 @@
 #include "setup/forms/EditJobsCommentsForm.h"
 #include "setup/forms/EditJobsWithCurrencyForm.h"
 #include "setup/forms/SetupJobsForm.h"
+#include "views/forms/EmployeeDayRecapViewForm.h"
+#include "views/forms/NewViewEmployeeRecapForm.h"
+#include "views/forms/ViewClientRecapForm.h"
 
 // Every screen the commands open by class name, one line each. A screen
 // that needs the start-up modules takes them from their instances.
@@ -228,4 +231,9 @@ void registerProgramScreens()
         return new TViewClientPaymentsForm(kvacct()->KVAcctDatabase,
                                            BillingContext::fromKVAcct(*kvacct(), TDebugDM::instance()));
     });
+
+    // Recaps and management reports
+    r.add(QStringLiteral("TViewClientRecapForm"), [=] { return new TViewClientRecapForm(*kvacct()); });
+    r.add(QStringLiteral("TNewViewEmployeeRecapForm"), [=] { return new TNewViewEmployeeRecapForm(*kvacct()); });
+    r.add(QStringLiteral("TEmployeeDayRecapViewForm"), [=] { return new TEmployeeDayRecapViewForm(*kvacct()); });
 }

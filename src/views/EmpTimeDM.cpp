@@ -1,0 +1,112 @@
+#include "views/EmpTimeDM.h"
+
+#include "app/KVAcctDM.h"
+#include "platform/db/Database.h"
+#include "views/RecapBuilder.h"
+
+#include <QHash>
+
+namespace {
+const RecapStatement &employeeStatement()
+{
+    static const RecapStatement st{
+        QStringLiteral("SELECT TimeLog.EmpId, Employee.EmpName, TimeLog.LogDate, TimeLog.Billed, "
+                       "TimeLog.BillingCurrencyId, TimeLog.BillingExchangeRate, TimeLog.NoHoursBilled, "
+                       "TimeLog.AmtBilled FROM TimeLog LEFT JOIN Employee ON TimeLog.EmpId = Employee.ID "),
+        QStringLiteral("SELECT TimeLog.EmpId, Employee.EmpName, TimeLog.LogDate, TimeLog.Billed, "
+                       "TimeLog.BillingCurrencyId, TimeLog.BillingExchangeRate, "
+                       "Sum(TimeLog.NoHoursBilled) AS NoHoursBilled, Sum(TimeLog.AmtBilled) AS AmtBilled "
+                       "FROM TimeLog LEFT JOIN Employee ON TimeLog.EmpId = Employee.ID "),
+        QStringLiteral(" ORDER BY Employee.EmpName, TimeLog.EmpId, TimeLog.LogDate;"),
+        QStringLiteral(" GROUP BY Employee.EmpName, TimeLog.LogDate "
+                       "ORDER BY Employee.EmpName, TimeLog.EmpId, TimeLog.LogDate;"),
+        QStringLiteral("EmpId"),
+        QStringLiteral("EmpName")};
+    return st;
+}
+
+QStringList dayFields()
+{
+    return {QStringLiteral("EmpId"), QStringLiteral("EmpName"), QStringLiteral("LogDate"),
+            QStringLiteral("NoHoursBilled"), QStringLiteral("AmtBilled")};
+}
+} // namespace
+
+TEmpTimeDM::TEmpTimeDM(db::Database &database, AcctContext context, QObject *parent)
+    : QObject(parent), EmpRecapMem(RecapFields(QStringLiteral("EmpName"))), EmpRecapTotalMem(RecapTotalFields()),
+      DayRecapMem(dayFields()), m_db(database), m_context(std::move(context))
+{
+}
+
+TEmpTimeDM::TEmpTimeDM(TKVAcctDM &acct, QObject *parent)
+    : TEmpTimeDM(acct.KVAcctDatabase.db(), AcctContext::from(acct), parent)
+{
+}
+
+void TEmpTimeDM::BuildEmployeeRecap(bool addTotalRow, QDate fromDate, QDate thruDate)
+{
+    BuildRecap(m_db, m_context, employeeStatement(), addTotalRow, fromDate, thruDate, EmpRecapMem, EmpRecapTotalMem);
+}
+
+void TEmpTimeDM::BuildDayRecap(QDate fromDate, QDate thruDate)
+{
+    DayRecapMem = db::MemTable(dayFields());
+    // Each (employee, day) row is found again by key when its time is added.
+    QHash<QPair<int, qint64>, int> rowOf;
+    const auto prefill = [&](int empId, const QString &name) {
+        for (QDate d = fromDate; d <= thruDate; d = d.addDays(1)) {
+            Record r = DayRecapMem.newRecord();
+            r.setValue(QStringLiteral("EmpId"), empId);
+            r.setValue(QStringLiteral("EmpName"), name);
+            r.setValue(QStringLiteral("LogDate"), d);
+            r.setValue(QStringLiteral("NoHoursBilled"), 0.0);
+            r.setValue(QStringLiteral("AmtBilled"), qint64(0));
+            rowOf.insert({empId, d.toJulianDay()}, DayRecapMem.append(r));
+        }
+    };
+    for (const Record &e : m_db.query(QStringLiteral("SELECT Id, EmpName FROM Employee ORDER BY EmpName, Id")))
+        prefill(e.id(QStringLiteral("Id")), e.text(QStringLiteral("EmpName")));
+    prefill(0, QString());
+
+    double hours = 0;
+    Money amount;
+    bool open = false;
+    int currentId = 0;
+    QString currentName;
+    QDate currentDay;
+    const auto addTo = [&](int empId) {
+        const auto it = rowOf.constFind({empId, currentDay.toJulianDay()});
+        if (it == rowOf.constEnd())
+            return;
+        const Record &r = DayRecapMem.at(*it);
+        DayRecapMem.setValue(*it, QStringLiteral("NoHoursBilled"), r.real(QStringLiteral("NoHoursBilled")) + hours);
+        DayRecapMem.setValue(*it, QStringLiteral("AmtBilled"),
+                             (r.money(QStringLiteral("AmtBilled")) + amount).raw());
+    };
+    const auto closeGroup = [&] {
+        // Time without an employee would otherwise land on the company row
+        // twice.
+        if (currentId != 0)
+            addTo(currentId);
+        addTo(0);
+        hours = 0;
+        amount = Money();
+    };
+    for (const Record &row : RecapRows(m_db, m_context, employeeStatement(), fromDate, thruDate)) {
+        const QDate day = row.date(QStringLiteral("LogDate"));
+        if (day < fromDate || day > thruDate)
+            continue;
+        const int id = row.id(QStringLiteral("EmpId"));
+        const QString name = row.text(QStringLiteral("EmpName"));
+        if (open && (id != currentId || name != currentName || day != currentDay))
+            closeGroup();
+        open = true;
+        currentId = id;
+        currentName = name;
+        currentDay = day;
+        amount += RecapRowAmount(m_context, row);
+        hours += row.real(QStringLiteral("NoHoursBilled"));
+    }
+    if (open)
+        closeGroup();
+}

@@ -1,0 +1,134 @@
+#include "views/RecapBuilder.h"
+
+#include "app/KVAcctUtils.h"
+#include "platform/db/Database.h"
+
+namespace {
+struct Sums
+{
+    double hoursToday = 0, hoursMtd = 0, hoursYtd = 0;
+    Money amtToday, amtMtd, amtYtd;
+
+    void add(double hours, Money amount, bool inMonth, bool today)
+    {
+        hoursYtd += hours;
+        amtYtd += amount;
+        if (inMonth) {
+            hoursMtd += hours;
+            amtMtd += amount;
+            if (today) {
+                hoursToday += hours;
+                amtToday += amount;
+            }
+        }
+    }
+};
+
+Record recapRecord(const db::MemTable &table, const AcctContext &ctx, const Sums &s)
+{
+    Record r = table.newRecord();
+    r.setValue(QStringLiteral("HoursToday"), s.hoursToday);
+    r.setValue(QStringLiteral("HoursMtd"), s.hoursMtd);
+    r.setValue(QStringLiteral("HoursYtd"), s.hoursYtd);
+    r.setValue(QStringLiteral("AmtToday"), s.amtToday.raw());
+    r.setValue(QStringLiteral("AmtMtd"), s.amtMtd.raw());
+    r.setValue(QStringLiteral("AmtYtd"), s.amtYtd.raw());
+    r.setValue(QStringLiteral("AmtTodayStr"), RecapAmountText(ctx, s.amtToday));
+    r.setValue(QStringLiteral("AmtMtdStr"), RecapAmountText(ctx, s.amtMtd));
+    r.setValue(QStringLiteral("AmtYtdStr"), RecapAmountText(ctx, s.amtYtd));
+    return r;
+}
+
+Money atRate(Money amount, double rate)
+{
+    return RoundCurrency(Money::fromDouble(amount.toDouble() * rate));
+}
+} // namespace
+
+QStringList RecapTotalFields()
+{
+    return {QStringLiteral("HoursToday"),  QStringLiteral("HoursMtd"),  QStringLiteral("HoursYtd"),
+            QStringLiteral("AmtToday"),    QStringLiteral("AmtMtd"),    QStringLiteral("AmtYtd"),
+            QStringLiteral("AmtTodayStr"), QStringLiteral("AmtMtdStr"), QStringLiteral("AmtYtdStr")};
+}
+
+QStringList RecapFields(const QString &nameField)
+{
+    return QStringList{nameField} + RecapTotalFields();
+}
+
+Money RecapRowAmount(const AcctContext &ctx, const Record &row)
+{
+    const Money amount = row.money(QStringLiteral("AmtBilled"));
+    if (!ctx.multiCurrency)
+        return amount;
+    const double stored = row.real(QStringLiteral("BillingExchangeRate"));
+    if (row.flag(QStringLiteral("Billed")))
+        return atRate(amount, stored);
+    const CurrencyInfo *c = ctx.findCurrency(row.id(QStringLiteral("BillingCurrencyId")));
+    return atRate(amount, c ? c->exchangeRate : stored);
+}
+
+QString RecapAmountText(const AcctContext &ctx, Money amount)
+{
+    return FormatAmount(ctx.multiCurrency ? ctx.baseCurrencySymbol : QString(), amount).left(20);
+}
+
+RecordSet RecapRows(db::Database &db, const AcctContext &ctx, const RecapStatement &st, QDate from, QDate thru)
+{
+    SqlText = ctx.multiCurrency ? st.multiSelect : st.singleSelect;
+    ClearWhereClause();
+    AddWhereDate(QStringLiteral("TimeLog.LogDate"), QStringLiteral(">="), from);
+    AddWhereDate(QStringLiteral("TimeLog.LogDate"), QStringLiteral("<="), thru);
+    SqlText += WhereClause;
+    SqlText += ctx.multiCurrency ? st.multiOrder : st.singleGroupOrder;
+    return db.query(SqlText, WhereParams);
+}
+
+void BuildRecap(db::Database &db, const AcctContext &ctx, const RecapStatement &st, bool addTotalRow, QDate from,
+                QDate thru, db::MemTable &recap, db::MemTable &total)
+{
+    recap = db::MemTable(RecapFields(st.nameField));
+    total = db::MemTable(RecapTotalFields());
+    const RecordSet rows = RecapRows(db, ctx, st, from, thru);
+    if (rows.isEmpty())
+        return;
+
+    Sums client, grand;
+    bool open = false;
+    int currentId = 0;
+    QString currentName;
+    const auto closeClient = [&] {
+        Record r = recapRecord(recap, ctx, client);
+        r.setValue(st.nameField, currentName);
+        recap.append(r);
+        client = Sums();
+    };
+    for (const Record &row : rows) {
+        const QDate day = row.date(QStringLiteral("LogDate"));
+        if (day < from || day > thru)
+            continue;
+        const int id = row.id(st.idField);
+        const QString name = row.text(st.nameField);
+        if (open && (id != currentId || name != currentName))
+            closeClient();
+        open = true;
+        currentId = id;
+        currentName = name;
+        const Money amount = RecapRowAmount(ctx, row);
+        const double hours = row.real(QStringLiteral("NoHoursBilled"));
+        const bool inMonth = day.year() == thru.year() && day.month() == thru.month();
+        const bool today = inMonth && day.day() == thru.day();
+        client.add(hours, amount, inMonth, today);
+        grand.add(hours, amount, inMonth, today);
+    }
+    if (!open)
+        return; // every row outside the range: nothing to close or total
+    closeClient();
+    if (addTotalRow) {
+        Record r = recapRecord(recap, ctx, grand);
+        r.setValue(st.nameField, QStringLiteral("TOTAL:"));
+        recap.append(r);
+    }
+    total.append(recapRecord(total, ctx, grand));
+}

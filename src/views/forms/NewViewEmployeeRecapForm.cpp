@@ -1,0 +1,48 @@
+#include "views/forms/NewViewEmployeeRecapForm.h"
+
+#include "app/KVAcctDM.h"
+#include "app/forms/MenuForm.h"
+#include "platform/ui/BusyCursor.h"
+#include "views/EmpTimeDM.h"
+#include "views/forms/EmployeeRecapRptForm.h"
+
+TNewViewEmployeeRecapForm::TNewViewEmployeeRecapForm(TKVAcctDM &kvacct, QWidget *parent)
+    : TRecapView(kvacct,
+                 {QStringLiteral("Employee Recap"), QStringLiteral("Employee Time"),
+                  {QStringLiteral("refresh"), QStringLiteral("print"), QStringLiteral("daily"), QStringLiteral("help")},
+                  HelpContext, QStringLiteral("EmpName"), QStringLiteral("Employee")},
+                 parent),
+      m_dm(new TEmpTimeDM(kvacct, this))
+{
+    LoadRecap();
+}
+
+void TNewViewEmployeeRecapForm::LoadRecap()
+{
+    ui::BusyCursor busy;
+    m_dm->BuildEmployeeRecap(true, FromDate(), ThruDate());
+    showRecap(m_dm->EmpRecapMem);
+}
+
+void TNewViewEmployeeRecapForm::PrintRecap()
+{
+    (new TEmployeeRecapRptForm(m_kvacct.KVAcctDatabase.db(), m_dm->context(), m_kvacct.CoName))
+        ->PreviewReport(FromDate(), ThruDate());
+}
+
+void TNewViewEmployeeRecapForm::AdvPanel1AnchorClick(const QString &anchor)
+{
+    if (anchor == QLatin1String("refresh"))
+        LoadRecap();
+    else if (anchor == QLatin1String("daily"))
+        ShowDailyRecap();
+    else
+        TRecapView::AdvPanel1AnchorClick(anchor);
+}
+
+void TNewViewEmployeeRecapForm::ShowDailyRecap()
+{
+    if (TMenuForm *menu = TMenuForm::instance())
+        menu->OpenScreen(QStringLiteral("TEmployeeDayRecapViewForm"), TMenuForm::OpenWay::Docked,
+                         QStringLiteral("Daily Recap"), QStringLiteral("FromDateEdit"), true);
+}

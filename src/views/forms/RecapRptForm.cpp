@@ -1,0 +1,94 @@
+#include "views/forms/RecapRptForm.h"
+
+#include "platform/core/NumberMask.h"
+#include "platform/report/ReportFields.h"
+
+#include <QLocale>
+
+namespace {
+const double NameWidth = 2.2;
+const double HoursWidth = 0.75;
+const double AmountWidth = 0.9;
+double hoursLeft(int i) { return NameWidth + i * (HoursWidth + 0.05); }
+double amountLeft(int i) { return hoursLeft(3) + 0.1 + i * (AmountWidth + 0.05); }
+const QStringList Spans{QStringLiteral("Today"), QStringLiteral("Month"), QStringLiteral("Period")};
+const QStringList HourFields{QStringLiteral("HoursToday"), QStringLiteral("HoursMtd"), QStringLiteral("HoursYtd")};
+const QStringList AmountFields{QStringLiteral("AmtTodayStr"), QStringLiteral("AmtMtdStr"), QStringLiteral("AmtYtdStr")};
+
+TPrintFont bold(double size = 10)
+{
+    return TPrintFont{QStringLiteral("Arial"), size, fsBold};
+}
+
+QString dayText(QDate d)
+{
+    return QLocale::c().toString(d, QStringLiteral("dd-MMM-yyyy"));
+}
+} // namespace
+
+TRecapRptForm::TRecapRptForm(const AcctContext &context, const QString &coName, const QString &title,
+                             const QString &nameField, const QString &nameHeading)
+    : CoNameLabel(coName.toUpper()), m_title(title), m_nameField(nameField), m_nameHeading(nameHeading)
+{
+    qrpt.Title = title;
+    qrpt.Orientation = poPortrait;
+    qrpt.PaperSize = Letter;
+    qrpt.Font = TPrintFont{QStringLiteral("Arial"), 8, {}};
+    qrpt.PrintIfEmpty = true;
+    qrpt.PrintFirstPageHeader = true;
+    qrpt.PrintLastPageFooter = true;
+    if (const CurrencyInfo *base = context.findCurrency(context.baseCurrencyId)) {
+        CurrencyLbl = QStringLiteral("** Denotes Local Currency (") + base->descr + QStringLiteral(")");
+        CurrencyLblVisible = true;
+        AmountLbl = QStringLiteral("Amount **");
+    }
+}
+
+void TRecapRptForm::PreviewReport(QDate fromDate, QDate thruDate)
+{
+    FromThruDateLabel = QStringLiteral("From: ") + dayText(fromDate) + QStringLiteral(" Thru: ") + dayText(thruDate);
+    db::MemTable recap, total;
+    Build(fromDate, thruDate, recap, total);
+    qrpt.SetData(recap.records());
+    layout(total.isEmpty() ? Record() : total.at(0));
+    qrpt.Preview();
+    deleteLater();
+}
+
+void TRecapRptForm::layout(const Record &totals)
+{
+    const double width = qrpt.BodyWidth();
+    TReportBand &ph = qrpt.Band(TBandType::PageHeader, 1.15);
+    ph.AddSystem(TSysData::DateTime, QString(), 0, 0, 2);
+    ph.AddSystem(TSysData::PageNumber, QStringLiteral("Page: "), width - 2, 0, 2, TAlign::Right);
+    ph.AddLabel(CoNameLabel, 0, 0.05, width, TAlign::Center, bold(12));
+    ph.AddLabel(m_title, 0, 0.3, width, TAlign::Center, bold(11));
+    ph.AddLabel(FromThruDateLabel, 0, 0.52, width, TAlign::Center, bold(9));
+    ph.AddLabel(m_nameHeading, 0, 0.95, NameWidth, TAlign::Left, bold(8));
+    ph.AddLabel(QStringLiteral("Hours"), hoursLeft(0), 0.78, hoursLeft(3) - hoursLeft(0), TAlign::Center, bold(8));
+    ph.AddLabel(AmountLbl, amountLeft(0), 0.78, amountLeft(3) - amountLeft(0), TAlign::Center, bold(8));
+    for (int i = 0; i < 3; ++i) {
+        ph.AddLabel(Spans[i], hoursLeft(i), 0.95, HoursWidth, TAlign::Right, bold(8));
+        ph.AddLabel(Spans[i], amountLeft(i), 0.95, AmountWidth, TAlign::Right, bold(8));
+    }
+    ph.AddLine(0, 1.12, width, 1);
+
+    TReportBand &detail = qrpt.Band(TBandType::Detail, 0.18);
+    detail.AddField(FieldText(m_nameField), 0, 0, NameWidth);
+    for (int i = 0; i < 3; ++i) {
+        detail.AddField(FieldReal(HourFields[i]), hoursLeft(i), 0, HoursWidth, TAlign::Right);
+        detail.AddField(FieldText(AmountFields[i]), amountLeft(i), 0, AmountWidth, TAlign::Right);
+    }
+
+    TReportBand &summary = qrpt.Band(TBandType::Summary, 0.5);
+    summary.AddLabel(QStringLiteral("Report Totals:"), 0, 0.06, NameWidth, TAlign::Left, bold(8));
+    summary.AddLine(hoursLeft(0), 0.02, amountLeft(3) - hoursLeft(0), 3);
+    if (!totals.fieldNames().isEmpty())
+        for (int i = 0; i < 3; ++i) {
+            const QString hours = FormatRealMask(totals.real(HourFields[i]), QStringLiteral("##,##0.00"));
+            summary.AddLabel(hours, hoursLeft(i), 0.06, HoursWidth, TAlign::Right, bold(8));
+            summary.AddLabel(totals.text(AmountFields[i]), amountLeft(i), 0.06, AmountWidth, TAlign::Right, bold(8));
+        }
+    if (CurrencyLblVisible)
+        summary.AddLabel(CurrencyLbl, 0, 0.3, width, TAlign::Left);
+}

@@ -1,0 +1,241 @@
+#include "TestEnv.h"
+#include "app/FirstCompany.h"
+#include "app/KVAcctDM.h"
+#include "app/KVAcctUtils.h"
+#include "app/forms/ScreenRegistry.h"
+#include "platform/core/NumberMask.h"
+#include "platform/core/Resources.h"
+#include "platform/db/Database.h"
+#include "platform/ui/HelpWindow.h"
+#include "print/CaptureSink.h"
+#include "views/CltTimeDM.h"
+#include "views/EmpTimeDM.h"
+#include "views/forms/EmployeeDayRecapViewForm.h"
+#include "views/forms/NewViewEmployeeRecapForm.h"
+#include "views/forms/ViewClientRecapForm.h"
+
+#include <QApplication>
+#include <QDateEdit>
+#include <QLabel>
+#include <QTableWidget>
+#include <QTextDocumentFragment>
+#include <QtTest>
+
+void registerProgramScreens();
+
+// The client and employee recap views and their printed reports on the
+// sample company.
+class TestRecapForms : public QObject
+{
+    Q_OBJECT
+private slots:
+    void initTestCase();
+    void viewShowsHeadingsRowsAndBoldTotal_data();
+    void viewShowsHeadingsRowsAndBoldTotal();
+    void multiCurrencyMarksTheBillingsColumns();
+    void datesStepAndReload();
+    void printedRecapHasItsLinesAndTotals_data();
+    void printedRecapHasItsLinesAndTotals();
+    void dailyRecapGroupsAndRebuildsOnlyOnNewDates();
+
+private:
+    db::Database &db() { return m_kv->KVAcctDatabase.db(); }
+    TRecapView *makeView(bool employee)
+    {
+        if (employee)
+            return new TNewViewEmployeeRecapForm(*m_kv);
+        return new TViewClientRecapForm(*m_kv);
+    }
+    static void activate(QWidget *w)
+    {
+        w->show();
+        QApplication::setActiveWindow(w);
+        QVERIFY(QTest::qWaitForWindowActive(w));
+    }
+    static void setRange(TRecapView *view, QDate from, QDate thru)
+    {
+        view->FromDateEdit->setDate(from);
+        view->ThruDateEdit->setDate(thru);
+        view->FromDateEdit->setFocus();
+        view->ThruDateEdit->setFocus(); // leaving the From edit reloads
+        view->FromDateEdit->setFocus();
+    }
+
+    std::unique_ptr<TestEnv> m_env;
+    std::unique_ptr<TKVAcctDM> m_kv;
+};
+
+void TestRecapForms::initTestCase()
+{
+    korvel::initCoreResources();
+    registerProgramScreens();
+    m_env = std::make_unique<TestEnv>();
+    m_kv = std::make_unique<TKVAcctDM>();
+    CreateFirstCompany(*m_kv, true);
+}
+
+void TestRecapForms::viewShowsHeadingsRowsAndBoldTotal_data()
+{
+    QTest::addColumn<bool>("employee");
+    QTest::newRow("client") << false;
+    QTest::newRow("employee") << true;
+}
+
+void TestRecapForms::viewShowsHeadingsRowsAndBoldTotal()
+{
+    QFETCH(bool, employee);
+    std::unique_ptr<TRecapView> view(makeView(employee));
+    QCOMPARE(view->windowTitle(), employee ? QString("Employee Recap") : QString("Client Recap"));
+    QCOMPARE(ui::helpContext(view.get()), employee ? 50000 : 51000);
+    const QDate today = QDate::currentDate();
+    QCOMPARE(view->FromDateEdit->date(), QDate(today.year(), 1, 1));
+    QCOMPARE(view->ThruDateEdit->date(), today);
+
+    activate(view.get());
+    setRange(view.get(), QDate(2008, 8, 1), QDate(2008, 12, 31));
+    QCOMPARE(view->FromDate(), QDate(2008, 8, 1));
+    QCOMPARE(view->CellText(0, 0), employee ? QString("Employee") : QString("Client"));
+    QCOMPARE(view->CellText(0, 1), QString("Hours"));
+    QCOMPARE(view->CellText(0, 4), QString("Billings"));
+    QCOMPARE(view->DataGrid->columnSpan(0, 1), 3);
+    QCOMPARE(view->DataGrid->columnSpan(0, 4), 3);
+    for (int c = 1; c <= 6; ++c)
+        QCOMPARE(view->CellText(1, c), QStringList({"Today", "Month", "Period"}).at((c - 1) % 3));
+    QVERIFY(view->CellIsBold(1, 4));
+    QVERIFY(!view->CurrencyLbl->isVisible());
+
+    TCltTimeDM clients(*m_kv);
+    TEmpTimeDM employees(*m_kv);
+    clients.BuildClientRecap(true, QDate(2008, 8, 1), QDate(2008, 12, 31));
+    employees.BuildEmployeeRecap(true, QDate(2008, 8, 1), QDate(2008, 12, 31));
+    const db::MemTable &expected = employee ? employees.EmpRecapMem : clients.CltRecapMem;
+    QCOMPARE(view->RowCount(), expected.count() + 2);
+    const int last = view->RowCount() - 1;
+    QCOMPARE(view->CellText(last, 0), QString("TOTAL:"));
+    QCOMPARE(view->CellText(last, 6), expected.at(expected.count() - 1).text("AmtYtdStr"));
+    for (int c = 0; c < 7; ++c)
+        QVERIFY(view->CellIsBold(last, c));
+    QVERIFY(!view->CellIsBold(2, 0));
+    QCOMPARE(view->CellAlignment(2, 0), Qt::AlignLeft);
+    QCOMPARE(view->CellAlignment(2, 3), Qt::AlignRight);
+    QCOMPARE(view->CellText(2, 3), FormatRealMask(expected.at(0).real("HoursYtd"), "##,##0.00"));
+
+    // A range without time: only the headings.
+    setRange(view.get(), QDate(2031, 1, 1), QDate(2031, 1, 31));
+    QCOMPARE(view->RowCount(), 2);
+}
+
+void TestRecapForms::multiCurrencyMarksTheBillingsColumns()
+{
+    m_kv->MultiCurrencyFlag = true;
+    std::unique_ptr<TRecapView> view(makeView(false));
+    m_kv->MultiCurrencyFlag = false;
+    QCOMPARE(view->CellText(1, 4), QString("Today**"));
+    QCOMPARE(view->CellText(1, 6), QString("Period**"));
+    QCOMPARE(view->CellText(1, 1), QString("Today"));
+    const TCurrencyRow *base = m_kv->CurrencyMem.find(m_kv->BaseCurrencyId);
+    QVERIFY(base);
+    QCOMPARE(view->CurrencyLbl->text(), "** Denotes Local Currency (" + base->Descr + ")");
+    QVERIFY(!view->CurrencyLbl->isHidden());
+}
+
+void TestRecapForms::datesStepAndReload()
+{
+    std::unique_ptr<TRecapView> view(makeView(false));
+    activate(view.get());
+    setRange(view.get(), QDate(2008, 12, 30), QDate(2008, 12, 30));
+    const int rows = view->RowCount();
+    view->ThruDateEdit->setFocus();
+    QTest::keyClick(view->ThruDateEdit, Qt::Key_Plus, Qt::NoModifier);
+    QCOMPARE(view->ThruDateEdit->date(), QDate(2008, 12, 31));
+    QTest::keyClick(view->ThruDateEdit, Qt::Key_Minus, Qt::NoModifier);
+    QTest::keyClick(view->ThruDateEdit, Qt::Key_Minus, Qt::NoModifier);
+    QCOMPARE(view->ThruDateEdit->date(), QDate(2008, 12, 29));
+    QCOMPARE(view->RowCount(), rows); // no reload until the edit is left
+    view->FromDateEdit->setFocus();
+    QCOMPARE(view->ThruDate(), QDate(2008, 12, 29));
+    QCOMPARE(view->RowCount(), 2); // Thru before From: headings only
+}
+
+void TestRecapForms::printedRecapHasItsLinesAndTotals_data()
+{
+    QTest::addColumn<bool>("employee");
+    QTest::newRow("client") << false;
+    QTest::newRow("employee") << true;
+}
+
+void TestRecapForms::printedRecapHasItsLinesAndTotals()
+{
+    QFETCH(bool, employee);
+    std::unique_ptr<TRecapView> view(makeView(employee));
+    activate(view.get());
+    setRange(view.get(), QDate(2008, 8, 1), QDate(2008, 12, 31));
+    TCaptureSink sink;
+    view->AdvPanel1AnchorClick("print");
+    QCOMPARE(sink.reports.size(), 1);
+    const TCaptureSink::Report &r = sink.last();
+    QCOMPARE(r.style, TPreviewStyle::Designer);
+    QStringList texts;
+    for (int p = 1; p <= r.pageCount; ++p)
+        texts += r.texts(p);
+    QVERIFY(texts.contains(m_kv->CoName.toUpper()));
+    QVERIFY(texts.contains(employee ? "EMPLOYEE RECAP" : "CLIENT RECAP"));
+    QVERIFY(texts.contains("From: 01-Aug-2008 Thru: 31-Dec-2008"));
+    QVERIFY(texts.contains(employee ? "Employee" : "Client"));
+    QVERIFY(texts.contains("Amount **")); // the base currency is known
+    QVERIFY(texts.contains("Report Totals:"));
+    QVERIFY(!texts.contains("TOTAL:"));
+    for (int row = 2; row < view->RowCount() - 1; ++row)
+        QVERIFY2(texts.contains(view->CellText(row, 0)), qPrintable(view->CellText(row, 0)));
+    const QString grandTotal = view->CellText(view->RowCount() - 1, 6);
+    QCOMPARE(texts.count(grandTotal), 1); // in the summary only
+    QVERIFY(texts.filter("** Denotes Local Currency (").size() == 1);
+}
+
+void TestRecapForms::dailyRecapGroupsAndRebuildsOnlyOnNewDates()
+{
+    TEmployeeDayRecapViewForm view(*m_kv);
+    activate(&view);
+    const auto text = [&](int r, int c) {
+        const QTableWidgetItem *i = view.DataGrid->item(r, c);
+        return i ? QTextDocumentFragment::fromHtml(i->text()).toPlainText() : QString();
+    };
+    QCOMPARE(text(0, 0), QString("Employee"));
+    QCOMPARE(text(0, 3), QString("Billings"));
+    const auto range = [&](QDate from, QDate thru) {
+        view.FromDateEdit->setDate(from);
+        view.ThruDateEdit->setDate(thru);
+        view.FromDateEdit->setFocus();
+        view.ThruDateEdit->setFocus();
+    };
+    range(QDate(2008, 12, 1), QDate(2008, 12, 31));
+    TEmpTimeDM dm(*m_kv);
+    dm.BuildEmployeeRecap(false, QDate(2008, 12, 1), QDate(2008, 12, 31));
+    const int employees = db().scalar("SELECT COUNT(*) FROM Employee").toInt();
+    // Each group: 31 days, its totals line and a blank row.
+    QCOMPARE(view.DataGrid->rowCount(), 1 + (employees + 1) * 33);
+    const int companyFirst = 1 + employees * 33;
+    QCOMPARE(text(companyFirst, 0), QString("Company Recap"));
+    QCOMPARE(text(companyFirst, 1), QString("01-Dec-2008 Mon"));
+    const int companyTotals = companyFirst + 31;
+    QCOMPARE(view.DataGrid->item(companyTotals, 0)->text(), HtmlRightBold("Company Totals     "));
+    QCOMPARE(text(companyTotals, 3), dm.EmpRecapTotalMem.at(0).text("AmtYtdStr"));
+    QVERIFY(text(32, 0).startsWith("Totals for "));
+
+    // New time with the dates unchanged: Refresh keeps the old figures.
+    db().exec("INSERT INTO TimeLog (EmpId, CltId, LogDate, NoHoursBilled, AmtBilled, BillingCurrencyId, "
+              "BillingExchangeRate) VALUES (1, 1, '2008-12-15', 1, 990000, 1, 1.0)");
+    const QString before = text(companyTotals, 3);
+    view.AdvPanel1AnchorClick("refresh");
+    QCOMPARE(text(companyTotals, 3), before);
+    range(QDate(2008, 12, 2), QDate(2008, 12, 31));
+    range(QDate(2008, 12, 1), QDate(2008, 12, 31));
+    QVERIFY(text(companyTotals, 3) != before);
+    db().exec("DELETE FROM TimeLog WHERE AmtBilled = 990000");
+
+    range(QDate(2008, 12, 31), QDate(2008, 12, 1));
+    QCOMPARE(view.DataGrid->rowCount(), 1);
+}
+
+QTEST_MAIN(TestRecapForms)
+#include "tst_recapforms.moc"
