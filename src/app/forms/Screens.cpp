@@ -17,6 +17,11 @@
 #include "app/forms/SelectHomeViewForm.h"
 #include "app/forms/ViewLogForm.h"
 #include "billing/forms/EditInvoiceNumberForm.h"
+#include "billing/forms/PrintArActyForm.h"
+#include "billing/forms/PrintArDetailAgingForm.h"
+#include "billing/forms/PrintArStatementsForm.h"
+#include "billing/forms/PrintArSummaryAgingForm.h"
+#include "billing/forms/ViewArSummaryAgingForm.h"
 #include "platform/ui/FormUtils.h"
 #include "print/forms/TestXPosForm.h"
 #include "platform/ui/HelpWindow.h"
@@ -197,4 +202,12 @@ void registerProgramScreens()
     r.add(QStringLiteral("TSetupCltTypesForm"), [=] { return new TSetupCltTypesForm(setup()); });
     r.add(QStringLiteral("TSetupBankAcctsForm"), [=] { return new TSetupBankAcctsForm(setup()); });
     r.add(QStringLiteral("TSetupInvTypesForm"), [=] { return new TSetupInvTypesForm(setup()); });
+
+    // Receivables
+    auto ar = [=] { return ArContext::fromKVAcct(*kvacct()); };
+    r.add(QStringLiteral("TViewArSummaryAgingForm"), [=] { return new TViewArSummaryAgingForm(ar()); });
+    r.add(QStringLiteral("TPrintArStatementsForm"), [=] { return new TPrintArStatementsForm(ar()); });
+    r.add(QStringLiteral("TPrintArSummaryAgingForm"), [=] { return new TPrintArSummaryAgingForm(ar()); });
+    r.add(QStringLiteral("TPrintArDetailAgingForm"), [=] { return new TPrintArDetailAgingForm(ar()); });
+    r.add(QStringLiteral("TPrintArActyForm"), [=] { return new TPrintArActyForm(ar()); });
 }
