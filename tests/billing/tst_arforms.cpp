@@ -2,6 +2,7 @@
 #include "billing/ArStatements.h"
 #include "billing/forms/ArDetailAgingRptForm.h"
 #include "billing/forms/ArSummaryAgingRptForm.h"
+#include "billing/forms/PrintArActyForm.h"
 #include "billing/forms/PrintArStatementsForm.h"
 #include "billing/forms/ViewArSummaryAgingForm.h"
 #include "billing/forms/ViewClientArForm.h"
@@ -26,6 +27,7 @@ private slots:
     void summaryViewDrillsDown();
     void summaryReportContent();
     void detailAgingReportForOneClient();
+    void activityDialogPreviewsItsChoice();
     void statementContent();
     void statementCaptions_data();
     void statementCaptions();
@@ -135,6 +137,27 @@ void TestArForms::detailAgingReportForOneClient()
         QVERIFY2(page.contains(text), text);
     QVERIFY(!page.contains("005010"));
     QCOMPARE(page.count("819.65"), 6); // balance and its bucket, in the row and both totals
+}
+
+void TestArForms::activityDialogPreviewsItsChoice()
+{
+    ArFixture f;
+    f.db().exec("UPDATE ArActy SET Comments = 'Check held one week' WHERE ID = 7");
+    ArContext ctx = context(f);
+    TCaptureSink sink;
+    auto *dialog = new TPrintArActyForm(ctx);
+    QMetaObject::invokeMethod(dialog, "ShowFor", Q_ARG(int, 1), Q_ARG(QDate, QDate(2008, 12, 1)),
+                              Q_ARG(QDate, QDate(2008, 12, 31)));
+    QCOMPARE(dialog->CltIDCombo->currentText(), QString("Harbor Lumber & Supply"));
+    QCOMPARE(dialog->FromDateEdit->date(), QDate(2008, 12, 1));
+    dialog->ViewBtn->click();
+    const QStringList page = sink.last().texts(1);
+    for (const char *text : {"A/R ACTIVITY", "From: 01-Dec-2008 Thru: 31-Dec-2008", "Harbor Lumber & Supply",
+                             "005008", "005009", "10452", "Payment", "Client Totals:", "Report Totals:",
+                             "Check held one week"})
+        QVERIFY2(page.contains(text), text);
+    QVERIFY(!page.contains("Bluewater Printing"));
+    QVERIFY(dialog->isVisible()); // stays open for another preview
 }
 
 void TestArForms::statementContent()
