@@ -1,93 +1,311 @@
 #include "billing/ArRptDM.h"
 
-#include "app/DebugDM.h"
-#include "app/KVAcctDM.h"
 #include "app/KVAcctUtils.h"
 #include "platform/db/Database.h"
-#include "platform/db/FolderDatabase.h"
+
+#include <QtGlobal>
+#include <cmath>
 
 namespace {
 
-const QStringList kCRFields = {"AcctName", "TransDate", "CltName", "ID", "CltId", "BankID", "TypeTrans",
-                               "ArPaymentId", "DocNo", "ApplyToNo", "Amt", "CashAmt", "DiscAmt", "AdjAmt",
-                               "AdjComments", "Comments", "CurrencyId", "CurrencyCode", "ExchangeRate", "ArAmt",
-                               "CvtAmt", "CvtCashAmt", "CvtArAmt", "CvtAdjAmt"};
+const QStringList kSummaryFields = {
+    "CltName", "CltId", "TransDate", "ID", "TypeTrans", "DocNo", "Amt", "Balance", "Comments", "CurrencyId",
+    "ExchangeRate", "TypeTransDescr", "NoDays", "Current", "Days31to60", "Days61to90", "Days91Plus", "CvtAmt",
+    "CvtBalance", "CvtCurrent", "CvtDays31to60", "CvtDays61to90", "CvtDays91Plus", "CurrencyCode",
+    "CurrencyInvDescr"};
 
-db::SortKeys keys(std::initializer_list<const char *> names)
-{
-    db::SortKeys k;
-    for (const char *n : names)
-        k << db::SortKey{QString::fromLatin1(n)};
-    return k;
-}
+const QStringList kOpenItemFields = {
+    "ID", "CltID", "TransDate", "TypeTrans", "DocNo", "ApplyToNo", "ApplyToID", "Amt", "Balance", "DueDate",
+    "CashAmt", "DiscAmt", "AdjAmt", "AdjComments", "Comments", "CurrencyId", "ExchangeRate", "TypeTransDescr",
+    "CvtAmt", "CvtBalance", "CurrencyCode"};
+
+const QStringList kActivityFields = {
+    "CltName", "ID", "CltId", "TransDate", "TypeTrans", "DocNo", "ApplyToNo", "Amt", "CashAmt", "DiscAmt",
+    "AdjAmt", "Comments", "CurrencyId", "ExchangeRate", "TypeTransDescr", "CommentsStr", "CurrencyCode", "CvtAmt",
+    "CvtCashAmt", "CvtDiscAmt", "CvtAdjAmt"};
+
+const QStringList kAgingFields = {
+    "Current", "Days31to60", "Days61to90", "Days91Plus", "TotalAr", "CltID", "CltName", "CurrentStr",
+    "Days31to60Str", "Days61to90Str", "Days91PlusStr", "TotalArStr"};
+
+const QStringList kTotalAgingFields = {
+    "Current", "Days31to60", "Days61to90", "Days91Plus", "TotalAr", "CurrentStr", "Days31to60Str",
+    "Days61to90Str", "Days91PlusStr", "TotalArStr"};
+
+const QStringList kCRFields = {
+    "AcctName", "TransDate", "CltName", "ID", "CltId", "BankID", "TypeTrans", "ArPaymentId", "DocNo", "ApplyToNo",
+    "Amt", "CashAmt", "DiscAmt", "AdjAmt", "AdjComments", "Comments", "CurrencyId", "CurrencyCode", "ExchangeRate",
+    "ArAmt", "CvtAmt", "CvtCashAmt", "CvtArAmt", "CvtAdjAmt"};
 
 QVariant money(Money m)
 {
     return QVariant::fromValue(m);
 }
 
+// Which of the four age columns a count of days falls in: 0 current (30 or
+// less), 1 for 31-60, 2 for 61-90, 3 beyond.
+int bucketOf(qint64 days)
+{
+    if (days <= 30)
+        return 0;
+    if (days <= 60)
+        return 1;
+    if (days <= 90)
+        return 2;
+    return 3;
+}
+
+const char *const kBuckets[] = {"Current", "Days31to60", "Days61to90", "Days91Plus"};
+
 } // namespace
 
-TArRptDM::TArRptDM(db::FolderDatabase &companyDb, BillingContext context)
-    : CRMem(kCRFields), m_companyDb(companyDb), m_ctx(std::move(context))
+TArRptDM::TArRptDM(db::Database &database, BillingContext context, QObject *owner)
+    : QObject(owner), SummaryArQry(kSummaryFields), CltArOpenQry(kOpenItemFields), ArActyQry(kActivityFields),
+      AgingMem(kAgingFields), TotalAgingMem(kTotalAgingFields), CRMem(kCRFields), m_db(database),
+      m_ctx(std::move(context))
 {
 }
 
-TArRptDM::TArRptDM(TKVAcctDM &kvacct)
-    : TArRptDM(kvacct.KVAcctDatabase, BillingContext::fromKVAcct(kvacct, TDebugDM::instance()))
+QString TArRptDM::TypeTransDescr(int typeTrans)
 {
+    if (typeTrans == 1 || typeTrans == 3)
+        return QStringLiteral("Invoice");
+    if (typeTrans == 2)
+        return QStringLiteral("Payment");
+    return QString();
 }
 
-db::Database &TArRptDM::database() const
-{
-    return m_companyDb.db();
-}
-
-Money TArRptDM::Converted(Money amount, double rate) const
+Money TArRptDM::Convert(Money amount, double exchangeRate) const
 {
     if (!m_ctx.multiCurrency)
         return amount;
-    return RoundCurrency(Money::fromDouble(amount.toDouble() * rate));
+    return RoundCurrency(Money::fromRaw(qint64(std::llround(double(amount.raw()) * exchangeRate))));
 }
 
-void TArRptDM::LoadClientPayments(const QDate &fromDate, const QDate &thruDate)
+QString TArRptDM::AgingText(Money amount) const
+{
+    if (!m_ctx.multiCurrency)
+        return FormatAmount(QString(), amount);
+    const BillingCurrency *base = m_ctx.findCurrency(m_ctx.baseCurrencyId);
+    return FormatAmount(base ? base->currencySymbol : QString(), amount);
+}
+
+void TArRptDM::addCurrency(Record &row, bool withInvDescr) const
+{
+    const BillingCurrency *c = m_ctx.findCurrency(row.id(QStringLiteral("CurrencyId")));
+    row.setValue(QStringLiteral("CurrencyCode"), c ? c->symbol : QString());
+    if (withInvDescr)
+        row.setValue(QStringLiteral("CurrencyInvDescr"), c ? c->invDescr : QString());
+}
+
+const db::MemTable &TArRptDM::OpenSummaryArQry(int cltId)
+{
+    SummaryArQry.clear();
+    QString sql = QStringLiteral(
+        "SELECT Clients.CltName, ArOpen.CltId, ArOpen.TransDate, ArOpen.ID, ArOpen.TypeTrans, ArOpen.DocNo, "
+        "ArOpen.Amt, ArOpen.Balance, ArOpen.Comments, ArOpen.CurrencyId, ArOpen.ExchangeRate "
+        "FROM ArOpen LEFT JOIN Clients ON ArOpen.CltId = Clients.ID WHERE ArOpen.Balance <> 0");
+    QVariantList params;
+    if (cltId > 0) {
+        sql += QStringLiteral(" AND ArOpen.CltId = ?");
+        params << cltId;
+    }
+    sql += QStringLiteral(" ORDER BY Clients.CltName, ArOpen.TransDate, ArOpen.ID");
+    for (Record r : m_db.query(sql, params)) {
+        if (!BuildingAging) {
+            const double rate = r.real(QStringLiteral("ExchangeRate"));
+            const Money balance = r.money(QStringLiteral("Balance"));
+            const Money cvtBalance = Convert(balance, rate);
+            r.setValue(QStringLiteral("CvtAmt"), money(Convert(r.money(QStringLiteral("Amt")), rate)));
+            r.setValue(QStringLiteral("CvtBalance"), money(cvtBalance));
+            addCurrency(r, true);
+            r.setValue(QStringLiteral("TypeTransDescr"), TypeTransDescr(r.id(QStringLiteral("TypeTrans"))));
+            // The distance from the aging date, whichever side the item lies.
+            const qint64 days = std::llabs(r.date(QStringLiteral("TransDate")).daysTo(AgingDate));
+            r.setValue(QStringLiteral("NoDays"), days);
+            const int bucket = bucketOf(days);
+            for (int b = 0; b < 4; ++b) {
+                const QString name = QString::fromLatin1(kBuckets[b]);
+                r.setValue(name, money(b == bucket ? balance : Money()));
+                r.setValue(QStringLiteral("Cvt") + name, money(b == bucket ? cvtBalance : Money()));
+            }
+        }
+        SummaryArQry.append(r);
+    }
+    return SummaryArQry;
+}
+
+void TArRptDM::SelectOpenItems(int cltId)
+{
+    CltArOpenQry.clear();
+    for (Record r : m_db.query(QStringLiteral("SELECT * FROM ArOpen WHERE CltID = ? AND Balance <> 0 "
+                                              "ORDER BY TransDate, ID"),
+                               {cltId})) {
+        const double rate = r.real(QStringLiteral("ExchangeRate"));
+        r.setValue(QStringLiteral("TypeTransDescr"), TypeTransDescr(r.id(QStringLiteral("TypeTrans"))));
+        r.setValue(QStringLiteral("CvtAmt"), money(Convert(r.money(QStringLiteral("Amt")), rate)));
+        r.setValue(QStringLiteral("CvtBalance"), money(Convert(r.money(QStringLiteral("Balance")), rate)));
+        addCurrency(r, false);
+        Record row = CltArOpenQry.newRecord();
+        for (const QString &f : kOpenItemFields)
+            row.setValue(f, r.value(f));
+        CltArOpenQry.append(row);
+    }
+}
+
+void TArRptDM::SelectActivity(int cltId, QDate fromDate, QDate thruDate)
+{
+    ArActyQry.clear();
+    SqlText = QStringLiteral(
+        "SELECT Clients.CltName, ArActy.ID, ArActy.CltId, ArActy.TransDate, ArActy.TypeTrans, ArActy.DocNo, "
+        "ArActy.ApplyToNo, ArActy.Amt, ArActy.CashAmt, ArActy.DiscAmt, ArActy.AdjAmt, ArActy.Comments, "
+        "ArActy.CurrencyId, ArActy.ExchangeRate FROM ArActy LEFT JOIN Clients ON ArActy.CltId = Clients.ID ");
+    ClearWhereClause();
+    if (cltId > 0)
+        AddWhereParam(QStringLiteral("ArActy.CltId"), QStringLiteral("="), cltId);
+    AddWhereDate(QStringLiteral("ArActy.TransDate"), QStringLiteral(">="), fromDate);
+    AddWhereDate(QStringLiteral("ArActy.TransDate"), QStringLiteral("<="), thruDate);
+    const QString sql = SqlText + WhereClause + QStringLiteral(" ORDER BY Clients.CltName, ArActy.ID");
+    const QVariantList params = WhereParams;
+    for (Record r : m_db.query(sql, params)) {
+        const double rate = r.real(QStringLiteral("ExchangeRate"));
+        for (const char *f : {"Amt", "CashAmt", "DiscAmt", "AdjAmt"})
+            r.setValue(QStringLiteral("Cvt") + QLatin1String(f), money(Convert(r.money(QLatin1String(f)), rate)));
+        addCurrency(r, false);
+        r.setValue(QStringLiteral("TypeTransDescr"), TypeTransDescr(r.id(QStringLiteral("TypeTrans"))));
+        r.setValue(QStringLiteral("CommentsStr"), r.text(QStringLiteral("Comments")).left(250));
+        ArActyQry.append(r);
+    }
+}
+
+void TArRptDM::OpenClients()
+{
+    ClientsTbl = m_db.query(QStringLiteral("SELECT * FROM Clients ORDER BY CltName, ID"));
+}
+
+std::optional<Record> TArRptDM::FindClient(int id) const
+{
+    for (const Record &r : ClientsTbl)
+        if (r.id(QStringLiteral("ID")) == id)
+            return r;
+    return std::nullopt;
+}
+
+void TArRptDM::BuildAging(bool withTotalRow, QDate agingDate)
+{
+    BuildingAging = true;
+    AgingMem.clear();
+    TotalAgingMem.clear();
+    Money grand[5];
+    Money client[5];
+    int currentId = -1;
+    QString currentName;
+
+    const auto fill = [this](Record &row, const Money (&sums)[5]) {
+        static const char *const texts[] = {"CurrentStr", "Days31to60Str", "Days61to90Str", "Days91PlusStr",
+                                            "TotalArStr"};
+        for (int i = 0; i < 4; ++i)
+            row.setValue(QLatin1String(kBuckets[i]), money(sums[i]));
+        row.setValue(QStringLiteral("TotalAr"), money(sums[4]));
+        for (int i = 0; i < 5; ++i)
+            row.setValue(QLatin1String(texts[i]), AgingText(sums[i]));
+    };
+    const auto closeClient = [&] {
+        Record row = AgingMem.newRecord();
+        fill(row, client);
+        row.setValue(QStringLiteral("CltID"), currentId);
+        row.setValue(QStringLiteral("CltName"), currentName);
+        AgingMem.append(row);
+        for (int i = 0; i < 5; ++i) {
+            grand[i] += client[i];
+            client[i] = Money();
+        }
+    };
+
+    try {
+        OpenSummaryArQry();
+        for (const Record &r : SummaryArQry) {
+            const int cltId = r.id(QStringLiteral("CltId"));
+            if (cltId != currentId && currentId >= 0)
+                closeClient();
+            currentId = cltId;
+            currentName = r.text(QStringLiteral("CltName"));
+            Money balance = r.money(QStringLiteral("Balance"));
+            if (m_ctx.multiCurrency)
+                balance = Convert(balance, r.real(QStringLiteral("ExchangeRate")));
+            // Signed: an item dated after the aging date counts as current.
+            const qint64 days = r.date(QStringLiteral("TransDate")).daysTo(agingDate);
+            const int bucket = days < 0 ? 0 : bucketOf(days);
+            client[bucket] += balance;
+            client[4] += balance;
+        }
+        if (currentId >= 0) {
+            closeClient();
+            if (withTotalRow) {
+                Record row = AgingMem.newRecord();
+                fill(row, grand);
+                row.setValue(QStringLiteral("CltName"), QStringLiteral("TOTAL:"));
+                AgingMem.append(row);
+            }
+            Record total = TotalAgingMem.newRecord();
+            fill(total, grand);
+            TotalAgingMem.append(total);
+        }
+    } catch (...) {
+        BuildingAging = false;
+        SummaryArQry.clear();
+        throw;
+    }
+    SummaryArQry.clear();
+    BuildingAging = false;
+}
+
+void TArRptDM::LoadClientPayments(QDate fromDate, QDate thruDate)
 {
     CRMem.clear();
-    const RecordSet rows = database().query(
-        QStringLiteral("SELECT BankAcct.AcctName, ArActy.TransDate, Clients.CltName, ArActy.ID, ArActy.CltId, "
-                       "ArActy.BankID, ArActy.TypeTrans, ArActy.ArPaymentId, ArActy.DocNo, ArActy.ApplyToNo, "
-                       "ArActy.Amt, ArActy.CashAmt, ArActy.DiscAmt, ArActy.AdjAmt, ArActy.AdjComments, "
-                       "ArActy.Comments, ArActy.CurrencyId, ArActy.ExchangeRate FROM ArActy "
-                       "LEFT JOIN Clients ON ArActy.CltId = Clients.ID LEFT JOIN BankAcct ON ArActy.BankID = BankAcct.ID "
-                       "WHERE ArActy.TransDate >= ? AND ArActy.TransDate <= ? AND ArActy.TypeTrans = 2 "
-                       "ORDER BY BankAcct.AcctName, ArActy.CurrencyId, ArActy.TransDate, Clients.CltName, "
-                       "ArActy.ArPaymentId, ArActy.DocNo, ArActy.ID"),
-        {db::dateText(fromDate), db::dateText(thruDate)});
-    for (const Record &q : rows) {
-        Record r = CRMem.newRecord();
-        for (const char *f : {"AcctName", "TransDate", "CltName", "ID", "CltId", "BankID", "TypeTrans", "ArPaymentId",
-                              "DocNo", "ApplyToNo", "Amt", "AdjComments", "Comments", "CurrencyId", "ExchangeRate"})
-            r.setValue(f, q.value(QString::fromLatin1(f)));
+    SqlText = QStringLiteral(
+        "SELECT BankAcct.AcctName, ArActy.TransDate, Clients.CltName, ArActy.ID, ArActy.CltId, ArActy.BankID, "
+        "ArActy.TypeTrans, ArActy.ArPaymentId, ArActy.DocNo, ArActy.ApplyToNo, ArActy.Amt, ArActy.CashAmt, "
+        "ArActy.DiscAmt, ArActy.AdjAmt, ArActy.AdjComments, ArActy.Comments, ArActy.CurrencyId, "
+        "ArActy.ExchangeRate FROM ArActy LEFT JOIN Clients ON ArActy.CltId = Clients.ID "
+        "LEFT JOIN BankAcct ON ArActy.BankID = BankAcct.ID ");
+    ClearWhereClause();
+    AddWhereDate(QStringLiteral("ArActy.TransDate"), QStringLiteral(">="), fromDate);
+    AddWhereDate(QStringLiteral("ArActy.TransDate"), QStringLiteral("<="), thruDate);
+    AddWhereInteger(QStringLiteral("ArActy.TypeTrans"), QStringLiteral("="), 2);
+    const QString sql = SqlText + WhereClause +
+                        QStringLiteral("ORDER BY BankAcct.AcctName, ArActy.CurrencyId, ArActy.TransDate, "
+                                       "Clients.CltName, ArActy.ArPaymentId, ArActy.DocNo, ArActy.ID");
+    const QVariantList params = WhereParams;
+    for (const Record &q : m_db.query(sql, params)) {
         const double rate = q.real(QStringLiteral("ExchangeRate"));
+        Record r = CRMem.newRecord();
+        for (const char *f : {"AcctName", "TransDate", "CltName", "ID", "CltId", "BankID", "TypeTrans",
+                              "ArPaymentId", "DocNo", "ApplyToNo", "Amt", "AdjComments", "Comments", "CurrencyId",
+                              "ExchangeRate"})
+            r.setValue(QLatin1String(f), q.value(QLatin1String(f)));
         const Money amt = q.money(QStringLiteral("Amt"));
-        const Money disc = q.money(QStringLiteral("DiscAmt"));
         const Money adj = q.money(QStringLiteral("AdjAmt"));
-        r.setValue("AdjAmt", money(adj + disc));
-        r.setValue("ArAmt", money(-amt));
-        r.setValue("CvtAmt", money(Converted(amt, rate)));
-        r.setValue("CvtArAmt", money(Converted(-amt, rate)));
-        r.setValue("CvtCashAmt", money(Converted(q.money(QStringLiteral("CashAmt")), rate)));
-        r.setValue("CvtAdjAmt", money(Converted(adj, rate) + Converted(disc, rate)));
-        const BillingCurrency *c = m_ctx.findCurrency(q.id(QStringLiteral("CurrencyId")));
-        r.setValue("CurrencyCode", c ? c->symbol.left(3) : QString());
+        const Money disc = q.money(QStringLiteral("DiscAmt"));
+        r.setValue(QStringLiteral("AdjAmt"), money(adj + disc));
+        r.setValue(QStringLiteral("ArAmt"), money(-amt));
+        r.setValue(QStringLiteral("CvtAmt"), money(Convert(amt, rate)));
+        r.setValue(QStringLiteral("CvtCashAmt"), money(Convert(q.money(QStringLiteral("CashAmt")), rate)));
+        r.setValue(QStringLiteral("CvtArAmt"), money(Convert(-amt, rate)));
+        r.setValue(QStringLiteral("CvtAdjAmt"), money(Convert(adj, rate) + Convert(disc, rate)));
+        addCurrency(r, false);
         CRMem.append(r);
     }
 }
 
 void TArRptDM::SortClientPayments(int byClient)
 {
-    if (byClient == 0)
-        CRMem.sort(keys({"AcctName", "BankID", "TransDate", "CltName", "CltId", "DocNo", "ArPaymentId", "ApplyToNo"}));
-    else
-        CRMem.sort(keys({"CltName", "CltId", "TransDate", "DocNo", "ArPaymentId", "ApplyToNo"}));
+    const QStringList fields =
+        byClient == 0 ? QStringList{"AcctName", "BankID", "TransDate", "CltName", "CltId", "DocNo", "ArPaymentId",
+                                    "ApplyToNo"}
+                      : QStringList{"CltName", "CltId", "TransDate", "DocNo", "ArPaymentId", "ApplyToNo"};
+    db::SortKeys keys;
+    for (const QString &f : fields)
+        keys.append(db::SortKey{f});
+    CRMem.sort(keys);
 }

@@ -1,41 +1,81 @@
 #pragma once
 
 #include "billing/BillingContext.h"
+#include "platform/core/Money.h"
 #include "platform/db/MemTable.h"
 
 #include <QDate>
+#include <QObject>
+#include <optional>
 
-namespace db { class Database; class FolderDatabase; }
-class TKVAcctDM;
+namespace db { class Database; }
 
-// Receivables report data. Holds the list of payment applications that the
-// Client Payments view shows and its printed lists print.
-class TArRptDM
+// The read-only data behind the receivables views and reports: one client's
+// open items, the activity of a date range, the aging of every open item per
+// client, and the payment applications of a date range. It never writes.
+// Each screen makes its own, so no two screens share its tables.
+//
+// Amounts are Money; with the multi-currency switch on every amount also has
+// a local-currency twin (`Cvt...`), the amount times the row's own stored
+// rate, rounded to the currency decimals.
+class TArRptDM : public QObject
 {
+    Q_OBJECT
 public:
-    TArRptDM(db::FolderDatabase &companyDb, BillingContext context);
-    explicit TArRptDM(TKVAcctDM &kvacct);
-    TArRptDM(const TArRptDM &) = delete;
-    TArRptDM &operator=(const TArRptDM &) = delete;
+    TArRptDM(db::Database &database, BillingContext context, QObject *owner = nullptr);
 
-    const BillingContext &context() const { return m_ctx; }
+    // The date the detail aging of SummaryArQry ages against.
+    QDate AgingDate;
+    // True only while BuildAging runs.
+    bool BuildingAging = false;
 
-    // One row per payment application (activity rows of type 2) of the
-    // range, with its bank and client names and the amounts in local
-    // currency (CvtArAmt, CvtCashAmt, CvtAdjAmt).
-    db::MemTable CRMem;
-    void LoadClientPayments(const QDate &fromDate, const QDate &thruDate);
-    // 0: by bank name, bank, date, client...; other: by client name, client,
-    // date, check number...
+    // Every open item with a non-zero balance (one client's when cltId > 0),
+    // by client name, date and id, each aged against AgingDate by its
+    // distance in days (NoDays, Current ... Days91Plus and their twins).
+    const db::MemTable &OpenSummaryArQry(int cltId = 0);
+    db::MemTable SummaryArQry;
+
+    // One client's open items with a non-zero balance, by date and id.
+    void SelectOpenItems(int cltId);
+    db::MemTable CltArOpenQry;
+
+    // Activity of the range (both ends included), one client or all when
+    // cltId <= 0, by client name and then order of entry.
+    void SelectActivity(int cltId, QDate fromDate, QDate thruDate);
+    db::MemTable ArActyQry;
+
+    // All clients, active or not, by name.
+    void OpenClients();
+    RecordSet ClientsTbl;
+    std::optional<Record> FindClient(int id) const;
+
+    // One row per client (a "TOTAL:" row last when asked for) and the total
+    // row, aged against `agingDate`; items dated after it count as current.
+    // Without open items both tables stay empty.
+    void BuildAging(bool withTotalRow, QDate agingDate);
+    db::MemTable AgingMem;
+    db::MemTable TotalAgingMem;
+
+    // The payment applications of the range, by bank, currency, date, client,
+    // payment, document and id.
+    void LoadClientPayments(QDate fromDate, QDate thruDate);
+    // 0: by bank; anything else: by client.
     void SortClientPayments(int byClient);
+    db::MemTable CRMem;
 
-    // An amount in local currency: times the row's own rate, rounded; the
-    // amount itself while multi-currency is off.
-    Money Converted(Money amount, double rate) const;
+    // "Invoice" for types 1 and 3, "Payment" for 2, else empty.
+    static QString TypeTransDescr(int typeTrans);
+    // The local-currency twin of an amount at the row's own rate (a copy
+    // with the multi-currency switch off).
+    Money Convert(Money amount, double exchangeRate) const;
+    // Aging text of an amount: the local currency's template with the
+    // multi-currency switch on, else "###,###,##0.00".
+    QString AgingText(Money amount) const;
+    const BillingContext &Context() const { return m_ctx; }
 
 private:
-    db::Database &database() const;
+    void addCurrency(Record &row, bool withInvDescr) const;
 
-    db::FolderDatabase &m_companyDb;
+    db::Database &m_db;
     BillingContext m_ctx;
 };

@@ -94,7 +94,7 @@ void TestClientPaymentsRpt::printsGroupsAndTotals()
         pay.AddCashOnAccount();
         pay.PostPayment();
     }
-    TArRptDM rpt(f.company.companyDatabase(), BillingContext::fromCompany(f.db()));
+    TArRptDM rpt(f.db(), BillingContext::fromCompany(f.db()));
     rpt.LoadClientPayments(from, from.addMonths(1).addDays(-1));
     rpt.SortClientPayments(byClient ? 1 : 0);
     TCaptureSink sink;

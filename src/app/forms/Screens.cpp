@@ -25,6 +25,11 @@
 #include "billing/forms/InvoiceWorksheetForm.h"
 #include "app/forms/OutlookBar.h"
 #include "billing/forms/ViewClientPaymentsForm.h"
+#include "billing/forms/PrintArActyForm.h"
+#include "billing/forms/PrintArDetailAgingForm.h"
+#include "billing/forms/PrintArStatementsForm.h"
+#include "billing/forms/PrintArSummaryAgingForm.h"
+#include "billing/forms/ViewArSummaryAgingForm.h"
 #include "platform/ui/FormUtils.h"
 #include "print/forms/TestXPosForm.h"
 #include "platform/ui/HelpWindow.h"
@@ -236,4 +241,12 @@ void registerProgramScreens()
     r.add(QStringLiteral("TViewClientRecapForm"), [=] { return new TViewClientRecapForm(*kvacct()); });
     r.add(QStringLiteral("TNewViewEmployeeRecapForm"), [=] { return new TNewViewEmployeeRecapForm(*kvacct()); });
     r.add(QStringLiteral("TEmployeeDayRecapViewForm"), [=] { return new TEmployeeDayRecapViewForm(*kvacct()); });
+
+    // Receivables
+    auto ar = [=] { return ArContext::fromKVAcct(*kvacct()); };
+    r.add(QStringLiteral("TViewArSummaryAgingForm"), [=] { return new TViewArSummaryAgingForm(ar()); });
+    r.add(QStringLiteral("TPrintArStatementsForm"), [=] { return new TPrintArStatementsForm(ar()); });
+    r.add(QStringLiteral("TPrintArSummaryAgingForm"), [=] { return new TPrintArSummaryAgingForm(ar()); });
+    r.add(QStringLiteral("TPrintArDetailAgingForm"), [=] { return new TPrintArDetailAgingForm(ar()); });
+    r.add(QStringLiteral("TPrintArActyForm"), [=] { return new TPrintArActyForm(ar()); });
 }

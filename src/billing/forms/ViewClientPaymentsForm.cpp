@@ -6,6 +6,7 @@
 #include "billing/ArTransDM.h"
 #include "billing/ClientPaymentsRpt.h"
 #include "billing/forms/NewCltDepositForm.h"
+#include "platform/db/FolderDatabase.h"
 #include "platform/ui/HelpWindow.h"
 #include "platform/ui/Messages.h"
 #include "platform/ui/SelectADateForm.h"
@@ -38,7 +39,7 @@ TViewClientPaymentsForm::TViewClientPaymentsForm(db::FolderDatabase &companyDb, 
     , m_companyDb(companyDb)
     , m_ctx(std::move(context))
     , m_params(std::make_unique<TParamsDM>(companyDb, m_ctx.dateMask))
-    , m_arRpt(std::make_unique<TArRptDM>(companyDb, m_ctx))
+    , m_arRpt(std::make_unique<TArRptDM>(companyDb.db(), m_ctx))
 {
     setObjectName(QStringLiteral("ViewClientPaymentsForm"));
     setWindowTitle(QStringLiteral("Client Payments"));

@@ -1,0 +1,62 @@
+#include "billing/forms/ArViewBase.h"
+
+#include "platform/db/RecordTableModel.h"
+#include "platform/ui/HelpWindow.h"
+#include "platform/ui/SendKeys.h"
+#include "time/forms/HtmlCellDelegate.h"
+
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QTableView>
+#include <QVBoxLayout>
+
+TArViewBase::TArViewBase(const ArContext &context, const QString &caption, int helpContext,
+                         const QList<QPair<QString, QString>> &links, QWidget *parent)
+    : QWidget(parent), ArRptDM(context.db(), context.billing), m_ctx(context)
+{
+    setAttribute(Qt::WA_DeleteOnClose);
+    setWindowTitle(caption);
+    ui::setHelpContext(this, helpContext);
+    auto *layout = new QVBoxLayout(this);
+    auto *header = new QWidget(this);
+    auto *headerLayout = new QHBoxLayout(header);
+    headerLayout->setContentsMargins(0, 0, 0, 0);
+    AdvPanel1 = new QLabel(header);
+    AdvPanel1->setObjectName(QStringLiteral("AdvPanel1"));
+    QString html = QStringLiteral("<b><font color=\"navy\">Client A/R</font></b>");
+    for (const auto &l : links)
+        html += QStringLiteral("&nbsp;&nbsp;<a href=\"%1\">%2</a>").arg(l.first, l.second);
+    AdvPanel1->setTextFormat(Qt::RichText);
+    AdvPanel1->setText(html);
+    HTMLabel1 = new QLabel(QStringLiteral("<a href=\"close\">Close</a>"), header);
+    HTMLabel1->setObjectName(QStringLiteral("HTMLabel1"));
+    headerLayout->addWidget(AdvPanel1, 1);
+    headerLayout->addWidget(HTMLabel1);
+    layout->addWidget(header);
+    connect(AdvPanel1, &QLabel::linkActivated, this, [this](const QString &a) { AdvPanel1AnchorClick(a); });
+    connect(HTMLabel1, &QLabel::linkActivated, this, [this] { close(); });
+}
+
+QTableView *TArViewBase::makeGrid(const QString &name, const QVector<db::GridColumn> &columns)
+{
+    auto *grid = new QTableView(this);
+    grid->setObjectName(name);
+    m_model = new db::RecordTableModel(grid);
+    m_model->setColumns(columns);
+    grid->setModel(m_model);
+    grid->setItemDelegate(new THtmlCellDelegate(grid));
+    grid->setSelectionBehavior(QAbstractItemView::SelectRows);
+    grid->setSelectionMode(QAbstractItemView::SingleSelection);
+    grid->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    grid->verticalHeader()->hide();
+    grid->horizontalHeader()->setDefaultAlignment(Qt::AlignCenter);
+    layout()->addWidget(grid);
+    return grid;
+}
+
+void TArViewBase::help()
+{
+    setFocus();
+    SendKey(vk::F1);
+}

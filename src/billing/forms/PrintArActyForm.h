@@ -1,0 +1,18 @@
+#pragma once
+
+#include "billing/forms/PrintArDialog.h"
+
+// "A/R Activity": a client (none for all) and a date range.
+class TPrintArActyForm : public TPrintArDialog
+{
+    Q_OBJECT
+public:
+    explicit TPrintArActyForm(const ArContext &context);
+
+    QComboBox *CltIDCombo;
+    QDateEdit *FromDateEdit;
+    QDateEdit *ThruDateEdit;
+
+    Q_INVOKABLE void ShowFor(int cltId, QDate fromDate, QDate thruDate);
+    void ViewBtnClick() override;
+};

@@ -1,0 +1,171 @@
+#include "billing/forms/ViewArSummaryAgingForm.h"
+
+#include "billing/forms/PrintArDetailAgingForm.h"
+#include "billing/forms/PrintArSummaryAgingForm.h"
+#include "billing/forms/ViewClientArForm.h"
+#include "platform/db/RecordTableModel.h"
+#include "platform/ui/DataBinding.h"
+#include "platform/ui/FormUtils.h"
+#include "platform/ui/SelectADateForm.h"
+#include "platform/ui/SendKeys.h"
+
+#include <QDateEdit>
+#include <QFocusEvent>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QTableView>
+#include <QToolButton>
+
+namespace {
+const QString kTotalMarkup = QStringLiteral("<p align=\"right\"><b>%1</b></p>");
+}
+
+TViewArSummaryAgingForm::TViewArSummaryAgingForm(const ArContext &context, QWidget *parent)
+    : TArViewBase(context, QStringLiteral("A/R Summary Aging"), 52000,
+                  {{"view", "View Client A/R"}, {"printsummary", "Print Summary A/R"},
+                   {"printdetail", "Print Detail A/R"}, {"help", "Help"}},
+                  parent),
+      ParamsDM(*context.companyDb, context.billing.dateMask)
+{
+    ParamsDS = new ui::RecordSource(ParamsDM.ParamsMem, this);
+    ParamsDS->setValue(QStringLiteral("CutoffDate"), QDate::currentDate());
+
+    auto *row = new QHBoxLayout;
+    auto *label = new QLabel(QStringLiteral("Cutoff:"), this);
+    AgingDateEdit = new QDateEdit(this);
+    AgingDateEdit->setObjectName(QStringLiteral("AgingDateEdit"));
+    AgingDateEdit->setDisplayFormat(QStringLiteral("dd-MMM-yyyy"));
+    ui::setTag(AgingDateEdit, 1);
+    ui::setDataField(AgingDateEdit, QStringLiteral("CutoffDate"));
+    AgingDateEdit->installEventFilter(this);
+    label->setBuddy(AgingDateEdit);
+    CutoffDateBtn = new QToolButton(this);
+    CutoffDateBtn->setObjectName(QStringLiteral("CutoffDateBtn"));
+    CutoffDateBtn->setText(QStringLiteral("..."));
+    row->addWidget(label);
+    row->addWidget(AgingDateEdit);
+    row->addWidget(CutoffDateBtn);
+    row->addStretch();
+    static_cast<QBoxLayout *>(layout())->addLayout(row);
+
+    const bool multi = context.billing.multiCurrency;
+    QVector<db::GridColumn> columns;
+    const auto column = [&](const QString &field, const QString &title, Qt::Alignment align) {
+        db::GridColumn c(field, title, align | Qt::AlignVCenter);
+        c.html = true;
+        // The "TOTAL:" row (the last) stands out in bold at the right.
+        c.rowMarkup = [](const Record &r) {
+            return r.isNull(QStringLiteral("CltID")) && r.text(QStringLiteral("CltName")) == QLatin1String("TOTAL:")
+                       ? kTotalMarkup
+                       : QStringLiteral("%1");
+        };
+        columns << c;
+    };
+    column(QStringLiteral("CltName"), QStringLiteral("Client"), Qt::AlignLeft);
+    column(QStringLiteral("TotalArStr"), multi ? QStringLiteral("Total Due**") : QStringLiteral("Total Due"),
+           Qt::AlignRight);
+    column(QStringLiteral("CurrentStr"), QStringLiteral("Current"), Qt::AlignRight);
+    column(QStringLiteral("Days31to60Str"), QStringLiteral("31 - 60 Days"), Qt::AlignRight);
+    column(QStringLiteral("Days61to90Str"), QStringLiteral("61 - 90 Days"), Qt::AlignRight);
+    column(QStringLiteral("Days91PlusStr"), QStringLiteral("91+ Days"), Qt::AlignRight);
+    AgingGrid = makeGrid(QStringLiteral("AgingGrid"), columns);
+    ui::setTag(AgingGrid, 2);
+    const int widths[] = {161, 80, 80, 80, 80, 79};
+    for (int i = 0; i < 6; ++i)
+        AgingGrid->setColumnWidth(i, widths[i]);
+    connect(AgingGrid, &QTableView::doubleClicked, this, [this] { OpenClientAr(); });
+
+    CurrencyLbl = new QLabel(this);
+    CurrencyLbl->setObjectName(QStringLiteral("CurrencyLbl"));
+    QString descr;
+    if (multi && context.localCurrencyDescr(&descr))
+        CurrencyLbl->setText(QStringLiteral("** Denotes Amounts in Local Currency (") + descr + QLatin1Char(')'));
+    else
+        CurrencyLbl->hide();
+    layout()->addWidget(CurrencyLbl);
+
+    SetDataSourceByTag(this, ParamsDS, 1);
+    connect(CutoffDateBtn, &QToolButton::clicked, this, [this] {
+        if (const std::optional<QDate> d = ui::selectADate(this)) {
+            AgingDateEdit->setDate(*d);
+            Rebuild();
+        }
+        AgingDateEdit->setFocus();
+        AgingDateEdit->selectAll();
+    });
+    Rebuild();
+}
+
+QDate TViewArSummaryAgingForm::CutoffDate() const
+{
+    return ParamsDS->record().date(QStringLiteral("CutoffDate"));
+}
+
+void TViewArSummaryAgingForm::Rebuild()
+{
+    ArRptDM.BuildAging(true, CutoffDate());
+    m_model->setTable(ArRptDM.AgingMem);
+    if (m_model->rowCount() > 0)
+        AgingGrid->selectRow(0);
+}
+
+void TViewArSummaryAgingForm::OpenClientAr()
+{
+    if (ArRptDM.AgingMem.isEmpty())
+        return;
+    const int row = AgingGrid->currentIndex().isValid() ? AgingGrid->currentIndex().row() : 0;
+    const Record &r = ArRptDM.AgingMem.at(row);
+    auto *view = m_ctx.billing.multiCurrency ? new TViewClientArWithCurrencyForm(m_ctx) : new TViewClientArForm(m_ctx);
+    view->ShowFor(r.id(QStringLiteral("CltID")), CutoffDate(), r.money(QStringLiteral("TotalAr")));
+}
+
+void TViewArSummaryAgingForm::PrintSummaryAging()
+{
+    (new TPrintArSummaryAgingForm(m_ctx))->ShowFor(CutoffDate());
+}
+
+void TViewArSummaryAgingForm::PrintDetailAging()
+{
+    (new TPrintArDetailAgingForm(m_ctx))->ShowFor(0, CutoffDate());
+}
+
+void TViewArSummaryAgingForm::AdvPanel1AnchorClick(const QString &anchor)
+{
+    if (anchor == QLatin1String("view"))
+        OpenClientAr();
+    else if (anchor == QLatin1String("printsummary"))
+        PrintSummaryAging();
+    else if (anchor == QLatin1String("printdetail"))
+        PrintDetailAging();
+    else if (anchor == QLatin1String("help"))
+        help();
+    else if (anchor == QLatin1String("close"))
+        close();
+}
+
+bool TViewArSummaryAgingForm::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == AgingDateEdit) {
+        if (event->type() == QEvent::KeyPress) {
+            auto *k = static_cast<QKeyEvent *>(event);
+            if (k->text() == QLatin1String("+") || k->text() == QLatin1String("-")) {
+                AgingDateEdit->setDate(AgingDateEdit->date().addDays(k->text() == QLatin1String("+") ? 1 : -1));
+                if (AgingDateEdit->hasFocus())
+                    SendShiftEndKeys();
+                return true;
+            }
+        } else if (event->type() == QEvent::FocusOut) {
+            const auto reason = static_cast<QFocusEvent *>(event)->reason();
+            if (reason != Qt::ActiveWindowFocusReason && reason != Qt::PopupFocusReason)
+                Rebuild();
+        }
+    }
+    return TArViewBase::eventFilter(watched, event);
+}
+
+void TViewArSummaryAgingForm::resizeEvent(QResizeEvent *event)
+{
+    TArViewBase::resizeEvent(event);
+    StretchGridColumns(0, AgingGrid);
+}

@@ -1,0 +1,156 @@
+#include "billing/forms/ViewClientArActyForm.h"
+
+#include "app/KVAcctUtils.h"
+#include "billing/forms/PrintArActyForm.h"
+#include "platform/db/RecordTableModel.h"
+#include "platform/ui/DataBinding.h"
+#include "platform/ui/SelectADateForm.h"
+#include "platform/ui/SendKeys.h"
+
+#include <QComboBox>
+#include <QDateEdit>
+#include <QFocusEvent>
+#include <QGridLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLocale>
+#include <QTableView>
+#include <QToolButton>
+
+namespace {
+db::GridColumn moneyColumn(const QString &field, const QString &title)
+{
+    db::GridColumn c(field, title, Qt::AlignRight | Qt::AlignVCenter);
+    c.format = [field](const Record &r) { return FormatAmount(QString(), r.money(field)); };
+    return c;
+}
+} // namespace
+
+TViewClientArActyForm::TViewClientArActyForm(const ArContext &context, bool withCurrency)
+    : TArViewBase(context, QStringLiteral("Client A/R Activity"), 52010, {{"print", "Print"}, {"help", "Help"}}),
+      ParamsDM(*context.companyDb, context.billing.dateMask), m_withCurrency(withCurrency)
+{
+    ParamsDM.OpenClients();
+    ParamsDS = new ui::RecordSource(ParamsDM.ParamsMem, this);
+    const QDate today = QDate::currentDate();
+    ParamsDS->setValue(QStringLiteral("FromDate"), QDate(today.year(), 1, 1));
+    ParamsDS->setValue(QStringLiteral("ThruDate"), today);
+
+    auto *grid = new QGridLayout;
+    CltIDCombo = new QComboBox(this);
+    CltIDCombo->setObjectName(QStringLiteral("CltIDCombo"));
+    for (const Record &r : ParamsDM.ClientsTbl)
+        CltIDCombo->addItem(r.text(QStringLiteral("CltName")), r.id(QStringLiteral("ID")));
+    CltIDCombo->setCurrentIndex(-1);
+    ui::setTag(CltIDCombo, 1);
+    ui::setDataField(CltIDCombo, QStringLiteral("CltId"));
+    CltIDCombo->installEventFilter(this);
+    grid->addWidget(new QLabel(QStringLiteral("Client:"), this), 0, 0);
+    grid->addWidget(CltIDCombo, 0, 1, 1, 5);
+    const auto dateEdit = [&](const QString &label, const QString &name, const QString &field, int col,
+                              QToolButton *&btn) {
+        auto *edit = new QDateEdit(this);
+        edit->setObjectName(name + QStringLiteral("Edit"));
+        edit->setDisplayFormat(QStringLiteral("dd-MMM-yyyy"));
+        ui::setTag(edit, 1);
+        ui::setDataField(edit, field);
+        edit->installEventFilter(this);
+        btn = new QToolButton(this);
+        btn->setObjectName(name + QStringLiteral("Btn"));
+        btn->setText(QStringLiteral("..."));
+        connect(btn, &QToolButton::clicked, this, [this, edit] {
+            if (const std::optional<QDate> d = ui::selectADate(this))
+                edit->setDate(*d);
+            edit->setFocus();
+            edit->selectAll();
+        });
+        grid->addWidget(new QLabel(label, this), 1, col);
+        grid->addWidget(edit, 1, col + 1);
+        grid->addWidget(btn, 1, col + 2);
+        return edit;
+    };
+    FromDateEdit = dateEdit(QStringLiteral("From:"), QStringLiteral("FromDate"), QStringLiteral("FromDate"), 0,
+                            FromDateBtn);
+    ThruDateEdit = dateEdit(QStringLiteral("Thru:"), QStringLiteral("ThruDate"), QStringLiteral("ThruDate"), 3,
+                            ThruDateBtn);
+    static_cast<QBoxLayout *>(layout())->addLayout(grid);
+
+    db::GridColumn date(QStringLiteral("TransDate"), QStringLiteral("Date"));
+    date.format = [](const Record &r) {
+        return QLocale::c().toString(r.date(QStringLiteral("TransDate")), QStringLiteral("dd-MMM-yyyy"));
+    };
+    QVector<db::GridColumn> columns{date, db::GridColumn(QStringLiteral("TypeTransDescr"), QStringLiteral("Type")),
+                                    db::GridColumn(QStringLiteral("DocNo"), QStringLiteral("Document No.")),
+                                    db::GridColumn(QStringLiteral("ApplyToNo"), QStringLiteral("Applied To"))};
+    if (withCurrency)
+        columns << db::GridColumn(QStringLiteral("CurrencyCode"), QStringLiteral("Currency"));
+    columns << moneyColumn(QStringLiteral("Amt"), QStringLiteral("Amount"))
+            << moneyColumn(QStringLiteral("CashAmt"), QStringLiteral("Cash Amt"))
+            << moneyColumn(QStringLiteral("DiscAmt"), QStringLiteral("Discount"))
+            << moneyColumn(QStringLiteral("AdjAmt"), QStringLiteral("Adj."))
+            << db::GridColumn(QStringLiteral("CommentsStr"), QStringLiteral("Comments"));
+    ActivityGrid = makeGrid(QStringLiteral("ActivityGrid"), columns);
+    SetDataSourceByTag(this, ParamsDS, 1);
+    connect(CltIDCombo, &QComboBox::activated, this, [this] { trigger(); });
+    resize(760, 420);
+}
+
+QDate TViewClientArActyForm::param(const QString &field) const
+{
+    return ParamsDS->record().date(field);
+}
+
+void TViewClientArActyForm::ShowFor(int cltId)
+{
+    ParamsDS->setValue(QStringLiteral("CltId"), cltId);
+    Reload();
+    show();
+}
+
+void TViewClientArActyForm::Reload()
+{
+    ArRptDM.SelectActivity(ParamsDS->record().id(QStringLiteral("CltId")), param(QStringLiteral("FromDate")),
+                           param(QStringLiteral("ThruDate")));
+    m_model->setTable(ArRptDM.ArActyQry);
+}
+
+void TViewClientArActyForm::trigger()
+{
+    if (m_withCurrency)
+        ShowFor(ParamsDS->record().id(QStringLiteral("CltId")));
+    else
+        Reload();
+}
+
+void TViewClientArActyForm::AdvPanel1AnchorClick(const QString &anchor)
+{
+    if (anchor == QLatin1String("print"))
+        (new TPrintArActyForm(m_ctx))
+            ->ShowFor(ParamsDS->record().id(QStringLiteral("CltId")), param(QStringLiteral("FromDate")),
+                      param(QStringLiteral("ThruDate")));
+    else if (anchor == QLatin1String("help"))
+        help();
+    else if (anchor == QLatin1String("close"))
+        close();
+}
+
+bool TViewClientArActyForm::eventFilter(QObject *watched, QEvent *event)
+{
+    auto *edit = qobject_cast<QDateEdit *>(watched);
+    if (edit && !m_withCurrency && event->type() == QEvent::KeyPress) {
+        auto *k = static_cast<QKeyEvent *>(event);
+        if (k->text() == QLatin1String("+") || k->text() == QLatin1String("-")) {
+            edit->setDate(edit->date().addDays(k->text() == QLatin1String("+") ? 1 : -1));
+            if (edit->hasFocus())
+                SendShiftEndKeys();
+            return true;
+        }
+    }
+    if (event->type() == QEvent::FocusOut) {
+        const auto reason = static_cast<QFocusEvent *>(event)->reason();
+        const bool left = reason != Qt::ActiveWindowFocusReason && reason != Qt::PopupFocusReason;
+        if (left && (edit || (watched == CltIDCombo && !m_withCurrency)))
+            trigger();
+    }
+    return TArViewBase::eventFilter(watched, event);
+}

@@ -1,0 +1,49 @@
+#pragma once
+
+#include "app/ParamsDM.h"
+#include "billing/forms/ArViewBase.h"
+
+#include <QDate>
+
+class QComboBox;
+class QDateEdit;
+class QToolButton;
+namespace ui { class RecordSource; }
+
+// "Client A/R Activity": one client's receivable activity over a date range
+// (1 January of this year to today when opened).
+class TViewClientArActyForm : public TArViewBase
+{
+    Q_OBJECT
+public:
+    explicit TViewClientArActyForm(const ArContext &context) : TViewClientArActyForm(context, false) {}
+
+    TParamsDM ParamsDM;
+    ui::RecordSource *ParamsDS;
+    QComboBox *CltIDCombo;
+    QDateEdit *FromDateEdit;
+    QToolButton *FromDateBtn;
+    QDateEdit *ThruDateEdit;
+    QToolButton *ThruDateBtn;
+    QTableView *ActivityGrid;
+
+    Q_INVOKABLE void ShowFor(int cltId);
+    void Reload();
+    void AdvPanel1AnchorClick(const QString &anchor) override;
+
+protected:
+    TViewClientArActyForm(const ArContext &context, bool withCurrency);
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    QDate param(const QString &field) const;
+    void trigger();
+    bool m_withCurrency;
+};
+
+class TViewClientArActyWithCurrencyForm : public TViewClientArActyForm
+{
+    Q_OBJECT
+public:
+    explicit TViewClientArActyWithCurrencyForm(const ArContext &context) : TViewClientArActyForm(context, true) {}
+};

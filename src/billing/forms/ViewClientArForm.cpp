@@ -1,0 +1,82 @@
+#include "billing/forms/ViewClientArForm.h"
+
+#include "app/KVAcctUtils.h"
+#include "billing/forms/PrintArDetailAgingForm.h"
+#include "billing/forms/ViewClientArActyForm.h"
+#include "platform/db/RecordTableModel.h"
+
+#include <QFormLayout>
+#include <QLineEdit>
+#include <QLocale>
+#include <QTableView>
+
+namespace {
+db::GridColumn moneyColumn(const QString &field, const QString &title)
+{
+    db::GridColumn c(field, title, Qt::AlignRight | Qt::AlignVCenter);
+    c.format = [field](const Record &r) { return FormatAmount(QString(), r.money(field)); };
+    return c;
+}
+} // namespace
+
+TViewClientArForm::TViewClientArForm(const ArContext &context, bool withCurrency)
+    : TArViewBase(context, QStringLiteral("Client A/R"), 52010,
+                  {{"activity", "Activity"}, {"print", "Print"}, {"help", "Help"}}),
+      m_withCurrency(withCurrency)
+{
+    ArRptDM.OpenClients();
+    auto *form = new QFormLayout;
+    CltNameEdit = new QLineEdit(this);
+    CltNameEdit->setObjectName(QStringLiteral("CltNameEdit"));
+    CltNameEdit->setReadOnly(true);
+    TotalDueEdit = new QLineEdit(this);
+    TotalDueEdit->setObjectName(QStringLiteral("TotalDueEdit"));
+    TotalDueEdit->setReadOnly(true);
+    TotalDueEdit->setAlignment(Qt::AlignRight);
+    form->addRow(QStringLiteral("Client:"), CltNameEdit);
+    form->addRow(QStringLiteral("Total Due:"), TotalDueEdit);
+    static_cast<QBoxLayout *>(layout())->addLayout(form);
+
+    db::GridColumn date(QStringLiteral("TransDate"), QStringLiteral("Date"));
+    date.format = [](const Record &r) {
+        return QLocale::c().toString(r.date(QStringLiteral("TransDate")), QStringLiteral("dd-MMM-yyyy"));
+    };
+    QVector<db::GridColumn> columns{db::GridColumn(QStringLiteral("DocNo"), QStringLiteral("Document No.")), date,
+                                    db::GridColumn(QStringLiteral("TypeTransDescr"), QStringLiteral("Type")),
+                                    moneyColumn(QStringLiteral("Amt"), QStringLiteral("Amt")),
+                                    moneyColumn(QStringLiteral("Balance"), QStringLiteral("Balance"))};
+    if (withCurrency)
+        columns << db::GridColumn(QStringLiteral("CurrencyCode"), QStringLiteral("Currency"))
+                << moneyColumn(QStringLiteral("CvtAmt"), QStringLiteral("Local Amt."))
+                << moneyColumn(QStringLiteral("CvtBalance"), QStringLiteral("Local Bal."));
+    OpenItemsGrid = makeGrid(QStringLiteral("OpenItemsGrid"), columns);
+    resize(640, 400);
+}
+
+void TViewClientArForm::ShowFor(int cltId, QDate agingDate, Money totalDue)
+{
+    CltId = cltId;
+    AgingDate = agingDate;
+    // The total handed over, not a sum of the grid.
+    TotalDueEdit->setText(FormatAmount(QString(), totalDue));
+    // No client with that id (the "TOTAL:" row): the name stays empty.
+    const std::optional<Record> client = ArRptDM.FindClient(cltId);
+    CltNameEdit->setText(client ? client->text(QStringLiteral("CltName")) : QString());
+    ArRptDM.SelectOpenItems(cltId);
+    m_model->setTable(ArRptDM.CltArOpenQry);
+    show();
+}
+
+void TViewClientArForm::AdvPanel1AnchorClick(const QString &anchor)
+{
+    if (anchor == QLatin1String("activity")) {
+        auto *view = m_withCurrency ? new TViewClientArActyWithCurrencyForm(m_ctx) : new TViewClientArActyForm(m_ctx);
+        view->ShowFor(CltId);
+    } else if (anchor == QLatin1String("print")) {
+        (new TPrintArDetailAgingForm(m_ctx))->ShowFor(CltId, AgingDate);
+    } else if (anchor == QLatin1String("help")) {
+        help();
+    } else if (anchor == QLatin1String("close")) {
+        close();
+    }
+}

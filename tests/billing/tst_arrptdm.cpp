@@ -1,0 +1,245 @@
+#include "ArFixture.h"
+
+#include <QtTest>
+
+class TestArRptDM : public QObject
+{
+    Q_OBJECT
+private slots:
+    void agingBuckets_data();
+    void agingBuckets();
+    void summaryHasClientRowsThenTotal();
+    void creditsReduceTheirOwnBucket();
+    void noOpenItemsLeavesAgingEmpty();
+    void sameNameClientsStaySeparate();
+    void multiCurrencyConvertsAtTheRowsRate();
+    void activitySelection_data();
+    void activitySelection();
+    void openItemsOfOneClient();
+    void clientPayments();
+};
+
+static const char *const kBucketFields[] = {"Current", "Days31to60", "Days61to90", "Days91Plus"};
+
+void TestArRptDM::agingBuckets_data()
+{
+    QTest::addColumn<int>("daysAfterInvoice"); // aging date minus the invoice date
+    QTest::addColumn<int>("summaryBucket");
+    QTest::addColumn<int>("detailBucket");
+    QTest::addColumn<int>("noDays");
+    QTest::newRow("same day") << 0 << 0 << 0 << 0;
+    QTest::newRow("30 days") << 30 << 0 << 0 << 30;
+    QTest::newRow("31 days") << 31 << 1 << 1 << 31;
+    QTest::newRow("60 days") << 60 << 1 << 1 << 60;
+    QTest::newRow("61 days") << 61 << 2 << 2 << 61;
+    QTest::newRow("90 days") << 90 << 2 << 2 << 90;
+    QTest::newRow("91 days") << 91 << 3 << 3 << 91;
+    QTest::newRow("aging date 15 days before") << -15 << 0 << 0 << 15;
+    QTest::newRow("aging date 45 days before") << -45 << 0 << 1 << 45;
+}
+
+void TestArRptDM::agingBuckets()
+{
+    QFETCH(int, daysAfterInvoice);
+    QFETCH(int, summaryBucket);
+    QFETCH(int, detailBucket);
+    QFETCH(int, noDays);
+    ArFixture f;
+    auto dm = f.newDM();
+    const QDate agingDate = ArFixture::invoiceDate().addDays(daysAfterInvoice);
+
+    dm->BuildAging(false, agingDate);
+    QCOMPARE(dm->AgingMem.count(), 2);
+    const struct { int clt; Money balance; } expected[] = {{5, money("1260.00")}, {1, money("819.65")}};
+    for (int i = 0; i < 2; ++i) {
+        const Record &row = dm->AgingMem.at(i);
+        QCOMPARE(row.id("CltID"), expected[i].clt);
+        for (int b = 0; b < 4; ++b)
+            QCOMPARE(row.money(kBucketFields[b]), b == summaryBucket ? expected[i].balance : Money());
+        QCOMPARE(row.money("TotalAr"), expected[i].balance);
+    }
+    QCOMPARE(dm->AgingMem.at(0).text("CltName"), QString("Bluewater Printing"));
+
+    dm->AgingDate = agingDate;
+    const db::MemTable &items = dm->OpenSummaryArQry();
+    QCOMPARE(items.count(), 2);
+    for (const Record &r : items) {
+        QCOMPARE(r.integer("NoDays"), qint64(noDays));
+        for (int b = 0; b < 4; ++b)
+            QCOMPARE(r.money(kBucketFields[b]), b == detailBucket ? r.money("Balance") : Money());
+    }
+}
+
+void TestArRptDM::summaryHasClientRowsThenTotal()
+{
+    ArFixture f;
+    auto dm = f.newDM();
+    dm->BuildAging(true, QDate(2009, 2, 1)); // 41 days after the invoices
+    QCOMPARE(dm->AgingMem.count(), 3);
+    const Record &total = dm->AgingMem.at(2);
+    QCOMPARE(total.text("CltName"), QString("TOTAL:"));
+    QVERIFY(total.isNull("CltID"));
+    QCOMPARE(total.money("Days31to60"), money("2079.65"));
+    QCOMPARE(total.text("TotalArStr"), QString("2,079.65"));
+    QCOMPARE(total.text("CurrentStr"), QString("0.00"));
+    QCOMPARE(dm->AgingMem.at(0).text("Days31to60Str"), QString("1,260.00"));
+    QCOMPARE(dm->AgingMem.at(1).text("TotalArStr"), QString("819.65"));
+    QCOMPARE(dm->TotalAgingMem.count(), 1);
+    QCOMPARE(dm->TotalAgingMem.at(0).money("TotalAr"), money("2079.65"));
+    QVERIFY(!dm->BuildingAging);
+
+    dm->BuildAging(false, QDate(2009, 2, 1));
+    QCOMPARE(dm->AgingMem.count(), 2);
+    QCOMPARE(dm->TotalAgingMem.count(), 1);
+}
+
+void TestArRptDM::creditsReduceTheirOwnBucket()
+{
+    ArFixture f;
+    f.addOpenItem(5, QDate(2008, 9, 1), "-1260.00", 1, 1.0, 2);
+    auto dm = f.newDM();
+    dm->BuildAging(false, QDate(2008, 12, 31));
+    const Record &blue = dm->AgingMem.at(0);
+    QCOMPARE(blue.id("CltID"), 5);
+    QCOMPARE(blue.money("Current"), money("1260.00"));
+    QCOMPARE(blue.money("Days91Plus"), money("-1260.00"));
+    QCOMPARE(blue.money("TotalAr"), Money());
+    QCOMPARE(blue.text("TotalArStr"), QString("0.00"));
+    QCOMPARE(dm->TotalAgingMem.at(0).money("TotalAr"), money("819.65"));
+}
+
+void TestArRptDM::noOpenItemsLeavesAgingEmpty()
+{
+    ArFixture f;
+    f.db().exec("UPDATE ArOpen SET Balance = 0");
+    auto dm = f.newDM();
+    dm->BuildAging(true, QDate(2009, 1, 1));
+    QVERIFY(dm->AgingMem.isEmpty());
+    QVERIFY(dm->TotalAgingMem.isEmpty());
+}
+
+void TestArRptDM::sameNameClientsStaySeparate()
+{
+    ArFixture f;
+    f.db().exec("UPDATE Clients SET CltName = 'Bluewater Printing' WHERE ID = 1");
+    f.addOpenItem(5, QDate(2008, 12, 23), "10.00");
+    auto dm = f.newDM();
+    dm->BuildAging(false, QDate(2008, 12, 31));
+    // Items 1 (22nd), 5 (22nd), 5 (23rd): a change of id closes a client.
+    QCOMPARE(dm->AgingMem.count(), 2);
+    QCOMPARE(dm->AgingMem.at(0).id("CltID"), 1);
+    QCOMPARE(dm->AgingMem.at(1).money("TotalAr"), money("1270.00"));
+
+    f.addOpenItem(1, QDate(2008, 12, 24), "5.00");
+    dm->BuildAging(false, QDate(2008, 12, 31));
+    QCOMPARE(dm->AgingMem.count(), 3);
+    QCOMPARE(dm->AgingMem.at(2).id("CltID"), 1);
+}
+
+void TestArRptDM::multiCurrencyConvertsAtTheRowsRate()
+{
+    ArFixture f;
+    f.db().exec("INSERT INTO Currency (ID, Descr, Symbol, InvDescr, ExchangeRate, BaseCurrencyFlag, CurrencySymbol) "
+                "VALUES (2, 'Euro', 'EUR', 'Euros', 9.0, 0, '')");
+    f.db().exec("UPDATE Currency SET CurrencySymbol = '$%' WHERE ID = 1");
+    f.addOpenItem(5, QDate(2008, 12, 22), "100.00", 2, 1.33335);
+    auto dm = f.newDM(true);
+    dm->BuildAging(false, QDate(2008, 12, 31));
+    // 133.335 rounded half away from zero; the table's rate of 9 is not used.
+    QCOMPARE(dm->AgingMem.at(0).money("Current"), money("1393.34"));
+    QCOMPARE(dm->AgingMem.at(0).text("CurrentStr"), QString("$1,393.34"));
+
+    dm->AgingDate = QDate(2008, 12, 31);
+    const db::MemTable &items = dm->OpenSummaryArQry(5);
+    QCOMPARE(items.count(), 2);
+    const Record &euro = items.at(1);
+    QCOMPARE(euro.text("CurrencyCode"), QString("EUR"));
+    QCOMPARE(euro.text("CurrencyInvDescr"), QString("Euros"));
+    QCOMPARE(euro.money("CvtBalance"), money("133.34"));
+    QCOMPARE(euro.money("CvtCurrent"), money("133.34"));
+    QCOMPARE(euro.money("Balance"), money("100.00"));
+
+    // The switch off: twins are copies.
+    auto plain = f.newDM(false);
+    plain->AgingDate = QDate(2008, 12, 31);
+    QCOMPARE(plain->OpenSummaryArQry(5).at(1).money("CvtBalance"), money("100.00"));
+}
+
+void TestArRptDM::activitySelection_data()
+{
+    QTest::addColumn<int>("cltId");
+    QTest::addColumn<QDate>("from");
+    QTest::addColumn<QDate>("thru");
+    QTest::addColumn<QList<int>>("ids");
+    // Bluewater Printing, Harbor Lumber & Supply, Midland Parts Distributors.
+    QTest::newRow("all clients, by name then entry") << 0 << QDate(2008, 1, 1) << QDate(2008, 12, 31)
+                                                     << QList<int>{5, 3, 4, 6, 7, 1, 2};
+    QTest::newRow("negative id means all") << -1 << QDate(2008, 12, 15) << QDate(2008, 12, 15)
+                                           << QList<int>{2};
+    QTest::newRow("one client, both ends included") << 1 << QDate(2008, 12, 22) << QDate(2008, 12, 22)
+                                                    << QList<int>{3, 4, 6, 7};
+    QTest::newRow("nothing in range") << 4 << QDate(2009, 1, 1) << QDate(2009, 1, 31) << QList<int>{};
+}
+
+void TestArRptDM::activitySelection()
+{
+    QFETCH(int, cltId);
+    QFETCH(QDate, from);
+    QFETCH(QDate, thru);
+    QFETCH(QList<int>, ids);
+    ArFixture f;
+    auto dm = f.newDM();
+    dm->SelectActivity(cltId, from, thru);
+    QList<int> got;
+    for (const Record &r : dm->ArActyQry)
+        got << r.id("ID");
+    QCOMPARE(got, ids);
+    for (const Record &r : dm->ArActyQry)
+        QCOMPARE(r.text("TypeTransDescr"), r.id("TypeTrans") == 2 ? QString("Payment") : QString("Invoice"));
+}
+
+void TestArRptDM::openItemsOfOneClient()
+{
+    ArFixture f;
+    f.addOpenItem(1, QDate(2008, 12, 1), "0.00");
+    f.addOpenItem(1, QDate(2008, 12, 1), "-5.00", 1, 1.0, 7);
+    auto dm = f.newDM();
+    dm->SelectOpenItems(1);
+    QCOMPARE(dm->CltArOpenQry.count(), 2);
+    QCOMPARE(dm->CltArOpenQry.at(0).money("Balance"), money("-5.00"));
+    QCOMPARE(dm->CltArOpenQry.at(0).text("TypeTransDescr"), QString());
+    QCOMPARE(dm->CltArOpenQry.at(1).text("DocNo"), QString("005009"));
+    QCOMPARE(dm->CltArOpenQry.at(1).text("TypeTransDescr"), QString("Invoice"));
+    QCOMPARE(dm->CltArOpenQry.at(1).text("CurrencyCode"), QString("USD"));
+    dm->SelectOpenItems(0);
+    QVERIFY(dm->CltArOpenQry.isEmpty());
+}
+
+void TestArRptDM::clientPayments()
+{
+    ArFixture f;
+    f.db().exec("UPDATE ArActy SET DiscAmt = 100000 WHERE ID = 6");
+    auto dm = f.newDM();
+    dm->LoadClientPayments(QDate(2008, 12, 1), QDate(2008, 12, 31));
+    QCOMPARE(dm->CRMem.count(), 3);
+    // Bank, currency, date: the check of the 15th first.
+    QCOMPARE(dm->CRMem.at(0).id("ID"), 2);
+    const Record &discounted = dm->CRMem.at(1);
+    QCOMPARE(discounted.id("ID"), 6);
+    QCOMPARE(discounted.text("AcctName"), QString("Main Street Bank - Operating"));
+    QCOMPARE(discounted.money("AdjAmt"), money("72.50"));
+    QCOMPARE(discounted.money("CvtAdjAmt"), money("72.50"));
+    QCOMPARE(discounted.money("ArAmt"), money("1262.50"));
+    QCOMPARE(discounted.money("CvtArAmt"), money("1262.50"));
+    QCOMPARE(discounted.money("CvtCashAmt"), money("1200.00"));
+
+    dm->SortClientPayments(1);
+    QCOMPARE(dm->CRMem.at(0).text("CltName"), QString("Harbor Lumber & Supply"));
+    QCOMPARE(dm->CRMem.at(2).text("CltName"), QString("Midland Parts Distributors"));
+
+    dm->LoadClientPayments(QDate(2009, 1, 1), QDate(2009, 1, 31));
+    QVERIFY(dm->CRMem.isEmpty());
+}
+
+QTEST_GUILESS_MAIN(TestArRptDM)
+#include "tst_arrptdm.moc"
