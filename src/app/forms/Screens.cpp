@@ -66,6 +66,14 @@
 #include "setup/forms/EditJobsCommentsForm.h"
 #include "setup/forms/EditJobsWithCurrencyForm.h"
 #include "setup/forms/SetupJobsForm.h"
+#include "views/forms/ViewClientBillingsForm.h"
+#include "views/forms/ViewClientTaskCodeBillingsForm.h"
+#include "views/forms/ViewClientTypeBillingsForm.h"
+#include "views/forms/ViewClientTypeClientBillingsForm.h"
+#include "views/forms/ViewEmployeeBillingsForm.h"
+#include "views/forms/ViewEmployeeClientBillingsForm.h"
+#include "views/forms/ViewEmployeeTaskCodeBillingsForm.h"
+#include "views/forms/ViewTaskCodeBillingsForm.h"
 
 // Every screen the commands open by class name, one line each. A screen
 // that needs the start-up modules takes them from their instances.
@@ -197,4 +205,14 @@ void registerProgramScreens()
     r.add(QStringLiteral("TSetupCltTypesForm"), [=] { return new TSetupCltTypesForm(setup()); });
     r.add(QStringLiteral("TSetupBankAcctsForm"), [=] { return new TSetupBankAcctsForm(setup()); });
     r.add(QStringLiteral("TSetupInvTypesForm"), [=] { return new TSetupInvTypesForm(setup()); });
+
+    // Billings views: a new window on every request
+    r.add(QStringLiteral("TViewClientBillingsForm"), [=] { return new TViewClientBillingsForm(*kvacct()); });
+    r.add(QStringLiteral("TViewClientTaskCodeBillingsForm"), [=] { return new TViewClientTaskCodeBillingsForm(*kvacct()); });
+    r.add(QStringLiteral("TViewClientTypeBillingsForm"), [=] { return new TViewClientTypeBillingsForm(*kvacct()); });
+    r.add(QStringLiteral("TViewClientTypeClientBillingsForm"), [=] { return new TViewClientTypeClientBillingsForm(*kvacct()); });
+    r.add(QStringLiteral("TViewEmployeeBillingsForm"), [=] { return new TViewEmployeeBillingsForm(*kvacct()); });
+    r.add(QStringLiteral("TViewEmployeeClientBillingsForm"), [=] { return new TViewEmployeeClientBillingsForm(*kvacct()); });
+    r.add(QStringLiteral("TViewEmployeeTaskCodeBillingsForm"), [=] { return new TViewEmployeeTaskCodeBillingsForm(*kvacct()); });
+    r.add(QStringLiteral("TViewTaskCodeBillingsForm"), [=] { return new TViewTaskCodeBillingsForm(*kvacct()); });
 }
