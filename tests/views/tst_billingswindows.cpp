@@ -149,15 +149,21 @@ private slots:
         QCOMPARE(rows(*w), QStringList({"Midland Parts Distributors|500.00", "TOTAL BILLINGS:|" + base("500.00")}));
     }
 
+    // Rows show bare numbers; subtotals and the total carry the base
+    // currency's template.
     void twoLevelGroupsWithSubtotals()
     {
+        const QString saved = kv->BaseCurrencySymbol;
+        kv->BaseCurrencySymbol = "% EUR";
         auto w = openOverSample<TViewEmployeeClientBillingsForm>();
+        QCOMPARE(base("980.00"), QString("980.00 EUR"));
         QCOMPARE(rows(*w), QStringList({"Dana Whitcomb||", "|Bluewater Printing|280.00",
                                         "|Harbor Lumber & Supply|2,683.75", "|Midland Parts Distributors|500.00",
                                         "|TOTAL EMPLOYEE BILLINGS:|" + base("3463.75"), "", "Marco Reyes||",
                                         "|Bluewater Printing|980.00", "|TOTAL EMPLOYEE BILLINGS:|" + base("980.00"),
                                         "", "|TOTAL BILLINGS:|" + base("4443.75")}));
         QCOMPARE(w->CellMarkup(1, 0), QString("<b>Dana Whitcomb</b>"));
+        kv->BaseCurrencySymbol = saved;
     }
 
     // "+" moves the date at once; the load waits for the edit to be left.
@@ -187,6 +193,28 @@ private slots:
         QCOMPARE(w->FromDateEdit->date(), QDate(2008, 12, 11));
         QCOMPARE(rows(*w), QStringList({"Documentation|206.25", "TOTAL BILLINGS:|" + base("206.25")}));
         kv->KVAcctDatabase.db().exec("UPDATE TimeLog SET LogDate = '2008-12-11' WHERE ID = 27");
+    }
+
+    void moreRowsThanTheGridStartsWith()
+    {
+        db::Database &db = kv->KVAcctDatabase.db();
+        for (int i = 0; i < 120; ++i) {
+            db.exec("INSERT INTO TaskCode (ID, Descr) VALUES (?, ?)", {5000 + i, QString("T%1").arg(i, 3, 10, QChar('0'))});
+            db.exec("INSERT INTO TimeLog (EmpId, CltId, TaskId, LogDate, AmtBilled, Billed, BillingExchangeRate) "
+                    "VALUES (1, 1, ?, '2031-03-01', 10000, 1, 1.0)",
+                    {5000 + i});
+        }
+        auto w = std::make_unique<TViewTaskCodeBillingsForm>(*kv);
+        w->setAttribute(Qt::WA_DeleteOnClose, false);
+        w->show();
+        w->FromDateEdit->setDate(QDate(2031, 3, 1));
+        w->ThruDateEdit->setDate(QDate(2031, 3, 1));
+        leave(w->ThruDateEdit);
+        QCOMPARE(w->RowCount(), 122);
+        QCOMPARE(w->CellText(120, 0), QString("T119"));
+        QCOMPARE(w->CellText(121, 1), base("120.00"));
+        db.exec("DELETE FROM TimeLog WHERE TaskId >= 5000");
+        db.exec("DELETE FROM TaskCode WHERE ID >= 5000");
     }
 
     void hintsOnlyWithTheGridFocused()
