@@ -82,6 +82,14 @@
 #include "views/forms/EmployeeDayRecapViewForm.h"
 #include "views/forms/NewViewEmployeeRecapForm.h"
 #include "views/forms/ViewClientRecapForm.h"
+#include "views/forms/ViewClientBillingsForm.h"
+#include "views/forms/ViewClientTaskCodeBillingsForm.h"
+#include "views/forms/ViewClientTypeBillingsForm.h"
+#include "views/forms/ViewClientTypeClientBillingsForm.h"
+#include "views/forms/ViewEmployeeBillingsForm.h"
+#include "views/forms/ViewEmployeeClientBillingsForm.h"
+#include "views/forms/ViewEmployeeTaskCodeBillingsForm.h"
+#include "views/forms/ViewTaskCodeBillingsForm.h"
 
 // Every screen the commands open by class name, one line each. A screen
 // that needs the start-up modules takes them from their instances.
@@ -249,4 +257,14 @@ void registerProgramScreens()
     r.add(QStringLiteral("TPrintArSummaryAgingForm"), [=] { return new TPrintArSummaryAgingForm(ar()); });
     r.add(QStringLiteral("TPrintArDetailAgingForm"), [=] { return new TPrintArDetailAgingForm(ar()); });
     r.add(QStringLiteral("TPrintArActyForm"), [=] { return new TPrintArActyForm(ar()); });
+
+    // Billings views: a new window on every request
+    r.add(QStringLiteral("TViewClientBillingsForm"), [=] { return new TViewClientBillingsForm(*kvacct()); });
+    r.add(QStringLiteral("TViewClientTaskCodeBillingsForm"), [=] { return new TViewClientTaskCodeBillingsForm(*kvacct()); });
+    r.add(QStringLiteral("TViewClientTypeBillingsForm"), [=] { return new TViewClientTypeBillingsForm(*kvacct()); });
+    r.add(QStringLiteral("TViewClientTypeClientBillingsForm"), [=] { return new TViewClientTypeClientBillingsForm(*kvacct()); });
+    r.add(QStringLiteral("TViewEmployeeBillingsForm"), [=] { return new TViewEmployeeBillingsForm(*kvacct()); });
+    r.add(QStringLiteral("TViewEmployeeClientBillingsForm"), [=] { return new TViewEmployeeClientBillingsForm(*kvacct()); });
+    r.add(QStringLiteral("TViewEmployeeTaskCodeBillingsForm"), [=] { return new TViewEmployeeTaskCodeBillingsForm(*kvacct()); });
+    r.add(QStringLiteral("TViewTaskCodeBillingsForm"), [=] { return new TViewTaskCodeBillingsForm(*kvacct()); });
 }

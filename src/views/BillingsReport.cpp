@@ -1,0 +1,136 @@
+#include "views/BillingsReport.h"
+
+#include "print/PrintHelper.h"
+#include "print/PrintObject.h"
+
+namespace {
+const QString kTimeHeading = QStringLiteral("Time");
+const QString kBilledHeading = QStringLiteral("Billed");
+const QString kTotalText = QStringLiteral("TOTAL BILLINGS:");
+const QString kDateFormat = QStringLiteral("dd-MMM-yyyy");
+} // namespace
+
+TBillingsReport::TBillingsReport(TPrintObject &prn, TBillingsLayout layout, QString fontName)
+    : m_prn(prn), m_layout(std::move(layout)), m_font(std::move(fontName))
+{
+}
+
+TBillingsReport::~TBillingsReport() = default;
+
+void TBillingsReport::Build(const db::MemTable &salesMem, QDate from, QDate thru, const QString &coName)
+{
+    m_ph = std::make_unique<TPrintHelper>(&m_prn);
+    m_ph->SetPortraitPage();
+    m_ph->SetBodyFont(m_font, 8);
+    m_ph->SetColumnGap(5);
+    m_ph->SetPageHeadings(coName.toUpper(), m_font, 12, fsBold, m_layout.printTitle, m_font, 10, fsBold);
+
+    const bool two = m_layout.twoLevel();
+    if (two) {
+        m_ph->SetColumn(1, 1, 40, 0, m_layout.headings.value(0));
+        m_ph->AddColumn(2, 40, 0, m_layout.headings.value(1));
+        m_ph->AddColumn(3, 12, 2, kTimeHeading, kBilledHeading);
+        m_ph->SetColumn(4, 1, 40, 0);
+        m_amountCol = m_lastHeadingCol = 3;
+        m_rangeCol = 4;
+    } else {
+        m_ph->SetColumn(1, 27, 40, 0, m_layout.headings.value(0));
+        m_ph->AddColumn(2, 12, 2, kTimeHeading, kBilledHeading);
+        m_ph->SetColumn(3, 1, 40, 0);
+        m_amountCol = m_lastHeadingCol = 2;
+        m_rangeCol = 3;
+    }
+    m_ph->SetHeadingColumns(1, m_lastHeadingCol);
+    m_rangeText = QStringLiteral("From: ") + from.toString(kDateFormat) + QStringLiteral(" Thru: ")
+                  + thru.toString(kDateFormat);
+
+    m_firstPage = true;
+    m_groupDue = false;
+    m_total = Money();
+    m_subtotal = Money();
+    qint64 group = -1;
+
+    for (const Record &row : salesMem) {
+        const Money amount = row.money(QStringLiteral("CvtTimeLogAmt"));
+        if (two) {
+            const qint64 id = row.integer(m_layout.groupIdField);
+            if (id != group && group != -1)
+                subtotal();
+            group = id;
+            pageTopWhenDue();
+            if (m_groupDue) {
+                m_ph->WriteColumn(1, row.text(m_layout.groupNameField));
+                m_groupDue = false;
+            }
+            m_ph->WriteColumn(2, row.text(m_layout.detailNameField));
+            m_ph->WriteAmount(3, amount);
+            m_subtotal += amount;
+        } else {
+            pageTopWhenDue();
+            m_ph->WriteColumn(1, row.text(m_layout.groupNameField));
+            m_ph->WriteAmount(2, amount);
+        }
+        m_prn.NextLine();
+        m_total += amount;
+    }
+    if (two && group != -1)
+        subtotal();
+    total();
+}
+
+void TBillingsReport::pageTopWhenDue()
+{
+    if (m_firstPage || m_ph->NeedNewPage(4))
+        pageTop();
+}
+
+void TBillingsReport::pageTop()
+{
+    // A group carried over to a new page shows its name again.
+    if (m_layout.twoLevel())
+        m_groupDue = true;
+    if (!m_firstPage)
+        m_prn.NewPage();
+    for (int i = 0; i < 6; ++i)
+        m_prn.NextLine();
+    m_prn.SaveCurrentFont();
+    m_prn.SetFont(m_font, 8, fsBold);
+    m_ph->WriteColumn(m_rangeCol, m_rangeText);
+    m_prn.NextLine();
+    m_prn.NextLine();
+    m_prn.RestoreCurrentFont();
+    m_ph->PrintColumnHeadings();
+    m_ph->LineUnderEachColumn(1, m_lastHeadingCol, 2);
+    m_prn.NextHalfLine();
+    m_firstPage = false;
+}
+
+void TBillingsReport::subtotal()
+{
+    pageTopWhenDue();
+    m_ph->LineAcrossColumns(3, 3, 2);
+    m_prn.NextHalfLine();
+    m_prn.SaveCurrentFont();
+    m_prn.SetFont(m_font, 8, fsBold);
+    m_ph->WriteColumn(2, m_layout.subtotalText);
+    m_ph->WriteAmount(3, m_subtotal);
+    m_subtotal = Money();
+    m_prn.NextLine();
+    m_prn.NextLine();
+    m_prn.RestoreCurrentFont();
+    m_groupDue = true;
+}
+
+void TBillingsReport::total()
+{
+    pageTopWhenDue();
+    m_ph->LineAcrossColumns(m_amountCol, m_amountCol, 2);
+    m_prn.NextHalfLine();
+    m_prn.SaveCurrentFont();
+    m_prn.SetFont(m_font, 8, fsBold);
+    m_ph->WriteColumn(m_layout.twoLevel() ? 2 : 1, kTotalText);
+    m_ph->WriteAmount(m_amountCol, m_total);
+    m_prn.NextLine();
+    m_prn.NextLine();
+    m_prn.RestoreCurrentFont();
+}

@@ -1,0 +1,232 @@
+#include "views/SalesDM.h"
+
+#include "app/KVAcctUtils.h"
+#include "platform/db/Database.h"
+#include "platform/db/FolderDatabase.h"
+
+#include <cmath>
+
+namespace {
+
+const QString kClientSelect = QStringLiteral(
+    "SELECT Clients.CltName, Invoices.CltId, Invoices.TimeLogAmt, Invoices.TimeLogTaxAmt, Invoices.ExpensesAmt, "
+    "Invoices.ExpensesTaxAmt, Invoices.InvAmt, Invoices.TaxAmt, Invoices.DepositAmt, Invoices.ExchangeRate "
+    "FROM Invoices LEFT JOIN Clients ON Invoices.CltId = Clients.ID ");
+const QString kClientTypeSelect = QStringLiteral(
+    "SELECT CltTypes.Descr, Clients.CltTypeId, Clients.CltName, Invoices.CltId, Invoices.TimeLogAmt, "
+    "Invoices.TimeLogTaxAmt, Invoices.ExpensesAmt, Invoices.ExpensesTaxAmt, Invoices.ExchangeRate "
+    "FROM Invoices LEFT JOIN Clients ON Invoices.CltId = Clients.ID "
+    "LEFT JOIN CltTypes ON Clients.CltTypeID = CltTypes.ID ");
+const QString kClientTypeOrder =
+    QStringLiteral(" ORDER BY CltTypes.Descr, Clients.CltTypeId, Clients.CltName, Invoices.CltId");
+const QString kEmployeeSelect = QStringLiteral(
+    "SELECT Employee.EmpName, TimeLog.EmpId, Clients.CltName, TimeLog.CltId, TimeLog.AmtBilled, "
+    "TimeLog.BillingExchangeRate FROM TimeLog LEFT JOIN Employee ON TimeLog.EmpId = Employee.ID "
+    "LEFT JOIN Clients ON TimeLog.CltId = Clients.ID ");
+const QString kEmployeeOrder =
+    QStringLiteral("ORDER BY Employee.EmpName, TimeLog.EmpId, Clients.CltName, TimeLog.CltId");
+
+const QString kInvoiceDate = QStringLiteral("Invoices.InvDate");
+const QString kLogDate = QStringLiteral("TimeLog.LogDate");
+
+const QStringList kInvoiceAmounts{QStringLiteral("InvAmt"),      QStringLiteral("TaxAmt"),
+                                  QStringLiteral("TimeLogAmt"),  QStringLiteral("TimeLogTaxAmt"),
+                                  QStringLiteral("ExpensesAmt"), QStringLiteral("ExpensesTaxAmt")};
+const QStringList kClientTypeAmounts = kInvoiceAmounts.mid(2);
+
+} // namespace
+
+TSalesDM::TSalesDM(db::FolderDatabase &companyDb, bool multiCurrency, QObject *owner)
+    : QObject(owner), SalesMem(salesFields()), m_companyDb(companyDb), m_multiCurrency(multiCurrency)
+{
+    setObjectName(QStringLiteral("SalesDM"));
+}
+
+QStringList TSalesDM::salesFields()
+{
+    QStringList f{QStringLiteral("CltName"), QStringLiteral("CltId"),     QStringLiteral("EmpName"),
+                  QStringLiteral("EmpId"),   QStringLiteral("Descr"),     QStringLiteral("CltTypeId"),
+                  QStringLiteral("TaskId"),  QStringLiteral("InvAmt"),    QStringLiteral("TaxAmt"),
+                  QStringLiteral("TotalDue"), QStringLiteral("TimeLogAmt"), QStringLiteral("TimeLogTaxAmt"),
+                  QStringLiteral("ExpensesAmt"), QStringLiteral("ExpensesTaxAmt")};
+    for (const QString &amount : f.mid(7, 7))
+        f << QStringLiteral("Cvt") + amount;
+    return f;
+}
+
+Money TSalesDM::Converted(Money amount, double rate)
+{
+    return RoundCurrency(Money::fromRaw(std::llround(double(amount.raw()) * rate)));
+}
+
+void TSalesDM::LoadClientBillings(QDate from, QDate thru)
+{
+    load({kClientSelect, kInvoiceDate, QStringLiteral(" ORDER BY Clients.CltName, Invoices.CltId"),
+          {{QStringLiteral("CltName"), QStringLiteral("CltId")}}, Totals::Invoice},
+         from, thru);
+}
+
+void TSalesDM::LoadClientTypeBillings(QDate from, QDate thru)
+{
+    load({kClientTypeSelect, kInvoiceDate, kClientTypeOrder,
+          {{QStringLiteral("Descr"), QStringLiteral("CltTypeId")}}, Totals::ClientType},
+         from, thru);
+}
+
+void TSalesDM::LoadClientTypeClientBillings(QDate from, QDate thru)
+{
+    load({kClientTypeSelect, kInvoiceDate, kClientTypeOrder,
+          {{QStringLiteral("Descr"), QStringLiteral("CltTypeId")}, {QStringLiteral("CltName"), QStringLiteral("CltId")}},
+          Totals::ClientType},
+         from, thru);
+}
+
+// The two loads by a name and a task order by the ids as well: by names
+// alone, two clients (or tasks) of one name could come interleaved and
+// split into several groups.
+void TSalesDM::LoadClientTaskBillings(QDate from, QDate thru)
+{
+    load({QStringLiteral("SELECT Clients.CltName, TimeLog.CltId, TaskCode.Descr, TimeLog.TaskId, TimeLog.AmtBilled, "
+                         "TimeLog.BillingExchangeRate FROM TimeLog LEFT JOIN Clients ON TimeLog.CltId = Clients.ID "
+                         "LEFT JOIN TaskCode ON TimeLog.TaskId = TaskCode.ID "),
+          kLogDate, QStringLiteral("ORDER BY Clients.CltName, TimeLog.CltId, TaskCode.Descr, TimeLog.TaskId"),
+          {{QStringLiteral("CltName"), QStringLiteral("CltId")}, {QStringLiteral("Descr"), QStringLiteral("TaskId")}},
+          Totals::TimeLog},
+         from, thru);
+}
+
+void TSalesDM::LoadEmployeeTaskBillings(QDate from, QDate thru)
+{
+    load({QStringLiteral("SELECT Employee.EmpName, TimeLog.EmpId, TaskCode.Descr, TimeLog.TaskId, TimeLog.AmtBilled, "
+                         "TimeLog.BillingExchangeRate FROM TimeLog LEFT JOIN Employee ON TimeLog.EmpId = Employee.ID "
+                         "LEFT JOIN TaskCode ON TimeLog.TaskId = TaskCode.ID "),
+          kLogDate, QStringLiteral("ORDER BY Employee.EmpName, TimeLog.EmpId, TaskCode.Descr, TimeLog.TaskId"),
+          {{QStringLiteral("EmpName"), QStringLiteral("EmpId")}, {QStringLiteral("Descr"), QStringLiteral("TaskId")}},
+          Totals::TimeLog},
+         from, thru);
+}
+
+void TSalesDM::LoadEmployeeBillings(QDate from, QDate thru)
+{
+    load({kEmployeeSelect, kLogDate, kEmployeeOrder, {{QStringLiteral("EmpName"), QStringLiteral("EmpId")}},
+          Totals::TimeLog},
+         from, thru);
+}
+
+void TSalesDM::LoadEmployeeClientBillings(QDate from, QDate thru)
+{
+    load({kEmployeeSelect, kLogDate, kEmployeeOrder,
+          {{QStringLiteral("EmpName"), QStringLiteral("EmpId")}, {QStringLiteral("CltName"), QStringLiteral("CltId")}},
+          Totals::TimeLog},
+         from, thru);
+}
+
+void TSalesDM::LoadTaskBillings(QDate from, QDate thru)
+{
+    load({QStringLiteral("SELECT TaskCode.Descr, TimeLog.TaskId, TimeLog.AmtBilled, TimeLog.BillingExchangeRate "
+                         "FROM TimeLog LEFT JOIN TaskCode ON TimeLog.TaskId = TaskCode.ID "),
+          kLogDate, QStringLiteral(" ORDER BY TaskCode.Descr, TimeLog.TaskId"),
+          {{QStringLiteral("Descr"), QStringLiteral("TaskId")}}, Totals::TimeLog},
+         from, thru);
+}
+
+void TSalesDM::Load(TBillingsBy by, QDate from, QDate thru)
+{
+    switch (by) {
+    case TBillingsBy::Client: return LoadClientBillings(from, thru);
+    case TBillingsBy::ClientTask: return LoadClientTaskBillings(from, thru);
+    case TBillingsBy::ClientType: return LoadClientTypeBillings(from, thru);
+    case TBillingsBy::ClientTypeClient: return LoadClientTypeClientBillings(from, thru);
+    case TBillingsBy::Employee: return LoadEmployeeBillings(from, thru);
+    case TBillingsBy::EmployeeClient: return LoadEmployeeClientBillings(from, thru);
+    case TBillingsBy::EmployeeTask: return LoadEmployeeTaskBillings(from, thru);
+    case TBillingsBy::Task: return LoadTaskBillings(from, thru);
+    }
+}
+
+void TSalesDM::load(const Grouping &g, QDate from, QDate thru)
+{
+    SalesMem.clear();
+
+    ClearWhereClause();
+    AddWhereDate(g.dateColumn, QStringLiteral(">="), from);
+    AddWhereDate(g.dateColumn, QStringLiteral("<="), thru);
+    QString sql = g.select + WhereClause;
+    if (g.totals == Totals::TimeLog)
+        sql += QStringLiteral(" AND TimeLog.Billed = 1 ");
+    sql += g.order;
+    const RecordSet rows = m_companyDb.db().query(sql, WhereParams);
+
+    // Query field -> SalesMem field; the query's amount and rate fields.
+    QVector<QPair<QString, QString>> amounts;
+    QString rateField = QStringLiteral("ExchangeRate");
+    switch (g.totals) {
+    case Totals::Invoice:
+        for (const QString &f : kInvoiceAmounts)
+            amounts << qMakePair(f, f);
+        break;
+    case Totals::ClientType:
+        for (const QString &f : kClientTypeAmounts)
+            amounts << qMakePair(f, f);
+        break;
+    case Totals::TimeLog:
+        amounts << qMakePair(QStringLiteral("AmtBilled"), QStringLiteral("TimeLogAmt"));
+        rateField = QStringLiteral("BillingExchangeRate");
+        break;
+    }
+
+    struct Key
+    {
+        QString name;
+        qint64 id = -1;
+        bool operator==(const Key &) const = default;
+    };
+    QVector<Key> current(g.levels.size());
+    QVector<Money> sums(amounts.size());
+    QVector<Money> cvtSums(amounts.size());
+
+    const auto close = [&] {
+        Record out = SalesMem.newRecord();
+        for (int l = 0; l < g.levels.size(); ++l) {
+            out.setValue(g.levels[l].nameField, current[l].name);
+            out.setValue(g.levels[l].idField, current[l].id);
+        }
+        const QVector<Money> &cvt = m_multiCurrency ? cvtSums : sums;
+        Money total, cvtTotal;
+        for (int a = 0; a < amounts.size(); ++a) {
+            out.setValue(amounts[a].second, QVariant::fromValue(sums[a]));
+            out.setValue(QStringLiteral("Cvt") + amounts[a].second, QVariant::fromValue(cvt[a]));
+            // The client load's total is what the invoices came to (amount
+            // and tax); the client-type loads add up their four parts.
+            if (g.totals == Totals::ClientType || a < 2) {
+                total += sums[a];
+                cvtTotal += cvt[a];
+            }
+        }
+        if (g.totals != Totals::TimeLog) {
+            out.setValue(QStringLiteral("TotalDue"), QVariant::fromValue(total));
+            out.setValue(QStringLiteral("CvtTotalDue"), QVariant::fromValue(cvtTotal));
+        }
+        SalesMem.append(out);
+        sums.fill(Money());
+        cvtSums.fill(Money());
+    };
+
+    for (const Record &row : rows) {
+        QVector<Key> key(g.levels.size());
+        for (int l = 0; l < g.levels.size(); ++l)
+            key[l] = {row.text(g.levels[l].nameField), row.integer(g.levels[l].idField)};
+        if (key != current && current[0].id >= 0)
+            close();
+        current = key;
+        const double rate = row.real(rateField);
+        for (int a = 0; a < amounts.size(); ++a) {
+            const Money amount = row.money(amounts[a].first);
+            sums[a] += amount;
+            if (m_multiCurrency)
+                cvtSums[a] += Converted(amount, rate);
+        }
+    }
+    if (current[0].id >= 0)
+        close();
+}

@@ -1,0 +1,244 @@
+#include "SampleCompany.h"
+#include "TestEnv.h"
+#include "views/SalesDM.h"
+
+#include "platform/db/Database.h"
+
+#include <QtTest>
+
+namespace {
+
+Record rec(std::initializer_list<std::pair<const char *, QVariant>> fields)
+{
+    Record r;
+    for (const auto &[name, value] : fields)
+        r.setValue(QString::fromLatin1(name), value);
+    return r;
+}
+
+QString amount(const Record &r, const char *field)
+{
+    return r.isNull(QString::fromLatin1(field)) ? QStringLiteral("null")
+                                                 : r.money(QString::fromLatin1(field)).toPlainText(2);
+}
+
+// Each row as "first name:id|detail name:id|CvtTimeLogAmt".
+QStringList groups(const TSalesDM &dm, const QStringList &levels)
+{
+    QStringList out;
+    for (const Record &r : dm.SalesMem) {
+        QStringList parts;
+        for (const QString &level : levels) {
+            const QStringList f = level.split(QLatin1Char('/'));
+            parts << r.text(f[0]) + QLatin1Char(':') + r.value(f[1]).toString();
+        }
+        parts << amount(r, "CvtTimeLogAmt");
+        out << parts.join(QLatin1Char('|'));
+    }
+    return out;
+}
+
+const QDate kAug(2008, 8, 1);
+const QDate kDec(2008, 12, 31);
+
+} // namespace
+
+class TestSalesDM : public QObject
+{
+    Q_OBJECT
+
+    TestEnv *env = nullptr;
+    SampleCompany *sample = nullptr;
+    db::Database &db() { return sample->db(); }
+
+    int invoice(QDate date, int cltId, const char *time, double rate = 1.0, bool voided = false)
+    {
+        Money t;
+        Money::fromDecimalText(QString::fromLatin1(time), &t);
+        return int(db().insert("Invoices", rec({{"InvDate", date}, {"CltId", cltId}, {"TimeLogAmt", QVariant::fromValue(t)},
+                                                {"TimeLogTaxAmt", 0}, {"ExpensesAmt", 0}, {"ExpensesTaxAmt", 0},
+                                                {"InvAmt", QVariant::fromValue(t)}, {"TaxAmt", 0}, {"DepositAmt", 0},
+                                                {"ExchangeRate", rate}, {"Voided", voided}})));
+    }
+    void timeLog(QDate date, int empId, int cltId, int taskId, qint64 raw, bool billed = true)
+    {
+        db().insert("TimeLog", rec({{"EmpId", empId}, {"CltId", cltId}, {"TaskId", taskId}, {"LogDate", date},
+                                    {"AmtBilled", raw}, {"Billed", billed}, {"BillingExchangeRate", 1.0}}));
+    }
+
+private slots:
+    void init()
+    {
+        env = new TestEnv;
+        sample = new SampleCompany(env->home());
+    }
+    void cleanup()
+    {
+        delete sample;
+        delete env;
+    }
+
+    void clientBillingsOfTheSample()
+    {
+        TSalesDM dm(sample->companyDatabase(), false);
+        dm.LoadClientBillings(kAug, kDec);
+        QCOMPARE(groups(dm, {"CltName/CltId"}),
+                 QStringList({"Bluewater Printing:5|1260.00", "Harbor Lumber & Supply:1|2683.75",
+                              "Midland Parts Distributors:4|500.00"}));
+        // Client 1: invoices 5008 and 5009 together.
+        const Record &harbor = dm.SalesMem.at(1);
+        QCOMPARE(amount(harbor, "TimeLogAmt"), QStringLiteral("2683.75"));
+        QCOMPARE(amount(harbor, "ExpensesAmt"), QStringLiteral("398.40"));
+        QCOMPARE(amount(harbor, "InvAmt"), QStringLiteral("3082.15"));
+        QCOMPARE(amount(harbor, "TotalDue"), QStringLiteral("3082.15"));
+        QCOMPARE(amount(harbor, "CvtTotalDue"), QStringLiteral("3082.15"));
+        QCOMPARE(amount(harbor, "CvtExpensesAmt"), QStringLiteral("398.40"));
+        QVERIFY(harbor.isNull("EmpName") && harbor.isNull("TaskId") && harbor.isNull("CltTypeId"));
+
+        // The December invoices only, and one day: the 22nd is inside.
+        dm.LoadClientBillings(QDate(2008, 12, 22), QDate(2008, 12, 22));
+        QCOMPARE(groups(dm, {"CltName/CltId"}),
+                 QStringList({"Bluewater Printing:5|1260.00", "Harbor Lumber & Supply:1|2683.75"}));
+    }
+
+    void groupings_data()
+    {
+        QTest::addColumn<int>("by");
+        QTest::addColumn<QStringList>("levels");
+        QTest::addColumn<QStringList>("expected");
+        QTest::newRow("employee / client")
+            << int(TBillingsBy::EmployeeClient) << QStringList{"EmpName/EmpId", "CltName/CltId"}
+            << QStringList{"Dana Whitcomb:1|Bluewater Printing:5|280.00",
+                           "Dana Whitcomb:1|Harbor Lumber & Supply:1|2683.75",
+                           "Dana Whitcomb:1|Midland Parts Distributors:4|500.00",
+                           "Marco Reyes:2|Bluewater Printing:5|980.00"};
+        QTest::newRow("task") << int(TBillingsBy::Task) << QStringList{"Descr/TaskId"}
+                              << QStringList{"Client Meetings:7|465.00", "Debugging:11|367.50",  "Design:2|300.00",
+                                             "Documentation:12|726.25",  "Monthly Support:14|500.00",
+                                             "Programming:1|1605.00",    "Systems Analysis:6|200.00",
+                                             "Travel:8|280.00"};
+        QTest::newRow("client type / client")
+            << int(TBillingsBy::ClientTypeClient) << QStringList{"Descr/CltTypeId", "CltName/CltId"}
+            << QStringList{"Building Materials:4|Harbor Lumber & Supply:1|2683.75",
+                           "Distributors:6|Midland Parts Distributors:4|500.00",
+                           "Printers:2|Bluewater Printing:5|1260.00"};
+    }
+    void groupings()
+    {
+        QFETCH(int, by);
+        QFETCH(QStringList, levels);
+        QFETCH(QStringList, expected);
+        TSalesDM dm(sample->companyDatabase(), false);
+        dm.Load(TBillingsBy(by), kAug, kDec);
+        QCOMPARE(groups(dm, levels), expected);
+    }
+
+    void emptyRanges_data()
+    {
+        QTest::addColumn<int>("by");
+        QTest::addColumn<QDate>("from");
+        QTest::addColumn<QDate>("thru");
+        QTest::newRow("client, no invoices") << int(TBillingsBy::Client) << QDate(2009, 1, 1) << QDate(2009, 12, 31);
+        QTest::newRow("employee, no billed logs") << int(TBillingsBy::Employee) << QDate(2008, 12, 12) << QDate(2008, 12, 31);
+        QTest::newRow("thru before from") << int(TBillingsBy::Task) << kDec << kAug;
+    }
+    void emptyRanges()
+    {
+        QFETCH(int, by);
+        QFETCH(QDate, from);
+        QFETCH(QDate, thru);
+        TSalesDM dm(sample->companyDatabase(), false);
+        dm.Load(TBillingsBy::Client, kAug, kDec);
+        QVERIFY(!dm.SalesMem.isEmpty());
+        dm.Load(TBillingsBy(by), from, thru);
+        QVERIFY(dm.SalesMem.isEmpty());
+    }
+
+    // Two clients and two tasks of one name stay apart by id, even when
+    // their rows would come interleaved by name; a log without a task is a
+    // group of its own with id 0.
+    void sameNamesAndMissingTask()
+    {
+        db().insert("Clients", rec({{"ID", 900}, {"CltName", "Acme"}}));
+        db().insert("Clients", rec({{"ID", 901}, {"CltName", "Acme"}}));
+        db().insert("TaskCode", rec({{"ID", 900}, {"Descr", "Design"}}));
+        const QDate d(2031, 3, 1);
+        timeLog(d, 1, 900, 900, 10000);
+        timeLog(d, 1, 901, 900, 20000);
+        timeLog(d, 1, 900, 2, 40000); // the sample's other "Design"
+        timeLog(d, 1, 901, 0, 80000);
+        timeLog(d, 1, 900, 900, 160000);
+        timeLog(d, 1, 900, 900, 320000, false); // not billed
+
+        TSalesDM dm(sample->companyDatabase(), false);
+        dm.LoadClientTaskBillings(d, d);
+        QCOMPARE(groups(dm, {"CltName/CltId", "Descr/TaskId"}),
+                 QStringList({"Acme:900|Design:2|4.00", "Acme:900|Design:900|17.00", "Acme:901|:0|8.00",
+                              "Acme:901|Design:900|2.00"}));
+        dm.LoadTaskBillings(d, d);
+        QCOMPARE(groups(dm, {"Descr/TaskId"}), QStringList({":0|8.00", "Design:2|4.00", "Design:900|19.00"}));
+        QVERIFY(dm.SalesMem.at(0).isNull("TotalDue"));
+    }
+
+    // A client without a type is a group of id 0; a voided invoice still
+    // gives its client a row, of zero.
+    void clientTypesAndVoids()
+    {
+        db().insert("Clients", rec({{"ID", 900}, {"CltName", "No Type"}, {"CltTypeID", 0}}));
+        db().insert("Clients", rec({{"ID", 901}, {"CltName", "Voided Only"}, {"CltTypeID", 2}}));
+        const QDate d(2031, 3, 1);
+        invoice(d, 900, "10.00");
+        invoice(d, 901, "0.00", 1.0, true);
+
+        TSalesDM dm(sample->companyDatabase(), false);
+        dm.LoadClientTypeBillings(d, d);
+        QCOMPARE(groups(dm, {"Descr/CltTypeId"}), QStringList({":0|10.00", "Printers:2|0.00"}));
+        QCOMPARE(amount(dm.SalesMem.at(0), "TotalDue"), QStringLiteral("10.00"));
+        QVERIFY(dm.SalesMem.at(0).isNull("InvAmt"));
+        dm.LoadClientBillings(d, d);
+        QCOMPARE(groups(dm, {"CltName/CltId"}), QStringList({"No Type:900|10.00", "Voided Only:901|0.00"}));
+    }
+
+    // Each row is converted and rounded before it is summed.
+    void multiCurrency_data()
+    {
+        QTest::addColumn<bool>("multi");
+        QTest::addColumn<QString>("plain");
+        QTest::addColumn<QString>("converted");
+        QTest::newRow("on") << true << "20.02" << "30.04";
+        QTest::newRow("off") << false << "20.02" << "20.02";
+    }
+    void multiCurrency()
+    {
+        QFETCH(bool, multi);
+        QFETCH(QString, plain);
+        QFETCH(QString, converted);
+        const QDate d(2031, 3, 1);
+        invoice(d, 1, "10.01", 1.5);
+        invoice(d, 1, "10.01", 1.5);
+        TSalesDM dm(sample->companyDatabase(), multi);
+        dm.LoadClientBillings(d, d);
+        QCOMPARE(dm.SalesMem.count(), 1);
+        const Record &r = dm.SalesMem.at(0);
+        QCOMPARE(amount(r, "TimeLogAmt"), plain);
+        QCOMPARE(amount(r, "CvtTimeLogAmt"), converted);
+        QCOMPARE(amount(r, "CvtTotalDue"), converted);
+    }
+
+    // A log worked in the range but billed on a later invoice counts by the
+    // day worked, not in the client load of that range.
+    void workedInRangeBilledAfter()
+    {
+        const QDate d(2031, 3, 1);
+        timeLog(d, 2, 1, 1, 5000);
+        invoice(d.addMonths(1), 1, "0.50");
+        TSalesDM dm(sample->companyDatabase(), false);
+        dm.LoadEmployeeBillings(d, d);
+        QCOMPARE(groups(dm, {"EmpName/EmpId"}), QStringList({"Marco Reyes:2|0.50"}));
+        dm.LoadClientBillings(d, d);
+        QVERIFY(dm.SalesMem.isEmpty());
+    }
+};
+
+QTEST_GUILESS_MAIN(TestSalesDM)
+#include "tst_salesdm.moc"
