@@ -1,6 +1,9 @@
 #include "views/CltTimeDM.h"
 
 #include "app/KVAcctDM.h"
+#include "app/KVAcctUtils.h"
+#include "app/ParamsDM.h"
+#include "platform/db/Database.h"
 #include "views/RecapBuilder.h"
 
 namespace {
@@ -37,4 +40,56 @@ TCltTimeDM::TCltTimeDM(TKVAcctDM &acct, QObject *parent)
 void TCltTimeDM::BuildClientRecap(bool addTotalRow, QDate fromDate, QDate thruDate)
 {
     BuildRecap(m_db, m_context, clientStatement(), addTotalRow, fromDate, thruDate, CltRecapMem, CltRecapTotalMem);
+}
+
+namespace {
+bool listHas(const RecordSet &list, const QString &field, int id)
+{
+    for (const Record &r : list)
+        if (r.id(field) == id)
+            return true;
+    return false;
+}
+
+Money atStoredRate(Money amount, double rate)
+{
+    return RoundCurrency(Money::fromDouble(amount.toDouble() * rate));
+}
+} // namespace
+
+void TCltTimeDM::OpenWriteUpDown(const TParamsDM &params, QDate fromDate, QDate thruDate)
+{
+    ClientWriteUpDownQry.clear();
+    SqlText = QStringLiteral(
+        "SELECT Clients.CltName, TimeLog.LogDate, TimeLog.ID, TimeLog.CltId, Jobs.JobName, TimeLog.JobId, "
+        "Employee.Initials, TimeLog.EmpId, TimeLog.Descr, TimeLog.NoHours, TimeLog.BillingRate, TimeLog.BillingAmt, "
+        "TimeLog.NoHoursBilled, TimeLog.RateBilled, TimeLog.AmtBilled, TimeLog.Billed, TimeLog.BillingCurrencyId, "
+        "TimeLog.BillingExchangeRate FROM TimeLog LEFT JOIN Employee ON TimeLog.EmpId = Employee.ID "
+        "LEFT JOIN Clients ON TimeLog.CltId = Clients.ID LEFT JOIN Jobs ON TimeLog.JobId = Jobs.ID ");
+    ClearWhereClause();
+    AddWhereDate(QStringLiteral("TimeLog.LogDate"), QStringLiteral(">="), fromDate);
+    AddWhereDate(QStringLiteral("TimeLog.LogDate"), QStringLiteral("<="), thruDate);
+    AddWhereCondition(QStringLiteral("COALESCE(TimeLog.Billed, 0)"), QStringLiteral("<>"), QStringLiteral("0"));
+    SqlText += WhereClause + QStringLiteral(" ORDER BY Clients.CltName, TimeLog.LogDate, TimeLog.ID");
+    const RecordSet rows = m_db.query(SqlText, WhereParams);
+    if (params.SelClientsMem.isEmpty() || params.SelEmployeeMem.isEmpty())
+        return;
+    for (Record row : rows) {
+        if (!listHas(params.SelClientsMem, QStringLiteral("CltId"), row.id(QStringLiteral("CltId")))
+            || !listHas(params.SelEmployeeMem, QStringLiteral("EmpId"), row.id(QStringLiteral("EmpId"))))
+            continue;
+        row.setValue(QStringLiteral("HoursVariance"),
+                     row.real(QStringLiteral("NoHoursBilled")) - row.real(QStringLiteral("NoHours")));
+        Money logged = row.money(QStringLiteral("BillingAmt"));
+        Money billed = row.money(QStringLiteral("AmtBilled"));
+        if (m_context.multiCurrency) {
+            const double rate = row.real(QStringLiteral("BillingExchangeRate"));
+            logged = atStoredRate(logged, rate);
+            billed = atStoredRate(billed, rate);
+        }
+        row.setValue(QStringLiteral("CvtBillingAmt"), logged.raw());
+        row.setValue(QStringLiteral("CvtAmtBilled"), billed.raw());
+        row.setValue(QStringLiteral("AmtVariance"), (billed - logged).raw());
+        ClientWriteUpDownQry.append(row);
+    }
 }

@@ -8,6 +8,7 @@
 
 namespace db { class Database; }
 class TKVAcctDM;
+class TParamsDM;
 
 // Client time over a date range: the client recap.
 class TCltTimeDM : public QObject
@@ -22,6 +23,14 @@ public:
     // "TOTAL:"; CltRecapTotalMem holds the grand totals in one row. Both
     // stay empty when the range has no time.
     void BuildClientRecap(bool addTotalRow, QDate fromDate, QDate thruDate);
+
+    // Billed time logs of From..Thru, by client name, day and id, of the
+    // clients and employees picked in the params' selection lists (none
+    // when either list is empty), with the logged and billed values side
+    // by side: HoursVariance, CvtBillingAmt, CvtAmtBilled (base currency,
+    // at the rate stored on the log) and AmtVariance.
+    void OpenWriteUpDown(const TParamsDM &params, QDate fromDate, QDate thruDate);
+    RecordSet ClientWriteUpDownQry;
 
     db::MemTable CltRecapMem;
     db::MemTable CltRecapTotalMem;

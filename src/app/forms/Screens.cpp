@@ -82,6 +82,8 @@
 #include "views/forms/EmployeeDayRecapViewForm.h"
 #include "views/forms/NewViewEmployeeRecapForm.h"
 #include "views/forms/ViewClientRecapForm.h"
+#include "views/forms/PrintClientWriteUpDownReportForm.h"
+#include "views/forms/PrintJobsBudgetVsActualForm.h"
 #include "views/forms/ViewClientBillingsForm.h"
 #include "views/forms/ViewClientTaskCodeBillingsForm.h"
 #include "views/forms/ViewClientTypeBillingsForm.h"
@@ -249,6 +251,11 @@ void registerProgramScreens()
     r.add(QStringLiteral("TViewClientRecapForm"), [=] { return new TViewClientRecapForm(*kvacct()); });
     r.add(QStringLiteral("TNewViewEmployeeRecapForm"), [=] { return new TNewViewEmployeeRecapForm(*kvacct()); });
     r.add(QStringLiteral("TEmployeeDayRecapViewForm"), [=] { return new TEmployeeDayRecapViewForm(*kvacct()); });
+
+    // Management reports
+    r.add(QStringLiteral("TPrintClientWriteUpDownReportForm"),
+          [=] { return new TPrintClientWriteUpDownReportForm(*kvacct()); });
+    r.add(QStringLiteral("TPrintJobsBudgetVsActualForm"), [=] { return new TPrintJobsBudgetVsActualForm(*kvacct()); });
 
     // Receivables
     auto ar = [=] { return ArContext::fromKVAcct(*kvacct()); };
