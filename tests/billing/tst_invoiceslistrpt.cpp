@@ -17,6 +17,8 @@ private slots:
     void printsGroupsAndTotals_data();
     void printsGroupsAndTotals();
     void longProjectNameWraps();
+    void multiCurrencyTotalsCarryTheBaseTemplate();
+    void projectNameAgainAtEachPageTop();
 };
 
 namespace {
@@ -142,6 +144,54 @@ void TestInvoicesListRpt::longProjectNameWraps()
             pieces << t;
     QVERIFY2(pieces.size() >= 2, qPrintable(pieces.join('|')));
     QCOMPARE(pieces.join(' '), longName);
+}
+
+void TestInvoicesListRpt::multiCurrencyTotalsCarryTheBaseTemplate()
+{
+    InvoiceFixture f;
+    BillingContext ctx = BillingContext::fromCompany(f.db());
+    ctx.multiCurrency = true;
+    ctx.CurrencyMem.clear();
+    ctx.CurrencyMem << BillingCurrency{ctx.baseCurrencyId, "Dollar", "USD", "", 1.0, true, "US$ %"};
+    TInvViewsDM views(f.company.companyDatabase(), ctx);
+    views.SelectInvoices(0, QString::fromLatin1(kOrders[1]), QDate(2008, 12, 1), QDate(2008, 12, 31));
+    TCaptureSink sink;
+    TInvoicesByNoRptForm form;
+    form.PrintReport(views);
+    const QStringList texts = allTexts(sink);
+    QString missing;
+    QVERIFY2(inOrder(texts, {"Final Totals:", "US$ 4,443.75", "US$ 398.40", "US$ 0.00", "US$ 4,842.15", "US$ 2,079.65"},
+                     &missing),
+             qPrintable(missing + " in " + texts.join('|')));
+    QVERIFY(!texts.contains("4,842.15"));
+}
+
+void TestInvoicesListRpt::projectNameAgainAtEachPageTop()
+{
+    InvoiceFixture f;
+    TInvViewsDM views(f.company.companyDatabase(), BillingContext::fromCompany(f.db()));
+    views.SelectInvoices(0, QString::fromLatin1(kOrders[3]), QDate(2008, 12, 1), QDate(2008, 12, 1));
+    QCOMPARE(views.InvListMem.count(), 1); // 5007, 500.00
+    const Record invoice = views.InvListMem.at(0);
+    for (int i = 0; i < 79; ++i)
+        views.InvListMem.append(invoice);
+    TCaptureSink sink;
+    TInvoicesByClientJobRptForm form;
+    form.PrintReport(views);
+    const TCaptureSink::Report &r = sink.last();
+    QVERIFY(r.pageCount >= 2);
+    int invoices = 0;
+    for (int p = 1; p <= r.pageCount; ++p) {
+        const QStringList texts = r.texts(p);
+        invoices += int(texts.count("5007"));
+        QCOMPARE(texts.count("Monthly Support Agreement"), 1);
+        QVERIFY(texts.contains("Client: Midland Parts Distributors"));
+        QVERIFY(texts.contains("Invoice No."));
+    }
+    QCOMPARE(invoices, 80);
+    const QStringList last = r.texts(r.pageCount);
+    QCOMPARE(last.count("Project Totals:"), 1);
+    QVERIFY(last.contains("40,000.00"));
 }
 
 QTEST_MAIN(TestInvoicesListRpt)
