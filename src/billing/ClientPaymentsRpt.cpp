@@ -5,31 +5,9 @@
 #include "platform/report/WordWrap.h"
 #include "print/PrintHelper.h"
 #include "print/ReportCompany.h"
-
-#include <QCursor>
-#include <QGuiApplication>
+#include "print/ReportHourglass.h"
 
 const QString TClientPaymentsRpt::FontName = QStringLiteral("Arial");
-
-namespace {
-// The hourglass of a report run, without reaching for widgets.
-struct Hourglass
-{
-    Hourglass()
-    {
-        if (qobject_cast<QGuiApplication *>(QCoreApplication::instance()))
-            QGuiApplication::setOverrideCursor(Qt::WaitCursor);
-    }
-    void restore()
-    {
-        if (active && qobject_cast<QGuiApplication *>(QCoreApplication::instance()))
-            QGuiApplication::restoreOverrideCursor();
-        active = false;
-    }
-    ~Hourglass() { restore(); }
-    bool active = true;
-};
-} // namespace
 
 TClientPaymentsRpt::TClientPaymentsRpt(bool byClient) : m_byClient(byClient)
 {
@@ -54,7 +32,7 @@ QStringList TClientPaymentsRpt::wrap(const QString &text) const
 
 void TClientPaymentsRpt::PrintReport(TArRptDM &arRptDM, int bankId, int cltId)
 {
-    Hourglass hourglass;
+    TReportHourglass hourglass;
     m_ph = std::make_unique<TPrintHelper>(&prn);
     m_ph->SetLandscapePage();
     m_ph->SetBodyFont(FontName, 8, {});

@@ -16,6 +16,7 @@
 #include "app/forms/ScreenRegistry.h"
 #include "app/forms/SelectHomeViewForm.h"
 #include "app/forms/ViewLogForm.h"
+#include "billing/InvoicesListRpt.h"
 #include "billing/forms/EditInvoiceNumberForm.h"
 #include "billing/InvoiceScreenContext.h"
 #include "billing/forms/OverrideInvoiceForms.h"
@@ -48,6 +49,8 @@
 #include "time/forms/TimeLogsByClientJobTaskRptForm.h"
 #include "time/forms/TimeLogsByDateRptForm.h"
 #include "time/forms/TimeLogsByEmployeeDateRptForm.h"
+#include "setup/forms/JobsListRptForm.h"
+#include "setup/forms/PrintJobsListForm.h"
 #include "setup/forms/SetupClientsForm.h"
 #include "setup/forms/SetupContactsForm.h"
 #include "setup/forms/SelectInvoiceFormatForm.h"
@@ -212,6 +215,11 @@ void registerProgramScreens()
     r.add(QStringLiteral("TTaskCodesRptForm"),
           [=] { return new TTaskCodesRptForm(kvacct()->KVAcctDatabase.db(), kvacct()->CoName); });
 
+    // Projects list
+    r.add(QStringLiteral("TJobsListRptForm"),
+          [=] { return new TJobsListRptForm(kvacct()->KVAcctDatabase.db(), kvacct()->CoName); });
+    r.add(QStringLiteral("TPrintJobsListForm"), [=] { return new TPrintJobsListForm(*kvacct()); });
+
     // Projects and code lists
     auto setup = [=] { return SetupContext::from(*kvacct()); };
     r.add(QStringLiteral("TSetupJobsForm"), [=] { return new TSetupJobsForm(setup(), kvacct()->MultiCurrencyFlag); });
@@ -240,6 +248,12 @@ void registerProgramScreens()
         return new TInvoiceClientsForm(*kvacct(), narrow);
     });
     r.add(QStringLiteral("TInvoiceWorksheetForm"), [=] { return new TInvoiceWorksheetForm(*kvacct()); });
+
+    // Printed invoice lists
+    r.add<TInvoicesByDateRptForm>();
+    r.add<TInvoicesByNoRptForm>();
+    r.add<TInvoicesByClientDateRptForm>();
+    r.add<TInvoicesByClientJobRptForm>();
 
     // Client payments and printed lists
     r.add(QStringLiteral("TViewClientPaymentsForm"), [=] {
