@@ -79,6 +79,8 @@
 #include "setup/forms/EditJobsCommentsForm.h"
 #include "setup/forms/EditJobsWithCurrencyForm.h"
 #include "setup/forms/SetupJobsForm.h"
+#include "views/forms/ClientHomeViewForm.h"
+#include "views/forms/ClientHomeViewWithCurrencyForm.h"
 #include "views/forms/EmployeeDayRecapViewForm.h"
 #include "views/forms/NewViewEmployeeRecapForm.h"
 #include "views/forms/ViewClientRecapForm.h"
@@ -249,6 +251,11 @@ void registerProgramScreens()
     r.add(QStringLiteral("TViewClientRecapForm"), [=] { return new TViewClientRecapForm(*kvacct()); });
     r.add(QStringLiteral("TNewViewEmployeeRecapForm"), [=] { return new TNewViewEmployeeRecapForm(*kvacct()); });
     r.add(QStringLiteral("TEmployeeDayRecapViewForm"), [=] { return new TEmployeeDayRecapViewForm(*kvacct()); });
+
+    // Client home view
+    r.add(QStringLiteral("TClientHomeViewForm"), [=] { return new TClientHomeViewForm(*kvacct()); });
+    r.add(QStringLiteral("TClientHomeViewWithCurrencyForm"),
+          [=] { return new TClientHomeViewWithCurrencyForm(*kvacct()); });
 
     // Receivables
     auto ar = [=] { return ArContext::fromKVAcct(*kvacct()); };
