@@ -84,6 +84,10 @@ TClientHomeView::TClientHomeView(TKVAcctDM &kvacct, Measures measures, QWidget *
     dateRow(0, Label6, QStringLiteral("From:"), "Label6", FromDateEdit, FromDateBtn, "FromDate");
     dateRow(3, Label2, QStringLiteral("Thru:"), "Label2", ThruDateEdit, ThruDateBtn, "ThruDate");
     grid->setColumnStretch(6, 1);
+    // The edits write through to the parameters as they change, so
+    // "Refresh" builds for the dates on screen.
+    connect(FromDateEdit, &QDateEdit::dateChanged, this, [this] { datesToParams(); });
+    connect(ThruDateEdit, &QDateEdit::dateChanged, this, [this] { datesToParams(); });
     connect(FromDateBtn, &QToolButton::clicked, this, [this] { pickDate(FromDateEdit); });
     connect(ThruDateBtn, &QToolButton::clicked, this, [this] { pickDate(ThruDateEdit); });
     layout->addWidget(criteria);
