@@ -82,6 +82,8 @@
 #include "setup/forms/EditJobsCommentsForm.h"
 #include "setup/forms/EditJobsWithCurrencyForm.h"
 #include "setup/forms/SetupJobsForm.h"
+#include "views/forms/ClientHomeViewForm.h"
+#include "views/forms/ClientHomeViewWithCurrencyForm.h"
 #include "views/forms/EmployeeDayRecapViewForm.h"
 #include "views/forms/NewViewEmployeeRecapForm.h"
 #include "views/forms/ViewClientRecapForm.h"
@@ -270,6 +272,11 @@ void registerProgramScreens()
     r.add(QStringLiteral("TPrintClientWriteUpDownReportForm"),
           [=] { return new TPrintClientWriteUpDownReportForm(*kvacct()); });
     r.add(QStringLiteral("TPrintJobsBudgetVsActualForm"), [=] { return new TPrintJobsBudgetVsActualForm(*kvacct()); });
+
+    // Client home view
+    r.add(QStringLiteral("TClientHomeViewForm"), [=] { return new TClientHomeViewForm(*kvacct()); });
+    r.add(QStringLiteral("TClientHomeViewWithCurrencyForm"),
+          [=] { return new TClientHomeViewWithCurrencyForm(*kvacct()); });
 
     // Receivables
     auto ar = [=] { return ArContext::fromKVAcct(*kvacct()); };

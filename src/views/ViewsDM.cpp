@@ -1,0 +1,101 @@
+#include "views/ViewsDM.h"
+
+#include "app/KVAcctDM.h"
+#include "billing/ArRptDM.h"
+#include "platform/db/Database.h"
+
+#include <QHash>
+#include <map>
+
+namespace {
+using Sums = std::map<int, Money>; // by client id
+
+// Unbilled time counts at its currency's rate today (unconverted when the
+// currency is gone), billed time at the rate stored when it was invoiced;
+// each item is rounded to the currency before it is summed.
+Sums timeSums(db::Database &db, const AcctContext &ctx, bool billed, QDate from, QDate thru)
+{
+    QString sql = QStringLiteral("SELECT CltId, Billed, AmtBilled, BillingCurrencyId, BillingExchangeRate "
+                                 "FROM TimeLog WHERE ");
+    QVariantList params;
+    if (billed) {
+        sql += QStringLiteral("Billed = 1 AND LogDate >= ? AND LogDate <= ?");
+        params << from.toString(Qt::ISODate) << thru.toString(Qt::ISODate);
+    } else {
+        sql += QStringLiteral("Billed <> 1");
+    }
+    Sums sums;
+    for (const Record &r : db.query(sql, params))
+        sums[r.id(QStringLiteral("CltId"))] +=
+            ctx.convert(r.money(QStringLiteral("AmtBilled")), billed, r.real(QStringLiteral("BillingExchangeRate")),
+                        r.id(QStringLiteral("BillingCurrencyId")), ConvertUnbilledAt::CurrentRate)
+                .amount;
+    return sums;
+}
+
+// The current balances of the open items, each at the rate stored with it.
+Sums arSums(db::Database &db, const AcctContext &ctx)
+{
+    BillingContext billing;
+    billing.multiCurrency = ctx.multiCurrency;
+    billing.baseCurrencyId = ctx.baseCurrencyId;
+    TArRptDM ar(db, billing);
+    Sums sums;
+    for (const Record &r : ar.OpenSummaryArQry())
+        sums[r.id(QStringLiteral("CltId"))] += r.money(QStringLiteral("CvtBalance"));
+    return sums;
+}
+} // namespace
+
+const QString TViewsDM::TotalName = QStringLiteral("TOTAL ALL CLIENTS   ");
+
+TViewsDM::TViewsDM(db::Database &database, AcctContext context, QObject *parent)
+    : QObject(parent),
+      CltHomeMem(QStringList{QStringLiteral("CltId"), QStringLiteral("CltName"), QStringLiteral("WipAmt"),
+                             QStringLiteral("AmtBilled"), QStringLiteral("ArBalance")}),
+      m_db(database), m_context(std::move(context))
+{
+}
+
+TViewsDM::TViewsDM(TKVAcctDM &acct, QObject *parent)
+    : TViewsDM(acct.KVAcctDatabase.db(), AcctContext::from(acct), parent)
+{
+}
+
+void TViewsDM::BuildClientHomeView(bool addTotalRow, QDate fromDate, QDate thruDate)
+{
+    CltHomeMem.clear();
+    QHash<int, int> rowOf;
+    for (const Record &c : m_db.query(QStringLiteral("SELECT Clients.ID, Clients.CltName FROM Clients "
+                                                     "ORDER BY Clients.CltName"))) {
+        Record r = CltHomeMem.newRecord();
+        r.setValue(QStringLiteral("CltId"), c.id(QStringLiteral("ID")));
+        r.setValue(QStringLiteral("CltName"), c.text(QStringLiteral("CltName")));
+        rowOf.insert(c.id(QStringLiteral("ID")), CltHomeMem.append(r));
+    }
+
+    // Only clients that still exist count towards the totals.
+    const auto fill = [&](const QString &field, const Sums &sums) {
+        Money total;
+        for (const auto &[cltId, sum] : sums) {
+            const auto it = rowOf.constFind(cltId);
+            if (it == rowOf.constEnd())
+                continue;
+            CltHomeMem.setValue(*it, field, sum.raw());
+            total += sum;
+        }
+        return total;
+    };
+    const Money wip = fill(QStringLiteral("WipAmt"), timeSums(m_db, m_context, false, {}, {}));
+    const Money billed = fill(QStringLiteral("AmtBilled"), timeSums(m_db, m_context, true, fromDate, thruDate));
+    const Money ar = fill(QStringLiteral("ArBalance"), arSums(m_db, m_context));
+
+    if (addTotalRow) {
+        Record t = CltHomeMem.newRecord();
+        t.setValue(QStringLiteral("CltName"), TotalName);
+        t.setValue(QStringLiteral("WipAmt"), wip.raw());
+        t.setValue(QStringLiteral("AmtBilled"), billed.raw());
+        t.setValue(QStringLiteral("ArBalance"), ar.raw());
+        CltHomeMem.append(t);
+    }
+}

@@ -1,0 +1,36 @@
+#pragma once
+
+#include "platform/db/MemTable.h"
+#include "time/AcctContext.h"
+
+#include <QDate>
+#include <QObject>
+
+namespace db { class Database; }
+class TKVAcctDM;
+
+// The client home view's figures: per client the value of its unbilled time
+// (whatever its date), of its time worked in a range and since billed, and
+// its receivable balance. It only reads; each view makes its own.
+class TViewsDM : public QObject
+{
+    Q_OBJECT
+public:
+    TViewsDM(db::Database &database, AcctContext context, QObject *parent = nullptr);
+    explicit TViewsDM(TKVAcctDM &acct, QObject *parent = nullptr);
+
+    // Empties and refills CltHomeMem: one row per client by name (CltId,
+    // CltName, WipAmt, AmtBilled, ArBalance; an amount stays null for a
+    // client without such data), and with addTotalRow a last row
+    // "TOTAL ALL CLIENTS   " with the three totals and no CltId.
+    void BuildClientHomeView(bool addTotalRow, QDate fromDate, QDate thruDate);
+
+    db::MemTable CltHomeMem;
+
+    static const QString TotalName;
+    const AcctContext &context() const { return m_context; }
+
+private:
+    db::Database &m_db;
+    AcctContext m_context;
+};

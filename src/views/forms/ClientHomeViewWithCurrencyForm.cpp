@@ -1,0 +1,16 @@
+#include "views/forms/ClientHomeViewWithCurrencyForm.h"
+
+#include "app/KVAcctDM.h"
+#include "app/KVAcctUtils.h"
+#include "platform/db/Record.h"
+
+TClientHomeViewWithCurrencyForm::TClientHomeViewWithCurrencyForm(TKVAcctDM &kvacct, QWidget *parent)
+    : TClientHomeView(kvacct, {{203, 77, 77, 76}, 19, true}, parent)
+{
+    LoadHomeView();
+}
+
+QString TClientHomeViewWithCurrencyForm::amountText(const Record &row, const QString &field) const
+{
+    return FormatAmount(m_kvacct.BaseCurrencySymbol, row.money(field));
+}

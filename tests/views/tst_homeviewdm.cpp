@@ -1,0 +1,215 @@
+#include "TestEnv.h"
+#include "app/FirstCompany.h"
+#include "app/KVAcctDM.h"
+#include "platform/core/Resources.h"
+#include "platform/db/Database.h"
+#include "views/ViewsDM.h"
+
+#include <QtTest>
+
+// The client home view's figures over the sample company (time logged
+// August to December 2008) and over a few rows of our own.
+class TestHomeViewDM : public QObject
+{
+    Q_OBJECT
+private slots:
+    void initTestCase();
+    void cleanup();
+    void sampleFiguresPerClient_data();
+    void sampleFiguresPerClient();
+    void totalRowSumsTheClients();
+    void rangeMovesOnlyBilledTime();
+    void multiCurrencyConvertsEachItem_data();
+    void multiCurrencyConvertsEachItem();
+    void noClientsLeavesOnlyTheTotal();
+
+private:
+    db::Database &db() { return m_kv->KVAcctDatabase.db(); }
+    AcctContext context(bool multi) const
+    {
+        AcctContext c = AcctContext::from(*m_kv);
+        c.multiCurrency = multi;
+        return c;
+    }
+    int row(const TViewsDM &dm, int cltId) const
+    {
+        return dm.CltHomeMem.locate({QStringLiteral("CltId")}, {cltId});
+    }
+    int client(const QString &name)
+    {
+        Record r;
+        r.setValue("CltName", name);
+        r.setValue("Active", true);
+        return int(db().insert("Clients", r));
+    }
+
+    std::unique_ptr<TestEnv> m_env;
+    std::unique_ptr<TKVAcctDM> m_kv;
+};
+
+void TestHomeViewDM::initTestCase()
+{
+    korvel::initCoreResources();
+    m_env = std::make_unique<TestEnv>();
+    m_kv = std::make_unique<TKVAcctDM>();
+    CreateFirstCompany(*m_kv, true);
+}
+
+void TestHomeViewDM::cleanup()
+{
+    db().exec("DELETE FROM TimeLog WHERE LogDate >= '2030-01-01'");
+    db().exec("DELETE FROM ArOpen WHERE TransDate >= '2030-01-01'");
+    db().exec("DELETE FROM Clients WHERE ID > 800");
+}
+
+void TestHomeViewDM::sampleFiguresPerClient_data()
+{
+    QTest::addColumn<int>("cltId");
+    QTest::addColumn<QVariant>("wip");
+    QTest::addColumn<QVariant>("billed");
+    QTest::addColumn<QVariant>("ar");
+    // amounts in ten-thousandths; an invalid QVariant is an empty field
+    const QVariant none;
+    QTest::newRow("1 billed and open") << 1 << QVariant(4312500) << QVariant(26837500) << QVariant(8196500);
+    QTest::newRow("5 billed in full, all open") << 5 << QVariant(5937500) << QVariant(12600000) << QVariant(12600000);
+    QTest::newRow("4 billed, paid") << 4 << QVariant(2100000) << QVariant(5000000) << none;
+    QTest::newRow("2 only unbilled") << 2 << QVariant(9250000) << none << none;
+    QTest::newRow("6 nothing at all") << 6 << none << none << none;
+}
+
+void TestHomeViewDM::sampleFiguresPerClient()
+{
+    TViewsDM dm(*m_kv);
+    dm.BuildClientHomeView(true, QDate(2008, 8, 1), QDate(2008, 12, 31));
+    QFETCH(int, cltId);
+    QFETCH(QVariant, wip);
+    QFETCH(QVariant, billed);
+    QFETCH(QVariant, ar);
+    const int at = row(dm, cltId);
+    QVERIFY(at >= 0);
+    const Record r = dm.CltHomeMem.at(at);
+    QCOMPARE(r.text("CltName"), db().scalar("SELECT CltName FROM Clients WHERE ID = ?", {cltId}).toString());
+    const auto check = [&](const char *field, const QVariant &expected) {
+        if (!expected.isValid())
+            QVERIFY2(r.isNull(field), field);
+        else
+            QCOMPARE(r.money(field).raw(), expected.toLongLong());
+    };
+    check("WipAmt", wip);
+    check("AmtBilled", billed);
+    check("ArBalance", ar);
+}
+
+void TestHomeViewDM::totalRowSumsTheClients()
+{
+    TViewsDM dm(*m_kv);
+    dm.BuildClientHomeView(true, QDate(2008, 8, 1), QDate(2008, 12, 31));
+    const int clients = db().scalar("SELECT COUNT(*) FROM Clients").toInt();
+    QCOMPARE(dm.CltHomeMem.count(), clients + 1);
+    const Record total = dm.CltHomeMem.at(clients);
+    QCOMPARE(total.text("CltName"), QString("TOTAL ALL CLIENTS   "));
+    QVERIFY(total.isNull("CltId"));
+    for (const char *f : {"WipAmt", "AmtBilled", "ArBalance"}) {
+        Money sum;
+        for (int i = 0; i < clients; ++i)
+            sum += dm.CltHomeMem.at(i).money(f);
+        QCOMPARE(total.money(f), sum);
+        QVERIFY2(sum != Money(), f);
+    }
+    // Without the total row, only the clients by name.
+    dm.BuildClientHomeView(false, QDate(2008, 8, 1), QDate(2008, 12, 31));
+    QCOMPARE(dm.CltHomeMem.count(), clients);
+    for (int i = 1; i < clients; ++i)
+        QVERIFY(dm.CltHomeMem.at(i - 1).text("CltName") <= dm.CltHomeMem.at(i).text("CltName"));
+}
+
+// Billed time counts by the day it was worked, whatever the invoice date;
+// unbilled time counts whatever its date.
+void TestHomeViewDM::rangeMovesOnlyBilledTime()
+{
+    const int c = client("Zeta Range Co");
+    const auto log = [&](const char *day, qint64 amount, bool billed) {
+        db().exec("INSERT INTO TimeLog (EmpId, CltId, JobId, LogDate, AmtBilled, Billed, DateBilled, "
+                  "BillingCurrencyId, BillingExchangeRate) VALUES (1, ?, 0, ?, ?, ?, '2031-09-30', 1, 1.0)",
+                  {c, QString(day), amount, billed});
+    };
+    log("2031-03-01", 1000000, true);
+    log("2031-03-31", 20000, true);
+    log("2031-04-01", 3000000, true);
+    log("2030-01-05", 4000000, false);
+    TViewsDM dm(*m_kv);
+    dm.BuildClientHomeView(true, QDate(2031, 3, 1), QDate(2031, 3, 31));
+    Record r = dm.CltHomeMem.at(row(dm, c));
+    QCOMPARE(r.money("AmtBilled"), Money::fromRaw(1020000));
+    QCOMPARE(r.money("WipAmt"), Money::fromRaw(4000000));
+    QVERIFY(r.isNull("ArBalance"));
+
+    dm.BuildClientHomeView(true, QDate(2031, 4, 1), QDate(2031, 4, 1));
+    r = dm.CltHomeMem.at(row(dm, c));
+    QCOMPARE(r.money("AmtBilled"), Money::fromRaw(3000000));
+    QCOMPARE(r.money("WipAmt"), Money::fromRaw(4000000));
+
+    dm.BuildClientHomeView(true, QDate(2032, 1, 1), QDate(2032, 1, 31));
+    QVERIFY(dm.CltHomeMem.at(row(dm, c)).isNull("AmtBilled"));
+}
+
+void TestHomeViewDM::multiCurrencyConvertsEachItem_data()
+{
+    QTest::addColumn<bool>("multi");
+    QTest::addColumn<qint64>("wip");
+    QTest::addColumn<qint64>("billed");
+    QTest::addColumn<qint64>("ar");
+    // unbilled 100.00 in a currency at 1.25 today, 100.00 in a currency no
+    // longer in the table; billed 100.00 stored at 1.5 and 0.005 at 1.5
+    // (0.0075, rounded to 0.01 before it is summed);
+    // an open item of 10.00 stored at 2.0
+    QTest::newRow("multi-currency") << true << qint64(2250000) << qint64(1500000 + 100) << qint64(200000);
+    QTest::newRow("single currency") << false << qint64(2000000) << qint64(1000000 + 50) << qint64(100000);
+}
+
+void TestHomeViewDM::multiCurrencyConvertsEachItem()
+{
+    QFETCH(bool, multi);
+    QFETCH(qint64, wip);
+    QFETCH(qint64, billed);
+    QFETCH(qint64, ar);
+    const int c = client("Zeta Currency Co");
+    const auto log = [&](qint64 amount, bool isBilled, int currencyId, double rate) {
+        db().exec("INSERT INTO TimeLog (EmpId, CltId, JobId, LogDate, AmtBilled, Billed, BillingCurrencyId, "
+                  "BillingExchangeRate) VALUES (1, ?, 0, '2031-03-05', ?, ?, ?, ?)",
+                  {c, amount, isBilled, currencyId, rate});
+    };
+    log(1000000, false, 70, 1.1);
+    log(1000000, false, 99, 1.1);
+    log(1000000, true, 70, 1.5);
+    log(50, true, 70, 1.5);
+    db().exec("INSERT INTO ArOpen (CltId, TransDate, TypeTrans, DocNo, Amt, Balance, CurrencyId, ExchangeRate) "
+              "VALUES (?, '2031-03-05', 1, '009999', 100000, 100000, 70, 2.0)",
+              {c});
+    AcctContext ctx = context(multi);
+    CurrencyInfo cur;
+    cur.id = 70;
+    cur.exchangeRate = 1.25;
+    ctx.currencies = {cur};
+    TViewsDM dm(db(), ctx);
+    dm.BuildClientHomeView(true, QDate(2031, 3, 1), QDate(2031, 3, 31));
+    const Record r = dm.CltHomeMem.at(row(dm, c));
+    QCOMPARE(r.money("WipAmt").raw(), wip);
+    QCOMPARE(r.money("AmtBilled").raw(), billed);
+    QCOMPARE(r.money("ArBalance").raw(), ar);
+}
+
+void TestHomeViewDM::noClientsLeavesOnlyTheTotal()
+{
+    db::Transaction t(db()); // rolled back: the sample clients come back
+    db().exec("DELETE FROM Clients");
+    TViewsDM dm(*m_kv);
+    dm.BuildClientHomeView(true, QDate(2008, 8, 1), QDate(2008, 12, 31));
+    QCOMPARE(dm.CltHomeMem.count(), 1);
+    QCOMPARE(dm.CltHomeMem.at(0).text("CltName"), QString("TOTAL ALL CLIENTS   "));
+    for (const char *f : {"WipAmt", "AmtBilled", "ArBalance"})
+        QCOMPARE(dm.CltHomeMem.at(0).money(f), Money());
+}
+
+QTEST_GUILESS_MAIN(TestHomeViewDM)
+#include "tst_homeviewdm.moc"

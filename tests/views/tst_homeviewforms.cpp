@@ -1,0 +1,185 @@
+#include "TestEnv.h"
+#include "app/FirstCompany.h"
+#include "app/KVAcctDM.h"
+#include "app/KVAcctUtils.h"
+#include "app/forms/MenuForm.h"
+#include "platform/core/Resources.h"
+#include "platform/db/Database.h"
+#include "platform/ui/FormUtils.h"
+#include "platform/ui/HelpWindow.h"
+#include "platform/ui/Messages.h"
+#include "views/ViewsDM.h"
+#include "views/forms/ClientHomeViewForm.h"
+#include "views/forms/ClientHomeViewWithCurrencyForm.h"
+
+#include <QApplication>
+#include <QDateEdit>
+#include <QtTest>
+
+void registerProgramScreens();
+
+// The client home view in both forms on the sample company.
+class TestHomeViewForms : public QObject
+{
+    Q_OBJECT
+private slots:
+    void initTestCase();
+    void menuDocksTheMatchingViewOnFromDate_data();
+    void menuDocksTheMatchingViewOnFromDate();
+    void viewShowsClientsAndBoldTotal_data();
+    void viewShowsClientsAndBoldTotal();
+    void leavingADateRebuilds();
+
+private:
+    static void activate(QWidget *w)
+    {
+        w->show();
+        QApplication::setActiveWindow(w);
+        QVERIFY(QTest::qWaitForWindowActive(w));
+    }
+    std::unique_ptr<TestEnv> m_env;
+    std::unique_ptr<TKVAcctDM> m_kv;
+};
+
+void TestHomeViewForms::initTestCase()
+{
+    korvel::initCoreResources();
+    registerProgramScreens();
+    m_env = std::make_unique<TestEnv>();
+    m_kv = std::make_unique<TKVAcctDM>();
+    CreateFirstCompany(*m_kv, true);
+}
+
+void TestHomeViewForms::menuDocksTheMatchingViewOnFromDate_data()
+{
+    QTest::addColumn<bool>("multi");
+    QTest::addColumn<QString>("className");
+    QTest::newRow("single currency") << false << "TClientHomeViewForm";
+    QTest::newRow("multi-currency") << true << "TClientHomeViewWithCurrencyForm";
+}
+
+void TestHomeViewForms::menuDocksTheMatchingViewOnFromDate()
+{
+    QFETCH(bool, multi);
+    QFETCH(QString, className);
+    ui::ScriptedMessages messages;
+    m_kv->GettingStarted = false;
+    m_kv->DefaultView = 3;
+    m_kv->MainFormSettings.Top = -1000;
+    m_kv->MultiCurrencyFlag = multi;
+    TMenuForm menu(*m_kv);
+    menu.FormActivate();
+    menu.show();
+    activate(&menu);
+    menu.menuCommand("Client Home View")->trigger();
+    m_kv->MultiCurrencyFlag = false;
+    QWidget *view = FindFormByClassName(className);
+    QVERIFY(view);
+    QVERIFY(view->property("korvelDockedForm").toBool());
+    QCOMPARE(view->windowTitle(), QString("Client Home View"));
+    QCOMPARE(ui::helpContext(view), 49000);
+    QCOMPARE(QApplication::focusWidget(), view->findChild<QWidget *>("FromDateEdit"));
+    QCOMPARE(messages.count(), 0);
+    view->close();
+}
+
+void TestHomeViewForms::viewShowsClientsAndBoldTotal_data()
+{
+    QTest::addColumn<bool>("multi");
+    // Client 1 (Harbor Lumber & Supply): unbilled 431.25, billed 2,683.75,
+    // A/R 819.65; client 6 has no figures at all.
+    QTest::addColumn<QStringList>("harbor");
+    QTest::addColumn<QStringList>("empty");
+    QTest::newRow("whole units") << false << QStringList{"431", "2,684", "820"} << QStringList{"", "", ""};
+    const QString base = m_kv->BaseCurrencySymbol;
+    QTest::newRow("base currency template")
+        << true
+        << QStringList{FormatAmount(base, Money::fromRaw(4312500)), FormatAmount(base, Money::fromRaw(26837500)),
+                       FormatAmount(base, Money::fromRaw(8196500))}
+        << QStringList(3, FormatAmount(base, Money()));
+}
+
+void TestHomeViewForms::viewShowsClientsAndBoldTotal()
+{
+    QFETCH(bool, multi);
+    QFETCH(QStringList, harbor);
+    QFETCH(QStringList, empty);
+    std::unique_ptr<TClientHomeView> view;
+    if (multi)
+        view = std::make_unique<TClientHomeViewWithCurrencyForm>(*m_kv);
+    else
+        view = std::make_unique<TClientHomeViewForm>(*m_kv);
+    view->setAttribute(Qt::WA_DeleteOnClose, false);
+    const QDate today = QDate::currentDate();
+    QCOMPARE(view->FromDateEdit->date(), QDate(today.year(), 1, 1));
+    QCOMPARE(view->ThruDateEdit->date(), today);
+    QCOMPARE(view->CellText(0, 0), QString("Client"));
+    QCOMPARE(view->CellText(0, 1), QString("Unbilled Time"));
+    QCOMPARE(view->CellText(0, 2), QString("Billed Time"));
+    QCOMPARE(view->CellText(0, 3), QString("A/R"));
+    QCOMPARE(view->CellAlignment(0, 2), Qt::AlignHCenter);
+    QVERIFY(view->CellIsBold(0, 0));
+
+    view->FromDateEdit->setDate(QDate(2008, 8, 1));
+    view->ThruDateEdit->setDate(QDate(2008, 12, 31));
+    view->AdvPanel1AnchorClick("refresh");
+    const int clients = m_kv->KVAcctDatabase.db().scalar("SELECT COUNT(*) FROM Clients").toInt();
+    QCOMPARE(view->RowCount(), clients + 2);
+    const auto rowOf = [&](const QString &name) {
+        for (int r = 1; r < view->RowCount(); ++r)
+            if (view->CellText(r, 0) == name)
+                return r;
+        return -1;
+    };
+    const int h = rowOf("Harbor Lumber & Supply");
+    QVERIFY(h > 0);
+    for (int c = 1; c <= 3; ++c) {
+        QCOMPARE(view->CellText(h, c), harbor[c - 1]);
+        QCOMPARE(view->CellAlignment(h, c), Qt::AlignRight);
+        QVERIFY(!view->CellIsBold(h, c));
+    }
+    QCOMPARE(view->CellAlignment(h, 0), Qt::AlignLeft);
+    const int e = rowOf("Town of Easton Public Works");
+    QVERIFY(e > 0);
+    for (int c = 1; c <= 3; ++c)
+        QCOMPARE(view->CellText(e, c), empty[c - 1]);
+
+    const int last = view->RowCount() - 1;
+    QCOMPARE(view->CellText(last, 0), QString("TOTAL ALL CLIENTS   "));
+    for (int c = 0; c <= 3; ++c) {
+        QVERIFY(view->CellIsBold(last, c));
+        QCOMPARE(view->CellAlignment(last, c), Qt::AlignRight);
+    }
+    QCOMPARE(view->CellText(last, 3), multi ? FormatAmount(m_kv->BaseCurrencySymbol, Money::fromRaw(20796500))
+                                            : QString("2,080"));
+}
+
+// Leaving a date edit rebuilds for the new range: only "Billed Time" moves.
+void TestHomeViewForms::leavingADateRebuilds()
+{
+    auto view = std::make_unique<TClientHomeViewForm>(*m_kv);
+    view->setAttribute(Qt::WA_DeleteOnClose, false);
+    activate(view.get());
+    const auto totals = [&] {
+        const int last = view->RowCount() - 1;
+        return QStringList{view->CellText(last, 1), view->CellText(last, 2), view->CellText(last, 3)};
+    };
+    view->FromDateEdit->setFocus();
+    view->FromDateEdit->setDate(QDate(2008, 8, 1));
+    view->ThruDateEdit->setDate(QDate(2008, 12, 31));
+    view->ThruDateEdit->setFocus();
+    QCOMPARE(view->FromDate(), QDate(2008, 8, 1));
+    QCOMPARE(totals(), (QStringList{"2,600", "4,444", "2,080"}));
+
+    view->ThruDateEdit->setDate(QDate(2008, 7, 31));
+    view->FromDateEdit->setFocus();
+    QCOMPARE(view->ThruDate(), QDate(2008, 7, 31));
+    QCOMPARE(totals(), (QStringList{"2,600", "0", "2,080"}));
+
+    // "+" moves the date one day without a rebuild until the edit is left.
+    QTest::keyClick(view->FromDateEdit, '+');
+    QCOMPARE(view->FromDateEdit->date(), QDate(2008, 8, 2));
+}
+
+QTEST_MAIN(TestHomeViewForms)
+#include "tst_homeviewforms.moc"
