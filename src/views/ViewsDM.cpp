@@ -22,7 +22,7 @@ Sums timeSums(db::Database &db, const AcctContext &ctx, bool billed, QDate from,
         sql += QStringLiteral("Billed = 1 AND LogDate >= ? AND LogDate <= ?");
         params << from.toString(Qt::ISODate) << thru.toString(Qt::ISODate);
     } else {
-        sql += QStringLiteral("Billed <> 1");
+        sql += QStringLiteral("COALESCE(Billed, 0) <> 1");
     }
     Sums sums;
     for (const Record &r : db.query(sql, params))

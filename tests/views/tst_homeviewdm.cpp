@@ -21,6 +21,7 @@ private slots:
     void rangeMovesOnlyBilledTime();
     void multiCurrencyConvertsEachItem_data();
     void multiCurrencyConvertsEachItem();
+    void unsetBilledMarkCountsAsUnbilled();
     void noClientsLeavesOnlyTheTotal();
 
 private:
@@ -197,6 +198,22 @@ void TestHomeViewDM::multiCurrencyConvertsEachItem()
     QCOMPARE(r.money("WipAmt").raw(), wip);
     QCOMPARE(r.money("AmtBilled").raw(), billed);
     QCOMPARE(r.money("ArBalance").raw(), ar);
+}
+
+// A time log whose billed mark was never set is unbilled work, as in every
+// other unbilled figure of the program.
+void TestHomeViewDM::unsetBilledMarkCountsAsUnbilled()
+{
+    TViewsDM dm(*m_kv);
+    dm.BuildClientHomeView(false, QDate(2008, 8, 1), QDate(2008, 12, 31));
+    const Money before = dm.CltHomeMem.at(row(dm, 1)).money("WipAmt");
+    const QVariant id = db().scalar("SELECT ID FROM TimeLog WHERE CltID = 1 AND Billed = 0 LIMIT 1");
+    db().exec("UPDATE TimeLog SET Billed = NULL WHERE ID = ?", {id});
+    dm.BuildClientHomeView(false, QDate(2008, 8, 1), QDate(2008, 12, 31));
+    const Money after = dm.CltHomeMem.at(row(dm, 1)).money("WipAmt");
+    db().exec("UPDATE TimeLog SET Billed = 0 WHERE ID = ?", {id});
+    QCOMPARE(after, before);
+    QVERIFY(before != Money());
 }
 
 void TestHomeViewDM::noClientsLeavesOnlyTheTotal()
