@@ -60,8 +60,8 @@ TPrintJobsListForm::TPrintJobsListForm(TKVAcctDM &kvacct, QWidget *parent)
     auto store = [this](QComboBox *combo, const char *field) {
         m_params->ParamsMem.setValue(QString::fromLatin1(field), combo->currentData().toInt());
     };
-    connect(CltIDCombo, &QComboBox::currentIndexChanged, this, [=] { store(CltIDCombo, "CltId"); });
-    connect(JobIDCombo, &QComboBox::currentIndexChanged, this, [=] { store(JobIDCombo, "JobId"); });
+    connect(CltIDCombo, &QComboBox::currentIndexChanged, this, [this, store] { store(CltIDCombo, "CltId"); });
+    connect(JobIDCombo, &QComboBox::currentIndexChanged, this, [this, store] { store(JobIDCombo, "JobId"); });
     connect(ViewBtn, &QPushButton::clicked, this, &TPrintJobsListForm::ViewBtnClick);
     connect(CloseBtn, &QPushButton::clicked, this, &QDialog::reject);
 }

@@ -17,7 +17,7 @@ const Col DateCol{0, 0.8}, JobCol{0.85, 1.5}, EmpCol{2.4, 0.6}, DescrCol{3.05, 2
 const QString AmountMask = QStringLiteral("####,##0.00");
 const QString SumMask = QStringLiteral("###,##0.00");
 
-TPrintFont bold(double size = 8)
+TPrintFont bold(int size = 8)
 {
     return TPrintFont{QStringLiteral("Arial"), size, fsBold};
 }

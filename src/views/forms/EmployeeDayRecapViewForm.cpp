@@ -110,7 +110,7 @@ TEmployeeDayRecapViewForm::TEmployeeDayRecapViewForm(TKVAcctDM &kvacct, QWidget 
 void TEmployeeDayRecapViewForm::setCell(int row, int col, const QString &text, Qt::Alignment align)
 {
     auto *item = new QTableWidgetItem(text);
-    item->setTextAlignment(int(align | Qt::AlignVCenter));
+    item->setTextAlignment(align | Qt::AlignVCenter);
     if (text.startsWith(QLatin1String("<")))
         item->setData(db::RecordTableModel::HtmlRole, true);
     DataGrid->setItem(row, col, item);

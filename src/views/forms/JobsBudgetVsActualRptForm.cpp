@@ -8,7 +8,7 @@ const double LabelWidth = 2.6;
 const double ColWidth = 1.3;
 double colLeft(int i) { return 3.2 + i * (ColWidth + 0.2); }
 
-TPrintFont bold(double size = 8)
+TPrintFont bold(int size = 8)
 {
     return TPrintFont{QStringLiteral("Arial"), size, fsBold};
 }

@@ -15,7 +15,7 @@ const QStringList Spans{QStringLiteral("Today"), QStringLiteral("Month"), QStrin
 const QStringList HourFields{QStringLiteral("HoursToday"), QStringLiteral("HoursMtd"), QStringLiteral("HoursYtd")};
 const QStringList AmountFields{QStringLiteral("AmtTodayStr"), QStringLiteral("AmtMtdStr"), QStringLiteral("AmtYtdStr")};
 
-TPrintFont bold(double size = 10)
+TPrintFont bold(int size = 10)
 {
     return TPrintFont{QStringLiteral("Arial"), size, fsBold};
 }
