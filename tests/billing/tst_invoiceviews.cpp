@@ -3,7 +3,9 @@
 #include "app/KVAcctDM.h"
 #include "billing/InvTransDM.h"
 #include "billing/forms/CellGrid.h"
+#include "app/forms/ScreenRegistry.h"
 #include "billing/forms/InvoiceClientsForm.h"
+#include "billing/forms/PrintInvoiceForm.h"
 #include "billing/forms/InvoiceWorksheetDetailForm.h"
 #include "billing/forms/InvoiceWorksheetForm.h"
 #include "billing/forms/SelectVoidDateForm.h"
@@ -92,6 +94,7 @@ private slots:
     void deleteVoidedInvoice_data();
     void deleteVoidedInvoice();
     void totalRowsDoNothing();
+    void printsTheSelectedInvoice();
     void worksheetSummary_data();
     void worksheetSummary();
     void worksheetCutoffAndPrint();
@@ -251,6 +254,20 @@ void TestInvoiceViews::deleteVoidedInvoice()
     QCOMPARE(messages.last().defaultButton, QMessageBox::No);
     QCOMPARE(f.db().scalar("SELECT COUNT(*) FROM Invoices WHERE InvNo = 5010").toInt(), answerYes ? 0 : 1);
     QCOMPARE(rowOfInvoice(*view.DataGrid, 5010) > 0, !answerYes);
+}
+
+void TestInvoiceViews::printsTheSelectedInvoice()
+{
+    Fixture f;
+    const ScopedScreen printer("TPrintInvoiceForm", [&f] { return new TPrintInvoiceForm(f.kv); });
+    TInvoiceClientsForm view(f.kv);
+    view.DataGrid->SelectRow(rowOfInvoice(*view.DataGrid, 5009));
+    ScriptedMessages messages;
+    TCaptureSink sink;
+    view.AdvPanel1AnchorClick("print");
+    QCOMPARE(messages.count(), 0);
+    QCOMPARE(sink.reports.size(), 1);
+    QVERIFY(sink.reports[0].texts(1).join(' ').contains("1,819.65"));
 }
 
 void TestInvoiceViews::totalRowsDoNothing()

@@ -339,18 +339,8 @@ void TInvoiceClientsForm::ViewInvoice()
     const int at = selectedInvoice();
     if (at < 0)
         return;
-    const Record &r = m_views->InvListMem.at(at);
-    const int id = r.id(QStringLiteral("ID"));
-    const int no = r.id(QStringLiteral("InvNo"));
-    const int type = r.id(QStringLiteral("TypeInvoice"));
-    QString layout = QStringLiteral("TInvoiceRptForm");
-    if (type == 20 || type == 21)
-        layout = QStringLiteral("TMultiJobsInvoiceRptForm");
-    else if (type == 22)
-        layout = QStringLiteral("TInvoiceByTaskDateRptForm");
-    else if (type == 23)
-        layout = QStringLiteral("TInvoiceByTaskRptForm");
-    billingforms::printInvoice(layout, id, no, type);
+    // The printing form picks the layout of the invoice's own type.
+    billingforms::printInvoice(m_views->InvListMem.at(at).id(QStringLiteral("ID")));
 }
 
 void TInvoiceClientsForm::VoidInvoice()

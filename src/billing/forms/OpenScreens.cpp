@@ -37,23 +37,22 @@ bool runModalScreen(const QString &className, const QString &caption, QWidget *o
     return true;
 }
 
-bool printInvoice(const QString &layoutClass, int invId, int invNo, int typeInvoice)
+bool printInvoice(int invId)
 {
-    std::unique_ptr<QObject> layout(ScreenRegistry::instance().create(layoutClass));
-    if (!layout) {
+    std::unique_ptr<QObject> printer(ScreenRegistry::instance().create(QStringLiteral("TPrintInvoiceForm")));
+    if (!printer) {
         notAvailable(QStringLiteral("Print Invoice"));
         return false;
     }
-    QPointer<QObject> guard(layout.get());
-    bool called = QMetaObject::invokeMethod(layout.get(), "PrintInvoice", Q_ARG(int, invId), Q_ARG(int, invNo),
-                                            Q_ARG(int, typeInvoice));
-    if (!called && guard)
-        called = QMetaObject::invokeMethod(layout.get(), "PrintInvoice", Q_ARG(int, invId), Q_ARG(int, invNo));
+    QPointer<QObject> guard(printer.get());
+    bool printed = false;
+    const bool called =
+        QMetaObject::invokeMethod(printer.get(), "PrintInvoice", Q_RETURN_ARG(bool, printed), Q_ARG(int, invId));
     if (!guard)
-        (void)layout.release(); // the layout freed itself when its preview closed
+        (void)printer.release(); // it freed itself when its preview closed
     if (!called)
         notAvailable(QStringLiteral("Print Invoice"));
-    return called;
+    return called && printed;
 }
 
 bool printInvoiceList(const QString &reportClass, QObject *invViewsDM)

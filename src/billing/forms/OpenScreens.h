@@ -13,9 +13,9 @@ namespace billingforms {
 
 // Shows the dialog registered under className modally; false when there is none.
 bool runModalScreen(const QString &className, const QString &caption, QWidget *owner);
-// Calls the layout's PrintInvoice(id, number, type), or PrintInvoice(id,
-// number) for a layout that takes no type; the layout previews and prints.
-bool printInvoice(const QString &layoutClass, int invId, int invNo, int typeInvoice);
+// Prints a posted invoice through the registered printing form, which picks
+// the layout of the invoice's type and opens its preview.
+bool printInvoice(int invId);
 // Calls the list report's PrintReport(QObject *) with the view's data module.
 bool printInvoiceList(const QString &reportClass, QObject *invViewsDM);
 // "Unbilled Time and Expenses" as a modal window of its own.
