@@ -2,104 +2,45 @@
 
 #include "app/KVAcctDM.h"
 #include "app/KVAcctUtils.h"
-#include "app/ParamsDM.h"
 #include "platform/core/NumberMask.h"
 #include "platform/ui/BusyCursor.h"
-#include "platform/ui/FormUtils.h"
-#include "platform/ui/HelpWindow.h"
-#include "platform/ui/SelectADateForm.h"
 #include "platform/ui/SendKeys.h"
 #include "platform/db/RecordTableModel.h"
-#include "time/forms/HtmlCellDelegate.h"
 #include "views/EmpTimeDM.h"
 
-#include <QDateEdit>
-#include <QGridLayout>
-#include <QHBoxLayout>
-#include <QHeaderView>
-#include <QKeyEvent>
-#include <QLabel>
 #include <QLocale>
 #include <QTableWidget>
-#include <QToolButton>
-#include <QVBoxLayout>
 
 namespace {
 QString hoursText(double hours)
 {
     return FormatRealMask(hours, QStringLiteral("##,###,##0.00"));
 }
+
+TDateRangeView::Frame dayRecapFrame()
+{
+    const QDate today = QDate::currentDate();
+    TDateRangeView::Frame f;
+    f.caption = QStringLiteral("Employee Daily Recap View");
+    f.helpContext = TEmployeeDayRecapViewForm::HelpContext;
+    f.anchors = QStringList{QStringLiteral("refresh"), QStringLiteral("help")};
+    f.fromDate = QDate(today.year(), today.month(), 1);
+    f.namedLabels = false;
+    f.tightLayout = false;
+    return f;
+}
 } // namespace
 
 TEmployeeDayRecapViewForm::TEmployeeDayRecapViewForm(TKVAcctDM &kvacct, QWidget *parent)
-    : QWidget(parent), m_kvacct(kvacct), m_dm(new TEmpTimeDM(kvacct, this)),
-      m_params(new TParamsDM(kvacct.KVAcctDatabase, kvacct.DateMask, this))
+    : TDateRangeView(kvacct, dayRecapFrame(), parent), m_dm(new TEmpTimeDM(kvacct, this))
 {
-    setAttribute(Qt::WA_DeleteOnClose);
-    setWindowTitle(QStringLiteral("Employee Daily Recap View"));
-    ui::setHelpContext(this, HelpContext);
-    const QDate today = QDate::currentDate();
-    m_params->ParamsMem.setValue(QStringLiteral("FromDate"), QDate(today.year(), today.month(), 1));
-    m_params->ParamsMem.setValue(QStringLiteral("ThruDate"), today);
-
-    auto *layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
-    auto *header = new QWidget(this);
-    header->setFixedHeight(40);
-    auto *headerLayout = new QHBoxLayout(header);
-    AdvPanel1 = new QLabel(QStringLiteral("<a href=\"refresh\">Refresh</a>&nbsp;&nbsp;<a href=\"help\">Help</a>"), header);
-    AdvPanel1->setObjectName(QStringLiteral("AdvPanel1"));
-    HTMLabel1 = new QLabel(QStringLiteral("<a href=\"close\">Close</a>"), header);
-    HTMLabel1->setObjectName(QStringLiteral("HTMLabel1"));
-    headerLayout->addWidget(AdvPanel1, 1);
-    headerLayout->addWidget(HTMLabel1);
-    connect(AdvPanel1, &QLabel::linkActivated, this, &TEmployeeDayRecapViewForm::AdvPanel1AnchorClick);
-    connect(HTMLabel1, &QLabel::linkActivated, this, [this] { close(); });
-    layout->addWidget(header);
-
-    auto *criteria = new QWidget(this);
-    auto *grid = new QGridLayout(criteria);
-    const auto dateRow = [&](int col, const QString &text, QDateEdit *&edit, QToolButton *&btn, const char *name) {
-        edit = new QDateEdit(criteria);
-        edit->setObjectName(QString::fromLatin1(name) + QStringLiteral("Edit"));
-        edit->setDisplayFormat(QStringLiteral("dd-MMM-yyyy"));
-        edit->setDate(m_params->ParamsMem.date(QString::fromLatin1(name)));
-        edit->installEventFilter(this);
-        btn = new QToolButton(criteria);
-        btn->setObjectName(QString::fromLatin1(name) + QStringLiteral("Btn"));
-        btn->setText(QStringLiteral("..."));
-        btn->setFocusPolicy(Qt::NoFocus);
-        grid->addWidget(new QLabel(text, criteria), 0, col);
-        grid->addWidget(edit, 0, col + 1);
-        grid->addWidget(btn, 0, col + 2);
-        connect(btn, &QToolButton::clicked, this, [this, e = edit] {
-            if (const std::optional<QDate> d = ui::selectADate(this))
-                e->setDate(*d);
-            e->setFocus();
-            e->selectAll();
-            datesToParams();
-            LoadDayRecap();
-        });
-    };
-    dateRow(0, QStringLiteral("From:"), FromDateEdit, FromDateBtn, "FromDate");
-    dateRow(3, QStringLiteral("Thru:"), ThruDateEdit, ThruDateBtn, "ThruDate");
-    grid->setColumnStretch(6, 1);
-    layout->addWidget(criteria);
-
     DataGrid = new QTableWidget(100, 4, this);
-    DataGrid->setObjectName(QStringLiteral("DataGrid"));
-    DataGrid->setSelectionBehavior(QAbstractItemView::SelectRows);
-    DataGrid->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    DataGrid->horizontalHeader()->hide();
-    DataGrid->verticalHeader()->hide();
-    DataGrid->verticalHeader()->setDefaultSectionSize(19);
-    DataGrid->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-    DataGrid->setFont(QFont(QStringLiteral("Arial"), 8));
-    DataGrid->setItemDelegate(new THtmlCellDelegate(DataGrid));
+    setUpGrid(DataGrid, 19);
     const int widths[] = {203, 77, 77, 76};
     for (int i = 0; i < 4; ++i)
         DataGrid->setColumnWidth(i, widths[i]);
-    layout->addWidget(DataGrid, 1);
+    viewLayout()->addWidget(DataGrid, 1);
+    setStretchGrid(DataGrid, true);
 
     LoadDayRecap();
     const char *headings[] = {"Employee", "Date", "Hours", "Billings"};
@@ -118,8 +59,8 @@ void TEmployeeDayRecapViewForm::setCell(int row, int col, const QString &text, Q
 
 void TEmployeeDayRecapViewForm::LoadDayRecap()
 {
-    const QDate from = m_params->ParamsMem.date(QStringLiteral("FromDate"));
-    const QDate thru = m_params->ParamsMem.date(QStringLiteral("ThruDate"));
+    const QDate from = FromDate();
+    const QDate thru = ThruDate();
     if (from == m_lastFrom && thru == m_lastThru)
         return;
     m_lastFrom = from;
@@ -189,42 +130,4 @@ void TEmployeeDayRecapViewForm::AdvPanel1AnchorClick(const QString &anchor)
         LoadDayRecap();
     else if (anchor == QLatin1String("help"))
         SendKey(vk::F1);
-}
-
-void TEmployeeDayRecapViewForm::datesToParams()
-{
-    m_params->ParamsMem.setValue(QStringLiteral("FromDate"), FromDateEdit->date());
-    m_params->ParamsMem.setValue(QStringLiteral("ThruDate"), ThruDateEdit->date());
-}
-
-bool TEmployeeDayRecapViewForm::eventFilter(QObject *watched, QEvent *event)
-{
-    auto *edit = qobject_cast<QDateEdit *>(watched);
-    if (!edit)
-        return false;
-    if (event->type() == QEvent::KeyPress) {
-        auto *k = static_cast<QKeyEvent *>(event);
-        if (k->text() == QLatin1String("+") || k->text() == QLatin1String("-")) {
-            edit->setDate(edit->date().addDays(k->text() == QLatin1String("+") ? 1 : -1));
-            SendShiftEndKeys();
-            return true;
-        }
-        if ((k->key() == Qt::Key_Return || k->key() == Qt::Key_Enter) && m_kvacct.EnterAsTab) {
-            SendTabKey();
-            return true;
-        }
-    } else if (event->type() == QEvent::FocusOut) {
-        const auto reason = static_cast<QFocusEvent *>(event)->reason();
-        if (reason != Qt::ActiveWindowFocusReason && reason != Qt::PopupFocusReason) {
-            datesToParams();
-            LoadDayRecap();
-        }
-    }
-    return false;
-}
-
-void TEmployeeDayRecapViewForm::resizeEvent(QResizeEvent *event)
-{
-    QWidget::resizeEvent(event);
-    StretchVisibleGridColumns(0, DataGrid);
 }

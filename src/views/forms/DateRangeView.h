@@ -1,0 +1,76 @@
+#pragma once
+
+#include <QDate>
+#include <QWidget>
+
+class QDateEdit;
+class QLabel;
+class QTableView;
+class QToolButton;
+class QVBoxLayout;
+class TKVAcctDM;
+class TParamsDM;
+
+// The frame the date-range views share: a header of links with a Close link,
+// From/Thru date edits kept on the view's own parameters ("+"/"-" step a day,
+// Enter acts as Tab when the user asked for it, leaving an edit or picking a
+// date reloads), and a grid below that stretches with the window.
+class TDateRangeView : public QWidget
+{
+    Q_OBJECT
+public:
+    QLabel *AdvPanel1;
+    QLabel *HTMLabel1;
+    QLabel *Label6;
+    QDateEdit *FromDateEdit;
+    QToolButton *FromDateBtn;
+    QLabel *Label2;
+    QDateEdit *ThruDateEdit;
+    QToolButton *ThruDateBtn;
+
+    TParamsDM *Params() const { return m_params; }
+    QDate FromDate() const;
+    QDate ThruDate() const;
+
+    virtual void AdvPanel1AnchorClick(const QString &anchor) = 0;
+
+    struct Frame
+    {
+        QString caption;
+        int helpContext = 0;
+        QString title;        // bold panel title, none when empty
+        QStringList anchors;  // panel links in order
+        QDate fromDate;       // first date shown; the last is today
+        bool namedLabels = true;  // "From:"/"Thru:" as Label6/Label2, buddies of their edits
+        bool tightLayout = true;  // no spacing between header, dates and grid
+    };
+
+protected:
+    TDateRangeView(TKVAcctDM &kvacct, const Frame &frame, QWidget *parent);
+
+    // Rebuilds for the dates now in the parameters.
+    virtual void reloadForDates() = 0;
+
+    // Where the view puts its grid, under the dates.
+    QVBoxLayout *viewLayout() const { return m_layout; }
+    // The look every grid of these views has.
+    static void setUpGrid(QTableView *grid, int rowHeight);
+    // The grid whose columns follow the window's width.
+    void setStretchGrid(QTableView *grid, bool visibleOnly);
+
+    void datesToParams();
+
+    bool eventFilter(QObject *watched, QEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
+
+    TKVAcctDM &m_kvacct;
+
+private:
+    void stepDate(QDateEdit *edit, int days);
+    void pickDate(QDateEdit *edit);
+
+    TParamsDM *m_params;
+    QVBoxLayout *m_layout;
+    QTableView *m_stretchGrid = nullptr;
+    bool m_stretchVisible = false;
+};
