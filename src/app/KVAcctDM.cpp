@@ -16,7 +16,7 @@ Q_LOGGING_CATEGORY(lcKVAcct, "korvel.kvacct")
 namespace {
 TKVAcctDM *g_instance = nullptr;
 
-const QString CompanyOrder = QStringLiteral("SELECT * FROM Company ORDER BY CoName COLLATE NOCASE, ID");
+const QString CompanyOrder = QStringLiteral("SELECT * FROM Company ORDER BY CoName, ID");
 
 Record sampleCompanyRow()
 {
