@@ -2,8 +2,7 @@
 
 #include "platform/report/ReportFields.h"
 
-namespace {
-void billing(TListRptForm &form, TBandedReport &r, bool withCurrency)
+void AddClientBillingBands(TListRptForm &form, TBandedReport &r, bool withCurrency)
 {
     TPrintFont heading = r.Font;
     heading.style |= fsUnderline;
@@ -36,10 +35,9 @@ void billing(TListRptForm &form, TBandedReport &r, bool withCurrency)
     column(QStringLiteral("TAXABLE?"), {}, FieldBoolean(QStringLiteral("Taxable")), 0.6);
     r.SetData(form.ListsDM.CltBillingQry());
 }
-} // namespace
 
 TClientsBillingRptForm::TClientsBillingRptForm(db::Database &database, const QString &coName)
     : TListRptForm(database, coName, QStringLiteral("Client Billing List"), poPortrait)
 {
-    billing(*this, qrpt, false);
+    AddClientBillingBands(*this, qrpt, false);
 }
