@@ -11,16 +11,7 @@ const QString TClientPaymentsRpt::FontName = QStringLiteral("Arial");
 
 TClientPaymentsRpt::TClientPaymentsRpt(bool byClient) : m_byClient(byClient)
 {
-    prn.AutomaticPaging = false;
-    prn.Preview = true;
-    prn.ShowProgress = false;
-    prn.ShowPrintDialog = true;
-    prn.Orientation = poLandscape;
-    prn.PaperSize = Letter;
-    prn.PrintPageNumbers = true;
-    prn.ShowTotalPages = true;
-    prn.StartPercent = P6_Full;
-    prn.Title = QStringLiteral("Korvel Project Billing");
+    prn.SetReportFormDefaults(poLandscape, true);
 }
 
 TClientPaymentsRpt::~TClientPaymentsRpt() = default;

@@ -40,16 +40,7 @@ constexpr double kTotalsTop = 9.0;
 
 TInvoiceLayout::TInvoiceLayout(TKVAcctDM &kvacct) : m_kv(kvacct), m_dm(std::make_unique<TInvRptDM>(kvacct))
 {
-    prn.Preview = true;
-    prn.ShowPrintDialog = true;
-    prn.Orientation = poPortrait;
-    prn.PaperSize = Letter;
-    prn.PrintPageNumbers = false;
-    prn.ShowTotalPages = true;
-    prn.AutomaticPaging = false;
-    prn.ShowProgress = false;
-    prn.StartPercent = P6_Full;
-    prn.Title = QStringLiteral("Korvel Project Billing");
+    prn.SetReportFormDefaults(poPortrait, false);
     m_fontName = kvacct.InvoiceFontName.trimmed().isEmpty() ? QStringLiteral("Arial") : kvacct.InvoiceFontName;
 }
 

@@ -20,16 +20,7 @@ TInvoicesListRpt::TInvoicesListRpt(Kind kind, QObject *owner)
       // The name boxes are 201 pixels wide beside one name, 133 beside two (96 dpi).
       m_wrapWidth((kind == Kind::ByClientDate || kind == Kind::ByClientJob ? 201.0 : 133.0) / 96.0)
 {
-    prn.AutomaticPaging = false;
-    prn.Preview = true;
-    prn.ShowProgress = false;
-    prn.ShowPrintDialog = true;
-    prn.Orientation = poLandscape;
-    prn.PaperSize = Letter;
-    prn.PrintPageNumbers = true;
-    prn.ShowTotalPages = true;
-    prn.StartPercent = P6_Full;
-    prn.Title = QStringLiteral("Korvel Project Billing");
+    prn.SetReportFormDefaults(poLandscape, true);
 }
 
 TInvoicesListRpt::~TInvoicesListRpt() = default;

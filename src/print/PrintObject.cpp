@@ -926,3 +926,17 @@ bool TPrintObject::WritePdf(const QString &path)
     writer.setCreator(QCoreApplication::applicationName());
     return PrintPages(&writer, m_pages->FirstPrintPage, m_pages->LastPrintPage);
 }
+
+void TPrintObject::SetReportFormDefaults(TPrinterOrientation orientation, bool pageNumbers)
+{
+    Title = QStringLiteral("Korvel Project Billing");
+    Preview = true;
+    ShowPrintDialog = true;
+    Orientation = orientation;
+    ShowTotalPages = true;
+    PrintPageNumbers = pageNumbers;
+    StartPercent = P6_Full;
+    PaperSize = Letter;
+    AutomaticPaging = false;
+    ShowProgress = false;
+}

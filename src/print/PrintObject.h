@@ -55,6 +55,11 @@ public:
     bool ShowProgress = false;
     TPreviewStyle PreviewStyle = TPreviewStyle::Engine;
 
+    // The settings every report form of the program uses: Letter paper, the
+    // finished report opens in the preview with the print dialog, the caller
+    // decides where pages break, the job is titled with the program's name.
+    void SetReportFormDefaults(TPrinterOrientation orientation, bool pageNumbers);
+
     bool Active() const { return m_active; }
     bool Recording() const { return m_recording; }
     bool OnScreen() const { return m_onScreen; }

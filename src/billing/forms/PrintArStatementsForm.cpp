@@ -27,15 +27,7 @@ TPrintArStatementsForm::TPrintArStatementsForm(const ArContext &context)
     body.setPointSize(10);
     BodyFontLbl = hidden("BodyFontLbl", body);
 
-    prn.Orientation = poPortrait;
-    prn.PaperSize = Letter;
-    prn.Preview = true;
-    prn.ShowPrintDialog = true;
-    prn.PrintPageNumbers = false;
-    prn.AutomaticPaging = false;
-    prn.ShowTotalPages = true;
-    prn.StartPercent = P6_Full;
-    prn.Title = QStringLiteral("Korvel Project Billing");
+    prn.SetReportFormDefaults(poPortrait, false);
     bindControls();
 }
 

@@ -191,16 +191,7 @@ TViewBillingsForm::TViewBillingsForm(TBillingsBy by, TKVAcctDM &kvacct, QWidget 
 
     m_sales = new TSalesDM(kvacct.KVAcctDatabase, kvacct.MultiCurrencyFlag, this);
 
-    prn.Preview = true;
-    prn.ShowPrintDialog = true;
-    prn.PrintPageNumbers = true;
-    prn.ShowTotalPages = true;
-    prn.Orientation = poPortrait;
-    prn.PaperSize = Letter;
-    prn.AutomaticPaging = false;
-    prn.ShowProgress = false;
-    prn.StartPercent = P6_Full;
-    prn.Title = QStringLiteral("Korvel Project Billing");
+    prn.SetReportFormDefaults(poPortrait, true);
 
     GridRows empty;
     QStringList fields;
