@@ -2,12 +2,12 @@
 
 #include <QLocale>
 
-QString AddNotesStamp(const QString &notes, const QDateTime &now)
+QString AddNotesStamp(const QString &notes, const QDateTime &now, const QString &lineBreak)
 {
     const QLocale c = QLocale::c();
     const QString stamp = c.toString(now.date(), QStringLiteral("dd-MMM-yyyy ddd")) + QLatin1Char(' ')
         + c.toString(now.time(), QStringLiteral("HH:mm:ss")) + QStringLiteral("  ");
     if (notes.trimmed().isEmpty())
         return stamp;
-    return notes + QStringLiteral("\n\n") + stamp;
+    return notes + lineBreak + lineBreak + stamp;
 }

@@ -3,6 +3,7 @@
 #include "platform/ui/SendKeys.h"
 
 #include "platform/ui/DataBinding.h"
+#include "setup/JobNotes.h"
 #include "setup/SetupTable.h"
 
 #include <QCheckBox>
@@ -18,12 +19,7 @@ namespace setupforms {
 
 QString withDateTimeStamp(const QString &comments, const QDateTime &now)
 {
-    const QLocale c = QLocale::c();
-    const QString stamp = c.toString(now.date(), QStringLiteral("dd-MMM-yyyy ddd")) + QLatin1Char(' ')
-        + c.toString(now.time(), QStringLiteral("HH:mm:ss")) + QStringLiteral("  ");
-    if (comments.trimmed().isEmpty())
-        return stamp;
-    return comments + QStringLiteral("\r\n\r\n") + stamp;
+    return AddNotesStamp(comments, now, QStringLiteral("\r\n"));
 }
 
 namespace {
