@@ -1,5 +1,7 @@
 #include "platform/ui/DataBinding.h"
 
+#include "Clicks.h"
+
 #include <QtTest>
 #include <QCheckBox>
 #include <QComboBox>
@@ -12,6 +14,7 @@
 #include <QTabWidget>
 #include <QTableView>
 #include <QTableWidget>
+#include <QVBoxLayout>
 
 using namespace ui;
 
@@ -70,6 +73,7 @@ private slots:
     void severalSourcesByNumber();
     void editsAndSourceStayInStep();
     void gridGetsTheSourceRows();
+    void tabbingThroughStoresNothing();
 };
 
 void TestDataBinding::bindsByTag_data()
@@ -197,6 +201,73 @@ void TestDataBinding::gridGetsTheSourceRows()
     bindControl(grid, nullptr);
     QCOMPARE(grid->model(), nullptr);
     QCOMPARE(boundSource(grid), nullptr);
+}
+
+namespace {
+// Counts what reaches the record, so a store of an unchanged value shows.
+class CountingSource : public RecordSource
+{
+public:
+    using RecordSource::RecordSource;
+    void setValue(const QString &field, const QVariant &value) override
+    {
+        stored << field;
+        RecordSource::setValue(field, value);
+    }
+    QStringList stored;
+};
+} // namespace
+
+void TestDataBinding::tabbingThroughStoresNothing()
+{
+    // A person clicks into each field and tabs on: no field was typed into,
+    // so nothing reaches the record, least of all from a read-only field
+    // (whose shown text may be formatted differently from the stored value).
+    QWidget screen;
+    auto *layout = new QVBoxLayout(&screen);
+    auto *name = new QLineEdit(&screen);
+    auto *rate = new QLineEdit(&screen);
+    auto *original = new QLineEdit(&screen);
+    auto *notes = new QPlainTextEdit(&screen);
+    original->setReadOnly(true);
+    notes->setTabChangesFocus(true);
+    for (QWidget *w : {static_cast<QWidget *>(name), static_cast<QWidget *>(rate),
+                       static_cast<QWidget *>(original), static_cast<QWidget *>(notes)})
+        layout->addWidget(w);
+    const QList<QPair<QWidget *, QString>> fields{
+        {name, "EmpName"}, {rate, "EmpRate"}, {original, "OrigRate"}, {notes, "Notes"}};
+    for (const auto &f : fields) {
+        setTag(f.first, 1);
+        setDataField(f.first, f.second);
+    }
+    Record r;
+    r.setValue("EmpName", "Dana Whitcomb");
+    r.setValue("EmpRate", 0);
+    r.setValue("OrigRate", 112.5);
+    r.setValue("Notes", "none");
+    CountingSource source(r);
+    SetDataSourceByTag(&screen, &source, 1);
+    screen.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&screen));
+
+    QVERIFY(clicks::click(name));
+    for (int i = 0; i < 4; ++i)
+        clicks::tab();
+    QVERIFY(clicks::click(original));
+    QTest::keyClicks(original, "9");
+    clicks::tab();
+    QCOMPARE(source.stored, QStringList());
+
+    // Typing is stored once, when the field is left.
+    QVERIFY(clicks::typeInto(rate, "55"));
+    QCOMPARE(source.stored, QStringList());
+    clicks::tab();
+    QCOMPARE(source.stored, QStringList{"EmpRate"});
+    QCOMPARE(source.record().value("EmpRate").toString(), QString("55"));
+    QVERIFY(clicks::click(rate));
+    clicks::tab();
+    QCOMPARE(source.stored, QStringList{"EmpRate"});
+    QCOMPARE(source.record().value("OrigRate").toDouble(), 112.5);
 }
 
 QTEST_MAIN(TestDataBinding)

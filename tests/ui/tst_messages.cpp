@@ -18,6 +18,7 @@ private slots:
     void answersFromTheQueueThenDefaults();
     void unhandledErrorIsTitledWithTheApplication();
     void realBoxGoesThroughTheModalRunner();
+    void modalRunnerOwnsLikeExec();
     void modalRunnerIsRestored();
 };
 
@@ -105,6 +106,29 @@ void TestMessages::realBoxGoesThroughTheModalRunner()
     QCOMPARE(runner.count(), 1);
     QCOMPARE(seenText, QString("You have Timers running, close anyway?"));
     QCOMPARE(defaultText, QMessageBox(QMessageBox::Question, "", "", QMessageBox::No).button(QMessageBox::No)->text());
+}
+
+void TestMessages::modalRunnerOwnsLikeExec()
+{
+    // The dialog is on screen while the runner plays the user, hidden after,
+    // and a dialog that deletes itself on close is gone when the run ends,
+    // as exec() leaves it: a caller that used it afterwards would crash here.
+    bool shownDuringRun = false;
+    ScopedModalRunner runner([&](QDialog *d) {
+        shownDuringRun = d->isVisible();
+        d->accept();
+        return d->result();
+    });
+    QPointer<QDialog> selfDeleting = new QDialog;
+    selfDeleting->setAttribute(Qt::WA_DeleteOnClose);
+    QCOMPARE(execModal(selfDeleting), int(QDialog::Accepted));
+    QVERIFY(shownDuringRun);
+    QVERIFY(selfDeleting.isNull());
+
+    QDialog kept;
+    QCOMPARE(execModal(&kept), int(QDialog::Accepted));
+    QVERIFY(!kept.isVisible());
+    QCOMPARE(kept.result(), int(QDialog::Accepted));
 }
 
 void TestMessages::modalRunnerIsRestored()

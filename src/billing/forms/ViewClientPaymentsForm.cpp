@@ -279,10 +279,10 @@ void TViewClientPaymentsForm::LinksPanelAnchorClick(const QString &anchor)
 
 void TViewClientPaymentsForm::NewPayment()
 {
-    auto *form = new TNewCltDepositForm(m_companyDb, m_ctx);
-    form->setAttribute(Qt::WA_DeleteOnClose);
-    form->ShowFor(filter(BankIdCombo));
-    form->close();
+    {
+        TNewCltDepositForm form(m_companyDb, m_ctx);
+        form.ShowFor(filter(BankIdCombo));
+    }
     RefreshPayments();
 }
 

@@ -81,12 +81,27 @@ private:
     void connectEdits()
     {
         QWidget *w = m_control;
+        // Qt sends editingFinished whenever a line edit loses the focus, edited
+        // or not: only text that differs from what the field was given is the
+        // user's, so a field tabbed through stores nothing. A read-only
+        // control only shows its field.
         if (auto *e = qobject_cast<QLineEdit *>(w))
-            connect(e, &QLineEdit::editingFinished, this, [this, e] { store(e->text()); });
+            connect(e, &QLineEdit::editingFinished, this, [this, e] {
+                if (e->isReadOnly() || e->text() == m_shown)
+                    return;
+                m_shown = e->text();
+                store(m_shown);
+            });
         else if (auto *m = qobject_cast<QPlainTextEdit *>(w))
-            connect(m, &QPlainTextEdit::textChanged, this, [this, m] { store(m->toPlainText()); });
+            connect(m, &QPlainTextEdit::textChanged, this, [this, m] {
+                if (!m->isReadOnly())
+                    store(m->toPlainText());
+            });
         else if (auto *t = qobject_cast<QTextEdit *>(w))
-            connect(t, &QTextEdit::textChanged, this, [this, t] { store(t->toPlainText()); });
+            connect(t, &QTextEdit::textChanged, this, [this, t] {
+                if (!t->isReadOnly())
+                    store(t->toPlainText());
+            });
         else if (auto *c = qobject_cast<QCheckBox *>(w))
             connect(c, &QCheckBox::toggled, this, [this](bool on) { store(on); });
         else if (auto *c = qobject_cast<QComboBox *>(w))
@@ -107,9 +122,10 @@ private:
         m_updating = true;
         QWidget *w = m_control;
         const QVariant v = m_source->value(m_field);
-        if (auto *e = qobject_cast<QLineEdit *>(w))
-            e->setText(m_source->displayText(m_field));
-        else if (auto *l = qobject_cast<QLabel *>(w))
+        if (auto *e = qobject_cast<QLineEdit *>(w)) {
+            m_shown = m_source->displayText(m_field);
+            e->setText(m_shown);
+        } else if (auto *l = qobject_cast<QLabel *>(w))
             l->setText(m_source->displayText(m_field));
         else if (auto *m = qobject_cast<QPlainTextEdit *>(w))
             m->setPlainText(v.toString());
@@ -130,6 +146,7 @@ private:
     QWidget *m_control;
     QPointer<DataSource> m_source;
     QString m_field;
+    QString m_shown; // what a line edit was last given
     bool m_updating = false;
 };
 

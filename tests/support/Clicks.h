@@ -1,0 +1,44 @@
+#pragma once
+
+#include <QPoint>
+#include <QString>
+#include <QStringList>
+
+class QAbstractItemView;
+class QLabel;
+class QWidget;
+
+// Works widgets the way a person does: by mouse clicks at the place where a
+// control or a link is drawn and by keys typed into the focused field. A
+// control that is hidden, disabled or not drawn cannot be clicked, so a test
+// that goes through here sees what a user would see. Every function returns
+// false (and the caller should QVERIFY it) when the thing cannot be reached.
+namespace clicks {
+
+// Clicks the centre of a visible, enabled widget (a button, a check box).
+bool click(QWidget *w);
+// The named child of `root`, which must exist; then click().
+bool clickChild(QWidget *root, const QString &objectName);
+
+// Where a link of a rich-text label is drawn: found by moving the mouse
+// over the label and listening to what the label reports as hovered, so a
+// link that is shown as literal markup is never found. The centre of the
+// link's area, or a null point.
+QPoint anchorPosition(QLabel *label, const QString &href);
+// Every link the label draws, in the order found (top to bottom).
+QStringList anchors(QLabel *label);
+bool clickAnchor(QLabel *label, const QString &href);
+
+// Gives the field the focus by a click, selects what it holds and types
+// `text` key by key.
+bool typeInto(QWidget *field, const QString &text);
+// Presses Tab (or Shift+Tab) on whatever has the focus.
+void tab(bool backwards = false);
+// The widget that has the keyboard focus in the application.
+QWidget *focused();
+
+// Clicks (or double-clicks) the centre of a grid cell, scrolling it into view.
+bool clickCell(QAbstractItemView *view, int row, int column);
+bool doubleClickCell(QAbstractItemView *view, int row, int column);
+
+} // namespace clicks
