@@ -18,7 +18,7 @@ const RecapStatement &clientStatement()
                        "Sum(TimeLog.AmtBilled) AS AmtBilled FROM TimeLog "
                        "LEFT JOIN Clients ON TimeLog.CltId = Clients.ID "),
         QStringLiteral(" ORDER BY Clients.CltName, TimeLog.CltId, TimeLog.LogDate;"),
-        QStringLiteral(" GROUP BY Clients.CltName, TimeLog.LogDate "
+        QStringLiteral(" GROUP BY TimeLog.CltId, TimeLog.LogDate "
                        "ORDER BY Clients.CltName, TimeLog.CltId, TimeLog.LogDate;"),
         QStringLiteral("CltId"),
         QStringLiteral("CltName")};

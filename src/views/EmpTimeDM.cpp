@@ -18,7 +18,7 @@ const RecapStatement &employeeStatement()
                        "Sum(TimeLog.NoHoursBilled) AS NoHoursBilled, Sum(TimeLog.AmtBilled) AS AmtBilled "
                        "FROM TimeLog LEFT JOIN Employee ON TimeLog.EmpId = Employee.ID "),
         QStringLiteral(" ORDER BY Employee.EmpName, TimeLog.EmpId, TimeLog.LogDate;"),
-        QStringLiteral(" GROUP BY Employee.EmpName, TimeLog.LogDate "
+        QStringLiteral(" GROUP BY TimeLog.EmpId, TimeLog.LogDate "
                        "ORDER BY Employee.EmpName, TimeLog.EmpId, TimeLog.LogDate;"),
         QStringLiteral("EmpId"),
         QStringLiteral("EmpName")};

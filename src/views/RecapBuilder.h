@@ -15,7 +15,7 @@ namespace db { class Database; }
 struct RecapStatement
 {
     QString multiSelect;      // one row per time log
-    QString singleSelect;     // the engine sums per name and day
+    QString singleSelect;     // the engine sums per id and day
     QString multiOrder;
     QString singleGroupOrder;
     QString idField;          // "CltId"

@@ -1,7 +1,6 @@
 #include "views/ViewsDM.h"
 
 #include "app/KVAcctDM.h"
-#include "billing/ArRptDM.h"
 #include "platform/db/Database.h"
 
 #include <QHash>
@@ -33,16 +32,27 @@ Sums timeSums(db::Database &db, const AcctContext &ctx, bool billed, QDate from,
     return sums;
 }
 
-// The current balances of the open items, each at the rate stored with it.
+// The current balances of every open item, a settled one included, so a
+// client with open items shows a balance even when they come to nothing.
+// Multi-currency, each item counts at the rate stored with it, rounded before
+// it is summed: items alike in balance and rate are converted once and
+// counted.
 Sums arSums(db::Database &db, const AcctContext &ctx)
 {
-    BillingContext billing;
-    billing.multiCurrency = ctx.multiCurrency;
-    billing.baseCurrencyId = ctx.baseCurrencyId;
-    TArRptDM ar(db, billing);
     Sums sums;
-    for (const Record &r : ar.OpenSummaryArQry())
-        sums[r.id(QStringLiteral("CltId"))] += r.money(QStringLiteral("CvtBalance"));
+    if (!ctx.multiCurrency) {
+        for (const Record &r :
+             db.query(QStringLiteral("SELECT CltId, SUM(Balance) AS ArBalance FROM ArOpen GROUP BY CltId")))
+            sums[r.id(QStringLiteral("CltId"))] = r.money(QStringLiteral("ArBalance"));
+        return sums;
+    }
+    for (const Record &r : db.query(QStringLiteral("SELECT CltId, Balance, ExchangeRate, COUNT(*) AS Items "
+                                                   "FROM ArOpen GROUP BY CltId, Balance, ExchangeRate"))) {
+        const Money item = ctx.convert(r.money(QStringLiteral("Balance")), true,
+                                       r.real(QStringLiteral("ExchangeRate")), 0, ConvertUnbilledAt::StoredRate)
+                               .amount;
+        sums[r.id(QStringLiteral("CltId"))] += Money::fromRaw(item.raw() * r.integer(QStringLiteral("Items")));
+    }
     return sums;
 }
 } // namespace

@@ -22,6 +22,9 @@ private slots:
     void multiCurrencyConvertsEachItem_data();
     void multiCurrencyConvertsEachItem();
     void unsetBilledMarkCountsAsUnbilled();
+    void openItemsComingToNothingShowZero_data();
+    void openItemsComingToNothingShowZero();
+    void ratesAreRealNumbers();
     void noClientsLeavesOnlyTheTotal();
 
 private:
@@ -61,6 +64,7 @@ void TestHomeViewDM::cleanup()
     db().exec("DELETE FROM TimeLog WHERE LogDate >= '2030-01-01'");
     db().exec("DELETE FROM ArOpen WHERE TransDate >= '2030-01-01'");
     db().exec("DELETE FROM Clients WHERE ID > 800");
+    db().exec("DELETE FROM Currency WHERE ID > 800");
 }
 
 void TestHomeViewDM::sampleFiguresPerClient_data()
@@ -214,6 +218,68 @@ void TestHomeViewDM::unsetBilledMarkCountsAsUnbilled()
     db().exec("UPDATE TimeLog SET Billed = 0 WHERE ID = ?", {id});
     QCOMPARE(after, before);
     QVERIFY(before != Money());
+}
+
+void TestHomeViewDM::openItemsComingToNothingShowZero_data()
+{
+    QTest::addColumn<bool>("multi");
+    QTest::addColumn<QList<qint64>>("balances");
+    QTest::addColumn<bool>("empty");
+    for (const bool multi : {false, true}) {
+        const char *kind = multi ? "multi-currency" : "single currency";
+        QTest::addRow("%s: a settled item", kind) << multi << QList<qint64>{0} << false;
+        QTest::addRow("%s: invoice and credit", kind) << multi << QList<qint64>{1250000, -1250000} << false;
+        QTest::addRow("%s: no open items", kind) << multi << QList<qint64>{} << true;
+    }
+}
+
+// A client with open items shows their balance even when it is nothing; only
+// a client without any keeps the field empty.
+void TestHomeViewDM::openItemsComingToNothingShowZero()
+{
+    QFETCH(bool, multi);
+    QFETCH(QList<qint64>, balances);
+    QFETCH(bool, empty);
+    const int c = client("Zeta Settled Co");
+    for (qint64 b : balances)
+        db().exec("INSERT INTO ArOpen (CltId, TransDate, TypeTrans, DocNo, Amt, Balance, CurrencyId, ExchangeRate) "
+                  "VALUES (?, '2031-03-05', 1, '009998', ?, ?, 1, 1.0)",
+                  {c, b == 0 ? 500000 : b, b});
+    TViewsDM dm(db(), context(multi));
+    dm.BuildClientHomeView(true, QDate(2031, 3, 1), QDate(2031, 3, 31));
+    const Record r = dm.CltHomeMem.at(row(dm, c));
+    QCOMPARE(r.isNull("ArBalance"), empty);
+    QCOMPARE(r.money("ArBalance"), Money());
+    // The sample's own balances are untouched: the total is theirs.
+    QCOMPARE(dm.CltHomeMem.at(dm.CltHomeMem.count() - 1).money("ArBalance"), Money::fromRaw(20796500));
+}
+
+// Exchange rates are read as the real numbers they are, from the currency
+// table and from each item: 1,000.00 at 1.234567 is 1,234.57, where a rate
+// cut to four decimals would give 1,234.60.
+void TestHomeViewDM::ratesAreRealNumbers()
+{
+    db().exec("INSERT INTO Currency (ID, Descr, Symbol, ExchangeRate) VALUES (870, 'Six Places', 'SIX', 1.234567)");
+    m_kv->LoadCurrencyMem();
+    const AcctContext ctx = context(true);
+    db().exec("DELETE FROM Currency WHERE ID = 870");
+    m_kv->LoadCurrencyMem();
+    const int c = client("Zeta Rate Co");
+    const auto log = [&](bool billed, double rate) {
+        db().exec("INSERT INTO TimeLog (EmpId, CltId, JobId, LogDate, AmtBilled, Billed, BillingCurrencyId, "
+                  "BillingExchangeRate) VALUES (1, ?, 0, '2031-03-05', 10000000, ?, 870, ?)",
+                  {c, billed, rate});
+    };
+    log(false, 1.0);      // at the currency's rate today
+    log(true, 1.234567);  // at the rate stored when billed
+    db().exec("INSERT INTO ArOpen (CltId, TransDate, TypeTrans, DocNo, Amt, Balance, CurrencyId, ExchangeRate) "
+              "VALUES (?, '2031-03-05', 1, '009997', 10000000, 10000000, 870, 1.234567)",
+              {c});
+    TViewsDM dm(db(), ctx);
+    dm.BuildClientHomeView(false, QDate(2031, 3, 1), QDate(2031, 3, 31));
+    const Record r = dm.CltHomeMem.at(row(dm, c));
+    for (const char *f : {"WipAmt", "AmtBilled", "ArBalance"})
+        QCOMPARE(r.money(f), Money::fromRaw(12345700));
 }
 
 void TestHomeViewDM::noClientsLeavesOnlyTheTotal()

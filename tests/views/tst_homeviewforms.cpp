@@ -1,3 +1,4 @@
+#include "LinkClick.h"
 #include "TestEnv.h"
 #include "app/FirstCompany.h"
 #include "app/KVAcctDM.h"
@@ -29,6 +30,8 @@ private slots:
     void viewShowsClientsAndBoldTotal_data();
     void viewShowsClientsAndBoldTotal();
     void leavingADateRebuilds();
+    void refreshShowsWhatOthersWrote_data();
+    void refreshShowsWhatOthersWrote();
 
 private:
     static void activate(QWidget *w)
@@ -122,7 +125,8 @@ void TestHomeViewForms::viewShowsClientsAndBoldTotal()
 
     view->FromDateEdit->setDate(QDate(2008, 8, 1));
     view->ThruDateEdit->setDate(QDate(2008, 12, 31));
-    view->AdvPanel1AnchorClick("refresh");
+    activate(view.get());
+    QVERIFY(clickLink(view->AdvPanel1, "refresh"));
     const int clients = m_kv->KVAcctDatabase.db().scalar("SELECT COUNT(*) FROM Clients").toInt();
     QCOMPARE(view->RowCount(), clients + 2);
     const auto rowOf = [&](const QString &name) {
@@ -179,6 +183,52 @@ void TestHomeViewForms::leavingADateRebuilds()
     // "+" moves the date one day without a rebuild until the edit is left.
     QTest::keyClick(view->FromDateEdit, '+');
     QCOMPARE(view->FromDateEdit->date(), QDate(2008, 8, 2));
+}
+
+void TestHomeViewForms::refreshShowsWhatOthersWrote_data()
+{
+    QTest::addColumn<bool>("multi");
+    QTest::addColumn<QStringList>("cells");
+    QTest::newRow("whole units") << false << QStringList{"100", "", "0"};
+    const QString base = m_kv->BaseCurrencySymbol;
+    QTest::newRow("base currency template")
+        << true
+        << QStringList{FormatAmount(base, Money::fromUnits(100)), FormatAmount(base, Money()),
+                       FormatAmount(base, Money())};
+}
+
+// A client, its unbilled time and a settled open item written through
+// another connection show after "Refresh"; the settled balance reads 0.
+void TestHomeViewForms::refreshShowsWhatOthersWrote()
+{
+    QFETCH(bool, multi);
+    QFETCH(QStringList, cells);
+    std::unique_ptr<TClientHomeView> view;
+    if (multi)
+        view = std::make_unique<TClientHomeViewWithCurrencyForm>(*m_kv);
+    else
+        view = std::make_unique<TClientHomeViewForm>(*m_kv);
+    view->setAttribute(Qt::WA_DeleteOnClose, false);
+    activate(view.get());
+    const int rows = view->RowCount();
+    {
+        auto other = db::Database::open(m_kv->KVAcctDatabase.db().fileName());
+        other->exec("INSERT INTO Clients (ID, CltName, Active) VALUES (901, 'Zeta Settled Co', 1)");
+        other->exec("INSERT INTO TimeLog (EmpId, CltId, JobId, LogDate, AmtBilled, Billed, BillingCurrencyId, "
+                    "BillingExchangeRate) VALUES (1, 901, 0, '2031-03-05', 1000000, 0, 1, 1.0)");
+        other->exec("INSERT INTO ArOpen (CltId, TransDate, TypeTrans, DocNo, Amt, Balance, CurrencyId, "
+                    "ExchangeRate) VALUES (901, '2031-03-05', 1, '009998', 500000, 0, 1, 1.0)");
+    }
+    const bool clicked = clickLink(view->AdvPanel1, "refresh");
+    db::Database &db = m_kv->KVAcctDatabase.db();
+    db.exec("DELETE FROM TimeLog WHERE CltId = 901");
+    db.exec("DELETE FROM ArOpen WHERE CltId = 901");
+    db.exec("DELETE FROM Clients WHERE ID = 901");
+    QVERIFY(clicked);
+    QCOMPARE(view->RowCount(), rows + 1);
+    const int z = view->RowCount() - 2; // last by name, before the total
+    QCOMPARE(view->CellText(z, 0), QString("Zeta Settled Co"));
+    QCOMPARE((QStringList{view->CellText(z, 1), view->CellText(z, 2), view->CellText(z, 3)}), cells);
 }
 
 QTEST_MAIN(TestHomeViewForms)

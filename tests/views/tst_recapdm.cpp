@@ -27,8 +27,8 @@ private slots:
     void emptyRangeLeavesBothTablesEmpty();
     void convertedAmount_data();
     void convertedAmount();
-    void sameNamedClients_data();
-    void sameNamedClients();
+    void sameNamedClientsAndEmployees_data();
+    void sameNamedClientsAndEmployees();
     void employeeRecapAgreesWithDailyCompanyRows();
     void dailyRecapHasEveryDayOfEveryEmployee();
 
@@ -74,7 +74,7 @@ void TestRecapDM::initTestCase()
 
 void TestRecapDM::cleanup()
 {
-    db().exec("DELETE FROM TimeLog WHERE LogDate >= '2030-01-01'");
+    db().exec("DELETE FROM TimeLog WHERE LogDate >= '2030-01-01' OR CltId > 800 OR EmpId > 800");
     db().exec("DELETE FROM Clients WHERE ID > 800");
     db().exec("DELETE FROM Employee WHERE ID > 800");
 }
@@ -213,12 +213,25 @@ void TestRecapDM::convertedAmount_data()
     QTest::addColumn<bool>("multi");
     QTest::addColumn<bool>("billed");
     QTest::addColumn<int>("currencyId");
+    QTest::addColumn<qint64>("amount");
+    QTest::addColumn<double>("rateNow");
+    QTest::addColumn<double>("storedRate");
     QTest::addColumn<qint64>("expected"); // ten-thousandths
     // 100.00 in a currency whose rate is 1.25 now and was 1.20 when stored.
-    QTest::newRow("single currency, as read") << false << false << 77 << qint64(1000000);
-    QTest::newRow("unbilled at today's rate") << true << false << 77 << qint64(1250000);
-    QTest::newRow("billed at the stored rate") << true << true << 77 << qint64(1200000);
-    QTest::newRow("currency gone: stored rate") << true << false << 78 << qint64(1200000);
+    QTest::newRow("single currency, as read") << false << false << 77 << qint64(1000000) << 1.25 << 1.20
+                                              << qint64(1000000);
+    QTest::newRow("unbilled at today's rate") << true << false << 77 << qint64(1000000) << 1.25 << 1.20
+                                              << qint64(1250000);
+    QTest::newRow("billed at the stored rate") << true << true << 77 << qint64(1000000) << 1.25 << 1.20
+                                               << qint64(1200000);
+    QTest::newRow("currency gone: stored rate") << true << false << 78 << qint64(1000000) << 1.25 << 1.20
+                                                << qint64(1200000);
+    // Rates are real numbers: 1,000.00 at 1.234567 is 1,234.57, where a
+    // rate cut to four decimals (1.2346) would give 1,234.60.
+    QTest::newRow("today's rate of six decimals") << true << false << 77 << qint64(10000000) << 1.234567 << 1.0
+                                                  << qint64(12345700);
+    QTest::newRow("stored rate of six decimals") << true << true << 77 << qint64(10000000) << 1.0 << 1.234567
+                                                 << qint64(12345700);
 }
 
 void TestRecapDM::convertedAmount()
@@ -226,41 +239,95 @@ void TestRecapDM::convertedAmount()
     QFETCH(bool, multi);
     QFETCH(bool, billed);
     QFETCH(int, currencyId);
+    QFETCH(qint64, amount);
+    QFETCH(double, rateNow);
+    QFETCH(double, storedRate);
     QFETCH(qint64, expected);
     AcctContext ctx = context(multi);
-    ctx.currencies.append({77, "Test Dollar", "TSD", 1.25, "T$%"});
-    timeLog(client("Converted"), day(10), 1, 1000000, 1, billed, currencyId, 1.20);
+    ctx.currencies.append({77, "Test Dollar", "TSD", rateNow, "T$%"});
+    timeLog(client("Converted"), day(10), 1, amount, 1, billed, currencyId, storedRate);
     TCltTimeDM dm(db(), ctx);
     dm.BuildClientRecap(false, day(1), day(31));
     QCOMPARE(dm.CltRecapMem.count(), 1);
     QCOMPARE(dm.CltRecapMem.at(0).money("AmtYtd"), Money::fromRaw(expected));
     QCOMPARE(dm.CltRecapMem.at(0).text("AmtYtdStr"),
              FormatAmount(multi ? ctx.baseCurrencySymbol : QString(), Money::fromRaw(expected)));
+    TEmpTimeDM emp(db(), ctx);
+    emp.BuildDayRecap(day(10), day(10));
+    QCOMPARE(emp.DayRecapMem.at(emp.DayRecapMem.count() - 1).money("AmtBilled"), Money::fromRaw(expected));
 }
 
-void TestRecapDM::sameNamedClients_data()
+void TestRecapDM::sameNamedClientsAndEmployees_data()
 {
     QTest::addColumn<bool>("multi");
-    QTest::addColumn<int>("rows");
-    // The single-currency statement sums per name and day.
-    QTest::newRow("single currency: one line") << false << 1;
-    QTest::newRow("multi-currency: kept apart") << true << 2;
+    QTest::newRow("single currency") << false;
+    QTest::newRow("multi-currency") << true;
 }
 
-void TestRecapDM::sameNamedClients()
+// A second "Bluewater Printing" and a second "Dana Whitcomb" working on the
+// days the sample ones worked: each keeps its own line and its own day rows.
+void TestRecapDM::sameNamedClientsAndEmployees()
 {
     QFETCH(bool, multi);
-    QFETCH(int, rows);
-    timeLog(client("Twin"), day(5), 1, 10000);
-    timeLog(client("Twin"), day(5), 2, 20000);
-    TCltTimeDM dm(db(), context(multi));
-    dm.BuildClientRecap(false, day(1), day(31));
-    QCOMPARE(dm.CltRecapMem.count(), rows);
-    double hours = 0;
-    for (const Record &r : dm.CltRecapMem)
-        hours += r.real("HoursYtd");
-    QCOMPARE(hours, 3.0);
-    QCOMPARE(dm.CltRecapTotalMem.at(0).money("AmtYtd"), Money::fromRaw(30000));
+    const QDate from(2008, 8, 1), thru(2008, 12, 31);
+    db().exec("INSERT INTO Clients (ID, CltName, Active) VALUES (901, 'Bluewater Printing', 1)");
+    db().exec("INSERT INTO Employee (ID, EmpName, Active) VALUES (902, 'Dana Whitcomb', 1)");
+    const RecordSet cltDays = db().query("SELECT DISTINCT LogDate FROM TimeLog WHERE CltId = 5 ORDER BY LogDate");
+    const RecordSet empDays = db().query("SELECT DISTINCT LogDate FROM TimeLog WHERE EmpId = 1 ORDER BY LogDate");
+    QVERIFY(cltDays.size() >= 2 && empDays.size() >= 2);
+    for (int i = 0; i < 2; ++i) {
+        timeLog(901, cltDays[i].date("LogDate"), 1.5, 750000, 2);
+        timeLog(3, empDays[i].date("LogDate"), 0.25, 12500, 902);
+    }
+    timeLog(901, thru, 2, 1000000, 902); // the other two together, on a day of their own
+
+    // The lines of one name, in id order, against the time logs summed per id.
+    const auto check = [&](const db::MemTable &recap, const QString &nameField, const QString &name,
+                           const QString &idColumn) {
+        const RecordSet expected =
+            db().query(QString("SELECT %1 AS Id, SUM(NoHoursBilled) AS Hours, SUM(AmtBilled) AS Amt, "
+                               "TOTAL(CASE WHEN LogDate = ? THEN NoHoursBilled END) AS Today FROM TimeLog "
+                               "WHERE LogDate BETWEEN ? AND ? AND %1 IN (SELECT ID FROM %2 WHERE %3 = ?) "
+                               "GROUP BY %1 ORDER BY %1")
+                           .arg(idColumn, idColumn == "CltId" ? "Clients" : "Employee", nameField),
+                       {thru.toString(Qt::ISODate), from.toString(Qt::ISODate), thru.toString(Qt::ISODate),
+                        name});
+        QCOMPARE(expected.size(), 2);
+        QVector<Record> lines;
+        for (const Record &r : recap)
+            if (r.text(nameField) == name)
+                lines << r;
+        QCOMPARE(lines.size(), 2);
+        for (int i = 0; i < 2; ++i) {
+            QVERIFY2(qAbs(lines[i].real("HoursYtd") - expected[i].real("Hours")) < 1e-9, qPrintable(name));
+            QCOMPARE(lines[i].money("AmtYtd"), expected[i].money("Amt"));
+            QVERIFY2(qAbs(lines[i].real("HoursToday") - expected[i].real("Today")) < 1e-9, qPrintable(name));
+        }
+    };
+    TCltTimeDM clients(db(), context(multi));
+    clients.BuildClientRecap(true, from, thru);
+    check(clients.CltRecapMem, "CltName", "Bluewater Printing", "CltId");
+    TEmpTimeDM employees(db(), context(multi));
+    employees.BuildEmployeeRecap(true, from, thru);
+    check(employees.EmpRecapMem, "EmpName", "Dana Whitcomb", "EmpId");
+
+    // Every day row of both employees holds that employee's own time.
+    employees.BuildDayRecap(from, thru);
+    int checked = 0;
+    for (const Record &r : employees.DayRecapMem) {
+        const int emp = r.id("EmpId");
+        if (emp != 1 && emp != 902)
+            continue;
+        QCOMPARE(r.text("EmpName"), QString("Dana Whitcomb"));
+        const Record day = *db().queryOne("SELECT TOTAL(NoHoursBilled) AS Hours, TOTAL(AmtBilled) AS Amt "
+                                          "FROM TimeLog WHERE EmpId = ? AND LogDate = ?",
+                                          {emp, r.date("LogDate").toString(Qt::ISODate)});
+        QVERIFY2(qAbs(r.real("NoHoursBilled") - day.real("Hours")) < 1e-9,
+                 qPrintable(r.date("LogDate").toString(Qt::ISODate)));
+        QCOMPARE(r.money("AmtBilled"), Money::fromRaw(qint64(day.real("Amt"))));
+        ++checked;
+    }
+    QCOMPARE(checked, 2 * int(from.daysTo(thru) + 1));
 }
 
 void TestRecapDM::employeeRecapAgreesWithDailyCompanyRows()

@@ -1,3 +1,4 @@
+#include "LinkClick.h"
 #include "TestEnv.h"
 #include "app/FirstCompany.h"
 #include "app/KVAcctDM.h"
@@ -34,9 +35,10 @@ private slots:
     void viewShowsHeadingsRowsAndBoldTotal();
     void multiCurrencyMarksTheBillingsColumns();
     void datesStepAndReload();
+    void employeeRecapRefreshRereads();
     void printedRecapHasItsLinesAndTotals_data();
     void printedRecapHasItsLinesAndTotals();
-    void dailyRecapGroupsAndRebuildsOnlyOnNewDates();
+    void dailyRecapGroupsAndRefreshRereads();
 
 private:
     db::Database &db() { return m_kv->KVAcctDatabase.db(); }
@@ -157,6 +159,31 @@ void TestRecapForms::datesStepAndReload()
     QCOMPARE(view->RowCount(), 2); // Thru before From: headings only
 }
 
+// Time logged meanwhile through another connection shows after "Refresh",
+// with the dates unchanged.
+void TestRecapForms::employeeRecapRefreshRereads()
+{
+    std::unique_ptr<TRecapView> view(makeView(true));
+    activate(view.get());
+    setRange(view.get(), QDate(2008, 12, 1), QDate(2008, 12, 31));
+    const int last = view->RowCount() - 1;
+    TEmpTimeDM dm(*m_kv);
+    dm.BuildEmployeeRecap(true, QDate(2008, 12, 1), QDate(2008, 12, 31));
+    const Money before = dm.EmpRecapTotalMem.at(0).money("AmtYtd");
+    QCOMPARE(view->CellText(last, 6), FormatAmount(QString(), before));
+    {
+        auto other = db::Database::open(db().fileName());
+        other->exec("INSERT INTO TimeLog (EmpId, CltId, LogDate, NoHoursBilled, AmtBilled, BillingCurrencyId, "
+                    "BillingExchangeRate) VALUES (1, 1, '2008-12-31', 1.5, 990000, 1, 1.0)");
+    }
+    QVERIFY(clickLink(view->AdvPanel1, "refresh"));
+    db().exec("DELETE FROM TimeLog WHERE AmtBilled = 990000");
+    QCOMPARE(view->RowCount(), last + 1);
+    QCOMPARE(view->CellText(last, 6), FormatAmount(QString(), before + Money::fromUnits(99)));
+    QCOMPARE(view->CellText(last, 4), FormatAmount(QString(), dm.EmpRecapTotalMem.at(0).money("AmtToday")
+                                                                   + Money::fromUnits(99)));
+}
+
 void TestRecapForms::printedRecapHasItsLinesAndTotals_data()
 {
     QTest::addColumn<bool>("employee");
@@ -192,7 +219,7 @@ void TestRecapForms::printedRecapHasItsLinesAndTotals()
     QVERIFY(texts.filter("** Denotes Local Currency (").size() == 1);
 }
 
-void TestRecapForms::dailyRecapGroupsAndRebuildsOnlyOnNewDates()
+void TestRecapForms::dailyRecapGroupsAndRefreshRereads()
 {
     TEmployeeDayRecapViewForm view(*m_kv);
     activate(&view);
@@ -222,16 +249,34 @@ void TestRecapForms::dailyRecapGroupsAndRebuildsOnlyOnNewDates()
     QCOMPARE(text(companyTotals, 3), dm.EmpRecapTotalMem.at(0).text("AmtYtdStr"));
     QVERIFY(text(32, 0).startsWith("Totals for "));
 
-    // New time with the dates unchanged: Refresh keeps the old figures.
-    db().exec("INSERT INTO TimeLog (EmpId, CltId, LogDate, NoHoursBilled, AmtBilled, BillingCurrencyId, "
-              "BillingExchangeRate) VALUES (1, 1, '2008-12-15', 1, 990000, 1, 1.0)");
-    const QString before = text(companyTotals, 3);
-    view.AdvPanel1AnchorClick("refresh");
-    QCOMPARE(text(companyTotals, 3), before);
-    range(QDate(2008, 12, 2), QDate(2008, 12, 31));
-    range(QDate(2008, 12, 1), QDate(2008, 12, 31));
-    QVERIFY(text(companyTotals, 3) != before);
+    // Time logged meanwhile through another connection: "Refresh" shows it
+    // with the dates unchanged.
+    {
+        auto other = db::Database::open(db().fileName());
+        other->exec("INSERT INTO TimeLog (EmpId, CltId, LogDate, NoHoursBilled, AmtBilled, BillingCurrencyId, "
+                    "BillingExchangeRate) VALUES (1, 1, '2008-12-15', 1, 990000, 1, 1.0)");
+    }
+    QVERIFY(clickLink(view.AdvPanel1, "refresh"));
+    QCOMPARE(view.DataGrid->rowCount(), 1 + (employees + 1) * 33);
+    QCOMPARE(text(companyTotals, 3), FormatAmount(m_kv->BaseCurrencySymbol,
+                                                  dm.EmpRecapTotalMem.at(0).money("AmtYtd") + Money::fromUnits(99)));
+    const int dec15 = companyFirst + 14;
+    QCOMPARE(text(dec15, 1), QString("15-Dec-2008 Mon"));
+    QCOMPARE(text(dec15, 2),
+             FormatRealMask(db().scalar("SELECT SUM(NoHoursBilled) FROM TimeLog WHERE LogDate = '2008-12-15'")
+                                .toDouble(),
+                            "##,###,##0.00"));
     db().exec("DELETE FROM TimeLog WHERE AmtBilled = 990000");
+
+    // A date changed in the edit, which keeps the focus: "Refresh" builds
+    // for the dates on screen.
+    view.FromDateEdit->setFocus();
+    view.FromDateEdit->setCurrentSection(QDateTimeEdit::DaySection);
+    QTest::keyClick(view.FromDateEdit, Qt::Key_Up);
+    QCOMPARE(view.FromDateEdit->date(), QDate(2008, 12, 2));
+    QVERIFY(clickLink(view.AdvPanel1, "refresh"));
+    QCOMPARE(text(1, 1), QString("02-Dec-2008 Tue"));
+    QCOMPARE(view.DataGrid->rowCount(), 1 + (employees + 1) * 32);
 
     range(QDate(2008, 12, 31), QDate(2008, 12, 1));
     QCOMPARE(view.DataGrid->rowCount(), 1);

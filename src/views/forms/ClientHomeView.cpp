@@ -6,7 +6,6 @@
 #include "platform/ui/SendKeys.h"
 #include "views/ViewsDM.h"
 
-#include <QDateEdit>
 #include <QTableView>
 
 namespace {
@@ -28,10 +27,6 @@ TClientHomeView::TClientHomeView(TKVAcctDM &kvacct, Measures measures, QWidget *
     : TRecordGridView(kvacct, homeFrame(), measures.rowHeight, parent)
 {
     m_dm = new TViewsDM(kvacct, this);
-    // The edits write through to the parameters as they change, so
-    // "Refresh" builds for the dates on screen.
-    connect(FromDateEdit, &QDateEdit::dateChanged, this, [this] { datesToParams(); });
-    connect(ThruDateEdit, &QDateEdit::dateChanged, this, [this] { datesToParams(); });
 
     QVector<db::GridColumn> cols;
     cols << db::GridColumn(QStringLiteral("CltName"), QStringLiteral("Clients"));

@@ -91,6 +91,11 @@ TDateRangeView::TDateRangeView(TKVAcctDM &kvacct, const Frame &frame, QWidget *p
     dateRow(0, Label6, QStringLiteral("From:"), "Label6", FromDateEdit, FromDateBtn, "FromDate");
     dateRow(3, Label2, QStringLiteral("Thru:"), "Label2", ThruDateEdit, ThruDateBtn, "ThruDate");
     grid->setColumnStretch(6, 1);
+    // The edits write through to the parameters as they change, so a link
+    // ("Refresh", "Print") clicked while an edit keeps the focus works on
+    // the dates on screen; only leaving an edit reloads.
+    connect(FromDateEdit, &QDateEdit::dateChanged, this, [this] { datesToParams(); });
+    connect(ThruDateEdit, &QDateEdit::dateChanged, this, [this] { datesToParams(); });
     connect(FromDateBtn, &QToolButton::clicked, this, [this] { pickDate(FromDateEdit); });
     connect(ThruDateBtn, &QToolButton::clicked, this, [this] { pickDate(ThruDateEdit); });
     m_layout->addWidget(criteria);

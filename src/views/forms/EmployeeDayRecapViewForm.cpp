@@ -57,16 +57,22 @@ void TEmployeeDayRecapViewForm::setCell(int row, int col, const QString &text, Q
     DataGrid->setItem(row, col, item);
 }
 
+void TEmployeeDayRecapViewForm::reloadForDates()
+{
+    if (FromDate() != m_lastFrom || ThruDate() != m_lastThru)
+        LoadDayRecap();
+}
+
 void TEmployeeDayRecapViewForm::LoadDayRecap()
 {
     const QDate from = FromDate();
     const QDate thru = ThruDate();
-    if (from == m_lastFrom && thru == m_lastThru)
-        return;
-    m_lastFrom = from;
-    m_lastThru = thru;
     ui::BusyCursor busy;
     m_dm->BuildDayRecap(from, thru);
+    // Remembered only once built, so a failed build is tried again when the
+    // edit is next left.
+    m_lastFrom = from;
+    m_lastThru = thru;
 
     const QString symbol = m_kvacct.BaseCurrencySymbol;
     for (int r = 1; r < DataGrid->rowCount(); ++r)

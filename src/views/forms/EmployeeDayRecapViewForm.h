@@ -6,8 +6,9 @@ class QTableWidget;
 class TEmpTimeDM;
 
 // Every employee's hours and billings per day of the range with a totals
-// line each, then the same for the whole company. Rebuilt only when the
-// dates changed since the last build.
+// line each, then the same for the whole company. "Refresh" always rereads
+// the time logs; leaving a date edit or picking a date rebuilds only when the
+// dates changed since the last build, as the grid can be long.
 class TEmployeeDayRecapViewForm : public TDateRangeView
 {
     Q_OBJECT
@@ -19,11 +20,12 @@ public:
     QTableWidget *DataGrid;
 
     TEmpTimeDM *EmpTimeDM() const { return m_dm; }
+    // Rereads the time logs for the dates now in the parameters.
     void LoadDayRecap();
     void AdvPanel1AnchorClick(const QString &anchor) override;
 
 protected:
-    void reloadForDates() override { LoadDayRecap(); }
+    void reloadForDates() override;
 
 private:
     void setCell(int row, int col, const QString &text, Qt::Alignment align = Qt::AlignLeft);
