@@ -1,4 +1,4 @@
-#include "LinkClick.h"
+#include "Clicks.h"
 #include "TestEnv.h"
 #include "app/FirstCompany.h"
 #include "app/KVAcctDM.h"
@@ -126,7 +126,7 @@ void TestHomeViewForms::viewShowsClientsAndBoldTotal()
     view->FromDateEdit->setDate(QDate(2008, 8, 1));
     view->ThruDateEdit->setDate(QDate(2008, 12, 31));
     activate(view.get());
-    QVERIFY(clickLink(view->AdvPanel1, "refresh"));
+    QVERIFY(clicks::clickAnchor(view->AdvPanel1, "refresh"));
     const int clients = m_kv->KVAcctDatabase.db().scalar("SELECT COUNT(*) FROM Clients").toInt();
     QCOMPARE(view->RowCount(), clients + 2);
     const auto rowOf = [&](const QString &name) {
@@ -219,7 +219,7 @@ void TestHomeViewForms::refreshShowsWhatOthersWrote()
         other->exec("INSERT INTO ArOpen (CltId, TransDate, TypeTrans, DocNo, Amt, Balance, CurrencyId, "
                     "ExchangeRate) VALUES (901, '2031-03-05', 1, '009998', 500000, 0, 1, 1.0)");
     }
-    const bool clicked = clickLink(view->AdvPanel1, "refresh");
+    const bool clicked = clicks::clickAnchor(view->AdvPanel1, "refresh");
     db::Database &db = m_kv->KVAcctDatabase.db();
     db.exec("DELETE FROM TimeLog WHERE CltId = 901");
     db.exec("DELETE FROM ArOpen WHERE CltId = 901");

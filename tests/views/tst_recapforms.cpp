@@ -1,4 +1,4 @@
-#include "LinkClick.h"
+#include "Clicks.h"
 #include "TestEnv.h"
 #include "app/FirstCompany.h"
 #include "app/KVAcctDM.h"
@@ -176,7 +176,7 @@ void TestRecapForms::employeeRecapRefreshRereads()
         other->exec("INSERT INTO TimeLog (EmpId, CltId, LogDate, NoHoursBilled, AmtBilled, BillingCurrencyId, "
                     "BillingExchangeRate) VALUES (1, 1, '2008-12-31', 1.5, 990000, 1, 1.0)");
     }
-    QVERIFY(clickLink(view->AdvPanel1, "refresh"));
+    QVERIFY(clicks::clickAnchor(view->AdvPanel1, "refresh"));
     db().exec("DELETE FROM TimeLog WHERE AmtBilled = 990000");
     QCOMPARE(view->RowCount(), last + 1);
     QCOMPARE(view->CellText(last, 6), FormatAmount(QString(), before + Money::fromUnits(99)));
@@ -256,7 +256,7 @@ void TestRecapForms::dailyRecapGroupsAndRefreshRereads()
         other->exec("INSERT INTO TimeLog (EmpId, CltId, LogDate, NoHoursBilled, AmtBilled, BillingCurrencyId, "
                     "BillingExchangeRate) VALUES (1, 1, '2008-12-15', 1, 990000, 1, 1.0)");
     }
-    QVERIFY(clickLink(view.AdvPanel1, "refresh"));
+    QVERIFY(clicks::clickAnchor(view.AdvPanel1, "refresh"));
     QCOMPARE(view.DataGrid->rowCount(), 1 + (employees + 1) * 33);
     QCOMPARE(text(companyTotals, 3), FormatAmount(m_kv->BaseCurrencySymbol,
                                                   dm.EmpRecapTotalMem.at(0).money("AmtYtd") + Money::fromUnits(99)));
@@ -274,7 +274,7 @@ void TestRecapForms::dailyRecapGroupsAndRefreshRereads()
     view.FromDateEdit->setCurrentSection(QDateTimeEdit::DaySection);
     QTest::keyClick(view.FromDateEdit, Qt::Key_Up);
     QCOMPARE(view.FromDateEdit->date(), QDate(2008, 12, 2));
-    QVERIFY(clickLink(view.AdvPanel1, "refresh"));
+    QVERIFY(clicks::clickAnchor(view.AdvPanel1, "refresh"));
     QCOMPARE(text(1, 1), QString("02-Dec-2008 Tue"));
     QCOMPARE(view.DataGrid->rowCount(), 1 + (employees + 1) * 32);
 
