@@ -114,7 +114,7 @@ private slots:
         QCOMPARE(form.findChild<QPushButton *>("CancelBtn")->text(), QString("&Cancel"));
     }
 
-    void updateRefusesNewerData()
+    void updateRefusesNewerDataWithoutOfferingIt()
     {
         Installed c;
         c.db().exec("UPDATE Version SET VersionNo = '1.8.0'");
@@ -122,11 +122,21 @@ private slots:
         ui::ScopedModalRunner runner([](QDialog *) { return int(QDialog::Rejected); });
         ScriptedMessages box;
         TConvertVersionsForm form(c.kv);
-        form.findChild<QPushButton *>("OkBtn")->click();
+        form.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&form));
+        // The dialog says why at once; there is nothing to press but Cancel.
+        const QString refusal = form.findChild<QLabel *>("VersionLabel")->text();
+        QVERIFY2(refusal.contains("1.8.0") && refusal.contains("newer than this program"), qPrintable(refusal));
+        QVERIFY(!refusal.contains("This will update"));
+        QVERIFY(form.findChild<QPushButton *>("OkBtn")->isHidden());
+        QVERIFY(form.findChild<QCheckBox *>("BackupCheckBox")->isHidden());
+        auto *cancel = form.findChild<QPushButton *>("CancelBtn");
+        QTest::mouseClick(cancel, Qt::LeftButton, {}, cancel->rect().center());
+        QVERIFY(!form.isVisible());
         QVERIFY(!form.Updated);
-        QCOMPARE(runner.count(), 0);
-        QCOMPARE(box.count(), 1);
-        QVERIFY2(box.last().text.contains("newer than this program"), qPrintable(box.last().text));
+        QCOMPARE(runner.count(), 0); // no backup was taken
+        QCOMPARE(box.count(), 0);
+        QVERIFY(!QFileInfo::exists(QDir(c.kv.DataFolderName).filePath("Backup")));
         QCOMPARE(c.db().scalar("SELECT VersionNo FROM Version").toString(), QString("1.8.0"));
     }
 
