@@ -53,7 +53,8 @@ private slots:
         form.show();
         QCoreApplication::processEvents();
         QVERIFY(form.Finished);
-        QCOMPARE(memoLines(form).size(), 148);
+        QCOMPARE(memoLines(form).size(), 149);
+        QVERIFY(memoLines(form).last().startsWith("Backup written to " + QDir(c.kv.DataFolderName).filePath("Backup/KorvelData-")));
         QCOMPARE(box.count(), 1);
         QCOMPARE(said(box, 0), QString("Info: Finished Backup"));
         QCOMPARE(form.findChild<QPushButton *>("CancelBtn")->text(), QString("&Close"));
@@ -80,7 +81,7 @@ private slots:
     {
         QTest::addColumn<bool>("backup");
         QTest::addColumn<int>("lines");
-        QTest::newRow("backup checked") << true << 148 + 56;
+        QTest::newRow("backup checked") << true << 149 + 56;
         QTest::newRow("backup cleared") << false << 56;
     }
     void rebuildHonoursBackupData()
@@ -169,7 +170,11 @@ private slots:
         QCOMPARE(c.kv.DataVersion, QString("1.7.0"));
         QCOMPARE(c.db().scalar("SELECT InvoiceFontName FROM Defaults").toString(), QString("Arial"));
         // The backup holds the data as it was before the first try.
-        auto copy = db::Database::open(QDir(c.kv.DataFolderName).filePath("Backup/KorvelData.db"));
+        const QDir backupDir(QDir(c.kv.DataFolderName).filePath("Backup"));
+        const QStringList copies = backupDir.entryList(QDir::Files);
+        QCOMPARE(copies.size(), 1);
+        QVERIFY2(copies[0].startsWith("KorvelData-before-update-"), qPrintable(copies[0]));
+        auto copy = db::Database::open(backupDir.filePath(copies[0]));
         QCOMPARE(copy->scalar("SELECT VersionNo FROM Version").toString(), QString("1.5.2"));
         QVERIFY(!copy->columnNames("Defaults").contains("InvoiceFontName", Qt::CaseInsensitive));
     }

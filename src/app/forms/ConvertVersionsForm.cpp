@@ -69,6 +69,7 @@ void TConvertVersionsForm::OkBtnClick()
         m_backedUp = true;
         TBackupTablesForm backup(m_kv.KVAcctDatabase, this);
         backup.StartAtOnce = true;
+        backup.BeforeUpdate = true;
         ui::execModal(&backup);
     }
     ui::BusyCursor busy;
