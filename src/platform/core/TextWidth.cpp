@@ -36,18 +36,38 @@ int fallbackWidth(char32_t c)
     return wide ? 2 : 1;
 }
 
-int codePointWidth(char32_t c)
+// Makes the width locale this thread's for its lifetime.
+class WidthLocaleScope
 {
-    if (locale_t l = widthLocale()) {
-        const locale_t previous = uselocale(l);
-        const int w = wcwidth(wchar_t(c));
-        uselocale(previous);
-        return w < 0 ? 0 : w;
+public:
+    WidthLocaleScope() : m_locale(widthLocale())
+    {
+        if (m_locale)
+            m_previous = uselocale(m_locale);
     }
-    return fallbackWidth(c);
+    ~WidthLocaleScope()
+    {
+        if (m_locale)
+            uselocale(m_previous);
+    }
+    WidthLocaleScope(const WidthLocaleScope &) = delete;
+    WidthLocaleScope &operator=(const WidthLocaleScope &) = delete;
+    bool active() const { return m_locale != locale_t(nullptr); }
+
+private:
+    locale_t m_locale;
+    locale_t m_previous = locale_t(nullptr);
+};
+
+int codePointWidth(char32_t c, const WidthLocaleScope &scope)
+{
+    if (!scope.active())
+        return fallbackWidth(c);
+    const int w = wcwidth(wchar_t(c));
+    return w < 0 ? 0 : w;
 }
 
-int graphemeWidth(QStringView grapheme)
+int graphemeWidth(QStringView grapheme, const WidthLocaleScope &scope)
 {
     const QList<uint> points = grapheme.toUcs4();
     if (points.isEmpty())
@@ -55,7 +75,7 @@ int graphemeWidth(QStringView grapheme)
     // A pair of regional indicators is a flag, shown two columns wide.
     if (points.size() >= 2 && points[0] >= 0x1F1E6 && points[0] <= 0x1F1FF)
         return 2;
-    int width = codePointWidth(points[0]);
+    int width = codePointWidth(points[0], scope);
     // A base followed by its marks or a ZWJ sequence takes the base's width;
     // the emoji selector turns a narrow symbol into a wide emoji.
     if (width == 1 && points.contains(0xFE0F))
@@ -75,11 +95,12 @@ int displayWidth(const QString &text)
         }
     if (plain)
         return int(text.size());
+    const WidthLocaleScope scope;
     int width = 0;
     QTextBoundaryFinder graphemes(QTextBoundaryFinder::Grapheme, text);
     qsizetype start = 0;
     for (qsizetype end = graphemes.toNextBoundary(); end != -1; end = graphemes.toNextBoundary()) {
-        width += graphemeWidth(QStringView(text).mid(start, end - start));
+        width += graphemeWidth(QStringView(text).mid(start, end - start), scope);
         start = end;
     }
     return width;
