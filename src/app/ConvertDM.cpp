@@ -58,21 +58,28 @@ QString TConvertDM::ReadDataVersion()
     }
 }
 
+QString TConvertDM::RefusalFor(const QString &dataVersion)
+{
+    if (dataVersion.trimmed().isEmpty())
+        return {}; // older than every step
+    const DataVersion data = DataVersion::parse(dataVersion);
+    if (!data.valid)
+        return QStringLiteral("The data version \"%1\" of this company cannot be read.\r\n"
+                              "The company cannot be updated.")
+            .arg(dataVersion);
+    if (DataVersion::parse(programVersion()) < data)
+        return QStringLiteral("This company's data is of version %1, newer than this program (%2).\r\n"
+                              "Please install the newer version of Korvel Project Billing to open it.")
+            .arg(dataVersion.trimmed(), programVersion());
+    return {};
+}
+
 QVector<int> TConvertDM::StepsFor(const QString &dataVersion)
 {
-    const DataVersion program = DataVersion::parse(programVersion());
-    DataVersion data;   // empty text: older than every step
-    if (!dataVersion.trimmed().isEmpty()) {
-        data = DataVersion::parse(dataVersion);
-        if (!data.valid)
-            throw AppError(QStringLiteral("The data version \"%1\" of this company cannot be read.\r\n"
-                                          "The company cannot be updated.")
-                               .arg(dataVersion));
-        if (program < data)
-            throw AppError(QStringLiteral("This company's data is of version %1, newer than this program (%2).\r\n"
-                                          "Please install the newer version of Korvel Project Billing to open it.")
-                               .arg(dataVersion.trimmed(), programVersion()));
-    }
+    const QString refusal = RefusalFor(dataVersion);
+    if (!refusal.isEmpty())
+        throw AppError(refusal);
+    const DataVersion data = DataVersion::parse(dataVersion); // not valid when empty: every step
     QVector<int> out;
     for (const ConvertStep &s : steps())
         if (!data.valid || data < s.upTo)

@@ -61,8 +61,11 @@ public:
     // The first `Version` row's text; empty when the table is missing,
     // empty or cannot be read.
     QString ReadDataVersion();
+    // Why a company of that data version cannot be updated (data of a newer
+    // program, or a version that cannot be read), or empty when it can.
+    static QString RefusalFor(const QString &dataVersion);
     // Numbers of the steps a data version needs, in order. Raises AppError
-    // for data newer than the program or a version that cannot be read.
+    // with RefusalFor's text when it cannot be updated.
     static QVector<int> StepsFor(const QString &dataVersion);
 
     void ConvertJobsInvoices();

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QDateTime>
 #include <QString>
 #include <QStringList>
 
@@ -69,14 +70,27 @@ public:
     // (one level).
     bool CreateBackupFolder();
     QString BackupFolder() const;
-    // One consistent snapshot of the whole company database into the Backup
-    // folder, replacing an earlier one only once the new one is complete.
-    // Taken through SQLite, so writers of other connections neither tear it
-    // nor wait for it.
-    bool BackupDatabase();
-    // The tables of the snapshot in the Backup folder, read without
-    // changing it; empty when there is none or it fails its check.
-    QStringList BackupTableNames();
+
+    // A copy taken before a version update is kept for good; regular ones
+    // are pruned to the newest few.
+    enum class BackupKind { Regular, BeforeUpdate };
+    // The name of a backup taken at `when`; `sequence` above 1 tells apart
+    // copies taken within the same second.
+    static QString BackupFileName(const QDateTime &when, BackupKind kind, int sequence = 1);
+    // One consistent snapshot of the whole company database, written to a
+    // new dated file in the Backup folder; an earlier copy is never
+    // replaced. Taken through SQLite, so writers of other connections
+    // neither tear it nor wait for it. Returns the file written, or an empty
+    // text when the snapshot failed (nothing is left behind then).
+    QString BackupDatabase(const QDateTime &when, BackupKind kind = BackupKind::Regular);
+    // The regular backups in the Backup folder, oldest first.
+    QStringList RegularBackups() const;
+    // Removes the oldest regular backups beyond `keep`. Copies taken before
+    // an update, and files of any other name, are never touched.
+    void PruneBackups(int keep);
+    // The tables of a backup file, read without changing it; empty when it
+    // cannot be read or fails its check.
+    static QStringList BackupTableNames(const QString &file);
     // Rebuilds the table's indexes and checks it whole, holding the write
     // lock meanwhile; any failure raises "An error occurred Rebuilding: ".
     void RebuildTable(const QString &tableName, const QString &description);

@@ -1,6 +1,5 @@
 #include "app/CreateDM.h"
 
-#include "app/DataFiles.h"
 #include "platform/core/Errors.h"
 #include "platform/db/FolderDatabase.h"
 #include "platform/db/Schema.h"
@@ -8,6 +7,8 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QLocale>
+#include <QRegularExpression>
 #include <QUuid>
 #include <sqlite3.h>
 
@@ -25,43 +26,95 @@ QString TCreateDM::BackupFolder() const
     return QDir(m_database.folder()).filePath(QStringLiteral("Backup"));
 }
 
-bool TCreateDM::BackupDatabase()
+namespace {
+const QString kBackupBase = QStringLiteral("KorvelData-");
+const QString kBeforeUpdate = QStringLiteral("before-update-");
+const QString kStampFormat = QStringLiteral("yyyy-MM-dd-HHmmss");
+
+// A regular backup's name: the time it was taken, then the sequence within
+// that second when there was more than one.
+const QRegularExpression &regularBackupName()
 {
-    const QString target = datafiles::companyDataFile(BackupFolder());
-    const QString partial = target + QStringLiteral(".") + QUuid::createUuid().toString(QUuid::Id128) + QStringLiteral(".part");
+    static const QRegularExpression re(QStringLiteral("^KorvelData-(\\d{4}-\\d{2}-\\d{2}-\\d{6})(?:-(\\d+))?\\.db$"));
+    return re;
+}
+} // namespace
+
+QString TCreateDM::BackupFileName(const QDateTime &when, BackupKind kind, int sequence)
+{
+    QString name = kBackupBase;
+    if (kind == BackupKind::BeforeUpdate)
+        name += kBeforeUpdate;
+    name += QLocale::c().toString(when, kStampFormat);
+    if (sequence > 1)
+        name += QStringLiteral("-%1").arg(sequence);
+    return name + QStringLiteral(".db");
+}
+
+QString TCreateDM::BackupDatabase(const QDateTime &when, BackupKind kind)
+{
+    const QDir folder(BackupFolder());
+    const QString partial = folder.filePath(QStringLiteral(".KorvelData-%1.part").arg(QUuid::createUuid().toString(QUuid::Id128)));
     try {
         // VACUUM INTO reads inside one transaction: the copy is the database
         // as it stood at one moment, whatever other connections write.
         m_database.db().exec(QStringLiteral("VACUUM INTO ?"), {partial});
     } catch (const KorvelError &) {
         QFile::remove(partial);
-        return false;
+        return {};
     }
-    // The earlier copy is kept aside until the new one is in its place.
-    const QString earlier = target + QStringLiteral(".old");
-    QFile::remove(earlier);
-    const bool hadEarlier = QFileInfo::exists(target);
-    if (hadEarlier && !QFile::rename(target, earlier)) {
-        QFile::remove(partial);
-        return false;
+    // The finished copy takes the first free name; rename never replaces an
+    // existing file, so two backups in one second (or two users at once)
+    // each keep their own.
+    for (int sequence = 1; sequence < 10000; ++sequence) {
+        const QString target = folder.filePath(BackupFileName(when, kind, sequence));
+        if (QFileInfo::exists(target))
+            continue;
+        if (QFile::rename(partial, target))
+            return target;
+        if (!QFileInfo::exists(target))
+            break; // the rename failed for another reason
     }
-    QFile::remove(target + QStringLiteral("-wal"));
-    QFile::remove(target + QStringLiteral("-shm"));
-    if (!QFile::rename(partial, target)) {
-        QFile::remove(partial);
-        if (hadEarlier)
-            QFile::rename(earlier, target);
-        return false;
-    }
-    QFile::remove(earlier);
-    return true;
+    QFile::remove(partial);
+    return {};
 }
 
-QStringList TCreateDM::BackupTableNames()
+QStringList TCreateDM::RegularBackups() const
+{
+    struct Entry
+    {
+        QString stamp;
+        int sequence;
+        QString path;
+    };
+    QVector<Entry> found;
+    const QDir folder(BackupFolder());
+    for (const QString &name : folder.entryList(QDir::Files)) {
+        const QRegularExpressionMatch m = regularBackupName().match(name);
+        if (m.hasMatch())
+            found.append({m.captured(1), m.captured(2).isEmpty() ? 1 : m.captured(2).toInt(), folder.filePath(name)});
+    }
+    std::sort(found.begin(), found.end(), [](const Entry &a, const Entry &b) {
+        return a.stamp != b.stamp ? a.stamp < b.stamp : a.sequence < b.sequence;
+    });
+    QStringList out;
+    for (const Entry &e : found)
+        out << e.path;
+    return out;
+}
+
+void TCreateDM::PruneBackups(int keep)
+{
+    const QStringList backups = RegularBackups();
+    for (int i = 0; i < backups.size() - keep; ++i)
+        QFile::remove(backups[i]);
+}
+
+QStringList TCreateDM::BackupTableNames(const QString &backupFile)
 {
     QStringList names;
-    const QByteArray file = datafiles::companyDataFile(BackupFolder()).toUtf8();
-    if (!QFileInfo::exists(QString::fromUtf8(file)))
+    const QByteArray file = QFile::encodeName(backupFile);
+    if (backupFile.isEmpty() || !QFileInfo::exists(backupFile))
         return names;
     sqlite3 *handle = nullptr;
     if (sqlite3_open_v2(file.constData(), &handle, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK) {

@@ -34,6 +34,58 @@ Record sampleCompanyRow()
     return r;
 }
 
+// The words for a catalog or data file that would not open: which file or
+// folder, that nothing was changed, and what the user can do. Other
+// failures keep the engine's own text after `fallback`.
+QString openFailureText(const KorvelError &e, const QString &subject, const QString &fileKind,
+                        const QString &restoreHint, const QString &fallback)
+{
+    const auto *open = dynamic_cast<const DbOpenError *>(&e);
+    if (!open || open->reason() == DbOpenError::Reason::Other)
+        return fallback + QStringLiteral("\r\n") + e.message();
+    const QString again = QStringLiteral("then start the program again.");
+    switch (open->reason()) {
+    case DbOpenError::Reason::NotADatabase:
+        return QStringLiteral("%1 could not be read from the file %2.\r\n"
+                              "The file is damaged or is not %3. It was left untouched.\r\n\r\n"
+                              "%4")
+            .arg(subject, open->path(), fileKind, restoreHint);
+    case DbOpenError::Reason::FolderReadOnly:
+        return QStringLiteral("%1 is in the folder %2, which cannot be written to.\r\n"
+                              "The folder may be on a read-only disk, or you may not have permission to change "
+                              "it. Nothing in it was changed.\r\n\r\n"
+                              "Copy the folder to a disk you can write to, or ask for permission to change it, %3")
+            .arg(subject, open->path(), again);
+    case DbOpenError::Reason::FileReadOnly:
+        return QStringLiteral("%1 is in the file %2, which cannot be written to.\r\n"
+                              "The file may be marked read-only, or you may not have permission to change it. "
+                              "It was left untouched.\r\n\r\n"
+                              "Allow changes to the file, %3")
+            .arg(subject, open->path(), again);
+    case DbOpenError::Reason::Other:
+        break;
+    }
+    return fallback + QStringLiteral("\r\n") + e.message();
+}
+
+QString catalogOpenFailure(const KorvelError &e, const QString &folder)
+{
+    return openFailureText(e, QStringLiteral("The list of companies"), QStringLiteral("a list of companies"),
+                           QStringLiteral("Put back a copy of this file from your backups, then start the program "
+                                          "again."),
+                           QStringLiteral("The list of companies in %1 could not be opened.")
+                               .arg(QDir::toNativeSeparators(folder)));
+}
+
+// A catalog that cannot be opened for a reason the user can act on is
+// reported as such, not as the table that could not be made.
+void throwIfCatalogUnusable(const KorvelError &e, const QString &folder)
+{
+    const auto *open = dynamic_cast<const DbOpenError *>(&e);
+    if (open && open->reason() != DbOpenError::Reason::Other)
+        throw AppError(catalogOpenFailure(e, folder));
+}
+
 Record newCompanyRow()
 {
     Record r;
@@ -207,8 +259,7 @@ bool TKVAcctDM::connectCatalog()
         CompanyDatabase.db().scalar(QStringLiteral("SELECT count(*) FROM Company"));
     } catch (const KorvelError &e) {
         CompanyDatabase.close();
-        throw AppError(QStringLiteral("The list of companies in %1 could not be opened.\r\n%2")
-                           .arg(QDir::toNativeSeparators(CompanyFolderName), e.message()));
+        throw AppError(catalogOpenFailure(e, CompanyFolderName));
     }
     return true;
 }
@@ -266,7 +317,11 @@ void TKVAcctDM::OpenCompany(int id)
         ReadDatabaseVersion();
     } catch (const KorvelError &e) {
         KVAcctDatabase.close();
-        m_lastError = QStringLiteral("The data of %1 could not be opened.\r\n%2").arg(CoName.trimmed(), e.message());
+        m_lastError = openFailureText(
+            e, QStringLiteral("The data of %1").arg(CoName.trimmed()), QStringLiteral("company data"),
+            QStringLiteral("Put back a copy of this file from the company's Backup folder or from your own "
+                           "backups, then open the company again."),
+            QStringLiteral("The data of %1 could not be opened.").arg(CoName.trimmed()));
         throw AppError(m_lastError);
     }
     ReadDefaults();
@@ -402,9 +457,10 @@ void TKVAcctDM::CreateCompany(const QString &folder, bool sample)
             for (const QString &s : db::createTableStatements(table))
                 d.exec(s);
         tx.commit();
-    } catch (const KorvelError &) {
+    } catch (const KorvelError &e) {
         // An existing catalog that cannot be opened is left exactly as it is.
         CompanyDatabase.close();
+        throwIfCatalogUnusable(e, folder);
         throw AppError(table.createFailMessage);
     }
 
@@ -468,7 +524,8 @@ void TKVAcctDM::CreateLanTemplTable()
         for (const QString &s : db::createTableStatements(table))
             d.exec(s);
         tx.commit();
-    } catch (const KorvelError &) {
+    } catch (const KorvelError &e) {
+        throwIfCatalogUnusable(e, CompanyFolderName);
         throw AppError(table.createFailMessage);
     }
 }
@@ -490,7 +547,8 @@ void TKVAcctDM::InstallLanguageTemplate()
             d.insert(table.name, r);
         }
         tx.commit();
-    } catch (const KorvelError &) {
+    } catch (const KorvelError &e) {
+        throwIfCatalogUnusable(e, CompanyFolderName);
         throw AppError(table.createFailMessage);
     }
 }

@@ -3,6 +3,7 @@
 #include "app/CreateDM.h"
 #include "platform/core/Errors.h"
 
+#include <QDir>
 #include <QLocale>
 
 namespace invoicerepair {
@@ -142,13 +143,15 @@ void TableMaintenance::pump()
         processEvents();
 }
 
-bool TableMaintenance::RunBackup()
+bool TableMaintenance::RunBackup(TCreateDM::BackupKind kind)
 {
+    m_lastBackup.clear();
     if (!m_create.CreateBackupFolder())
         return false;
     // One snapshot holds every table; the lines then report each table's
     // files as the user knows them.
-    const QStringList saved = m_create.BackupDatabase() ? m_create.BackupTableNames() : QStringList();
+    m_lastBackup = m_create.BackupDatabase(clock(), kind);
+    const QStringList saved = TCreateDM::BackupTableNames(m_lastBackup);
     for (const BackupFile &f : backupFiles()) {
         const QString what = f.description + QStringLiteral(" (") + f.file + QStringLiteral(")");
         add(QStringLiteral("Starting Backup of ") + what + QStringLiteral(" @ ") + stamp(clock()));
@@ -158,6 +161,13 @@ bool TableMaintenance::RunBackup()
         else
             add(QStringLiteral("Could not backup ") + what);
     }
+    if (m_lastBackup.isEmpty()) {
+        add(QStringLiteral("No backup file could be written in ")
+            + QDir::toNativeSeparators(m_create.BackupFolder()));
+        return true;
+    }
+    add(QStringLiteral("Backup written to ") + QDir::toNativeSeparators(m_lastBackup));
+    m_create.PruneBackups(KeptBackups);
     return true;
 }
 

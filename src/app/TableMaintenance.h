@@ -1,11 +1,12 @@
 #pragma once
 
+#include "app/CreateDM.h"
+
 #include <QDateTime>
 #include <QString>
 #include <QVector>
 #include <functional>
 
-class TCreateDM;
 namespace db {
 class FolderDatabase;
 }
@@ -51,8 +52,16 @@ public:
     std::function<void()> processEvents;
     std::function<QDateTime()> clock = [] { return QDateTime::currentDateTime(); };
 
+    // How many regular backups a company keeps; copies taken before a
+    // version update are kept besides, for good.
+    static constexpr int KeptBackups = 10;
+
     // False when the Backup folder cannot be made; nothing is copied then.
-    bool RunBackup();
+    // Each run writes a new dated file (LastBackupFile) and never replaces
+    // an earlier one.
+    bool RunBackup(TCreateDM::BackupKind kind = TCreateDM::BackupKind::Regular);
+    // The file the last backup wrote; empty when it could not be written.
+    const QString &LastBackupFile() const { return m_lastBackup; }
     // Rebuilds every table and then repairs the invoices' open items; the
     // first failure raises its AppError and ends the run. With `backupFirst`
     // a backup runs before, and a backup that cannot make its folder raises
@@ -65,4 +74,5 @@ private:
 
     TCreateDM &m_create;
     AddLine m_addLine;
+    QString m_lastBackup;
 };

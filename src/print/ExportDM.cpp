@@ -6,8 +6,13 @@
 #include <QAbstractItemModel>
 #include <QDir>
 #include <QFileInfo>
-#include <QTemporaryFile>
+#include <QUuid>
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
 #include <filesystem>
+#include <sys/stat.h>
+#include <unistd.h>
 #include <xlsxwriter.h>
 
 void TExportDM::AddNumericColumn(int col)
@@ -56,25 +61,89 @@ void check(lxw_error e, const QString &fileName)
 }
 } // namespace
 
-void TExportDM::ExportGridToExcel(const QString &fileName, const TGridExportSource &grid) const
+QString TExportDM::CutCellsWarning(int cutCells)
+{
+    const QString cells = cutCells == 1 ? QStringLiteral("One cell") : QStringLiteral("%1 cells").arg(cutCells);
+    return QStringLiteral("%1 held more than %2 characters, the most an Excel cell can hold, and %3 cut to that "
+                          "length.\r\nEverything else was exported in full.")
+        .arg(cells, QLocale(QLocale::English, QLocale::UnitedStates).toString(MaxCellLength), cutCells == 1 ? QStringLiteral("was")
+                                                                         : QStringLiteral("were"));
+}
+
+namespace {
+// The workbook is built under a unique name beside its target, created as
+// any new file is (0666 less the umask, not the owner-only mode of a
+// temporary file), and removed again unless it was put in place.
+class SiblingFile
+{
+public:
+    explicit SiblingFile(const QFileInfo &target)
+    {
+        for (int attempt = 0; attempt < 100 && m_path.isEmpty(); ++attempt) {
+            const QByteArray path = QFile::encodeName(
+                target.absolutePath() + QStringLiteral("/.export-%1.xlsx").arg(QUuid::createUuid().toString(QUuid::Id128)));
+            const int fd = ::open(path.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+            if (fd >= 0) {
+                ::close(fd);
+                m_path = path;
+            } else if (errno != EEXIST) {
+                m_error = QString::fromLocal8Bit(strerror(errno));
+                return;
+            }
+        }
+    }
+    ~SiblingFile()
+    {
+        if (!m_path.isEmpty() && !m_placed)
+            ::unlink(m_path.constData());
+    }
+    const QByteArray &path() const { return m_path; }
+    const QString &error() const { return m_error; }
+    void placed() { m_placed = true; }
+
+private:
+    QByteArray m_path;
+    QString m_error;
+    bool m_placed = false;
+};
+
+// A cell's text as a workbook takes it: cut to the limit, never inside a
+// surrogate pair.
+QString fitCell(const QString &text, bool *cut)
+{
+    *cut = text.size() > TExportDM::MaxCellLength;
+    if (!*cut)
+        return text;
+    qsizetype length = TExportDM::MaxCellLength;
+    if (text.at(length - 1).isHighSurrogate())
+        --length;
+    return text.left(length);
+}
+} // namespace
+
+int TExportDM::ExportGridToExcel(const QString &fileName, const TGridExportSource &grid) const
 {
     const QAbstractItemModel &m = *grid.model;
-    // The workbook is built under a unique name beside the target and then
-    // put in its place, so a failed export never leaves half a file behind.
+    // Built beside the target and then put in its place, so a failed export
+    // never leaves half a file behind.
     const QFileInfo target(fileName);
-    QTemporaryFile temp(target.absolutePath() + QStringLiteral("/.export-XXXXXX.xlsx"));
-    if (!temp.open())
-        fail(fileName, temp.errorString());
-    temp.close();
-    const QByteArray tempPath = QFile::encodeName(temp.fileName());
+    SiblingFile temp(target);
+    if (temp.path().isEmpty())
+        fail(fileName, temp.error().isEmpty() ? QStringLiteral("no temporary file could be made") : temp.error());
+    const QByteArray &tempPath = temp.path();
 
     lxw_workbook *wb = workbook_new(tempPath.constData());
     if (!wb)
         fail(fileName, QStringLiteral("the workbook could not be created"));
     lxw_worksheet *ws = workbook_add_worksheet(wb, nullptr);
+    int cutCells = 0;
     auto put = [&](int row, int col, const QString &text) {
-        if (!text.isEmpty())
-            check(worksheet_write_string(ws, row, col, text.toUtf8().constData(), nullptr), fileName);
+        if (text.isEmpty())
+            return;
+        bool cut = false;
+        const QString fitted = fitCell(text, &cut);
+        cutCells += cut ? 1 : 0;
+        check(worksheet_write_string(ws, row, col, fitted.toUtf8().constData(), nullptr), fileName);
     };
     try {
         for (int k = 0; k < grid.columns.size(); ++k) {
@@ -100,9 +169,15 @@ void TExportDM::ExportGridToExcel(const QString &fileName, const TGridExportSour
     }
     check(workbook_close(wb), fileName);
 
+    // Replacing a file keeps its permissions, as the other export formats do.
+    const QByteArray finalPath = QFile::encodeName(target.absoluteFilePath());
+    struct stat existing;
+    if (::stat(finalPath.constData(), &existing) == 0)
+        ::chmod(tempPath.constData(), existing.st_mode & 07777);
     std::error_code ec;
-    std::filesystem::rename(std::filesystem::path(tempPath.constData()),
-                            std::filesystem::path(QFile::encodeName(target.absoluteFilePath()).constData()), ec);
+    std::filesystem::rename(std::filesystem::path(tempPath.constData()), std::filesystem::path(finalPath.constData()), ec);
     if (ec)
         fail(fileName, QString::fromLocal8Bit(ec.message()));
+    temp.placed();
+    return cutCells;
 }

@@ -12,6 +12,8 @@ class TExportDM
 {
 public:
     static constexpr int MaxNumericColumns = 128;
+    // The most characters a workbook cell holds.
+    static constexpr int MaxCellLength = 32767;
 
     // A zero-based grid (model) column whose cells hold numbers; columns
     // beyond the first 128 are ignored.
@@ -19,7 +21,13 @@ public:
     const QVector<int> &NumericColumns() const { return m_numeric; }
 
     // Replaces fileName whole or leaves it as it was; AppError on failure.
-    void ExportGridToExcel(const QString &fileName, const TGridExportSource &grid) const;
+    // A cell longer than a workbook cell can hold is cut to MaxCellLength
+    // and the rest is exported; returns how many cells were cut. The file
+    // gets the permissions of any new file, or keeps those of the file it
+    // replaces.
+    int ExportGridToExcel(const QString &fileName, const TGridExportSource &grid) const;
+    // The one warning for an export that had to cut `cutCells` cells.
+    static QString CutCellsWarning(int cutCells);
 
     // The number a numeric column's cell text stands for: digits, the
     // regional group and decimal separators and "-" only, and a valid number

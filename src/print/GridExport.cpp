@@ -1,7 +1,10 @@
 #include "print/GridExport.h"
 
 #include "platform/core/Errors.h"
+#include "platform/core/RegionalSettings.h"
+#include "platform/core/TextWidth.h"
 #include "platform/db/RecordTableModel.h"
+#include "print/ExportDM.h"
 
 #include <QAbstractItemModel>
 #include <QSaveFile>
@@ -48,9 +51,11 @@ QStringList linesOf(const QString &text)
     return t.split(QLatin1Char('\n'));
 }
 
+// Padded to `width` display columns, so that the next column starts at the
+// same place whatever script or emoji came before it.
 QString aligned(const QString &text, int width, Qt::Alignment a)
 {
-    const int pad = qMax(0, width - int(text.size()));
+    const int pad = qMax(0, width - korvel::displayWidth(text));
     if (a & Qt::AlignRight)
         return QString(pad, QLatin1Char(' ')) + text;
     if (a & Qt::AlignHCenter)
@@ -90,7 +95,39 @@ QString CsvField(const QString &text, QChar separator)
     return QLatin1Char('"') + quoted + QLatin1Char('"');
 }
 
-QString GridCsv(const TGridExportSource &source, QChar separator)
+namespace {
+// Only a sign, digits and the separators: a spreadsheet reads it as a
+// number, never as a formula.
+bool plainNumber(const QString &text)
+{
+    const RegionalSettings &rs = RegionalSettings::current();
+    qsizetype i = text.startsWith(QLatin1Char('-')) || text.startsWith(QLatin1Char('+')) ? 1 : 0;
+    bool digit = false;
+    for (; i < text.size(); ++i) {
+        const QChar c = text[i];
+        if (c >= QLatin1Char('0') && c <= QLatin1Char('9'))
+            digit = true;
+        else if (c != QLatin1Char('.') && c != QLatin1Char(',') && QString(c) != rs.groupSeparator
+                 && QString(c) != rs.decimalSeparator)
+            return false;
+    }
+    return digit;
+}
+} // namespace
+
+QString CsvSafeText(const QString &text)
+{
+    if (text.isEmpty())
+        return text;
+    const QChar first = text.front();
+    const bool formulaLike = first == QLatin1Char('=') || first == QLatin1Char('+') || first == QLatin1Char('-')
+                             || first == QLatin1Char('@');
+    if (!formulaLike || plainNumber(text))
+        return text;
+    return QLatin1Char('\'') + text;
+}
+
+QString GridCsv(const TGridExportSource &source, QChar separator, const QVector<int> &numericColumns)
 {
     const QAbstractItemModel &m = *source.model;
     QString out;
@@ -100,9 +137,15 @@ QString GridCsv(const TGridExportSource &source, QChar separator)
             fields << CsvField(cellText(c), separator);
         out += fields.join(separator) + QLatin1String("\r\n");
     };
-    record([&](int c) { return GridHeadingText(m, c); });
+    record([&](int c) { return CsvSafeText(GridHeadingText(m, c)); });
     for (int r = 0; r < m.rowCount(); ++r)
-        record([&](int c) { return GridCellText(m, r, c); });
+        record([&](int c) {
+            const QString text = GridCellText(m, r, c);
+            double number = 0;
+            if (numericColumns.contains(c) && TExportDM::ConvertNumericCell(text, &number))
+                return text;
+            return CsvSafeText(text);
+        });
     return out;
 }
 
@@ -125,7 +168,7 @@ QString GridText(const TGridExportSource &source)
                 aligns[r][k] = horizontal(m.data(m.index(r - 1, c), Qt::TextAlignmentRole));
             }
             for (const QString &line : cells[r][k])
-                widths[k] = qMax(widths[k], int(line.size()));
+                widths[k] = qMax(widths[k], korvel::displayWidth(line));
         }
     }
     QString out;
@@ -147,10 +190,10 @@ QString GridText(const TGridExportSource &source)
     return out;
 }
 
-void WriteGridCsv(const TGridExportSource &source, const QString &fileName)
+void WriteGridCsv(const TGridExportSource &source, const QString &fileName, const QVector<int> &numericColumns)
 {
     // The byte order mark lets Excel read the file as UTF-8.
-    saveText(fileName, QByteArray("\xEF\xBB\xBF") + GridCsv(source).toUtf8());
+    saveText(fileName, QByteArray("\xEF\xBB\xBF") + GridCsv(source, QLatin1Char(','), numericColumns).toUtf8());
 }
 
 void WriteGridText(const TGridExportSource &source, const QString &fileName)

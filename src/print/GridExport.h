@@ -30,13 +30,20 @@ QString StripHtml(const QString &html);
 // One comma-separated field: quoted when it holds the separator, a quote or
 // a line break, inner quotes doubled.
 QString CsvField(const QString &text, QChar separator = QLatin1Char(','));
-// The heading row and every row, CRLF after each record.
-QString GridCsv(const TGridExportSource &source, QChar separator = QLatin1Char(','));
+// A text as a spreadsheet must show it: one it would take for a formula
+// ("=", "+", "-" or "@" first, such as =HYPERLINK(...)) gets a leading
+// apostrophe, unless it is simply a number ("-12.50").
+QString CsvSafeText(const QString &text);
+// The heading row and every row, CRLF after each record. Cells of the
+// numeric columns (model columns) that read as numbers are written as they
+// are; every other text goes through CsvSafeText.
+QString GridCsv(const TGridExportSource &source, QChar separator = QLatin1Char(','),
+                const QVector<int> &numericColumns = {});
 // The grid as plain text: each column padded with blanks to its longest line
 // plus one, aligned as the grid aligns it; the further lines of a multi-line
 // cell go on the following lines.
 QString GridText(const TGridExportSource &source);
 
 // Write the file whole or not at all; AppError with the reason on failure.
-void WriteGridCsv(const TGridExportSource &source, const QString &fileName);
+void WriteGridCsv(const TGridExportSource &source, const QString &fileName, const QVector<int> &numericColumns = {});
 void WriteGridText(const TGridExportSource &source, const QString &fileName);

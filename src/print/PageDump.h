@@ -20,7 +20,7 @@ struct TDrawnItem
     QString family;        // the family drawn with
     double size = 0;       // points
     TFontStyles style;
-    int lineWidth = 0;     // device pixels
+    int lineWidth = 0;     // as recorded: pixels of the 96-dpi layout
 
     double right() const { return x2; }
     QString toString() const;

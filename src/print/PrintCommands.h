@@ -42,7 +42,7 @@ public:
     TMWLine(double x1, double y1, double x2, double y2, int lineWidth)
         : TMWPrintCommand(Line), X1(x1), Y1(y1), X2(x2), Y2(y2), LineWidth(lineWidth) {}
     double X1, Y1, X2, Y2;
-    int LineWidth;
+    int LineWidth; // pixels of the 96-dpi layout, converted when drawn
 };
 
 class TMWGraphic : public TMWPrintCommand

@@ -521,8 +521,14 @@ void TPrintObject::drawLine(int width, double x1, double y1, double x2, double y
     const QPointF a(std::lround(sx * x1), std::lround(sy * y1));
     const QPointF b(std::lround(sx * x2), std::lround(sy * y2));
     if (QPainter *p = m_out.painter) {
+        // Widths are recorded in pixels of the 96-dpi layout; the pen takes
+        // that many 96ths of an inch on any device, so a rule is as thick on
+        // paper and in a PDF as in the preview.
+        const double penPx = std::max(width, 1) / ScreenDpi * std::max(m_out.resX, m_out.resY) * m_zoom;
         const QPen old = p->pen();
-        p->setPen(QPen(Qt::black, std::max(width, 1), Qt::SolidLine, Qt::FlatCap));
+        QPen pen(Qt::black, 1.0, Qt::SolidLine, Qt::FlatCap);
+        pen.setWidthF(penPx);
+        p->setPen(pen);
         p->drawLine(a, b);
         p->setPen(old);
     }

@@ -98,6 +98,8 @@ public:
     void WriteColumnLeft(int column, const QString &text, double y);
     void WriteColumnCenter(int column, const QString &text, double y);
     void WriteColumnRight(int column, const QString &text, double y);
+    // The width is in pixels of the 96-dpi layout: a width of 3 is 3/96 in
+    // on the preview at 100 %, on a printer and in a PDF alike.
     void DrawLine(int lineWidth, double x1, double y1, double x2, double y2);
     // Width or Height -1 keeps the picture's own size (its pixels taken at 96 dpi).
     void DrawGraphic(const QImage &image, double x, double y, double width, double height);

@@ -1,3 +1,4 @@
+#include "ReadOnlyFolder.h"
 #include "TestEnv.h"
 #include "app/CreateDM.h"
 #include "app/DataFiles.h"
@@ -71,6 +72,8 @@ private slots:
     void opensTheCompanyOfTheSettings();
     void noCatalogMeansFirstRun();
     void unreadableCatalogIsReportedAndKept();
+    void readOnlyFoldersAreNamedInWords_data();
+    void readOnlyFoldersAreNamedInWords();
     void createCompanyInAnEmptyFolder();
     void nextDataFolderSkipsExistingFolders();
     void dataVersion_data();
@@ -163,12 +166,68 @@ void TestKVAcctDM::unreadableCatalogIsReportedAndKept()
     f.close();
 
     TKVAcctDM dm;
-    QVERIFY(dm.StartupError.startsWith("The list of companies in "));
+    QCOMPARE(dm.StartupError,
+             "The list of companies could not be read from the file " + datafiles::catalogFile(env.home())
+                 + ".\r\nThe file is damaged or is not a list of companies. It was left untouched.\r\n\r\n"
+                   "Put back a copy of this file from your backups, then start the program again.");
     QCOMPARE(dm.CurrentCompany, -1);
     QVERIFY(!dm.NeedsFirstRun());
     QVERIFY_THROWS_EXCEPTION(AppError, dm.CreateCompany(env.home(), false));
     QVERIFY_THROWS_EXCEPTION(AppError, dm.OpenCompany(1));
     QCOMPARE(fileBytes(datafiles::catalogFile(env.home())), garbage);
+}
+
+void TestKVAcctDM::readOnlyFoldersAreNamedInWords_data()
+{
+    QTest::addColumn<bool>("catalog"); // else the company's data folder
+    QTest::newRow("catalog folder") << true;
+    QTest::newRow("data folder") << false;
+}
+
+void TestKVAcctDM::readOnlyFoldersAreNamedInWords()
+{
+    QFETCH(bool, catalog);
+    TestEnv env;
+    makeCatalog(env, {{1, "One"}});
+    // The catalog is read from a copy on a shelf of its own, so that the
+    // program folder (settings) stays writable.
+    const QString shelf = env.path("Shelf");
+    QVERIFY(QDir().mkdir(shelf));
+    QVERIFY(QFile::copy(datafiles::catalogFile(env.home()), datafiles::catalogFile(shelf)));
+    const QString folder = catalog ? shelf : dataFolder(env, 1);
+    TKVAcctDM dm;
+    QVERIFY(dm.CompanyIsOpen());
+    const QStringList files = QDir(folder).entryList(QDir::Files | QDir::Hidden);
+    const QByteArray before = fileBytes(catalog ? datafiles::catalogFile(shelf) : datafiles::companyDataFile(folder));
+    dm.CompanyFolderName = shelf;
+    ReadOnlyFolder readOnly(folder);
+    if (!readOnly.ok())
+        QSKIP(qPrintable("no read-only folder on this machine: " + readOnly.error()));
+
+    const QString subject = catalog ? "The list of companies" : "The data of One";
+    const QString expected = subject + " is in the folder " + folder
+                             + ", which cannot be written to.\r\nThe folder may be on a read-only disk, or you may "
+                               "not have permission to change it. Nothing in it was changed.\r\n\r\n"
+                               "Copy the folder to a disk you can write to, or ask for permission to change it, "
+                               "then start the program again.";
+    try {
+        dm.OpenCompany(1);
+        QFAIL("opened a company in a folder that cannot be written");
+    } catch (const AppError &e) {
+        QCOMPARE(e.message(), expected);
+    }
+    QVERIFY(!dm.CompanyIsOpen());
+    if (catalog) {
+        // Making a company there says the same, not which table failed.
+        QVERIFY_THROWS_EXCEPTION(AppError, dm.CreateCompany(shelf, false));
+        try {
+            dm.CreateCompany(shelf, false);
+        } catch (const AppError &e) {
+            QCOMPARE(e.message(), expected);
+        }
+    }
+    QCOMPARE(QDir(folder).entryList(QDir::Files | QDir::Hidden), files);
+    QCOMPARE(fileBytes(catalog ? datafiles::catalogFile(shelf) : datafiles::companyDataFile(folder)), before);
 }
 
 void TestKVAcctDM::createCompanyInAnEmptyFolder()

@@ -53,7 +53,8 @@ private slots:
         form.show();
         QCoreApplication::processEvents();
         QVERIFY(form.Finished);
-        QCOMPARE(memoLines(form).size(), 148);
+        QCOMPARE(memoLines(form).size(), 149);
+        QVERIFY(memoLines(form).last().startsWith("Backup written to " + QDir(c.kv.DataFolderName).filePath("Backup/KorvelData-")));
         QCOMPARE(box.count(), 1);
         QCOMPARE(said(box, 0), QString("Info: Finished Backup"));
         QCOMPARE(form.findChild<QPushButton *>("CancelBtn")->text(), QString("&Close"));
@@ -80,7 +81,7 @@ private slots:
     {
         QTest::addColumn<bool>("backup");
         QTest::addColumn<int>("lines");
-        QTest::newRow("backup checked") << true << 148 + 56;
+        QTest::newRow("backup checked") << true << 149 + 56;
         QTest::newRow("backup cleared") << false << 56;
     }
     void rebuildHonoursBackupData()
@@ -114,7 +115,7 @@ private slots:
         QCOMPARE(form.findChild<QPushButton *>("CancelBtn")->text(), QString("&Cancel"));
     }
 
-    void updateRefusesNewerData()
+    void updateRefusesNewerDataWithoutOfferingIt()
     {
         Installed c;
         c.db().exec("UPDATE Version SET VersionNo = '1.8.0'");
@@ -122,11 +123,21 @@ private slots:
         ui::ScopedModalRunner runner([](QDialog *) { return int(QDialog::Rejected); });
         ScriptedMessages box;
         TConvertVersionsForm form(c.kv);
-        form.findChild<QPushButton *>("OkBtn")->click();
+        form.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&form));
+        // The dialog says why at once; there is nothing to press but Cancel.
+        const QString refusal = form.findChild<QLabel *>("VersionLabel")->text();
+        QVERIFY2(refusal.contains("1.8.0") && refusal.contains("newer than this program"), qPrintable(refusal));
+        QVERIFY(!refusal.contains("This will update"));
+        QVERIFY(form.findChild<QPushButton *>("OkBtn")->isHidden());
+        QVERIFY(form.findChild<QCheckBox *>("BackupCheckBox")->isHidden());
+        auto *cancel = form.findChild<QPushButton *>("CancelBtn");
+        QTest::mouseClick(cancel, Qt::LeftButton, {}, cancel->rect().center());
+        QVERIFY(!form.isVisible());
         QVERIFY(!form.Updated);
-        QCOMPARE(runner.count(), 0);
-        QCOMPARE(box.count(), 1);
-        QVERIFY2(box.last().text.contains("newer than this program"), qPrintable(box.last().text));
+        QCOMPARE(runner.count(), 0); // no backup was taken
+        QCOMPARE(box.count(), 0);
+        QVERIFY(!QFileInfo::exists(QDir(c.kv.DataFolderName).filePath("Backup")));
         QCOMPARE(c.db().scalar("SELECT VersionNo FROM Version").toString(), QString("1.8.0"));
     }
 
@@ -159,7 +170,11 @@ private slots:
         QCOMPARE(c.kv.DataVersion, QString("1.7.0"));
         QCOMPARE(c.db().scalar("SELECT InvoiceFontName FROM Defaults").toString(), QString("Arial"));
         // The backup holds the data as it was before the first try.
-        auto copy = db::Database::open(QDir(c.kv.DataFolderName).filePath("Backup/KorvelData.db"));
+        const QDir backupDir(QDir(c.kv.DataFolderName).filePath("Backup"));
+        const QStringList copies = backupDir.entryList(QDir::Files);
+        QCOMPARE(copies.size(), 1);
+        QVERIFY2(copies[0].startsWith("KorvelData-before-update-"), qPrintable(copies[0]));
+        auto copy = db::Database::open(backupDir.filePath(copies[0]));
         QCOMPARE(copy->scalar("SELECT VersionNo FROM Version").toString(), QString("1.5.2"));
         QVERIFY(!copy->columnNames("Defaults").contains("InvoiceFontName", Qt::CaseInsensitive));
     }

@@ -1,6 +1,7 @@
 #include "print/CaptureSink.h"
 #include "TestEnv.h"
 #include "app/forms/FirstTimeNoFolderForm.h"
+#include "app/ConvertDM.h"
 #include "app/DataFiles.h"
 #include "app/FirstCompany.h"
 #include "app/KVAcctDM.h"
@@ -317,7 +318,8 @@ void TestMenuForm::versionCheck_data()
     QTest::newRow("1.5.2 updated") << QVariant("1.5.2") << int(QDialog::Accepted) << true;
     QTest::newRow("1.5.2 cancelled ends the program") << QVariant("1.5.2") << int(QDialog::Rejected) << false;
     QTest::newRow("no version row asks") << QVariant() << int(QDialog::Accepted) << true;
-    QTest::newRow("1.8.0 asks too") << QVariant("1.8.0") << int(QDialog::Rejected) << false;
+    QTest::newRow("1.8.0 refused first") << QVariant("1.8.0") << -1 << false;
+    QTest::newRow("unreadable version refused first") << QVariant("1.x") << -1 << false;
 }
 
 void TestMenuForm::versionCheck()
@@ -338,6 +340,15 @@ void TestMenuForm::versionCheck()
     auto menu = startMenu(*kvacct);
 
     QCOMPARE(stubs.count("TConvertVersionsForm"), updateResult < 0 ? 0 : 1);
+    // Data this program cannot update is refused with its reason, and
+    // nothing else is asked.
+    const bool refused = !runs && updateResult < 0;
+    QCOMPARE(messages.count(), refused ? 1 : 0);
+    if (refused) {
+        QCOMPARE(messages.last().title, QString("Version Update"));
+        QCOMPARE(messages.last().text, TConvertDM::RefusalFor(dataVersion.toString()));
+        QVERIFY(!messages.last().text.isEmpty());
+    }
     QCOMPARE(menu->isVisible(), runs);
     QCOMPARE(menu->Closing, !runs);
     // A refused update ends the start: no home view.

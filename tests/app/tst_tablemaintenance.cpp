@@ -25,7 +25,19 @@ struct Company
     QStringList lines;
     TableMaintenance run{create, [this](const QString &l) { lines << l; }};
     Company() { run.clock = [] { return kNow; }; }
-    QString backupFile() const { return datafiles::companyDataFile(QDir(company.folder()).filePath("Backup")); }
+    QString backupFolder() const { return QDir(company.folder()).filePath("Backup"); }
+    QString backupFile(const QString &name) const { return QDir(backupFolder()).filePath(name); }
+    int rowsIn(const QString &file, const QString &table = "CltTypes") const
+    {
+        auto copy = Database::open(file);
+        if (copy->scalar("PRAGMA integrity_check").toString() != "ok")
+            return -1;
+        return copy->scalar("SELECT count(*) FROM " + table).toInt();
+    }
+    int rows(const QString &table = "CltTypes") const
+    {
+        return company.db().scalar("SELECT count(*) FROM " + table).toInt();
+    }
 };
 
 struct FixCounter
@@ -49,24 +61,76 @@ private slots:
     {
         Company c;
         QVERIFY(c.run.RunBackup());
-        QCOMPARE(c.lines.size(), 148);
+        QCOMPARE(c.lines.size(), 149);
         QCOMPARE(c.lines.first(), "Starting Backup of A/R Activity Data File (ArActy.dat) @ " + kStamp);
         QCOMPARE(c.lines.at(1), "Backup of A/R Activity Data File (ArActy.dat) complete @ " + kStamp);
         QCOMPARE(c.lines.at(18), "Starting Backup of Bank Accounts Data File (Bankacct.dat) @ " + kStamp);
         QVERIFY(c.lines.contains("Backup of Invoices Comments Memo Data (InvCmts.blb) complete @ " + kStamp));
         QVERIFY(c.lines.contains("Backup of Projects Memo Data (Jobs.blb) complete @ " + kStamp));
-        QCOMPARE(c.lines.last(), "Backup of Version Indexes (Version.idx) complete @ " + kStamp);
+        QCOMPARE(c.lines.at(147), "Backup of Version Indexes (Version.idx) complete @ " + kStamp);
         QCOMPARE(c.lines.filter(" complete @ ").size(), 74);
+        // The last line names the file written, dated with the time taken.
+        const QString first = c.backupFile("KorvelData-2026-03-05-090702.db");
+        QCOMPARE(c.run.LastBackupFile(), first);
+        QCOMPARE(c.lines.last(), "Backup written to " + first);
+        QCOMPARE(c.rowsIn(first, "TimeLog"), c.rows("TimeLog"));
 
-        // A second run replaces the first copy.
+        // A second run in the same second writes a file of its own.
+        const int before = c.rows();
         c.company.db().exec("INSERT INTO CltTypes (Descr) VALUES ('Added later')");
         c.lines.clear();
         QVERIFY(c.run.RunBackup());
-        auto copy = Database::open(c.backupFile());
-        QCOMPARE(copy->scalar("SELECT count(*) FROM CltTypes").toInt(),
-                 c.company.db().scalar("SELECT count(*) FROM CltTypes").toInt());
-        QCOMPARE(copy->scalar("SELECT count(*) FROM TimeLog").toInt(),
-                 c.company.db().scalar("SELECT count(*) FROM TimeLog").toInt());
+        const QString second = c.backupFile("KorvelData-2026-03-05-090702-2.db");
+        QCOMPARE(c.lines.last(), "Backup written to " + second);
+        QCOMPARE(c.rowsIn(second), before + 1);
+        QCOMPARE(c.rowsIn(first), before);
+    }
+
+    void everyBackupKeepsItsOwnDataAndThePreUpdateCopyStays()
+    {
+        Company c;
+        FixCounter fix;
+        QDateTime now(QDate(2026, 12, 12), QTime(22, 15, 0));
+        c.run.clock = [&] { return now; };
+        // A copy left by an earlier version of the program is kept as it is.
+        QVERIFY(c.create.CreateBackupFolder());
+        QFile legacy(c.backupFile("KorvelData.db"));
+        QVERIFY(legacy.open(QIODevice::WriteOnly) && legacy.write("earlier copy") == 12);
+        legacy.close();
+
+        QMap<QString, int> copies; // file: rows it must hold
+        auto change = [&] { c.company.db().exec("INSERT INTO CltTypes (Descr) VALUES ('changed')"); };
+        QVERIFY(c.run.RunBackup(TCreateDM::BackupKind::BeforeUpdate));
+        const QString beforeUpdate = c.run.LastBackupFile();
+        QCOMPARE(beforeUpdate, c.backupFile("KorvelData-before-update-2026-12-12-221500.db"));
+        copies[beforeUpdate] = c.rows();
+        change();
+        QVERIFY(c.run.RunBackup());
+        copies[c.run.LastBackupFile()] = c.rows();
+        change();
+        c.run.RunRebuild(true); // the rebuild backs up first by default
+        copies[c.run.LastBackupFile()] = c.rows();
+        QCOMPARE(copies.size(), 3);
+        for (auto it = copies.cbegin(); it != copies.cend(); ++it)
+            QCOMPARE(c.rowsIn(it.key()), it.value());
+
+        // Later backups prune the regular copies to the newest ten; the one
+        // taken before the update, and the older program's, stay.
+        for (int i = 0; i < 12; ++i) {
+            now = now.addSecs(60);
+            change();
+            QVERIFY(c.run.RunBackup());
+            copies[c.run.LastBackupFile()] = c.rows();
+        }
+        const QStringList regular = c.create.RegularBackups();
+        QCOMPARE(regular.size(), TableMaintenance::KeptBackups);
+        QCOMPARE(regular.last(), c.run.LastBackupFile());
+        QCOMPARE(regular.first(), c.backupFile("KorvelData-2026-12-12-221800.db"));
+        for (const QString &file : regular)
+            QCOMPARE(c.rowsIn(file), copies.value(file));
+        QCOMPARE(c.rowsIn(beforeUpdate), copies.value(beforeUpdate));
+        QVERIFY(QFileInfo::exists(legacy.fileName()));
+        QCOMPARE(QDir(c.backupFolder()).entryList(QDir::Files | QDir::Hidden).size(), TableMaintenance::KeptBackups + 2);
     }
 
     void missingTableGivesItsLinesAndTheBackupGoesOn()
@@ -74,7 +138,7 @@ private slots:
         Company c;
         c.company.db().exec("DROP TABLE Language");
         QVERIFY(c.run.RunBackup());
-        QCOMPARE(c.lines.size(), 148);
+        QCOMPARE(c.lines.size(), 149);
         QVERIFY(c.lines.contains("Could not backup Invoice Language Data File (Language.dat)"));
         QVERIFY(c.lines.contains("Could not backup Invoice Language Indexes (Language.idx)"));
         QCOMPARE(c.lines.filter("Could not backup").size(), 2);
@@ -112,8 +176,9 @@ private slots:
             std::this_thread::yield();
         for (int i = 0; i < 5; ++i) {
             QVERIFY(c.create.CreateBackupFolder());
-            QVERIFY(c.create.BackupDatabase());
-            auto copy = Database::open(c.backupFile());
+            const QString file = c.create.BackupDatabase(kNow);
+            QVERIFY(!file.isEmpty());
+            auto copy = Database::open(file);
             QCOMPARE(copy->scalar("PRAGMA integrity_check").toString(), QString("ok"));
             const int rows = copy->scalar("SELECT count(*) FROM CltTypes WHERE Descr = 'w'").toInt();
             QVERIFY(rows > 0);
@@ -128,7 +193,7 @@ private slots:
         QTest::addColumn<bool>("backupFirst");
         QTest::addColumn<int>("lineCount");
         QTest::newRow("rebuild only") << false << 56;
-        QTest::newRow("backup first") << true << 148 + 56;
+        QTest::newRow("backup first") << true << 149 + 56;
     }
     void rebuildListsEveryTableThenRepairsOpenItems()
     {
@@ -143,7 +208,7 @@ private slots:
         QCOMPARE(rebuild.at(7), "Build of Bank Accounts (Bankacct.dat) complete @ " + kStamp);
         QCOMPARE(rebuild.last(), "Build of Version (Version.dat) complete @ " + kStamp);
         QCOMPARE(fix.calls, 1);
-        QCOMPARE(QFileInfo::exists(c.backupFile()), backupFirst);
+        QCOMPARE(c.create.RegularBackups().size(), backupFirst ? 1 : 0);
     }
 
     void rebuildRestoresADeletedOpenItem()

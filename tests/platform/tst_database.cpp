@@ -1,3 +1,4 @@
+#include "ReadOnlyFolder.h"
 #include "TestEnv.h"
 #include "platform/core/Errors.h"
 #include "platform/db/Database.h"
@@ -12,6 +13,8 @@ class TestDatabase : public QObject
     Q_OBJECT
 private slots:
     void openMissingFileIsAnError();
+    void unopenableFilesSayWhy_data();
+    void unopenableFilesSayWhy();
     void roundTripsTypedValues();
     void rolledBackTransactionLeavesNothing();
     void nestedTransactionIsASavepoint();
@@ -24,6 +27,58 @@ void TestDatabase::openMissingFileIsAnError()
     QVERIFY_THROWS_EXCEPTION(DbError, Database::open(env.path("nothing.db")));
     QVERIFY(!QFile::exists(env.path("nothing.db")));
     QVERIFY_THROWS_EXCEPTION(DbError, Database::create(env.path("no/such/folder.db")));
+}
+
+void TestDatabase::unopenableFilesSayWhy_data()
+{
+    QTest::addColumn<QByteArray>("content"); // empty: a real database in a read-only folder
+    QTest::addColumn<int>("reason");
+    QTest::newRow("text file") << QByteArray("not a database at all ").repeated(100)
+                               << int(DbOpenError::Reason::NotADatabase);
+    QTest::newRow("header only") << QByteArray("SQLite format 3\0", 16) + QByteArray(200, '\xff')
+                                 << int(DbOpenError::Reason::NotADatabase);
+    QTest::newRow("read-only folder") << QByteArray() << int(DbOpenError::Reason::FolderReadOnly);
+}
+
+void TestDatabase::unopenableFilesSayWhy()
+{
+    QFETCH(QByteArray, content);
+    QFETCH(int, reason);
+    TestEnv env;
+    const QString folder = env.path("shelf");
+    QVERIFY(QDir().mkdir(folder));
+    const QString file = folder + "/a.db";
+    if (content.isEmpty()) {
+        Database::create(file)->exec("CREATE TABLE t (a)");
+    } else {
+        QFile f(file);
+        QVERIFY(f.open(QIODevice::WriteOnly) && f.write(content) == content.size());
+    }
+    QFile::remove(file + "-wal");
+    QFile::remove(file + "-shm");
+    const QByteArray before = [&] {
+        QFile f(file);
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    }();
+    std::optional<ReadOnlyFolder> readOnly;
+    if (reason == int(DbOpenError::Reason::FolderReadOnly)) {
+        readOnly.emplace(folder);
+        if (!readOnly->ok())
+            QSKIP(qPrintable("no read-only folder on this machine: " + readOnly->error()));
+    }
+    try {
+        Database::open(file);
+        QFAIL("opened");
+    } catch (const DbOpenError &e) {
+        QCOMPARE(int(e.reason()), reason);
+        QCOMPARE(e.path(), reason == int(DbOpenError::Reason::FolderReadOnly) ? folder : file);
+        QVERIFY2(e.message().contains(e.path()) && !e.message().contains("prepare"), qPrintable(e.message()));
+    }
+    QVERIFY_THROWS_EXCEPTION(DbOpenError, Database::create(file));
+    QFile f(file);
+    QVERIFY(f.open(QIODevice::ReadOnly));
+    QCOMPARE(f.readAll(), before);
+    QCOMPARE(QDir(folder).entryList(QDir::Files | QDir::Hidden), QStringList{"a.db"});
 }
 
 void TestDatabase::roundTripsTypedValues()

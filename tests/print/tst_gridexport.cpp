@@ -1,6 +1,8 @@
 #include "TestEnv.h"
 #include "platform/core/Errors.h"
 #include "platform/core/RegionalSettings.h"
+#include "platform/core/TextWidth.h"
+#include "platform/ui/Messages.h"
 #include "platform/db/RecordTableModel.h"
 #include "print/ExportDM.h"
 #include "print/GridExport.h"
@@ -9,6 +11,8 @@
 #include <QButtonGroup>
 #include <QDir>
 #include <QGroupBox>
+#include <QJsonArray>
+#include <QJsonDocument>
 #include <QLabel>
 #include <QProcess>
 #include <QPushButton>
@@ -18,6 +22,7 @@
 #include <QTimer>
 #include <QXmlStreamReader>
 #include <QtTest>
+#include <sys/stat.h>
 
 using namespace db;
 
@@ -89,6 +94,57 @@ QMap<QString, QVariant> readWorkbook(const QString &path)
     }
     return cells;
 }
+// Debian's Python reads the files back, with its csv module and openpyxl
+// (the interpreter itself, so that another Python first on PATH does not
+// hide the Debian module).
+QJsonArray readBackWithPython(const char *script, const QString &path)
+{
+    QProcess p;
+    p.start(QStringLiteral("/usr/bin/python3"), {QStringLiteral("-c"), QString::fromLatin1(script), path});
+    if (!p.waitForFinished(60000) || p.exitCode() != 0)
+        qWarning().noquote() << "python3 failed:" << p.readAllStandardError();
+    return QJsonDocument::fromJson(p.readAllStandardOutput()).array();
+}
+
+// Every row of a comma-separated file as Python's csv module reads it.
+QJsonArray csvRows(const QString &path)
+{
+    return readBackWithPython("import csv, json, sys\n"
+                              "with open(sys.argv[1], newline='', encoding='utf-8-sig') as f:\n"
+                              "    print(json.dumps(list(csv.reader(f))))\n",
+                              path);
+}
+
+// Every row of the first sheet as openpyxl reads it: [type, value] per cell
+// ("s" text, "n" number, "f" formula).
+QJsonArray workbookRows(const QString &path)
+{
+    return readBackWithPython("import json, sys, openpyxl\n"
+                              "ws = openpyxl.load_workbook(sys.argv[1]).active\n"
+                              "print(json.dumps([[[c.data_type, c.value] for c in row] for row in ws.iter_rows()]))\n",
+                              path);
+}
+
+// A grid whose texts look like spreadsheet formulas, beside amounts.
+void fillFormulaGrid(QStandardItemModel &model)
+{
+    const char *rows[][3] = {{"=HYPERLINK(\"http://evil.example\",\"Click\")", "-12.50", "-7"},
+                             {"+1+2", "1,234.50", "@SUM(1+1)"},
+                             {"-2+3", "=1+1", "plain"},
+                             {"@cmd", "", "-"}};
+    model.setRowCount(4);
+    model.setColumnCount(3);
+    model.setHorizontalHeaderLabels({"Description", "Amount", "=Note"});
+    for (int r = 0; r < 4; ++r)
+        for (int c = 0; c < 3; ++c)
+            model.setData(model.index(r, c), QString::fromUtf8(rows[r][c]));
+}
+
+mode_t fileMode(const QString &path)
+{
+    struct stat st;
+    return ::stat(QFile::encodeName(path).constData(), &st) == 0 ? st.st_mode & 07777 : 0;
+}
 } // namespace
 
 class TestGridExport : public QObject
@@ -101,6 +157,14 @@ private slots:
     void markupRemovedFromCells_data();
     void markupRemovedFromCells();
     void textFileLayout();
+    void displayWidthOfScripts_data();
+    void displayWidthOfScripts();
+    void textFileLinesUpWithAnyScript();
+    void csvSafeText_data();
+    void csvSafeText();
+    void formulaTextStaysTextInCsvAndWorkbook();
+    void longCellIsCutAndTheRestExported();
+    void fileModesOfAllThreeFormatsAgree();
     void numericCellConversion_data();
     void numericCellConversion();
     void workbookNumbersAndTexts();
@@ -196,6 +260,190 @@ void TestGridExport::textFileLayout()
                                                      "Ann       1.50  x  \n"
                                                      "Bob      12.00 yyy \n"
                                                      "Smith jr           \n"));
+}
+
+void TestGridExport::displayWidthOfScripts_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<int>("width");
+    QTest::newRow("ascii") << "Ann B." << 6;
+    QTest::newRow("accented, precomposed") << QString::fromUtf8("café") << 4;
+    QTest::newRow("combining acute") << QString::fromUtf8("cafe\u0301") << 4;
+    QTest::newRow("CJK") << QString::fromUtf8("漢字テスト") << 10;
+    QTest::newRow("Hangul") << QString::fromUtf8("한국어") << 6;
+    QTest::newRow("full-width letter") << QString::fromUtf8("Ａ1") << 3;
+    QTest::newRow("half-width katakana") << QString::fromUtf8("ｱｲ") << 2;
+    QTest::newRow("emoji") << QString::fromUtf8("😀 ok") << 5;
+    QTest::newRow("emoji family (ZWJ)") << QString::fromUtf8("👨\u200D👩\u200D👧") << 2;
+    QTest::newRow("flag") << QString::fromUtf8("🇺🇸") << 2;
+    QTest::newRow("heart with emoji selector") << QString::fromUtf8("❤\uFE0F") << 2;
+    QTest::newRow("zero-width space") << QString::fromUtf8("a\u200Bb") << 2;
+}
+
+void TestGridExport::displayWidthOfScripts()
+{
+    QFETCH(QString, text);
+    QFETCH(int, width);
+    QCOMPARE(korvel::displayWidth(text), width);
+}
+
+void TestGridExport::textFileLinesUpWithAnyScript()
+{
+    TestEnv env;
+    QStandardItemModel model(4, 3);
+    model.setHorizontalHeaderLabels({"Name", "Task", "Hours"});
+    const char *cells[4][3] = {{"Ann", "Design", "1.50"},
+                               {"漢字テスト", "Café\u0301 review", "2.00"},
+                               {"😀 Bob", "👨\u200D👩\u200D👧 visit", "12.25"},
+                               {"Zoë", "Ｍｅｅｔｉｎｇ", "0.75"}};
+    for (int r = 0; r < 4; ++r)
+        for (int c = 0; c < 3; ++c) {
+            model.setData(model.index(r, c), QString::fromUtf8(cells[r][c]));
+            model.setData(model.index(r, c), c == 2 ? int(Qt::AlignRight) : 0, Qt::TextAlignmentRole);
+        }
+    const QString path = env.path("grid.txt");
+    WriteGridText(TGridExportSource::allColumns(&model), path);
+    QFile f(path);
+    QVERIFY(f.open(QIODevice::ReadOnly));
+    // Columns 10, 14 and 5 wide on screen (plus the blank after each),
+    // whatever the script: full-width letters take two places each.
+    QCOMPARE(QString::fromUtf8(f.readAll()), QString::fromUtf8(
+        "Name       Task           Hours \n"
+        "Ann        Design          1.50 \n"
+        "漢字テスト Café\u0301 review     2.00 \n"
+        "😀 Bob     👨\u200D👩\u200D👧 visit       12.25 \n"
+        "Zoë        Ｍｅｅｔｉｎｇ  0.75 \n"));
+}
+
+void TestGridExport::csvSafeText_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("safe");
+    QTest::newRow("formula") << "=HYPERLINK(\"http://x\",\"y\")" << "'=HYPERLINK(\"http://x\",\"y\")";
+    QTest::newRow("plus") << "+1+2" << "'+1+2";
+    QTest::newRow("minus expression") << "-2+3" << "'-2+3";
+    QTest::newRow("at") << "@SUM(A1)" << "'@SUM(A1)";
+    QTest::newRow("lone minus") << "-" << "'-";
+    QTest::newRow("negative number") << "-12.50" << "-12.50";
+    QTest::newRow("grouped negative") << "-1,234.50" << "-1,234.50";
+    QTest::newRow("signed number") << "+5" << "+5";
+    QTest::newRow("date-like") << "-12-31" << "'-12-31";
+    QTest::newRow("equals inside") << "a=b" << "a=b";
+    QTest::newRow("blank first") << " =1" << " =1";
+    QTest::newRow("empty") << "" << "";
+}
+
+void TestGridExport::csvSafeText()
+{
+    QFETCH(QString, text);
+    QFETCH(QString, safe);
+    QCOMPARE(CsvSafeText(text), safe);
+}
+
+void TestGridExport::formulaTextStaysTextInCsvAndWorkbook()
+{
+    TestEnv env;
+    QStandardItemModel model;
+    fillFormulaGrid(model);
+    TExportDM dm;
+    dm.AddNumericColumn(1);
+    const QString csv = env.path("grid.csv");
+    WriteGridCsv(TGridExportSource::allColumns(&model), csv, dm.NumericColumns());
+    const QJsonArray rows = csvRows(csv);
+    const QJsonArray expected = QJsonDocument::fromJson(R"json([
+        ["Description", "Amount", "'=Note"],
+        ["'=HYPERLINK(\"http://evil.example\",\"Click\")", "-12.50", "-7"],
+        ["'+1+2", "1,234.50", "'@SUM(1+1)"],
+        ["'-2+3", "'=1+1", "plain"],
+        ["'@cmd", "", "'-"]
+    ])json").array();
+    QCOMPARE(rows, expected);
+
+    // The workbook keeps every such text a text, and the amounts numbers.
+    const QString xlsx = env.path("grid.xlsx");
+    dm.ExportGridToExcel(xlsx, TGridExportSource::allColumns(&model));
+    const QJsonArray cells = workbookRows(xlsx);
+    QCOMPARE(cells.size(), 5);
+    QCOMPARE(cells[1].toArray()[0].toArray(), (QJsonArray{"s", "=HYPERLINK(\"http://evil.example\",\"Click\")"}));
+    QCOMPARE(cells[1].toArray()[1].toArray(), (QJsonArray{"n", -12.5}));
+    QCOMPARE(cells[2].toArray()[0].toArray(), (QJsonArray{"s", "+1+2"}));
+    QCOMPARE(cells[2].toArray()[1].toArray(), (QJsonArray{"n", 1234.5}));
+    QCOMPARE(cells[2].toArray()[2].toArray(), (QJsonArray{"s", "@SUM(1+1)"}));
+    QCOMPARE(cells[3].toArray()[1].toArray(), (QJsonArray{"s", "=1+1"}));
+    QCOMPARE(cells[0].toArray()[2].toArray(), (QJsonArray{"s", "=Note"}));
+    for (const QJsonValue &row : cells)
+        for (const QJsonValue &cell : row.toArray())
+            QVERIFY(cell.toArray()[0].toString() != "f");
+}
+
+void TestGridExport::longCellIsCutAndTheRestExported()
+{
+    TestEnv env;
+    QStandardItemModel model(3, 2);
+    model.setHorizontalHeaderLabels({"Description", "Hours"});
+    const QString longLog = QString(39999, QLatin1Char('x')) + QLatin1Char('!');
+    // An emoji across the limit is dropped whole, never cut in half.
+    const QString emojiAtLimit = QString(TExportDM::MaxCellLength - 1, QLatin1Char('y')) + QString::fromUtf8("😀tail");
+    model.setData(model.index(0, 0), longLog);
+    model.setData(model.index(0, 1), "1.50");
+    model.setData(model.index(1, 0), "short");
+    model.setData(model.index(1, 1), "2.00");
+    model.setData(model.index(2, 0), emojiAtLimit);
+    model.setData(model.index(2, 1), "3.00");
+
+    ui::ScriptedMessages box;
+    TExportGridsForm form;
+    form.AddNumericColumn(1);
+    form.SetItemIndex(TExportGridsForm::ftExcel);
+    form.runSaveDialog = [&](const TSaveFileRequest &) { return env.path("long.xlsx"); };
+    QTimer::singleShot(0, &form, [&] {
+        auto *save = form.findChild<QPushButton *>("SaveBtn");
+        QTest::mouseClick(save, Qt::LeftButton, {}, save->rect().center());
+    });
+    QCOMPARE(form.ExecuteExport(&model, "Time Logs"), int(QDialog::Accepted));
+    // One warning for the whole export.
+    QCOMPARE(box.count(), 1);
+    QCOMPARE(box.last().title, QString("Export"));
+    QCOMPARE(box.last().text, QString("2 cells held more than 32,767 characters, the most an Excel cell can hold, "
+                                      "and were cut to that length.\r\nEverything else was exported in full."));
+    const QJsonArray rows = workbookRows(env.path("long.xlsx"));
+    QCOMPARE(rows.size(), 4);
+    QCOMPARE(rows[1].toArray()[0].toArray()[1].toString(), longLog.left(TExportDM::MaxCellLength));
+    QCOMPARE(rows[1].toArray()[1].toArray(), (QJsonArray{"n", 1.5}));
+    QCOMPARE(rows[2].toArray()[0].toArray(), (QJsonArray{"s", "short"}));
+    QCOMPARE(rows[3].toArray()[0].toArray()[1].toString(), QString(TExportDM::MaxCellLength - 1, QLatin1Char('y')));
+    QCOMPARE(rows[3].toArray()[1].toArray(), (QJsonArray{"n", 3.0}));
+    QCOMPARE(TExportDM::CutCellsWarning(1).left(51), QString("One cell held more than 32,767 characters, the most"));
+}
+
+void TestGridExport::fileModesOfAllThreeFormatsAgree()
+{
+    TestEnv env;
+    RecordTableModel model;
+    fillGrid(model);
+    const TGridExportSource grid = visibleColumns(model);
+    const mode_t oldMask = ::umask(027);
+    auto writeAll = [&](const QString &stem) {
+        TExportDM().ExportGridToExcel(env.path(stem + ".xlsx"), grid);
+        WriteGridCsv(grid, env.path(stem + ".csv"));
+        WriteGridText(grid, env.path(stem + ".txt"));
+    };
+    // New files get what any new file gets under this umask.
+    writeAll("new");
+    for (const char *ext : {".xlsx", ".csv", ".txt"})
+        QCOMPARE(fileMode(env.path(QString("new") + ext)), mode_t(0640));
+    // A replaced file keeps its own permissions.
+    for (const char *ext : {".xlsx", ".csv", ".txt"}) {
+        QFile old(env.path(QString("old") + ext));
+        QVERIFY(old.open(QIODevice::WriteOnly) && old.write("old") == 3);
+        old.close();
+        QVERIFY(::chmod(QFile::encodeName(old.fileName()).constData(), 0604) == 0);
+    }
+    writeAll("old");
+    ::umask(oldMask);
+    for (const char *ext : {".xlsx", ".csv", ".txt"})
+        QCOMPARE(fileMode(env.path(QString("old") + ext)), mode_t(0604));
+    QCOMPARE(readWorkbook(env.path("old.xlsx")).value("A2").toString(), QString("Acme, Inc."));
 }
 
 void TestGridExport::numericCellConversion_data()

@@ -1,7 +1,14 @@
 #include "print/CaptureSink.h"
 #include "print/PrintFonts.h"
+#include "print/PrintObject.h"
+#include "print/forms/PreviewForm.h"
+#include "print/forms/PrintReport.h"
 #include "print/forms/TestXPosForm.h"
+#include "TestEnv.h"
 
+#include <QComboBox>
+#include <QPrinter>
+#include <QProcess>
 #include <QtTest>
 
 class TestTestInvoice : public QObject
@@ -12,6 +19,8 @@ private slots:
     void everyTextIsInTheInvoiceFont_data();
     void everyTextIsInTheInvoiceFont();
     void companyLabelsReplaceTheBuiltInTexts();
+    void rulesAreAsThickOnPaperAsInThePreview_data();
+    void rulesAreAsThickOnPaperAsInThePreview();
 };
 
 namespace {
@@ -22,6 +31,21 @@ QVector<TDrawnItem> itemsOf(const QVector<TDrawnItem> &items, TDrawnItem::Kind k
         if (i.kind == kind)
             out.append(i);
     return out;
+}
+// How many dark pixels a rule takes across, looked for within a quarter
+// inch of where it should be: down the column at x for a horizontal rule,
+// along the row at y for a vertical one.
+int ruleThickness(const QImage &image, double dpi, double xInches, double yInches, bool horizontalRule)
+{
+    const int x = int(std::lround(xInches * dpi)), y = int(std::lround(yInches * dpi));
+    const int reach = int(dpi / 4);
+    int dark = 0;
+    for (int d = -reach; d <= reach; ++d) {
+        const QPoint p = horizontalRule ? QPoint(x, y + d) : QPoint(x + d, y);
+        if (image.valid(p) && qGray(image.pixel(p)) < 128)
+            ++dark;
+    }
+    return dark;
 }
 } // namespace
 
@@ -97,6 +121,67 @@ void TestTestInvoice::companyLabelsReplaceTheBuiltInTexts()
     form.PrintTestInvoice();
     QCOMPARE(sink.last().texts(1).mid(0, 2), (QStringList{"FACTURE", "Invoice No.:"}));
     QCOMPARE(sink.last().texts(2).value(0), QStringLiteral("FACTURE"));
+}
+
+void TestTestInvoice::rulesAreAsThickOnPaperAsInThePreview_data()
+{
+    QTest::addColumn<int>("zoomItem");
+    QTest::newRow("100 %") << 4;
+    QTest::newRow("120 %") << 6;
+}
+
+void TestTestInvoice::rulesAreAsThickOnPaperAsInThePreview()
+{
+    QFETCH(int, zoomItem);
+    TestEnv env;
+    const QString pdf = env.path("test-invoice.pdf");
+    // The print button's dialog sends page 1 to a PDF (a 1200-dpi device).
+    const TPrintDialogRunner previous =
+        SetPrintDialogRunner([&](QPrinter &printer, int, int, int *from, int *to, QWidget *) {
+            printer.setOutputFormat(QPrinter::PdfFormat);
+            printer.setOutputFileName(pdf);
+            *from = *to = 1;
+            return true;
+        });
+    QImage preview;
+    TCaptureSink sink;
+    sink.onReport = [&](TPrintObject &prn) {
+        TPreviewForm form(&prn);
+        form.FormShow();
+        form.findChild<QComboBox *>("ZoomFactor")->setCurrentIndex(zoomItem);
+        preview = form.PageImage();
+        QTest::keyClick(&form, Qt::Key_F9);
+    };
+    TTestXPosForm form(QStringLiteral("Arial"), TLanguageMem());
+    form.PrintTestInvoice();
+    SetPrintDialogRunner(previous);
+
+    // The PDF is rendered at the preview's own scale.
+    const double dpi = TPrintObject::ScreenDpi * TPreviewForm::ZoomFactors[zoomItem] / 100.0;
+    QProcess render;
+    render.start("pdftoppm", {"-r", QString::number(dpi), "-f", "1", "-l", "1", "-gray", "-singlefile", pdf,
+                              env.path("paper")});
+    QVERIFY2(render.waitForFinished(60000) && render.exitCode() == 0, "pdftoppm (poppler-utils) is needed");
+    const QImage paper(env.path("paper.pgm"));
+    QVERIFY(!paper.isNull());
+    QVERIFY2(qAbs(paper.width() - preview.width()) <= 1, qPrintable(QString("%1 %2").arg(paper.width()).arg(preview.width())));
+
+    // Width 3 is 3/96 in wherever it is drawn.
+    const double expected = 3.0 / TPrintObject::ScreenDpi * dpi;
+    struct Probe
+    {
+        const char *what;
+        double x, y;
+        bool horizontal;
+    };
+    for (const Probe &p : {Probe{"top rule", 1.0, 0.25, true}, Probe{"bottom rule", 1.0, 10.75, true},
+                           Probe{"box top", 4.25, 7.25, true}, Probe{"box left side", 3.5, 7.9, false}}) {
+        const int onScreen = ruleThickness(preview, dpi, p.x, p.y, p.horizontal);
+        const int onPaper = ruleThickness(paper, dpi, p.x, p.y, p.horizontal);
+        const QString seen = QString("%1: preview %2 px, PDF %3 px, expected %4").arg(p.what).arg(onScreen).arg(onPaper).arg(expected);
+        QVERIFY2(qAbs(onScreen - onPaper) <= 1, qPrintable(seen));
+        QVERIFY2(qAbs(onScreen - expected) <= 1, qPrintable(seen));
+    }
 }
 
 QTEST_MAIN(TestTestInvoice)

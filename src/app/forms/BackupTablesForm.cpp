@@ -66,7 +66,7 @@ void TBackupTablesForm::StartBackup()
     ui::BusyCursor busy;
     TableMaintenance run(m_create, [this](const QString &line) { m_memo->appendPlainText(line); });
     run.processEvents = [] { QCoreApplication::processEvents(); };
-    const bool done = run.RunBackup();
+    const bool done = run.RunBackup(BeforeUpdate ? TCreateDM::BackupKind::BeforeUpdate : TCreateDM::BackupKind::Regular);
     busy.restore();
     m_ok->setEnabled(true);
     m_cancel->setEnabled(true);

@@ -11,8 +11,8 @@ namespace db {
 class FolderDatabase;
 }
 
-// "Backup Data": one snapshot of the company into its "Backup" folder,
-// listed table by table.
+// "Backup Data": one snapshot of the company into a new dated file in its
+// "Backup" folder, listed table by table.
 class TBackupTablesForm : public QDialog
 {
     Q_OBJECT
@@ -23,6 +23,9 @@ public:
 
     // Starts the backup as soon as the dialog shows.
     bool StartAtOnce = false;
+    // The copy is the one taken before a version update, which is kept for
+    // good rather than pruned with the regular ones.
+    bool BeforeUpdate = false;
     void StartBackup();
     // The backup ran to its end.
     bool Finished = false;

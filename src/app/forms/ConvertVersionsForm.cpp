@@ -4,6 +4,7 @@
 #include "app/KVAcctDM.h"
 #include "app/forms/BackupTablesForm.h"
 #include "app/forms/Guarded.h"
+#include "platform/core/Errors.h"
 #include "platform/ui/BusyCursor.h"
 #include "platform/ui/HelpWindow.h"
 #include "platform/ui/ModalRunner.h"
@@ -34,6 +35,16 @@ TConvertVersionsForm::TConvertVersionsForm(TKVAcctDM &kv, QWidget *parent) : QDi
     cancel->setObjectName(QStringLiteral("CancelBtn"));
     connect(ok, &QPushButton::clicked, this, guarded([this] { OkBtnClick(); }));
     connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
+    // Data of a newer program is refused at once: the dialog then only says
+    // so, and offers neither the update nor its backup.
+    m_refusal = TConvertDM::RefusalFor(TConvertDM(m_kv.KVAcctDatabase).ReadDataVersion());
+    if (!m_refusal.isEmpty()) {
+        version->setText(m_refusal);
+        m_backup->setChecked(false);
+        m_backup->hide();
+        ok->hide();
+        cancel->setDefault(true);
+    }
     auto *layout = new QVBoxLayout(this);
     layout->addWidget(welcome);
     layout->addWidget(version);
@@ -48,6 +59,8 @@ TConvertVersionsForm::TConvertVersionsForm(TKVAcctDM &kv, QWidget *parent) : QDi
 void TConvertVersionsForm::OkBtnClick()
 {
     // Data of a newer program is refused before anything is copied or changed.
+    if (!m_refusal.isEmpty())
+        throw AppError(m_refusal);
     TConvertDM convert(m_kv.KVAcctDatabase);
     TConvertDM::StepsFor(convert.ReadDataVersion());
     // The backup is of the tables as they were before any step: pressing OK
@@ -56,6 +69,7 @@ void TConvertVersionsForm::OkBtnClick()
         m_backedUp = true;
         TBackupTablesForm backup(m_kv.KVAcctDatabase, this);
         backup.StartAtOnce = true;
+        backup.BeforeUpdate = true;
         ui::execModal(&backup);
     }
     ui::BusyCursor busy;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QDialog>
+#include <QString>
 
 class QCheckBox;
 class TKVAcctDM;
@@ -23,4 +24,5 @@ private:
     TKVAcctDM &m_kv;
     QCheckBox *m_backup;
     bool m_backedUp = false;
+    QString m_refusal; // why this company cannot be updated, or empty
 };

@@ -1,5 +1,6 @@
 #include "app/forms/MenuForm.h"
 
+#include "app/ConvertDM.h"
 #include "app/FirstCompany.h"
 #include "app/KVAcctDM.h"
 #include "app/forms/GettingStartedForm.h"
@@ -743,6 +744,15 @@ void TMenuForm::ShowCurrencyMenuItems()
 
 bool TMenuForm::RunVersionUpdate()
 {
+    // Data this program cannot update (a newer program wrote it) is refused
+    // before anything is offered: no update, no backup, the program ends.
+    const QString refusal = TConvertDM::RefusalFor(m_kvacct.DataVersion);
+    if (!refusal.isEmpty()) {
+        ui::Messages::show(refusal, QStringLiteral("Version Update"), ui::MsgIcon::Error, QMessageBox::Ok);
+        Closing = true;
+        close();
+        return false;
+    }
     bool updated = false;
     RunDialog(QStringLiteral("TConvertVersionsForm"), QStringLiteral("Version Update"),
               [&](QWidget *w) { updated = w->property("Updated").toBool(); });

@@ -23,6 +23,30 @@ public:
     using KorvelError::KorvelError;
 };
 
+// A database file that could not be opened, with the reason in words a
+// person can act on; the file itself was not changed.
+class DbOpenError : public DbError
+{
+public:
+    enum class Reason {
+        FolderReadOnly, // its folder cannot be written (read-only disk, no permission)
+        FileReadOnly,   // the file itself cannot be written
+        NotADatabase,   // damaged, or not a database at all
+        Other,
+    };
+    DbOpenError(Reason reason, QString path, QString message)
+        : DbError(std::move(message)), m_reason(reason), m_path(std::move(path))
+    {
+    }
+    Reason reason() const { return m_reason; }
+    // The folder (FolderReadOnly) or the file (otherwise) concerned.
+    const QString &path() const { return m_path; }
+
+private:
+    Reason m_reason;
+    QString m_path;
+};
+
 // A record is locked by another editor and the retries ran out.
 class LockError : public DbError
 {

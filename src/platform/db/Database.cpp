@@ -4,6 +4,7 @@
 #include "platform/db/Schema.h"
 
 #include <QAtomicInt>
+#include <QFile>
 #include <QFileInfo>
 #include <QSqlDriver>
 #include <QSqlError>
@@ -61,6 +62,49 @@ Database::Database(QString fileName, Session session)
 {
 }
 
+namespace {
+bool hasSqliteHeader(const QString &file)
+{
+    QFile f(file);
+    if (!f.open(QIODevice::ReadOnly))
+        return true; // unreadable is not the same as foreign; the engine says why
+    if (f.size() == 0)
+        return true; // an empty file is an empty database
+    static const QByteArray magic("SQLite format 3", 16);
+    return f.read(magic.size()) == magic;
+}
+
+// The reasons a person can act on, checked before the engine touches the
+// file: the write-ahead log and the lock file live beside the database, so a
+// folder that cannot be written makes even reading fail later, in terms
+// that name no folder.
+void checkWritable(const QFileInfo &info)
+{
+    const QString folder = info.absolutePath();
+    if (!QFileInfo(folder).isWritable())
+        throw DbOpenError(DbOpenError::Reason::FolderReadOnly, QDir::toNativeSeparators(folder),
+                          QStringLiteral("The folder %1 cannot be written to. It may be on a read-only disk, or "
+                                         "you may not have permission to change it.")
+                              .arg(QDir::toNativeSeparators(folder)));
+    if (info.exists() && !info.isWritable())
+        throw DbOpenError(DbOpenError::Reason::FileReadOnly, QDir::toNativeSeparators(info.absoluteFilePath()),
+                          QStringLiteral("The file %1 cannot be written to. It may be marked read-only, or you "
+                                         "may not have permission to change it.")
+                              .arg(QDir::toNativeSeparators(info.absoluteFilePath())));
+}
+
+[[noreturn]] void failOpen(const QString &file, const QSqlError &error)
+{
+    const QString path = QDir::toNativeSeparators(file);
+    const int code = error.nativeErrorCode().toInt() & 0xff;
+    if (code == SQLITE_NOTADB || code == SQLITE_CORRUPT || !hasSqliteHeader(file))
+        throw DbOpenError(DbOpenError::Reason::NotADatabase, path,
+                          QStringLiteral("The file %1 is damaged or is not a database file.").arg(path));
+    checkWritable(QFileInfo(file));
+    throw DbOpenError(DbOpenError::Reason::Other, path, QStringLiteral("Could not open %1: %2").arg(path, error.text()));
+}
+} // namespace
+
 std::unique_ptr<Database> Database::open(const QString &fileName, const Session &session)
 {
     const QFileInfo info(fileName);
@@ -68,6 +112,7 @@ std::unique_ptr<Database> Database::open(const QString &fileName, const Session 
         throw DbError(QStringLiteral("The folder %1 does not exist.").arg(QDir::toNativeSeparators(info.absolutePath())));
     if (!info.exists())
         throw DbError(QStringLiteral("The database %1 does not exist.").arg(QDir::toNativeSeparators(info.absoluteFilePath())));
+    checkWritable(info);
     std::unique_ptr<Database> db(new Database(info.absoluteFilePath(), session));
     db->connect(false);
     return db;
@@ -78,6 +123,7 @@ std::unique_ptr<Database> Database::create(const QString &fileName, const Sessio
     const QFileInfo info(fileName);
     if (!info.dir().exists())
         throw DbError(QStringLiteral("The folder %1 does not exist.").arg(QDir::toNativeSeparators(info.absolutePath())));
+    checkWritable(info);
     std::unique_ptr<Database> db(new Database(info.absoluteFilePath(), session));
     db->connect(true);
     return db;
@@ -91,16 +137,29 @@ void Database::connect(bool create)
     if (!create)
         options += QStringLiteral(";QSQLITE_OPEN_READWRITE_NO_CREATE");
     h.setConnectOptions(options);
+    QSqlError error;
     if (!h.open()) {
-        const QString err = h.lastError().text();
+        error = h.lastError();
+    } else {
+        // WAL keeps readers and one writer apart without blocking each other;
+        // FULL sync so that a committed payment survives a power cut. The
+        // count reads the schema, so a file that is no database fails here
+        // rather than at some later statement.
+        for (const char *sql : {"PRAGMA journal_mode=WAL", "PRAGMA synchronous=FULL", "SELECT count(*) FROM sqlite_master"}) {
+            QSqlQuery q(h);
+            if (!q.exec(QString::fromLatin1(sql))) {
+                error = q.lastError();
+                break;
+            }
+        }
+    }
+    if (error.type() != QSqlError::NoError) {
+        if (h.isOpen())
+            h.close();
         h = QSqlDatabase();
         QSqlDatabase::removeDatabase(m_connectionName);
-        throw DbError(QStringLiteral("Could not open %1: %2").arg(QDir::toNativeSeparators(m_fileName), err));
+        failOpen(m_fileName, error);
     }
-    // WAL keeps readers and one writer apart without blocking each other;
-    // FULL sync so that a committed payment survives a power cut.
-    exec(QStringLiteral("PRAGMA journal_mode=WAL"));
-    exec(QStringLiteral("PRAGMA synchronous=FULL"));
 }
 
 Database::~Database()

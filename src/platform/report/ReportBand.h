@@ -61,7 +61,7 @@ struct TReportElement
     QString mask;
     bool resetAfterPrint = true;
     TSysData sys = TSysData::Date;
-    int lineWidth = 1; // device pixels
+    int lineWidth = 1; // pixels of the 96-dpi layout (96ths of an inch)
 
     // Running totals of a sum.
     Money moneyTotal;

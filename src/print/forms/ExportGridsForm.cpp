@@ -1,6 +1,7 @@
 #include "print/forms/ExportGridsForm.h"
 
 #include "platform/core/Errors.h"
+#include "platform/ui/Messages.h"
 #include "platform/ui/ModalRunner.h"
 
 #include <QButtonGroup>
@@ -144,10 +145,11 @@ void TExportGridsForm::SaveBtnClick()
     if (QFileInfo(fileName).suffix().isEmpty())
         fileName += QLatin1Char('.') + r.defaultSuffix;
     try {
-        if (ItemIndex() == ftExcel)
-            m_dm.ExportGridToExcel(fileName, m_grid);
-        else if (ItemIndex() == ftCsv)
-            WriteGridCsv(m_grid, fileName);
+        if (ItemIndex() == ftExcel) {
+            if (const int cut = m_dm.ExportGridToExcel(fileName, m_grid))
+                ui::Messages::warning(TExportDM::CutCellsWarning(cut), windowTitle());
+        } else if (ItemIndex() == ftCsv)
+            WriteGridCsv(m_grid, fileName, m_dm.NumericColumns());
         else
             WriteGridText(m_grid, fileName);
     } catch (const KorvelError &e) {

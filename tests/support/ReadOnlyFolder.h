@@ -1,0 +1,27 @@
+#pragma once
+
+#include <QString>
+
+// Makes a folder read-only for this process, as a read-only disk would.
+// Permission bits do not stop root, so as root the folder gets a read-only
+// bind mount inside a private mount namespace of the calling thread (the
+// rest of the machine never sees it); otherwise its permissions are taken
+// away. Undone when the object goes.
+class ReadOnlyFolder
+{
+public:
+    explicit ReadOnlyFolder(const QString &folder);
+    ~ReadOnlyFolder();
+    ReadOnlyFolder(const ReadOnlyFolder &) = delete;
+    ReadOnlyFolder &operator=(const ReadOnlyFolder &) = delete;
+
+    // False (with the reason) when this machine allows neither way.
+    bool ok() const { return m_error.isEmpty(); }
+    const QString &error() const { return m_error; }
+
+private:
+    QString m_folder;
+    QString m_error;
+    bool m_mounted = false;
+    bool m_chmodded = false;
+};
