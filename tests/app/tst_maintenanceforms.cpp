@@ -172,7 +172,7 @@ private slots:
         // The backup holds the data as it was before the first try.
         const QDir backupDir(QDir(c.kv.DataFolderName).filePath("Backup"));
         const QStringList copies = backupDir.entryList(QDir::Files);
-        QCOMPARE(copies.size(), 1);
+        QVERIFY2(copies.size() == 1, qPrintable(copies.join(",")));
         QVERIFY2(copies[0].startsWith("KorvelData-before-update-"), qPrintable(copies[0]));
         auto copy = db::Database::open(backupDir.filePath(copies[0]));
         QCOMPARE(copy->scalar("SELECT VersionNo FROM Version").toString(), QString("1.5.2"));

@@ -10,6 +10,7 @@
 #include <QHBoxLayout>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QTimer>
 #include <QVBoxLayout>
 
@@ -58,9 +59,13 @@ void TBackupTablesForm::showEvent(QShowEvent *event)
 
 void TBackupTablesForm::StartBackup()
 {
-    if (m_started && Finished)
+    // The backup lets events through while it runs, and the start queued by
+    // showing the dialog may arrive then: one backup at a time.
+    if ((m_started && Finished) || m_running)
         return;
     m_started = true;
+    m_running = true;
+    const auto notRunning = qScopeGuard([this] { m_running = false; });
     m_ok->setEnabled(false);
     m_cancel->setEnabled(false);
     ui::BusyCursor busy;

@@ -39,6 +39,7 @@ private:
     QPushButton *m_ok;
     QPushButton *m_cancel;
     bool m_started = false;
+    bool m_running = false;
 };
 
 // The progress group both maintenance dialogs show; returns the memo.
