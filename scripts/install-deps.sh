@@ -1,10 +1,11 @@
 #!/usr/bin/env bash
 # Debian packages the build, the tests and the program need (poppler-utils:
 # the tests read printed PDF files back with pdftotext and pdfinfo; unzip:
-# they read written workbooks back).
+# they read written workbooks back; desktop-file-utils: they validate the
+# desktop entry that `cmake --install` puts in place).
 set -euo pipefail
 pkgs=(g++ cmake ninja-build pkg-config qt6-base-dev libqt6sql6-sqlite libsqlite3-dev sqlite3
-      libxlsxwriter-dev fonts-liberation poppler-utils unzip)
+      libxlsxwriter-dev fonts-liberation poppler-utils unzip desktop-file-utils)
 missing=()
 for p in "${pkgs[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
