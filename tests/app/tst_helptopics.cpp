@@ -39,6 +39,7 @@
 #include <QtTest>
 #include <QAction>
 #include <QDirIterator>
+#include <QPushButton>
 #include <QRegularExpression>
 #include <QScrollBar>
 #include <QSet>
@@ -353,6 +354,16 @@ void TestHelpTopics::helpWindowFollowsAClickedLink()
     QTest::mouseClick(browser->viewport(), Qt::LeftButton, {}, at);
     QTRY_COMPARE(window->context(), 41500);
     QVERIFY(window->text().startsWith(caption));
+
+    // Back returns to the contents; Contents opens them from anywhere.
+    auto *back = window->findChild<QPushButton *>(QStringLiteral("BackBtn"));
+    auto *contents = window->findChild<QPushButton *>(QStringLiteral("ContentsBtn"));
+    QVERIFY(back && contents && back->isEnabled());
+    QTest::mouseClick(back, Qt::LeftButton);
+    QCOMPARE(window->context(), 190000);
+    ui::showHelp(52000);
+    QTest::mouseClick(contents, Qt::LeftButton);
+    QCOMPARE(window->context(), 190000);
 }
 
 void TestHelpTopics::sharedTopicScrollsToTheScreensSection()

@@ -135,8 +135,12 @@ HelpWindow *HelpWindow::open()
 
 void HelpWindow::showTopic(int context, const QString &section)
 {
-    if (m_context > 0 && (context != m_context || section != m_section))
+    if (m_context > 0 && (context != m_context || section != m_section)) {
         m_history.append({m_context, m_section});
+        // Back goes a long way, not without end.
+        if (m_history.size() > 100)
+            m_history.removeFirst();
+    }
     display(context, section);
     show();
     raise();
