@@ -2,10 +2,11 @@
 # Debian packages the build, the tests and the program need (poppler-utils:
 # the tests read printed PDF files back with pdftotext, pdfinfo and pdftoppm;
 # unzip, python3 and python3-openpyxl: they read written workbooks and
-# comma-separated files back).
+# comma-separated files back; desktop-file-utils: they validate the desktop
+# entry that `cmake --install` puts in place).
 set -euo pipefail
 pkgs=(g++ cmake ninja-build pkg-config qt6-base-dev libqt6sql6-sqlite libsqlite3-dev sqlite3
-      libxlsxwriter-dev fonts-liberation poppler-utils unzip python3 python3-openpyxl)
+      libxlsxwriter-dev fonts-liberation poppler-utils unzip python3 python3-openpyxl desktop-file-utils)
 missing=()
 for p in "${pkgs[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")

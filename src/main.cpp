@@ -3,6 +3,7 @@
 #include "app/forms/MenuForm.h"
 #include "app/forms/ScreenRegistry.h"
 #include "app/forms/SplashForm.h"
+#include "app/forms/ToolbarImages.h"
 #include "billing/InvoiceRepairHook.h"
 #include "platform/core/Errors.h"
 #include "platform/core/Resources.h"
@@ -30,6 +31,9 @@ int main(int argc, char *argv[])
     QThread::msleep(750);
 
     QApplication::setApplicationName(QStringLiteral("Korvel Project Billing(tm)"));
+    QApplication::setWindowIcon(toolbarimages::programIcon());
+    // Ties the windows to the installed desktop entry (korvel.desktop).
+    QGuiApplication::setDesktopFileName(QStringLiteral("korvel"));
     ui::installHintTiming();
     ui::installHelpKey();
     registerProgramScreens();

@@ -402,7 +402,7 @@ void TMenuForm::buildToolBar()
     ToolBar1 = addToolBar(QStringLiteral("ToolBar1"));
     ToolBar1->setObjectName(QStringLiteral("ToolBar1"));
     ToolBar1->setMovable(false);
-    ToolBar1->setIconSize(QSize(24, 24));
+    ToolBar1->setIconSize(QSize(22, 22));
     auto menu = [this](const char *caption) { return menuCommand(QLatin1String(caption)); };
 
     toolbarButton(QStringLiteral("Setup Clients"), Clients, menu("&Clients"));

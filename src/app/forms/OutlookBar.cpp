@@ -35,9 +35,15 @@ QToolButton *TOutlookBar::addItem(const QString &panel, const QString &caption, 
     button->setText(caption);
     button->setIcon(icon);
     button->setIconSize(QSize(32, 32));
+    // The bar is narrow: the longest captions ("Employee Expenses") fit at
+    // this size, and a wider one is cut rather than scrolled sideways.
+    QFont font(QStringLiteral("Arial"));
+    font.setPointSize(8);
+    button->setFont(font);
+    button->setMinimumWidth(0);
     button->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
     button->setAutoRaise(true);
-    button->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+    button->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
     auto *layout = static_cast<QVBoxLayout *>(page->layout());
     layout->insertWidget(layout->count() - 1, button);
     connect(button, &QToolButton::clicked, this, [this, page, button] {

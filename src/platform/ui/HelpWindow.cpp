@@ -6,9 +6,12 @@
 #include <QApplication>
 #include <QFile>
 #include <QKeyEvent>
+#include <QHBoxLayout>
 #include <QMenu>
 #include <QPointer>
+#include <QPushButton>
 #include <QTextBrowser>
+#include <QTimer>
 #include <QVBoxLayout>
 
 namespace ui {
@@ -35,6 +38,18 @@ public:
         return showHelpFor(target);
     }
 };
+
+// A screen's part of a shared topic: its object name, else its class name
+// without the leading "T".
+QString helpSection(const QWidget *screen)
+{
+    if (!screen->objectName().isEmpty())
+        return screen->objectName();
+    QString name = QString::fromLatin1(screen->metaObject()->className());
+    if (name.startsWith(QLatin1Char('T')))
+        name.remove(0, 1);
+    return name;
+}
 
 } // namespace
 
@@ -72,19 +87,38 @@ HelpWindow::HelpWindow() : QWidget(nullptr, Qt::Window)
     setAttribute(Qt::WA_DeleteOnClose);
     markNotAForm(this);
     setWindowTitle(QStringLiteral("Korvel Project Billing Help"));
-    resize(520, 480);
+    resize(600, 560);
+
+    auto *contents = new QPushButton(QStringLiteral("&Contents"), this);
+    contents->setObjectName(QStringLiteral("ContentsBtn"));
+    auto *back = new QPushButton(QStringLiteral("&Back"), this);
+    back->setObjectName(QStringLiteral("BackBtn"));
+    back->setEnabled(false);
+    m_backButton = back;
+    connect(contents, &QPushButton::clicked, this, [this] { showTopic(ContentsContext); });
+    connect(back, &QPushButton::clicked, this, &HelpWindow::back);
+
     m_browser = new QTextBrowser(this);
     m_browser->setObjectName(QStringLiteral("TopicBrowser"));
     m_browser->setOpenLinks(false);
-    auto *layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->addWidget(m_browser);
     connect(m_browser, &QTextBrowser::anchorClicked, this, [this](const QUrl &url) {
         bool ok = false;
-        const int n = url.toString().toInt(&ok);
+        const int n = url.path().toInt(&ok);
         if (ok)
-            showTopic(n);
+            showTopic(n, url.fragment());
+        else if (url.path().isEmpty() && !url.fragment().isEmpty())
+            m_browser->scrollToAnchor(url.fragment());
     });
+
+    auto *buttons = new QHBoxLayout;
+    buttons->setContentsMargins(6, 6, 6, 0);
+    buttons->addWidget(contents);
+    buttons->addWidget(back);
+    buttons->addStretch();
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addLayout(buttons);
+    layout->addWidget(m_browser);
 }
 
 HelpWindow *HelpWindow::instance()
@@ -99,17 +133,44 @@ HelpWindow *HelpWindow::open()
     return g_window;
 }
 
-void HelpWindow::showTopic(int context)
+void HelpWindow::showTopic(int context, const QString &section)
+{
+    if (m_context > 0 && (context != m_context || section != m_section)) {
+        m_history.append({m_context, m_section});
+        // Back goes a long way, not without end.
+        if (m_history.size() > 100)
+            m_history.removeFirst();
+    }
+    display(context, section);
+    show();
+    raise();
+    activateWindow();
+}
+
+void HelpWindow::back()
+{
+    if (m_history.isEmpty())
+        return;
+    const auto [context, section] = m_history.takeLast();
+    display(context, section);
+}
+
+void HelpWindow::display(int context, const QString &section)
 {
     m_context = context;
+    m_section = section;
+    m_backButton->setEnabled(!m_history.isEmpty());
     QString html = helpTopic(context);
     if (html.isEmpty())
         html = QStringLiteral("<h2>Help</h2><p>There is no help topic for this screen yet.</p>"
                               "<p><a href=\"190000\">Contents</a></p>");
     m_browser->setHtml(html);
-    show();
-    raise();
-    activateWindow();
+    // The document is laid out for the window's width only once it shows:
+    // scroll when that has happened.
+    if (!section.isEmpty()) {
+        m_browser->scrollToAnchor(section);
+        QTimer::singleShot(0, m_browser, [browser = m_browser, section] { browser->scrollToAnchor(section); });
+    }
 }
 
 QString HelpWindow::text() const
@@ -117,11 +178,11 @@ QString HelpWindow::text() const
     return m_browser->toPlainText();
 }
 
-bool showHelp(int context)
+bool showHelp(int context, const QString &section)
 {
     if (context <= 0)
         return false;
-    HelpWindow::open()->showTopic(context);
+    HelpWindow::open()->showTopic(context, section);
     return true;
 }
 
@@ -134,7 +195,7 @@ bool showHelpFor(QWidget *widget)
     }
     for (QWidget *w = widget; w; w = w->parentWidget())
         if (helpContext(w) > 0)
-            return showHelp(helpContext(w));
+            return showHelp(helpContext(w), helpSection(w));
     return false;
 }
 

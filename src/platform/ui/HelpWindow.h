@@ -20,27 +20,41 @@ QString helpTopic(int context);
 
 // The one help window: shows the bundled topics, opened on a context
 // number. It is not a screen of the program (it does not count as an open
-// window).
+// window). Links inside topics are context numbers, optionally followed by
+// "#section"; "Back" returns to the topic shown before.
 class HelpWindow : public QWidget
 {
     Q_OBJECT
 public:
+    static constexpr int ContentsContext = 190000;
+
     static HelpWindow *instance(); // none until help was first asked for
     static HelpWindow *open();
-    void showTopic(int context);
+    // Shows the topic, scrolled to the part named `section` (an anchor
+    // name in the topic) when the topic has one, else at its top.
+    void showTopic(int context, const QString &section = QString());
     int context() const { return m_context; }
+    // The part of the topic asked for, empty for the whole topic.
+    QString section() const { return m_section; }
     QString text() const;
+    void back();
 
 private:
     HelpWindow();
+    void display(int context, const QString &section);
     QTextBrowser *m_browser;
+    QWidget *m_backButton;
     int m_context = 0;
+    QString m_section;
+    QList<QPair<int, QString>> m_history;
 };
 
 // Opens the topic; false (and nothing opens) for context 0 or below.
-bool showHelp(int context);
+bool showHelp(int context, const QString &section = QString());
 // F1 on `widget`: the active item of an open menu, else the widget and its
-// parents up to the first that has a help context.
+// parents up to the first that has a help context. Screens that share a
+// topic have a part of it of their own, named after the screen's object
+// name; the topic opens there.
 bool showHelpFor(QWidget *widget);
 // Turns F1 anywhere in the application into showHelpFor.
 void installHelpKey();

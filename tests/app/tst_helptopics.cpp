@@ -1,0 +1,393 @@
+#include "TestEnv.h"
+#include "app/DebugDM.h"
+#include "app/FirstCompany.h"
+#include "app/KVAcctDM.h"
+#include "app/forms/GettingStartedForm.h"
+#include "app/forms/MenuForm.h"
+#include "app/forms/ScreenRegistry.h"
+#include "billing/ArContext.h"
+#include "billing/BillingContext.h"
+#include "billing/InvoiceScreenContext.h"
+#include "billing/forms/CreateInvoiceByTaskDateForm.h"
+#include "billing/forms/CreateMultiJobsInvoiceForm.h"
+#include "billing/forms/InvoiceWorksheetDetailForm.h"
+#include "billing/forms/NewCltDepositForm.h"
+#include "billing/forms/NewDetailJobsInvoiceWithCurrencyForm.h"
+#include "billing/forms/OverrideInvoiceForms.h"
+#include "billing/forms/ViewClientArActyForm.h"
+#include "billing/forms/ViewClientArForm.h"
+#include "platform/core/Resources.h"
+#include "platform/ui/HelpWindow.h"
+#include "platform/ui/Messages.h"
+#include "platform/ui/ModalRunner.h"
+#include "platform/ui/UiResources.h"
+#include "print/forms/ExportGridsForm.h"
+#include "setup/forms/EditBankAcctWithCurrencyForm.h"
+#include "setup/forms/EditClientsWithCurrencyForm.h"
+#include "setup/forms/EditContactsForm.h"
+#include "setup/forms/EditCurrencyForm.h"
+#include "setup/forms/EditLanguageItemForm.h"
+#include "setup/forms/EditVendorsForm.h"
+#include "setup/forms/SetInvoiceLanguageForm.h"
+#include "setup/forms/SetupScreenContext.h"
+#include "setup/forms/TestCurrencySymbolForm.h"
+#include "setup/forms/XPEditEmployeesForm.h"
+#include "time/forms/EnterStartStopTimesForm.h"
+#include "time/forms/FilterTimeLogsForm.h"
+#include "time/forms/FilterVenExpensesForm.h"
+
+#include <QtTest>
+#include <QAction>
+#include <QDirIterator>
+#include <QPushButton>
+#include <QRegularExpression>
+#include <QScrollBar>
+#include <QSet>
+#include <QTextBrowser>
+#include <QTextBlock>
+#include <memory>
+
+// Every help context a person can reach (F1 on a screen or an open menu, a
+// screen's "Help" link, "More Information" on the Getting Started page)
+// opens a topic of its own, and the topics link only to topics that exist.
+namespace {
+
+using Factory = std::function<QObject *()>;
+
+const QString kNoTopic = QStringLiteral("There is no help topic for this screen yet.");
+
+// The help contexts a screen carries: its own and its controls' and actions'.
+QList<int> helpContextsOf(QObject *screen)
+{
+    QList<int> out;
+    auto add = [&](int n) {
+        if (n > 0 && !out.contains(n))
+            out << n;
+    };
+    if (auto *w = qobject_cast<QWidget *>(screen)) {
+        add(ui::helpContext(w));
+        for (QWidget *child : w->findChildren<QWidget *>())
+            add(ui::helpContext(child));
+    }
+    for (QAction *a : screen->findChildren<QAction *>())
+        add(ui::helpContext(a));
+    return out;
+}
+
+QStringList topicFiles()
+{
+    QStringList names;
+    QDirIterator it(QStringLiteral(":/help"));
+    while (it.hasNext())
+        names << it.next();
+    names.sort();
+    return names;
+}
+
+int topicNumber(const QString &path)
+{
+    return QFileInfo(path).completeBaseName().toInt();
+}
+
+// The targets of a topic's links, as written.
+QStringList linkTargets(const QString &html)
+{
+    static const QRegularExpression href(QStringLiteral("href\\s*=\\s*\"([^\"]*)\""));
+    QStringList out;
+    for (auto m = href.globalMatch(html); m.hasNext();)
+        out << m.next().captured(1);
+    return out;
+}
+
+} // namespace
+
+class TestHelpTopics : public QObject
+{
+    Q_OBJECT
+private slots:
+    void initTestCase();
+    void cleanupTestCase();
+
+    void screensOpenTheirTopic_data();
+    void screensOpenTheirTopic();
+    void menuCommandsOpenTheirTopic_data();
+    void menuCommandsOpenTheirTopic();
+    void gettingStartedMoreInformation_data();
+    void gettingStartedMoreInformation();
+    void topicLinksLeadToTopics_data();
+    void topicLinksLeadToTopics();
+    void everyTopicIsReachedFromContents();
+    void helpWindowFollowsAClickedLink();
+    void sharedTopicScrollsToTheScreensSection();
+
+private:
+    QHash<QString, Factory> m_subDialogs;
+    std::unique_ptr<TestEnv> m_env;
+    std::unique_ptr<TKVAcctDM> m_kvacct;
+    std::unique_ptr<TDebugDM> m_debug;
+    std::unique_ptr<TMenuForm> m_menu;
+};
+
+void TestHelpTopics::initTestCase()
+{
+    korvel::initCoreResources();
+    korvel::initUiResources();
+    registerProgramScreens();
+    m_env = std::make_unique<TestEnv>();
+    {
+        TKVAcctDM first;
+        CreateFirstCompany(first, true);
+    }
+    m_kvacct = std::make_unique<TKVAcctDM>();
+    m_kvacct->GettingStarted = false;
+    m_kvacct->DefaultView = 3;
+    m_kvacct->DefaultEmpId = false;
+    m_kvacct->MainFormSettings.Top = -1000;
+    m_debug = std::make_unique<TDebugDM>(*m_kvacct);
+    m_menu = std::make_unique<TMenuForm>(*m_kvacct, m_debug.get());
+    {
+        ui::ScriptedMessages messages;
+        m_menu->FormActivate();
+    }
+
+    // Dialogs the screens make themselves (not through the registry).
+    TKVAcctDM &kv = *m_kvacct;
+    m_subDialogs = {
+        {"TEditClientsForm", [&kv] { return new TEditClientsForm(SetupScreenContext::from(kv)); }},
+        {"TEditClientsWithCurrencyForm",
+         [&kv] { return new TEditClientsWithCurrencyForm(SetupScreenContext::from(kv)); }},
+        {"TEditContactsForm", [&kv] { return new TEditContactsForm(SetupScreenContext::from(kv)); }},
+        {"TXPEditEmployeesForm", [&kv] { return new TXPEditEmployeesForm(kv); }},
+        {"TEditVendorsForm", [&kv] { return new TEditVendorsForm(kv); }},
+        {"TEditCurrencyForm", [&kv] { return new TEditCurrencyForm(kv); }},
+        {"TTestCurrencySymbolForm", [] { return new TTestCurrencySymbolForm(QStringLiteral("$%s")); }},
+        {"TEditBankAcctWithCurrencyForm", [&kv] { return new TEditBankAcctWithCurrencyForm(kv); }},
+        {"TSetInvoiceLanguageForm", [] { return new TSetInvoiceLanguageForm; }},
+        {"TEditLanguageItemForm", [] { return new TEditLanguageItemForm; }},
+        {"TFilterTimeLogsForm", [&kv] { return new TFilterTimeLogsForm(kv); }},
+        {"TFilterVenExpensesForm", [&kv] { return new TFilterVenExpensesForm(kv); }},
+        {"TEnterStartStopTimesForm", [] { return new TEnterStartStopTimesForm; }},
+        {"TExportGridsForm", [] { return new TExportGridsForm; }},
+        {"TNewDetailJobsInvoiceWithCurrencyForm",
+         [&kv] { return new TNewDetailJobsInvoiceWithCurrencyForm(InvoiceScreenContext::from(kv)); }},
+        {"TCreateMultiJobsInvoiceForm",
+         [&kv] { return new TCreateMultiJobsInvoiceForm(InvoiceScreenContext::from(kv)); }},
+        {"TCreateInvoiceByTaskDateForm",
+         [&kv] { return new TCreateInvoiceByTaskDateForm(InvoiceScreenContext::from(kv)); }},
+        {"TOverrideInvoiceTimeLogForm", [] { return new TOverrideInvoiceTimeLogForm; }},
+        {"TOverrideInvoiceExpenseForm", [] { return new TOverrideInvoiceExpenseForm; }},
+        {"TOverrideInvoiceCommentsForm", [] { return new TOverrideInvoiceCommentsForm; }},
+        {"TInvoiceWorksheetDetailForm", [&kv] { return new TInvoiceWorksheetDetailForm(kv); }},
+        {"TNewCltDepositForm",
+         [&kv, this] { return new TNewCltDepositForm(kv.KVAcctDatabase, BillingContext::fromKVAcct(kv, m_debug.get())); }},
+        {"TViewClientArForm", [&kv] { return new TViewClientArForm(ArContext::fromKVAcct(kv)); }},
+        {"TViewClientArActyForm", [&kv] { return new TViewClientArActyForm(ArContext::fromKVAcct(kv)); }},
+    };
+}
+
+void TestHelpTopics::cleanupTestCase()
+{
+    if (ui::HelpWindow *help = ui::HelpWindow::instance())
+        delete help;
+    m_menu.reset();
+    m_debug.reset();
+    m_kvacct.reset();
+}
+
+void TestHelpTopics::screensOpenTheirTopic_data()
+{
+    QTest::addColumn<QString>("className");
+    QTest::addColumn<bool>("registered");
+    for (const QString &name : ScreenRegistry::instance().classNames())
+        QTest::newRow(qPrintable(name)) << name << true;
+    QStringList others = m_subDialogs.keys();
+    others.sort();
+    for (const QString &name : others)
+        QTest::newRow(qPrintable(name)) << name << false;
+}
+
+void TestHelpTopics::screensOpenTheirTopic()
+{
+    QFETCH(QString, className);
+    QFETCH(bool, registered);
+    ui::ScriptedMessages messages;
+    std::unique_ptr<QObject> screen(registered ? ScreenRegistry::instance().create(className)
+                                               : m_subDialogs.value(className)());
+    QVERIFY(screen);
+    auto *widget = qobject_cast<QWidget *>(screen.get());
+    if (!widget)
+        return; // a report form: it previews, and has no screen of its own
+
+    for (int context : helpContextsOf(widget))
+        QVERIFY2(!ui::helpTopic(context).isEmpty(), qPrintable(QStringLiteral("no topic %1").arg(context)));
+
+    // F1 on the screen (what its "Help" link presses) shows that topic.
+    const int own = ui::helpContext(widget);
+    if (own > 0) {
+        QVERIFY(ui::showHelpFor(widget));
+        ui::HelpWindow *help = ui::HelpWindow::instance();
+        QCOMPARE(help->context(), own);
+        QVERIFY(!help->text().contains(kNoTopic));
+        // A topic in parts (shared by several screens) has a part for this one.
+        const QString topic = ui::helpTopic(own);
+        if (topic.contains(QLatin1String("<a name=")))
+            QVERIFY2(topic.contains(QStringLiteral("<a name=\"%1\">").arg(help->section())),
+                     qPrintable(QStringLiteral("no part \"%1\" in topic %2").arg(help->section()).arg(own)));
+    }
+}
+
+void TestHelpTopics::menuCommandsOpenTheirTopic_data()
+{
+    QTest::addColumn<bool>("multiCurrency");
+    QTest::addColumn<QString>("caption");
+    for (bool multi : {false, true}) {
+        m_kvacct->MultiCurrencyFlag = multi;
+        m_menu->ShowCurrencyMenuItems();
+        for (QAction *a : m_menu->menuCommands())
+            if (a->isVisible() && ui::helpContext(a) > 0)
+                QTest::newRow(qPrintable(QStringLiteral("%1 %2").arg(multi ? "multi" : "single", a->text())))
+                    << multi << a->text();
+    }
+}
+
+void TestHelpTopics::menuCommandsOpenTheirTopic()
+{
+    QFETCH(bool, multiCurrency);
+    QFETCH(QString, caption);
+    m_kvacct->MultiCurrencyFlag = multiCurrency;
+    m_menu->ShowCurrencyMenuItems();
+    QAction *a = m_menu->menuCommand(caption);
+    QVERIFY(a && a->isVisible());
+    const int context = ui::helpContext(a);
+    QVERIFY2(!ui::helpTopic(context).isEmpty(), qPrintable(QStringLiteral("no topic %1").arg(context)));
+    QVERIFY(ui::showHelp(context));
+    QCOMPARE(ui::HelpWindow::instance()->context(), context);
+}
+
+void TestHelpTopics::gettingStartedMoreInformation_data()
+{
+    QTest::addColumn<QString>("anchor");
+    QTest::addColumn<int>("help");
+    for (const TGettingStartedForm::Link &l : TGettingStartedForm::links())
+        if (l.help > 0)
+            QTest::newRow(l.anchor) << QString::fromLatin1(l.anchor) << l.help;
+}
+
+void TestHelpTopics::gettingStartedMoreInformation()
+{
+    QFETCH(QString, anchor);
+    QFETCH(int, help);
+    TGettingStartedForm page(*m_menu, *m_kvacct);
+    page.LinkHover(anchor);
+    page.MoreInformationClick();
+    ui::HelpWindow *window = ui::HelpWindow::instance();
+    QVERIFY(window);
+    QCOMPARE(window->context(), help);
+    QVERIFY(!window->text().contains(kNoTopic));
+}
+
+void TestHelpTopics::topicLinksLeadToTopics_data()
+{
+    QTest::addColumn<QString>("path");
+    const QStringList files = topicFiles();
+    QVERIFY(files.size() > 40);
+    for (const QString &f : files)
+        QTest::newRow(qPrintable(QFileInfo(f).fileName())) << f;
+}
+
+void TestHelpTopics::topicLinksLeadToTopics()
+{
+    QFETCH(QString, path);
+    QFile f(path);
+    QVERIFY(f.open(QIODevice::ReadOnly));
+    const QString html = QString::fromUtf8(f.readAll());
+    QVERIFY2(topicNumber(path) > 0, "a topic file is named by its help context");
+    QVERIFY2(html.contains(QLatin1String("<h2>")), "a topic starts with its title");
+    for (const QString &target : linkTargets(html)) {
+        bool ok = false;
+        const int n = target.section(QLatin1Char('#'), 0, 0).toInt(&ok);
+        QVERIFY2(ok && !ui::helpTopic(n).isEmpty(), qPrintable(QStringLiteral("link to \"%1\"").arg(target)));
+        // A link to a part of a topic finds that part.
+        const QString section = target.section(QLatin1Char('#'), 1);
+        if (!section.isEmpty())
+            QVERIFY2(ui::helpTopic(n).contains(QStringLiteral("<a name=\"%1\">").arg(section)),
+                     qPrintable(QStringLiteral("link to \"%1\"").arg(target)));
+    }
+}
+
+void TestHelpTopics::everyTopicIsReachedFromContents()
+{
+    QSet<int> reached{190000};
+    QList<int> queue{190000};
+    while (!queue.isEmpty()) {
+        const int n = queue.takeFirst();
+        for (const QString &target : linkTargets(ui::helpTopic(n))) {
+            const int next = target.section(QLatin1Char('#'), 0, 0).toInt();
+            if (next > 0 && !reached.contains(next)) {
+                reached << next;
+                queue << next;
+            }
+        }
+    }
+    for (const QString &f : topicFiles())
+        QVERIFY2(reached.contains(topicNumber(f)), qPrintable(QFileInfo(f).fileName()));
+}
+
+void TestHelpTopics::helpWindowFollowsAClickedLink()
+{
+    QVERIFY(ui::showHelp(190000));
+    ui::HelpWindow *window = ui::HelpWindow::instance();
+    auto *browser = window->findChild<QTextBrowser *>(QStringLiteral("TopicBrowser"));
+    QVERIFY(browser);
+    QVERIFY(QTest::qWaitForWindowExposed(window));
+
+    // The link "Invoice Clients" in the index, clicked where it is drawn.
+    const QString caption = QStringLiteral("Invoice Clients");
+    QTextCursor found = browser->document()->find(caption);
+    QVERIFY(!found.isNull());
+    QVERIFY(found.charFormat().isAnchor());
+    browser->setTextCursor(found);
+    browser->ensureCursorVisible();
+    QTextCursor middle(browser->document());
+    middle.setPosition(found.selectionStart() + 3);
+    const QPoint at = browser->cursorRect(middle).center();
+    QTest::mouseClick(browser->viewport(), Qt::LeftButton, {}, at);
+    QTRY_COMPARE(window->context(), 41500);
+    QVERIFY(window->text().startsWith(caption));
+
+    // Back returns to the contents; Contents opens them from anywhere.
+    auto *back = window->findChild<QPushButton *>(QStringLiteral("BackBtn"));
+    auto *contents = window->findChild<QPushButton *>(QStringLiteral("ContentsBtn"));
+    QVERIFY(back && contents && back->isEnabled());
+    QTest::mouseClick(back, Qt::LeftButton);
+    QCOMPARE(window->context(), 190000);
+    ui::showHelp(52000);
+    QTest::mouseClick(contents, Qt::LeftButton);
+    QCOMPARE(window->context(), 190000);
+}
+
+void TestHelpTopics::sharedTopicScrollsToTheScreensSection()
+{
+    // One topic serves several small dialogs; F1 on one of them shows its own
+    // part of the topic.
+    ui::ScriptedMessages messages;
+    std::unique_ptr<QObject> dialog(ScreenRegistry::instance().create(QStringLiteral("TSelectHomeViewForm")));
+    auto *w = qobject_cast<QWidget *>(dialog.get());
+    QVERIFY(w);
+    QVERIFY(ui::showHelpFor(w));
+    ui::HelpWindow *window = ui::HelpWindow::instance();
+    QCOMPARE(window->context(), 34510);
+    QVERIFY(QTest::qWaitForWindowExposed(window));
+    auto *browser = window->findChild<QTextBrowser *>(QStringLiteral("TopicBrowser"));
+    // The part's heading, not the topic's list of parts at its top.
+    QTextCursor end(browser->document());
+    end.movePosition(QTextCursor::End);
+    const QTextCursor heading =
+        browser->document()->find(QStringLiteral("Choosing your home view"), end, QTextDocument::FindBackward);
+    QVERIFY(!heading.isNull());
+    QTRY_VERIFY(browser->viewport()->rect().contains(browser->cursorRect(heading).center()));
+    QVERIFY(browser->verticalScrollBar()->value() > 0);
+}
+
+QTEST_MAIN(TestHelpTopics)
+#include "tst_helptopics.moc"
