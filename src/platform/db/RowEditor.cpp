@@ -6,6 +6,25 @@
 
 namespace db {
 
+namespace {
+std::optional<Record> readStored(Database &db, const QString &table, const QString &keyField, qint64 id)
+{
+    return db.queryOne(QStringLiteral("SELECT * FROM %1 WHERE %2 = ?").arg(quoteIdentifier(table), quoteIdentifier(keyField)),
+                       {id});
+}
+} // namespace
+
+RowStanding compareStored(Database &db, const QString &table, const QString &keyField, qint64 id,
+                          const Record &asRead, std::optional<Record> *stored)
+{
+    std::optional<Record> now = readStored(db, table, keyField, id);
+    const RowStanding standing = !now ? RowStanding::Deleted
+                                      : (*now == asRead ? RowStanding::Unchanged : RowStanding::Changed);
+    if (stored)
+        *stored = std::move(now);
+    return standing;
+}
+
 RowEditor::RowEditor(Database &db, QString table, const TableDef *def)
     : m_db(db), m_table(std::move(table)), m_def(def)
 {
@@ -35,9 +54,7 @@ QString RowEditor::deletedMessage() const
 
 std::optional<Record> RowEditor::readRow(qint64 id)
 {
-    return m_db.queryOne(QStringLiteral("SELECT * FROM %1 WHERE %2 = ?")
-                             .arg(quoteIdentifier(m_table), quoteIdentifier(m_keyField)),
-                         {id});
+    return readStored(m_db, m_table, m_keyField, id);
 }
 
 void RowEditor::edit(qint64 id)
@@ -127,11 +144,14 @@ void RowEditor::postEdit()
         fitToWidths(*m_def, &changes);
     {
         Transaction tx(m_db);
-        const std::optional<Record> stored = readRow(m_id);
-        if (!stored)
+        switch (compareStored(m_db, m_table, m_keyField, m_id, m_buffer.original())) {
+        case RowStanding::Deleted:
             throw ChangedByOtherError(ChangedByOtherError::Kind::Deleted, deletedMessage());
-        if (!(*stored == m_buffer.original()))
+        case RowStanding::Changed:
             throw ChangedByOtherError(ChangedByOtherError::Kind::Changed, changedMessage());
+        case RowStanding::Unchanged:
+            break;
+        }
         if (changes.count() > 0) {
             QStringList sets;
             QVariantList params;
@@ -161,15 +181,24 @@ void RowEditor::cancel()
     m_state = State::Browse;
 }
 
-bool RowEditor::remove(qint64 id)
+bool RowEditor::remove(qint64 id, const std::function<void(const Record &)> &check)
 {
     if (isEditing())
         throw DbError(QStringLiteral("A row of %1 is already being edited.").arg(m_table));
     RecordLock lock = RecordLock::row(m_db, m_table, id, lockedMessage());
-    return m_db.exec(QStringLiteral("DELETE FROM %1 WHERE %2 = ?")
-                         .arg(quoteIdentifier(m_table), quoteIdentifier(m_keyField)),
-                     {id})
+    Transaction tx(m_db);
+    if (check) {
+        const std::optional<Record> row = readRow(id);
+        if (!row)
+            return false;
+        check(*row);
+    }
+    const bool removed = m_db.exec(QStringLiteral("DELETE FROM %1 WHERE %2 = ?")
+                                       .arg(quoteIdentifier(m_table), quoteIdentifier(m_keyField)),
+                                   {id})
         > 0;
+    tx.commit();
+    return removed;
 }
 
 } // namespace db
