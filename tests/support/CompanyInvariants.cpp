@@ -99,6 +99,18 @@ QStringList companyInvariantBreaches(db::Database &db)
                                     {invoicecodes::TransInvoice, invoicecodes::ApplyToInvoice}))
         items[r.id(QStringLiteral("ApplyToID"))] << r.integer(QStringLiteral("Balance"));
 
+    // The receivables history of each invoice: its invoice row and, once
+    // voided, its void row (by id and document number, as above).
+    QHash<QString, int> history;
+    for (const Record &r : db.query(QStringLiteral("SELECT TypeTrans, ApplyToID, ApplyToNo, COUNT(*) AS N FROM ArActy "
+                                                   "WHERE ApplyToType = ? AND TypeTrans IN (?, ?) "
+                                                   "GROUP BY TypeTrans, ApplyToID, ApplyToNo"),
+                                    {invoicecodes::ApplyToInvoice, invoicecodes::TransInvoice, invoicecodes::TransVoid}))
+        history[QStringLiteral("%1/%2/%3")
+                    .arg(r.id(QStringLiteral("TypeTrans")))
+                    .arg(r.id(QStringLiteral("ApplyToID")))
+                    .arg(r.text(QStringLiteral("ApplyToNo")))] = int(r.integer(QStringLiteral("N")));
+
     for (const Record &inv : db.query(QStringLiteral("SELECT * FROM Invoices ORDER BY ID"))) {
         const int id = inv.id(QStringLiteral("ID"));
         const int no = inv.id(QStringLiteral("InvNo"));
@@ -111,8 +123,14 @@ QStringList companyInvariantBreaches(db::Database &db)
         const qint64 taxAmt = inv.money(QStringLiteral("TaxAmt")).raw();
         const qint64 balance = inv.money(QStringLiteral("Balance")).raw();
         const QVector<qint64> openItems = items.value(id);
+        const QString docNo = invoicecodes::DocumentNumber(no);
+        const bool voided = inv.flag(QStringLiteral("Voided"));
+        const int invoiceRows = history.value(QStringLiteral("%1/%2/%3").arg(invoicecodes::TransInvoice).arg(id).arg(docNo));
+        const int voidRows = history.value(QStringLiteral("%1/%2/%3").arg(invoicecodes::TransVoid).arg(id).arg(docNo));
+        if (invoiceRows != 1 || voidRows != (voided ? 1 : 0))
+            out << name + QStringLiteral(" has %1 invoice and %2 void activity rows").arg(invoiceRows).arg(voidRows);
 
-        if (inv.flag(QStringLiteral("Voided"))) {
+        if (voided) {
             if (timeAmt || timeTax || expAmt || expTax || invAmt || taxAmt || balance)
                 out << name + QStringLiteral(" is voided but keeps amounts");
             if (!openItems.isEmpty())
@@ -135,8 +153,7 @@ QStringList companyInvariantBreaches(db::Database &db)
                                   .arg(amount(invAmt), amount(taxAmt), amount(timeAmt + expAmt),
                                        amount(timeTax + expTax));
         }
-        const qint64 applied =
-            paid.value(QStringLiteral("%1/%2").arg(id).arg(invoicecodes::DocumentNumber(no)));
+        const qint64 applied = paid.value(QStringLiteral("%1/%2").arg(id).arg(docNo));
         const qint64 owed = invAmt + taxAmt - inv.money(QStringLiteral("DepositAmt")).raw() - applied;
         if (balance != owed)
             out << name + QStringLiteral(" has balance %1 where %2 less %3 paid leaves %4")

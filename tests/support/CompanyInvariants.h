@@ -13,6 +13,8 @@ namespace db { class Database; }
 //   amounts were typed, types 9 and 10, aside), a voided one's are 0;
 // - a live invoice's balance is its amount less the payments applied to it,
 //   and its open item holds that balance (no item when it is 0);
+// - every invoice has its one invoice activity row, and a void row once
+//   voided;
 // - every payment has its activity rows, their cash adding up to the check,
 //   and no activity row points at a payment that is gone.
 // Returns one line per breach, empty when all holds.
