@@ -53,21 +53,6 @@ bool afterCutoff(const QDate &date, const QDate &cutoff)
     return cutoff.isValid() && date > cutoff;
 }
 
-// The table's own columns of a row read as "Table.*" and joined columns:
-// what a plain read of the row by its id gives.
-Record tableColumns(const Record &prototype, const Record &joined)
-{
-    Record r = prototype;
-    for (int i = 0; i < prototype.count(); ++i)
-        r.setValue(i, joined.value(i));
-    return r;
-}
-
-Record tablePrototype(db::Database &db, const QString &table)
-{
-    return Record(db.columnNames(table));
-}
-
 db::SortKeys keys(std::initializer_list<const char *> names)
 {
     db::SortKeys k;
@@ -233,9 +218,9 @@ void TInvoiceDM::LoadUnbilledTimeLogs(int cltId, int jobId, const QDate &cutoff,
     Money amtTotal;
     Money taxTotal;
     InvTimeLogMem.clear();
+    // Each row is kept as read ("TimeLog.*" first, then the joined columns).
     QHash<int, Record> &asRead = m_linesAsRead[QStringLiteral("TimeLog")];
     asRead.clear();
-    const Record prototype = tablePrototype(database(), QStringLiteral("TimeLog"));
 
     QString sql = QStringLiteral("SELECT TimeLog.*, Employee.Initials, Employee.EmpName FROM TimeLog "
                                  "LEFT JOIN Employee ON TimeLog.EmpId = Employee.ID WHERE COALESCE(TimeLog.Billed, 0) = 0");
@@ -297,7 +282,7 @@ void TInvoiceDM::LoadUnbilledTimeLogs(int cltId, int jobId, const QDate &cutoff,
         r.setValue("Selected", true);
         r.setValue("NoSelectedToInvoice", false);
         InvTimeLogMem.append(r);
-        asRead.insert(src.id(QStringLiteral("ID")), tableColumns(prototype, src));
+        asRead.insert(src.id(QStringLiteral("ID")), src);
         hours += src.real(QStringLiteral("NoHours"));
         amtTotal += RoundCurrency(c.amt);
         taxTotal += RoundCurrency(c.tax);
@@ -333,9 +318,9 @@ void TInvoiceDM::LoadUnbilledExpenses(int cltId, int jobId, const QDate &cutoff)
     InvExpensesMem.clear();
 
     const auto load = [&](const QString &table, const QString &payee, int typeExpense) {
+        // Each row is kept as read (the table's columns first).
         QHash<int, Record> &asRead = m_linesAsRead[table];
         asRead.clear();
-        const Record prototype = tablePrototype(database(), table);
         QString sql = typeExpense == RecordEmployeeExpense
             ? QStringLiteral("SELECT Expenses.*, Employee.Initials, Employee.EmpName AS PayeeName FROM Expenses "
                              "LEFT JOIN Employee ON Expenses.EmpId = Employee.ID")
@@ -397,7 +382,7 @@ void TInvoiceDM::LoadUnbilledExpenses(int cltId, int jobId, const QDate &cutoff)
             r.setValue("Selected", true);
             r.setValue("NoSelectedToInvoice", false);
             InvExpensesMem.append(r);
-            asRead.insert(src.id(QStringLiteral("ID")), tableColumns(prototype, src));
+            asRead.insert(src.id(QStringLiteral("ID")), src);
             units += src.real(QStringLiteral("NoUnits"));
             amtTotal += RoundCurrency(c.amt);
             taxTotal += RoundCurrency(c.tax);

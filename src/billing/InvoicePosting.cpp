@@ -8,6 +8,8 @@
 
 #include <QSet>
 
+#include <functional>
+
 using namespace invoicecodes;
 
 namespace {
@@ -28,14 +30,14 @@ public:
     using AppError::AppError;
 };
 
-// Bills one line, which must still be stored as it was read (`asRead`, when
-// the line was loaded from the table). Anything else stops the posting: a line
-// billed meanwhile would be billed twice, a line changed meanwhile would lose
-// the other user's change under the loaded values, and a line gone would leave
-// the invoice's totals over lines it no longer has.
+// Bills one line, which must still be stored (`now`) as it was read
+// (`asRead`, when the line was loaded from the table). Anything else stops
+// the posting: a line billed meanwhile would be billed twice, a line changed
+// meanwhile would lose the other user's change under the loaded values, and a
+// line gone would leave the invoice's totals over lines it no longer has.
 void billLine(db::Database &db, const QString &table, const QString &kind, const QString &quantityField,
-              const Record &line, const Record *asRead, const QString &dateField, int invId, const QDate &invDate,
-              int currencyId, double rate)
+              const Record &line, const Record *now, const Record *asRead, const QString &dateField, int invId,
+              const QDate &invDate, int currencyId, double rate)
 {
     const int id = line.id(QStringLiteral("ID"));
     const auto refuse = [&](const QString &what) {
@@ -45,16 +47,7 @@ void billLine(db::Database &db, const QString &table, const QString &kind, const
                                          .arg(id)
                                          .arg(line.date(dateField).toString(QStringLiteral("dd-MMM-yyyy")), what));
     };
-    std::optional<Record> now;
-    db::RowStanding standing = db::RowStanding::Unchanged;
-    if (asRead) {
-        standing = db::compareStored(db, table, QStringLiteral("ID"), id, *asRead, &now);
-    } else {
-        now = db.queryOne(QStringLiteral("SELECT * FROM %1 WHERE ID = ?").arg(table), {id});
-        if (!now)
-            standing = db::RowStanding::Deleted;
-    }
-    if (standing == db::RowStanding::Deleted)
+    if (!now)
         refuse(QStringLiteral("deleted meanwhile"));
     if (now->flag(QStringLiteral("Billed"))) {
         const int otherNo = db.scalar(QStringLiteral("SELECT InvNo FROM Invoices WHERE ID = ?"),
@@ -63,7 +56,7 @@ void billLine(db::Database &db, const QString &table, const QString &kind, const
         refuse(QStringLiteral("billed meanwhile%1")
                    .arg(otherNo > 0 ? QStringLiteral(" on invoice %1").arg(otherNo) : QString()));
     }
-    if (standing == db::RowStanding::Changed)
+    if (asRead && db::compareStored(now, *asRead) == db::RowStanding::Changed)
         refuse(QStringLiteral("changed meanwhile"));
 
     db.exec(QStringLiteral("UPDATE %1 SET Descr = ?, %2 = ?, BillingRate = ?, RateBilled = ?, BillingAmt = ?, "
@@ -75,6 +68,24 @@ void billLine(db::Database &db, const QString &table, const QString &kind, const
              money(RoundCurrency(line.money(QStringLiteral("AmtBilled")))), line.real(QStringLiteral("TaxRateBilled")),
              money(line.money(QStringLiteral("BillingTaxAmt"))),
              money(RoundCurrency(line.money(QStringLiteral("TaxAmtBilled")))), invId, invDate, currencyId, rate, id});
+}
+
+// The stored rows of the selected lines of one table, read under the
+// posting's write lock.
+QHash<qint64, Record> storedLines(db::Database &db, const QString &table, const db::MemTable &lines,
+                                  const std::function<bool(const Record &)> &ofTable)
+{
+    QList<qint64> ids;
+    for (const Record &r : lines)
+        if (r.flag(QStringLiteral("Selected")) && ofTable(r))
+            ids << r.integer(QStringLiteral("ID"));
+    return db::readStoredRows(db, table, QStringLiteral("ID"), ids);
+}
+
+const Record *found(const QHash<qint64, Record> &rows, qint64 id)
+{
+    const auto it = rows.constFind(id);
+    return it == rows.constEnd() ? nullptr : &*it;
 }
 
 } // namespace
@@ -199,6 +210,15 @@ int TInvoiceDM::PostInvoice(int invoiceType)
         m_ctx.AddDebugLine(QStringLiteral("A/R Acty Posted"));
 
         QSet<int> jobs;
+        const auto isEmployee = [](const Record &r) {
+            return r.id(QStringLiteral("TypeExpense")) == RecordEmployeeExpense;
+        };
+        const QHash<qint64, Record> timeLogs =
+            storedLines(db, QStringLiteral("TimeLog"), InvTimeLogMem, [](const Record &) { return true; });
+        const QHash<qint64, Record> employeeExpenses =
+            storedLines(db, QStringLiteral("Expenses"), InvExpensesMem, isEmployee);
+        const QHash<qint64, Record> vendorExpenses = storedLines(
+            db, QStringLiteral("VenExps"), InvExpensesMem, [&](const Record &r) { return !isEmployee(r); });
         if (!InvTimeLogMem.isEmpty()) {
             m_ctx.AddDebugLine(QStringLiteral("Updating Time Logs"));
             for (const Record &r : InvTimeLogMem) {
@@ -207,8 +227,8 @@ int TInvoiceDM::PostInvoice(int invoiceType)
                 const int id = r.id(QStringLiteral("ID"));
                 m_ctx.AddDebugLine(QStringLiteral("Updating: %1").arg(id));
                 billLine(db, QStringLiteral("TimeLog"), QStringLiteral("Time log"), QStringLiteral("NoHoursBilled"),
-                         r, lineAsRead(QStringLiteral("TimeLog"), id), QStringLiteral("LogDate"), invId, invDate,
-                         currencyId, rate);
+                         r, found(timeLogs, id), lineAsRead(QStringLiteral("TimeLog"), id), QStringLiteral("LogDate"),
+                         invId, invDate, currencyId, rate);
                 m_ctx.AddDebugLine(QStringLiteral("Posted: %1").arg(id));
                 if (r.id(QStringLiteral("JobID")) > 0)
                     jobs.insert(r.id(QStringLiteral("JobID")));
@@ -221,14 +241,14 @@ int TInvoiceDM::PostInvoice(int invoiceType)
                 if (!r.flag(QStringLiteral("Selected")))
                     continue;
                 const int id = r.id(QStringLiteral("ID"));
-                const bool employee = r.id(QStringLiteral("TypeExpense")) == RecordEmployeeExpense;
+                const bool employee = isEmployee(r);
                 m_ctx.AddDebugLine((employee ? QStringLiteral("Updating Employee Expense: %1")
                                              : QStringLiteral("Updating Vendor Expense: %1"))
                                        .arg(id));
                 const QString table = employee ? QStringLiteral("Expenses") : QStringLiteral("VenExps");
                 billLine(db, table, employee ? QStringLiteral("Employee expense") : QStringLiteral("Vendor expense"),
-                         QStringLiteral("NoUnitsBilled"), r, lineAsRead(table, id), QStringLiteral("ExpDate"), invId,
-                         invDate, currencyId, rate);
+                         QStringLiteral("NoUnitsBilled"), r, found(employee ? employeeExpenses : vendorExpenses, id),
+                         lineAsRead(table, id), QStringLiteral("ExpDate"), invId, invDate, currencyId, rate);
                 if (r.id(QStringLiteral("JobId")) > 0)
                     jobs.insert(r.id(QStringLiteral("JobId")));
             }

@@ -14,15 +14,50 @@ std::optional<Record> readStored(Database &db, const QString &table, const QStri
 }
 } // namespace
 
+RowStanding compareStored(const Record *stored, const Record &asRead)
+{
+    if (!stored)
+        return RowStanding::Deleted;
+    if (stored->count() > asRead.count())
+        return RowStanding::Changed;
+    for (int i = 0; i < stored->count(); ++i)
+        if (stored->fieldName(i).compare(asRead.fieldName(i), Qt::CaseInsensitive) != 0
+            || !Record::sameValue(stored->value(i), asRead.value(i)))
+            return RowStanding::Changed;
+    return RowStanding::Unchanged;
+}
+
 RowStanding compareStored(Database &db, const QString &table, const QString &keyField, qint64 id,
                           const Record &asRead, std::optional<Record> *stored)
 {
     std::optional<Record> now = readStored(db, table, keyField, id);
-    const RowStanding standing = !now ? RowStanding::Deleted
-                                      : (*now == asRead ? RowStanding::Unchanged : RowStanding::Changed);
+    const RowStanding standing = compareStored(now ? &*now : nullptr, asRead);
     if (stored)
         *stored = std::move(now);
     return standing;
+}
+
+QHash<qint64, Record> readStoredRows(Database &db, const QString &table, const QString &keyField,
+                                     const QList<qint64> &ids)
+{
+    // Well under the bound-parameter limit of any engine.
+    constexpr int kChunk = 500;
+    QHash<qint64, Record> rows;
+    rows.reserve(ids.size());
+    for (qsizetype from = 0; from < ids.size(); from += kChunk) {
+        const QList<qint64> chunk = ids.mid(from, kChunk);
+        QVariantList params;
+        params.reserve(chunk.size());
+        for (qint64 id : chunk)
+            params << id;
+        QStringList marks(chunk.size(), QStringLiteral("?"));
+        for (const Record &r : db.query(QStringLiteral("SELECT * FROM %1 WHERE %2 IN (%3)")
+                                            .arg(quoteIdentifier(table), quoteIdentifier(keyField),
+                                                 marks.join(QStringLiteral(", "))),
+                                        params))
+            rows.insert(r.integer(keyField), r);
+    }
+    return rows;
 }
 
 RowEditor::RowEditor(Database &db, QString table, const TableDef *def)
