@@ -58,9 +58,9 @@ public:
     // payment would be a check with no activity, so nothing is posted.
     bool IsPaymentEmpty() const;
     // Writes the payment in one transaction and returns its id (0 when there
-    // was nothing to write: IsPaymentEmpty). An item that another user changed or paid off
-    // since it was loaded refuses the whole posting, so that no item is paid
-    // twice. Raises AppError "An error occurred posting this Payment." and
+    // was nothing to write: IsPaymentEmpty). An item that another user
+    // changed or paid off since it was loaded refuses the whole posting, so
+    // that no item is paid twice. Raises AppError "An error occurred posting this Payment." and
     // leaves the tables and the entered rows as they were on any failure.
     int PostPayment();
     // Removes a posted payment and gives its amounts back to the items it

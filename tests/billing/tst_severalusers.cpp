@@ -126,6 +126,13 @@ struct TwoUsers : InvoiceFixture
         QVERIFY2(breaches.isEmpty(), qPrintable(breaches.join('\n')));                                                 \
     } while (false)
 
+// Every table a posting may write is as it was in `before`.
+#define VERIFY_UNCHANGED(f, before)                                                                                    \
+    do {                                                                                                               \
+        for (auto it = (before).begin(); it != (before).end(); ++it)                                                   \
+            QVERIFY2((f).dump(it.key()) == it.value(), qPrintable(it.key()));                                          \
+    } while (false)
+
 QString refusal(TInvoiceDM &dm)
 {
     try {
@@ -165,9 +172,9 @@ void TestSeveralUsers::lineChangedAfterLoadingRefusesThePosting()
     f.otherCorrects(table, id);
     const auto before = f.snapshot();
 
-    QCOMPARE(refusal(*dm), "An error occurred posting New Invoice.\n" + f.lineName(table) + " has been changed meanwhile.");
-    for (auto it = before.begin(); it != before.end(); ++it)
-        QVERIFY2(f.dump(it.key()) == it.value(), qPrintable(it.key()));
+    QCOMPARE(refusal(*dm),
+             "An error occurred posting New Invoice.\n" + f.lineName(table) + " has been changed meanwhile.");
+    VERIFY_UNCHANGED(f, before);
 
     // Loaded again, the invoice bills the corrected line as it now stands.
     dm = f.loadClient2();
@@ -216,9 +223,9 @@ void TestSeveralUsers::lineDeletedAfterLoadingRefusesThePosting()
 
     // The totals were summed from the lines as loaded: posting now would
     // bill work that is gone.
-    QCOMPARE(refusal(*dm), "An error occurred posting New Invoice.\n" + f.lineName(table) + " has been deleted meanwhile.");
-    for (auto it = before.begin(); it != before.end(); ++it)
-        QVERIFY2(f.dump(it.key()) == it.value(), qPrintable(it.key()));
+    QCOMPARE(refusal(*dm),
+             "An error occurred posting New Invoice.\n" + f.lineName(table) + " has been deleted meanwhile.");
+    VERIFY_UNCHANGED(f, before);
 
     dm = f.loadClient2();
     dm->PostInvoice(1);
@@ -254,8 +261,7 @@ void TestSeveralUsers::billedWorkCannotBeDeleted()
     } catch (const RefusedError &e) {
         QCOMPARE(e.message(), message);
     }
-    for (auto it = before.begin(); it != before.end(); ++it)
-        QVERIFY2(f.dump(it.key()) == it.value(), qPrintable(it.key()));
+    VERIFY_UNCHANGED(f, before);
     VERIFY_INVARIANTS(f.db());
 }
 
@@ -283,8 +289,7 @@ void TestSeveralUsers::voidOfInvoicePaidMeanwhileIsRefused()
         QCOMPARE(e.message(), QString("This Invoice has been paid.\r\nPlease Void any Payments before Voiding this "
                                       "Invoice."));
     }
-    for (auto it = before.begin(); it != before.end(); ++it)
-        QVERIFY2(f.dump(it.key()) == it.value(), qPrintable(it.key()));
+    VERIFY_UNCHANGED(f, before);
     QCOMPARE(f.db().queryOne("SELECT Balance FROM Invoices WHERE ID = 4")->money("Balance"), f.money("760.00"));
     VERIFY_INVARIANTS(f.db());
 }

@@ -275,7 +275,8 @@ private:
         if (id == 0)
             return;
         look();
-        TInvTransDM(m_company).DeleteInvoice(id, db().scalar(QStringLiteral("SELECT InvNo FROM Invoices WHERE ID = ?"), {id}).toInt());
+        const int no = db().scalar(QStringLiteral("SELECT InvNo FROM Invoices WHERE ID = ?"), {id}).toInt();
+        TInvTransDM(m_company).DeleteInvoice(id, no);
         ++counts[QStringLiteral("invoice-deleted")];
     }
 
@@ -313,8 +314,8 @@ private:
             dm.PostPayment();
             ++counts[QStringLiteral("paid")];
         } catch (const AppError &e) {
-            ++counts[e.message().contains(QLatin1String("changed by another user")) ? QStringLiteral("payment-refused")
-                                                                                      : QStringLiteral("payment-failed")];
+            const bool refused = e.message().contains(QLatin1String("changed by another user"));
+            ++counts[refused ? QStringLiteral("payment-refused") : QStringLiteral("payment-failed")];
         }
     }
 
@@ -388,7 +389,8 @@ void TestSeveralUsersProcesses::randomUsersKeepTheBooks()
 {
     const int seconds = setting("KORVEL_SEVERAL_USERS_SECONDS", 3);
     const int processes = setting("KORVEL_SEVERAL_USERS_PROCESSES", 3);
-    const quint32 seed = quint32(setting("KORVEL_SEVERAL_USERS_SEED", int(QRandomGenerator::global()->bounded(1 << 30))));
+    const quint32 seed =
+        quint32(setting("KORVEL_SEVERAL_USERS_SEED", int(QRandomGenerator::global()->bounded(1 << 30))));
     qInfo("%d processes for %d s, seed %u", processes, seconds, seed);
     QRandomGenerator rng(seed);
 

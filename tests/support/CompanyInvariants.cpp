@@ -39,7 +39,8 @@ QHash<int, Sums> lineSums(db::Database &db, const QString &table)
 void checkLines(db::Database &db, const QString &table, QStringList *out)
 {
     for (const Record &r : db.query(
-             QStringLiteral("SELECT L.ID, L.InvID, I.ID AS Found, I.Voided FROM %1 L LEFT JOIN Invoices I ON I.ID = L.InvID "
+             QStringLiteral("SELECT L.ID, L.InvID, I.ID AS Found, I.Voided FROM %1 L "
+                            "LEFT JOIN Invoices I ON I.ID = L.InvID "
                             "WHERE COALESCE(L.Billed, 0) <> 0 AND (I.ID IS NULL OR COALESCE(I.Voided, 0) <> 0)")
                  .arg(table)))
         *out << QStringLiteral("%1 %2 is billed on invoice id %3, which is %4")
@@ -48,7 +49,8 @@ void checkLines(db::Database &db, const QString &table, QStringList *out)
                     .arg(r.id(QStringLiteral("InvID")))
                     .arg(r.isNull(QStringLiteral("Found")) ? QStringLiteral("gone") : QStringLiteral("voided"));
     for (const Record &r : db.query(
-             QStringLiteral("SELECT ID, InvID FROM %1 WHERE COALESCE(Billed, 0) = 0 AND COALESCE(InvID, 0) <> 0").arg(table)))
+             QStringLiteral("SELECT ID, InvID FROM %1 WHERE COALESCE(Billed, 0) = 0 AND COALESCE(InvID, 0) <> 0")
+                 .arg(table)))
         *out << QStringLiteral("%1 %2 is unbilled but lies on invoice id %3")
                     .arg(table)
                     .arg(r.id(QStringLiteral("ID")))
@@ -102,10 +104,11 @@ QStringList companyInvariantBreaches(db::Database &db)
     // The receivables history of each invoice: its invoice row and, once
     // voided, its void row (by id and document number, as above).
     QHash<QString, int> history;
+    const QVariantList kinds{invoicecodes::ApplyToInvoice, invoicecodes::TransInvoice, invoicecodes::TransVoid};
     for (const Record &r : db.query(QStringLiteral("SELECT TypeTrans, ApplyToID, ApplyToNo, COUNT(*) AS N FROM ArActy "
                                                    "WHERE ApplyToType = ? AND TypeTrans IN (?, ?) "
                                                    "GROUP BY TypeTrans, ApplyToID, ApplyToNo"),
-                                    {invoicecodes::ApplyToInvoice, invoicecodes::TransInvoice, invoicecodes::TransVoid}))
+                                    kinds))
         history[QStringLiteral("%1/%2/%3")
                     .arg(r.id(QStringLiteral("TypeTrans")))
                     .arg(r.id(QStringLiteral("ApplyToID")))
@@ -125,8 +128,11 @@ QStringList companyInvariantBreaches(db::Database &db)
         const QVector<qint64> openItems = items.value(id);
         const QString docNo = invoicecodes::DocumentNumber(no);
         const bool voided = inv.flag(QStringLiteral("Voided"));
-        const int invoiceRows = history.value(QStringLiteral("%1/%2/%3").arg(invoicecodes::TransInvoice).arg(id).arg(docNo));
-        const int voidRows = history.value(QStringLiteral("%1/%2/%3").arg(invoicecodes::TransVoid).arg(id).arg(docNo));
+        const auto rowsOf = [&](int typeTrans) {
+            return history.value(QStringLiteral("%1/%2/%3").arg(typeTrans).arg(id).arg(docNo));
+        };
+        const int invoiceRows = rowsOf(invoicecodes::TransInvoice);
+        const int voidRows = rowsOf(invoicecodes::TransVoid);
         if (invoiceRows != 1 || voidRows != (voided ? 1 : 0))
             out << name + QStringLiteral(" has %1 invoice and %2 void activity rows").arg(invoiceRows).arg(voidRows);
 

@@ -9,8 +9,8 @@ namespace db {
 namespace {
 std::optional<Record> readStored(Database &db, const QString &table, const QString &keyField, qint64 id)
 {
-    return db.queryOne(QStringLiteral("SELECT * FROM %1 WHERE %2 = ?").arg(quoteIdentifier(table), quoteIdentifier(keyField)),
-                       {id});
+    return db.queryOne(
+        QStringLiteral("SELECT * FROM %1 WHERE %2 = ?").arg(quoteIdentifier(table), quoteIdentifier(keyField)), {id});
 }
 } // namespace
 
