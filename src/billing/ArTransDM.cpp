@@ -260,13 +260,22 @@ void TArTransDM::AddCashOnAccount()
     setHdrMoney(QStringLiteral("TotalBalance"), R(CashHdrMem.money(QStringLiteral("TotalBalance")) - amt));
 }
 
+bool TArTransDM::IsPaymentEmpty() const
+{
+    for (const Record &r : CashDtlMem)
+        if (!r.money(QStringLiteral("CashAmt")).isZero() || !r.money(QStringLiteral("DiscAmt")).isZero()
+            || !r.money(QStringLiteral("AdjAmt")).isZero())
+            return false;
+    return true;
+}
+
 int TArTransDM::PostPayment()
 {
     db::Database &db = database();
     int paymentId = 0;
     try {
         db::Transaction tx(db);
-        if (!CashDtlMem.isEmpty()) {
+        if (!IsPaymentEmpty()) {
             Record pymt;
             pymt.setValue("BankId", CashHdrMem.value(QStringLiteral("BankID")));
             pymt.setValue("TransDate", CashHdrMem.value(QStringLiteral("TransDate")));

@@ -54,10 +54,13 @@ public:
     bool IsCheckFullyApplied() const;
     // Appends the cash-on-account row for Remaining (nothing when it is 0).
     void AddCashOnAccount();
+    // No row carries an amount (the cash on account included): such a
+    // payment would be a check with no activity, so nothing is posted.
+    bool IsPaymentEmpty() const;
     // Writes the payment in one transaction and returns its id (0 when there
-    // was nothing to write). An item that another user changed or paid off
-    // since it was loaded refuses the whole posting, so that no item is paid
-    // twice. Raises AppError "An error occurred posting this Payment." and
+    // was nothing to write: IsPaymentEmpty). An item that another user
+    // changed or paid off since it was loaded refuses the whole posting, so
+    // that no item is paid twice. Raises AppError "An error occurred posting this Payment." and
     // leaves the tables and the entered rows as they were on any failure.
     int PostPayment();
     // Removes a posted payment and gives its amounts back to the items it

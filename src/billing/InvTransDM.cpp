@@ -24,6 +24,16 @@ public:
     using AppError::AppError;
 };
 
+// No payment applied: the balance is still the sum of the eight amounts.
+bool unpaid(const Record &inv)
+{
+    Money sum;
+    for (const char *f : {"TimeLogAmt", "TimeLogTaxAmt", "ExpensesAmt", "ExpensesTaxAmt", "VendorExpensesAmt",
+                          "VendorExpensesTaxAmt", "MiscAmt", "MiscTaxAmt"})
+        sum += inv.money(QString::fromLatin1(f));
+    return RoundCurrency(inv.money(QStringLiteral("Balance"))) == RoundCurrency(sum);
+}
+
 } // namespace
 
 TInvTransDM::TInvTransDM(db::FolderDatabase &companyDb) : m_companyDb(companyDb)
@@ -39,19 +49,18 @@ db::Database &TInvTransDM::database() const
     return m_companyDb.db();
 }
 
+QString TInvTransDM::paidMessage()
+{
+    return QStringLiteral("This Invoice has been paid.\r\nPlease Void any Payments before Voiding this Invoice.");
+}
+
 bool TInvTransDM::IsInvoiceUnpaid(int invId)
 {
     const auto inv = database().queryOne(
         QStringLiteral("SELECT Id, TimeLogAmt, TimeLogTaxAmt, ExpensesAmt, ExpensesTaxAmt, VendorExpensesAmt, "
                        "VendorExpensesTaxAmt, MiscAmt, MiscTaxAmt, Balance FROM Invoices WHERE Id = ?"),
         {invId});
-    if (!inv)
-        return true;
-    Money sum;
-    for (const char *f : {"TimeLogAmt", "TimeLogTaxAmt", "ExpensesAmt", "ExpensesTaxAmt", "VendorExpensesAmt",
-                          "VendorExpensesTaxAmt", "MiscAmt", "MiscTaxAmt"})
-        sum += inv->money(QString::fromLatin1(f));
-    return RoundCurrency(inv->money(QStringLiteral("Balance"))) == RoundCurrency(sum);
+    return !inv || unpaid(*inv);
 }
 
 void TInvTransDM::VoidInvoice(int invId, int invNo, const QDate &voidDate)
@@ -66,6 +75,10 @@ void TInvTransDM::VoidInvoice(int invId, int invNo, const QDate &voidDate)
         }
         if (inv->flag(QStringLiteral("Voided")))
             throw AlreadyVoided(QStringLiteral("Invoice %1 has already been voided.").arg(invNo));
+        // Asked again under the write lock: a payment posted since the caller
+        // asked IsInvoiceUnpaid would otherwise be left applied to nothing.
+        if (!unpaid(*inv))
+            throw RefusedError(paidMessage());
         const QString docNo = DocumentNumber(invNo);
         const Money minusTotal = -RoundCurrency(inv->money(QStringLiteral("InvAmt")) + inv->money(QStringLiteral("TaxAmt")));
 
@@ -124,6 +137,8 @@ void TInvTransDM::VoidInvoice(int invId, int invNo, const QDate &voidDate)
                 {zero, zero, zero, zero, zero, zero, zero, zero, voidDate, invId});
         tx.commit();
     } catch (const AlreadyVoided &) {
+        throw;
+    } catch (const RefusedError &) {
         throw;
     } catch (const std::exception &) {
         throw AppError(QStringLiteral("An error occurred Voiding Invoice."));

@@ -19,8 +19,11 @@ public:
     // the eight amount columns. An unknown id counts as unpaid.
     bool IsInvoiceUnpaid(int invId);
     // Raises AppError "An error occurred Voiding Invoice." on failure, and
-    // refuses an invoice that is voided already.
+    // refuses an invoice that is voided already. An invoice paid by the time
+    // the void runs is refused with RefusedError(paidMessage()), whatever the
+    // caller found before.
     void VoidInvoice(int invId, int invNo, const QDate &voidDate);
+    static QString paidMessage();
     // Raises AppError "Could not Delete Invoice " and the number on failure.
     void DeleteInvoice(int invId, int invNo);
 

@@ -157,6 +157,15 @@ void TInvoiceDM::loadJobs(int cltId)
         {"ID", "CltID", "JobName", "InvComments", "Closed"});
 }
 
+const Record *TInvoiceDM::lineAsRead(const QString &table, int id) const
+{
+    const auto t = m_linesAsRead.constFind(table);
+    if (t == m_linesAsRead.constEnd())
+        return nullptr;
+    const auto row = t->constFind(id);
+    return row == t->constEnd() ? nullptr : &*row;
+}
+
 void TInvoiceDM::setHeaderMoney(const QString &field, Money value)
 {
     InvHdrMem.setValue(field, money(RoundCurrency(value)));
@@ -209,6 +218,9 @@ void TInvoiceDM::LoadUnbilledTimeLogs(int cltId, int jobId, const QDate &cutoff,
     Money amtTotal;
     Money taxTotal;
     InvTimeLogMem.clear();
+    // Each row is kept as read ("TimeLog.*" first, then the joined columns).
+    QHash<int, Record> &asRead = m_linesAsRead[QStringLiteral("TimeLog")];
+    asRead.clear();
 
     QString sql = QStringLiteral("SELECT TimeLog.*, Employee.Initials, Employee.EmpName FROM TimeLog "
                                  "LEFT JOIN Employee ON TimeLog.EmpId = Employee.ID WHERE COALESCE(TimeLog.Billed, 0) = 0");
@@ -270,6 +282,7 @@ void TInvoiceDM::LoadUnbilledTimeLogs(int cltId, int jobId, const QDate &cutoff,
         r.setValue("Selected", true);
         r.setValue("NoSelectedToInvoice", false);
         InvTimeLogMem.append(r);
+        asRead.insert(src.id(QStringLiteral("ID")), src);
         hours += src.real(QStringLiteral("NoHours"));
         amtTotal += RoundCurrency(c.amt);
         taxTotal += RoundCurrency(c.tax);
@@ -305,6 +318,9 @@ void TInvoiceDM::LoadUnbilledExpenses(int cltId, int jobId, const QDate &cutoff)
     InvExpensesMem.clear();
 
     const auto load = [&](const QString &table, const QString &payee, int typeExpense) {
+        // Each row is kept as read (the table's columns first).
+        QHash<int, Record> &asRead = m_linesAsRead[table];
+        asRead.clear();
         QString sql = typeExpense == RecordEmployeeExpense
             ? QStringLiteral("SELECT Expenses.*, Employee.Initials, Employee.EmpName AS PayeeName FROM Expenses "
                              "LEFT JOIN Employee ON Expenses.EmpId = Employee.ID")
@@ -366,6 +382,7 @@ void TInvoiceDM::LoadUnbilledExpenses(int cltId, int jobId, const QDate &cutoff)
             r.setValue("Selected", true);
             r.setValue("NoSelectedToInvoice", false);
             InvExpensesMem.append(r);
+            asRead.insert(src.id(QStringLiteral("ID")), src);
             units += src.real(QStringLiteral("NoUnits"));
             amtTotal += RoundCurrency(c.amt);
             taxTotal += RoundCurrency(c.tax);

@@ -82,7 +82,8 @@ public:
     // the creating screen (1, 3, 20, 22, 23; 9 keeps the header amounts).
     // Returns the new invoice's id. Raises AppError "An error occurred
     // posting New Invoice." and leaves the tables as before on any failure,
-    // with the line named when one was billed meanwhile by someone else.
+    // with the line named when someone else billed, changed or deleted it
+    // since it was loaded.
     int PostInvoice(int invoiceType);
     // The number the last PostInvoice gave, and the TypeInvoice it stored.
     int postedInvoiceNo() const { return m_postedInvNo; }
@@ -136,6 +137,11 @@ private:
     QString jobName(int jobId, bool *found);
     int clientCurrencyOf(int cltId, bool *known) const;
     int selectionRowOf(int cltKey, int jobId) const;
+
+    // Each loaded line's row as it was read, by table and id: posting bills a
+    // line only while its row still holds exactly that.
+    QHash<QString, QHash<int, Record>> m_linesAsRead;
+    const Record *lineAsRead(const QString &table, int id) const;
 
     db::FolderDatabase &m_companyDb;
     BillingContext m_ctx;

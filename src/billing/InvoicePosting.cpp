@@ -4,8 +4,11 @@
 #include "billing/InvoiceCodes.h"
 #include "platform/core/Errors.h"
 #include "platform/db/Database.h"
+#include "platform/db/RowEditor.h"
 
 #include <QSet>
+
+#include <functional>
 
 using namespace invoicecodes;
 
@@ -18,48 +21,71 @@ QVariant money(Money m)
     return QVariant::fromValue(m);
 }
 
-// Raised inside the posting when a line was billed by someone else after it
-// was loaded: the user is told which line, not only that posting failed.
-class BilledMeanwhile : public AppError
+// Raised inside the posting when a line was billed, changed or deleted by
+// someone else after it was loaded: the user is told which line, not only
+// that posting failed.
+class LineChangedMeanwhile : public AppError
 {
 public:
     using AppError::AppError;
 };
 
-// Bills one line unless it is billed already. A line that is gone is passed
-// over; a line billed meanwhile stops the posting.
+// Bills one line, which must still be stored (`now`) as it was read
+// (`asRead`, when the line was loaded from the table). Anything else stops
+// the posting: a line billed meanwhile would be billed twice, a line changed
+// meanwhile would lose the other user's change under the loaded values, and a
+// line gone would leave the invoice's totals over lines it no longer has.
 void billLine(db::Database &db, const QString &table, const QString &kind, const QString &quantityField,
-              const Record &line, const QString &dateField, int invId, const QDate &invDate, int currencyId,
-              double rate)
+              const Record &line, const Record *now, const Record *asRead, const QString &dateField, int invId,
+              const QDate &invDate, int currencyId, double rate)
 {
     const int id = line.id(QStringLiteral("ID"));
-    const int changed = db.exec(
-        QStringLiteral("UPDATE %1 SET Descr = ?, %2 = ?, BillingRate = ?, RateBilled = ?, BillingAmt = ?, "
-                       "AmtBilled = ?, TaxRateBilled = ?, BillingTaxAmt = ?, TaxAmtBilled = ?, InvID = ?, "
-                       "DateBilled = ?, Billed = 1, BillingCurrencyId = ?, BillingExchangeRate = ? "
-                       "WHERE ID = ? AND COALESCE(Billed, 0) = 0")
-            .arg(table, quantityField),
-        {line.value(QStringLiteral("Descr")), line.real(quantityField), line.real(QStringLiteral("BillingRate")),
-         line.real(QStringLiteral("RateBilled")), money(line.money(QStringLiteral("BillingAmt"))),
-         money(RoundCurrency(line.money(QStringLiteral("AmtBilled")))), line.real(QStringLiteral("TaxRateBilled")),
-         money(line.money(QStringLiteral("BillingTaxAmt"))),
-         money(RoundCurrency(line.money(QStringLiteral("TaxAmtBilled")))), invId, invDate, currencyId, rate, id});
-    if (changed == 1)
-        return;
-    const auto now = db.queryOne(
-        QStringLiteral("SELECT %1.InvID, Invoices.InvNo FROM %1 LEFT JOIN Invoices ON Invoices.ID = %1.InvID "
-                       "WHERE %1.ID = ?")
-            .arg(table),
-        {id});
+    const auto refuse = [&](const QString &what) {
+        throw LineChangedMeanwhile(kPostError + QLatin1Char('\n')
+                                   + QStringLiteral("%1 %2 of %3 has been %4.")
+                                         .arg(kind)
+                                         .arg(id)
+                                         .arg(line.date(dateField).toString(QStringLiteral("dd-MMM-yyyy")), what));
+    };
     if (!now)
-        return;
-    const QString dated = line.date(dateField).toString(QStringLiteral("dd-MMM-yyyy"));
-    const int otherNo = now->id(QStringLiteral("InvNo"));
-    throw BilledMeanwhile(kPostError + QLatin1Char('\n')
-                          + QStringLiteral("%1 %2 of %3 has been billed meanwhile%4.")
-                                .arg(kind)
-                                .arg(id)
-                                .arg(dated, otherNo > 0 ? QStringLiteral(" on invoice %1").arg(otherNo) : QString()));
+        refuse(QStringLiteral("deleted meanwhile"));
+    if (now->flag(QStringLiteral("Billed"))) {
+        const int otherNo = db.scalar(QStringLiteral("SELECT InvNo FROM Invoices WHERE ID = ?"),
+                                      {now->id(QStringLiteral("InvID"))})
+                                .toInt();
+        refuse(QStringLiteral("billed meanwhile%1")
+                   .arg(otherNo > 0 ? QStringLiteral(" on invoice %1").arg(otherNo) : QString()));
+    }
+    if (asRead && db::compareStored(now, *asRead) == db::RowStanding::Changed)
+        refuse(QStringLiteral("changed meanwhile"));
+
+    db.exec(QStringLiteral("UPDATE %1 SET Descr = ?, %2 = ?, BillingRate = ?, RateBilled = ?, BillingAmt = ?, "
+                           "AmtBilled = ?, TaxRateBilled = ?, BillingTaxAmt = ?, TaxAmtBilled = ?, InvID = ?, "
+                           "DateBilled = ?, Billed = 1, BillingCurrencyId = ?, BillingExchangeRate = ? WHERE ID = ?")
+                .arg(table, quantityField),
+            {line.value(QStringLiteral("Descr")), line.real(quantityField), line.real(QStringLiteral("BillingRate")),
+             line.real(QStringLiteral("RateBilled")), money(line.money(QStringLiteral("BillingAmt"))),
+             money(RoundCurrency(line.money(QStringLiteral("AmtBilled")))), line.real(QStringLiteral("TaxRateBilled")),
+             money(line.money(QStringLiteral("BillingTaxAmt"))),
+             money(RoundCurrency(line.money(QStringLiteral("TaxAmtBilled")))), invId, invDate, currencyId, rate, id});
+}
+
+// The stored rows of the selected lines of one table, read under the
+// posting's write lock.
+QHash<qint64, Record> storedLines(db::Database &db, const QString &table, const db::MemTable &lines,
+                                  const std::function<bool(const Record &)> &ofTable)
+{
+    QList<qint64> ids;
+    for (const Record &r : lines)
+        if (r.flag(QStringLiteral("Selected")) && ofTable(r))
+            ids << r.integer(QStringLiteral("ID"));
+    return db::readStoredRows(db, table, QStringLiteral("ID"), ids);
+}
+
+const Record *found(const QHash<qint64, Record> &rows, qint64 id)
+{
+    const auto it = rows.constFind(id);
+    return it == rows.constEnd() ? nullptr : &*it;
 }
 
 } // namespace
@@ -99,15 +125,17 @@ int TInvoiceDM::PostInvoice(int invoiceType)
         m_ctx.AddDebugLine(QStringLiteral("Invoices Append"));
         if (invoiceType != 9 && invoiceType != 10) {
             Money timeAmt, timeTax, expAmt, expTax;
+            // Summed as each line is stored (rounded), so that the invoice
+            // is always exactly its lines.
             for (const Record &r : InvTimeLogMem)
                 if (r.flag(QStringLiteral("Selected"))) {
-                    timeAmt += r.money(QStringLiteral("AmtBilled"));
-                    timeTax += r.money(QStringLiteral("TaxAmtBilled"));
+                    timeAmt += RoundCurrency(r.money(QStringLiteral("AmtBilled")));
+                    timeTax += RoundCurrency(r.money(QStringLiteral("TaxAmtBilled")));
                 }
             for (const Record &r : InvExpensesMem)
                 if (r.flag(QStringLiteral("Selected"))) {
-                    expAmt += r.money(QStringLiteral("AmtBilled"));
-                    expTax += r.money(QStringLiteral("TaxAmtBilled"));
+                    expAmt += RoundCurrency(r.money(QStringLiteral("AmtBilled")));
+                    expTax += RoundCurrency(r.money(QStringLiteral("TaxAmtBilled")));
                 }
             InvHdrMem.setValue(QStringLiteral("AmtBilled"), money(timeAmt));
             InvHdrMem.setValue(QStringLiteral("TaxAmtBilled"), money(timeTax));
@@ -182,6 +210,15 @@ int TInvoiceDM::PostInvoice(int invoiceType)
         m_ctx.AddDebugLine(QStringLiteral("A/R Acty Posted"));
 
         QSet<int> jobs;
+        const auto isEmployee = [](const Record &r) {
+            return r.id(QStringLiteral("TypeExpense")) == RecordEmployeeExpense;
+        };
+        const QHash<qint64, Record> timeLogs =
+            storedLines(db, QStringLiteral("TimeLog"), InvTimeLogMem, [](const Record &) { return true; });
+        const QHash<qint64, Record> employeeExpenses =
+            storedLines(db, QStringLiteral("Expenses"), InvExpensesMem, isEmployee);
+        const QHash<qint64, Record> vendorExpenses = storedLines(
+            db, QStringLiteral("VenExps"), InvExpensesMem, [&](const Record &r) { return !isEmployee(r); });
         if (!InvTimeLogMem.isEmpty()) {
             m_ctx.AddDebugLine(QStringLiteral("Updating Time Logs"));
             for (const Record &r : InvTimeLogMem) {
@@ -190,7 +227,8 @@ int TInvoiceDM::PostInvoice(int invoiceType)
                 const int id = r.id(QStringLiteral("ID"));
                 m_ctx.AddDebugLine(QStringLiteral("Updating: %1").arg(id));
                 billLine(db, QStringLiteral("TimeLog"), QStringLiteral("Time log"), QStringLiteral("NoHoursBilled"),
-                         r, QStringLiteral("LogDate"), invId, invDate, currencyId, rate);
+                         r, found(timeLogs, id), lineAsRead(QStringLiteral("TimeLog"), id), QStringLiteral("LogDate"),
+                         invId, invDate, currencyId, rate);
                 m_ctx.AddDebugLine(QStringLiteral("Posted: %1").arg(id));
                 if (r.id(QStringLiteral("JobID")) > 0)
                     jobs.insert(r.id(QStringLiteral("JobID")));
@@ -203,14 +241,14 @@ int TInvoiceDM::PostInvoice(int invoiceType)
                 if (!r.flag(QStringLiteral("Selected")))
                     continue;
                 const int id = r.id(QStringLiteral("ID"));
-                const bool employee = r.id(QStringLiteral("TypeExpense")) == RecordEmployeeExpense;
+                const bool employee = isEmployee(r);
                 m_ctx.AddDebugLine((employee ? QStringLiteral("Updating Employee Expense: %1")
                                              : QStringLiteral("Updating Vendor Expense: %1"))
                                        .arg(id));
-                billLine(db, employee ? QStringLiteral("Expenses") : QStringLiteral("VenExps"),
-                         employee ? QStringLiteral("Employee expense") : QStringLiteral("Vendor expense"),
-                         QStringLiteral("NoUnitsBilled"), r, QStringLiteral("ExpDate"), invId, invDate, currencyId,
-                         rate);
+                const QString table = employee ? QStringLiteral("Expenses") : QStringLiteral("VenExps");
+                billLine(db, table, employee ? QStringLiteral("Employee expense") : QStringLiteral("Vendor expense"),
+                         QStringLiteral("NoUnitsBilled"), r, found(employee ? employeeExpenses : vendorExpenses, id),
+                         lineAsRead(table, id), QStringLiteral("ExpDate"), invId, invDate, currencyId, rate);
                 if (r.id(QStringLiteral("JobId")) > 0)
                     jobs.insert(r.id(QStringLiteral("JobId")));
             }
@@ -223,7 +261,7 @@ int TInvoiceDM::PostInvoice(int invoiceType)
                 db.exec(QStringLiteral("UPDATE Jobs SET Closed = 1 WHERE ID = ?"), {job});
         }
         tx.commit();
-    } catch (const BilledMeanwhile &) {
+    } catch (const LineChangedMeanwhile &) {
         throw;
     } catch (const std::exception &) {
         throw AppError(kPostError);

@@ -148,6 +148,11 @@ QString TExpensesDM::deleteFailedMessage(Kind kind, const QString &name)
         + name + QStringLiteral("\r\nAnother user may have already deleted this Expense.");
 }
 
+QString TExpensesDM::billedMessage()
+{
+    return QStringLiteral("This Expense has been BILLED.");
+}
+
 // ---- selection lists ----
 
 void TExpensesDM::openEmployees(bool activeOnly)
@@ -374,7 +379,11 @@ void TExpensesDM::remove(Kind kind, int id, const QString &name)
 {
     try {
         db::RowEditor deleter(database(), side(kind).table);
-        deleter.remove(id);
+        // Decided on the row as stored, as for time logs.
+        deleter.remove(id, [](const Record &row) {
+            if (row.flag(QStringLiteral("Billed")))
+                throw RefusedError(billedMessage());
+        });
     } catch (const DbError &) {
         throw AppError(deleteFailedMessage(kind, name));
     }

@@ -76,7 +76,8 @@ public:
     // unchanged and the record stays in its state.
     int SaveExpense();
     int SaveVendorExpense();
-    // Deletes the row; an id already gone is no error.
+    // Deletes the row; an id already gone is no error. An expense billed by
+    // then is kept: RefusedError(billedMessage()).
     void DeleteExpense(int id, const QString &name);
     void DeleteVendorExpense(int id, const QString &name);
 
@@ -95,6 +96,7 @@ public:
     void setHdrValue(const QString &field, const QVariant &value) { m_hdr.setValue(field, value); }
 
     static QString deleteFailedMessage(Kind kind, const QString &name);
+    static QString billedMessage();
 
 private:
     void makeFields();

@@ -86,6 +86,11 @@ QString TTimeDM::deleteFailedMessage(const QString &empName)
         + QStringLiteral("\r\nAnother user may have already deleted this Time Log.");
 }
 
+QString TTimeDM::billedMessage()
+{
+    return QStringLiteral("This Time Log has been BILLED.");
+}
+
 QString TTimeDM::invalidHoursMessage()
 {
     return QStringLiteral("Invalid Entry for Hours");
@@ -381,7 +386,12 @@ void TTimeDM::DeleteTimeLog(int id, const QString &empName)
 {
     try {
         db::RowEditor deleter(database(), kTimeLog);
-        deleter.remove(id);
+        // Decided on the row as stored: the list the user picked it from may
+        // be older than another user's invoice.
+        deleter.remove(id, [](const Record &row) {
+            if (row.flag(QStringLiteral("Billed")))
+                throw RefusedError(billedMessage());
+        });
     } catch (const DbError &) {
         throw AppError(deleteFailedMessage(empName));
     }

@@ -73,6 +73,8 @@ public:
     void setValue(const QString &field, const QVariant &value);
     // Stores the row with its billed and paid copies; returns its id.
     int SaveTimeLog();
+    // Deletes the row; an id already gone is no error. A log billed by then
+    // is kept: RefusedError(billedMessage()).
     void DeleteTimeLog(int id, const QString &empName);
 
     // ---- the edit buffer: hours text, start/stop pairs, timer picks ----
@@ -111,6 +113,7 @@ public:
 
     static QString changedByOtherMessage();
     static QString deleteFailedMessage(const QString &empName);
+    static QString billedMessage();
     static QString invalidHoursMessage();
 
 private:

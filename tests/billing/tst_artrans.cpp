@@ -192,26 +192,32 @@ void TestArTrans::cashOnAccount()
 void TestArTrans::nothingToWrite_data()
 {
     QTest::addColumn<int>("cltId");
-    QTest::addColumn<int>("payments");
-    QTest::newRow("no items, no check: nothing at all") << 2 << 0;
-    QTest::newRow("items, nothing entered: an empty payment") << 1 << 1;
+    QTest::addColumn<bool>("enteredAndTakenBack");
+    QTest::newRow("no items, no check") << 2 << false;
+    QTest::newRow("items, nothing entered") << 1 << false;
+    QTest::newRow("items, an amount entered and taken back") << 1 << true;
 }
 
+// A payment with nothing in it would be a check with no activity behind it.
 void TestArTrans::nothingToWrite()
 {
     QFETCH(int, cltId);
-    QFETCH(int, payments);
+    QFETCH(bool, enteredAndTakenBack);
     InvoiceFixture f;
+    const RecordSet pymts = f.dump("ArPymt");
     const RecordSet open = f.dump("ArOpen");
     const RecordSet acty = f.dump("ArActy");
-    const int before = count(f, "SELECT count(*) FROM ArPymt");
     auto dm = newDM(f);
     enterCheck(*dm, cltId, Money());
+    if (enteredAndTakenBack) {
+        dm->SetDetailAmount(0, "CashAmt", f.money("100.00"));
+        QVERIFY(!dm->IsPaymentEmpty());
+        dm->SetDetailAmount(0, "CashAmt", Money());
+    }
     QVERIFY(dm->IsCheckFullyApplied());
-    dm->PostPayment();
-    QCOMPARE(count(f, "SELECT count(*) FROM ArPymt"), before + payments);
-    if (payments)
-        QCOMPARE(count(f, "SELECT Amt FROM ArPymt ORDER BY ID DESC LIMIT 1"), 0);
+    QVERIFY(dm->IsPaymentEmpty());
+    QCOMPARE(dm->PostPayment(), 0);
+    QCOMPARE(f.dump("ArPymt"), pymts);
     QCOMPARE(f.dump("ArOpen"), open);
     QCOMPARE(f.dump("ArActy"), acty);
 }

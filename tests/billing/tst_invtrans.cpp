@@ -17,7 +17,8 @@ private slots:
     void unpaid_data();
     void unpaid();
     void voidUnbillsLinesAndRemovesOpenItem();
-    void voidOfPaidDownInvoiceAddsCredit();
+    void voidOfPaidInvoiceIsRefused();
+    void voidWithoutOpenItemAddsCredit();
     void voidLeavesCashOnAccountWithSameIdAlone();
     void deleteKeepsPaymentsCommentsAndNumbering();
     void repairRestoresLostOpenItems();
@@ -125,23 +126,42 @@ void TestInvTrans::voidUnbillsLinesAndRemovesOpenItem()
     QCOMPARE(postClient2(f) > invId, true);
 }
 
-void TestInvTrans::voidOfPaidDownInvoiceAddsCredit()
+void TestInvTrans::voidOfPaidInvoiceIsRefused()
 {
     InvoiceFixture f;
-    // 5009 (id 3): 1819.65 with 1000.00 paid; its item keeps 819.65 open.
+    // 5009 (id 3): 1819.65 with 1000.00 paid. The void asks for itself, not
+    // only the screen before it.
+    const QStringList tables = {"Invoices", "ArOpen", "ArActy", "TimeLog", "Expenses", "VenExps"};
+    QHash<QString, RecordSet> before;
+    for (const QString &t : tables)
+        before[t] = f.dump(t);
     TInvTransDM trans(f.company.companyDatabase());
-    trans.VoidInvoice(3, 5009, kVoidDate);
-    const RecordSet open = f.db().query("SELECT * FROM ArOpen WHERE ApplyToID = 3 ORDER BY ID");
-    QCOMPARE(open.size(), 2);
-    QCOMPARE(open[0].money("Balance"), f.money("819.65"));
-    QCOMPARE(open[1].integer("TypeTrans"), 3);
-    QCOMPARE(open[1].money("Amt"), -f.money("1819.65"));
-    QCOMPARE(open[1].money("Balance"), -f.money("1819.65"));
-    QCOMPARE(open[1].date("TransDate"), kVoidDate);
-    QCOMPARE(f.db().scalar("SELECT count(*) FROM TimeLog WHERE InvID = 3").toInt(), 0);
-    QCOMPARE(f.db().scalar("SELECT count(*) FROM Expenses WHERE InvID = 3 OR Billed = 1").toInt(), 0);
-    QCOMPARE(f.db().scalar("SELECT count(*) FROM VenExps WHERE InvID = 3").toInt(), 0);
-    QCOMPARE(f.db().scalar("SELECT count(*) FROM VenExps WHERE Billed = 1").toInt(), 1); // 5008's
+    try {
+        trans.VoidInvoice(3, 5009, kVoidDate);
+        QFAIL("a paid invoice was voided");
+    } catch (const RefusedError &e) {
+        QCOMPARE(e.message(), QString("This Invoice has been paid.\r\nPlease Void any Payments before Voiding this "
+                                      "Invoice."));
+    }
+    for (const QString &t : tables)
+        QVERIFY2(f.dump(t) == before[t], qPrintable(t));
+}
+
+void TestInvTrans::voidWithoutOpenItemAddsCredit()
+{
+    InvoiceFixture f;
+    // 5010 (id 4), 1260.00 unpaid, has lost its open item: the void still
+    // takes the invoice off the receivables, with a credit.
+    f.db().exec("DELETE FROM ArOpen WHERE ApplyToID = 4 AND ApplyToType = 1");
+    TInvTransDM trans(f.company.companyDatabase());
+    trans.VoidInvoice(4, 5010, kVoidDate);
+    const RecordSet open = f.db().query("SELECT * FROM ArOpen WHERE ApplyToID = 4 ORDER BY ID");
+    QCOMPARE(open.size(), 1);
+    QCOMPARE(open[0].integer("TypeTrans"), 3);
+    QCOMPARE(open[0].money("Amt"), -f.money("1260.00"));
+    QCOMPARE(open[0].money("Balance"), -f.money("1260.00"));
+    QCOMPARE(open[0].date("TransDate"), kVoidDate);
+    QCOMPARE(f.db().scalar("SELECT count(*) FROM TimeLog WHERE InvID = 4").toInt(), 0);
 }
 
 void TestInvTrans::voidLeavesCashOnAccountWithSameIdAlone()
@@ -167,8 +187,10 @@ void TestInvTrans::deleteKeepsPaymentsCommentsAndNumbering()
 {
     InvoiceFixture f;
     f.db().exec("INSERT INTO InvCmts (InvId, JobId, Comments) VALUES (3, 1, 'Kept.')");
+    // 5009 is paid in part, so it cannot be voided today; files from before
+    // that rule may hold such a void.
+    f.db().exec("UPDATE Invoices SET Voided = 1, VoidDate = '2009-02-02' WHERE ID = 3");
     TInvTransDM trans(f.company.companyDatabase());
-    trans.VoidInvoice(3, 5009, kVoidDate);
     trans.DeleteInvoice(3, 5009);
     QCOMPARE(f.db().scalar("SELECT count(*) FROM Invoices WHERE ID = 3").toInt(), 0);
     QCOMPARE(f.db().scalar("SELECT count(*) FROM ArOpen WHERE ApplyToID = 3").toInt(), 0);

@@ -24,6 +24,8 @@ private slots:
     void checkWithoutItemsAsksForCashOnAccount_data();
     void checkWithoutItemsAsksForCashOnAccount();
     void cancelAsksFirst();
+    void emptyPaymentIsRefused_data();
+    void emptyPaymentIsRefused();
 };
 
 namespace {
@@ -156,6 +158,40 @@ void TestNewCltDepositForm::cancelAsksFirst()
     QCOMPARE(messages.count(), 2);
     QCOMPARE(messages.shown().at(0).text, QString("Discard Changes?"));
     QCOMPARE(messages.shown().at(0).defaultButton, QMessageBox::No);
+}
+
+void TestNewCltDepositForm::emptyPaymentIsRefused_data()
+{
+    QTest::addColumn<QString>("client");
+    QTest::newRow("open items, nothing entered") << "Harbor Lumber & Supply";
+    QTest::newRow("no open items, no check") << "Whitfield & Kerr CPAs";
+}
+
+// OK on a payment with nothing in it would post a check with no activity.
+void TestNewCltDepositForm::emptyPaymentIsRefused()
+{
+    QFETCH(QString, client);
+    InvoiceFixture f;
+    const RecordSet payments = f.dump("ArPymt");
+    const RecordSet activity = f.dump("ArActy");
+    ScriptedMessages messages;
+    int afterOk = -1;
+    ui::ScopedModalRunner runner([&](QDialog *d) {
+        auto *form = static_cast<TNewCltDepositForm *>(d);
+        chooseClient(*form, client);
+        QTest::mouseClick(form->OkBtn, Qt::LeftButton);
+        afterOk = d->result();
+        messages.queue(QMessageBox::Yes);
+        form->CancelBtnClick();
+        return d->result();
+    });
+    auto form = newForm(f);
+    QCOMPARE(form->ShowFor(1), int(QDialog::Rejected));
+    QCOMPARE(afterOk, 0); // still open after OK
+    QCOMPARE(messages.shown().first().title + ": " + messages.shown().first().text,
+             QString("Warning: There is nothing to Post for this Payment."));
+    QCOMPARE(f.dump("ArPymt"), payments);
+    QCOMPARE(f.dump("ArActy"), activity);
 }
 
 QTEST_MAIN(TestNewCltDepositForm)

@@ -286,6 +286,8 @@ void TestExpensesDM::deleteExpense()
     } catch (const AppError &e) {
         QCOMPARE(e.message(), message);
     }
+    // Every sample expense is billed; only unbilled work can go.
+    m_co->sample.db().exec(QString("UPDATE %1 SET Billed = 0, InvID = 0 WHERE ID = 2").arg(table));
     remove(dm, 2);
     remove(dm, 2); // already gone: no error
     QCOMPARE(m_co->sample.db().scalar(QString("SELECT COUNT(*) FROM %1").arg(table)).toInt(), 2);

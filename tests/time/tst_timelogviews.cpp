@@ -259,6 +259,29 @@ private slots:
         QCOMPARE(kinds(view).count(1), deleted ? 2 : 3);
     }
 
+    void deleteOfLogBilledMeanwhileIsRefused()
+    {
+        TimeViews f;
+        f.kv.TimeLogSettings.SortBy = 7;
+        TEnterTimeLogs800Form view(f.kv);
+        view.RefreshTimeLogs();
+        // Another user's invoice bills the log after the list was read.
+        f.kv.KVAcctDatabase.db().exec("UPDATE TimeLog SET Billed = 1 WHERE ID = ?", {f.l2});
+        ScriptedMessages box;
+        box.queue(QMessageBox::Yes);
+        view.SelectRow(4);
+        QTest::keyClick(view.DataGrid, Qt::Key_Delete);
+        QCOMPARE(box.count(), 2);
+        QCOMPARE(box.shown().first().text, QString("Delete \"Call\"?"));
+        QCOMPARE(box.last().title + ": " + box.last().text, QString("Warning: This Time Log has been BILLED."));
+        QVERIFY(f.kv.KVAcctDatabase.db().queryOne("SELECT ID FROM TimeLog WHERE ID = ?", {f.l2}));
+        // The list is read again: the next try is refused before the question.
+        view.SelectRow(4);
+        QTest::keyClick(view.DataGrid, Qt::Key_Delete);
+        QCOMPARE(box.count(), 3);
+        QCOMPARE(box.last().title + ": " + box.last().text, QString("Warning: This Time Log has been BILLED."));
+    }
+
     void newAndEditOpenTheEditorAndKeepTheRow()
     {
         TimeViews f;

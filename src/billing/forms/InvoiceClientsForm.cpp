@@ -10,6 +10,7 @@
 #include "billing/forms/CellGrid.h"
 #include "billing/forms/OpenScreens.h"
 #include "billing/forms/SelectVoidDateForm.h"
+#include "platform/core/Errors.h"
 #include "platform/ui/FormUtils.h"
 #include "platform/ui/HelpWindow.h"
 #include "platform/ui/Messages.h"
@@ -360,14 +361,21 @@ void TInvoiceClientsForm::VoidInvoice()
         voidDate = dialog.VoidDate;
     }
     TInvTransDM trans(m_kvacct);
-    if (trans.IsInvoiceUnpaid(id)) {
-        trans.VoidInvoice(id, no, voidDate);
-        RefreshInvoices();
-    } else {
-        ui::Messages::show(
-            QStringLiteral("This Invoice has been paid.\r\nPlease Void any Payments before Voiding this Invoice."),
-            QStringLiteral("Void Invoice"), ui::MsgIcon::None, QMessageBox::Ok);
+    const auto refuse = [] {
+        ui::Messages::show(TInvTransDM::paidMessage(), QStringLiteral("Void Invoice"), ui::MsgIcon::None,
+                           QMessageBox::Ok);
+    };
+    if (!trans.IsInvoiceUnpaid(id)) {
+        refuse();
+        return;
     }
+    try {
+        trans.VoidInvoice(id, no, voidDate);
+    } catch (const RefusedError &) {
+        // Paid by another user since the question above.
+        refuse();
+    }
+    RefreshInvoices();
 }
 
 void TInvoiceClientsForm::DeleteVoidedInvoice()

@@ -411,6 +411,12 @@ void TNewCltDepositForm::OkBtnClick()
                                                        - hdr.money(QStringLiteral("TotalCashAmt")))));
         m_dm->AddCashOnAccount();
     }
+    // A check of nothing applied to nothing would post a payment with no
+    // activity behind it.
+    if (m_dm->IsPaymentEmpty()) {
+        ui::Messages::warning(QStringLiteral("There is nothing to Post for this Payment."), QStringLiteral("Warning"));
+        return;
+    }
     m_dm->PostPayment();
     accept();
 }

@@ -73,3 +73,13 @@ class AppError : public KorvelError
 public:
     using KorvelError::KorvelError;
 };
+
+// The program's refusal of an operation because of what the data holds now
+// (another user billed, paid or deleted something since the screen read it):
+// nothing was written, and the text is the message the screen shows for the
+// same case when it sees it on its own.
+class RefusedError : public AppError
+{
+public:
+    using AppError::AppError;
+};

@@ -6,6 +6,60 @@
 
 namespace db {
 
+namespace {
+std::optional<Record> readStored(Database &db, const QString &table, const QString &keyField, qint64 id)
+{
+    return db.queryOne(
+        QStringLiteral("SELECT * FROM %1 WHERE %2 = ?").arg(quoteIdentifier(table), quoteIdentifier(keyField)), {id});
+}
+} // namespace
+
+RowStanding compareStored(const Record *stored, const Record &asRead)
+{
+    if (!stored)
+        return RowStanding::Deleted;
+    if (stored->count() > asRead.count())
+        return RowStanding::Changed;
+    for (int i = 0; i < stored->count(); ++i)
+        if (stored->fieldName(i).compare(asRead.fieldName(i), Qt::CaseInsensitive) != 0
+            || !Record::sameValue(stored->value(i), asRead.value(i)))
+            return RowStanding::Changed;
+    return RowStanding::Unchanged;
+}
+
+RowStanding compareStored(Database &db, const QString &table, const QString &keyField, qint64 id,
+                          const Record &asRead, std::optional<Record> *stored)
+{
+    std::optional<Record> now = readStored(db, table, keyField, id);
+    const RowStanding standing = compareStored(now ? &*now : nullptr, asRead);
+    if (stored)
+        *stored = std::move(now);
+    return standing;
+}
+
+QHash<qint64, Record> readStoredRows(Database &db, const QString &table, const QString &keyField,
+                                     const QList<qint64> &ids)
+{
+    // Well under the bound-parameter limit of any engine.
+    constexpr int kChunk = 500;
+    QHash<qint64, Record> rows;
+    rows.reserve(ids.size());
+    for (qsizetype from = 0; from < ids.size(); from += kChunk) {
+        const QList<qint64> chunk = ids.mid(from, kChunk);
+        QVariantList params;
+        params.reserve(chunk.size());
+        for (qint64 id : chunk)
+            params << id;
+        QStringList marks(chunk.size(), QStringLiteral("?"));
+        for (const Record &r : db.query(QStringLiteral("SELECT * FROM %1 WHERE %2 IN (%3)")
+                                            .arg(quoteIdentifier(table), quoteIdentifier(keyField),
+                                                 marks.join(QStringLiteral(", "))),
+                                        params))
+            rows.insert(r.integer(keyField), r);
+    }
+    return rows;
+}
+
 RowEditor::RowEditor(Database &db, QString table, const TableDef *def)
     : m_db(db), m_table(std::move(table)), m_def(def)
 {
@@ -35,9 +89,7 @@ QString RowEditor::deletedMessage() const
 
 std::optional<Record> RowEditor::readRow(qint64 id)
 {
-    return m_db.queryOne(QStringLiteral("SELECT * FROM %1 WHERE %2 = ?")
-                             .arg(quoteIdentifier(m_table), quoteIdentifier(m_keyField)),
-                         {id});
+    return readStored(m_db, m_table, m_keyField, id);
 }
 
 void RowEditor::edit(qint64 id)
@@ -127,11 +179,14 @@ void RowEditor::postEdit()
         fitToWidths(*m_def, &changes);
     {
         Transaction tx(m_db);
-        const std::optional<Record> stored = readRow(m_id);
-        if (!stored)
+        switch (compareStored(m_db, m_table, m_keyField, m_id, m_buffer.original())) {
+        case RowStanding::Deleted:
             throw ChangedByOtherError(ChangedByOtherError::Kind::Deleted, deletedMessage());
-        if (!(*stored == m_buffer.original()))
+        case RowStanding::Changed:
             throw ChangedByOtherError(ChangedByOtherError::Kind::Changed, changedMessage());
+        case RowStanding::Unchanged:
+            break;
+        }
         if (changes.count() > 0) {
             QStringList sets;
             QVariantList params;
@@ -161,15 +216,24 @@ void RowEditor::cancel()
     m_state = State::Browse;
 }
 
-bool RowEditor::remove(qint64 id)
+bool RowEditor::remove(qint64 id, const std::function<void(const Record &)> &check)
 {
     if (isEditing())
         throw DbError(QStringLiteral("A row of %1 is already being edited.").arg(m_table));
     RecordLock lock = RecordLock::row(m_db, m_table, id, lockedMessage());
-    return m_db.exec(QStringLiteral("DELETE FROM %1 WHERE %2 = ?")
-                         .arg(quoteIdentifier(m_table), quoteIdentifier(m_keyField)),
-                     {id})
+    Transaction tx(m_db);
+    if (check) {
+        const std::optional<Record> row = readRow(id);
+        if (!row)
+            return false;
+        check(*row);
+    }
+    const bool removed = m_db.exec(QStringLiteral("DELETE FROM %1 WHERE %2 = ?")
+                                       .arg(quoteIdentifier(m_table), quoteIdentifier(m_keyField)),
+                                   {id})
         > 0;
+    tx.commit();
+    return removed;
 }
 
 } // namespace db

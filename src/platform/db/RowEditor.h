@@ -3,12 +3,31 @@
 #include "platform/db/EditBuffer.h"
 #include "platform/db/RecordLock.h"
 
+#include <functional>
 #include <optional>
 
 namespace db {
 
 class Database;
 struct TableDef;
+
+// How a stored row stands against a copy read from it earlier.
+enum class RowStanding { Unchanged, Changed, Deleted };
+
+// The check RowEditor::post makes, for writers that read rows without an
+// editor (a posting that loaded its lines a while ago): `stored` is the row
+// as it is now (null when it is gone), compared column by column with
+// `asRead`, which may carry more columns after the table's own (a row read
+// as "Table.*" with joined columns).
+RowStanding compareStored(const Record *stored, const Record &asRead);
+// The same on a row read now by its key, inside the caller's transaction
+// when it runs in one; `stored`, when given, receives the row.
+RowStanding compareStored(Database &db, const QString &table, const QString &keyField, qint64 id,
+                          const Record &asRead, std::optional<Record> *stored = nullptr);
+// The rows of `table` whose key is one of `ids`, by key, read a few hundred
+// to a statement: what a writer of many rows compares before it writes.
+QHash<qint64, Record> readStoredRows(Database &db, const QString &table, const QString &keyField,
+                                     const QList<qint64> &ids);
 
 // Edits one row of a table the way the engine's table component did under
 // pessimistic locking with strict change detection: edit() locks the row and
@@ -56,8 +75,11 @@ public:
     // Drops the changes and releases the lock.
     void cancel();
 
-    // Locks the row with key `id` and deletes it; false when it was gone.
-    bool remove(qint64 id);
+    // Locks the row with key `id` and deletes it in one transaction; false
+    // when it was gone. `check`, when given, sees the row as stored inside
+    // that transaction and throws to keep it (a rule about what the row holds
+    // now, not about what some screen read earlier).
+    bool remove(qint64 id, const std::function<void(const Record &)> &check = {});
 
     State state() const { return m_state; }
     bool isEditing() const { return m_state != State::Browse; }

@@ -2,6 +2,7 @@
 
 #include "app/KVAcctDM.h"
 #include "app/KVAcctUtils.h"
+#include "platform/core/Errors.h"
 #include "platform/db/RecordTableModel.h"
 #include "platform/ui/Messages.h"
 #include "platform/ui/ModalRunner.h"
@@ -349,16 +350,21 @@ void TExpenseListView::DeleteSelectedExpense()
     if (!item)
         return;
     if (item->flag(QStringLiteral("Billed"))) {
-        ui::Messages::warning(QStringLiteral("This Expense has been BILLED."), QStringLiteral("Warning"));
+        ui::Messages::warning(TExpensesDM::billedMessage(), QStringLiteral("Warning"));
         return;
     }
     if (!ui::Messages::confirm(QStringLiteral("Delete \"") + CellText(SelectedRow(), DescrCol) + QStringLiteral("\"?")))
         return;
     const int id = item->id(QStringLiteral("ID"));
-    if (vendor())
-        m_dm->DeleteVendorExpense(id, item->text(QStringLiteral("VenName")));
-    else
-        m_dm->DeleteExpense(id, item->text(QStringLiteral("EmpName")));
+    try {
+        if (vendor())
+            m_dm->DeleteVendorExpense(id, item->text(QStringLiteral("VenName")));
+        else
+            m_dm->DeleteExpense(id, item->text(QStringLiteral("EmpName")));
+    } catch (const RefusedError &e) {
+        // Billed by someone else since the list was read.
+        ui::Messages::warning(e.message(), QStringLiteral("Warning"));
+    }
     RefreshItems();
 }
 

@@ -2,6 +2,7 @@
 
 #include "app/KVAcctDM.h"
 #include "app/KVAcctUtils.h"
+#include "platform/core/Errors.h"
 #include "platform/core/NumberMask.h"
 #include "platform/db/RecordTableModel.h"
 #include "platform/ui/Messages.h"
@@ -349,12 +350,17 @@ void TEnterTimeLogsForm::DeleteSelectedTimeLog()
     const db::MemTable &logs = m_dm->TimeMem();
     const int at = logs.locate({QStringLiteral("Id")}, {id});
     if (at >= 0 && logs.at(at).flag(QStringLiteral("Billed"))) {
-        ui::Messages::warning(QStringLiteral("This Time Log has been BILLED."), QStringLiteral("Warning"));
+        ui::Messages::warning(TTimeDM::billedMessage(), QStringLiteral("Warning"));
         return;
     }
     if (!ui::Messages::confirm(QStringLiteral("Delete \"") + CellText(row, DescrCol()) + QStringLiteral("\"?")))
         return;
-    m_dm->DeleteTimeLog(id, at >= 0 ? logs.at(at).text(QStringLiteral("EmpName")) : QString());
+    try {
+        m_dm->DeleteTimeLog(id, at >= 0 ? logs.at(at).text(QStringLiteral("EmpName")) : QString());
+    } catch (const RefusedError &e) {
+        // Billed by someone else since the list was read.
+        ui::Messages::warning(e.message(), QStringLiteral("Warning"));
+    }
     RefreshTimeLogs();
 }
 

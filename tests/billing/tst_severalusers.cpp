@@ -1,0 +1,298 @@
+#include "CompanyInvariants.h"
+#include "InvoiceFixture.h"
+
+#include "app/DataFiles.h"
+#include "billing/ArTransDM.h"
+#include "billing/InvTransDM.h"
+#include "platform/core/Errors.h"
+#include "platform/db/FolderDatabase.h"
+#include "time/ExpensesDM.h"
+#include "time/TimeDM.h"
+
+#include <QtTest>
+
+// Two users on one company, each with a connection of their own: one builds
+// an invoice (or voids one) from what it read, the other changes, deletes,
+// bills or pays the same rows in between. Whatever the order, the other
+// user's change survives or the first user's operation is refused whole, and
+// every invoice stays exactly its billed lines.
+//
+// Client 2 of the sample company has four unbilled time logs on project 6
+// (4, 12, 23, 28; 12 is of 18-Nov-2008); the fixture adds one employee
+// expense and one vendor purchase.
+class TestSeveralUsers : public QObject
+{
+    Q_OBJECT
+private slots:
+    void sampleHoldsTheInvariants();
+    void lineChangedAfterLoadingRefusesThePosting_data();
+    void lineChangedAfterLoadingRefusesThePosting();
+    void changeToALineLeftOffDoesNotStopThePosting();
+    void lineDeletedAfterLoadingRefusesThePosting_data();
+    void lineDeletedAfterLoadingRefusesThePosting();
+    void billedWorkCannotBeDeleted_data();
+    void billedWorkCannotBeDeleted();
+    void voidOfInvoicePaidMeanwhileIsRefused();
+};
+
+namespace {
+
+const QDate kInvDate(2009, 1, 5);
+
+struct TwoUsers : InvoiceFixture
+{
+    // The other user's own connection to the company file.
+    db::FolderDatabase other{datafiles::companyDataFileName()};
+    int expenseId = 0;
+    int purchaseId = 0;
+
+    TwoUsers()
+    {
+        other.openFolder(company.folder());
+        expenseId = addExpense("Expenses", 2, 6, QDate(2008, 12, 10), 2.0, 40.0);
+        purchaseId = addExpense("VenExps", 2, 6, QDate(2008, 12, 11), 1.0, 60.0);
+    }
+
+    int idOf(const QString &table) const
+    {
+        return table == "TimeLog" ? 12 : table == "Expenses" ? expenseId : purchaseId;
+    }
+
+    // The line as the posting names it.
+    QString lineName(const QString &table) const
+    {
+        if (table == "TimeLog")
+            return "Time log 12 of 18-Nov-2008";
+        if (table == "Expenses")
+            return QString("Employee expense %1 of 10-Dec-2008").arg(expenseId);
+        return QString("Vendor expense %1 of 11-Dec-2008").arg(purchaseId);
+    }
+
+    // The other user corrects the quantity and the description through the
+    // module that owns the row, and saves.
+    void otherCorrects(const QString &table, int id)
+    {
+        if (table == "TimeLog") {
+            TTimeDM dm(other, AcctContext());
+            QVERIFY(dm.editTimeLog(id));
+            dm.setValue("NoHours", 7.0);
+            dm.setValue("Descr", "corrected to 7 hours");
+            dm.SaveTimeLog();
+            return;
+        }
+        const auto kind = table == "Expenses" ? TExpensesDM::Kind::Employee : TExpensesDM::Kind::Vendor;
+        TExpensesDM dm(other, AcctContext());
+        QVERIFY(dm.editRecord(kind, id));
+        dm.setValue(kind, "NoUnits", 7.0);
+        dm.setValue(kind, "Descr", "corrected to 7 units");
+        kind == TExpensesDM::Kind::Employee ? dm.SaveExpense() : dm.SaveVendorExpense();
+    }
+
+    void otherDeletes(const QString &table, int id)
+    {
+        if (table == "TimeLog") {
+            TTimeDM(other, AcctContext()).DeleteTimeLog(id, "Marco Reyes");
+        } else {
+            TExpensesDM dm(other, AcctContext());
+            table == "Expenses" ? dm.DeleteExpense(id, "Marco Reyes") : dm.DeleteVendorExpense(id, "Harbor Supply");
+        }
+    }
+
+    std::unique_ptr<TInvoiceDM> loadClient2()
+    {
+        auto dm = newDM();
+        dm->NewInvoiceHeader();
+        dm->InvHdrMem.setValue("CltId", 2);
+        dm->InvHdrMem.setValue("InvDate", kInvDate);
+        dm->LoadUnbilledTimeLogs(2, 0, QDate(), false);
+        dm->LoadUnbilledExpenses(2, 0, QDate());
+        return dm;
+    }
+
+    // Everything a posting may write.
+    QHash<QString, RecordSet> snapshot()
+    {
+        QHash<QString, RecordSet> s;
+        for (const char *t : {"NextNums", "Invoices", "InvCmts", "ArOpen", "ArActy", "TimeLog", "Expenses", "VenExps",
+                              "Jobs"})
+            s[t] = dump(t);
+        return s;
+    }
+};
+
+#define VERIFY_INVARIANTS(db)                                                                                          \
+    do {                                                                                                               \
+        const QStringList breaches = companyInvariantBreaches(db);                                                     \
+        QVERIFY2(breaches.isEmpty(), qPrintable(breaches.join('\n')));                                                 \
+    } while (false)
+
+// Every table a posting may write is as it was in `before`.
+#define VERIFY_UNCHANGED(f, before)                                                                                    \
+    do {                                                                                                               \
+        for (auto it = (before).begin(); it != (before).end(); ++it)                                                   \
+            QVERIFY2((f).dump(it.key()) == it.value(), qPrintable(it.key()));                                          \
+    } while (false)
+
+QString refusal(TInvoiceDM &dm)
+{
+    try {
+        dm.PostInvoice(1);
+    } catch (const AppError &e) {
+        return e.message();
+    }
+    return QString();
+}
+
+} // namespace
+
+void TestSeveralUsers::sampleHoldsTheInvariants()
+{
+    TwoUsers f;
+    VERIFY_INVARIANTS(f.db());
+}
+
+void TestSeveralUsers::lineChangedAfterLoadingRefusesThePosting_data()
+{
+    QTest::addColumn<QString>("table");
+    QTest::addColumn<QString>("quantityField");
+    QTest::addColumn<QString>("descr");
+    QTest::newRow("time log") << "TimeLog" << "NoHours" << "corrected to 7 hours";
+    QTest::newRow("employee expense") << "Expenses" << "NoUnits" << "corrected to 7 units";
+    QTest::newRow("vendor purchase") << "VenExps" << "NoUnits" << "corrected to 7 units";
+}
+
+void TestSeveralUsers::lineChangedAfterLoadingRefusesThePosting()
+{
+    QFETCH(QString, table);
+    QFETCH(QString, quantityField);
+    QFETCH(QString, descr);
+    TwoUsers f;
+    const int id = f.idOf(table);
+    auto dm = f.loadClient2();
+    f.otherCorrects(table, id);
+    const auto before = f.snapshot();
+
+    QCOMPARE(refusal(*dm),
+             "An error occurred posting New Invoice.\n" + f.lineName(table) + " has been changed meanwhile.");
+    VERIFY_UNCHANGED(f, before);
+
+    // Loaded again, the invoice bills the corrected line as it now stands.
+    dm = f.loadClient2();
+    const int invId = dm->PostInvoice(1);
+    const Record line = *f.db().queryOne(QString("SELECT * FROM %1 WHERE ID = ?").arg(table), {id});
+    QCOMPARE(line.real(quantityField), 7.0);
+    QCOMPARE(line.real(quantityField + "Billed"), 7.0);
+    QCOMPARE(line.text("Descr"), descr);
+    QCOMPARE(line.integer("InvID"), invId);
+    VERIFY_INVARIANTS(f.db());
+}
+
+void TestSeveralUsers::changeToALineLeftOffDoesNotStopThePosting()
+{
+    TwoUsers f;
+    auto dm = f.loadClient2();
+    const int row = dm->InvTimeLogMem.locate({"ID"}, {12});
+    dm->InvTimeLogMem.setValue(row, "Selected", false);
+    f.otherCorrects("TimeLog", 12);
+    const int invId = dm->PostInvoice(1);
+
+    const Record line = *f.db().queryOne("SELECT * FROM TimeLog WHERE ID = 12");
+    QVERIFY(!line.flag("Billed"));
+    QCOMPARE(line.real("NoHours"), 7.0);
+    QCOMPARE(line.text("Descr"), QString("corrected to 7 hours"));
+    QCOMPARE(f.db().scalar("SELECT count(*) FROM TimeLog WHERE InvID = ?", {invId}).toInt(), 3);
+    VERIFY_INVARIANTS(f.db());
+}
+
+void TestSeveralUsers::lineDeletedAfterLoadingRefusesThePosting_data()
+{
+    QTest::addColumn<QString>("table");
+    QTest::newRow("time log") << "TimeLog";
+    QTest::newRow("employee expense") << "Expenses";
+    QTest::newRow("vendor purchase") << "VenExps";
+}
+
+void TestSeveralUsers::lineDeletedAfterLoadingRefusesThePosting()
+{
+    QFETCH(QString, table);
+    TwoUsers f;
+    auto dm = f.loadClient2();
+    f.otherDeletes(table, f.idOf(table));
+    QVERIFY(!f.db().queryOne(QString("SELECT ID FROM %1 WHERE ID = ?").arg(table), {f.idOf(table)}));
+    const auto before = f.snapshot();
+
+    // The totals were summed from the lines as loaded: posting now would
+    // bill work that is gone.
+    QCOMPARE(refusal(*dm),
+             "An error occurred posting New Invoice.\n" + f.lineName(table) + " has been deleted meanwhile.");
+    VERIFY_UNCHANGED(f, before);
+
+    dm = f.loadClient2();
+    dm->PostInvoice(1);
+    VERIFY_INVARIANTS(f.db());
+}
+
+void TestSeveralUsers::billedWorkCannotBeDeleted_data()
+{
+    QTest::addColumn<QString>("table");
+    QTest::addColumn<bool>("sampleLine"); // else billed by the first user just now
+    QTest::addColumn<QString>("message");
+    QTest::newRow("time log 1 of invoice 5008") << "TimeLog" << true << "This Time Log has been BILLED.";
+    QTest::newRow("time log billed meanwhile") << "TimeLog" << false << "This Time Log has been BILLED.";
+    QTest::newRow("employee expense billed meanwhile") << "Expenses" << false << "This Expense has been BILLED.";
+    QTest::newRow("vendor purchase billed meanwhile") << "VenExps" << false << "This Expense has been BILLED.";
+}
+
+void TestSeveralUsers::billedWorkCannotBeDeleted()
+{
+    QFETCH(QString, table);
+    QFETCH(bool, sampleLine);
+    QFETCH(QString, message);
+    TwoUsers f;
+    const int id = sampleLine ? 1 : f.idOf(table);
+    // The other user's list was read while the line was unbilled (or the
+    // other user never looked): only the stored row counts.
+    if (!sampleLine)
+        f.loadClient2()->PostInvoice(1);
+    const auto before = f.snapshot();
+    try {
+        f.otherDeletes(table, id);
+        QFAIL("billed work was deleted");
+    } catch (const RefusedError &e) {
+        QCOMPARE(e.message(), message);
+    }
+    VERIFY_UNCHANGED(f, before);
+    VERIFY_INVARIANTS(f.db());
+}
+
+void TestSeveralUsers::voidOfInvoicePaidMeanwhileIsRefused()
+{
+    TwoUsers f;
+    // The first user's screen has found 5010 (id 4, client 5) unpaid...
+    TInvTransDM trans(f.company.companyDatabase());
+    QVERIFY(trans.IsInvoiceUnpaid(4));
+    // ...when the other user posts a payment of 500.00 on it.
+    TArTransDM pay(f.other, BillingContext::fromCompany(f.other.db()));
+    pay.CashHdrMem.setValue("BankID", 1);
+    pay.CashHdrMem.setValue("CltID", 5);
+    pay.CashHdrMem.setValue("CheckNo", "7001");
+    pay.CashHdrMem.setValue("CheckAmt", QVariant::fromValue(f.money("500.00")));
+    pay.LoadOpenItems(5, 1);
+    pay.SetDetailAmount(0, "CashAmt", f.money("500.00"));
+    QVERIFY(pay.PostPayment() > 0);
+    const auto before = f.snapshot();
+
+    try {
+        trans.VoidInvoice(4, 5010, QDate(2009, 1, 15));
+        QFAIL("the void left a payment applied to nothing");
+    } catch (const RefusedError &e) {
+        QCOMPARE(e.message(), QString("This Invoice has been paid.\r\nPlease Void any Payments before Voiding this "
+                                      "Invoice."));
+    }
+    VERIFY_UNCHANGED(f, before);
+    QCOMPARE(f.db().queryOne("SELECT Balance FROM Invoices WHERE ID = 4")->money("Balance"), f.money("760.00"));
+    VERIFY_INVARIANTS(f.db());
+}
+
+QTEST_GUILESS_MAIN(TestSeveralUsers)
+#include "tst_severalusers.moc"
