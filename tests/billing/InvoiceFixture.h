@@ -85,6 +85,30 @@ struct InvoiceFixture
         return int(db().insert(table, r));
     }
 
+    // One application of a check as the payment lists read it (an activity
+    // row of type 2), with whatever bank and client it is given, 0 included:
+    // rows that the posting of today refuses to write.
+    void addPaymentLine(int paymentId, int bankId, int cltId, const QDate &date, const QString &checkNo,
+                        const QString &applyToNo, const char *cash)
+    {
+        Record r;
+        r.setValue("ArPaymentID", paymentId);
+        r.setValue("BankID", bankId);
+        r.setValue("CltID", cltId);
+        r.setValue("TransDate", date);
+        r.setValue("TypeTrans", 2);
+        r.setValue("DocNo", checkNo);
+        r.setValue("ApplyToNo", applyToNo);
+        r.setValue("ApplyToType", 1);
+        r.setValue("Amt", QVariant::fromValue(-money(cash)));
+        r.setValue("CashAmt", QVariant::fromValue(money(cash)));
+        r.setValue("DiscAmt", QVariant::fromValue(Money()));
+        r.setValue("AdjAmt", QVariant::fromValue(Money()));
+        r.setValue("CurrencyId", 1);
+        r.setValue("ExchangeRate", 1.0);
+        db().insert(QStringLiteral("ArActy"), r);
+    }
+
     // Every row of a table in id order, to compare before and after.
     RecordSet dump(const QString &table) { return db().query(QStringLiteral("SELECT * FROM %1 ORDER BY ID").arg(table)); }
 

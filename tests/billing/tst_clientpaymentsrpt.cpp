@@ -16,6 +16,8 @@ class TestClientPaymentsRpt : public QObject
 private slots:
     void printsGroupsAndTotals_data();
     void printsGroupsAndTotals();
+    void everyGroupClosesWithItsOwnTotals_data();
+    void everyGroupClosesWithItsOwnTotals();
 };
 
 namespace {
@@ -112,6 +114,56 @@ void TestClientPaymentsRpt::printsGroupsAndTotals()
     QVERIFY2(inOrder(texts, expected, &missing), qPrintable(missing + " not in " + texts.join("|")));
     for (const QString &a : absent)
         QVERIFY2(!texts.contains(a), qPrintable(a));
+}
+
+void TestClientPaymentsRpt::everyGroupClosesWithItsOwnTotals_data()
+{
+    // January: check 8801 without a bank (Midland, 10.00 and 20.00), 8802
+    // without a client (Zenith Savings, 5.00 and 7.00), 8803 (Main Street,
+    // Harbor Lumber, 100.00). A group without a bank or client has the
+    // empty name and comes first.
+    QTest::addColumn<bool>("byClient");
+    QTest::addColumn<QStringList>("expected");
+    QTest::newRow("by bank")
+        << false
+        << QStringList{"Bank: ", "8801", "10.00", "8801", "20.00", "Check Total:", "30.00", "Totals for :", "30.00",
+                       "Bank: Main Street Bank - Operating", "8803", "100.00",
+                       "Bank: Zenith Savings", "8802", "5.00", "8802", "7.00", "Check Total:", "12.00",
+                       "Totals for Zenith Savings:", "12.00", "Final Total:", "142.00"};
+    QTest::newRow("by client")
+        << true
+        << QStringList{"Client: ", "8802", "5.00", "8802", "7.00", "Check Total:", "12.00", "Totals for :", "12.00",
+                       "Client: Harbor Lumber & Supply", "8803", "100.00",
+                       "Client: Midland Parts Distributors", "8801", "10.00", "8801", "20.00", "Check Total:", "30.00",
+                       "Totals for Midland Parts Distributors:", "30.00", "Final Total:", "142.00"};
+}
+
+void TestClientPaymentsRpt::everyGroupClosesWithItsOwnTotals()
+{
+    QFETCH(bool, byClient);
+    QFETCH(QStringList, expected);
+    InvoiceFixture f;
+    f.db().exec("INSERT INTO BankAcct (ID, AcctName, CurrencyId) VALUES (2, 'Zenith Savings', 1)");
+    const QDate jan(2009, 1, 5);
+    f.addPaymentLine(101, 0, 4, jan, "8801", "005007", "10.00");
+    f.addPaymentLine(101, 0, 4, jan, "8801", "005008", "20.00");
+    f.addPaymentLine(102, 2, 0, jan, "8802", "005009", "5.00");
+    f.addPaymentLine(102, 2, 0, jan, "8802", "005010", "7.00");
+    f.addPaymentLine(103, 1, 1, jan, "8803", "005009", "100.00");
+    TArRptDM rpt(f.db(), BillingContext::fromCompany(f.db()));
+    rpt.LoadClientPayments(QDate(2009, 1, 1), QDate(2009, 1, 31));
+    rpt.SortClientPayments(byClient ? 1 : 0);
+    TCaptureSink sink;
+    std::unique_ptr<TClientPaymentsRpt> form;
+    if (byClient)
+        form = std::make_unique<TClientPaymentsByClientRptForm>();
+    else
+        form = std::make_unique<TClientPaymentsByBankRptForm>();
+    form->PrintReport(rpt, 0, 0);
+    const QStringList texts = sink.last().texts(1);
+    QString missing;
+    QVERIFY2(inOrder(texts, expected, &missing), qPrintable(missing + " not in " + texts.join("|")));
+    QCOMPARE(texts.count("Final Total:"), 1);
 }
 
 QTEST_MAIN(TestClientPaymentsRpt)
