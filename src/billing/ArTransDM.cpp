@@ -261,15 +261,22 @@ void TArTransDM::AddCashOnAccount()
     setHdrMoney(QStringLiteral("TotalBalance"), R(CashHdrMem.money(QStringLiteral("TotalBalance")) - amt));
 }
 
-QString TArTransDM::MissingForPosting() const
+QString TArTransDM::MissingForPosting(QString *field) const
 {
+    auto missing = [field](const char *name, const char *message) {
+        if (field)
+            *field = QString::fromLatin1(name);
+        return QString::fromLatin1(message);
+    };
     if (CashHdrMem.id(QStringLiteral("BankID")) <= 0)
-        return QStringLiteral("Please select a Bank");
+        return missing("BankID", "Please select a Bank");
     const QDate date = CashHdrMem.date(QStringLiteral("TransDate"));
     if (!date.isValid() || date == db::zeroDate())
-        return QStringLiteral("Please enter a Deposit Date");
+        return missing("TransDate", "Please enter a Deposit Date");
     if (CashHdrMem.id(QStringLiteral("CltID")) <= 0)
-        return QStringLiteral("Please select a Client");
+        return missing("CltID", "Please select a Client");
+    if (field)
+        field->clear();
     return QString();
 }
 

@@ -52,9 +52,9 @@ public:
     int rowOfId(int id) const;
 
     // What a payment still lacks before it can be posted (its bank, its
-    // deposit date, its client) as the message that asks for it; empty when
-    // nothing is missing.
-    QString MissingForPosting() const;
+    // deposit date, its client) as the message that asks for it, and that
+    // header field in *field; empty when nothing is missing.
+    QString MissingForPosting(QString *field = nullptr) const;
     // The cash entered adds up to the check (discounts and adjustments
     // do not count against it).
     bool IsCheckFullyApplied() const;
