@@ -109,8 +109,41 @@ struct InvoiceFixture
         db().insert(QStringLiteral("ArActy"), r);
     }
 
+    // January 2009: check 8801 without a bank (Midland Parts, 10.00 and
+    // 20.00), 8802 of a second bank, "Zenith Savings", without a client (5.00
+    // and 7.00), and 8803 (Main Street, Harbor Lumber, 100.00).
+    void addChecksWithoutBankOrClient()
+    {
+        db().exec(QStringLiteral("INSERT INTO BankAcct (ID, AcctName, CurrencyId) VALUES (2, 'Zenith Savings', 1)"));
+        const QDate jan(2009, 1, 5);
+        addPaymentLine(101, 0, 4, jan, QStringLiteral("8801"), QStringLiteral("005007"), "10.00");
+        addPaymentLine(101, 0, 4, jan, QStringLiteral("8801"), QStringLiteral("005008"), "20.00");
+        addPaymentLine(102, 2, 0, jan, QStringLiteral("8802"), QStringLiteral("005009"), "5.00");
+        addPaymentLine(102, 2, 0, jan, QStringLiteral("8802"), QStringLiteral("005010"), "7.00");
+        addPaymentLine(103, 1, 1, jan, QStringLiteral("8803"), QStringLiteral("005009"), "100.00");
+    }
+
     // Every row of a table in id order, to compare before and after.
     RecordSet dump(const QString &table) { return db().query(QStringLiteral("SELECT * FROM %1 ORDER BY ID").arg(table)); }
+
+    // The tables a payment writes, each dumped.
+    static QStringList receivableTables() { return {"ArPymt", "ArOpen", "ArActy", "Invoices"}; }
+    QVector<RecordSet> dumpReceivables()
+    {
+        QVector<RecordSet> out;
+        for (const QString &t : receivableTables())
+            out << dump(t);
+        return out;
+    }
+    // The first of them that is not as it was in `before`; empty when none.
+    QString receivablesChangedFrom(const QVector<RecordSet> &before)
+    {
+        const QStringList tables = receivableTables();
+        for (int i = 0; i < tables.size(); ++i)
+            if (dump(tables[i]) != before.value(i))
+                return tables[i];
+        return QString();
+    }
 
     Money money(const char *decimal) const
     {

@@ -443,10 +443,7 @@ void TestArTrans::deleteRestoresEverythingExactly()
         check = "819.65";
         break;
     }
-    const QStringList tables = {"ArPymt", "ArOpen", "ArActy", "Invoices"};
-    QVector<RecordSet> before;
-    for (const QString &t : tables)
-        before << f.dump(t);
+    const QVector<RecordSet> before = f.dumpReceivables();
 
     auto dm = newDM(f);
     enterCheck(*dm, cltId, f.money(qPrintable(check)), "8800");
@@ -461,8 +458,7 @@ void TestArTrans::deleteRestoresEverythingExactly()
     QVERIFY(f.dump("ArOpen") != before[1]);
 
     TArTransDM(f.company.companyDatabase(), BillingContext::fromCompany(f.db())).DeletePayment(paymentId);
-    for (int i = 0; i < tables.size(); ++i)
-        QVERIFY2(f.dump(tables[i]) == before[i], qPrintable(tables[i]));
+    QCOMPARE(f.receivablesChangedFrom(before), QString());
 }
 
 // Voiding 5009 (1,000.00 of it paid) leaves its item of 819.65 and a void
@@ -534,10 +530,7 @@ void TestArTrans::refusedWithoutBankClientOrDate()
     QFETCH(QVariant, value);
     QFETCH(QString, message);
     InvoiceFixture f;
-    const QStringList tables = {"ArPymt", "ArOpen", "ArActy", "Invoices"};
-    QVector<RecordSet> before;
-    for (const QString &t : tables)
-        before << f.dump(t);
+    const QVector<RecordSet> before = f.dumpReceivables();
     auto dm = newDM(f);
     enterCheck(*dm, 1, f.money("1000.00"));
     dm->SetDetailAmount(0, "CashAmt", f.money("819.65"));
@@ -550,8 +543,7 @@ void TestArTrans::refusedWithoutBankClientOrDate()
     } catch (const AppError &e) {
         QCOMPARE(e.message(), "An error occurred posting this Payment.\n" + message);
     }
-    for (int i = 0; i < tables.size(); ++i)
-        QVERIFY2(f.dump(tables[i]) == before[i], qPrintable(tables[i]));
+    QCOMPARE(f.receivablesChangedFrom(before), QString());
     QCOMPARE(dm->CashDtlMem.count(), 2);
 }
 

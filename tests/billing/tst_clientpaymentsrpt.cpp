@@ -35,6 +35,21 @@ bool inOrder(const QStringList &texts, const QStringList &expected, QString *mis
     }
     return true;
 }
+
+// What page 1 of the list printed from the data module shows.
+QStringList printed(TArRptDM &rpt, bool byClient, int cltId)
+{
+    TCaptureSink sink;
+    std::unique_ptr<TClientPaymentsRpt> form;
+    if (byClient)
+        form = std::make_unique<TClientPaymentsByClientRptForm>();
+    else
+        form = std::make_unique<TClientPaymentsByBankRptForm>();
+    form->PrintReport(rpt, 0, cltId);
+    if (sink.reports.size() != 1 || sink.last().title != QLatin1String("Korvel Project Billing"))
+        return {};
+    return sink.last().texts(1);
+}
 } // namespace
 
 void TestClientPaymentsRpt::printsGroupsAndTotals_data()
@@ -99,17 +114,8 @@ void TestClientPaymentsRpt::printsGroupsAndTotals()
     TArRptDM rpt(f.db(), BillingContext::fromCompany(f.db()));
     rpt.LoadClientPayments(from, from.addMonths(1).addDays(-1));
     rpt.SortClientPayments(byClient ? 1 : 0);
-    TCaptureSink sink;
-    std::unique_ptr<TClientPaymentsRpt> form;
-    if (byClient)
-        form = std::make_unique<TClientPaymentsByClientRptForm>();
-    else
-        form = std::make_unique<TClientPaymentsByBankRptForm>();
-    form->PrintReport(rpt, 0, cltId);
-
-    QCOMPARE(sink.reports.size(), 1);
-    QCOMPARE(sink.last().title, QString("Korvel Project Billing"));
-    const QStringList texts = sink.last().texts(1);
+    const QStringList texts = printed(rpt, byClient, cltId);
+    QVERIFY(!texts.isEmpty());
     QString missing;
     QVERIFY2(inOrder(texts, expected, &missing), qPrintable(missing + " not in " + texts.join("|")));
     for (const QString &a : absent)
@@ -118,10 +124,8 @@ void TestClientPaymentsRpt::printsGroupsAndTotals()
 
 void TestClientPaymentsRpt::everyGroupClosesWithItsOwnTotals_data()
 {
-    // January: check 8801 without a bank (Midland, 10.00 and 20.00), 8802
-    // without a client (Zenith Savings, 5.00 and 7.00), 8803 (Main Street,
-    // Harbor Lumber, 100.00). A group without a bank or client has the
-    // empty name and comes first.
+    // InvoiceFixture::addChecksWithoutBankOrClient. A group without a bank
+    // or client has the empty name and comes first.
     QTest::addColumn<bool>("byClient");
     QTest::addColumn<QStringList>("expected");
     QTest::newRow("by bank")
@@ -143,24 +147,11 @@ void TestClientPaymentsRpt::everyGroupClosesWithItsOwnTotals()
     QFETCH(bool, byClient);
     QFETCH(QStringList, expected);
     InvoiceFixture f;
-    f.db().exec("INSERT INTO BankAcct (ID, AcctName, CurrencyId) VALUES (2, 'Zenith Savings', 1)");
-    const QDate jan(2009, 1, 5);
-    f.addPaymentLine(101, 0, 4, jan, "8801", "005007", "10.00");
-    f.addPaymentLine(101, 0, 4, jan, "8801", "005008", "20.00");
-    f.addPaymentLine(102, 2, 0, jan, "8802", "005009", "5.00");
-    f.addPaymentLine(102, 2, 0, jan, "8802", "005010", "7.00");
-    f.addPaymentLine(103, 1, 1, jan, "8803", "005009", "100.00");
+    f.addChecksWithoutBankOrClient();
     TArRptDM rpt(f.db(), BillingContext::fromCompany(f.db()));
     rpt.LoadClientPayments(QDate(2009, 1, 1), QDate(2009, 1, 31));
     rpt.SortClientPayments(byClient ? 1 : 0);
-    TCaptureSink sink;
-    std::unique_ptr<TClientPaymentsRpt> form;
-    if (byClient)
-        form = std::make_unique<TClientPaymentsByClientRptForm>();
-    else
-        form = std::make_unique<TClientPaymentsByBankRptForm>();
-    form->PrintReport(rpt, 0, 0);
-    const QStringList texts = sink.last().texts(1);
+    const QStringList texts = printed(rpt, byClient, 0);
     QString missing;
     QVERIFY2(inOrder(texts, expected, &missing), qPrintable(missing + " not in " + texts.join("|")));
     QCOMPARE(texts.count("Final Total:"), 1);

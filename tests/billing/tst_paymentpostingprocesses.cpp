@@ -73,10 +73,7 @@ void TestPaymentPostingProcesses::killedPosterLeavesNoneOrAll()
     QFETCH(int, occurrence);
     QFETCH(bool, committed);
     InvoiceFixture f;
-    const QStringList tables = {"ArPymt", "ArOpen", "ArActy", "Invoices"};
-    QVector<RecordSet> before;
-    for (const QString &t : tables)
-        before << f.dump(t);
+    const QVector<RecordSet> before = f.dumpReceivables();
 
     ChildProcess child;
     QVERIFY(child.start({"post", f.company.folder(), step, QString::number(occurrence)}));
@@ -88,8 +85,7 @@ void TestPaymentPostingProcesses::killedPosterLeavesNoneOrAll()
     f.company.companyDatabase().openFolder(f.company.folder());
     QCOMPARE(f.db().scalar("PRAGMA integrity_check").toString(), QString("ok"));
     if (!committed) {
-        for (int i = 0; i < tables.size(); ++i)
-            QVERIFY2(f.dump(tables[i]) == before[i], qPrintable(tables[i]));
+        QCOMPARE(f.receivablesChangedFrom(before), QString());
         return;
     }
     const Record pymt = *f.db().queryOne("SELECT * FROM ArPymt WHERE CheckNo = '6100'");

@@ -167,9 +167,7 @@ void TestViewClientPaymentsForm::deleteNewAndPrint()
 
 void TestViewClientPaymentsForm::everyGroupClosesWithItsOwnTotals_data()
 {
-    // January: check 8801 without a bank (Midland, 10.00 and 20.00), 8802
-    // without a client (Zenith Savings, 5.00 and 7.00), 8803 (Main Street,
-    // Harbor Lumber, 100.00).
+    // InvoiceFixture::addChecksWithoutBankOrClient.
     QTest::addColumn<int>("sort");
     QTest::addColumn<QStringList>("expected");
     QTest::newRow("Bank / Date")
@@ -193,13 +191,7 @@ void TestViewClientPaymentsForm::everyGroupClosesWithItsOwnTotals()
     QFETCH(int, sort);
     QFETCH(QStringList, expected);
     InvoiceFixture f;
-    f.db().exec("INSERT INTO BankAcct (ID, AcctName, CurrencyId) VALUES (2, 'Zenith Savings', 1)");
-    const QDate jan(2009, 1, 5);
-    f.addPaymentLine(101, 0, 4, jan, "8801", "005007", "10.00");
-    f.addPaymentLine(101, 0, 4, jan, "8801", "005008", "20.00");
-    f.addPaymentLine(102, 2, 0, jan, "8802", "005009", "5.00");
-    f.addPaymentLine(102, 2, 0, jan, "8802", "005010", "7.00");
-    f.addPaymentLine(103, 1, 1, jan, "8803", "005009", "100.00");
+    f.addChecksWithoutBankOrClient();
     auto view = openView(f, sort);
     view->FromDateEdit->setDate(QDate(2009, 1, 1));
     view->RefreshPayments();
@@ -235,11 +227,8 @@ void TestViewClientPaymentsForm::refusedOrFailedDeleteIsTold()
     view->show();
     QVERIFY(QTest::qWaitForWindowExposed(view.get()));
     const QStringList before = lines(view->DataGrid);
-    const RecordSet tables[] = {f.dump("ArPymt"), f.dump("ArOpen"), f.dump("ArActy"), f.dump("Invoices")};
-    auto unchanged = [&] {
-        return f.dump("ArPymt") == tables[0] && f.dump("ArOpen") == tables[1] && f.dump("ArActy") == tables[2]
-               && f.dump("Invoices") == tables[3] && lines(view->DataGrid) == before;
-    };
+    const QVector<RecordSet> tables = f.dumpReceivables();
+    auto unchanged = [&] { return f.receivablesChangedFrom(tables).isEmpty() && lines(view->DataGrid) == before; };
 
     // The deposit's credit is in use: the refusal is shown, nothing changes.
     messages.queue(QMessageBox::Yes);
