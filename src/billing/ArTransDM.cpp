@@ -447,13 +447,10 @@ const char *const kItemColumns[] = {"ArPaymentID", "CltID",  "BankID",  "TransDa
 // void's row.
 std::optional<Record> TArTransDM::itemOrigin(int typeTrans, int itemId, int invoiceId) const
 {
-    if (typeTrans == TransPayment)
-        return database().queryOne(QStringLiteral("SELECT * FROM ArActy WHERE TypeTrans = ? AND ApplyToType = ? "
-                                                  "AND ApplyToID = ? ORDER BY ID LIMIT 1"),
-                                   {TransPayment, ApplyToCashOnAccount, itemId});
+    const bool credit = typeTrans == TransPayment;
     return database().queryOne(QStringLiteral("SELECT * FROM ArActy WHERE TypeTrans = ? AND ApplyToType = ? "
                                               "AND ApplyToID = ? ORDER BY ID LIMIT 1"),
-                               {typeTrans, ApplyToInvoice, invoiceId});
+                               {typeTrans, credit ? ApplyToCashOnAccount : ApplyToInvoice, credit ? itemId : invoiceId});
 }
 
 // Whether an application to an invoice paid its own item or its void
