@@ -53,6 +53,7 @@ struct Runner
     std::function<int(QDialog *)> nested;
     ui::ScopedModalRunner runner{[this](QDialog *d) {
         if (auto *screen = qobject_cast<TInvoicePreviewForm *>(d)) {
+            screen->show();
             work(*screen);
             return screen->result();
         }
@@ -85,7 +86,7 @@ void TestInvoiceCreation::detailPreviewUntickAndPost()
         QCOMPARE(s.CltNameEdit->text(), QString("Harbor Lumber & Supply"));
         QCOMPARE(s.JobNameEdit->text(), QString("Inventory Control System"));
         before = CreationFixture::rows(s);
-        CreationFixture::click(s, CreationFixture::rowOf(s, 1, 1), 0); // untick 33
+        QVERIFY(CreationFixture::click(s, CreationFixture::rowOf(s, 1, 1), 0)); // untick 33
         after = CreationFixture::rows(s);
         s.OkBtn->click();
     };
@@ -125,14 +126,14 @@ void TestInvoiceCreation::overrideAndRestoreLine()
     run.nested = [](QDialog *d) { return overrideHours(d, "2.5", "80"); };
     run.work = [&](TInvoicePreviewForm &s) {
         const int line = CreationFixture::rowOf(s, 1, 0);
-        CreationFixture::click(s, line, 1);
+        QVERIFY(CreationFixture::click(s, line, 1));
         overridden = CreationFixture::rows(s);
         QCOMPARE(s.cellText(line, 4), QString("2.50"));
         QCOMPARE(s.cellText(line, 5), QString("80.00"));
-        CreationFixture::click(s, line, 1);
+        QVERIFY(CreationFixture::click(s, line, 1));
         restored = CreationFixture::rows(s);
         QCOMPARE(s.cellText(line, 4), QString("3.50"));
-        CreationFixture::click(s, line, 1); // and once more, to post
+        QVERIFY(CreationFixture::click(s, line, 1)); // and once more, to post
         s.OkBtn->click();
     };
     TNewDetailJobsInvoiceWithCurrencyForm screen(f.context());
@@ -177,7 +178,7 @@ void TestInvoiceCreation::commentsRow()
         const int row = CreationFixture::rowOf(s, 13);
         built = s.cellText(row, 2);
         for (const QString &a : action.split(',', Qt::SkipEmptyParts))
-            CreationFixture::click(s, row, a == "untick" ? 0 : 1);
+            QVERIFY(CreationFixture::click(s, row, a == "untick" ? 0 : 1));
         if (action == "override")
             QCOMPARE(s.cellText(row, 2), QString("Edited"));
         s.OkBtn->click();
@@ -248,7 +249,7 @@ void TestInvoiceCreation::failedPostKeepsScreenOpen()
         resultAfterFailure = s.result();
         // The lines are as they were: untick the one billed meanwhile and
         // post again.
-        CreationFixture::click(s, CreationFixture::rowOf(s, 1, 1), 0);
+        QVERIFY(CreationFixture::click(s, CreationFixture::rowOf(s, 1, 1), 0));
         s.OkBtn->click();
     };
     TNewDetailJobsInvoiceWithCurrencyForm screen(f.context());
@@ -284,7 +285,7 @@ void TestInvoiceCreation::taskPreviewGroupsByTask()
     run.work = [&](TInvoicePreviewForm &s) {
         QCOMPARE(s.windowTitle(), caption);
         shown = CreationFixture::rows(s);
-        CreationFixture::click(s, CreationFixture::rowOf(s, 1, 0), 0);
+        QVERIFY(CreationFixture::click(s, CreationFixture::rowOf(s, 1, 0), 0));
         unticked = CreationFixture::rows(s);
         s.OkBtn->click();
     };
@@ -328,7 +329,7 @@ void TestInvoiceCreation::multiProjectPreviewAndComments()
     run.work = [&](TInvoicePreviewForm &s) {
         QCOMPARE(s.windowTitle(), QString("Multi-Project Invoice"));
         shown = CreationFixture::rows(s);
-        CreationFixture::click(s, CreationFixture::rowOf(s, TInvoicePreviewForm::ProjectCommentsText), 0);
+        QVERIFY(CreationFixture::click(s, CreationFixture::rowOf(s, TInvoicePreviewForm::ProjectCommentsText), 0));
         s.OkBtn->click();
     };
     TCreateMultiJobsInvoiceForm screen(f.context());

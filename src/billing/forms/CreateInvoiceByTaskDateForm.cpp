@@ -3,20 +3,10 @@
 #include "billing/InvoiceDM.h"
 #include "platform/ui/ModalRunner.h"
 
-#include <QTableWidget>
 
 TInvoicePreviewForm::Layout TCreateInvoiceByTaskDateForm::taskLayout()
 {
     Layout l;
-    l.columns = 17;
-    l.kind = 8;
-    l.id = 9;
-    l.job = 10;
-    l.task = 11;
-    l.included = 12;
-    l.original = 14;
-    l.amt = 15;
-    l.tax = 16;
     l.taskTotal = 12;
     l.commentsHeading = 13;
     l.commentsText = 14;
@@ -28,7 +18,7 @@ TCreateInvoiceByTaskDateForm::TCreateInvoiceByTaskDateForm(const InvoiceScreenCo
     : TInvoicePreviewForm(context, QStringLiteral("Invoice by Task / Date"), taskLayout(), parent)
 {
     setObjectName(QStringLiteral("CreateInvoiceByTaskDateForm"));
-    DataGrid->horizontalHeaderItem(2)->setText(QStringLiteral("Task"));
+    setColumnHeading(TInvoicePreviewModel::DescrCol, QStringLiteral("Task"));
     useOwnDataModule();
 }
 
