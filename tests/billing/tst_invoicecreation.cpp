@@ -37,6 +37,8 @@ private slots:
     void failedPostKeepsScreenOpen();
     void taskPreviewGroupsByTask_data();
     void taskPreviewGroupsByTask();
+    void tasklessTimeIsShownAndBilledAsShown_data();
+    void tasklessTimeIsShownAndBilledAsShown();
     void multiProjectPreviewAndComments();
     void termsAndComments_data();
     void termsAndComments();
@@ -285,7 +287,7 @@ void TestInvoiceCreation::taskPreviewGroupsByTask()
     run.work = [&](TInvoicePreviewForm &s) {
         QCOMPARE(s.windowTitle(), caption);
         shown = CreationFixture::rows(s);
-        QVERIFY(CreationFixture::click(s, CreationFixture::rowOf(s, 1, 0), 0));
+        QVERIFY(CreationFixture::click(s, CreationFixture::rowOf(s, 1, 1), 0)); // the Design line
         unticked = CreationFixture::rows(s);
         s.OkBtn->click();
     };
@@ -294,22 +296,82 @@ void TestInvoiceCreation::taskPreviewGroupsByTask()
         screen.ShowByTaskDate(1, 1, kInvDate, QDate(), false);
     else
         screen.ShowByTask(1, 1, kInvDate, QDate(), false);
+    // The time without a task makes the first group, with an empty task.
     const QStringList expected = {"8|    Hours:||",
+                                  "1||50.00|",
+                                  "12|Total for :  |50.00|",
                                   "1|Design|168.75|",
                                   "12|Total for Design:  |168.75|",
                                   "1|Programming|262.50|",
                                   "1|Programming|100.00|10.00",
                                   "12|Total for Programming:  |362.50|10.00",
-                                  "9|Total for Hours  |531.25|10.00"};
-    QCOMPARE(shown.mid(0, 7), expected);
-    QCOMPARE(unticked.at(2), QString("12|Total for Design:  |0.00|"));
-    QCOMPARE(unticked.at(6), QString("9|Total for Hours  |362.50|10.00"));
-    QCOMPARE(unticked.last(), QString("16|Total to Bill  |362.50|10.00"));
-    // The line without a task is not shown but billed all the same.
+                                  "9|Total for Hours  |581.25|10.00"};
+    QCOMPARE(shown.mid(0, 9), expected);
+    QCOMPARE(unticked.at(4), QString("12|Total for Design:  |0.00|"));
+    QCOMPARE(unticked.at(8), QString("9|Total for Hours  |412.50|10.00"));
+    QCOMPARE(unticked.last(), QString("16|Total to Bill  |412.50|10.00"));
     const auto inv = f.invoice(5011);
     QCOMPARE(inv->integer("TypeInvoice"), type);
     QCOMPARE(inv->money("InvAmt"), f.money("412.50"));
     QCOMPARE(inv->money("TaxAmt"), f.money("10.00"));
+}
+
+void TestInvoiceCreation::tasklessTimeIsShownAndBilledAsShown_data()
+{
+    QTest::addColumn<QString>("without");
+    QTest::addColumn<bool>("untickTaskless");
+    for (const char *w : {"no task", "a task code that is gone", "a task without description"}) {
+        QTest::newRow(qPrintable(QString("%1, all billed").arg(w))) << QString(w) << false;
+        QTest::newRow(qPrintable(QString("%1, ticked out").arg(w))) << QString(w) << true;
+    }
+}
+
+void TestInvoiceCreation::tasklessTimeIsShownAndBilledAsShown()
+{
+    QFETCH(QString, without);
+    QFETCH(bool, untickTaskless);
+    CreationFixture f;
+    int task = 0;
+    if (without == "a task code that is gone")
+        task = 9999;
+    else if (without == "a task without description")
+        task = int(f.db().insert("TaskCode", [] {
+            Record r;
+            r.setValue("Descr", QString());
+            return r;
+        }()));
+    // Two task-less logs between the project's own (32 of task 1, 33 of task 2).
+    const int a = f.addTimeLog(1, 1, QDate(2008, 12, 19), 2.0, 70.0, task, 10.0);
+    const int b = f.addTimeLog(1, 1, QDate(2008, 12, 22), 1.5, 70.0, task);
+    ui::ScriptedMessages messages;
+    QString total, tax;
+    Runner run;
+    run.work = [&](TInvoicePreviewForm &s) {
+        // The task-less group comes first: its two lines and its total.
+        QCOMPARE(CreationFixture::rows(s).mid(0, 4),
+                 QStringList({"8|    Hours:||", "1||140.00|14.00", "1||105.00|", "12|Total for :  |245.00|14.00"}));
+        if (untickTaskless) {
+            QVERIFY(CreationFixture::click(s, CreationFixture::rowOf(s, 1, 0), 0));
+            QVERIFY(CreationFixture::click(s, CreationFixture::rowOf(s, 1, 1), 0));
+            QCOMPARE(s.cellText(CreationFixture::rowOf(s, 12, 0), 6), QString("0.00"));
+        }
+        const int grand = CreationFixture::rowOf(s, 16);
+        total = s.cellText(grand, 6);
+        tax = s.cellText(grand, 7);
+        s.OkBtn->click();
+    };
+    TCreateInvoiceByTaskDateForm screen(f.context());
+    screen.ShowByTaskDate(1, 1, kInvDate, QDate(), false);
+
+    QCOMPARE(total, QString(untickTaskless ? "431.25" : "676.25"));
+    const auto inv = f.invoice(5011);
+    QVERIFY(inv);
+    QCOMPARE(FormatAmount(QString(), inv->money("InvAmt")), total);
+    QCOMPARE(FormatAmount(QString(), inv->money("TaxAmt")), tax.isEmpty() ? QString("0.00") : tax);
+    for (int id : {a, b})
+        QCOMPARE(f.db().scalar("SELECT COALESCE(Billed, 0) FROM TimeLog WHERE ID = ?", {id}).toInt(),
+                 untickTaskless ? 0 : 1);
+    QCOMPARE(f.db().scalar("SELECT Billed FROM TimeLog WHERE ID = 32").toInt(), 1);
 }
 
 void TestInvoiceCreation::multiProjectPreviewAndComments()
