@@ -71,6 +71,19 @@ QString TInvViewsDM::baseCurrencySymbol() const
     return base ? base->currencySymbol : QString();
 }
 
+QString TInvViewsDM::InvoiceListOrder(int sortBy)
+{
+    // The ids follow the names, so that two clients (or two projects of a
+    // client) of one name make two groups, never interleaved.
+    static const char *const orders[] = {
+        "Invoices.InvDate, Invoices.InvNo",
+        "Invoices.InvNo",
+        "Clients.CltName, Invoices.CltId, Invoices.InvDate, Invoices.InvNo",
+        "Clients.CltName, Invoices.CltId, Jobs.JobName, Invoices.JobId, Invoices.InvDate, Invoices.InvNo",
+    };
+    return QString::fromLatin1(sortBy >= 0 && sortBy < 4 ? orders[sortBy] : orders[1]);
+}
+
 void TInvViewsDM::SelectInvoices(int cltId, const QString &orderBy, const QDate &fromDate, const QDate &thruDate)
 {
     InvListMem.clear();

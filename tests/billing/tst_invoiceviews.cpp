@@ -1,3 +1,4 @@
+#include "Clicks.h"
 #include "TestEnv.h"
 #include "app/CompanyDM.h"
 #include "app/KVAcctDM.h"
@@ -9,6 +10,8 @@
 #include "billing/forms/InvoiceWorksheetDetailForm.h"
 #include "billing/forms/InvoiceWorksheetForm.h"
 #include "billing/forms/SelectVoidDateForm.h"
+#include "billing/InvoicesListRpt.h"
+#include "platform/core/Errors.h"
 #include "platform/db/Database.h"
 #include "platform/ui/Messages.h"
 #include "platform/ui/ModalRunner.h"
@@ -89,8 +92,12 @@ private slots:
     void listTotalsAndEmptyRange();
     void clientsCurrencyHasNoTotals();
     void refreshRemembersDatesAndSort();
+    void sameNamedClientsStayApart_data();
+    void sameNamedClientsStayApart();
     void voidFromView_data();
     void voidFromView();
+    void voidedInvoiceRefusedBeforeTheQuestions();
+    void failedVoidReloadsTheList();
     void deleteVoidedInvoice_data();
     void deleteVoidedInvoice();
     void totalRowsDoNothing();
@@ -227,6 +234,138 @@ void TestInvoiceViews::voidFromView()
                  QString("2009-01-15"));
         QCOMPARE(view.DataGrid->CellText(rowOfInvoice(*view.DataGrid, invNo), 8), QString("0.00"));
     }
+}
+
+namespace {
+
+// A second "Harbor Lumber & Supply" (a client of its own) and a second
+// project of client 1 named as its first, with invoices on interleaved
+// dates: client 1 on the 3rd (project 1), 4th (the other project) and 7th
+// (project 1), the other client on the 5th and 6th.
+struct SameNamesFixture : Fixture
+{
+    int twin = 0;
+    SameNamesFixture()
+    {
+        twin = int(db().insert("Clients", rec({{"CltName", "Harbor Lumber & Supply"}, {"Active", true},
+                                               {"DefaultCurrencyId", 1}})));
+        const int job2 = int(db().insert("Jobs", rec({{"CltID", 1}, {"JobName", "Inventory Control System"}})));
+        invoice(6001, 3, 1, 1);
+        invoice(6002, 4, 1, job2);
+        invoice(6003, 5, twin, 0);
+        invoice(6004, 6, twin, 0);
+        invoice(6005, 7, 1, 1);
+        kv.InvoicesSettings.FromDate = QDate(2008, 12, 2);
+        kv.InvoicesSettings.ThruDate = QDate(2008, 12, 10);
+    }
+    static Record rec(std::initializer_list<std::pair<const char *, QVariant>> fields)
+    {
+        Record r;
+        for (const auto &[name, value] : fields)
+            r.setValue(QString::fromLatin1(name), value);
+        return r;
+    }
+    void invoice(int invNo, int day, int clt, int job)
+    {
+        db().insert("Invoices", rec({{"InvNo", invNo}, {"InvDate", QDate(2008, 12, day)}, {"TypeInvoice", 1},
+                                     {"CltId", clt}, {"JobId", job}, {"TimeLogAmt", 1000000}, {"InvAmt", 1000000},
+                                     {"TaxAmt", 0}, {"Balance", 1000000}, {"Voided", false}, {"CurrencyId", 1},
+                                     {"ExchangeRate", 1.0}}));
+    }
+};
+
+} // namespace
+
+void TestInvoiceViews::sameNamedClientsStayApart_data()
+{
+    QTest::addColumn<int>("sortBy");
+    QTest::addColumn<QString>("report");
+    QTest::addColumn<QStringList>("grid");
+    QTest::addColumn<QStringList>("printed");
+    const QString clt = "Totals for Client:", job = "Totals for Project:", fin = "Final Totals:";
+    const QString heading = "Client: Harbor Lumber & Supply", totals = "Totals for Harbor Lumber & Supply:";
+    const QString project = "Inventory Control System", projectTotals = "Project Totals:";
+    QTest::newRow("client / date")
+        << 2 << "TInvoicesByClientDateRptForm"
+        << QStringList{"6001", "6002", "6005", clt, "-", "6003", "6004", clt, "-", fin}
+        << QStringList{heading, "6001", project, "6002", project, "6005", project, totals,
+                       heading, "6003", "6004", totals, fin};
+    QTest::newRow("client / project / date")
+        << 3 << "TInvoicesByClientJobRptForm"
+        << QStringList{"6001", "6005", job, "-", "6002", job, "-", clt, "-", "6003", "6004", job, "-", clt, "-", fin}
+        << QStringList{heading, project, "6001", "6005", projectTotals, project, "6002", projectTotals, totals,
+                       heading, "6003", "6004", projectTotals, totals, fin};
+}
+
+// Two clients of one name are two groups in the view and in its printout,
+// and so are two projects of one name.
+void TestInvoiceViews::sameNamedClientsStayApart()
+{
+    QFETCH(int, sortBy);
+    QFETCH(QString, report);
+    QFETCH(QStringList, grid);
+    QFETCH(QStringList, printed);
+    SameNamesFixture f;
+    f.kv.InvoicesSettings.SortBy = sortBy;
+    const ScopedScreen byClient("TInvoicesByClientDateRptForm", [] { return new TInvoicesByClientDateRptForm; });
+    const ScopedScreen byProject("TInvoicesByClientJobRptForm", [] { return new TInvoicesByClientJobRptForm; });
+    TInvoiceClientsForm view(f.kv);
+    view.resize(900, 600);
+    view.show();
+    QCOMPARE(rows(*view.DataGrid, 3, 1), grid);
+
+    TCaptureSink sink;
+    QVERIFY(clicks::clickAnchor(view.AdvPanel1, "printgrid"));
+    QCOMPARE(sink.reports.size(), 1);
+    QStringList texts;
+    for (int p = 1; p <= sink.last().pageCount; ++p)
+        texts += sink.last().texts(p);
+    // The headings, invoice numbers and totals, in the order printed.
+    const QRegularExpression wanted("^(Client: .*|Totals for .*|Project Totals:|Final Totals:|60\\d\\d|Inventory "
+                                    "Control System)$");
+    QCOMPARE(texts.filter(wanted), printed);
+}
+
+void TestInvoiceViews::voidedInvoiceRefusedBeforeTheQuestions()
+{
+    Fixture f;
+    TInvoiceClientsForm view(f.kv);
+    view.resize(900, 600);
+    view.show();
+    // Someone else voids 5010 after the list was loaded.
+    const int id = f.db().scalar("SELECT ID FROM Invoices WHERE InvNo = 5010").toInt();
+    TInvTransDM(f.kv).VoidInvoice(id, 5010, QDate(2009, 1, 2));
+    QCOMPARE(view.DataGrid->CellText(rowOfInvoice(*view.DataGrid, 5010), 8), QString("1,260.00"));
+    QVERIFY(clicks::clickCell(view.DataGrid, rowOfInvoice(*view.DataGrid, 5010) - 1, 1));
+    ScriptedMessages messages;
+    ui::ScopedModalRunner runner(voidOn(QDate(2009, 1, 15)));
+    QVERIFY(clicks::clickAnchor(view.AdvPanel1, "void"));
+    QCOMPARE(messages.count(), 1);
+    QCOMPARE(messages.last().text + "|" + messages.last().title,
+             QString("Invoice 5010 has already been voided.|Void Invoice"));
+    QCOMPARE(runner.count(), 0); // no date asked
+    QCOMPARE(f.db().scalar("SELECT VoidDate FROM Invoices WHERE ID = ?", {id}).toString(), QString("2009-01-02"));
+    // And the list shows it as it now stands.
+    QCOMPARE(view.DataGrid->CellText(rowOfInvoice(*view.DataGrid, 5010), 8), QString("0.00"));
+}
+
+void TestInvoiceViews::failedVoidReloadsTheList()
+{
+    Fixture f;
+    TInvoiceClientsForm view(f.kv);
+    view.DataGrid->SelectRow(rowOfInvoice(*view.DataGrid, 5010));
+    const int id = f.db().scalar("SELECT ID FROM Invoices WHERE InvNo = 5010").toInt();
+    ScriptedMessages messages;
+    messages.queue(QMessageBox::Yes);
+    // While the void date is asked, someone else voids the invoice: the
+    // void itself then fails.
+    ui::ScopedModalRunner runner([&](QDialog *d) {
+        TInvTransDM(f.kv).VoidInvoice(id, 5010, QDate(2009, 1, 2));
+        return voidOn(QDate(2009, 1, 15))(d);
+    });
+    QVERIFY_THROWS_EXCEPTION(AppError, view.VoidInvoice());
+    QCOMPARE(f.db().scalar("SELECT VoidDate FROM Invoices WHERE ID = ?", {id}).toString(), QString("2009-01-02"));
+    QCOMPARE(view.DataGrid->CellText(rowOfInvoice(*view.DataGrid, 5010), 8), QString("0.00"));
 }
 
 void TestInvoiceViews::deleteVoidedInvoice_data()
