@@ -50,7 +50,8 @@ TInvViewsDM::TInvViewsDM(db::FolderDatabase &companyDb, BillingContext context, 
                              "CvtBalanceStr"}),
       WorkDtlMem(QStringList{"ID", "EmpID", "Initials", "CltID", "CltName", "JobID", "JobName", "TaskID",
                              "TaskDescr", "TypeRecord", "LogDate", "Descr", "SortDescr", "Taxable", "UnitsBilled",
-                             "RateBilled", "AmtBilled", "TaxRateBilled", "TaxAmtBilled"}),
+                             "RateBilled", "AmtBilled", "TaxRateBilled", "TaxAmtBilled", "CvtAmtBilled",
+                             "CvtTaxAmtBilled"}),
       m_companyDb(companyDb), m_ctx(std::move(context)), m_masters(companyDb)
 {
 }
@@ -214,6 +215,18 @@ void TInvViewsDM::loadItems(const QString &table, int typeRecord)
         w.setValue("RateBilled", c.rate);
         w.setValue("AmtBilled", money(c.amt));
         w.setValue("TaxAmtBilled", money(c.tax));
+        // In the local currency, from the item's own amounts at its
+        // currency's rate; an item of an unknown currency as it stands.
+        Money localAmt = src.money(QStringLiteral("BillingAmt"));
+        Money localTax = src.money(QStringLiteral("BillingTaxAmt"));
+        if (m_ctx.multiCurrency) {
+            const BillingCurrency *own = m_ctx.findCurrency(src.id(QStringLiteral("BillingCurrencyId")));
+            const double rate = own ? own->exchangeRate : 1.0;
+            localAmt = toLocal(rate, localAmt);
+            localTax = toLocal(rate, localTax);
+        }
+        w.setValue("CvtAmtBilled", money(localAmt));
+        w.setValue("CvtTaxAmtBilled", money(localTax));
         WorkDtlMem.append(w);
     }
 }

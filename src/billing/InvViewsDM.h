@@ -39,7 +39,9 @@ public:
     static QString InvoiceListOrder(int sortBy);
     // Every unbilled item of the company (an item whose Billed mark was
     // never set counts as unbilled), sorted by client name, project name,
-    // kind, task, date and description.
+    // kind, task, date and description. AmtBilled and TaxAmtBilled are in
+    // the client's currency, CvtAmtBilled and CvtTaxAmtBilled in the local
+    // one (the same amounts when the company has one currency).
     void BuildUnbilledWork();
 
     static constexpr int ExpenseTaskId = 999999999;

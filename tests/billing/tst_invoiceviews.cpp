@@ -105,6 +105,7 @@ private slots:
     void worksheetSummary_data();
     void worksheetSummary();
     void worksheetCutoffAndPrint();
+    void worksheetTotalsInLocalCurrency();
     void worksheetOpensClientDetail();
     void detailSortsAndDescriptions();
 };
@@ -540,6 +541,48 @@ void TestInvoiceViews::worksheetCutoffAndPrint()
                              QString("Client / Project / Task"), QString("      (01-Mar-2031) Train fare"),
                              QString("Total to Bill: "), QString("505.00")})
         QVERIFY2(texts.contains(t), qPrintable(t));
+}
+
+// Clients billed in different currencies: each line in its client's
+// currency, the total to bill in the local one.
+void TestInvoiceViews::worksheetTotalsInLocalCurrency()
+{
+    WorkFixture f;
+    f.db().insert("Currency", WorkFixture::rec({{"ID", 2}, {"Descr", "Euros"}, {"Symbol", "EUR"},
+                                                 {"InvDescr", "Euros"}, {"ExchangeRate", 1.2},
+                                                 {"CurrencySymbol", "EUR "}}));
+    f.db().exec("UPDATE Currency SET CurrencySymbol = '$' WHERE ID = 1");
+    // Granite Ridge is billed in euros, its two lines (70.00 and, after the
+    // cutoff, 90.00) entered in euros; Whitfield & Kerr keeps dollars and
+    // has one more line entered in euros, which it sees in dollars.
+    f.db().exec("UPDATE Clients SET DefaultCurrencyId = 2 WHERE ID = 3");
+    f.db().exec("UPDATE TimeLog SET BillingCurrencyId = 2 WHERE CltID = 3");
+    f.time(2, 0, 900, "2031-03-06", 1000000, 50000);
+    f.db().exec("UPDATE TimeLog SET BillingCurrencyId = 2 WHERE CltID = 2 AND LogDate = '2031-03-06'");
+    f.kv.MultiCurrencyFlag = true;
+    f.kv.ReadBaseCurrency();
+    f.kv.LoadCurrencyMem();
+
+    TInvoiceWorksheetForm view(f.kv);
+    view.CutoffDateEdit->setDate(WorkFixture::cutoff());
+    view.TotalByComboBox->setCurrentIndex(0);
+    view.RefreshWorksheet();
+    const TCellGrid &g = *view.DataGrid;
+    // The clients' lines in their own currencies: 70.00 euros; 435.00
+    // dollars and the euro line's 100.00 + 5.00 tax as 120.00 + 6.00.
+    QCOMPARE(summary(g), QStringList({"Granite Ridge Stone Co.=70.00", "Whitfield & Kerr CPAs=561.00",
+                                      "Total to Bill: =$645.00"}));
+    // The total is the sum of each line in dollars: the time 70.00 euros
+    // (84.00) + 380.00 + 120.00, the expenses 45.00, the tax 10.00 + 6.00.
+    const int grand = g.RowCount() - 1;
+    QCOMPARE(g.CellText(grand, 1), QString("$584.00"));
+    QCOMPARE(g.CellText(grand, 2), QString("$45.00"));
+    QCOMPARE(g.CellText(grand, 3), QString("$16.00"));
+    QCOMPARE(g.CellText(grand, 4), QString("$645.00"));
+
+    TCaptureSink sink;
+    view.AdvPanel1AnchorClick("print");
+    QVERIFY(sink.last().texts(1).contains("$645.00"));
 }
 
 void TestInvoiceViews::worksheetOpensClientDetail()
