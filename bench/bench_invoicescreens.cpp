@@ -3,6 +3,7 @@
 // drawn on the (offscreen) display, for each kind of screen. The company is
 // the sample company with the lines added to one client's project.
 
+#include "BenchStats.h"
 #include "app/CreateDM.h"
 #include "app/DataFiles.h"
 #include "billing/InvoiceDM.h"
@@ -42,17 +43,6 @@ double threadCpuMs()
     timespec ts{};
     clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
     return ts.tv_sec * 1e3 + ts.tv_nsec / 1e6;
-}
-
-double minOf(QVector<double> v) { return v.isEmpty() ? 0 : *std::min_element(v.begin(), v.end()); }
-
-double medianOf(QVector<double> v)
-{
-    if (v.isEmpty())
-        return 0;
-    std::sort(v.begin(), v.end());
-    const qsizetype n = v.size();
-    return n % 2 ? v.at(n / 2) : (v.at(n / 2 - 1) + v.at(n / 2)) / 2.0;
 }
 
 // `lines` unbilled time logs on the client's project, over five tasks and a

@@ -43,6 +43,15 @@ struct Fixture
     QVariant scalar(const QString &sql) { return db().scalar(sql); }
 };
 
+// A record of the given fields, to insert.
+Record rec(std::initializer_list<std::pair<const char *, QVariant>> fields)
+{
+    Record r;
+    for (const auto &[name, value] : fields)
+        r.setValue(QString::fromLatin1(name), value);
+    return r;
+}
+
 // Each row as the user reads it: an invoice by its number, any other row by
 // its label, a blank row as "-".
 QStringList rows(const TCellGrid &g, int labelCol, int idCol = -1)
@@ -259,13 +268,6 @@ struct SameNamesFixture : Fixture
         kv.InvoicesSettings.FromDate = QDate(2008, 12, 2);
         kv.InvoicesSettings.ThruDate = QDate(2008, 12, 10);
     }
-    static Record rec(std::initializer_list<std::pair<const char *, QVariant>> fields)
-    {
-        Record r;
-        for (const auto &[name, value] : fields)
-            r.setValue(QString::fromLatin1(name), value);
-        return r;
-    }
     void invoice(int invNo, int day, int clt, int job)
     {
         db().insert("Invoices", rec({{"InvNo", invNo}, {"InvDate", QDate(2008, 12, day)}, {"TypeInvoice", 1},
@@ -280,19 +282,19 @@ struct SameNamesFixture : Fixture
 void TestInvoiceViews::sameNamedClientsStayApart_data()
 {
     QTest::addColumn<int>("sortBy");
-    QTest::addColumn<QString>("report");
+    QTest::addColumn<QString>("title");
     QTest::addColumn<QStringList>("grid");
     QTest::addColumn<QStringList>("printed");
     const QString clt = "Totals for Client:", job = "Totals for Project:", fin = "Final Totals:";
     const QString heading = "Client: Harbor Lumber & Supply", totals = "Totals for Harbor Lumber & Supply:";
     const QString project = "Inventory Control System", projectTotals = "Project Totals:";
     QTest::newRow("client / date")
-        << 2 << "TInvoicesByClientDateRptForm"
+        << 2 << "INVOICES (BY CLIENT/DATE)"
         << QStringList{"6001", "6002", "6005", clt, "-", "6003", "6004", clt, "-", fin}
         << QStringList{heading, "6001", project, "6002", project, "6005", project, totals,
                        heading, "6003", "6004", totals, fin};
     QTest::newRow("client / project / date")
-        << 3 << "TInvoicesByClientJobRptForm"
+        << 3 << "INVOICES (BY CLIENT/PROJECT/DATE)"
         << QStringList{"6001", "6005", job, "-", "6002", job, "-", clt, "-", "6003", "6004", job, "-", clt, "-", fin}
         << QStringList{heading, project, "6001", "6005", projectTotals, project, "6002", projectTotals, totals,
                        heading, "6003", "6004", projectTotals, totals, fin};
@@ -303,7 +305,7 @@ void TestInvoiceViews::sameNamedClientsStayApart_data()
 void TestInvoiceViews::sameNamedClientsStayApart()
 {
     QFETCH(int, sortBy);
-    QFETCH(QString, report);
+    QFETCH(QString, title);
     QFETCH(QStringList, grid);
     QFETCH(QStringList, printed);
     SameNamesFixture f;
@@ -321,6 +323,7 @@ void TestInvoiceViews::sameNamedClientsStayApart()
     QStringList texts;
     for (int p = 1; p <= sink.last().pageCount; ++p)
         texts += sink.last().texts(p);
+    QVERIFY(texts.contains(title));
     // The headings, invoice numbers and totals, in the order printed.
     const QRegularExpression wanted("^(Client: .*|Totals for .*|Project Totals:|Final Totals:|60\\d\\d|Inventory "
                                     "Control System)$");
@@ -451,13 +454,6 @@ struct WorkFixture : Fixture
                                      {"Descr", "Train fare"}, {"BillingAmt", 450000}, {"BillingTaxAmt", 0},
                                      {"Billed", false}, {"BillingCurrencyId", 1}}));
     }
-    static Record rec(std::initializer_list<std::pair<const char *, QVariant>> fields)
-    {
-        Record r;
-        for (const auto &[name, value] : fields)
-            r.setValue(QString::fromLatin1(name), value);
-        return r;
-    }
     void time(int clt, int job, int task, const char *date, qint64 amt, qint64 tax, QVariant billed = false)
     {
         db().insert("TimeLog", rec({{"EmpID", 1}, {"CltID", clt}, {"JobID", job}, {"TaskID", task}, {"LogDate", date},
@@ -548,7 +544,7 @@ void TestInvoiceViews::worksheetCutoffAndPrint()
 void TestInvoiceViews::worksheetTotalsInLocalCurrency()
 {
     WorkFixture f;
-    f.db().insert("Currency", WorkFixture::rec({{"ID", 2}, {"Descr", "Euros"}, {"Symbol", "EUR"},
+    f.db().insert("Currency", rec({{"ID", 2}, {"Descr", "Euros"}, {"Symbol", "EUR"},
                                                  {"InvDescr", "Euros"}, {"ExchangeRate", 1.2},
                                                  {"CurrencySymbol", "EUR "}}));
     f.db().exec("UPDATE Currency SET CurrencySymbol = '$' WHERE ID = 1");
