@@ -7,10 +7,13 @@
 #include "billing/forms/OverrideInvoiceForms.h"
 #include "platform/ui/Messages.h"
 #include "platform/ui/ModalRunner.h"
+#include "platform/ui/VisibleRowSizer.h"
 
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QScrollBar>
+#include <QTableView>
 #include <QtTest>
 
 // A layout standing in for the invoice printouts.
@@ -40,6 +43,7 @@ private slots:
     void tasklessTimeIsShownAndBilledAsShown_data();
     void tasklessTimeIsShownAndBilledAsShown();
     void multiProjectPreviewAndComments();
+    void longListFitsOnlyTheRowsInView();
     void termsAndComments_data();
     void termsAndComments();
 };
@@ -419,6 +423,50 @@ void TestInvoiceCreation::multiProjectPreviewAndComments()
     QCOMPARE(inv->money("InvAmt"), f.money("536.25"));
     QCOMPARE(f.db().scalar("SELECT count(*) FROM InvCmts WHERE InvId = ?", {inv->id("ID")}).toInt(), 0);
     QCOMPARE(f.db().scalar("SELECT Closed FROM Jobs WHERE ID = 1").toInt(), 1);
+}
+
+// A client with thousands of lines: the rows are fitted to their text as
+// they come into view, not all of them when the screen opens.
+void TestInvoiceCreation::longListFitsOnlyTheRowsInView()
+{
+    CreationFixture f;
+    f.db().exec("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 3000) "
+                "INSERT INTO TimeLog (EmpID, CltID, JobID, TaskID, LogDate, Descr, NoHours, BillingRate, BillingAmt, "
+                "BillingTaxAmt, NoHoursBilled, RateBilled, AmtBilled, TaxAmtBilled, Billed, BillingCurrencyId) "
+                "SELECT 1, 1, 1, 1, '2008-12-01', CASE WHEN i % 2 = 0 THEN 'Line ' || i || ': counted the stock in "
+                "every aisle, checked the bins against the reorder sheet and wrote up what was missing' "
+                "ELSE 'Line ' || i END, 1, 10, 100000, 0, 1, 10, 100000, 0, 0, 1 FROM n");
+    ui::ScriptedMessages messages;
+    Runner run;
+    run.work = [&](TInvoicePreviewForm &s) {
+        s.resize(760, 560);
+        QTableView *grid = s.DataGrid;
+        auto *sizer = grid->findChild<ui::VisibleRowSizer *>();
+        QVERIFY(sizer);
+        s.grab();
+        QCOMPARE(s.rowCount(), 3002 + 5);
+        QVERIFY2(sizer->fittedRows() > 0 && sizer->fittedRows() < 60, qPrintable(QString::number(sizer->fittedRows())));
+        // In view, a line whose description wraps stands taller than one that does not.
+        const int shortLine = CreationFixture::rowOf(s, 1, 0), longLine = CreationFixture::rowOf(s, 1, 1);
+        QCOMPARE(s.cellText(shortLine, 2), QString("Line 1"));
+        QVERIFY(grid->rowHeight(longLine) > grid->rowHeight(shortLine));
+        // At the end of the list: fitted there too, the rest still not.
+        grid->verticalScrollBar()->setValue(grid->verticalScrollBar()->maximum());
+        s.grab();
+        const int last = s.rowCount() - 1;
+        QCOMPARE(s.cellText(last, 2), QString("Total to Bill  "));
+        QCOMPARE(s.cellText(last, 6), QString("30,431.25"));
+        QVERIFY(grid->rowAt(grid->viewport()->height() - 1) == last || grid->rowAt(grid->viewport()->height() - 1) < 0);
+        QVERIFY2(sizer->fittedRows() < 120, qPrintable(QString::number(sizer->fittedRows())));
+        // Ticking a line out at the end of the list (the sample's 168.75).
+        QVERIFY(CreationFixture::click(s, CreationFixture::rowOf(s, 1, 3001), 0));
+        QCOMPARE(s.cellText(last, 6), QString("30,262.50"));
+        messages.queue(QMessageBox::Yes);
+        s.CancelBtn->click();
+    };
+    TNewDetailJobsInvoiceWithCurrencyForm screen(f.context());
+    screen.ShowForProject(1, 1, kInvDate, QDate(), false);
+    QCOMPARE(f.db().scalar("SELECT count(*) FROM Invoices WHERE InvNo = 5011").toInt(), 0);
 }
 
 void TestInvoiceCreation::termsAndComments_data()

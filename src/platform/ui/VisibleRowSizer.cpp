@@ -2,7 +2,9 @@
 
 #include <QAbstractItemModel>
 #include <QEvent>
+#include <algorithm>
 #include <QHeaderView>
+#include <QScrollBar>
 #include <QTableView>
 
 namespace ui {
@@ -65,7 +67,9 @@ void VisibleRowSizer::fitVisibleRows()
         m_fitted.assign(size_t(rows), false);
     // Fitting changes heights, and with them which rows are in view: go on
     // until the rows in view are all fitted (rows only seldom shrink, so one
-    // or two rounds).
+    // or two rounds). A view scrolled to its end stays at its end.
+    QScrollBar *bar = m_view->verticalScrollBar();
+    const bool atEnd = bar->maximum() > 0 && bar->value() == bar->maximum();
     for (int round = 0; round < 8; ++round) {
         const int first = m_view->rowAt(0);
         if (first < 0)
@@ -84,6 +88,11 @@ void VisibleRowSizer::fitVisibleRows()
         }
         if (!changed)
             break;
+        // The scroll range follows the new heights now, not at the view's
+        // next layout, so that the end of the list can be reached.
+        m_view->doItemsLayout();
+        if (atEnd)
+            bar->setValue(bar->maximum());
     }
     m_fitting = false;
 }
