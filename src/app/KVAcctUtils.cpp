@@ -1,9 +1,10 @@
 #include "app/KVAcctUtils.h"
 
+#include "platform/core/Errors.h"
 #include "platform/core/NumberMask.h"
+#include "platform/core/NumberText.h"
 #include "platform/core/RegionalSettings.h"
 
-#include <QRegularExpression>
 #include <cmath>
 
 QString SqlText;
@@ -11,29 +12,6 @@ QString WhereClause;
 QVariantList WhereParams;
 
 namespace {
-
-// Decimal text under the regional decimal separator ("1.25", "-3", ",5" in
-// a comma locale); a "." that is not the separator makes it invalid.
-bool decimalFromText(const QString &input, double *value)
-{
-    const QString sep = RegionalSettings::current().decimalSeparator;
-    QString text = input.trimmed();
-    if (sep != QLatin1String(".")) {
-        if (text.contains(QLatin1Char('.')))
-            return false;
-        text.replace(sep, QLatin1String("."));
-    }
-    static const QRegularExpression number(
-        QStringLiteral(R"(^[+-]?(\d+\.?\d*|\.\d+)([eE][+-]?\d+)?$)"));
-    if (!number.match(text).hasMatch())
-        return false;
-    bool ok = false;
-    const double v = text.toDouble(&ok);
-    if (!ok || !std::isfinite(v))
-        return false;
-    *value = v;
-    return true;
-}
 
 bool integerFromText(const QString &input, int *value)
 {
@@ -117,6 +95,53 @@ Money AmountFromText(const QString &typed)
     return amount;
 }
 
+QString InvalidNumberMessage(const QString &typed)
+{
+    return QStringLiteral("\"%1\" is not a valid number.").arg(typed.trimmed());
+}
+
+double TypedNumber(const QString &typed)
+{
+    double value = 0;
+    if (!NumberFromText(typed, &value))
+        throw AppError(InvalidNumberMessage(typed));
+    return value;
+}
+
+Money TypedAmount(const QString &typed)
+{
+    QString plain;
+    if (!PlainDecimalFromText(typed, &plain))
+        throw AppError(InvalidNumberMessage(typed));
+    Money amount;
+    if (!Money::fromDecimalText(plain, &amount))
+        throw MoneyRangeError();
+    return amount;
+}
+
+QVariant TypedValue(db::ColType type, const QString &typed)
+{
+    const bool number = type == db::ColType::Float || type == db::ColType::Money || type == db::ColType::Integer;
+    if (!number)
+        return typed;
+    if (typed.trimmed().isEmpty())
+        return QVariant();
+    switch (type) {
+    case db::ColType::Float:
+        return TypedNumber(typed);
+    case db::ColType::Money:
+        return QVariant::fromValue(TypedAmount(typed));
+    default: {
+        QString plain;
+        bool ok = PlainDecimalFromText(typed, &plain) && !plain.contains(QLatin1Char('.'));
+        const qint64 n = ok ? plain.toLongLong(&ok) : 0;
+        if (!ok)
+            throw AppError(InvalidNumberMessage(typed));
+        return n;
+    }
+    }
+}
+
 QString ParseAmount(const QString &typed, const QString &currencyTemplate)
 {
     return FormatAmount(currencyTemplate, AmountFromText(typed));
@@ -135,7 +160,7 @@ bool ParseHours(const QString &text, int roundingCode, double *hours)
     const qsizetype colon = text.indexOf(QLatin1Char(':'));
     if (colon < 0) {
         double value = 0;
-        if (!decimalFromText(text, &value))
+        if (!NumberFromText(text, &value))
             return false;
         *hours = value;
         return true;

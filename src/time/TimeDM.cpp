@@ -492,6 +492,33 @@ void TTimeDM::storeStartStopTimes()
     }
 }
 
+namespace {
+QStringList startStopFields()
+{
+    QStringList fields{QStringLiteral("TotalHours"), QStringLiteral("TotalDuration")};
+    for (int p = 1; p <= 5; ++p)
+        fields << pairField("StartTime", p) << pairField("EndTime", p) << pairField("Duration", p)
+               << pairHoursField(p);
+    return fields;
+}
+} // namespace
+
+Record TTimeDM::startStopState() const
+{
+    Record saved;
+    for (const QString &f : startStopFields())
+        saved.setValue(f, m_dtl.value(f));
+    return saved;
+}
+
+void TTimeDM::restoreStartStopState(const Record &saved)
+{
+    // Put back as they were, without the pair rules: a pair emptied again
+    // must not keep the duration its typed times gave it.
+    for (const QString &f : startStopFields())
+        m_dtl.setValue(f, saved.value(f));
+}
+
 void TTimeDM::setRoundedHours(double noHours, const QString &noHoursStr, double empNoHours)
 {
     buf().setValue(QStringLiteral("NoHours"), noHours);

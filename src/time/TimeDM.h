@@ -86,6 +86,10 @@ public:
     // out their durations and totals), and back.
     void loadStartStopTimes();
     void storeStartStopTimes();
+    // The buffer's pairs with their durations, hours and totals as they are
+    // now, and put back so (what Cancel in the start/stop dialog does).
+    Record startStopState() const;
+    void restoreStartStopState(const Record &saved);
 
     void ApplyHoursRounding();
     // The log's Duration holds a stopped timer's seconds: its hours follow

@@ -61,7 +61,7 @@ void TestOverrideInvoiceDialogs::lineOverride_data()
     QTest::newRow("hours") << "hours" << "2" << "200.00" << "20.00" << "200.00" << "20.00";
     QTest::newRow("rate") << "rate" << "80" << "240.00" << "24.00" << "240.00" << "24.00";
     QTest::newRow("tax rate") << "taxrate" << "5" << "300.00" << "15.00" << "300.00" << "15.00";
-    QTest::newRow("amount keeps tax") << "amount" << "250" << "250" << "30.00" << "250.00" << "30.00";
+    QTest::newRow("amount keeps tax") << "amount" << "250" << "250.00" << "30.00" << "250.00" << "30.00";
     QTest::newRow("nothing") << "" << "" << "300.00" << "30.00" << "300.00" << "30.00";
 }
 

@@ -289,8 +289,8 @@ void TestTimeLogForms::startStopTimesReplaceTheHours_data()
     QTest::addColumn<bool>("ok");
     QTest::addColumn<double>("hours");
     // Client 1 rounds to the next quarter hour: 8:10 becomes 8.25.
-    QTest::newRow("OK takes the total") << true << 8.25;
-    QTest::newRow("Cancel keeps the hours, not the times") << false << 2.0;
+    QTest::newRow("OK takes the total and the times") << true << 8.25;
+    QTest::newRow("Cancel keeps the hours and the pairs as they were") << false << 2.0;
 }
 
 void TestTimeLogForms::startStopTimesReplaceTheHours()
@@ -319,9 +319,9 @@ void TestTimeLogForms::startStopTimesReplaceTheHours()
     QCOMPARE(runner.count(), 2);
     const Record r = lastLog();
     QCOMPARE(r.real("NoHours"), hours);
-    // Times typed before Cancel still go with the log.
-    QCOMPARE(r.time("StartTime"), QTime(8, 0));
-    QCOMPARE(r.time("EndTime2"), QTime(15, 10));
+    // Cancel puts the pairs back: times typed and cancelled never reach the log.
+    QCOMPARE(r.time("StartTime"), ok ? QTime(8, 0) : QTime());
+    QCOMPARE(r.time("EndTime2"), ok ? QTime(15, 10) : QTime());
 }
 
 void TestTimeLogForms::flatRateTaskLocksTheHours()

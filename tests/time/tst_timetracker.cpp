@@ -1,3 +1,4 @@
+#include "Clicks.h"
 #include "TestEnv.h"
 #include "app/FirstCompany.h"
 #include "app/KVAcctDM.h"
@@ -184,9 +185,9 @@ void TestTimeTracker::startStopModeOffersStopOnly()
     auto form = makeForm();
     QVERIFY(!form->AddBtn->isEnabled());
     QVERIFY(!form->PauseOtherTimersCheckBox->isChecked());
-    QCOMPARE(form->AdvPanel1->text(),
-             QString("<IND x=\"10\"><A href=\"stop\">Stop/Log</A>   <A href=\"cancel\">Stop/Cancel</A>   "
-                     "<A href=\"help\">Help</A>"));
+    QVERIFY(QTest::qWaitForWindowExposed(form.get()));
+    // The links are drawn (found by hovering), not shown as markup.
+    QCOMPARE(clicks::anchors(form->AdvPanel1), (QStringList{"stop", "cancel", "help"}));
 }
 
 void TestTimeTracker::stopAndLog_data()

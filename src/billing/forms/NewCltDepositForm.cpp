@@ -36,9 +36,13 @@ public:
     }
     void setValue(const QString &field, const QVariant &value) override
     {
+        // Amounts are read as every number field reads them: text that is no
+        // number is refused (an emptied field counts 0).
         QVariant v = value;
-        if (isMoney(field))
-            v = QVariant::fromValue(AmountFromText(value.toString()));
+        if (isMoney(field)) {
+            const QString typed = value.toString();
+            v = QVariant::fromValue(typed.trimmed().isEmpty() ? Money() : TypedAmount(typed));
+        }
         if (Record::sameValue(m_buffer.value(field), db::toStorage(v)))
             return;
         m_buffer.setValue(field, v);
@@ -311,20 +315,25 @@ void TNewCltDepositForm::storeRow(int row, Col col)
         return;
     }
     const QString typed = DataGrid->item(row, col)->text();
+    const QString field = col == ColCash ? QStringLiteral("CashAmt") : QStringLiteral("AdjAmt");
     Money value;
-    // A cell that is no number changes nothing; an emptied cell counts as 0.
+    // A cell that is no number changes nothing and says so; the cell shows
+    // the amount its row still holds. An emptied cell counts as 0.
     if (!typed.trimmed().isEmpty()) {
-        bool digits = false;
-        for (QChar ch : typed)
-            digits = digits || ch.isDigit();
-        if (!digits)
+        try {
+            value = TypedAmount(typed);
+        } catch (const std::exception &e) {
+            ui::Messages::showUnhandled(e);
+            m_filling = true;
+            DataGrid->item(row, col)->setText(dtl >= 0 ? amountText(m_dm->CashDtlMem.at(dtl).money(field)) : QString());
+            m_filling = false;
             return;
-        value = AmountFromText(typed);
+        }
     }
     PaymentInFullBtn->setEnabled(false);
     if (id <= 0 || dtl < 0)
         return;
-    m_dm->SetDetailAmount(dtl, col == ColCash ? QStringLiteral("CashAmt") : QStringLiteral("AdjAmt"), value);
+    m_dm->SetDetailAmount(dtl, field, value);
     m_filling = true;
     DataGrid->item(row, col)->setText(amountText(value));
     m_filling = false;
@@ -394,6 +403,9 @@ void TNewCltDepositForm::CommitCurrentCell()
 
 void TNewCltDepositForm::OkBtnClick()
 {
+    // A check amount the field refused keeps the focus, and nothing is posted.
+    if (!ui::commitTyping(this))
+        return;
     CommitCurrentCell();
     OkBtn->setFocus();
     db::EditBuffer &hdr = m_dm->CashHdrMem;

@@ -49,3 +49,11 @@ class AppError : public KorvelError
 public:
     using KorvelError::KorvelError;
 };
+
+// An amount beyond what Money holds (about 922 trillion units either way),
+// or a computation that gave no number at all.
+class MoneyRangeError : public AppError
+{
+public:
+    MoneyRangeError() : AppError(QStringLiteral("The amount is too large.")) {}
+};

@@ -1,6 +1,9 @@
 #include "platform/ui/DataBinding.h"
 
+#include "platform/ui/Messages.h"
+
 #include <QAbstractItemModel>
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDateEdit>
@@ -68,31 +71,80 @@ public:
 
     DataSource *source() const { return m_source; }
 
+    // A line edit showing text its field refused.
+    bool holdsRefusal() const
+    {
+        auto *e = qobject_cast<QLineEdit *>(m_control);
+        return e && m_refused && e->text() != m_shown;
+    }
+
+    // The line edit's entry stored as a command needs it: typed text that
+    // was refused and reported, and not touched since, is not reported again.
+    void commitForCommand()
+    {
+        auto *e = qobject_cast<QLineEdit *>(m_control);
+        if (!e || (m_refused && m_reported && e->text() == m_refusedText))
+            return;
+        commitLine(e);
+    }
+
 private:
     void store(const QVariant &v)
     {
         if (m_updating || !m_source)
             return;
         m_updating = true;
-        m_source->setValue(m_field, v);
+        try {
+            m_source->setValue(m_field, v);
+        } catch (const std::exception &e) {
+            // A pick or a tick the field refused: say why and show the
+            // value the field kept.
+            m_updating = false;
+            ui::Messages::showUnhandled(e);
+            refresh();
+            return;
+        }
         m_updating = false;
+    }
+
+    // Qt sends editingFinished whenever a line edit loses the focus, edited
+    // or not: only text that differs from what the field was given is the
+    // user's, so a field tabbed through stores nothing. A read-only control
+    // only shows its field. Text the field refuses stays on the screen with
+    // the focus, so the user sees what was wrong and nothing else is saved
+    // in its place; text it takes is shown again as the field holds it.
+    void commitLine(QLineEdit *e)
+    {
+        if (m_updating || !m_source || e->isReadOnly())
+            return;
+        const QString typed = e->text();
+        if (typed == m_shown) {
+            m_refused = false;
+            return;
+        }
+        m_updating = true;
+        try {
+            m_source->setValue(m_field, typed);
+        } catch (const std::exception &error) {
+            m_updating = false;
+            m_refused = true;
+            m_refusedText = typed;
+            m_reported = true;
+            refuseEntry(e, error);
+            return;
+        }
+        m_updating = false;
+        m_refused = false;
+        refresh();
     }
 
     void connectEdits()
     {
         QWidget *w = m_control;
-        // Qt sends editingFinished whenever a line edit loses the focus, edited
-        // or not: only text that differs from what the field was given is the
-        // user's, so a field tabbed through stores nothing. A read-only
-        // control only shows its field.
-        if (auto *e = qobject_cast<QLineEdit *>(w))
-            connect(e, &QLineEdit::editingFinished, this, [this, e] {
-                if (e->isReadOnly() || e->text() == m_shown)
-                    return;
-                m_shown = e->text();
-                store(m_shown);
-            });
-        else if (auto *m = qobject_cast<QPlainTextEdit *>(w))
+        if (auto *e = qobject_cast<QLineEdit *>(w)) {
+            connect(e, &QLineEdit::editingFinished, this, [this, e] { commitLine(e); });
+            connect(e, &QLineEdit::textEdited, this, [this] { m_reported = false; });
+        } else if (auto *m = qobject_cast<QPlainTextEdit *>(w))
             connect(m, &QPlainTextEdit::textChanged, this, [this, m] {
                 if (!m->isReadOnly())
                     store(m->toPlainText());
@@ -123,8 +175,10 @@ private:
         QWidget *w = m_control;
         const QVariant v = m_source->value(m_field);
         if (auto *e = qobject_cast<QLineEdit *>(w)) {
-            m_shown = m_source->displayText(m_field);
-            e->setText(m_shown);
+            e->setText(m_source->displayText(m_field));
+            // What the edit shows: an input mask adds its own separators.
+            m_shown = e->text();
+            m_refused = false;
         } else if (auto *l = qobject_cast<QLabel *>(w))
             l->setText(m_source->displayText(m_field));
         else if (auto *m = qobject_cast<QPlainTextEdit *>(w))
@@ -148,6 +202,9 @@ private:
     QString m_field;
     QString m_shown; // what a line edit was last given
     bool m_updating = false;
+    bool m_refused = false;   // the line edit's entry was refused
+    bool m_reported = false;  // ... and said so since it was last edited
+    QString m_refusedText;
 };
 
 ControlLink *linkOf(const QWidget *control)
@@ -206,6 +263,47 @@ DataSource *boundSource(const QWidget *control)
 {
     ControlLink *link = linkOf(control);
     return link ? link->source() : nullptr;
+}
+
+void refuseEntry(QWidget *control, const QString &message)
+{
+    Messages::error(message, QApplication::applicationName());
+    control->setFocus(Qt::OtherFocusReason);
+    if (auto *edit = qobject_cast<QLineEdit *>(control))
+        edit->selectAll();
+}
+
+void refuseEntry(QWidget *control, const std::exception &error)
+{
+    Messages::showUnhandled(error);
+    control->setFocus(Qt::OtherFocusReason);
+    if (auto *edit = qobject_cast<QLineEdit *>(control))
+        edit->selectAll();
+}
+
+bool entryRefused(const QWidget *control)
+{
+    const ControlLink *link = control ? linkOf(control) : nullptr;
+    return link && link->holdsRefusal();
+}
+
+bool commitTyping(QWidget *form)
+{
+    QWidget *focused = form->focusWidget();
+    if (!focused)
+        focused = QApplication::focusWidget();
+    if (focused && (focused == form || form->isAncestorOf(focused)))
+        if (ControlLink *link = linkOf(focused))
+            link->commitForCommand();
+    for (QLineEdit *edit : form->findChildren<QLineEdit *>()) {
+        ControlLink *link = linkOf(edit);
+        if (link && link->holdsRefusal()) {
+            edit->setFocus(Qt::OtherFocusReason);
+            edit->selectAll();
+            return false;
+        }
+    }
+    return true;
 }
 
 } // namespace ui
