@@ -2,8 +2,12 @@
 
 #include "platform/ui/Messages.h"
 
+#include "platform/core/Errors.h"
+
+#include <QAbstractButton>
 #include <QAbstractItemModel>
 #include <QApplication>
+#include <QFocusEvent>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDateEdit>
@@ -15,6 +19,7 @@
 #include <QTableView>
 #include <QTableWidget>
 #include <QTextEdit>
+#include <utility>
 
 namespace ui {
 
@@ -78,14 +83,34 @@ public:
         return e && m_refused && e->text() != m_shown;
     }
 
-    // The line edit's entry stored as a command needs it: typed text that
-    // was refused and reported, and not touched since, is not reported again.
+    // The line edit's entry stored as a command (OK, Save) needs it; a
+    // refusal is left for the command to report.
     void commitForCommand()
     {
         auto *e = qobject_cast<QLineEdit *>(m_control);
-        if (!e || (m_refused && m_reported && e->text() == m_refusedText))
-            return;
-        commitLine(e);
+        if (e && !(holdsRefusal() && e->text() == m_refusedText))
+            commitLine(e, false);
+    }
+
+    void reportRefusal()
+    {
+        refuseEntry(m_control, m_refusedMessage);
+    }
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        // How the focus leaves decides whether a refusal is said at once (see
+        // commitLine); editingFinished, which Qt sends next, does not tell.
+        if (watched == m_control) {
+            if (event->type() == QEvent::FocusOut) {
+                m_leaving = true;
+                m_leavingReason = static_cast<QFocusEvent *>(event)->reason();
+            } else if (event->type() == QEvent::FocusIn) {
+                m_leaving = false;
+            }
+        }
+        return QObject::eventFilter(watched, event);
     }
 
 private:
@@ -107,13 +132,17 @@ private:
         m_updating = false;
     }
 
-    // Qt sends editingFinished whenever a line edit loses the focus, edited
-    // or not: only text that differs from what the field was given is the
-    // user's, so a field tabbed through stores nothing. A read-only control
-    // only shows its field. Text the field refuses stays on the screen with
-    // the focus, so the user sees what was wrong and nothing else is saved
-    // in its place; text it takes is shown again as the field holds it.
-    void commitLine(QLineEdit *e)
+    // Only text that differs from what the field was given is the user's,
+    // so a field tabbed through stores nothing (Qt may send editingFinished
+    // on every focus-out, edited or not). A read-only control only shows its
+    // field. Text the field refuses stays on the screen, so the user sees
+    // what was wrong and nothing else is saved in its place; text it takes
+    // is shown again as the field holds it. A refusal is said at once, with
+    // the focus kept, when the user moves on to another field; when the
+    // focus goes to a button or Enter presses one, the button's command
+    // says it (an OK or Save calls commitTyping), so that one click gives one
+    // message and Cancel none. A focus lost to another window says nothing.
+    void commitLine(QLineEdit *e, bool report)
     {
         if (m_updating || !m_source || e->isReadOnly())
             return;
@@ -129,8 +158,10 @@ private:
             m_updating = false;
             m_refused = true;
             m_refusedText = typed;
-            m_reported = true;
-            refuseEntry(e, error);
+            const auto *k = dynamic_cast<const KorvelError *>(&error);
+            m_refusedMessage = k ? k->message() : QString::fromLocal8Bit(error.what());
+            if (report)
+                refuseEntry(e, m_refusedMessage);
             return;
         }
         m_updating = false;
@@ -138,12 +169,21 @@ private:
         refresh();
     }
 
+    void finishEditing(QLineEdit *e)
+    {
+        const bool leaving = std::exchange(m_leaving, false);
+        const Qt::FocusReason reason = m_leavingReason;
+        const bool toButton = qobject_cast<QAbstractButton *>(QApplication::focusWidget()) != nullptr;
+        const bool toOtherWindow = reason == Qt::ActiveWindowFocusReason || reason == Qt::PopupFocusReason;
+        commitLine(e, leaving && !toOtherWindow && !(toButton && reason == Qt::MouseFocusReason));
+    }
+
     void connectEdits()
     {
         QWidget *w = m_control;
         if (auto *e = qobject_cast<QLineEdit *>(w)) {
-            connect(e, &QLineEdit::editingFinished, this, [this, e] { commitLine(e); });
-            connect(e, &QLineEdit::textEdited, this, [this] { m_reported = false; });
+            e->installEventFilter(this);
+            connect(e, &QLineEdit::editingFinished, this, [this, e] { finishEditing(e); });
         } else if (auto *m = qobject_cast<QPlainTextEdit *>(w))
             connect(m, &QPlainTextEdit::textChanged, this, [this, m] {
                 if (!m->isReadOnly())
@@ -202,9 +242,11 @@ private:
     QString m_field;
     QString m_shown; // what a line edit was last given
     bool m_updating = false;
-    bool m_refused = false;   // the line edit's entry was refused
-    bool m_reported = false;  // ... and said so since it was last edited
+    bool m_refused = false; // the line edit's entry was refused
     QString m_refusedText;
+    QString m_refusedMessage;
+    bool m_leaving = false; // a focus-out came, its editingFinished may follow
+    Qt::FocusReason m_leavingReason = Qt::OtherFocusReason;
 };
 
 ControlLink *linkOf(const QWidget *control)
@@ -295,11 +337,11 @@ bool commitTyping(QWidget *form)
     if (focused && (focused == form || form->isAncestorOf(focused)))
         if (ControlLink *link = linkOf(focused))
             link->commitForCommand();
+    // One message for the command, on the first field that holds a refusal.
     for (QLineEdit *edit : form->findChildren<QLineEdit *>()) {
         ControlLink *link = linkOf(edit);
         if (link && link->holdsRefusal()) {
-            edit->setFocus(Qt::OtherFocusReason);
-            edit->selectAll();
+            link->reportRefusal();
             return false;
         }
     }

@@ -72,9 +72,10 @@ DataSource *boundSource(const QWidget *control);
 // What a command such as OK does before it reads the record: stores the
 // entry of the focused bound control of `form` as leaving it would, and
 // tells whether every bound line edit of `form` shows what its field holds.
-// False, with the focus and selection on the first edit whose entry was
-// refused, when one still shows text its field did not take; the refusal
-// is reported once for each entry (never twice for one click).
+// False when one still shows text its field did not take: that refusal is
+// reported (refuseEntry) and the edit gets the focus. A refusal found as
+// the focus moved to the command's button was not reported then, so one
+// click gives one message.
 bool commitTyping(QWidget *form);
 // A bound line edit that shows text its field refused.
 bool entryRefused(const QWidget *control);
