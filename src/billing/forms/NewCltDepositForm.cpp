@@ -198,7 +198,11 @@ TNewCltDepositForm::TNewCltDepositForm(db::FolderDatabase &companyDb, BillingCon
     SetDataSourceByTag(this, m_source, 1);
 
     // The amount shows formatted again once it is stored.
-    connect(CheckAmt2Edit, &QLineEdit::editingFinished, m_source, &PaymentHdrSource::refreshAll);
+    // The totals follow a check amount taken; a refused one stays as typed.
+    connect(CheckAmt2Edit, &QLineEdit::editingFinished, m_source, [this] {
+        if (!ui::entryRefused(CheckAmt2Edit))
+            m_source->refreshAll();
+    });
     connect(BankIdCombo, &QComboBox::activated, this, [this] { ApplyBankCurrency(); });
     connect(CltIdCombo, &QComboBox::activated, this, [this] { LoadOpenItemsGrid(); });
     connect(DataGrid, &QTableWidget::itemChanged, this, &TNewCltDepositForm::DataGridItemChanged);
