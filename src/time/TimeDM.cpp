@@ -417,6 +417,14 @@ void TTimeDM::setDtlValue(const QString &field, const QVariant &value)
             const int code = int(ClientsTbl.current().integer(QStringLiteral("RoundingFlag")));
             if (!ParseHours(text, code, &hours))
                 throw AppError(invalidHoursMessage());
+            // Hours whose amounts cannot be held are refused here, where the
+            // text is typed, not when they reach the time log.
+            if (m_editor && m_editor->isEditing()) {
+                Money probe;
+                for (const char *rate : {"BillingRate", "EmpRate"})
+                    if (!Money::fromDouble(hours * buf().real(QString::fromLatin1(rate)), &probe))
+                        throw MoneyRangeError();
+            }
             m_dtl.setValue(QStringLiteral("NoHours"), hours);
         }
         m_dtl.setValue(QStringLiteral("NoHoursStr"), value);

@@ -79,7 +79,8 @@ public:
     const Record &timeDtl() const { return m_dtl; }
     QVariant dtlValue(const QString &field) const { return m_dtl.value(field); }
     // Stores a buffer value and runs its rule; a NoHoursStr that is no valid
-    // hours text is refused with AppError("Invalid Entry for Hours").
+    // hours text is refused with AppError("Invalid Entry for Hours"), one
+    // whose amounts at the log's rates cannot be held with MoneyRangeError.
     void setDtlValue(const QString &field, const QVariant &value);
     void clearDtl();
     // The log's ten start and end times into the buffer's pairs (which work

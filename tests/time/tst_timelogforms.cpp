@@ -614,6 +614,8 @@ void TestTimeLogForms::timerLogTypedHours_data()
     // A refused text keeps the focus; mended to 0:50 it is saved as 1.0.
     QTest::newRow("minutes beyond 59 refused") << "1:75" << "Invalid Entry for Hours" << 1.0;
     QTest::newRow("group separator as a decimal refused") << "1,5" << "Invalid Entry for Hours" << 1.0;
+    QTest::newRow("hours whose amount cannot be held refused") << "1000000000000000" << "The amount is too large."
+                                                               << 1.0;
 }
 
 void TestTimeLogForms::timerLogTypedHours()

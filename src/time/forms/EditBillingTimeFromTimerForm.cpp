@@ -2,6 +2,7 @@
 
 #include "app/DebugDM.h"
 #include "app/KVAcctDM.h"
+#include "app/forms/Guarded.h"
 #include "platform/ui/DataBinding.h"
 #include "time/TimeDM.h"
 #include "time/forms/TimeLogSources.h"
@@ -15,10 +16,10 @@ TEditBillingTimeFromTimerForm::TEditBillingTimeFromTimerForm(TKVAcctDM &kvacct, 
     setWindowTitle(QStringLiteral("New Time Log"));
     // Connected after the binding, so the typed hours are stored first; a
     // refused text keeps the focus and leaves the hours as they were.
-    connect(NoHoursEdit, &QLineEdit::editingFinished, this, [this] {
+    connect(NoHoursEdit, &QLineEdit::editingFinished, this, guarded([this] {
         if (!ui::entryRefused(NoHoursEdit))
             NoHoursEditExit();
-    });
+    }));
 }
 
 void TEditBillingTimeFromTimerForm::NewTimeLogFromTimer(int empId, int cltId, int jobId, int taskId,
