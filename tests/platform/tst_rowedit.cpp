@@ -58,6 +58,7 @@ private slots:
     void appendInsertsAndCutsToWidth();
     void handlersRunOnEveryAssignmentInOrder();
     void handlersThatLoopAreStopped();
+    void failedRuleLeavesTheRecordAsItWas();
     void removeRespectsTheLock();
     void postInsideAnOuterTransactionRollsBackWithIt();
 };
@@ -241,6 +242,30 @@ void TestRowEdit::handlersThatLoopAreStopped()
     b.clearHandlers();
     b.setValue("A", 5); // the buffer is usable afterwards
     QCOMPARE(b.integer("A"), 5);
+}
+
+void TestRowEdit::failedRuleLeavesTheRecordAsItWas()
+{
+    Fixture f;
+    RowEditor editor(*f.mine, "Clients", &f.def);
+    EditBuffer &b = editor.buffer();
+    // Amount follows hours times rate; hours too large for any amount make
+    // the rule fail half-way, after the hours were assigned.
+    b.onChange("Hours", [&b](const QString &) {
+        b.setValue("Amount", QVariant::fromValue(Money::fromDouble(b.real("Hours") * b.money("Rate").toDouble())));
+    });
+    editor.edit(1);
+    QVERIFY(!b.isModified());
+    QVERIFY_THROWS_EXCEPTION(MoneyRangeError, b.setValue("Hours", 1e15));
+    QCOMPARE(b.real("Hours"), 2.5);
+    QCOMPARE(b.money("Amount"), Money());
+    QVERIFY(!b.isModified());
+    QVERIFY(b.changedFields().isEmpty());
+
+    b.setValue("Hours", 4.0); // a value that fits goes through as ever
+    QCOMPARE(b.money("Amount"), Money::fromUnits(500));
+    editor.post();
+    QCOMPARE(f.stored().real("Hours"), 4.0);
 }
 
 void TestRowEdit::removeRespectsTheLock()

@@ -120,6 +120,14 @@ bool clickAnchor(QLabel *label, const QString &href)
     return true;
 }
 
+bool activate(QWidget *window)
+{
+    if (!reachable(window))
+        return false;
+    QApplication::setActiveWindow(window->window());
+    return QTest::qWaitForWindowActive(window->window());
+}
+
 bool typeInto(QWidget *field, const QString &text)
 {
     if (!reachable(field))

@@ -29,6 +29,11 @@ QPoint anchorPosition(QLabel *label, const QString &href);
 QStringList anchors(QLabel *label);
 bool clickAnchor(QLabel *label, const QString &href);
 
+// Makes `window` (a dialog, a top-level screen) the active window, as the
+// user's click on it would, so that focus moves and focus-out rules run as
+// they do on a desktop; false when the platform will not activate it.
+bool activate(QWidget *window);
+
 // Gives the field the focus by a click, selects what it holds and types
 // `text` key by key.
 bool typeInto(QWidget *field, const QString &text);

@@ -293,6 +293,9 @@ void TEditClientsForm::OkBtnClick()
     // A second OK after a failed phone save only tries the phones again:
     // the client itself is already posted.
     if (clients.isEditing()) {
+        // A value the field refused keeps the focus, and nothing is saved.
+        if (!ui::commitTyping(this))
+            return;
         m_source->takeTypedText(this);
         clients.buffer().setValue(QStringLiteral("RoundingFlag"), RoundingCombo->currentIndex());
         m_postedId = clients.Post();

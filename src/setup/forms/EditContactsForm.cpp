@@ -167,6 +167,8 @@ void TEditContactsForm::OkBtnClick()
     // After a failed phone save the contact is already posted: OK then only
     // tries the phones again.
     if (contacts.isEditing()) {
+        if (!ui::commitTyping(this))
+            return;
         m_source->takeTypedText(this);
         m_postedId = contacts.Post();
     }

@@ -92,6 +92,8 @@ int TEditJobsCommentsForm::EditJobNotes(int jobId, const QString &jobName)
 
 void TEditJobsCommentsForm::OkBtnClick()
 {
+    if (!ui::commitTyping(this))
+        return;
     m_setup->JobsTbl.Post();
     m_closing = true;
     accept();

@@ -261,9 +261,15 @@ void TEditJobsWithCurrencyForm::showEvent(QShowEvent *event)
 
 void TEditJobsWithCurrencyForm::commitTypedText()
 {
-    // The edit that has the focus has not handed over its text yet.
-    if (auto *e = qobject_cast<QLineEdit *>(focusWidget()); e && ui::boundSource(e) == m_source)
-        m_source->setValue(ui::dataField(e), e->text());
+    // The edit that has the focus has not handed over its text yet; text
+    // its field refuses is not the field's value.
+    if (auto *e = qobject_cast<QLineEdit *>(focusWidget());
+        e && ui::boundSource(e) == m_source && !ui::entryRefused(e)) {
+        try {
+            m_source->setValue(ui::dataField(e), e->text());
+        } catch (const std::exception &) {
+        }
+    }
 }
 
 bool TEditJobsWithCurrencyForm::poMissing() const
@@ -292,6 +298,9 @@ bool TEditJobsWithCurrencyForm::CustomerPoNoEditExit(QWidget *next)
 
 void TEditJobsWithCurrencyForm::OkBtnClick()
 {
+    // A value the field refused keeps the focus, and nothing is saved.
+    if (!ui::commitTyping(this))
+        return;
     commitTypedText();
     if (poMissing()) {
         ui::Messages::warning(QStringLiteral("A P/O Number is required for this Client"));

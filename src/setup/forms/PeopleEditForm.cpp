@@ -111,6 +111,9 @@ int PeopleEditForm::runEdit(qint64 id, const QString &name)
 
 void PeopleEditForm::OkBtnClick()
 {
+    // A value the field refused keeps the focus, and nothing is saved.
+    if (!ui::commitTyping(this))
+        return;
     m_source->takeTypedText(this);
     beforePost();
     m_postedId = m_table->Post();

@@ -1,10 +1,10 @@
 #include "setup/forms/RecordDialog.h"
 
-#include "billing/forms/EditBufferSource.h"
 #include "platform/ui/DataBinding.h"
 #include "platform/ui/Messages.h"
 #include "setup/SetupTable.h"
 #include "setup/forms/SetupFormKit.h"
+#include "setup/forms/SetupTableSource.h"
 
 #include <QCloseEvent>
 #include <QPushButton>
@@ -33,7 +33,8 @@ void RecordDialog::bindRow(SetupTable &table)
 {
     m_table = &table;
     delete m_source;
-    m_source = new EditBufferSource(table.buffer(), this);
+    // Typed numbers are read, and refused when they are none, by the field's type.
+    m_source = new SetupTableSource(table, this);
     SetDataSourceByTag(this, m_source, 1);
 }
 
@@ -51,6 +52,9 @@ qint64 RecordDialog::postRow()
 
 void RecordDialog::OkBtnClick()
 {
+    // A value the field refused keeps the focus, and nothing is saved.
+    if (!ui::commitTyping(this))
+        return;
     postRow();
     m_closing = true;
     accept();

@@ -2,7 +2,7 @@
 
 #include <QDialog>
 
-class EditBufferSource;
+class SetupTableSource;
 class QPushButton;
 class SetupTable;
 
@@ -36,6 +36,6 @@ protected:
     void closeEvent(QCloseEvent *event) override;
 
     SetupTable *m_table = nullptr;
-    EditBufferSource *m_source = nullptr;
+    SetupTableSource *m_source = nullptr;
     bool m_closing = false;
 };
