@@ -108,6 +108,13 @@ public:
     // nothing, and empties PhonesMem.
     void SaveClientPhones(qint64 clientId);
     void SaveContactPhones(qint64 contactId);
+    // Posts the client (contact) being edited and replaces its stored phones
+    // by PhonesMem in one transaction, and returns its key. Both are stored,
+    // or neither: after a failure the row is still in edit or insert with
+    // what was entered and PhonesMem holds what it held, so that posting
+    // again stores all of it once.
+    qint64 PostClientWithPhones();
+    qint64 PostContactWithPhones();
 
     // One row per project: client, budget and the billed amount of its time
     // logs; closed projects only when `openOnly` is false.
@@ -147,6 +154,7 @@ private:
     void deleteStoredPhone(const QString &table, qint64 id, const QString &failure, int memRow);
     void loadPhones(const QString &table, const QString &keyField, qint64 ownerId);
     void savePhones(const QString &table, const QString &keyField, qint64 ownerId, const QString &failure);
+    qint64 postWithPhones(SetupTable &owner, const std::function<void(qint64)> &savePhones);
     void rememberLabelRows(const RecordSet &rows);
 
     SetupContext m_context;

@@ -132,6 +132,18 @@ bool typeInto(QWidget *field, const QString &text)
     return true;
 }
 
+void typeKeys(const QString &text)
+{
+    for (const QChar ch : text) {
+        QWidget *w = focused();
+        if (!w) {
+            qWarning("clicks: nothing has the focus to type \"%s\" into", qPrintable(text));
+            return;
+        }
+        QTest::keyClicks(w, QString(ch));
+    }
+}
+
 void tab(bool backwards)
 {
     QWidget *w = focused();

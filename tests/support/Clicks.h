@@ -32,6 +32,10 @@ bool clickAnchor(QLabel *label, const QString &href);
 // Gives the field the focus by a click, selects what it holds and types
 // `text` key by key.
 bool typeInto(QWidget *field, const QString &text);
+// Types `text` key by key into whatever has the focus at each key, as a
+// keyboard does (a grid that opens a cell editor on the first key gets the
+// rest in that editor).
+void typeKeys(const QString &text);
 // Presses Tab (or Shift+Tab) on whatever has the focus.
 void tab(bool backwards = false);
 // The widget that has the keyboard focus in the application.
