@@ -1,12 +1,10 @@
 #include "ClientFormsFixture.h"
-#include "Clicks.h"
 #include "setup/forms/EditClientsForm.h"
 #include "setup/forms/EditClientsWithCurrencyForm.h"
 #include "setup/forms/EditorUtils.h"
 #include "setup/forms/PhoneGridWidget.h"
 #include "setup/forms/SetupClientsForm.h"
 
-#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLabel>
@@ -51,29 +49,16 @@ void selectClient(TSetupClientsForm &list, const QString &name)
     list.DataGrid->setCurrentIndex(list.DataGrid->model()->index(int(names.indexOf(name)), 0));
 }
 
-// Types a number into the first empty row of the editor's phones, as a user
-// does: a click on the row, the keys, Tab.
+// Types a number into the first empty row of the editor's phones.
 bool typePhone(TEditClientsForm *e, const QString &number)
 {
-    if (e->PhoneGrid) {
-        int row = 0;
-        while (!e->PhoneGrid->number(row).isEmpty())
-            ++row;
-        if (!clicks::clickCell(e->PhoneGrid, row, PhoneGridWidget::NumberCol))
-            return false;
-    } else if (!clicks::clickCell(e->PhonesGrid, e->PhonesGrid->model()->rowCount() - 1, 0)) {
+    if (e->PhoneGrid)
+        return typePhone(e->PhoneGrid, number);
+    if (!clicks::clickCell(e->PhonesGrid, e->PhonesGrid->model()->rowCount() - 1, 0))
         return false;
-    }
     clicks::typeKeys(number);
     clicks::tab();
     return true;
-}
-
-bool showActive(QDialog *d)
-{
-    d->show();
-    QApplication::setActiveWindow(d);
-    return QTest::qWaitForWindowActive(d);
 }
 
 } // namespace

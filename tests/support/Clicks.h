@@ -6,6 +6,7 @@
 
 class QAbstractItemView;
 class QLabel;
+class QTabWidget;
 class QWidget;
 
 // Works widgets the way a person does: by mouse clicks at the place where a
@@ -40,6 +41,9 @@ void typeKeys(const QString &text);
 void tab(bool backwards = false);
 // The widget that has the keyboard focus in the application.
 QWidget *focused();
+
+// Clicks the tab of a page, found by its text ("&" marks ignored).
+bool clickTab(QTabWidget *tabs, const QString &text);
 
 // Clicks (or double-clicks) the centre of a grid cell, scrolling it into view.
 bool clickCell(QAbstractItemView *view, int row, int column);
