@@ -135,7 +135,7 @@ public:
     // that invoices print from.
     void SaveInvoiceLabels();
     // Empties LanguageMem and fills it from LanTemplateMem (a new language
-    // chosen for the label set).
+    // chosen for the label set), with label 23 where the template lacks it.
     void CopyTemplateToInvoiceLabels();
 
     // Field rules of JobsTbl.
@@ -156,6 +156,8 @@ private:
     void savePhones(const QString &table, const QString &keyField, qint64 ownerId, const QString &failure);
     qint64 postWithPhones(SetupTable &owner, const std::function<void(qint64)> &savePhones);
     void rememberLabelRows(const RecordSet &rows);
+    // Adds label 23 to a label set that lacks it.
+    void addNonHourlyLabel();
 
     SetupContext m_context;
     // The stored label rows as they were read, to tell another user's
