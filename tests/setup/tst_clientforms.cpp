@@ -507,6 +507,35 @@ private slots:
                  (newClient ? QStringList() : phonesBefore) + QStringList{"(802) 555-0188 NIGHT LINE"});
     }
 
+    void newPhonesTypedOneAfterAnother_data()
+    {
+        QTest::addColumn<bool>("multiCurrency");
+        QTest::newRow("sheet") << false;
+        QTest::newRow("grid") << true;
+    }
+    void newPhonesTypedOneAfterAnother()
+    {
+        QFETCH(bool, multiCurrency);
+        ClientFormsFixture f;
+        f.context.multiCurrency = multiCurrency;
+        const QStringList before = f.column("SELECT PhoneNo FROM CltPhone WHERE CltID = 3 ORDER BY ID");
+        f.onDialog = [&](QDialog *d) {
+            auto *e = editor(d);
+            QVERIFY(showActive(d));
+            // Tab from one number goes on to the next row's number.
+            QVERIFY(typePhone(e, "(802) 555-0101 OFFICE"));
+            clicks::typeKeys("(802) 555-0102 YARD");
+            clicks::tab();
+            QVERIFY(clicks::click(e->OkBtn));
+        };
+        TSetupClientsForm list(f.context);
+        selectClient(list, "Granite Ridge Stone Co.");
+        list.EditCurrentClient();
+        QCOMPARE(f.said(), QStringList());
+        QCOMPARE(f.column("SELECT PhoneNo FROM CltPhone WHERE CltID = 3 ORDER BY ID"),
+                 before + QStringList({"(802) 555-0101 OFFICE", "(802) 555-0102 YARD"}));
+    }
+
     void cancelIsATabStopOnlyWhileOkHasTheFocus()
     {
         ClientFormsFixture f;
