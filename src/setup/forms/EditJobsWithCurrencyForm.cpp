@@ -1,5 +1,6 @@
 #include "setup/forms/EditJobsWithCurrencyForm.h"
 
+#include "app/forms/Guarded.h"
 #include "platform/ui/DataBinding.h"
 #include "platform/ui/Messages.h"
 #include "platform/ui/ModalRunner.h"
@@ -189,8 +190,8 @@ TEditJobsWithCurrencyForm::TEditJobsWithCurrencyForm(const SetupContext &context
     main->addWidget(PageControl1);
     main->addLayout(buttons);
 
-    connect(OkBtn, &QPushButton::clicked, this, &TEditJobsWithCurrencyForm::OkBtnClick);
-    connect(CancelBtn, &QPushButton::clicked, this, &TEditJobsWithCurrencyForm::CancelBtnClick);
+    connect(OkBtn, &QPushButton::clicked, this, guarded([this] { OkBtnClick(); }));
+    connect(CancelBtn, &QPushButton::clicked, this, guarded([this] { CancelBtnClick(); }));
     connect(CltIdCombo, &QComboBox::activated, this, &TEditJobsWithCurrencyForm::CltIdComboClick);
     connect(DateTimeBtn, &QPushButton::clicked, this, &TEditJobsWithCurrencyForm::DateTimeBtnClick);
     connect(PrintBtn, &QPushButton::clicked, this, &TEditJobsWithCurrencyForm::PrintBtnClick);

@@ -1,6 +1,7 @@
 #include "setup/forms/PeopleEditForm.h"
 
 #include "app/KVAcctDM.h"
+#include "app/forms/Guarded.h"
 #include "platform/ui/DataBinding.h"
 #include "platform/ui/Messages.h"
 #include "platform/ui/ModalRunner.h"
@@ -26,8 +27,8 @@ PeopleEditForm::PeopleEditForm(TKVAcctDM &kvacct, SetupTable *(*table)(TSetupDM 
     OkBtn->setDefault(true);
     CancelBtn = new QPushButton(QStringLiteral("&Cancel"), this);
     CancelBtn->setObjectName(QStringLiteral("CancelBtn"));
-    connect(OkBtn, &QPushButton::clicked, this, &PeopleEditForm::OkBtnClick);
-    connect(CancelBtn, &QPushButton::clicked, this, &PeopleEditForm::CancelBtnClick);
+    connect(OkBtn, &QPushButton::clicked, this, guarded([this] { OkBtnClick(); }));
+    connect(CancelBtn, &QPushButton::clicked, this, guarded([this] { CancelBtnClick(); }));
 }
 
 PeopleEditForm::~PeopleEditForm()

@@ -1,5 +1,7 @@
 #include "setup/forms/RecordDialog.h"
 
+#include "app/forms/Guarded.h"
+#include "billing/forms/EditBufferSource.h"
 #include "platform/ui/DataBinding.h"
 #include "platform/ui/Messages.h"
 #include "setup/SetupTable.h"
@@ -25,8 +27,8 @@ void RecordDialog::makeButtons()
     OkBtn = setupforms::button(this, QStringLiteral("OkBtn"), QStringLiteral("&OK"));
     OkBtn->setDefault(true);
     CancelBtn = setupforms::button(this, QStringLiteral("CancelBtn"), QStringLiteral("&Cancel"));
-    connect(OkBtn, &QPushButton::clicked, this, [this] { OkBtnClick(); });
-    connect(CancelBtn, &QPushButton::clicked, this, [this] { CancelBtnClick(); });
+    connect(OkBtn, &QPushButton::clicked, this, guarded([this] { OkBtnClick(); }));
+    connect(CancelBtn, &QPushButton::clicked, this, guarded([this] { CancelBtnClick(); }));
 }
 
 void RecordDialog::bindRow(SetupTable &table)
@@ -46,8 +48,13 @@ void RecordDialog::storeTyped()
 
 qint64 RecordDialog::postRow()
 {
+    // OK again after a later step failed: the row is stored already.
+    if (m_posted && !m_table->isEditing())
+        return m_postedId;
     storeTyped();
-    return m_table->Post();
+    m_postedId = m_table->Post();
+    m_posted = true;
+    return m_postedId;
 }
 
 void RecordDialog::OkBtnClick()

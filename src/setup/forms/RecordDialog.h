@@ -30,7 +30,8 @@ protected:
     void bindRow(SetupTable &table);
     // Takes what is typed into the bound edits.
     void storeTyped();
-    // Posts the row; returns its key.
+    // Posts the row; returns its key. Once posted, the row is not posted
+    // again: OK pressed again after a later step failed goes on from there.
     qint64 postRow();
     void reject() override;
     void closeEvent(QCloseEvent *event) override;
@@ -38,4 +39,6 @@ protected:
     SetupTable *m_table = nullptr;
     SetupTableSource *m_source = nullptr;
     bool m_closing = false;
+    bool m_posted = false;
+    qint64 m_postedId = 0;
 };
