@@ -3,7 +3,7 @@
 #include "app/KVAcctUtils.h"
 #include "billing/InvoiceCodes.h"
 #include "billing/InvoiceDM.h"
-#include "billing/forms/EditBufferSource.h"
+#include "platform/ui/EditBufferSource.h"
 #include "platform/ui/DataBinding.h"
 #include "platform/ui/HelpWindow.h"
 #include "platform/ui/Messages.h"

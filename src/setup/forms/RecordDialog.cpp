@@ -1,7 +1,7 @@
 #include "setup/forms/RecordDialog.h"
 
 #include "app/forms/Guarded.h"
-#include "billing/forms/EditBufferSource.h"
+#include "platform/ui/EditBufferSource.h"
 #include "platform/ui/DataBinding.h"
 #include "platform/ui/Messages.h"
 #include "setup/SetupTable.h"
