@@ -153,9 +153,9 @@ void TSalesDM::load(const Grouping &g, QDate from, QDate thru)
     AddWhereDate(g.dateColumn, QStringLiteral("<="), thru);
     QString sql = g.select + WhereClause;
     if (g.totals == Totals::TimeLog)
-        sql += QStringLiteral(" AND TimeLog.Billed = 1 ");
+        sql += QStringLiteral(" AND %1 = 1 ").arg(db::unindexed(QStringLiteral("TimeLog.Billed")));
     sql += g.order;
-    const RecordSet rows = m_companyDb.db().query(sql, WhereParams);
+    db::Cursor row(m_companyDb.db(), sql, WhereParams);
 
     // Query field -> SalesMem field; the query's amount and rate fields.
     QVector<QPair<QString, QString>> amounts;
@@ -212,16 +212,24 @@ void TSalesDM::load(const Grouping &g, QDate from, QDate thru)
         cvtSums.fill(Money());
     };
 
-    for (const Record &row : rows) {
-        QVector<Key> key(g.levels.size());
-        for (int l = 0; l < g.levels.size(); ++l)
-            key[l] = {row.text(g.levels[l].nameField), row.integer(g.levels[l].idField)};
+    // The rows are summed as they are read, by column position.
+    QVector<QPair<int, int>> keyColumns; // name, id
+    for (const Level &l : g.levels)
+        keyColumns.append({row.columnOf(l.nameField), row.columnOf(l.idField)});
+    QVector<int> amountColumns;
+    for (const auto &a : amounts)
+        amountColumns.append(row.columnOf(a.first));
+    const int rateColumn = row.columnOf(rateField);
+    QVector<Key> key(g.levels.size());
+    while (row.next()) {
+        for (int l = 0; l < keyColumns.size(); ++l)
+            key[l] = {row.text(keyColumns[l].first), row.integer(keyColumns[l].second)};
         if (key != current && current[0].id >= 0)
             close();
         current = key;
-        const double rate = row.real(rateField);
+        const double rate = row.real(rateColumn);
         for (int a = 0; a < amounts.size(); ++a) {
-            const Money amount = row.money(amounts[a].first);
+            const Money amount = row.money(amountColumns[a]);
             sums[a] += amount;
             if (m_multiCurrency)
                 cvtSums[a] += Converted(amount, rate);

@@ -146,7 +146,7 @@ int compareRecords(const Record &a, const Record &b, const SortKeys &keys)
     return 0;
 }
 
-MemTable::MemTable(const QStringList &fields) : m_fields(fields)
+MemTable::MemTable(const QStringList &fields) : m_fields(fields), m_blank(fields)
 {
 }
 
@@ -174,9 +174,10 @@ bool MemTable::hasField(const QString &field) const
 
 Record MemTable::conform(const Record &record) const
 {
-    if (record.fieldNames() == m_fields)
+    // Records made by newRecord() share the blank's names: no compare.
+    if (record.fieldNames() == m_blank.fieldNames() || record.fieldNames() == m_fields)
         return record;
-    Record out(m_fields);
+    Record out = m_blank;
     for (int i = 0; i < record.count(); ++i) {
         const int at = fieldIndex(record.fieldName(i));
         if (at < 0)
@@ -208,6 +209,13 @@ void MemTable::setValue(int row, const QString &field, const QVariant &value)
     if (at < 0)
         throw DbError(QStringLiteral("Field '%1' not found.").arg(field));
     m_rows[row].setValue(at, value);
+}
+
+void MemTable::setValue(int row, int fieldIndex, const QVariant &value)
+{
+    if (fieldIndex < 0 || fieldIndex >= m_fields.size())
+        throw DbError(QStringLiteral("Field %1 not found.").arg(fieldIndex));
+    m_rows[row].setValue(fieldIndex, value);
 }
 
 void MemTable::remove(int row)

@@ -8,6 +8,9 @@ Record::Record(const QStringList &fieldNames)
 
 int Record::indexOf(const QString &name) const
 {
+    const auto exact = m_exact.constFind(name);
+    if (exact != m_exact.cend())
+        return *exact;
     return m_index.value(name.toLower(), -1);
 }
 
@@ -30,6 +33,7 @@ void Record::setValue(const QString &name, const QVariant &v)
         i = int(m_names.size());
         m_names << name;
         m_index.insert(name.toLower(), i);
+        m_exact.insert(name, i);
         m_values.append(QVariant());
     }
     m_values[i] = db::toStorage(v);

@@ -54,6 +54,7 @@ public:
 private:
     QStringList m_names;
     QHash<QString, int> m_index; // lower-cased name -> position
+    QHash<QString, int> m_exact; // name as given -> position: found without lower-casing
     QVector<QVariant> m_values;
 };
 
