@@ -168,9 +168,11 @@ void TInvViewsDM::loadItems(const QString &table, int typeRecord)
 {
     const bool time = typeRecord == invoicecodes::RecordTimeLog;
     // The table name is one of the three above; a Billed mark that was never
-    // set is read as false, so such an item is unbilled work too.
-    const RecordSet rows =
-        database().query(QStringLiteral("SELECT * FROM %1 WHERE COALESCE(Billed, 0) = 0 ORDER BY CltId").arg(table));
+    // set is read as false, so such an item is unbilled work too. Written so
+    // that the Billed index finds the few unbilled among years of work; the
+    // id keeps a client's items in the order they were entered.
+    const RecordSet rows = database().query(
+        QStringLiteral("SELECT * FROM %1 WHERE (Billed IS NULL OR Billed = 0) ORDER BY CltId, ID").arg(table));
     int clientOn = -1;
     bool clientKnown = false;
     int clientCurrency = 0;

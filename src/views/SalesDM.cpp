@@ -152,9 +152,27 @@ void TSalesDM::load(const Grouping &g, QDate from, QDate thru)
     AddWhereDate(g.dateColumn, QStringLiteral(">="), from);
     AddWhereDate(g.dateColumn, QStringLiteral("<="), thru);
     QString sql = g.select + WhereClause;
-    if (g.totals == Totals::TimeLog)
-        sql += QStringLiteral(" AND %1 = 1 ").arg(db::unindexed(QStringLiteral("TimeLog.Billed")));
-    sql += g.order;
+    if (g.totals == Totals::TimeLog) {
+        // The database sums the billed time: by the groups' names and ids;
+        // with several currencies also by rate and amount, each such set
+        // converted once and counted as often as it has time logs (the sum
+        // of the time logs converted one by one). The names and ids order
+        // the sums as the time logs were ordered.
+        sql += QStringLiteral(" AND %1 = 1").arg(db::unindexed(QStringLiteral("TimeLog.Billed")));
+        QStringList keys;
+        for (const Level &l : g.levels)
+            keys << l.nameField << l.idField;
+        const QString k = keys.join(QStringLiteral(", "));
+        sql = m_multiCurrency
+                  ? QStringLiteral("SELECT %1, AmtBilled, BillingExchangeRate, COUNT(*) AS ItemCount FROM (%2) AS Items "
+                                   "GROUP BY %1, BillingExchangeRate, AmtBilled ORDER BY %1")
+                        .arg(k, sql)
+                  : QStringLiteral("SELECT %1, SUM(AmtBilled) AS AmtBilled, 1 AS BillingExchangeRate, 1 AS ItemCount "
+                                   "FROM (%2) AS Items GROUP BY %1 ORDER BY %1")
+                        .arg(k, sql);
+    } else {
+        sql += g.order;
+    }
     db::Cursor row(m_companyDb.db(), sql, WhereParams);
 
     // Query field -> SalesMem field; the query's amount and rate fields.
@@ -220,6 +238,7 @@ void TSalesDM::load(const Grouping &g, QDate from, QDate thru)
     for (const auto &a : amounts)
         amountColumns.append(row.columnOf(a.first));
     const int rateColumn = row.columnOf(rateField);
+    const int countColumn = row.columnOf(QStringLiteral("ItemCount")); // summed rows only
     QVector<Key> key(g.levels.size());
     while (row.next()) {
         for (int l = 0; l < keyColumns.size(); ++l)
@@ -228,11 +247,12 @@ void TSalesDM::load(const Grouping &g, QDate from, QDate thru)
             close();
         current = key;
         const double rate = row.real(rateColumn);
+        const qint64 items = countColumn >= 0 ? row.integer(countColumn) : 1;
         for (int a = 0; a < amounts.size(); ++a) {
             const Money amount = row.money(amountColumns[a]);
-            sums[a] += amount;
+            sums[a] += Money::fromRaw(amount.raw() * items);
             if (m_multiCurrency)
-                cvtSums[a] += Converted(amount, rate);
+                cvtSums[a] += Money::fromRaw(Converted(amount, rate).raw() * items);
         }
     }
     if (current[0].id >= 0)

@@ -24,20 +24,26 @@ Sums timeSums(db::Database &db, const AcctContext &ctx, bool billed, QDate from,
         where = QStringLiteral("%1 = 1 AND LogDate >= ? AND LogDate <= ?").arg(db::unindexed(QStringLiteral("Billed")));
         params << from.toString(Qt::ISODate) << thru.toString(Qt::ISODate);
     } else {
-        where = QStringLiteral("COALESCE(Billed, 0) <> 1");
+        // Not billed (a mark never set included), as the Billed index can
+        // answer it: the unbilled are a few weeks' work of many years.
+        where = QStringLiteral("(Billed IS NULL OR Billed < 1 OR Billed > 1)");
     }
     Sums sums;
+    // Grouped by the client without its index: walking that index would
+    // visit every time log of every client.
+    const QString client = db::unindexed(QStringLiteral("CltId"));
     if (!ctx.multiCurrency) {
-        db::Cursor q(db, QStringLiteral("SELECT CltId, SUM(AmtBilled) FROM TimeLog WHERE %1 GROUP BY CltId").arg(where),
+        db::Cursor q(db,
+                     QStringLiteral("SELECT %2 AS CltId, SUM(AmtBilled) FROM TimeLog WHERE %1 GROUP BY %2").arg(where, client),
                      params);
         while (q.next())
             sums[q.id(0)] += q.money(1);
         return sums;
     }
     db::Cursor q(db,
-                 QStringLiteral("SELECT CltId, BillingCurrencyId, BillingExchangeRate, AmtBilled, COUNT(*) FROM TimeLog "
-                                "WHERE %1 GROUP BY CltId, BillingCurrencyId, BillingExchangeRate, AmtBilled")
-                     .arg(where),
+                 QStringLiteral("SELECT %2 AS CltId, BillingCurrencyId, BillingExchangeRate, AmtBilled, COUNT(*) "
+                                "FROM TimeLog WHERE %1 GROUP BY %2, BillingCurrencyId, BillingExchangeRate, AmtBilled")
+                     .arg(where, client),
                  params);
     while (q.next()) {
         const Money each =
