@@ -243,7 +243,7 @@ const QString kTimeLogSelect = QStringLiteral(
 QString billedTime(const QString &joins, const QString &group)
 {
     return QStringLiteral("SELECT %2, SUM(TimeLog.AmtBilled) FROM TimeLog %1 "
-                          "WHERE TimeLog.LogDate >= ?1 AND TimeLog.LogDate <= ?2 AND TimeLog.Billed = 1 "
+                          "WHERE TimeLog.LogDate >= ?1 AND TimeLog.LogDate <= ?2 AND +TimeLog.Billed = 1 "
                           "GROUP BY %2 ORDER BY %2")
         .arg(joins, group);
 }
@@ -308,12 +308,12 @@ QVector<ViewCase> viewCases()
              kv.InvoicesSettings.ThruDate = r.thru;
          }},
         {QStringLiteral("Unbilled worksheet"), QStringLiteral("TInvoiceWorksheetForm"),
-         {QStringLiteral("SELECT CltId, JobId, TaskId, SUM(AmtBilled), SUM(BillingAmt), SUM(BillingTaxAmt) "
-                         "FROM TimeLog WHERE COALESCE(Billed, 0) = 0 GROUP BY CltId, JobId, TaskId"),
-          QStringLiteral("SELECT CltId, JobId, SUM(BillingAmt), SUM(BillingTaxAmt) FROM Expenses "
-                         "WHERE COALESCE(Billed, 0) = 0 GROUP BY CltId, JobId"),
-          QStringLiteral("SELECT CltId, JobId, SUM(BillingAmt), SUM(BillingTaxAmt) FROM VenExps "
-                         "WHERE COALESCE(Billed, 0) = 0 GROUP BY CltId, JobId")},
+         {QStringLiteral("SELECT +CltId, JobId, TaskId, SUM(AmtBilled), SUM(BillingAmt), SUM(BillingTaxAmt) "
+                         "FROM TimeLog WHERE (Billed IS NULL OR Billed = 0) GROUP BY +CltId, JobId, TaskId"),
+          QStringLiteral("SELECT +CltId, JobId, SUM(BillingAmt), SUM(BillingTaxAmt) FROM Expenses "
+                         "WHERE (Billed IS NULL OR Billed = 0) GROUP BY +CltId, JobId"),
+          QStringLiteral("SELECT +CltId, JobId, SUM(BillingAmt), SUM(BillingTaxAmt) FROM VenExps "
+                         "WHERE (Billed IS NULL OR Billed = 0) GROUP BY +CltId, JobId")},
          {}, false},
         {QStringLiteral("Billings Client"), QStringLiteral("TViewClientBillingsForm"),
          {invoiceSums(invCltJoin, QStringLiteral("Clients.CltName, Invoices.CltId"))}},
@@ -342,9 +342,10 @@ QVector<ViewCase> viewCases()
          {recap(empJoin, QStringLiteral("Employee.EmpName, TimeLog.EmpId"))}},
         {QStringLiteral("Client home view"), QStringLiteral("TClientHomeViewForm"),
          {QStringLiteral("SELECT ID, CltName FROM Clients ORDER BY CltName"),
-          QStringLiteral("SELECT CltId, SUM(AmtBilled) FROM TimeLog WHERE COALESCE(Billed, 0) <> 1 GROUP BY CltId"),
-          QStringLiteral("SELECT CltId, SUM(AmtBilled) FROM TimeLog WHERE Billed = 1 AND LogDate >= ?1 "
-                         "AND LogDate <= ?2 GROUP BY CltId"),
+          QStringLiteral("SELECT +CltId, SUM(AmtBilled) FROM TimeLog WHERE (Billed IS NULL OR Billed < 1 OR "
+                         "Billed > 1) GROUP BY +CltId"),
+          QStringLiteral("SELECT +CltId, SUM(AmtBilled) FROM TimeLog WHERE +Billed = 1 AND LogDate >= ?1 "
+                         "AND LogDate <= ?2 GROUP BY +CltId"),
           QStringLiteral("SELECT CltId, SUM(Balance) FROM ArOpen GROUP BY CltId")}},
     };
 }

@@ -171,35 +171,48 @@ void TInvViewsDM::loadItems(const QString &table, int typeRecord)
     // set is read as false, so such an item is unbilled work too. Written so
     // that the Billed index finds the few unbilled among years of work; the
     // id keeps a client's items in the order they were entered.
-    const RecordSet rows = database().query(
-        QStringLiteral("SELECT * FROM %1 WHERE (Billed IS NULL OR Billed = 0) ORDER BY CltId, ID").arg(table));
+    db::Cursor src(database(),
+                   QStringLiteral("SELECT * FROM %1 WHERE (Billed IS NULL OR Billed = 0) ORDER BY CltId, ID").arg(table));
+    const auto col = [&src](const QString &name) { return src.columnOf(name); };
+    const int cClt = col(QStringLiteral("CltID")), cRate = col(QStringLiteral("BillingRate"));
+    const int cAmt = col(QStringLiteral("BillingAmt")), cTax = col(QStringLiteral("BillingTaxAmt"));
+    const int cCurrency = col(QStringLiteral("BillingCurrencyId")), cId = col(QStringLiteral("ID"));
+    const int cEmp = typeRecord == invoicecodes::RecordVendorExpense ? -1 : col(QStringLiteral("EmpID"));
+    const int cJob = col(QStringLiteral("JobID")), cTask = time ? col(QStringLiteral("TaskID")) : -1;
+    const int cDate = col(time ? QStringLiteral("LogDate") : QStringLiteral("ExpDate"));
+    const int cDescr = col(QStringLiteral("Descr"));
+    const int cUnits = col(time ? QStringLiteral("NoHours") : QStringLiteral("NoUnits"));
     int clientOn = -1;
     bool clientKnown = false;
     int clientCurrency = 0;
-    for (const Record &src : rows) {
-        const int clt = src.id(QStringLiteral("CltID"));
+    QString dayText;
+    QDate day;
+    while (src.next()) {
+        const int clt = src.id(cClt);
         if (clt != clientOn) {
             clientOn = clt;
             clientKnown = m_masters.FindClient(clt);
             clientCurrency = clientKnown ? m_masters.ClientsTbl()->id(QStringLiteral("DefaultCurrencyId")) : 0;
         }
         const TInvoiceDM::LineAmounts c = TInvoiceDM::ConvertLine(
-            m_ctx,
-            {src.real(QStringLiteral("BillingRate")), src.money(QStringLiteral("BillingAmt")),
-             src.money(QStringLiteral("BillingTaxAmt"))},
-            src.id(QStringLiteral("BillingCurrencyId")), clientCurrency, clientKnown);
+            m_ctx, {src.real(cRate), src.money(cAmt), src.money(cTax)}, src.id(cCurrency), clientCurrency, clientKnown);
+        const QString text = src.text(cDate);
+        if (text != dayText) {
+            dayText = text;
+            day = db::dateFromText(text);
+        }
         Record w = WorkDtlMem.newRecord();
-        w.setValue("ID", src.id(QStringLiteral("ID")));
-        w.setValue("EmpID", typeRecord == invoicecodes::RecordVendorExpense ? 0 : src.id(QStringLiteral("EmpID")));
+        w.setValue("ID", src.id(cId));
+        w.setValue("EmpID", cEmp < 0 ? 0 : src.id(cEmp));
         w.setValue("CltID", clt);
-        w.setValue("JobID", src.id(QStringLiteral("JobID")));
-        w.setValue("TaskID", time ? src.id(QStringLiteral("TaskID")) : ExpenseTaskId);
+        w.setValue("JobID", src.id(cJob));
+        w.setValue("TaskID", time ? src.id(cTask) : ExpenseTaskId);
         w.setValue("TypeRecord", typeRecord);
-        w.setValue("LogDate", src.date(time ? QStringLiteral("LogDate") : QStringLiteral("ExpDate")));
-        const QString descr = src.text(QStringLiteral("Descr"));
+        w.setValue("LogDate", day);
+        const QString descr = src.text(cDescr);
         w.setValue("Descr", descr);
         w.setValue("SortDescr", descr.left(200));
-        w.setValue("UnitsBilled", src.real(time ? QStringLiteral("NoHours") : QStringLiteral("NoUnits")));
+        w.setValue("UnitsBilled", src.real(cUnits));
         w.setValue("RateBilled", c.rate);
         w.setValue("AmtBilled", money(c.amt));
         w.setValue("TaxAmtBilled", money(c.tax));

@@ -27,7 +27,7 @@ public:
 
     // Raw stored value; QVariant() for NULL or an unknown name.
     QVariant value(const QString &name) const;
-    QVariant value(int i) const { return m_values.at(i); }
+    const QVariant &value(int i) const { return m_values.at(i); }
     bool isNull(const QString &name) const;
 
     // Sets (appending the field when it is new). Typed values are stored in
