@@ -7,6 +7,8 @@
 #include "platform/db/Database.h"
 #include "platform/db/FolderDatabase.h"
 
+#include <QHash>
+
 #include <cmath>
 
 namespace {
@@ -144,9 +146,10 @@ void TInvViewsDM::BuildUnbilledWork()
     FillEmployeeInitials();
     FillTaskDescriptions();
     // The ids follow the names so that two clients (or two projects of a
-    // client) of the same name never interleave their rows.
+    // client) of the same name never interleave their rows; items alike in
+    // all of these go by employee, then as they were read.
     WorkDtlMem.sort(keys({"CltName", "CltID", "JobName", "JobID", "TypeRecord", "TaskDescr", "TaskID", "LogDate",
-                          "SortDescr"}));
+                          "SortDescr", "EmpID"}));
 }
 
 void TInvViewsDM::LoadUnbilledTime()
@@ -222,21 +225,21 @@ void TInvViewsDM::loadItems(const QString &table, int typeRecord)
 
 namespace {
 
-// Sorts by the key field and fills each row from the lookup, seeking each
-// distinct key once.
+// Fills each row from the lookup, seeking each distinct key once. The rows
+// keep their order (BuildUnbilledWork orders them once, at the end).
 void fillByKey(db::MemTable &t, const char *keyField, const std::function<QVariant(int key)> &lookup,
                const char *target)
 {
-    t.sort({{QString::fromLatin1(keyField)}});
-    int on = 0;
-    QVariant value;
+    const Record blank = t.newRecord();
+    const int keyAt = blank.indexOf(QString::fromLatin1(keyField));
+    const int targetAt = blank.indexOf(QString::fromLatin1(target));
+    QHash<int, QVariant> found;
     for (int i = 0; i < t.count(); ++i) {
-        const int key = t.at(i).id(QString::fromLatin1(keyField));
-        if (i == 0 || key != on) {
-            on = key;
-            value = lookup(key);
-        }
-        t.setValue(i, QString::fromLatin1(target), value);
+        const int key = int(t.at(i).value(keyAt).toLongLong());
+        auto it = found.constFind(key);
+        if (it == found.cend())
+            it = found.insert(key, lookup(key));
+        t.setValue(i, targetAt, *it);
     }
 }
 

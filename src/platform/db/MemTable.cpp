@@ -46,15 +46,32 @@ int cmp(const T &a, const T &b)
     return a < b ? -1 : (b < a ? 1 : 0);
 }
 
+// The integer a variant holds, read in place for the types records hold
+// most (a sort compares the same values many times).
+qint64 integralOf(const QVariant &v)
+{
+    switch (v.metaType().id()) {
+    case QMetaType::Int:
+        return *static_cast<const int *>(v.constData());
+    case QMetaType::LongLong:
+        return *static_cast<const qlonglong *>(v.constData());
+    default:
+        return v.toLongLong();
+    }
+}
+
 int compareAuto(const QVariant &a, const QVariant &b)
 {
+    const int at = a.metaType().id(), bt = b.metaType().id();
+    if (at == QMetaType::QString && bt == QMetaType::QString)
+        return compareText(*static_cast<const QString *>(a.constData()), *static_cast<const QString *>(b.constData()));
     const bool an = isNumeric(a);
     const bool bn = isNumeric(b);
     if (an != bn)
         return an ? -1 : 1; // numbers before text, as in SQLite
     if (an) {
         if (isIntegral(a) && isIntegral(b))
-            return cmp(a.toLongLong(), b.toLongLong());
+            return cmp(integralOf(a), integralOf(b));
         return cmp(a.toDouble(), b.toDouble());
     }
     return compareText(a.toString(), b.toString());
