@@ -63,7 +63,7 @@ sqlite3_stmt *prepare(sqlite3 *h, const QString &sql)
 
 // Steps every statement (each bound with ?1 = from, ?2 = thru, as far as it
 // has parameters) and touches every column; returns the rows read.
-int rawRun(sqlite3 *h, const QStringList &statements, const Range &r)
+int rawRun(sqlite3 *h, const QStringList &statements, const Range &r, qint64 *bytes = nullptr)
 {
     const QByteArray f = r.from.toString(Qt::ISODate).toUtf8(), t = r.thru.toString(Qt::ISODate).toUtf8();
     int rows = 0;
@@ -74,11 +74,17 @@ int rawRun(sqlite3 *h, const QStringList &statements, const Range &r)
         if (sqlite3_bind_parameter_count(st) >= 2)
             sqlite3_bind_text(st, 2, t.constData(), -1, SQLITE_TRANSIENT);
         while (sqlite3_step(st) == SQLITE_ROW) {
-            for (int c = 0; c < sqlite3_column_count(st); ++c)
-                if (sqlite3_column_type(st, c) == SQLITE_TEXT)
+            for (int c = 0; c < sqlite3_column_count(st); ++c) {
+                const int type = sqlite3_column_type(st, c);
+                if (type == SQLITE_TEXT)
                     sqlite3_column_text(st, c);
                 else
                     sqlite3_column_int64(st, c);
+                // The size of the row's values: a number 8 bytes, a text its
+                // UTF-8 bytes, a NULL nothing.
+                if (bytes)
+                    *bytes += type == SQLITE_TEXT ? sqlite3_column_bytes(st, c) : type == SQLITE_NULL ? 0 : 8;
+            }
             ++rows;
         }
         sqlite3_finalize(st);
@@ -177,9 +183,10 @@ void refresh(QWidget *w, const Range &r)
     draw(w);
 }
 
-void printRow(const Result &r)
+void printRow(const Result &r, double goal = -1)
 {
-    const double goal = 2 * r.rawMs + 100;
+    if (goal < 0)
+        goal = 2 * r.rawMs + 100;
     std::printf("| %-44s | %8d | %9.0f | %8d | %8.0f | %6.1f | %s |\n", qPrintable(r.what), r.rows, r.ms, r.rawRows,
                 r.rawMs, r.rawMs > 0 ? r.ms / r.rawMs : 0.0, r.ms <= goal ? "yes" : "no ");
     std::fflush(stdout);
@@ -411,6 +418,7 @@ int main(int argc, char **argv)
                     qPrintable(year.from.toString(Qt::ISODate)), qPrintable(year.thru.toString(Qt::ISODate)), runs);
         printHeader();
 
+        QString yearMemory;
         for (const ViewCase &c : viewCases()) {
             if (!only.isEmpty() && !c.label.contains(only, Qt::CaseInsensitive))
                 continue;
@@ -467,6 +475,25 @@ int main(int argc, char **argv)
                 printRow(r);
             }
             delete w;
+            if (c.screen == QLatin1String("TEnterTimeLogsWithCurrencyForm")) {
+                // What an open year costs: the memory the view holds once it
+                // shows the year, beside the size of the rows it read.
+                malloc_trim(0);
+                const long before = currentKb();
+                QWidget *y = openScreen(c.screen);
+                refresh(y, year);
+                malloc_trim(0);
+                const long held = currentKb() - before;
+                qint64 bytes = 0;
+                const int rows = rawRun(h, c.raw, year, &bytes);
+                yearMemory = QStringLiteral("%1, a year open: %2 MB held for %3 rows of %4 MB (%5 x; goal under 2 x)")
+                                 .arg(c.label)
+                                 .arg(held / 1024.0, 0, 'f', 0)
+                                 .arg(rows)
+                                 .arg(bytes / 1048576.0, 0, 'f', 1)
+                                 .arg(held * 1024.0 / double(std::max<qint64>(1, bytes)), 0, 'f', 1);
+                delete y;
+            }
         }
 
         if (openItems > 0 && (only.isEmpty() || QStringLiteral("summary aging").contains(only, Qt::CaseInsensitive))) {
@@ -520,10 +547,11 @@ int main(int argc, char **argv)
                 return ms(t);
             };
             build.rawMs = median(runs, rawAging);
-            printRow(build);
+            // The aging's goal: 3 x the plain GROUP BY, from the first call on.
+            printRow(build, 3 * build.rawMs);
             build.what = QStringLiteral("Summary aging build, %1 open items, again").arg(items);
             build.ms = median(runs, timeBuild);
-            printRow(build);
+            printRow(build, 3 * build.rawMs);
 
             Result view;
             view.what = QStringLiteral("A/R Summary Aging view, open (%1 items)").arg(items);
@@ -538,11 +566,13 @@ int main(int argc, char **argv)
             });
             view.rawMs = build.rawMs;
             view.rawRows = build.rawRows;
-            printRow(view);
+            printRow(view, 3 * build.rawMs);
             std::printf("\nSummary aging build: peak memory %.0f MB above the %.0f MB before it (goal: under 100 MB; "
                         "the SQL alone: 3 x %.0f ms)\n",
                         (peak - before) / 1024.0, before / 1024.0, build.rawMs);
         }
+        if (!yearMemory.isEmpty())
+            std::printf("\n%s\n", qPrintable(yearMemory));
     } catch (const KorvelError &e) {
         std::fprintf(stderr, "%s\n", e.what());
         return 1;
