@@ -33,6 +33,7 @@
 #include <QFocusEvent>
 #include <QPixmap>
 #include <QPointer>
+#include <QRegularExpression>
 #include <QTableView>
 #include <QTemporaryDir>
 #include <QWidget>
@@ -386,11 +387,13 @@ int main(int argc, char **argv)
     p.addOption({"runs", "Timed runs of each figure (the median is shown).", "n", "3"});
     p.addOption({"only", "Only the views whose label contains this text.", "text"});
     p.addOption({"open-items", "Open items the aging is timed on (0: skip it).", "n", "100000"});
+    p.addOption({"png", "Save each view as it shows the month, as <folder>/<label>.png.", "folder"});
     p.process(app);
     const QString folder = p.value("data");
     const int runs = std::max(1, p.value("runs").toInt());
     const QString only = p.value("only");
     const int openItems = p.value("open-items").toInt();
+    const QString pngFolder = p.value("png");
 
     try {
         registerProgramScreens();
@@ -466,6 +469,9 @@ int main(int argc, char **argv)
                     return ms(t);
                 });
                 r.rows = gridRows(w);
+                if (!pngFolder.isEmpty() && QString::fromLatin1(name) == QLatin1String("month"))
+                    w->grab().save(QDir(pngFolder).filePath(QString(c.label).replace(QRegularExpression("[^A-Za-z]+"), "-") +
+                                                            QStringLiteral(".png")));
                 r.rawMs = median(runs, [&] {
                     QElapsedTimer t;
                     t.start();
