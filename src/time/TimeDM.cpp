@@ -691,7 +691,8 @@ void TTimeDM::SelectTimeLogs(int empId, int cltId, int jobId, const QDate &fromD
     const QString notAssigned = QStringLiteral("TASK NOT ASSIGNED");
     NameCache cltNames, jobNames, empNames, initials, taskNames;
 
-    RecordSet selected;
+    // Amounts repeat (hours times a few rates): each is written out once.
+    QHash<qint64, QString> amountTexts;
     while (q.next()) {
         Record t = proto;
         for (const auto &[from, to] : copied)
@@ -714,11 +715,14 @@ void TTimeDM::SelectTimeLogs(int empId, int cltId, int jobId, const QDate &fromD
         const bool billed = q.integer(qBilled) != 0;
         t.setValue(oBilled, int(billed));
 
-        const ConvertedAmount c = m_ctx.convert(amtBilled, billed, q.real(qExchange), int(q.integer(qCurrency)),
-                                                ConvertUnbilledAt::CurrentRate);
+        const ConvertedAmount c = m_ctx.convertAmount(amtBilled, billed, q.real(qExchange),
+                                                      int(q.integer(qCurrency)), ConvertUnbilledAt::CurrentRate);
         t.setValue(oCvt, c.amount.raw());
         t.setValue(oSymbol, c.symbol);
-        t.setValue(oAmtStr, c.text);
+        auto text = amountTexts.constFind(c.amount.raw());
+        if (text == amountTexts.cend())
+            text = amountTexts.insert(c.amount.raw(), m_ctx.amountText(c.amount));
+        t.setValue(oAmtStr, *text);
         t.setValue(oInvNo, billed ? q.integer(qInvNo) : 0);
 
         QString descr = q.text(qDescr);
@@ -736,9 +740,8 @@ void TTimeDM::SelectTimeLogs(int empId, int cltId, int jobId, const QDate &fromD
                 descr += QStringLiteral("\r\n") + text;
         }
         t.setValue(oDescr, descr);
-        selected.append(std::move(t));
+        m_timeMem.append(std::move(t));
     }
-    m_timeMem = db::MemTable::fromRecords(selected, fields);
     if (sortHere && !m_timeMem.isEmpty())
         m_timeMem.sort(keys);
 }

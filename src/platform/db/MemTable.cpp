@@ -210,6 +210,15 @@ int MemTable::append(const Record &record)
     return count() - 1;
 }
 
+int MemTable::append(Record &&record)
+{
+    if (record.fieldNames() == m_blank.fieldNames() || record.fieldNames() == m_fields)
+        m_rows.append(std::move(record));
+    else
+        m_rows.append(conform(record));
+    return count() - 1;
+}
+
 void MemTable::insert(int row, const Record &record)
 {
     m_rows.insert(row, conform(record));

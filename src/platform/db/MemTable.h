@@ -54,6 +54,7 @@ public:
     // The record's values are taken by field name; a field the table lacks
     // is a DbError, a field the record lacks is NULL.
     int append(const Record &record);
+    int append(Record &&record);
     void insert(int row, const Record &record);
     void update(int row, const Record &record);
     void setValue(int row, const QString &field, const QVariant &value);
