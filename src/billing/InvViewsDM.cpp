@@ -185,6 +185,12 @@ void TInvViewsDM::loadItems(const QString &table, int typeRecord)
     const int cDate = col(time ? QStringLiteral("LogDate") : QStringLiteral("ExpDate"));
     const int cDescr = col(QStringLiteral("Descr"));
     const int cUnits = col(time ? QStringLiteral("NoHours") : QStringLiteral("NoUnits"));
+    // The work rows' fields by position, found once.
+    const Record blank = WorkDtlMem.newRecord();
+    const auto at = [&blank](const char *name) { return blank.indexOf(QString::fromLatin1(name)); };
+    const int wId = at("ID"), wEmp = at("EmpID"), wClt = at("CltID"), wJob = at("JobID"), wTask = at("TaskID");
+    const int wType = at("TypeRecord"), wDate = at("LogDate"), wDescr = at("Descr"), wSort = at("SortDescr");
+    const int wUnits = at("UnitsBilled"), wRate = at("RateBilled"), wAmt = at("AmtBilled"), wTax = at("TaxAmtBilled");
     int clientOn = -1;
     bool clientKnown = false;
     int clientCurrency = 0;
@@ -204,22 +210,22 @@ void TInvViewsDM::loadItems(const QString &table, int typeRecord)
             dayText = text;
             day = db::dateFromText(text);
         }
-        Record w = WorkDtlMem.newRecord();
-        w.setValue("ID", src.id(cId));
-        w.setValue("EmpID", cEmp < 0 ? 0 : src.id(cEmp));
-        w.setValue("CltID", clt);
-        w.setValue("JobID", src.id(cJob));
-        w.setValue("TaskID", time ? src.id(cTask) : ExpenseTaskId);
-        w.setValue("TypeRecord", typeRecord);
-        w.setValue("LogDate", day);
+        Record w = blank;
+        w.setValue(wId, src.id(cId));
+        w.setValue(wEmp, cEmp < 0 ? 0 : src.id(cEmp));
+        w.setValue(wClt, clt);
+        w.setValue(wJob, src.id(cJob));
+        w.setValue(wTask, time ? src.id(cTask) : ExpenseTaskId);
+        w.setValue(wType, typeRecord);
+        w.setValue(wDate, day);
         const QString descr = src.text(cDescr);
-        w.setValue("Descr", descr);
-        w.setValue("SortDescr", descr.left(200));
-        w.setValue("UnitsBilled", src.real(cUnits));
-        w.setValue("RateBilled", c.rate);
-        w.setValue("AmtBilled", money(c.amt));
-        w.setValue("TaxAmtBilled", money(c.tax));
-        WorkDtlMem.append(w);
+        w.setValue(wDescr, descr);
+        w.setValue(wSort, descr.left(200));
+        w.setValue(wUnits, src.real(cUnits));
+        w.setValue(wRate, c.rate);
+        w.setValue(wAmt, money(c.amt));
+        w.setValue(wTax, money(c.tax));
+        WorkDtlMem.append(std::move(w));
     }
 }
 

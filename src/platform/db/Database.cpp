@@ -218,22 +218,30 @@ QStringList Database::columnNames(const QString &table)
     return names;
 }
 
-Cursor::Cursor(Database &db, const QString &sql, const QVariantList &params) : m_sql(sql)
+namespace {
+sqlite3_stmt *prepareStatement(Database &db, const QString &sql)
 {
     sqlite3 *h = db.sqliteHandle();
     if (!h)
         throw DbError(QStringLiteral("Could not prepare \"%1\": no open database").arg(sql));
     const QByteArray text = sql.toUtf8();
-    if (sqlite3_prepare_v2(h, text.constData(), int(text.size()), &m_stmt, nullptr) != SQLITE_OK) {
+    sqlite3_stmt *stmt = nullptr;
+    if (sqlite3_prepare_v2(h, text.constData(), int(text.size()), &stmt, nullptr) != SQLITE_OK) {
         const QString err = QString::fromUtf8(sqlite3_errmsg(h));
-        sqlite3_finalize(m_stmt);
+        sqlite3_finalize(stmt);
         throw DbError(QStringLiteral("Could not prepare \"%1\": %2").arg(sql, err));
     }
+    return stmt;
+}
+
+// Binds each value in its stored form (toStorage), as QSqlQuery would.
+void bindAll(sqlite3_stmt *stmt, const QString &sql, const QVariantList &params)
+{
     for (int i = 0; i < params.size(); ++i) {
         const QVariant v = toStorage(params.at(i));
         int rc = SQLITE_OK;
         if (!v.isValid() || v.isNull()) {
-            rc = sqlite3_bind_null(m_stmt, i + 1);
+            rc = sqlite3_bind_null(stmt, i + 1);
         } else {
             switch (v.metaType().id()) {
             case QMetaType::Int:
@@ -247,26 +255,59 @@ Cursor::Cursor(Database &db, const QString &sql, const QVariantList &params) : m
             case QMetaType::Char:
             case QMetaType::SChar:
             case QMetaType::UChar:
-                rc = sqlite3_bind_int64(m_stmt, i + 1, v.toLongLong());
+                rc = sqlite3_bind_int64(stmt, i + 1, v.toLongLong());
                 break;
             case QMetaType::Double:
             case QMetaType::Float:
-                rc = sqlite3_bind_double(m_stmt, i + 1, v.toDouble());
+                rc = sqlite3_bind_double(stmt, i + 1, v.toDouble());
                 break;
             default: {
                 const QByteArray t = v.toString().toUtf8();
-                rc = sqlite3_bind_text(m_stmt, i + 1, t.constData(), int(t.size()), SQLITE_TRANSIENT);
+                rc = sqlite3_bind_text(stmt, i + 1, t.constData(), int(t.size()), SQLITE_TRANSIENT);
             }
             }
         }
-        if (rc != SQLITE_OK) {
-            const QString err = QString::fromUtf8(sqlite3_errmsg(h));
-            sqlite3_finalize(m_stmt);
-            m_stmt = nullptr;
-            throw DbError(QStringLiteral("Could not run \"%1\": %2").arg(sql, err));
-        }
+        if (rc != SQLITE_OK)
+            throw DbError(QStringLiteral("Could not run \"%1\": %2")
+                              .arg(sql, QString::fromUtf8(sqlite3_errmsg(sqlite3_db_handle(stmt)))));
+    }
+}
+} // namespace
+
+Cursor::Cursor(Database &db, const QString &sql, const QVariantList &params) : m_sql(sql)
+{
+    m_stmt = prepareStatement(db, sql);
+    try {
+        bindAll(m_stmt, sql, params);
+    } catch (...) {
+        sqlite3_finalize(m_stmt);
+        m_stmt = nullptr;
+        throw;
     }
     m_columns = sqlite3_column_count(m_stmt);
+}
+
+Statement::Statement(Database &db, const QString &sql) : m_sql(sql), m_stmt(prepareStatement(db, sql))
+{
+}
+
+Statement::~Statement()
+{
+    sqlite3_finalize(m_stmt);
+}
+
+int Statement::exec(const QVariantList &params)
+{
+    sqlite3_reset(m_stmt);
+    sqlite3_clear_bindings(m_stmt);
+    bindAll(m_stmt, m_sql, params);
+    const int rc = sqlite3_step(m_stmt);
+    if (rc != SQLITE_DONE && rc != SQLITE_ROW)
+        throw DbError(QStringLiteral("Could not run \"%1\": %2")
+                          .arg(m_sql, QString::fromUtf8(sqlite3_errmsg(sqlite3_db_handle(m_stmt)))));
+    const int changed = sqlite3_changes(sqlite3_db_handle(m_stmt));
+    sqlite3_reset(m_stmt);
+    return changed;
 }
 
 Cursor::~Cursor()

@@ -102,6 +102,25 @@ private:
     int m_columns = 0;
 };
 
+// One statement prepared once and run many times with new values: a write
+// repeated for many rows inside one transaction.
+class Statement
+{
+public:
+    Statement(Database &db, const QString &sql);
+    ~Statement();
+    Statement(const Statement &) = delete;
+    Statement &operator=(const Statement &) = delete;
+
+    // Binds the values (stored as Database::exec stores them) and runs the
+    // statement; returns the rows it changed.
+    int exec(const QVariantList &params);
+
+private:
+    QString m_sql;
+    sqlite3_stmt *m_stmt = nullptr;
+};
+
 // BEGIN IMMEDIATE on construction, ROLLBACK on destruction unless commit()
 // was called. Nested guards become savepoints of the outer transaction.
 class Transaction
