@@ -378,10 +378,18 @@ bool Cursor::flag(int col) const
 
 QString Cursor::text(int col) const
 {
-    if (sqlite3_column_type(m_stmt, col) == SQLITE_NULL)
+    switch (sqlite3_column_type(m_stmt, col)) {
+    case SQLITE_NULL:
         return QString();
-    const auto *t = reinterpret_cast<const char *>(sqlite3_column_text(m_stmt, col));
-    return QString::fromUtf8(t, sqlite3_column_bytes(m_stmt, col));
+    case SQLITE_TEXT: {
+        const auto *t = reinterpret_cast<const char *>(sqlite3_column_text(m_stmt, col));
+        return QString::fromUtf8(t, sqlite3_column_bytes(m_stmt, col));
+    }
+    default:
+        // A number reads as the program writes it ("3" for 3.0), not as
+        // SQLite would.
+        return value(col).toString();
+    }
 }
 
 QDate Cursor::date(int col) const
@@ -401,8 +409,10 @@ QVariant Cursor::value(int col) const
     case SQLITE_BLOB:
         return QByteArray(static_cast<const char *>(sqlite3_column_blob(m_stmt, col)),
                           sqlite3_column_bytes(m_stmt, col));
-    default:
-        return text(col);
+    default: {
+        const auto *t = reinterpret_cast<const char *>(sqlite3_column_text(m_stmt, col));
+        return QString::fromUtf8(t, sqlite3_column_bytes(m_stmt, col));
+    }
     }
 }
 
