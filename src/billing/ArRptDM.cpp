@@ -105,19 +105,27 @@ void TArRptDM::addCurrency(Record &row, bool withInvDescr) const
         row.setValue(QStringLiteral("CurrencyInvDescr"), c ? c->invDescr : QString());
 }
 
-const db::MemTable &TArRptDM::OpenSummaryArQry(int cltId)
+namespace {
+// The open items of one client (cltId > 0) or of all, in aging order.
+QString summaryArStatement(int cltId, QVariantList *params)
 {
-    SummaryArQry.clear();
     QString sql = QStringLiteral(
         "SELECT Clients.CltName, ArOpen.CltId, ArOpen.TransDate, ArOpen.ID, ArOpen.TypeTrans, ArOpen.DocNo, "
         "ArOpen.Amt, ArOpen.Balance, ArOpen.Comments, ArOpen.CurrencyId, ArOpen.ExchangeRate "
         "FROM ArOpen LEFT JOIN Clients ON ArOpen.CltId = Clients.ID WHERE ArOpen.Balance <> 0");
-    QVariantList params;
     if (cltId > 0) {
         sql += QStringLiteral(" AND ArOpen.CltId = ?");
-        params << cltId;
+        *params << cltId;
     }
-    sql += QStringLiteral(" ORDER BY ") + OpenItemsOrder;
+    return sql + QStringLiteral(" ORDER BY ") + TArRptDM::OpenItemsOrder;
+}
+} // namespace
+
+const db::MemTable &TArRptDM::OpenSummaryArQry(int cltId)
+{
+    SummaryArQry.clear();
+    QVariantList params;
+    const QString sql = summaryArStatement(cltId, &params);
     for (Record r : m_db.query(sql, params)) {
         if (!BuildingAging) {
             const double rate = r.real(QStringLiteral("ExchangeRate"));
@@ -231,17 +239,33 @@ void TArRptDM::BuildAging(bool withTotalRow, QDate agingDate)
     };
 
     try {
-        OpenSummaryArQry();
-        for (const Record &r : SummaryArQry) {
-            const int cltId = r.id(QStringLiteral("CltId"));
+        // The items are summed as they are read: a large company has a
+        // hundred thousand of them, and none is kept.
+        SummaryArQry.clear();
+        QVariantList params;
+        db::Cursor r(m_db, summaryArStatement(0, &params), params);
+        const int cCltId = r.columnOf(QStringLiteral("CltId")), cCltName = r.columnOf(QStringLiteral("CltName"));
+        const int cBalance = r.columnOf(QStringLiteral("Balance")), cRate = r.columnOf(QStringLiteral("ExchangeRate"));
+        const int cDate = r.columnOf(QStringLiteral("TransDate"));
+        // Items of a day are many: each day's text is read once.
+        QString dayText;
+        QDate day;
+        while (r.next()) {
+            const int cltId = r.id(cCltId);
             if (cltId != currentId && currentId >= 0)
                 closeClient();
+            if (cltId != currentId)
+                currentName = r.text(cCltName);
             currentId = cltId;
-            currentName = r.text(QStringLiteral("CltName"));
-            Money balance = r.money(QStringLiteral("Balance"));
+            Money balance = r.money(cBalance);
             if (m_ctx.multiCurrency)
-                balance = Convert(balance, r.real(QStringLiteral("ExchangeRate")));
-            const int bucket = AgingBucket(AgingDays(r.date(QStringLiteral("TransDate")), agingDate));
+                balance = Convert(balance, r.real(cRate));
+            const QString text = r.text(cDate);
+            if (text != dayText) {
+                dayText = text;
+                day = db::dateFromText(text);
+            }
+            const int bucket = AgingBucket(AgingDays(day, agingDate));
             client[bucket] += balance;
             client[4] += balance;
         }

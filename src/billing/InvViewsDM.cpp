@@ -7,6 +7,8 @@
 #include "platform/db/Database.h"
 #include "platform/db/FolderDatabase.h"
 
+#include <QHash>
+
 #include <cmath>
 
 namespace {
@@ -158,9 +160,10 @@ void TInvViewsDM::BuildUnbilledWork()
     FillEmployeeInitials();
     FillTaskDescriptions();
     // The ids follow the names so that two clients (or two projects of a
-    // client) of the same name never interleave their rows.
+    // client) of the same name never interleave their rows; items alike in
+    // all of these go by employee, then as they were read.
     WorkDtlMem.sort(keys({"CltName", "CltID", "JobName", "JobID", "TypeRecord", "TaskDescr", "TaskID", "LogDate",
-                          "SortDescr"}));
+                          "SortDescr", "EmpID"}));
 }
 
 void TInvViewsDM::LoadUnbilledTime()
@@ -182,72 +185,94 @@ void TInvViewsDM::loadItems(const QString &table, int typeRecord)
 {
     const bool time = typeRecord == invoicecodes::RecordTimeLog;
     // The table name is one of the three above; a Billed mark that was never
-    // set is read as false, so such an item is unbilled work too.
-    const RecordSet rows =
-        database().query(QStringLiteral("SELECT * FROM %1 WHERE COALESCE(Billed, 0) = 0 ORDER BY CltId").arg(table));
+    // set is read as false, so such an item is unbilled work too. Written so
+    // that the Billed index finds the few unbilled among years of work; the
+    // id keeps a client's items in the order they were entered.
+    db::Cursor src(database(),
+                   QStringLiteral("SELECT * FROM %1 WHERE (Billed IS NULL OR Billed = 0) ORDER BY CltId, ID").arg(table));
+    const auto col = [&src](const QString &name) { return src.columnOf(name); };
+    const int cClt = col(QStringLiteral("CltID")), cRate = col(QStringLiteral("BillingRate"));
+    const int cAmt = col(QStringLiteral("BillingAmt")), cTax = col(QStringLiteral("BillingTaxAmt"));
+    const int cCurrency = col(QStringLiteral("BillingCurrencyId")), cId = col(QStringLiteral("ID"));
+    const int cEmp = typeRecord == invoicecodes::RecordVendorExpense ? -1 : col(QStringLiteral("EmpID"));
+    const int cJob = col(QStringLiteral("JobID")), cTask = time ? col(QStringLiteral("TaskID")) : -1;
+    const int cDate = col(time ? QStringLiteral("LogDate") : QStringLiteral("ExpDate"));
+    const int cDescr = col(QStringLiteral("Descr"));
+    const int cUnits = col(time ? QStringLiteral("NoHours") : QStringLiteral("NoUnits"));
+    // The work rows' fields by position, found once.
+    const Record blank = WorkDtlMem.newRecord();
+    const auto at = [&blank](const char *name) { return blank.indexOf(QString::fromLatin1(name)); };
+    const int wId = at("ID"), wEmp = at("EmpID"), wClt = at("CltID"), wJob = at("JobID"), wTask = at("TaskID");
+    const int wType = at("TypeRecord"), wDate = at("LogDate"), wDescr = at("Descr"), wSort = at("SortDescr");
+    const int wUnits = at("UnitsBilled"), wRate = at("RateBilled"), wAmt = at("AmtBilled"), wTax = at("TaxAmtBilled");
+    const int wCvtAmt = at("CvtAmtBilled"), wCvtTax = at("CvtTaxAmtBilled");
     int clientOn = -1;
     bool clientKnown = false;
     int clientCurrency = 0;
-    for (const Record &src : rows) {
-        const int clt = src.id(QStringLiteral("CltID"));
+    QString dayText;
+    QDate day;
+    while (src.next()) {
+        const int clt = src.id(cClt);
         if (clt != clientOn) {
             clientOn = clt;
             clientKnown = m_masters.FindClient(clt);
             clientCurrency = clientKnown ? m_masters.ClientsTbl()->id(QStringLiteral("DefaultCurrencyId")) : 0;
         }
         const TInvoiceDM::LineAmounts c = TInvoiceDM::ConvertLine(
-            m_ctx,
-            {src.real(QStringLiteral("BillingRate")), src.money(QStringLiteral("BillingAmt")),
-             src.money(QStringLiteral("BillingTaxAmt"))},
-            src.id(QStringLiteral("BillingCurrencyId")), clientCurrency, clientKnown);
-        Record w = WorkDtlMem.newRecord();
-        w.setValue("ID", src.id(QStringLiteral("ID")));
-        w.setValue("EmpID", typeRecord == invoicecodes::RecordVendorExpense ? 0 : src.id(QStringLiteral("EmpID")));
-        w.setValue("CltID", clt);
-        w.setValue("JobID", src.id(QStringLiteral("JobID")));
-        w.setValue("TaskID", time ? src.id(QStringLiteral("TaskID")) : ExpenseTaskId);
-        w.setValue("TypeRecord", typeRecord);
-        w.setValue("LogDate", src.date(time ? QStringLiteral("LogDate") : QStringLiteral("ExpDate")));
-        const QString descr = src.text(QStringLiteral("Descr"));
-        w.setValue("Descr", descr);
-        w.setValue("SortDescr", descr.left(200));
-        w.setValue("UnitsBilled", src.real(time ? QStringLiteral("NoHours") : QStringLiteral("NoUnits")));
-        w.setValue("RateBilled", c.rate);
-        w.setValue("AmtBilled", money(c.amt));
-        w.setValue("TaxAmtBilled", money(c.tax));
+            m_ctx, {src.real(cRate), src.money(cAmt), src.money(cTax)}, src.id(cCurrency), clientCurrency, clientKnown);
+        const QString text = src.text(cDate);
+        if (text != dayText) {
+            dayText = text;
+            day = db::dateFromText(text);
+        }
+        Record w = blank;
+        w.setValue(wId, src.id(cId));
+        w.setValue(wEmp, cEmp < 0 ? 0 : src.id(cEmp));
+        w.setValue(wClt, clt);
+        w.setValue(wJob, src.id(cJob));
+        w.setValue(wTask, time ? src.id(cTask) : ExpenseTaskId);
+        w.setValue(wType, typeRecord);
+        w.setValue(wDate, day);
+        const QString descr = src.text(cDescr);
+        w.setValue(wDescr, descr);
+        w.setValue(wSort, descr.left(200));
+        w.setValue(wUnits, src.real(cUnits));
+        w.setValue(wRate, c.rate);
+        w.setValue(wAmt, money(c.amt));
+        w.setValue(wTax, money(c.tax));
         // In the local currency, from the item's own amounts at its
         // currency's rate; an item of an unknown currency as it stands.
-        Money localAmt = src.money(QStringLiteral("BillingAmt"));
-        Money localTax = src.money(QStringLiteral("BillingTaxAmt"));
+        Money localAmt = src.money(cAmt);
+        Money localTax = src.money(cTax);
         if (m_ctx.multiCurrency) {
-            const BillingCurrency *own = m_ctx.findCurrency(src.id(QStringLiteral("BillingCurrencyId")));
+            const BillingCurrency *own = m_ctx.findCurrency(src.id(cCurrency));
             const double rate = own ? own->exchangeRate : 1.0;
             localAmt = toLocal(rate, localAmt);
             localTax = toLocal(rate, localTax);
         }
-        w.setValue("CvtAmtBilled", money(localAmt));
-        w.setValue("CvtTaxAmtBilled", money(localTax));
-        WorkDtlMem.append(w);
+        w.setValue(wCvtAmt, money(localAmt));
+        w.setValue(wCvtTax, money(localTax));
+        WorkDtlMem.append(std::move(w));
     }
 }
 
 namespace {
 
-// Sorts by the key field and fills each row from the lookup, seeking each
-// distinct key once.
+// Fills each row from the lookup, seeking each distinct key once. The rows
+// keep their order (BuildUnbilledWork orders them once, at the end).
 void fillByKey(db::MemTable &t, const char *keyField, const std::function<QVariant(int key)> &lookup,
                const char *target)
 {
-    t.sort({{QString::fromLatin1(keyField)}});
-    int on = 0;
-    QVariant value;
+    const Record blank = t.newRecord();
+    const int keyAt = blank.indexOf(QString::fromLatin1(keyField));
+    const int targetAt = blank.indexOf(QString::fromLatin1(target));
+    QHash<int, QVariant> found;
     for (int i = 0; i < t.count(); ++i) {
-        const int key = t.at(i).id(QString::fromLatin1(keyField));
-        if (i == 0 || key != on) {
-            on = key;
-            value = lookup(key);
-        }
-        t.setValue(i, QString::fromLatin1(target), value);
+        const int key = int(t.at(i).value(keyAt).toLongLong());
+        auto it = found.constFind(key);
+        if (it == found.cend())
+            it = found.insert(key, lookup(key));
+        t.setValue(i, targetAt, *it);
     }
 }
 

@@ -5,8 +5,7 @@
 #include "platform/core/Errors.h"
 #include "platform/db/Database.h"
 
-#include <QSqlError>
-#include <QSqlQuery>
+#include <QVector>
 
 using namespace invoicecodes;
 
@@ -16,36 +15,42 @@ void TInvoiceDM::FixInvoiceOpenItems()
     try {
         m_ctx.AddDebugLine(QStringLiteral("Start Transaction"));
         db::Transaction tx(db);
-        // An invoice's own items carry ApplyToType 1: a cash-on-account item
-        // whose own id happens to equal the invoice id is no open item of it.
-        const RecordSet lost = db.query(QStringLiteral(
-            "SELECT I.ID, I.InvNo, I.InvDate, I.DueDate, I.CltId, I.Balance, I.CurrencyId, I.ExchangeRate "
-            "FROM Invoices I "
-            "WHERE COALESCE(I.Balance, 0) <> 0 AND COALESCE(I.Voided, 0) = 0 "
-            "AND EXISTS (SELECT 1 FROM Clients C WHERE C.ID = I.CltId AND C.Active = 1) "
-            "AND NOT EXISTS (SELECT 1 FROM ArOpen A WHERE A.ApplyToID = I.ID AND A.ApplyToType = ?) "
-            "ORDER BY I.ID"),
-            {ApplyToInvoice});
         // One statement prepared for every item: a rebuild may find tens of
         // thousands of invoices without theirs.
-        QSqlQuery insert(db.handle());
-        if (!insert.prepare(QStringLiteral(
-                "INSERT INTO ArOpen (CltID, TransDate, DueDate, TypeTrans, DocNo, ApplyToNo, ApplyToID, ApplyToType, "
-                "Amt, Balance, CashAmt, DiscAmt, AdjAmt, CurrencyId, ExchangeRate) "
-                "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, 0, 0, 0, ?, ?)")))
-            throw DbError(insert.lastError().text());
-        for (const Record &inv : lost) {
+        db::Statement insert(db, QStringLiteral(
+            "INSERT INTO ArOpen (CltID, TransDate, DueDate, TypeTrans, DocNo, ApplyToNo, ApplyToID, ApplyToType, "
+            "Amt, Balance, CashAmt, DiscAmt, AdjAmt, CurrencyId, ExchangeRate) "
+            "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, 0, 0, 0, ?, ?)"));
+        // An invoice's own items carry ApplyToType 1: a cash-on-account item
+        // whose own id happens to equal the invoice id is no open item of it.
+        // The invoices are all read, without a record each, before the first
+        // item is written back.
+        struct Lost
+        {
+            QVariant id, cltId, invDate, dueDate, currencyId, exchangeRate;
+            qint64 invNo;
+            Money balance;
+        };
+        QVector<Lost> lost;
+        {
+            db::Cursor inv(db, QStringLiteral(
+                "SELECT I.ID, I.InvNo, I.InvDate, I.DueDate, I.CltId, I.Balance, I.CurrencyId, I.ExchangeRate "
+                "FROM Invoices I "
+                "WHERE COALESCE(I.Balance, 0) <> 0 AND COALESCE(I.Voided, 0) = 0 "
+                "AND EXISTS (SELECT 1 FROM Clients C WHERE C.ID = I.CltId AND C.Active = 1) "
+                "AND NOT EXISTS (SELECT 1 FROM ArOpen A WHERE A.ApplyToID = I.ID AND A.ApplyToType = ?) "
+                "ORDER BY I.ID"),
+                {ApplyToInvoice});
+            while (inv.next())
+                lost.append({inv.value(0), inv.value(4), inv.value(2), inv.value(3), inv.value(6), inv.value(7),
+                             inv.integer(1), inv.money(5)});
+        }
+        for (const Lost &inv : lost) {
             m_ctx.AddDebugLine(QStringLiteral("A/R Open Append"));
-            const QString docNo = DocumentNumber(inv.id(QStringLiteral("InvNo")));
-            const qint64 amt = RoundCurrency(inv.money(QStringLiteral("Balance"))).raw();
-            const QVariantList values = {inv.value(QStringLiteral("CltId")), inv.value(QStringLiteral("InvDate")),
-                                         inv.value(QStringLiteral("DueDate")), TransInvoice, docNo, docNo,
-                                         inv.value(QStringLiteral("ID")), ApplyToInvoice, amt, amt,
-                                         inv.value(QStringLiteral("CurrencyId")), inv.value(QStringLiteral("ExchangeRate"))};
-            for (int i = 0; i < values.size(); ++i)
-                insert.bindValue(i, values.at(i));
-            if (!insert.exec())
-                throw DbError(insert.lastError().text());
+            const QString docNo = DocumentNumber(int(inv.invNo));
+            const qint64 amt = RoundCurrency(inv.balance).raw();
+            insert.exec({inv.cltId, inv.invDate, inv.dueDate, TransInvoice, docNo, docNo, inv.id, ApplyToInvoice, amt,
+                         amt, inv.currencyId, inv.exchangeRate});
             m_ctx.AddDebugLine(QStringLiteral("A/R Open Posted"));
         }
         tx.commit();

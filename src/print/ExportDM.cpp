@@ -29,12 +29,17 @@ bool TExportDM::ConvertNumericCell(const QString &text, double *value)
         *value = 0;
         return true;
     }
+    // A separator is matched one character at a time, so only a separator
+    // of one character can match.
+    const bool hasGroup = rs.groupSeparator.size() == 1, hasDecimal = rs.decimalSeparator.size() == 1;
+    const QChar group = hasGroup ? rs.groupSeparator.at(0) : QChar();
+    const QChar decimal = hasDecimal ? rs.decimalSeparator.at(0) : QChar();
     QString plain;
+    plain.reserve(trimmed.size());
     for (QChar ch : trimmed) {
-        const QString s(ch);
-        if (s == rs.groupSeparator)
+        if (hasGroup && ch == group)
             continue;
-        if (s == rs.decimalSeparator)
+        if (hasDecimal && ch == decimal)
             plain += QLatin1Char('.');
         else if (ch.isDigit() || ch == QLatin1Char('-'))
             plain += ch;

@@ -10,13 +10,12 @@ Money atRate(Money amount, double rate)
 }
 } // namespace
 
-ConvertedAmount AcctContext::convert(Money amtBilled, bool billed, double storedRate, int currencyId,
-                                     ConvertUnbilledAt unbilled) const
+ConvertedAmount AcctContext::convertAmount(Money amtBilled, bool billed, double storedRate, int currencyId,
+                                           ConvertUnbilledAt unbilled) const
 {
     ConvertedAmount r;
     if (!multiCurrency) {
         r.amount = amtBilled;
-        r.text = FormatAmount(QString(), amtBilled);
         return r;
     }
     const CurrencyInfo *c = findCurrency(currencyId);
@@ -26,7 +25,19 @@ ConvertedAmount AcctContext::convert(Money amtBilled, bool billed, double stored
         r.amount = atRate(amtBilled, storedRate);
     else
         r.amount = c ? atRate(amtBilled, c->exchangeRate) : amtBilled;
-    r.text = FormatAmount(baseCurrencySymbol, r.amount);
+    return r;
+}
+
+QString AcctContext::amountText(Money converted) const
+{
+    return FormatAmount(multiCurrency ? baseCurrencySymbol : QString(), converted);
+}
+
+ConvertedAmount AcctContext::convert(Money amtBilled, bool billed, double storedRate, int currencyId,
+                                     ConvertUnbilledAt unbilled) const
+{
+    ConvertedAmount r = convertAmount(amtBilled, billed, storedRate, currencyId, unbilled);
+    r.text = amountText(r.amount);
     return r;
 }
 

@@ -69,4 +69,9 @@ struct AcctContext
     // its currency is gone). Without multi-currency nothing is converted.
     ConvertedAmount convert(Money amtBilled, bool billed, double storedRate, int currencyId,
                             ConvertUnbilledAt unbilled) const;
+    // The text convert() gives a converted amount.
+    QString amountText(Money converted) const;
+    // convert() without the text, for a caller that writes it out itself.
+    ConvertedAmount convertAmount(Money amtBilled, bool billed, double storedRate, int currencyId,
+                                  ConvertUnbilledAt unbilled) const;
 };

@@ -43,7 +43,7 @@ const char *const kSelectExpenses =
     "SELECT Expenses.ExpDate, Expenses.ID, Expenses.CltId, Clients.CltName, Expenses.JobId, Jobs.JobName, "
     "Expenses.EmpId, Employee.EmpName, Employee.Initials, Expenses.Descr, Expenses.BillingAmt, Expenses.AmtBilled, "
     "Expenses.Billed, Expenses.InvId, Expenses.BillingCurrencyId, Expenses.BillingExchangeRate, "
-    "Invoices.InvNo AS InvoiceInvNo "
+    "Invoices.InvNo AS InvoiceInvNo, NULL AS DescrStr, NULL AS InvNo, NULL AS CvtAmtBilled, NULL AS AmtBilledStr "
     "FROM Expenses LEFT JOIN Clients ON Expenses.CltId = Clients.ID "
     "LEFT JOIN Jobs ON Expenses.JobId = Jobs.ID "
     "LEFT JOIN Employee ON Expenses.EmpId = Employee.ID "
@@ -53,7 +53,7 @@ const char *const kSelectVenExps =
     "SELECT VenExps.ExpDate, VenExps.ID, VenExps.CltId, Clients.CltName, VenExps.JobId, Jobs.JobName, "
     "VenExps.VenId, Vendors.VenName, VenExps.Descr, VenExps.BillingAmt, VenExps.AmtBilled, "
     "VenExps.BillingCurrencyId, VenExps.BillingExchangeRate, VenExps.Billed, VenExps.InvId, "
-    "Invoices.InvNo AS InvoiceInvNo "
+    "Invoices.InvNo AS InvoiceInvNo, NULL AS DescrStr, NULL AS InvNo, NULL AS CvtAmtBilled, NULL AS AmtBilledStr "
     "FROM VenExps LEFT JOIN Clients ON VenExps.CltId = Clients.ID "
     "LEFT JOIN Jobs ON VenExps.JobId = Jobs.ID "
     "LEFT JOIN Vendors ON VenExps.VenId = Vendors.ID "
@@ -430,6 +430,8 @@ RecordSet TExpensesDM::select(Kind kind, int partyId, int cltId, int jobId, cons
     if (!order.isEmpty())
         SqlText += QStringLiteral(" ORDER BY ") + order;
 
+    // The select names the four fields made here, so that every row keeps
+    // sharing the query's field names.
     RecordSet rows = database().query(SqlText, WhereParams);
     const int descrWidth = s.vendor() ? 200 : 250;
     // Employee expenses keep the rate stored with them, billed or not.

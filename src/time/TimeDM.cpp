@@ -11,7 +11,10 @@
 #include "platform/db/RowEditor.h"
 #include "time/HoursRounding.h"
 
+#include <QHash>
+
 #include <algorithm>
+#include <functional>
 
 namespace {
 const QString kTimeLog = QStringLiteral("TimeLog");
@@ -607,9 +610,25 @@ const char *const kSelectTimeLogs =
     "LEFT JOIN Employee ON TimeLog.EmpId = Employee.Id "
     "LEFT JOIN TaskCode ON TimeLog.TaskId = TaskCode.ID "
     "LEFT JOIN Invoices ON TimeLog.InvId = Invoices.ID ";
-} // namespace
 
-namespace {
+// The TimeMem fields the database can order by, as the values TimeMem holds
+// (a missing name is an empty text, which sorts as SQLite's binary order
+// sorts it, the program's one text order).
+QString orderTerm(const QString &field)
+{
+    static const QHash<QString, QString> terms{
+        {QStringLiteral("empname"), QStringLiteral("COALESCE(Employee.EmpName, '')")},
+        {QStringLiteral("initials"), QStringLiteral("COALESCE(Employee.Initials, '')")},
+        {QStringLiteral("cltname"), QStringLiteral("COALESCE(Clients.CltName, '')")},
+        {QStringLiteral("jobname"), QStringLiteral("COALESCE(Jobs.JobName, '')")},
+        {QStringLiteral("taskdescr"),
+         QStringLiteral("CASE WHEN COALESCE(TimeLog.TaskId, 0) > 0 THEN CASE WHEN TaskCode.ID IS NULL "
+                        "THEN 'TASK NOT ASSIGNED' ELSE COALESCE(TaskCode.Descr, '') END ELSE '' END")},
+        {QStringLiteral("logdate"), QStringLiteral("TimeLog.LogDate")},
+        {QStringLiteral("id"), QStringLiteral("TimeLog.ID")}};
+    return terms.value(field.trimmed().toLower());
+}
+
 QStringList timeMemFields()
 {
     QStringList f{"Id", "LogDate", "CltId", "CltName", "JobId", "JobName", "EmpId", "EmpName", "Initials", "TaskId",
@@ -621,6 +640,24 @@ QStringList timeMemFields()
         f << pairField("StartEndDescr", p);
     return f;
 }
+
+// The last text read for an id: names repeat on every row of their client,
+// project or employee, and are kept once.
+struct NameCache
+{
+    qint64 id = -1;
+    bool known = false;
+    QString text;
+    const QString &get(qint64 forId, const std::function<QString()> &read)
+    {
+        if (!known || forId != id) {
+            id = forId;
+            known = true;
+            text = read();
+        }
+        return text;
+    }
+};
 } // namespace
 
 void TTimeDM::SelectTimeLogs(int empId, int cltId, int jobId, const QDate &fromDate, const QDate &thruDate,
@@ -646,25 +683,37 @@ void TTimeDM::SelectTimeLogs(int empId, int cltId, int jobId, const QDate &fromD
         AddWhereCondition(QStringLiteral("COALESCE(TimeLog.Billed, 0)"), QStringLiteral("="), QStringLiteral("0"));
     if (billedOnly)
         AddWhereCondition(QStringLiteral("COALESCE(TimeLog.Billed, 0)"), QStringLiteral("<>"), QStringLiteral("0"));
-    SqlText += WhereClause + QStringLiteral(" ORDER BY TimeLog.LogDate, TimeLog.ID;");
-    const RecordSet rows = database().query(SqlText, WhereParams);
-    if (rows.isEmpty())
-        return;
 
-    // Fields are found by position once, not by name on every row: a year of
-    // a large company is tens of thousands of rows.
-    const Record proto(fields);
-    const Record &first = rows.first();
+    // The rows come sorted by the fields asked for, then by date and id: the
+    // order a stable sort of the rows in date and id order would give. Only
+    // a field the database cannot order by is sorted here.
+    db::SortKeys keys;
+    QStringList order;
+    bool sortHere = false;
+    for (const QString &k : sortFields.split(QLatin1Char(';'), Qt::SkipEmptyParts)) {
+        keys.append({k.trimmed()});
+        const QString term = orderTerm(k);
+        if (term.isEmpty())
+            sortHere = true;
+        order << term;
+    }
+    if (sortHere)
+        order.clear();
+    order << QStringLiteral("TimeLog.LogDate") << QStringLiteral("TimeLog.ID");
+    SqlText += WhereClause + QStringLiteral(" ORDER BY ") + order.join(QStringLiteral(", ")) + QLatin1Char(';');
+
+    db::Cursor q(database(), SqlText, WhereParams);
+    const Record proto = m_timeMem.newRecord();
     const auto out = [&proto](const char *name) { return proto.indexOf(QString::fromLatin1(name)); };
-    const auto in = [&first](const char *name) { return first.indexOf(QString::fromLatin1(name)); };
+    const auto in = [&q](const char *name) { return q.columnOf(QString::fromLatin1(name)); };
     // Fields copied as they are, query column -> TimeMem field.
     const std::pair<int, int> copied[] = {
         {in("ID"), out("Id")}, {in("LogDate"), out("LogDate")}, {in("CltId"), out("CltId")},
         {in("JobId"), out("JobId")}, {in("EmpId"), out("EmpId")}, {in("TaskId"), out("TaskId")},
         {in("InvId"), out("InvId")}};
-    const std::pair<int, int> texts[] = {
-        {in("CltName"), out("CltName")}, {in("JobName"), out("JobName")}, {in("EmpName"), out("EmpName")},
-        {in("Initials"), out("Initials")}};
+    const int qCltId = in("CltId"), qJobId = in("JobId"), qEmpId = in("EmpId");
+    const int qCltName = in("CltName"), qJobName = in("JobName"), qEmpName = in("EmpName"), qInitials = in("Initials");
+    const int oCltName = out("CltName"), oJobName = out("JobName"), oEmpName = out("EmpName"), oInitials = out("Initials");
     const int qTaskId = in("TaskId"), qTaskCodeId = in("TaskCodeId"), qTaskDescr = in("TaskCodeDescr");
     const int qDescr = in("Descr"), qHours = in("NoHoursBilled"), qRate = in("RateBilled"), qAmt = in("AmtBilled");
     const int qNonHourly = in("NonHourly"), qBilled = in("Billed"), qCurrency = in("BillingCurrencyId");
@@ -675,66 +724,69 @@ void TTimeDM::SelectTimeLogs(int empId, int cltId, int jobId, const QDate &fromD
     const int oAmtStr = out("AmtBilledStr"), oInvNo = out("InvNo");
     int qStart[5], qEnd[5], oStart[5], oEnd[5], oText[5];
     for (int p = 0; p < 5; ++p) {
-        qStart[p] = first.indexOf(pairField("StartTime", p + 1));
-        qEnd[p] = first.indexOf(pairField("EndTime", p + 1));
+        qStart[p] = q.columnOf(pairField("StartTime", p + 1));
+        qEnd[p] = q.columnOf(pairField("EndTime", p + 1));
         oStart[p] = proto.indexOf(pairField("StartTime", p + 1));
         oEnd[p] = proto.indexOf(pairField("EndTime", p + 1));
         oText[p] = proto.indexOf(pairField("StartEndDescr", p + 1));
     }
-    const auto real = [](const QVariant &v) { return v.isNull() ? 0.0 : v.toDouble(); };
-    const auto flag = [](const QVariant &v) { return !v.isNull() && v.toLongLong() != 0; };
     const auto time = [](const QVariant &v) {
         return v.isNull() ? QTime() : QTime::fromString(v.toString(), QStringLiteral("HH:mm:ss"));
     };
+    const QString notAssigned = QStringLiteral("TASK NOT ASSIGNED");
+    NameCache cltNames, jobNames, empNames, initials, taskNames;
 
-    RecordSet selected;
-    selected.reserve(rows.size());
-    for (const Record &q : rows) {
+    // Amounts repeat (hours times a few rates): each is written out once.
+    QHash<qint64, QString> amountTexts;
+    while (q.next()) {
         Record t = proto;
         for (const auto &[from, to] : copied)
             t.setValue(to, q.value(from));
-        for (const auto &[from, to] : texts)
-            t.setValue(to, q.value(from).isNull() ? QString() : q.value(from).toString());
-        if (q.value(qTaskId).toLongLong() > 0)
-            t.setValue(oTaskDescr, q.value(qTaskCodeId).isNull() ? QStringLiteral("TASK NOT ASSIGNED")
-                                                                 : q.value(qTaskDescr).toString());
+        t.setValue(oCltName, cltNames.get(q.integer(qCltId), [&] { return q.text(qCltName); }));
+        t.setValue(oJobName, jobNames.get(q.integer(qJobId), [&] { return q.text(qJobName); }));
+        t.setValue(oEmpName, empNames.get(q.integer(qEmpId), [&] { return q.text(qEmpName); }));
+        t.setValue(oInitials, initials.get(q.integer(qEmpId), [&] { return q.text(qInitials); }));
+        if (q.integer(qTaskId) > 0)
+            t.setValue(oTaskDescr, taskNames.get(q.integer(qTaskId), [&] {
+                return q.isNull(qTaskCodeId) ? notAssigned : q.text(qTaskDescr);
+            }));
         else
             t.setValue(oTaskDescr, QString());
-        t.setValue(oHours, real(q.value(qHours)));
-        t.setValue(oRate, real(q.value(qRate)));
-        const Money amtBilled = Money::fromRaw(q.value(qAmt).toLongLong());
-        t.setValue(oAmt, QVariant::fromValue(amtBilled));
-        t.setValue(oNonHourly, flag(q.value(qNonHourly)));
-        const bool billed = flag(q.value(qBilled));
-        t.setValue(oBilled, billed);
+        t.setValue(oHours, q.real(qHours));
+        t.setValue(oRate, q.real(qRate));
+        const Money amtBilled = Money::fromRaw(q.integer(qAmt));
+        t.setValue(oAmt, amtBilled.raw());
+        t.setValue(oNonHourly, int(q.integer(qNonHourly) != 0));
+        const bool billed = q.integer(qBilled) != 0;
+        t.setValue(oBilled, int(billed));
 
-        const ConvertedAmount c = m_ctx.convert(amtBilled, billed, real(q.value(qExchange)),
-                                                int(q.value(qCurrency).toLongLong()), ConvertUnbilledAt::CurrentRate);
-        t.setValue(oCvt, QVariant::fromValue(c.amount));
+        const ConvertedAmount c = m_ctx.convertAmount(amtBilled, billed, q.real(qExchange),
+                                                      int(q.integer(qCurrency)), ConvertUnbilledAt::CurrentRate);
+        t.setValue(oCvt, c.amount.raw());
         t.setValue(oSymbol, c.symbol);
-        t.setValue(oAmtStr, c.text);
-        t.setValue(oInvNo, billed ? q.value(qInvNo).toLongLong() : 0);
+        auto text = amountTexts.constFind(c.amount.raw());
+        if (text == amountTexts.cend())
+            text = amountTexts.insert(c.amount.raw(), m_ctx.amountText(c.amount));
+        t.setValue(oAmtStr, *text);
+        t.setValue(oInvNo, billed ? q.integer(qInvNo) : 0);
 
-        QString descr = q.value(qDescr).isNull() ? QString() : q.value(qDescr).toString();
+        QString descr = q.text(qDescr);
         for (int p = 0; p < 5; ++p) {
+            if (q.isNull(qStart[p]) && q.isNull(qEnd[p])) {
+                t.setValue(oText[p], QString());
+                continue;
+            }
             const QVariant start = q.value(qStart[p]), end = q.value(qEnd[p]);
             t.setValue(oStart[p], start);
             t.setValue(oEnd[p], end);
-            QString text;
-            if (!start.isNull() || !end.isNull())
-                text = StartEndText(time(start), time(end));
+            const QString text = StartEndText(time(start), time(end));
             t.setValue(oText[p], text);
             if (m_ctx.trackStartStopTimes && !text.isEmpty())
                 descr += QStringLiteral("\r\n") + text;
         }
         t.setValue(oDescr, descr);
-        selected.append(std::move(t));
+        m_timeMem.append(std::move(t));
     }
-    m_timeMem = db::MemTable::fromRecords(selected, fields);
-    if (m_timeMem.isEmpty())
-        return;
-    db::SortKeys keys;
-    for (const QString &k : sortFields.split(QLatin1Char(';'), Qt::SkipEmptyParts))
-        keys.append({k.trimmed()});
-    m_timeMem.sort(keys);
+    if (sortHere && !m_timeMem.isEmpty())
+        m_timeMem.sort(keys);
 }

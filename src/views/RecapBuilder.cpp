@@ -57,16 +57,22 @@ QStringList RecapFields(const QString &nameField)
     return QStringList{nameField} + RecapTotalFields();
 }
 
-Money RecapRowAmount(const AcctContext &ctx, const Record &row)
+namespace {
+Money rowAmount(const AcctContext &ctx, Money amount, bool billed, double stored, int currencyId)
 {
-    const Money amount = row.money(QStringLiteral("AmtBilled"));
     if (!ctx.multiCurrency)
         return amount;
-    const double stored = row.real(QStringLiteral("BillingExchangeRate"));
-    if (row.flag(QStringLiteral("Billed")))
+    if (billed)
         return atRate(amount, stored);
-    const CurrencyInfo *c = ctx.findCurrency(row.id(QStringLiteral("BillingCurrencyId")));
+    const CurrencyInfo *c = ctx.findCurrency(currencyId);
     return atRate(amount, c ? c->exchangeRate : stored);
+}
+} // namespace
+
+Money RecapRowAmount(const AcctContext &ctx, const Record &row)
+{
+    return rowAmount(ctx, row.money(QStringLiteral("AmtBilled")), row.flag(QStringLiteral("Billed")),
+                     row.real(QStringLiteral("BillingExchangeRate")), row.id(QStringLiteral("BillingCurrencyId")));
 }
 
 QString RecapAmountText(const AcctContext &ctx, Money amount)
@@ -74,7 +80,8 @@ QString RecapAmountText(const AcctContext &ctx, Money amount)
     return FormatAmount(ctx.multiCurrency ? ctx.baseCurrencySymbol : QString(), amount).left(20);
 }
 
-RecordSet RecapRows(db::Database &db, const AcctContext &ctx, const RecapStatement &st, QDate from, QDate thru)
+namespace {
+void prepareRecapStatement(const AcctContext &ctx, const RecapStatement &st, QDate from, QDate thru)
 {
     SqlText = ctx.multiCurrency ? st.multiSelect : st.singleSelect;
     ClearWhereClause();
@@ -82,6 +89,12 @@ RecordSet RecapRows(db::Database &db, const AcctContext &ctx, const RecapStateme
     AddWhereDate(QStringLiteral("TimeLog.LogDate"), QStringLiteral("<="), thru);
     SqlText += WhereClause;
     SqlText += ctx.multiCurrency ? st.multiOrder : st.singleGroupOrder;
+}
+} // namespace
+
+RecordSet RecapRows(db::Database &db, const AcctContext &ctx, const RecapStatement &st, QDate from, QDate thru)
+{
+    prepareRecapStatement(ctx, st, from, thru);
     return db.query(SqlText, WhereParams);
 }
 
@@ -90,9 +103,16 @@ void BuildRecap(db::Database &db, const AcctContext &ctx, const RecapStatement &
 {
     recap = db::MemTable(RecapFields(st.nameField));
     total = db::MemTable(RecapTotalFields());
-    const RecordSet rows = RecapRows(db, ctx, st, from, thru);
-    if (rows.isEmpty())
-        return;
+    // The rows are summed as they are read, by column position.
+    prepareRecapStatement(ctx, st, from, thru);
+    db::Cursor row(db, SqlText, WhereParams);
+    const int cDay = row.columnOf(QStringLiteral("LogDate")), cId = row.columnOf(st.idField);
+    const int cName = row.columnOf(st.nameField), cAmount = row.columnOf(QStringLiteral("AmtBilled"));
+    const int cBilled = row.columnOf(QStringLiteral("Billed")), cRate = row.columnOf(QStringLiteral("BillingExchangeRate"));
+    const int cCurrency = row.columnOf(QStringLiteral("BillingCurrencyId"));
+    const int cHours = row.columnOf(QStringLiteral("NoHoursBilled"));
+    QString dayText;
+    QDate day;
 
     Sums client, grand;
     bool open = false;
@@ -104,19 +124,23 @@ void BuildRecap(db::Database &db, const AcctContext &ctx, const RecapStatement &
         recap.append(r);
         client = Sums();
     };
-    for (const Record &row : rows) {
-        const QDate day = row.date(QStringLiteral("LogDate"));
+    while (row.next()) {
+        const QString text = row.text(cDay);
+        if (text != dayText) {
+            dayText = text;
+            day = db::dateFromText(text);
+        }
         if (day < from || day > thru)
             continue;
-        const int id = row.id(st.idField);
-        const QString name = row.text(st.nameField);
+        const int id = row.id(cId);
+        const QString name = row.text(cName);
         if (open && (id != currentId || name != currentName))
             closeClient();
         open = true;
         currentId = id;
         currentName = name;
-        const Money amount = RecapRowAmount(ctx, row);
-        const double hours = row.real(QStringLiteral("NoHoursBilled"));
+        const Money amount = rowAmount(ctx, row.money(cAmount), row.flag(cBilled), row.real(cRate), row.id(cCurrency));
+        const double hours = row.real(cHours);
         const bool inMonth = day.year() == thru.year() && day.month() == thru.month();
         const bool today = inMonth && day.day() == thru.day();
         client.add(hours, amount, inMonth, today);

@@ -152,10 +152,28 @@ void TSalesDM::load(const Grouping &g, QDate from, QDate thru)
     AddWhereDate(g.dateColumn, QStringLiteral(">="), from);
     AddWhereDate(g.dateColumn, QStringLiteral("<="), thru);
     QString sql = g.select + WhereClause;
-    if (g.totals == Totals::TimeLog)
-        sql += QStringLiteral(" AND TimeLog.Billed = 1 ");
-    sql += g.order;
-    const RecordSet rows = m_companyDb.db().query(sql, WhereParams);
+    if (g.totals == Totals::TimeLog) {
+        // The database sums the billed time: by the groups' names and ids;
+        // with several currencies also by rate and amount, each such set
+        // converted once and counted as often as it has time logs (the sum
+        // of the time logs converted one by one). The names and ids order
+        // the sums as the time logs were ordered.
+        sql += QStringLiteral(" AND %1 = 1").arg(db::unindexed(QStringLiteral("TimeLog.Billed")));
+        QStringList keys;
+        for (const Level &l : g.levels)
+            keys << l.nameField << l.idField;
+        const QString k = keys.join(QStringLiteral(", "));
+        sql = m_multiCurrency
+                  ? QStringLiteral("SELECT %1, AmtBilled, BillingExchangeRate, COUNT(*) AS ItemCount FROM (%2) AS Items "
+                                   "GROUP BY %1, BillingExchangeRate, AmtBilled ORDER BY %1")
+                        .arg(k, sql)
+                  : QStringLiteral("SELECT %1, SUM(AmtBilled) AS AmtBilled, 1 AS BillingExchangeRate, 1 AS ItemCount "
+                                   "FROM (%2) AS Items GROUP BY %1 ORDER BY %1")
+                        .arg(k, sql);
+    } else {
+        sql += g.order;
+    }
+    db::Cursor row(m_companyDb.db(), sql, WhereParams);
 
     // Query field -> SalesMem field; the query's amount and rate fields.
     QVector<QPair<QString, QString>> amounts;
@@ -212,19 +230,29 @@ void TSalesDM::load(const Grouping &g, QDate from, QDate thru)
         cvtSums.fill(Money());
     };
 
-    for (const Record &row : rows) {
-        QVector<Key> key(g.levels.size());
-        for (int l = 0; l < g.levels.size(); ++l)
-            key[l] = {row.text(g.levels[l].nameField), row.integer(g.levels[l].idField)};
+    // The rows are summed as they are read, by column position.
+    QVector<QPair<int, int>> keyColumns; // name, id
+    for (const Level &l : g.levels)
+        keyColumns.append({row.columnOf(l.nameField), row.columnOf(l.idField)});
+    QVector<int> amountColumns;
+    for (const auto &a : amounts)
+        amountColumns.append(row.columnOf(a.first));
+    const int rateColumn = row.columnOf(rateField);
+    const int countColumn = row.columnOf(QStringLiteral("ItemCount")); // summed rows only
+    QVector<Key> key(g.levels.size());
+    while (row.next()) {
+        for (int l = 0; l < keyColumns.size(); ++l)
+            key[l] = {row.text(keyColumns[l].first), row.integer(keyColumns[l].second)};
         if (key != current && current[0].id >= 0)
             close();
         current = key;
-        const double rate = row.real(rateField);
+        const double rate = row.real(rateColumn);
+        const qint64 items = countColumn >= 0 ? row.integer(countColumn) : 1;
         for (int a = 0; a < amounts.size(); ++a) {
-            const Money amount = row.money(amounts[a].first);
-            sums[a] += amount;
+            const Money amount = row.money(amountColumns[a]);
+            sums[a] += Money::fromRaw(amount.raw() * items);
             if (m_multiCurrency)
-                cvtSums[a] += Converted(amount, rate);
+                cvtSums[a] += Money::fromRaw(Converted(amount, rate).raw() * items);
         }
     }
     if (current[0].id >= 0)

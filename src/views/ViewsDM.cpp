@@ -11,24 +11,44 @@ using Sums = std::map<int, Money>; // by client id
 
 // Unbilled time counts at its currency's rate today (unconverted when the
 // currency is gone), billed time at the rate stored when it was invoiced;
-// each item is rounded to the currency before it is summed.
+// each item is rounded to the currency before it is summed. The database
+// sums: per client in one currency; in several, per client, currency, rate
+// and amount, each such group converted once and counted as often as it has
+// items, which is the sum of the items converted one by one.
 Sums timeSums(db::Database &db, const AcctContext &ctx, bool billed, QDate from, QDate thru)
 {
-    QString sql = QStringLiteral("SELECT CltId, Billed, AmtBilled, BillingCurrencyId, BillingExchangeRate "
-                                 "FROM TimeLog WHERE ");
+    QString where;
     QVariantList params;
     if (billed) {
-        sql += QStringLiteral("Billed = 1 AND LogDate >= ? AND LogDate <= ?");
+        where = QStringLiteral("%1 = 1 AND LogDate >= ? AND LogDate <= ?").arg(db::unindexed(QStringLiteral("Billed")));
         params << from.toString(Qt::ISODate) << thru.toString(Qt::ISODate);
     } else {
-        sql += QStringLiteral("COALESCE(Billed, 0) <> 1");
+        // Not billed (a mark never set included), as the Billed index can
+        // answer it: the unbilled are a few weeks' work of many years.
+        where = QStringLiteral("(Billed IS NULL OR Billed < 1 OR Billed > 1)");
     }
     Sums sums;
-    for (const Record &r : db.query(sql, params))
-        sums[r.id(QStringLiteral("CltId"))] +=
-            ctx.convert(r.money(QStringLiteral("AmtBilled")), billed, r.real(QStringLiteral("BillingExchangeRate")),
-                        r.id(QStringLiteral("BillingCurrencyId")), ConvertUnbilledAt::CurrentRate)
-                .amount;
+    // Grouped by the client without its index: walking that index would
+    // visit every time log of every client.
+    const QString client = db::unindexed(QStringLiteral("CltId"));
+    if (!ctx.multiCurrency) {
+        db::Cursor q(db,
+                     QStringLiteral("SELECT %2 AS CltId, SUM(AmtBilled) FROM TimeLog WHERE %1 GROUP BY %2").arg(where, client),
+                     params);
+        while (q.next())
+            sums[q.id(0)] += q.money(1);
+        return sums;
+    }
+    db::Cursor q(db,
+                 QStringLiteral("SELECT %2 AS CltId, BillingCurrencyId, BillingExchangeRate, AmtBilled, COUNT(*) "
+                                "FROM TimeLog WHERE %1 GROUP BY %2, BillingCurrencyId, BillingExchangeRate, AmtBilled")
+                     .arg(where, client),
+                 params);
+    while (q.next()) {
+        const Money each =
+            ctx.convert(q.money(3), billed, q.real(2), q.id(1), ConvertUnbilledAt::CurrentRate).amount;
+        sums[q.id(0)] += Money::fromRaw(each.raw() * q.integer(4));
+    }
     return sums;
 }
 

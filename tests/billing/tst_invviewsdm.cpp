@@ -15,6 +15,7 @@ private slots:
     void invoiceTotalsSingleCurrency();
     void invoiceLocalAmountsMultiCurrency();
     void unbilledWorkOrderAndNames();
+    void unbilledItemsAlikeGoByEmployeeThenAsEntered();
     void unbilledWorkConversion_data();
     void unbilledWorkConversion();
     void clientList_data();
@@ -162,6 +163,27 @@ void TestInvViewsDM::unbilledWorkOrderAndNames()
     QCOMPARE(first.money("AmtBilled"), f.money("200"));
     QCOMPARE(first.text("Initials"), f.db().scalar("SELECT Initials FROM Employee WHERE ID = 1").toString());
     QCOMPARE(dm.WorkDtlMem.at(5).text("Initials"), QString());
+}
+
+// Time logs alike in client, project, task, day and text: by employee, then
+// in the order they were entered.
+void TestInvViewsDM::unbilledItemsAlikeGoByEmployeeThenAsEntered()
+{
+    InvoiceFixture f;
+    f.db().exec("UPDATE TimeLog SET Billed = 1");
+    f.db().exec("UPDATE Expenses SET Billed = 1");
+    f.db().exec("UPDATE VenExps SET Billed = 1");
+    const QDate d(2031, 3, 10);
+    const int b1 = f.addTimeLog(2, 0, d, 1, 10, 2, 0.0, 2);
+    const int a1 = f.addTimeLog(2, 0, d, 2, 10, 2, 0.0, 1);
+    const int b2 = f.addTimeLog(2, 0, d, 3, 10, 2, 0.0, 2);
+    const int a2 = f.addTimeLog(2, 0, d, 4, 10, 2, 0.0, 1);
+    TInvViewsDM dm(f.company.companyDatabase(), BillingContext::fromCompany(f.db()));
+    dm.BuildUnbilledWork();
+    QList<int> ids;
+    for (const Record &r : dm.WorkDtlMem)
+        ids << r.id("ID");
+    QCOMPARE(ids, QList<int>({a1, a2, b1, b2}));
 }
 
 void TestInvViewsDM::unbilledWorkConversion_data()

@@ -19,6 +19,10 @@ private slots:
     void rolledBackTransactionLeavesNothing();
     void nestedTransactionIsASavepoint();
     void splitsScripts();
+    void cursorReadsAsRecordsDo();
+    void statementRunsOnceForManyRows();
+    void datesReadFromTheirText_data();
+    void datesReadFromTheirText();
 };
 
 void TestDatabase::openMissingFileIsAnError()
@@ -162,3 +166,76 @@ void TestDatabase::splitsScripts()
 
 QTEST_GUILESS_MAIN(TestDatabase)
 #include "tst_database.moc"
+
+// A cursor gives every value as a query's Record gives it.
+void TestDatabase::cursorReadsAsRecordsDo()
+{
+    TestEnv env;
+    auto db = Database::create(env.path("c.db"));
+    db->exec("CREATE TABLE T (ID INTEGER PRIMARY KEY, N INTEGER, R REAL, S TEXT, D TEXT, B INTEGER)");
+    db->exec("INSERT INTO T VALUES (1, 42, 2.5, 'Zed', '2008-03-01', 1)");
+    db->exec("INSERT INTO T VALUES (2, NULL, NULL, NULL, NULL, NULL)");
+    db->exec("INSERT INTO T VALUES (3, '17', 3, 'caf\u00e9', '2008-02-30', 'true')");
+    const RecordSet rows = db->query("SELECT * FROM T WHERE ID >= ? ORDER BY ID", {1});
+    Cursor c(*db, "SELECT * FROM T WHERE ID >= ? ORDER BY ID", {1});
+    QCOMPARE(c.columnCount(), 6);
+    QCOMPARE(c.columnOf("s"), 3);
+    QCOMPARE(c.columnOf("nothing"), -1);
+    int i = 0;
+    while (c.next()) {
+        const Record &r = rows.at(i++);
+        for (int col = 0; col < c.columnCount(); ++col) {
+            QVERIFY(Record::sameValue(c.value(col), r.value(col)));
+            QCOMPARE(c.isNull(col), r.isNull(r.fieldName(col)));
+            QCOMPARE(c.integer(col), r.integer(r.fieldName(col)));
+            QCOMPARE(c.real(col), r.real(r.fieldName(col)));
+            QCOMPARE(c.text(col), r.text(r.fieldName(col)));
+            QCOMPARE(c.money(col), r.money(r.fieldName(col)));
+            QCOMPARE(c.flag(col), r.flag(r.fieldName(col)));
+            QCOMPARE(c.date(col), r.date(r.fieldName(col)));
+        }
+    }
+    QCOMPARE(i, 3);
+    QVERIFY_THROWS_EXCEPTION(DbError, Cursor(*db, "SELECT * FROM Nothing"));
+}
+
+void TestDatabase::statementRunsOnceForManyRows()
+{
+    TestEnv env;
+    auto db = Database::create(env.path("s.db"));
+    db->exec("CREATE TABLE T (ID INTEGER PRIMARY KEY, D TEXT, A INTEGER)");
+    {
+        Transaction tx(*db);
+        Statement insert(*db, "INSERT INTO T (D, A) VALUES (?, ?)");
+        for (int i = 0; i < 3; ++i)
+            QCOMPARE(insert.exec({QDate(2031, 3, 1 + i), QVariant::fromValue(Money::fromRaw(i * 10000))}), 1);
+        Statement update(*db, "UPDATE T SET A = A + 1 WHERE ID > ?");
+        QCOMPARE(update.exec({1}), 2);
+        QCOMPARE(update.exec({5}), 0);
+        QVERIFY_THROWS_EXCEPTION(DbError, insert.exec({"x", "y", "z"}));
+        // Not committed: nothing stays.
+    }
+    QCOMPARE(db->scalar("SELECT COUNT(*) FROM T").toInt(), 0);
+    Statement insert(*db, "INSERT INTO T (D, A) VALUES (?, ?)");
+    insert.exec({QDate(2031, 3, 1), QVariant()});
+    const auto row = db->queryOne("SELECT D, A FROM T");
+    QCOMPARE(row->text("D"), QString("2031-03-01"));
+    QVERIFY(row->isNull("A"));
+}
+
+void TestDatabase::datesReadFromTheirText_data()
+{
+    QTest::addColumn<QString>("text");
+    for (const char *t : {"2008-03-01", "2008-03-01T10:15:00", "2024-02-29", "2023-02-29", "2008-13-01",
+                          "0000-01-01", "0001-01-01", "9999-12-31", "2008-3-01", "20080301", "abcd-ef-gh",
+                          "2008-03-0x", " 2008-03-01", ""})
+        QTest::newRow(t) << QString::fromLatin1(t);
+}
+
+// The stored form is read by hand; it must read as the format does.
+void TestDatabase::datesReadFromTheirText()
+{
+    QFETCH(QString, text);
+    const QDate want = text.isEmpty() ? QDate() : QDate::fromString(text.left(10), QStringLiteral("yyyy-MM-dd"));
+    QCOMPARE(dateFromText(text), want);
+}

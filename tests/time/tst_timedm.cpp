@@ -154,6 +154,8 @@ private slots:
     void selectionFilters();
     void selectionSortsOnSeveralKeys();
     void selectionTaskTextsAndInvoiceNumbers();
+    void selectionOrderIsTheStableSortOfItsRows_data();
+    void selectionOrderIsTheStableSortOfItsRows();
     void selectionConvertsAmounts_data();
     void selectionConvertsAmounts();
     void selectionAddsStartStopTexts();
@@ -590,6 +592,60 @@ void TestTimeDM::selectionTaskTextsAndInvoiceNumbers()
     QCOMPARE(byId[3].text("CltName"), QString("Harbor Lumber & Supply"));
     QCOMPARE(byId[3].text("JobName"), QString("Inventory Control System"));
     QCOMPARE(byId[3].text("EmpName"), QString("Dana Whitcomb"));
+}
+
+void TestTimeDM::selectionOrderIsTheStableSortOfItsRows_data()
+{
+    QTest::addColumn<QString>("fields");
+    for (const char *f : {"EmpName;LogDate", "CltName;LogDate", "CltName;EmpName;LogDate", "CltName;JobName;LogDate",
+                          "CltName;JobName;EmpName;LogDate", "CltName;JobName;TaskDescr;LogDate",
+                          "CltName;JobName;EmpName;TaskDescr;LogDate", "LogDate", "Initials;Id",
+                          // Fields only the module knows: sorted in memory.
+                          "AmtBilledStr;CltName", "Descr"})
+        QTest::newRow(f) << QString::fromLatin1(f);
+}
+
+// The database orders the rows; they must come as a stable sort of the rows
+// in date and id order puts them, names that tie, are missing or differ in
+// case and accents included.
+void TestTimeDM::selectionOrderIsTheStableSortOfItsRows()
+{
+    QFETCH(QString, fields);
+    db::Database &db = m_co->sample.db();
+    db.insert("Clients", Company::rec({{"ID", 200}, {"CltName", "Harbor Lumber & Supply"}, {"Active", true}}));
+    db.insert("Clients", Company::rec({{"ID", 201}, {"CltName", "harbor lumber"}, {"Active", true}}));
+    db.insert("Clients", Company::rec({{"ID", 202}, {"CltName", QString::fromUtf8("\xc3\x89mile Ltd")}, {"Active", true}}));
+    db.insert("Clients", Company::rec({{"ID", 203}, {"Active", true}}));
+    db.insert("Jobs", Company::rec({{"ID", 200}, {"CltID", 200}, {"JobName", "Inventory Control System"}}));
+    db.insert("TaskCode", Company::rec({{"ID", 200}, {"Descr", "Design"}}));
+    db.insert("Employee", Company::rec({{"ID", 200}, {"EmpName", "Dana Whitcomb"}, {"Initials", "DW"}}));
+    // Work on days the sample has too: clients, projects, tasks and
+    // employees that tie on their names, a project and a task code that are
+    // gone, no task, a client without a name, one that is gone.
+    const struct { int clt, job, task, emp; const char *day; } logs[] = {
+        {200, 200, 200, 200, "2008-12-03"}, {200, 200, 6, 1, "2008-12-03"}, {201, 0, 0, 2, "2008-12-04"},
+        {202, 999, 999, 200, "2008-12-01"}, {203, 0, 200, 1, "2008-12-08"}, {999, 0, 0, 999, "2008-12-08"},
+        {200, 200, 200, 200, "2008-12-01"}, {1, 0, 200, 200, "2008-12-03"}};
+    for (const auto &l : logs)
+        db.insert("TimeLog", Company::rec({{"CltId", l.clt}, {"JobId", l.job}, {"TaskId", l.task}, {"EmpId", l.emp},
+                                           {"LogDate", l.day}, {"Descr", "Added"}, {"NoHoursBilled", 1.0},
+                                           {"AmtBilled", 10000}, {"Billed", false}}));
+
+    TTimeDM dm(m_co->sample.companyDatabase(), Company::context());
+    dm.SelectTimeLogs(0, 0, 0, QDate(), QDate(), false, false, true, "LogDate;Id");
+    db::MemTable expected = dm.TimeMem();
+    db::SortKeys keys;
+    for (const QString &f : fields.split(';'))
+        keys.append({f});
+    expected.sort(keys);
+    dm.SelectTimeLogs(0, 0, 0, QDate(), QDate(), false, false, true, fields);
+    QList<int> want, got;
+    for (const Record &r : expected)
+        want << r.id("Id");
+    for (const Record &r : dm.TimeMem())
+        got << r.id("Id");
+    QCOMPARE(got.size(), 39);
+    QCOMPARE(got, want);
 }
 
 void TestTimeDM::selectionConvertsAmounts_data()

@@ -165,11 +165,11 @@ void TestHomeViewDM::multiCurrencyConvertsEachItem_data()
     QTest::addColumn<qint64>("billed");
     QTest::addColumn<qint64>("ar");
     // unbilled 100.00 in a currency at 1.25 today, 100.00 in a currency no
-    // longer in the table; billed 100.00 stored at 1.5 and 0.005 at 1.5
-    // (0.0075, rounded to 0.01 before it is summed);
+    // longer in the table; billed 100.00 stored at 1.5 and three times 0.005
+    // at 1.5 (0.0075 each, rounded to 0.01 before it is summed);
     // an open item of 10.00 stored at 2.0
-    QTest::newRow("multi-currency") << true << qint64(2250000) << qint64(1500000 + 100) << qint64(200000);
-    QTest::newRow("single currency") << false << qint64(2000000) << qint64(1000000 + 50) << qint64(100000);
+    QTest::newRow("multi-currency") << true << qint64(2250000) << qint64(1500000 + 300) << qint64(200000);
+    QTest::newRow("single currency") << false << qint64(2000000) << qint64(1000000 + 150) << qint64(100000);
 }
 
 void TestHomeViewDM::multiCurrencyConvertsEachItem()
@@ -187,7 +187,8 @@ void TestHomeViewDM::multiCurrencyConvertsEachItem()
     log(1000000, false, 70, 1.1);
     log(1000000, false, 99, 1.1);
     log(1000000, true, 70, 1.5);
-    log(50, true, 70, 1.5);
+    for (int i = 0; i < 3; ++i)
+        log(50, true, 70, 1.5);
     db().exec("INSERT INTO ArOpen (CltId, TransDate, TypeTrans, DocNo, Amt, Balance, CurrencyId, ExchangeRate) "
               "VALUES (?, '2031-03-05', 1, '009999', 100000, 100000, 70, 2.0)",
               {c});

@@ -225,6 +225,35 @@ private slots:
         QCOMPARE(amount(r, "CvtTotalDue"), converted);
     }
 
+    // Billed time too: each time log converted and rounded, then summed
+    // (three of 0.005 at 1.5 are 0.03, not 0.015 rounded).
+    void multiCurrencyTime_data()
+    {
+        QTest::addColumn<bool>("multi");
+        QTest::addColumn<QString>("plain");
+        QTest::addColumn<QString>("converted");
+        QTest::newRow("on") << true << "10.02" << "15.03";
+        QTest::newRow("off") << false << "10.02" << "10.02";
+    }
+    void multiCurrencyTime()
+    {
+        QFETCH(bool, multi);
+        QFETCH(QString, plain);
+        QFETCH(QString, converted);
+        const QDate d(2031, 3, 1);
+        for (qint64 raw : {qint64(50), qint64(50), qint64(50), qint64(100000)})
+            db().insert("TimeLog", rec({{"EmpId", 1}, {"CltId", 1}, {"TaskId", 1}, {"LogDate", d}, {"AmtBilled", raw},
+                                        {"Billed", true}, {"BillingExchangeRate", 1.5}}));
+        for (const TBillingsBy by : {TBillingsBy::Employee, TBillingsBy::EmployeeClient, TBillingsBy::Task}) {
+            TSalesDM dm(sample->companyDatabase(), multi);
+            dm.Load(by, d, d);
+            QCOMPARE(dm.SalesMem.count(), 1);
+            const Record &r = dm.SalesMem.at(0);
+            QCOMPARE(amount(r, "TimeLogAmt"), plain);
+            QCOMPARE(amount(r, "CvtTimeLogAmt"), converted);
+        }
+    }
+
     // A log worked in the range but billed on a later invoice counts by the
     // day worked, not in the client load of that range.
     void workedInRangeBilledAfter()

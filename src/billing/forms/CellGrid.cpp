@@ -80,6 +80,7 @@ void TCellGrid::setColumnTitle(int col, const QString &title)
 void TCellGrid::beginFill(int rowCount)
 {
     m_rows.clear();
+    m_lines.clear();
     for (int r = 1; r < rowCount; ++r)
         m_rows.append(m_rows.newRecord());
     m_written = 0;
@@ -95,8 +96,12 @@ int TCellGrid::nextRow()
 
 void TCellGrid::setCell(int row, int col, const QString &text, Style style)
 {
-    m_rows.setValue(row - 1, textField(col), text);
-    m_rows.setValue(row - 1, styleField(col), int(style));
+    // The fields are the text and the style of each column in turn.
+    m_rows.setValue(row - 1, 2 * col, text);
+    m_rows.setValue(row - 1, 2 * col + 1, int(style));
+    if (m_lines.size() < row)
+        m_lines.resize(row, 1);
+    m_lines[row - 1] = qMax(m_lines.at(row - 1), lineCountOf(text));
 }
 
 void TCellGrid::endFill(int rowCount)
@@ -115,13 +120,7 @@ void TCellGrid::endFill(int rowCount)
 
 void TCellGrid::fitRowHeights()
 {
-    for (int r = 0; r < m_written && r < m_rows.count(); ++r) {
-        bool multiLine = false;
-        for (int c = 0; c < m_model->columnCount() && !multiLine; ++c)
-            multiLine = m_rows.at(r).text(textField(c)).contains(QLatin1Char('\n'));
-        if (multiLine)
-            resizeRowToContents(r);
-    }
+    fitRowsToLineCounts(this, m_lines.mid(0, qMin(m_written, int(m_rows.count()))));
 }
 
 int TCellGrid::RowCount() const

@@ -47,6 +47,7 @@ private:
 
     db::RecordTableModel *m_model;
     db::MemTable m_rows;
+    QVector<int> m_lines; // the most lines of a cell, by row from 0
     QVector<Qt::Alignment> m_aligns;
     int m_written = 0;
 };

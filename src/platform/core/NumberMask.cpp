@@ -84,7 +84,9 @@ QString assemble(const Mask &m, bool negative, QString whole, QString frac)
         s += regional.decimalSeparator + frac;
     if (s.isEmpty())
         s = QStringLiteral("0");
-    const bool allZero = std::none_of(s.cbegin(), s.cend(), [](QChar c) { return c >= u'1' && c <= u'9'; });
+    // Checked by hand: amounts are formatted for every row of a long list.
+    const bool allZero = std::none_of(s.cbegin(), s.cend(),
+                                      [](QChar c) { return c >= QLatin1Char('1') && c <= QLatin1Char('9'); });
     return m.prefix + (negative && !allZero ? QStringLiteral("-") : QString()) + s + m.suffix;
 }
 } // namespace

@@ -277,6 +277,204 @@ QStringList Database::columnNames(const QString &table)
     return names;
 }
 
+namespace {
+sqlite3_stmt *prepareStatement(Database &db, const QString &sql)
+{
+    sqlite3 *h = db.sqliteHandle();
+    if (!h)
+        throw DbError(QStringLiteral("Could not prepare \"%1\": no open database").arg(sql));
+    const QByteArray text = sql.toUtf8();
+    sqlite3_stmt *stmt = nullptr;
+    if (sqlite3_prepare_v2(h, text.constData(), int(text.size()), &stmt, nullptr) != SQLITE_OK) {
+        const QString err = QString::fromUtf8(sqlite3_errmsg(h));
+        sqlite3_finalize(stmt);
+        throw DbError(QStringLiteral("Could not prepare \"%1\": %2").arg(sql, err));
+    }
+    return stmt;
+}
+
+// Binds each value in its stored form (toStorage), as QSqlQuery would.
+void bindAll(sqlite3_stmt *stmt, const QString &sql, const QVariantList &params)
+{
+    for (int i = 0; i < params.size(); ++i) {
+        const QVariant v = toStorage(params.at(i));
+        int rc = SQLITE_OK;
+        if (!v.isValid() || v.isNull()) {
+            rc = sqlite3_bind_null(stmt, i + 1);
+        } else {
+            switch (v.metaType().id()) {
+            case QMetaType::Int:
+            case QMetaType::UInt:
+            case QMetaType::Long:
+            case QMetaType::ULong:
+            case QMetaType::LongLong:
+            case QMetaType::ULongLong:
+            case QMetaType::Short:
+            case QMetaType::UShort:
+            case QMetaType::Char:
+            case QMetaType::SChar:
+            case QMetaType::UChar:
+                rc = sqlite3_bind_int64(stmt, i + 1, v.toLongLong());
+                break;
+            case QMetaType::Double:
+            case QMetaType::Float:
+                rc = sqlite3_bind_double(stmt, i + 1, v.toDouble());
+                break;
+            default: {
+                const QByteArray t = v.toString().toUtf8();
+                rc = sqlite3_bind_text(stmt, i + 1, t.constData(), int(t.size()), SQLITE_TRANSIENT);
+            }
+            }
+        }
+        if (rc != SQLITE_OK)
+            throw DbError(QStringLiteral("Could not run \"%1\": %2")
+                              .arg(sql, QString::fromUtf8(sqlite3_errmsg(sqlite3_db_handle(stmt)))));
+    }
+}
+} // namespace
+
+Cursor::Cursor(Database &db, const QString &sql, const QVariantList &params) : m_sql(sql)
+{
+    m_stmt = prepareStatement(db, sql);
+    try {
+        bindAll(m_stmt, sql, params);
+    } catch (...) {
+        sqlite3_finalize(m_stmt);
+        m_stmt = nullptr;
+        throw;
+    }
+    m_columns = sqlite3_column_count(m_stmt);
+}
+
+Statement::Statement(Database &db, const QString &sql) : m_sql(sql), m_stmt(prepareStatement(db, sql))
+{
+}
+
+Statement::~Statement()
+{
+    sqlite3_finalize(m_stmt);
+}
+
+int Statement::exec(const QVariantList &params)
+{
+    sqlite3_reset(m_stmt);
+    sqlite3_clear_bindings(m_stmt);
+    bindAll(m_stmt, m_sql, params);
+    const int rc = sqlite3_step(m_stmt);
+    if (rc != SQLITE_DONE && rc != SQLITE_ROW)
+        throw DbError(QStringLiteral("Could not run \"%1\": %2")
+                          .arg(m_sql, QString::fromUtf8(sqlite3_errmsg(sqlite3_db_handle(m_stmt)))));
+    const int changed = sqlite3_changes(sqlite3_db_handle(m_stmt));
+    sqlite3_reset(m_stmt);
+    return changed;
+}
+
+Cursor::~Cursor()
+{
+    sqlite3_finalize(m_stmt);
+}
+
+bool Cursor::next()
+{
+    const int rc = sqlite3_step(m_stmt);
+    if (rc == SQLITE_ROW)
+        return true;
+    if (rc == SQLITE_DONE)
+        return false;
+    throw DbError(QStringLiteral("Could not run \"%1\": %2")
+                      .arg(m_sql, QString::fromUtf8(sqlite3_errmsg(sqlite3_db_handle(m_stmt)))));
+}
+
+int Cursor::columnOf(const QString &name) const
+{
+    for (int c = 0; c < m_columns; ++c)
+        if (name.compare(QString::fromUtf8(sqlite3_column_name(m_stmt, c)), Qt::CaseInsensitive) == 0)
+            return c;
+    return -1;
+}
+
+bool Cursor::isNull(int col) const
+{
+    return sqlite3_column_type(m_stmt, col) == SQLITE_NULL;
+}
+
+qint64 Cursor::integer(int col) const
+{
+    switch (sqlite3_column_type(m_stmt, col)) {
+    case SQLITE_INTEGER:
+        return sqlite3_column_int64(m_stmt, col);
+    case SQLITE_NULL:
+        return 0;
+    default:
+        return value(col).toLongLong();
+    }
+}
+
+double Cursor::real(int col) const
+{
+    switch (sqlite3_column_type(m_stmt, col)) {
+    case SQLITE_INTEGER:
+    case SQLITE_FLOAT:
+        return sqlite3_column_double(m_stmt, col);
+    case SQLITE_NULL:
+        return 0.0;
+    default:
+        return value(col).toDouble();
+    }
+}
+
+Money Cursor::money(int col) const
+{
+    return moneyOf(value(col));
+}
+
+bool Cursor::flag(int col) const
+{
+    if (sqlite3_column_type(m_stmt, col) == SQLITE_INTEGER)
+        return sqlite3_column_int64(m_stmt, col) != 0;
+    return flagOf(value(col));
+}
+
+QString Cursor::text(int col) const
+{
+    switch (sqlite3_column_type(m_stmt, col)) {
+    case SQLITE_NULL:
+        return QString();
+    case SQLITE_TEXT: {
+        const auto *t = reinterpret_cast<const char *>(sqlite3_column_text(m_stmt, col));
+        return QString::fromUtf8(t, sqlite3_column_bytes(m_stmt, col));
+    }
+    default:
+        // A number reads as the program writes it ("3" for 3.0), not as
+        // SQLite would.
+        return value(col).toString();
+    }
+}
+
+QDate Cursor::date(int col) const
+{
+    return dateFromText(text(col));
+}
+
+QVariant Cursor::value(int col) const
+{
+    switch (sqlite3_column_type(m_stmt, col)) {
+    case SQLITE_INTEGER:
+        return QVariant(qint64(sqlite3_column_int64(m_stmt, col)));
+    case SQLITE_FLOAT:
+        return QVariant(sqlite3_column_double(m_stmt, col));
+    case SQLITE_NULL:
+        return QVariant();
+    case SQLITE_BLOB:
+        return QByteArray(static_cast<const char *>(sqlite3_column_blob(m_stmt, col)),
+                          sqlite3_column_bytes(m_stmt, col));
+    default: {
+        const auto *t = reinterpret_cast<const char *>(sqlite3_column_text(m_stmt, col));
+        return QString::fromUtf8(t, sqlite3_column_bytes(m_stmt, col));
+    }
+    }
+}
+
 Transaction::Transaction(Database &db) : m_db(db)
 {
     if (m_db.m_txDepth == 0) {

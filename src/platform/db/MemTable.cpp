@@ -46,15 +46,32 @@ int cmp(const T &a, const T &b)
     return a < b ? -1 : (b < a ? 1 : 0);
 }
 
+// The integer a variant holds, read in place for the types records hold
+// most (a sort compares the same values many times).
+qint64 integralOf(const QVariant &v)
+{
+    switch (v.metaType().id()) {
+    case QMetaType::Int:
+        return *static_cast<const int *>(v.constData());
+    case QMetaType::LongLong:
+        return *static_cast<const qlonglong *>(v.constData());
+    default:
+        return v.toLongLong();
+    }
+}
+
 int compareAuto(const QVariant &a, const QVariant &b)
 {
+    const int at = a.metaType().id(), bt = b.metaType().id();
+    if (at == QMetaType::QString && bt == QMetaType::QString)
+        return compareText(*static_cast<const QString *>(a.constData()), *static_cast<const QString *>(b.constData()));
     const bool an = isNumeric(a);
     const bool bn = isNumeric(b);
     if (an != bn)
         return an ? -1 : 1; // numbers before text, as in SQLite
     if (an) {
         if (isIntegral(a) && isIntegral(b))
-            return cmp(a.toLongLong(), b.toLongLong());
+            return cmp(integralOf(a), integralOf(b));
         return cmp(a.toDouble(), b.toDouble());
     }
     return compareText(a.toString(), b.toString());
@@ -174,7 +191,8 @@ bool MemTable::hasField(const QString &field) const
 
 Record MemTable::conform(const Record &record) const
 {
-    if (record.fieldNames() == m_fields)
+    // Records made by newRecord() share the blank's names: no compare.
+    if (record.fieldNames() == m_blank.fieldNames() || record.fieldNames() == m_fields)
         return record;
     Record out = m_blank;
     for (int i = 0; i < record.count(); ++i) {
@@ -189,6 +207,15 @@ Record MemTable::conform(const Record &record) const
 int MemTable::append(const Record &record)
 {
     m_rows.append(conform(record));
+    return count() - 1;
+}
+
+int MemTable::append(Record &&record)
+{
+    if (record.fieldNames() == m_blank.fieldNames() || record.fieldNames() == m_fields)
+        m_rows.append(std::move(record));
+    else
+        m_rows.append(conform(record));
     return count() - 1;
 }
 
@@ -208,6 +235,13 @@ void MemTable::setValue(int row, const QString &field, const QVariant &value)
     if (at < 0)
         throw DbError(QStringLiteral("Field '%1' not found.").arg(field));
     m_rows[row].setValue(at, value);
+}
+
+void MemTable::setValue(int row, int fieldIndex, const QVariant &value)
+{
+    if (fieldIndex < 0 || fieldIndex >= m_fields.size())
+        throw DbError(QStringLiteral("Field %1 not found.").arg(fieldIndex));
+    m_rows[row].setValue(fieldIndex, value);
 }
 
 void MemTable::remove(int row)

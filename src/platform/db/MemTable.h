@@ -49,15 +49,17 @@ public:
     RecordSet::const_iterator begin() const { return m_rows.cbegin(); }
     RecordSet::const_iterator end() const { return m_rows.cend(); }
 
-    // A record with this table's fields, all NULL: a copy of one made with
-    // the table, so its field index is shared rather than built per row.
+    // A record with this table's fields, all NULL.
     Record newRecord() const { return m_blank; }
     // The record's values are taken by field name; a field the table lacks
     // is a DbError, a field the record lacks is NULL.
     int append(const Record &record);
+    int append(Record &&record);
     void insert(int row, const Record &record);
     void update(int row, const Record &record);
     void setValue(int row, const QString &field, const QVariant &value);
+    // The field by its position in fields().
+    void setValue(int row, int fieldIndex, const QVariant &value);
     void remove(int row);
     void clear() { m_rows.clear(); }
 
@@ -81,6 +83,7 @@ private:
     int fieldIndex(const QString &field) const;
 
     QStringList m_fields;
+    // A record of NULLs whose names and name index every new record shares.
     Record m_blank;
     RecordSet m_rows;
 };

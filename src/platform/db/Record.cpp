@@ -163,14 +163,21 @@ QDate dateFromText(const QString &s)
 {
     if (s.isEmpty())
         return QDate();
-    // Stored dates are always yyyy-MM-dd: read the digits straight, which is
-    // far quicker than the format parser; anything else goes to the parser.
-    const auto digit = [&s](int i) { return s.at(i).unicode() - u'0'; };
-    const auto isDigit = [&s](int i) { return s.at(i) >= u'0' && s.at(i) <= u'9'; };
-    if (s.size() >= 10 && s.at(4) == u'-' && s.at(7) == u'-' && isDigit(0) && isDigit(1) && isDigit(2) && isDigit(3)
-        && isDigit(5) && isDigit(6) && isDigit(8) && isDigit(9))
-        return QDate(digit(0) * 1000 + digit(1) * 100 + digit(2) * 10 + digit(3), digit(5) * 10 + digit(6),
-                     digit(8) * 10 + digit(9));
+    // The stored form is read by hand: lists read a date on every row.
+    if (s.size() >= 10 && s[4] == QLatin1Char('-') && s[7] == QLatin1Char('-')) {
+        int v[8];
+        bool digits = true;
+        for (int i = 0, k = 0; i < 10 && digits; ++i) {
+            if (i == 4 || i == 7)
+                continue;
+            const char16_t c = s[i].unicode();
+            digits = c >= u'0' && c <= u'9';
+            v[k++] = c - u'0';
+        }
+        const int year = v[0] * 1000 + v[1] * 100 + v[2] * 10 + v[3];
+        if (digits && year > 0)
+            return QDate(year, v[4] * 10 + v[5], v[6] * 10 + v[7]);
+    }
     return QDate::fromString(s.left(10), QStringLiteral("yyyy-MM-dd"));
 }
 

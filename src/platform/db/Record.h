@@ -27,7 +27,7 @@ public:
 
     // Raw stored value; QVariant() for NULL or an unknown name.
     QVariant value(const QString &name) const;
-    QVariant value(int i) const { return m_values.at(i); }
+    const QVariant &value(int i) const { return m_values.at(i); }
     bool isNull(const QString &name) const;
 
     // Sets (appending the field when it is new). Typed values are stored in
@@ -54,9 +54,7 @@ public:
 private:
     QStringList m_names;
     QHash<QString, int> m_index; // lower-cased name -> position
-    // The names as given: callers nearly always spell a field as it was
-    // made, and a hit here spares lower-casing the name on every access.
-    QHash<QString, int> m_exact;
+    QHash<QString, int> m_exact; // name as given -> position: found without lower-casing
     QVector<QVariant> m_values;
 };
 

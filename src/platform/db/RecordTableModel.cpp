@@ -41,7 +41,23 @@ void RecordTableModel::setColumns(const QVector<GridColumn> &columns)
 {
     beginResetModel();
     m_columns = columns;
+    findFields();
     endResetModel();
+}
+
+void RecordTableModel::findFields()
+{
+    const Record blank = m_table.newRecord();
+    m_fieldAt.clear();
+    for (const GridColumn &c : m_columns)
+        m_fieldAt.append(blank.indexOf(c.field));
+}
+
+const QVariant &RecordTableModel::fieldValue(int column, const Record &r) const
+{
+    static const QVariant none;
+    const int at = m_fieldAt.value(column, -1);
+    return at >= 0 && at < r.count() ? r.value(at) : none;
 }
 
 int RecordTableModel::columnOf(const QString &field) const
@@ -56,6 +72,7 @@ void RecordTableModel::setTable(const MemTable &table)
 {
     beginResetModel();
     m_table = table;
+    findFields();
     endResetModel();
 }
 
@@ -68,8 +85,10 @@ int RecordTableModel::appendRecord(const Record &record)
 {
     const int row = m_table.count();
     beginInsertRows(QModelIndex(), row, row);
-    if (m_table.fields().isEmpty())
+    if (m_table.fields().isEmpty()) {
         m_table = MemTable(record.fieldNames());
+        findFields();
+    }
     m_table.append(record);
     endInsertRows();
     return row;
@@ -105,9 +124,10 @@ int RecordTableModel::columnCount(const QModelIndex &parent) const
     return parent.isValid() ? 0 : int(m_columns.size());
 }
 
-QString RecordTableModel::plainText(const GridColumn &c, const Record &r) const
+QString RecordTableModel::plainText(int column, const Record &r) const
 {
-    return c.format ? c.format(r) : r.text(c.field);
+    const GridColumn &c = m_columns[column];
+    return c.format ? c.format(r) : fieldValue(column, r).toString();
 }
 
 QVariant RecordTableModel::data(const QModelIndex &index, int role) const
@@ -119,16 +139,16 @@ QVariant RecordTableModel::data(const QModelIndex &index, int role) const
     switch (role) {
     case Qt::DisplayRole:
         if (c.html)
-            return htmlCell(c.rowMarkup ? c.rowMarkup(r) : c.markup, {plainText(c, r)});
-        return plainText(c, r);
+            return htmlCell(c.rowMarkup ? c.rowMarkup(r) : c.markup, {plainText(index.column(), r)});
+        return plainText(index.column(), r);
     case Qt::EditRole:
-        return r.value(c.field);
+        return fieldValue(index.column(), r);
     case Qt::TextAlignmentRole:
         return QVariant::fromValue(c.alignment);
     case HtmlRole:
         return c.html;
     case PlainTextRole:
-        return plainText(c, r);
+        return plainText(index.column(), r);
     case FieldRole:
         return c.field;
     default:

@@ -67,10 +67,15 @@ public:
     QVariant headerData(int section, Qt::Orientation orientation, int role = Qt::DisplayRole) const override;
 
 private:
-    QString plainText(const GridColumn &c, const Record &r) const;
+    QString plainText(int column, const Record &r) const;
+    const QVariant &fieldValue(int column, const Record &r) const;
+    void findFields();
 
     QVector<GridColumn> m_columns;
     MemTable m_table;
+    // Each column's field by its position in the table's records (every
+    // record of a table has the table's fields in order); -1 when absent.
+    QVector<int> m_fieldAt;
 };
 
 } // namespace db

@@ -272,7 +272,7 @@ void TExpenseListView::RefreshItems()
     }
     AddGroupTotalRow(rows, s);
     AddFinalTotalRow(rows, s);
-    showRows(rows);
+    showRows(std::move(rows));
     DataGrid->setFocus();
     remember();
 }

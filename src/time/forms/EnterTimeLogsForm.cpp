@@ -13,6 +13,7 @@
 #include "time/forms/FilterTimeLogsForm.h"
 
 #include <QCheckBox>
+#include <QHash>
 #include <QComboBox>
 #include <QDateEdit>
 #include <QPlainTextEdit>
@@ -52,10 +53,18 @@ int validSort(int sortBy)
 
 struct TEnterTimeLogsForm::Sums
 {
+    int sortBy = 0;
     int empId = -1, cltId = -1, jobId = -1, taskId = -1;
     QDate logDate; // none before the first row
     double groupHours = 0.0, totalHours = 0.0;
     Money groupAmount, totalAmount;
+};
+
+// What tells a time log's group.
+struct TEnterTimeLogsForm::Key
+{
+    int empId, cltId, jobId, taskId;
+    QDate logDate;
 };
 
 const QStringList &TEnterTimeLogsForm::SortItems()
@@ -197,22 +206,20 @@ void TEnterTimeLogsForm::UpdateFilterText()
     setHdr(QStringLiteral("SortByStr"), SortFields(h.integer(QStringLiteral("SortBy"))));
 }
 
-QString TEnterTimeLogsForm::descriptionCell(const Record &row) const
+QString TEnterTimeLogsForm::descriptionCell(const QString &task, const QString &descr) const
 {
-    const QString descr = row.text(QStringLiteral("Descr"));
-    const QString task = row.text(QStringLiteral("TaskDescr"));
     if (!ShowTaskCheckBox->isChecked() || task.isEmpty())
         return descr;
     return ShowDescrCheckBox->isChecked() ? task + QLatin1Char('\n') + descr : task;
 }
 
-bool TEnterTimeLogsForm::IsNewGroup(const Record &row, const Sums &s) const
+bool TEnterTimeLogsForm::IsNewGroup(const Key &row, const Sums &s) const
 {
-    const bool emp = row.id(QStringLiteral("EmpId")) != s.empId;
-    const bool clt = row.id(QStringLiteral("CltId")) != s.cltId;
-    const bool job = row.id(QStringLiteral("JobId")) != s.jobId;
-    const bool task = row.id(QStringLiteral("TaskId")) != s.taskId;
-    switch (m_dm->timeHdr().integer(QStringLiteral("SortBy"))) {
+    const bool emp = row.empId != s.empId;
+    const bool clt = row.cltId != s.cltId;
+    const bool job = row.jobId != s.jobId;
+    const bool task = row.taskId != s.taskId;
+    switch (s.sortBy) {
     case 0: return emp;
     case 1: return clt;
     case 2: return clt || emp;
@@ -220,7 +227,7 @@ bool TEnterTimeLogsForm::IsNewGroup(const Record &row, const Sums &s) const
     case 4: return clt || job || emp;
     case 5: return clt || job || task;
     case 6: return clt || job || task || emp;
-    case 7: return row.date(QStringLiteral("LogDate")) != s.logDate;
+    case 7: return row.logDate != s.logDate;
     default: return false;
     }
 }
@@ -256,49 +263,73 @@ void TEnterTimeLogsForm::RefreshTimeLogs()
                                                                             : QStringLiteral("Task"))
                                           : QStringLiteral("Description"));
     Sums s;
+    s.sortBy = int(m_dm->timeHdr().integer(QStringLiteral("SortBy")));
     m_dm->SelectFromHeader();
     Rows rows = emptyRows();
-    for (const Record &r : m_dm->TimeMem()) {
-        if (IsNewGroup(r, s))
+    const db::MemTable &logs = m_dm->TimeMem();
+    // Fields by position, found once: a year is over a hundred thousand rows.
+    const auto at = [&logs](const char *name) { return int(logs.fields().indexOf(QString::fromLatin1(name))); };
+    const int fId = at("Id"), fLogDate = at("LogDate"), fEmpId = at("EmpId"), fCltId = at("CltId");
+    const int fJobId = at("JobId"), fTaskId = at("TaskId"), fNonHourly = at("NonHourly");
+    const int fHours = at("NoHoursBilled"), fCvt = at("CvtAmtBilled"), fInitials = at("Initials");
+    const int fCltName = at("CltName"), fJobName = at("JobName"), fTask = at("TaskDescr"), fDescr = at("Descr");
+    const int fAmtStr = at("AmtBilledStr"), fInvNo = at("InvNo"), fAmt = at("AmtBilled");
+    // A year has a few hundred days and few distinct hours: each is read
+    // and written out once.
+    QHash<QString, std::pair<QDate, QString>> days;
+    QHash<double, QString> hoursTexts;
+    for (const Record &r : logs) {
+        const QString dayText = r.value(fLogDate).toString();
+        auto day = days.constFind(dayText);
+        if (day == days.cend()) {
+            const QDate d = db::dateFromText(dayText);
+            day = days.insert(dayText, {d, d.toString(QStringLiteral("dd-MMM-yyyy"))});
+        }
+        const Key key{int(r.value(fEmpId).toLongLong()), int(r.value(fCltId).toLongLong()),
+                      int(r.value(fJobId).toLongLong()), int(r.value(fTaskId).toLongLong()), day->first};
+        if (IsNewGroup(key, s))
             AddGroupTotalRow(rows, s);
-        s.empId = r.id(QStringLiteral("EmpId"));
-        s.cltId = r.id(QStringLiteral("CltId"));
-        s.jobId = r.id(QStringLiteral("JobId"));
-        s.taskId = r.id(QStringLiteral("TaskId"));
-        s.logDate = r.date(QStringLiteral("LogDate"));
-        const bool nonHourly = r.flag(QStringLiteral("NonHourly"));
-        const double hours = r.real(QStringLiteral("NoHoursBilled"));
+        s.empId = key.empId;
+        s.cltId = key.cltId;
+        s.jobId = key.jobId;
+        s.taskId = key.taskId;
+        s.logDate = key.logDate;
+        const bool nonHourly = db::flagOf(r.value(fNonHourly));
+        const double hours = r.value(fHours).toDouble();
         if (!nonHourly) {
             s.groupHours += hours;
             s.totalHours += hours;
         }
-        const Money amount = r.money(QStringLiteral("CvtAmtBilled"));
+        const Money amount = db::moneyOf(r.value(fCvt));
         s.groupAmount += amount;
         s.totalAmount += amount;
+        auto hoursText = hoursTexts.constFind(hours);
+        if (hoursText == hoursTexts.cend())
+            hoursText = hoursTexts.insert(hours, FormatHours(hours));
 
         const int row = rows.next();
-        rows.set(row, 1, s.logDate.toString(QStringLiteral("dd-MMM-yyyy")));
-        rows.set(row, 2, r.text(QStringLiteral("Initials")));
+        rows.set(row, 1, day->second);
+        rows.set(row, 2, r.value(fInitials).toString());
         if (m_wide) {
-            rows.set(row, 3, r.text(QStringLiteral("CltName")));
-            rows.set(row, 4, r.text(QStringLiteral("JobName")));
+            rows.set(row, 3, r.value(fCltName).toString());
+            rows.set(row, 4, r.value(fJobName).toString());
         } else {
-            rows.set(row, 3, r.text(QStringLiteral("CltName")) + QLatin1Char('\n') + r.text(QStringLiteral("JobName")));
+            rows.set(row, 3, r.value(fCltName).toString() + QLatin1Char('\n') + r.value(fJobName).toString());
         }
-        rows.set(row, DescrCol(), descriptionCell(r));
-        rows.set(row, HoursCol(), FormatHours(hours));
-        rows.set(row, AmountCol(), r.text(QStringLiteral("AmtBilledStr")));
-        const qint64 invNo = r.integer(QStringLiteral("InvNo"));
+        rows.set(row, DescrCol(), descriptionCell(r.value(fTask).toString(), r.value(fDescr).toString()));
+        rows.set(row, HoursCol(), *hoursText);
+        rows.set(row, AmountCol(), r.value(fAmtStr).toString());
+        const qint64 invNo = r.value(fInvNo).toLongLong();
         rows.set(row, InvNoCol(), invNo > 0 ? QString::number(invNo) : QString());
         rows.set(row, m_kindCol, 1);
-        rows.set(row, m_idCol, r.id(QStringLiteral("Id")));
+        rows.set(row, m_idCol, int(r.value(fId).toLongLong()));
         rows.set(row, m_idCol + 1, nonHourly ? 0.0 : hours);
-        rows.set(row, m_idCol + 2, r.money(QStringLiteral("AmtBilled")).toDouble());
+        rows.set(row, m_idCol + 2, db::moneyOf(r.value(fAmt)).toDouble());
         rows.lastItemRow = row;
     }
     AddGroupTotalRow(rows, s);
     AddFinalTotalRow(rows, s);
-    showRows(rows);
+    showRows(std::move(rows));
 
     TTimeLogSettings &remembered = m_kvacct.TimeLogSettings;
     remembered.FromDate = FromDateEdit->date();

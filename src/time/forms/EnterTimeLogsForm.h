@@ -55,11 +55,12 @@ protected:
 
 private:
     struct Sums;
-    bool IsNewGroup(const Record &row, const Sums &s) const;
+    struct Key;
+    bool IsNewGroup(const Key &row, const Sums &s) const;
     void AddGroupTotalRow(Rows &rows, Sums &s);
     void AddFinalTotalRow(Rows &rows, const Sums &s);
     void setHdr(const QString &field, const QVariant &value);
-    QString descriptionCell(const Record &row) const;
+    QString descriptionCell(const QString &task, const QString &descr) const;
 
     int m_wide;
     TTimeDM *m_dm;

@@ -4,7 +4,10 @@
 
 #include <QAbstractTextDocumentLayout>
 #include <QApplication>
+#include <QHash>
+#include <QHeaderView>
 #include <QPainter>
+#include <QTableView>
 #include <QTextDocument>
 
 namespace {
@@ -62,4 +65,24 @@ QSize THtmlCellDelegate::sizeHint(const QStyleOptionViewItem &option, const QMod
     setUp(doc, opt, index);
     doc.setTextWidth(-1);
     return QSize(int(doc.idealWidth()), int(doc.size().height()));
+}
+
+int lineCountOf(const QString &text)
+{
+    return int(text.count(QLatin1Char('\n'))) + 1;
+}
+
+void fitRowsToLineCounts(QTableView *grid, const QVector<int> &lineCounts)
+{
+    QHeaderView *rows = grid->verticalHeader();
+    const int normal = rows->defaultSectionSize();
+    QHash<int, int> heightOf; // line count -> row height
+    for (int r = 0; r < lineCounts.size() && r < rows->count(); ++r) {
+        const int lines = qMax(1, lineCounts.at(r));
+        auto it = heightOf.constFind(lines);
+        if (it == heightOf.cend())
+            it = heightOf.insert(lines, qMax(normal, static_cast<QAbstractItemView *>(grid)->sizeHintForRow(r)));
+        if (rows->sectionSize(r) != *it)
+            grid->setRowHeight(r, *it);
+    }
 }

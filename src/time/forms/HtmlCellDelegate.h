@@ -1,6 +1,9 @@
 #pragma once
 
 #include <QStyledItemDelegate>
+#include <QVector>
+
+class QTableView;
 
 // Paints the cells whose model marks them as rich text (RecordTableModel's
 // HtmlRole) as formatted text in the cell's alignment; other cells as usual.
@@ -13,3 +16,12 @@ public:
     void paint(QPainter *painter, const QStyleOptionViewItem &option, const QModelIndex &index) const override;
     QSize sizeHint(const QStyleOptionViewItem &option, const QModelIndex &index) const override;
 };
+
+// Gives each row the height its lines need without laying out every cell:
+// the first row of each line count is measured by the grid's delegate and
+// the others of that count take its height. Rows of one line keep the
+// grid's default height, unless their cells need more. `lineCounts` holds
+// the most lines of any cell of each row, from row 0 on.
+void fitRowsToLineCounts(QTableView *grid, const QVector<int> &lineCounts);
+// The lines of a cell's text (1 for an empty one).
+int lineCountOf(const QString &text);

@@ -52,12 +52,17 @@ int TItemListView::Rows::next()
     ++counter;
     while (table.count() < counter)
         table.append(table.newRecord());
+    if (lines.size() < counter)
+        lines.resize(counter, 1);
     return counter;
 }
 
 void TItemListView::Rows::set(int row, int col, const QVariant &value)
 {
-    table.setValue(row - 1, fieldOf(col), value);
+    // Columns are the fields C0, C1, ... in order.
+    table.setValue(row - 1, col, value);
+    if (value.metaType().id() == QMetaType::QString)
+        lines[row - 1] = qMax(lines.at(row - 1), lineCountOf(value.toString()));
 }
 
 TItemListView::TItemListView(TKVAcctDM &kvacct, Setup setup, QWidget *parent)
@@ -196,24 +201,17 @@ TItemListView::Rows TItemListView::emptyRows() const
     return rows;
 }
 
-void TItemListView::showRows(const Rows &rows)
+void TItemListView::showRows(Rows rows)
 {
     DataGrid->setUpdatesEnabled(false);
-    Rows shown = rows;
-    if (shown.counter > 1)
-        while (shown.table.count() > shown.counter)
-            shown.table.remove(shown.table.count() - 1);
-    m_model->setTable(shown.table);
+    if (rows.counter > 1)
+        while (rows.table.count() > rows.counter)
+            rows.table.remove(rows.table.count() - 1);
+    m_model->setTable(rows.table);
     // Rows grow to show every line of a multi-line cell.
-    for (int r = 0; r < shown.counter; ++r) {
-        bool multiLine = false;
-        for (int c = 0; c < m_model->columnCount() && !multiLine; ++c)
-            multiLine = CellText(r + 1, c).contains(QLatin1Char('\n'));
-        if (multiLine)
-            DataGrid->resizeRowToContents(r);
-    }
-    if (shown.counter > 1)
-        SelectRow(shown.lastItemRow);
+    fitRowsToLineCounts(DataGrid, rows.lines);
+    if (rows.counter > 1)
+        SelectRow(rows.lastItemRow);
     DataGrid->setUpdatesEnabled(true);
 }
 

@@ -66,6 +66,7 @@ protected:
         db::MemTable table;
         int counter = 0;     // last row written
         int lastItemRow = 0; // last item row written, 0 for none
+        QVector<int> lines;  // the most lines of a text cell, by row from 0
         // Moves to the next row (growing the table) and returns it.
         int next();
         void set(int row, int col, const QVariant &value);
@@ -77,7 +78,7 @@ protected:
                     int kindCol, int idCol);
     Rows emptyRows() const;
     // Puts the rows into the grid and selects the last item row.
-    void showRows(const Rows &rows);
+    void showRows(Rows rows);
     void setDescriptionHeader(int col, const QString &title);
     void bindDates(TFieldSource *hdr);
     // The criteria panel's layout, for a view's own controls under the sort list.

@@ -41,15 +41,22 @@ struct GridRows
 {
     db::MemTable table;
     int counter = 0;
+    QVector<int> lines; // the most lines of a cell, by row from 0
 
     int next()
     {
         ++counter;
         while (table.count() < counter)
             table.append(table.newRecord());
+        lines.resize(counter, 1);
         return counter;
     }
-    void set(int row, int col, const QString &text) { table.setValue(row - 1, QStringLiteral("C%1").arg(col), text); }
+    // The text columns are the fields C0, C1, ... in order.
+    void set(int row, int col, const QString &text)
+    {
+        table.setValue(row - 1, col, text);
+        lines[row - 1] = qMax(lines.at(row - 1), lineCountOf(text));
+    }
     void style(int row, RowStyle s) { table.setValue(row - 1, kStyle, int(s)); }
 };
 
@@ -263,8 +270,7 @@ void TViewBillingsForm::fillOneLevel()
         while (rows.table.count() > rows.counter)
             rows.table.remove(rows.table.count() - 1);
     m_model->setTable(rows.table);
-    for (int r = 0; r < rows.counter; ++r)
-        DataGrid->setRowHeight(r, qMax(21, static_cast<QAbstractItemView *>(DataGrid)->sizeHintForRow(r)));
+    fitRowsToLineCounts(DataGrid, rows.lines);
 }
 
 void TViewBillingsForm::fillTwoLevel()
@@ -311,8 +317,7 @@ void TViewBillingsForm::fillTwoLevel()
         while (rows.table.count() > rows.counter)
             rows.table.remove(rows.table.count() - 1);
     m_model->setTable(rows.table);
-    for (int r = 0; r < rows.counter; ++r)
-        DataGrid->setRowHeight(r, qMax(21, static_cast<QAbstractItemView *>(DataGrid)->sizeHintForRow(r)));
+    fitRowsToLineCounts(DataGrid, rows.lines);
 }
 
 void TViewBillingsForm::PrintBillings()

@@ -1,0 +1,587 @@
+// Opens the program's views on a large company (a data folder made by
+// bench_generate), offscreen, and times each from the request to the first
+// screenful drawn, beside the plain SQL that reads the same rows or sums
+// through SQLite's C API on the same file. Prints one table with both and
+// their ratio; the goal for a view is 2 x the SQL + 100 ms.
+//
+// A view is timed three ways: opened (created, shown and drawn, with its own
+// starting range, the month below for views that remember their dates), and
+// refreshed for the month and the year (the dates typed into its From and
+// Thru edits, then the Thru edit left, as a person does).
+//
+// The summary aging is timed on a copy of the data file whose open items are
+// made up to --open-items (copies of the generated ones), with the peak
+// memory the build added.
+
+#include "app/KVAcctDM.h"
+#include "app/forms/ScreenRegistry.h"
+#include "billing/ArContext.h"
+#include "billing/ArRptDM.h"
+#include "platform/core/Errors.h"
+#include "platform/core/Resources.h"
+#include "platform/db/Database.h"
+#include "platform/db/FolderDatabase.h"
+#include "platform/ui/UiResources.h"
+#include "print/forms/PreviewSink.h"
+
+#include <QAbstractItemModel>
+#include <QApplication>
+#include <QCommandLineParser>
+#include <QDateEdit>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFocusEvent>
+#include <QPixmap>
+#include <QPointer>
+#include <QRegularExpression>
+#include <QTableView>
+#include <QTemporaryDir>
+#include <QWidget>
+
+#include <sqlite3.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <functional>
+#include <malloc.h>
+
+namespace {
+
+struct Range
+{
+    QDate from, thru;
+};
+
+// ---- plain SQL ----
+
+sqlite3_stmt *prepare(sqlite3 *h, const QString &sql)
+{
+    sqlite3_stmt *st = nullptr;
+    if (sqlite3_prepare_v2(h, sql.toUtf8().constData(), -1, &st, nullptr) != SQLITE_OK)
+        throw DbError(QString::fromUtf8(sqlite3_errmsg(h)) + QStringLiteral(": ") + sql);
+    return st;
+}
+
+// Steps every statement (each bound with ?1 = from, ?2 = thru, as far as it
+// has parameters) and touches every column; returns the rows read.
+int rawRun(sqlite3 *h, const QStringList &statements, const Range &r, qint64 *bytes = nullptr)
+{
+    const QByteArray f = r.from.toString(Qt::ISODate).toUtf8(), t = r.thru.toString(Qt::ISODate).toUtf8();
+    int rows = 0;
+    for (const QString &sql : statements) {
+        sqlite3_stmt *st = prepare(h, sql);
+        if (sqlite3_bind_parameter_count(st) >= 1)
+            sqlite3_bind_text(st, 1, f.constData(), -1, SQLITE_TRANSIENT);
+        if (sqlite3_bind_parameter_count(st) >= 2)
+            sqlite3_bind_text(st, 2, t.constData(), -1, SQLITE_TRANSIENT);
+        while (sqlite3_step(st) == SQLITE_ROW) {
+            for (int c = 0; c < sqlite3_column_count(st); ++c) {
+                const int type = sqlite3_column_type(st, c);
+                if (type == SQLITE_TEXT)
+                    sqlite3_column_text(st, c);
+                else
+                    sqlite3_column_int64(st, c);
+                // The size of the row's values: a number 8 bytes, a text its
+                // UTF-8 bytes, a NULL nothing.
+                if (bytes)
+                    *bytes += type == SQLITE_TEXT ? sqlite3_column_bytes(st, c) : type == SQLITE_NULL ? 0 : 8;
+            }
+            ++rows;
+        }
+        sqlite3_finalize(st);
+    }
+    return rows;
+}
+
+// ---- views ----
+
+QDateEdit *dateEdit(QWidget *w, const char *name)
+{
+    return w->findChild<QDateEdit *>(QString::fromLatin1(name));
+}
+
+// Lets the view finish what it queued and draws what a screen would show.
+void draw(QWidget *w)
+{
+    QApplication::processEvents();
+    const QPixmap p = w->grab();
+    Q_UNUSED(p);
+}
+
+void leave(QWidget *edit)
+{
+    QFocusEvent out(QEvent::FocusOut, Qt::TabFocusReason);
+    QApplication::sendEvent(edit, &out);
+}
+
+// The view's grid rows, for the table (the largest model shown).
+int gridRows(QWidget *w)
+{
+    int rows = 0;
+    for (QTableView *t : w->findChildren<QTableView *>())
+        if (t->model())
+            rows = std::max(rows, t->model()->rowCount());
+    return rows;
+}
+
+struct ViewCase
+{
+    QString label;
+    QString screen;
+    // The SQL that reads the same rows or sums as the view, for a range.
+    QStringList raw;
+    // Sets what the view starts from (its remembered dates) before it opens.
+    std::function<void(TKVAcctDM &, const Range &)> remember;
+    bool dated = true; // has From and Thru edits
+};
+
+struct Result
+{
+    QString what;
+    int rows = 0;
+    int rawRows = 0;
+    double ms = 0;
+    double rawMs = 0;
+};
+
+double ms(const QElapsedTimer &t)
+{
+    return double(t.nsecsElapsed()) / 1e6;
+}
+
+template <typename F>
+double median(int runs, F f)
+{
+    QVector<double> v;
+    for (int i = 0; i < runs; ++i)
+        v << f();
+    std::sort(v.begin(), v.end());
+    return v[v.size() / 2];
+}
+
+QWidget *openScreen(const QString &cls)
+{
+    QObject *o = ScreenRegistry::instance().create(cls);
+    auto *w = qobject_cast<QWidget *>(o);
+    if (!w) {
+        delete o;
+        throw AppError(QStringLiteral("No screen ") + cls);
+    }
+    w->setAttribute(Qt::WA_DeleteOnClose, false);
+    w->resize(1024, 720);
+    w->show();
+    draw(w);
+    return w;
+}
+
+void refresh(QWidget *w, const Range &r)
+{
+    QDateEdit *from = dateEdit(w, "FromDateEdit"), *thru = dateEdit(w, "ThruDateEdit");
+    from->setDate(r.from);
+    leave(from);
+    thru->setDate(r.thru);
+    leave(thru);
+    draw(w);
+}
+
+void printRow(const Result &r, double goal = -1)
+{
+    if (goal < 0)
+        goal = 2 * r.rawMs + 100;
+    std::printf("| %-44s | %8d | %9.0f | %8d | %8.0f | %6.1f | %s |\n", qPrintable(r.what), r.rows, r.ms, r.rawRows,
+                r.rawMs, r.rawMs > 0 ? r.ms / r.rawMs : 0.0, r.ms <= goal ? "yes" : "no ");
+    std::fflush(stdout);
+}
+
+void printHeader()
+{
+    std::printf("| %-44s | %8s | %9s | %8s | %8s | %6s | %s |\n", "view", "rows", "view ms", "SQL rows", "SQL ms",
+                "ratio", "goal");
+    std::printf("|%s|---------:|----------:|---------:|---------:|-------:|-----|\n", QByteArray(46, '-').constData());
+}
+
+long peakKb()
+{
+    FILE *f = std::fopen("/proc/self/status", "r");
+    long kb = 0;
+    char line[256];
+    while (f && std::fgets(line, sizeof line, f))
+        if (std::sscanf(line, "VmHWM: %ld kB", &kb) == 1)
+            break;
+    if (f)
+        std::fclose(f);
+    return kb;
+}
+
+long currentKb()
+{
+    FILE *f = std::fopen("/proc/self/status", "r");
+    long kb = 0;
+    char line[256];
+    while (f && std::fgets(line, sizeof line, f))
+        if (std::sscanf(line, "VmRSS: %ld kB", &kb) == 1)
+            break;
+    if (f)
+        std::fclose(f);
+    return kb;
+}
+
+void resetPeak()
+{
+    malloc_trim(0);
+    if (FILE *f = std::fopen("/proc/self/clear_refs", "w")) {
+        std::fputs("5", f);
+        std::fclose(f);
+    }
+}
+
+const QString kTimeLogSelect = QStringLiteral(
+    "SELECT TimeLog.LogDate, TimeLog.ID, TimeLog.CltId, Clients.CltName, TimeLog.JobId, Jobs.JobName, "
+    "TimeLog.EmpId, Employee.EmpName, Employee.Initials, TimeLog.TaskId, TimeLog.Descr, "
+    "TimeLog.StartTime, TimeLog.EndTime, TimeLog.StartTime2, TimeLog.EndTime2, TimeLog.StartTime3, "
+    "TimeLog.EndTime3, TimeLog.StartTime4, TimeLog.EndTime4, TimeLog.StartTime5, TimeLog.EndTime5, "
+    "TimeLog.NoHoursBilled, TimeLog.RateBilled, TimeLog.AmtBilled, TimeLog.NonHourly, TimeLog.Billed, "
+    "TimeLog.InvId, TimeLog.BillingCurrencyId, TimeLog.BillingExchangeRate, TaskCode.ID, TaskCode.Descr, "
+    "Invoices.InvNo FROM TimeLog LEFT JOIN Clients ON TimeLog.CltId = Clients.ID "
+    "LEFT JOIN Jobs ON TimeLog.JobId = Jobs.Id LEFT JOIN Employee ON TimeLog.EmpId = Employee.Id "
+    "LEFT JOIN TaskCode ON TimeLog.TaskId = TaskCode.ID LEFT JOIN Invoices ON TimeLog.InvId = Invoices.ID "
+    "WHERE TimeLog.LogDate >= ?1 AND TimeLog.LogDate <= ?2 ");
+
+// Billed time summed by one grouping over the days worked.
+QString billedTime(const QString &joins, const QString &group)
+{
+    return QStringLiteral("SELECT %2, SUM(TimeLog.AmtBilled) FROM TimeLog %1 "
+                          "WHERE TimeLog.LogDate >= ?1 AND TimeLog.LogDate <= ?2 AND +TimeLog.Billed = 1 "
+                          "GROUP BY %2 ORDER BY %2")
+        .arg(joins, group);
+}
+
+QString invoiceSums(const QString &joins, const QString &group)
+{
+    return QStringLiteral("SELECT %2, SUM(Invoices.TimeLogAmt), SUM(Invoices.TimeLogTaxAmt), SUM(Invoices.ExpensesAmt), "
+                          "SUM(Invoices.ExpensesTaxAmt), SUM(Invoices.InvAmt), SUM(Invoices.TaxAmt) FROM Invoices %1 "
+                          "WHERE Invoices.InvDate >= ?1 AND Invoices.InvDate <= ?2 GROUP BY %2 ORDER BY %2")
+        .arg(joins, group);
+}
+
+QVector<ViewCase> viewCases()
+{
+    const QString cltJoin = QStringLiteral("LEFT JOIN Clients ON TimeLog.CltId = Clients.ID");
+    const QString empJoin = QStringLiteral("LEFT JOIN Employee ON TimeLog.EmpId = Employee.ID");
+    const QString taskJoin = QStringLiteral("LEFT JOIN TaskCode ON TimeLog.TaskId = TaskCode.ID");
+    const QString invCltJoin = QStringLiteral("LEFT JOIN Clients ON Invoices.CltId = Clients.ID");
+    const QString typeJoin = invCltJoin + QStringLiteral(" LEFT JOIN CltTypes ON Clients.CltTypeID = CltTypes.ID");
+    const auto timeLogs = [](TKVAcctDM &kv, const Range &r) {
+        kv.TimeLogSettings.FromDate = r.from;
+        kv.TimeLogSettings.ThruDate = r.thru;
+    };
+    // What the recaps read: the hours and billings of each day of the range.
+    const auto recap = [](const QString &join, const QString &key) {
+        return QStringLiteral("SELECT %2, TimeLog.LogDate, COALESCE(TimeLog.Billed, 0) <> 0, "
+                              "SUM(TimeLog.NoHoursBilled), SUM(TimeLog.AmtBilled) FROM TimeLog %1 "
+                              "WHERE TimeLog.LogDate >= ?1 AND TimeLog.LogDate <= ?2 "
+                              "GROUP BY %2, TimeLog.LogDate, 3")
+            .arg(join, key);
+    };
+    return {
+        {QStringLiteral("Time Logs (wide)"), QStringLiteral("TEnterTimeLogsWithCurrencyForm"),
+         {kTimeLogSelect + QStringLiteral("ORDER BY Employee.EmpName, TimeLog.LogDate, TimeLog.ID")}, timeLogs},
+        {QStringLiteral("Time Logs (narrow)"), QStringLiteral("TEnterTimeLogs800Form"),
+         {kTimeLogSelect + QStringLiteral("ORDER BY Employee.EmpName, TimeLog.LogDate, TimeLog.ID")}, timeLogs},
+        {QStringLiteral("Employee Expenses"), QStringLiteral("TEnterExpensesForm"),
+         {QStringLiteral("SELECT Expenses.ExpDate, Expenses.ID, Expenses.CltId, Clients.CltName, Expenses.JobId, "
+                         "Jobs.JobName, Expenses.EmpId, Employee.EmpName, Employee.Initials, Expenses.Descr, "
+                         "Expenses.BillingAmt, Expenses.AmtBilled, Expenses.Billed, Expenses.InvId, "
+                         "Expenses.BillingCurrencyId, Expenses.BillingExchangeRate, Invoices.InvNo "
+                         "FROM Expenses LEFT JOIN Clients ON Expenses.CltId = Clients.ID "
+                         "LEFT JOIN Jobs ON Expenses.JobId = Jobs.ID LEFT JOIN Employee ON Expenses.EmpId = Employee.ID "
+                         "LEFT JOIN Invoices ON Expenses.InvId = Invoices.ID "
+                         "WHERE Expenses.ExpDate >= ?1 AND Expenses.ExpDate <= ?2 "
+                         "ORDER BY Employee.EmpName, Expenses.ExpDate, Expenses.ID")},
+         [](TKVAcctDM &kv, const Range &r) {
+             kv.ExpensesSettings.FromDate = r.from;
+             kv.ExpensesSettings.ThruDate = r.thru;
+         }},
+        {QStringLiteral("Invoices"), QStringLiteral("TInvoiceClientsForm"),
+         {QStringLiteral("SELECT Invoices.InvNo, Invoices.InvDate, Invoices.ID, Invoices.CltId, Clients.CltName, "
+                         "Invoices.JobId, Jobs.JobName, Invoices.TimeLogAmt, Invoices.ExpensesAmt, Invoices.InvAmt, "
+                         "Invoices.TaxAmt, Invoices.DepositAmt, Invoices.Balance, Invoices.FlatRate, "
+                         "Invoices.TypeInvoice, Invoices.Voided, Invoices.VoidDate, Invoices.CurrencyId, "
+                         "Invoices.ExchangeRate FROM Invoices LEFT JOIN Clients ON Invoices.CltId = Clients.ID "
+                         "LEFT JOIN Jobs ON Invoices.JobId = Jobs.ID "
+                         "WHERE Invoices.InvDate >= ?1 AND Invoices.InvDate <= ?2 "
+                         "ORDER BY Invoices.InvDate, Invoices.InvNo")},
+         [](TKVAcctDM &kv, const Range &r) {
+             kv.InvoicesSettings.FromDate = r.from;
+             kv.InvoicesSettings.ThruDate = r.thru;
+         }},
+        {QStringLiteral("Unbilled worksheet"), QStringLiteral("TInvoiceWorksheetForm"),
+         {QStringLiteral("SELECT +CltId, JobId, TaskId, SUM(AmtBilled), SUM(BillingAmt), SUM(BillingTaxAmt) "
+                         "FROM TimeLog WHERE (Billed IS NULL OR Billed = 0) GROUP BY +CltId, JobId, TaskId"),
+          QStringLiteral("SELECT +CltId, JobId, SUM(BillingAmt), SUM(BillingTaxAmt) FROM Expenses "
+                         "WHERE (Billed IS NULL OR Billed = 0) GROUP BY +CltId, JobId"),
+          QStringLiteral("SELECT +CltId, JobId, SUM(BillingAmt), SUM(BillingTaxAmt) FROM VenExps "
+                         "WHERE (Billed IS NULL OR Billed = 0) GROUP BY +CltId, JobId")},
+         {}, false},
+        {QStringLiteral("Billings Client"), QStringLiteral("TViewClientBillingsForm"),
+         {invoiceSums(invCltJoin, QStringLiteral("Clients.CltName, Invoices.CltId"))}},
+        {QStringLiteral("Billings Client/Task"), QStringLiteral("TViewClientTaskCodeBillingsForm"),
+         {billedTime(cltJoin + QLatin1Char(' ') + taskJoin,
+                     QStringLiteral("Clients.CltName, TimeLog.CltId, TaskCode.Descr, TimeLog.TaskId"))}},
+        {QStringLiteral("Billings Client Type"), QStringLiteral("TViewClientTypeBillingsForm"),
+         {invoiceSums(typeJoin, QStringLiteral("CltTypes.Descr, Clients.CltTypeId"))}},
+        {QStringLiteral("Billings Client Type/Client"), QStringLiteral("TViewClientTypeClientBillingsForm"),
+         {invoiceSums(typeJoin, QStringLiteral("CltTypes.Descr, Clients.CltTypeId, Clients.CltName, Invoices.CltId"))}},
+        {QStringLiteral("Billings Employee"), QStringLiteral("TViewEmployeeBillingsForm"),
+         {billedTime(empJoin, QStringLiteral("Employee.EmpName, TimeLog.EmpId"))}},
+        {QStringLiteral("Billings Employee/Client"), QStringLiteral("TViewEmployeeClientBillingsForm"),
+         {billedTime(empJoin + QLatin1Char(' ') + cltJoin,
+                     QStringLiteral("Employee.EmpName, TimeLog.EmpId, Clients.CltName, TimeLog.CltId"))}},
+        {QStringLiteral("Billings Employee/Task"), QStringLiteral("TViewEmployeeTaskCodeBillingsForm"),
+         {billedTime(empJoin + QLatin1Char(' ') + taskJoin,
+                     QStringLiteral("Employee.EmpName, TimeLog.EmpId, TaskCode.Descr, TimeLog.TaskId"))}},
+        {QStringLiteral("Billings Task"), QStringLiteral("TViewTaskCodeBillingsForm"),
+         {billedTime(taskJoin, QStringLiteral("TaskCode.Descr, TimeLog.TaskId"))}},
+        {QStringLiteral("Client recap"), QStringLiteral("TViewClientRecapForm"),
+         {recap(cltJoin, QStringLiteral("Clients.CltName, TimeLog.CltId"))}},
+        {QStringLiteral("Employee recap"), QStringLiteral("TNewViewEmployeeRecapForm"),
+         {recap(empJoin, QStringLiteral("Employee.EmpName, TimeLog.EmpId"))}},
+        {QStringLiteral("Employee daily recap"), QStringLiteral("TEmployeeDayRecapViewForm"),
+         {recap(empJoin, QStringLiteral("Employee.EmpName, TimeLog.EmpId"))}},
+        {QStringLiteral("Client home view"), QStringLiteral("TClientHomeViewForm"),
+         {QStringLiteral("SELECT ID, CltName FROM Clients ORDER BY CltName"),
+          QStringLiteral("SELECT +CltId, SUM(AmtBilled) FROM TimeLog WHERE (Billed IS NULL OR Billed < 1 OR "
+                         "Billed > 1) GROUP BY +CltId"),
+          QStringLiteral("SELECT +CltId, SUM(AmtBilled) FROM TimeLog WHERE +Billed = 1 AND LogDate >= ?1 "
+                         "AND LogDate <= ?2 GROUP BY +CltId"),
+          QStringLiteral("SELECT CltId, SUM(Balance) FROM ArOpen GROUP BY CltId")}},
+    };
+}
+
+const QString kAgingRaw = QStringLiteral(
+    "SELECT ArOpen.CltId, Clients.CltName, SUM(ArOpen.Balance), "
+    "SUM(CASE WHEN julianday(?1) - julianday(ArOpen.TransDate) <= 30 THEN ArOpen.Balance ELSE 0 END), "
+    "SUM(CASE WHEN julianday(?1) - julianday(ArOpen.TransDate) BETWEEN 31 AND 60 THEN ArOpen.Balance ELSE 0 END), "
+    "SUM(CASE WHEN julianday(?1) - julianday(ArOpen.TransDate) BETWEEN 61 AND 90 THEN ArOpen.Balance ELSE 0 END), "
+    "SUM(CASE WHEN julianday(?1) - julianday(ArOpen.TransDate) > 90 THEN ArOpen.Balance ELSE 0 END) "
+    "FROM ArOpen LEFT JOIN Clients ON ArOpen.CltId = Clients.ID WHERE ArOpen.Balance <> 0 "
+    "GROUP BY ArOpen.CltId ORDER BY Clients.CltName, ArOpen.CltId");
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QTemporaryDir home;
+    qputenv("KORVEL_HOME", home.path().toUtf8());
+    QApplication app(argc, argv);
+    korvel::initCoreResources();
+    korvel::initUiResources();
+    InstallPrintUi();
+
+    QCommandLineParser p;
+    p.setApplicationDescription(QStringLiteral("Times the views on a generated company beside the plain SQL."));
+    p.addHelpOption();
+    p.addOption({{"d", "data"}, "Company data folder (bench_generate's).", "folder", "/tmp/korvel-bench"});
+    p.addOption({"runs", "Timed runs of each figure (the median is shown).", "n", "3"});
+    p.addOption({"only", "Only the views whose label contains this text.", "text"});
+    p.addOption({"open-items", "Open items the aging is timed on (0: skip it).", "n", "100000"});
+    p.addOption({"png", "Save each view as it shows the month, as <folder>/<label>.png.", "folder"});
+    p.process(app);
+    const QString folder = p.value("data");
+    const int runs = std::max(1, p.value("runs").toInt());
+    const QString only = p.value("only");
+    const int openItems = p.value("open-items").toInt();
+    const QString pngFolder = p.value("png");
+
+    try {
+        registerProgramScreens();
+        TKVAcctDM kv;
+        const QString catalog = home.filePath(QStringLiteral("Companies"));
+        kv.CreateCompany(catalog, false);
+        std::optional<Record> row = kv.CompanyRecord(kv.CurrentCompany);
+        row->setValue(QStringLiteral("DataFolderName"), QDir(folder).absolutePath());
+        row->setValue(QStringLiteral("CoName"), QStringLiteral("Generated Company"));
+        kv.UpdateCompany(*row);
+        kv.OpenCompany(row->id(QStringLiteral("ID")));
+        if (!kv.CompanyIsOpen())
+            throw AppError(QStringLiteral("Could not open ") + folder);
+        db::Database &db = kv.KVAcctDatabase.db();
+        sqlite3 *h = db.sqliteHandle();
+
+        // The newest full month whose work is billed (the month before the
+        // newest full one), and the twelve months up to it.
+        const QDate last = db::dateFromText(db.scalar(QStringLiteral("SELECT MAX(LogDate) FROM TimeLog")).toString());
+        QDate monthStart = QDate(last.year(), last.month(), 1).addMonths(-2);
+        const Range month{monthStart, monthStart.addMonths(1).addDays(-1)};
+        const Range year{monthStart.addMonths(-11), month.thru};
+        std::printf("Company %s: month %s..%s, year %s..%s, %d run(s) each, median shown\n\n", qPrintable(folder),
+                    qPrintable(month.from.toString(Qt::ISODate)), qPrintable(month.thru.toString(Qt::ISODate)),
+                    qPrintable(year.from.toString(Qt::ISODate)), qPrintable(year.thru.toString(Qt::ISODate)), runs);
+        printHeader();
+
+        QString yearMemory;
+        for (const ViewCase &c : viewCases()) {
+            if (!only.isEmpty() && !c.label.contains(only, Qt::CaseInsensitive))
+                continue;
+            // Opened: from the request to the first screenful.
+            {
+                Result r;
+                r.what = c.label + (c.remember ? QStringLiteral(", open (month)") : QStringLiteral(", open"));
+                Range shown{month.from, month.thru};
+                r.ms = median(runs, [&] {
+                    if (c.remember)
+                        c.remember(kv, month);
+                    QElapsedTimer t;
+                    t.start();
+                    QWidget *w = openScreen(c.screen);
+                    const double e = ms(t);
+                    r.rows = gridRows(w);
+                    if (c.dated) {
+                        shown = {dateEdit(w, "FromDateEdit")->date(), dateEdit(w, "ThruDateEdit")->date()};
+                    }
+                    delete w;
+                    return e;
+                });
+                if (!c.remember && c.dated)
+                    r.what = c.label + QStringLiteral(", open (%1 days)").arg(shown.from.daysTo(shown.thru) + 1);
+                r.rawMs = median(runs, [&] {
+                    QElapsedTimer t;
+                    t.start();
+                    r.rawRows = rawRun(h, c.raw, shown);
+                    return ms(t);
+                });
+                printRow(r);
+            }
+            if (!c.dated)
+                continue;
+            QWidget *w = openScreen(c.screen);
+            for (const auto &[name, range] : {std::pair{"month", month}, std::pair{"year", year}}) {
+                Result r;
+                r.what = c.label + QStringLiteral(", refresh (") + QString::fromLatin1(name) + QStringLiteral(")");
+                r.ms = median(runs, [&] {
+                    // From another range, so that every run reloads.
+                    refresh(w, {range.from.addDays(-1), range.from.addDays(-1)});
+                    QElapsedTimer t;
+                    t.start();
+                    refresh(w, range);
+                    return ms(t);
+                });
+                r.rows = gridRows(w);
+                if (!pngFolder.isEmpty() && QString::fromLatin1(name) == QLatin1String("month"))
+                    w->grab().save(QDir(pngFolder).filePath(QString(c.label).replace(QRegularExpression("[^A-Za-z]+"), "-") +
+                                                            QStringLiteral(".png")));
+                r.rawMs = median(runs, [&] {
+                    QElapsedTimer t;
+                    t.start();
+                    r.rawRows = rawRun(h, c.raw, range);
+                    return ms(t);
+                });
+                printRow(r);
+            }
+            delete w;
+            if (c.screen == QLatin1String("TEnterTimeLogsWithCurrencyForm")) {
+                // What an open year costs: the memory the view holds once it
+                // shows the year, beside the size of the rows it read.
+                malloc_trim(0);
+                const long before = currentKb();
+                QWidget *y = openScreen(c.screen);
+                refresh(y, year);
+                malloc_trim(0);
+                const long held = currentKb() - before;
+                qint64 bytes = 0;
+                const int rows = rawRun(h, c.raw, year, &bytes);
+                yearMemory = QStringLiteral("%1, a year open: %2 MB held for %3 rows of %4 MB (%5 x; goal under 2 x)")
+                                 .arg(c.label)
+                                 .arg(held / 1024.0, 0, 'f', 0)
+                                 .arg(rows)
+                                 .arg(bytes / 1048576.0, 0, 'f', 1)
+                                 .arg(held * 1024.0 / double(std::max<qint64>(1, bytes)), 0, 'f', 1);
+                delete y;
+            }
+        }
+
+        if (openItems > 0 && (only.isEmpty() || QStringLiteral("summary aging").contains(only, Qt::CaseInsensitive))) {
+            // A copy of the data file with the open items made up to the
+            // count asked for: copies of the generated ones, spread over the
+            // past two years so that every bucket has some.
+            QTemporaryDir copy;
+            db.exec(QStringLiteral("VACUUM INTO ?"), {copy.filePath(QStringLiteral("KorvelData.db"))});
+            row->setValue(QStringLiteral("DataFolderName"), copy.path());
+            kv.UpdateCompany(*row);
+            kv.OpenCompany(row->id(QStringLiteral("ID")));
+            db::Database &cdb = kv.KVAcctDatabase.db();
+            {
+                db::Transaction tx(cdb);
+                const int have = cdb.scalar(QStringLiteral("SELECT COUNT(*) FROM ArOpen WHERE Balance <> 0")).toInt();
+                if (have == 0)
+                    throw AppError(QStringLiteral("No open items to copy"));
+                for (int made = have; made < openItems; made += have)
+                    cdb.exec(QStringLiteral(
+                                 "INSERT INTO ArOpen (CltId, TransDate, TypeTrans, DocNo, Amt, Balance, ApplyToType, "
+                                 "ApplyToID, CurrencyId, ExchangeRate) "
+                                 "SELECT CltId, date(TransDate, '-' || ((ID * 7 + ?) % 730) || ' days'), TypeTrans, DocNo, "
+                                 "Amt, Balance, ApplyToType, ApplyToID, CurrencyId, ExchangeRate FROM ArOpen "
+                                 "WHERE Balance <> 0 LIMIT ?"),
+                             {made, std::min(have, openItems - made)});
+                tx.commit();
+            }
+            sqlite3 *ch = cdb.sqliteHandle();
+            const QDate today = QDate::currentDate();
+            const int items = cdb.scalar(QStringLiteral("SELECT COUNT(*) FROM ArOpen WHERE Balance <> 0")).toInt();
+
+            Result build;
+            build.what = QStringLiteral("Summary aging build, %1 open items, first").arg(items);
+            const auto timeBuild = [&] {
+                ArContext ctx = ArContext::fromKVAcct(kv);
+                TArRptDM ar(ctx.db(), ctx.billing);
+                QElapsedTimer t;
+                t.start();
+                ar.BuildAging(true, today);
+                build.rows = ar.AgingMem.count();
+                return ms(t);
+            };
+            resetPeak();
+            const long before = currentKb();
+            build.ms = timeBuild();
+            const long peak = peakKb();
+            const auto rawAging = [&] {
+                QElapsedTimer t;
+                t.start();
+                build.rawRows = rawRun(ch, {kAgingRaw}, {today, today});
+                return ms(t);
+            };
+            build.rawMs = median(runs, rawAging);
+            // The aging's goal: 3 x the plain GROUP BY, from the first call on.
+            printRow(build, 3 * build.rawMs);
+            build.what = QStringLiteral("Summary aging build, %1 open items, again").arg(items);
+            build.ms = median(runs, timeBuild);
+            printRow(build, 3 * build.rawMs);
+
+            Result view;
+            view.what = QStringLiteral("A/R Summary Aging view, open (%1 items)").arg(items);
+            view.ms = median(runs, [&] {
+                QElapsedTimer t;
+                t.start();
+                QWidget *w = openScreen(QStringLiteral("TViewArSummaryAgingForm"));
+                const double e = ms(t);
+                view.rows = gridRows(w);
+                delete w;
+                return e;
+            });
+            view.rawMs = build.rawMs;
+            view.rawRows = build.rawRows;
+            printRow(view, 3 * build.rawMs);
+            std::printf("\nSummary aging build: peak memory %.0f MB above the %.0f MB before it (goal: under 100 MB; "
+                        "the SQL alone: 3 x %.0f ms)\n",
+                        (peak - before) / 1024.0, before / 1024.0, build.rawMs);
+        }
+        if (!yearMemory.isEmpty())
+            std::printf("\n%s\n", qPrintable(yearMemory));
+    } catch (const KorvelError &e) {
+        std::fprintf(stderr, "%s\n", e.what());
+        return 1;
+    }
+    return 0;
+}
