@@ -97,6 +97,29 @@ QStringList dockedClassNames(TMenuForm &menu)
     return names;
 }
 
+// The docked views a person sees: the ones not hidden under another.
+QList<QWidget *> visibleDocked(TMenuForm &menu)
+{
+    QList<QWidget *> shown;
+    for (QWidget *w : menu.ParentPanel->findChildren<QWidget *>(QString(), Qt::FindDirectChildrenOnly))
+        if (w->property("korvelDockedForm").toBool() && w->isVisible())
+            shown << w;
+    return shown;
+}
+
+// The panel as drawn on the screen against the view drawn alone: equal
+// when the view fills the panel and nothing shows through or around it.
+bool panelShowsOnly(TMenuForm &menu, QWidget *view)
+{
+    const QImage panel = menu.ParentPanel->grab().toImage().convertToFormat(QImage::Format_RGB32);
+    const QImage alone = view->grab().toImage().convertToFormat(QImage::Format_RGB32);
+    if (panel == alone)
+        return true;
+    panel.save(QDir::temp().filePath("panel-" + ui::formClassName(view) + ".png"));
+    alone.save(QDir::temp().filePath("alone-" + ui::formClassName(view) + ".png"));
+    return false;
+}
+
 } // namespace
 
 class TestMenuForm : public QObject
@@ -127,6 +150,8 @@ private slots:
     void timeLogViewByWidthAndOutlookBar_data();
     void timeLogViewByWidthAndOutlookBar();
     void dockedViewsAreSingleInstances();
+    void dockedViewsCoverWhatLiesBeneath_data();
+    void dockedViewsCoverWhatLiesBeneath();
     void commandsOfScreensNotBuiltYet();
     void outlookBarItemsRunTheirCommands();
     void placementHintsAndOutlookBar_data();
@@ -708,6 +733,94 @@ void TestMenuForm::dockedViewsAreSingleInstances()
     QCOMPARE(clients->geometry(), menu->ParentPanel->rect());
     menu->resize(900, 700);
     QCOMPARE(clients->geometry(), menu->ParentPanel->rect());
+}
+
+void TestMenuForm::dockedViewsCoverWhatLiesBeneath_data()
+{
+    // Every screen the program docks; an empty command opens it by class name.
+    QTest::addColumn<QString>("command");
+    QTest::addColumn<QString>("className");
+    const QStringList rows[] = {
+        {"&Clients", "TSetupClientsForm"},
+        {"&Projects", "TSetupJobsForm"},
+        {"&Employees", "TSetupEmployeesForm"},
+        {"&Vendors", "TSetupVendorsForm"},
+        {"Co&ntacts", "TSetupContactsForm"},
+        {"&Track Time", "TNewTimeTrackerForm"},
+        {"&Enter Time Logs", "TEnterTimeLogs800Form"},
+        {"", "TEnterTimeLogsWithCurrencyForm"},
+        {"Enter Employee E&xpenses", "TEnterExpensesForm"},
+        {"Enter &Vendor Purchases", "TEnterVendorExpensesForm"},
+        {"&Invoice Clients", "TInvoiceClientsForm"},
+        {"Client Home View", "TClientHomeViewForm"},
+        {"", "TClientHomeViewWithCurrencyForm"},
+        {"&Client Time", "TViewClientRecapForm"},
+        {"Unbilled Recap", "TInvoiceWorksheetForm"},
+        {"&A/R", "TViewArSummaryAgingForm"},
+        {"&Employee Time", "TNewViewEmployeeRecapForm"},
+        {"", "TEmployeeDayRecapViewForm"},
+    };
+    for (const QStringList &r : rows)
+        QTest::newRow(qPrintable(r[1])) << r[0] << r[1];
+}
+
+void TestMenuForm::dockedViewsCoverWhatLiesBeneath()
+{
+    QFETCH(QString, command);
+    QFETCH(QString, className);
+    ScriptedMessages messages;
+    Stubs stubs;
+    auto kvacct = startModule();
+    kvacct->GettingStarted = true;
+    auto menu = startMenu(*kvacct);
+    QWidget *page = FindFormByClassName("TGettingStartedForm");
+    QVERIFY(page);
+    QCOMPARE(visibleDocked(*menu), QList<QWidget *>{page});
+    QVERIFY(panelShowsOnly(*menu, page));
+
+    const auto open = [&] {
+        if (command.isEmpty())
+            menu->OpenScreen(className, TMenuForm::OpenWay::Docked, className);
+        else
+            menu->menuCommand(command)->trigger();
+        return FindFormByClassName(className);
+    };
+
+    // Over the Getting Started page.
+    QPointer<QWidget> view = open();
+    QVERIFY(view);
+    QCOMPARE(visibleDocked(*menu), QList<QWidget *>{view});
+    QVERIFY(panelShowsOnly(*menu, view));
+
+    // Over another view, which stays open beneath it.
+    const QString otherName = className == "TSetupJobsForm" ? "TSetupClientsForm" : "TSetupJobsForm";
+    menu->OpenScreen(otherName, TMenuForm::OpenWay::Docked, otherName);
+    QWidget *other = FindFormByClassName(otherName);
+    QVERIFY(other);
+    QCOMPARE(visibleDocked(*menu), QList<QWidget *>{other});
+    QVERIFY(panelShowsOnly(*menu, other));
+    QCOMPARE(open(), view.data());
+    QCOMPARE(visibleDocked(*menu), QList<QWidget *>{view});
+    QVERIFY(panelShowsOnly(*menu, view));
+    const QList<QWidget *> forms = ui::openForms();
+    QVERIFY(forms.contains(page) && forms.contains(other) && forms.contains(view));
+
+    // Tab stays inside the view on top.
+    view->setFocus();
+    for (int i = 0; i < 40; ++i) {
+        QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : view.data(), Qt::Key_Tab);
+        QWidget *f = QApplication::focusWidget();
+        QVERIFY2(!f || !(other->isAncestorOf(f) || page->isAncestorOf(f)), qPrintable(f ? f->objectName() : QString()));
+    }
+
+    // Closing it shows the view that was beneath.
+    view->close();
+    QCOMPARE(visibleDocked(*menu), QList<QWidget *>{other});
+    QVERIFY(panelShowsOnly(*menu, other));
+    other->close();
+    QCOMPARE(visibleDocked(*menu), QList<QWidget *>{page});
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QVERIFY(!view);
 }
 
 void TestMenuForm::commandsOfScreensNotBuiltYet()

@@ -9,6 +9,7 @@ namespace {
 const char kDockedProperty[] = "korvelDockedForm";
 const char kNotAFormProperty[] = "korvelNotAForm";
 const char kClassNameProperty[] = "korvelClassName";
+const char kCoveredProperty[] = "korvelCoveredForm";
 
 QVector<int> columnWidths(QTableView *grid)
 {
@@ -110,7 +111,7 @@ QList<QWidget *> openForms()
         forms.append(w);
         const QList<QWidget *> children = w->findChildren<QWidget *>();
         for (QWidget *c : children)
-            if (c->property(kDockedProperty).toBool() && !c->isHidden())
+            if (c->property(kDockedProperty).toBool() && (!c->isHidden() || isCovered(c)))
                 forms.append(c);
     }
     return forms;
@@ -119,6 +120,19 @@ QList<QWidget *> openForms()
 void markDocked(QWidget *form)
 {
     form->setProperty(kDockedProperty, true);
+}
+
+void setCovered(QWidget *form, bool covered)
+{
+    form->setProperty(kCoveredProperty, covered);
+}
+
+bool isCovered(const QWidget *form)
+{
+    // A docked screen is made to be deleted on close; Qt takes the
+    // attribute away when it closes the screen and schedules the deletion,
+    // so a covered screen closed meanwhile no longer counts.
+    return form->property(kCoveredProperty).toBool() && form->testAttribute(Qt::WA_DeleteOnClose);
 }
 
 void markNotAForm(QWidget *window)

@@ -34,6 +34,10 @@ namespace ui {
 QList<QWidget *> openForms();
 // Marks a screen placed inside another window, so that it counts as open.
 void markDocked(QWidget *form);
+// A docked screen hidden under the one shown over it: still open, not
+// visible. The main window's docking panel sets and clears it.
+void setCovered(QWidget *form, bool covered);
+bool isCovered(const QWidget *form);
 // Marks a window that must not count as an open screen.
 void markNotAForm(QWidget *window);
 // The class name a screen is known by: the name it was made under by the
