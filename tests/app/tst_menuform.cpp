@@ -1,4 +1,5 @@
 #include "print/CaptureSink.h"
+#include "ScreenCheck.h"
 #include "TestEnv.h"
 #include "app/forms/FirstTimeNoFolderForm.h"
 #include "app/DataFiles.h"
@@ -543,7 +544,13 @@ void TestMenuForm::toolbarAndOutlookBar()
     QVERIFY(menu->OutlookBar->item("Activities", "Payroll")->isHidden());
     QVERIFY(!menu->OutlookBar->item("Activities", "Client Payments")->isHidden());
     QCOMPARE(menu->OutlookBar->itemText(menu->OutlookBar->currentIndex()), QString("Activities"));
-    QCOMPARE(menu->OutlookBar->width(), 117);
+    // Designed 117 pixels wide, wider where the captions need it: none is cut.
+    QVERIFY(menu->OutlookBar->width() >= 117);
+    for (const QString &panel : menu->OutlookBar->panels()) {
+        menu->OutlookBar->openPanel(panel);
+        const QStringList problems = screencheck::problems(menu->OutlookBar);
+        QVERIFY2(problems.isEmpty(), qPrintable(problems.join("\n")));
+    }
 }
 
 void TestMenuForm::companyCommandsRefused_data()

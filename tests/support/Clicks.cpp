@@ -4,8 +4,10 @@
 #include <QApplication>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMouseEvent>
 #include <QTest>
 #include <QWidget>
+#include <QWindow>
 
 #include <algorithm>
 #include <vector>
@@ -29,6 +31,28 @@ bool reachable(QWidget *w)
     return true;
 }
 
+// Moves the mouse to `pos` of `w` through its window, as the window system
+// reports a move: the window delivers it to whatever is drawn there. (A
+// move by cursor position would go to whichever window of the screen lies
+// there first, not necessarily the dialog on top.)
+void moveOver(QWidget *w, const QPoint &pos)
+{
+    QWidget *top = w->window();
+    if (QWindow *handle = top->windowHandle())
+        QTest::mouseMove(handle, w->mapTo(top, pos));
+    else
+        QTest::mouseMove(w, pos);
+}
+
+// The mouse off the label: it forgets the link it last reported, so that
+// coming back to that link reports it again.
+void moveOff(QLabel *label)
+{
+    const QPointF off(-10, -10);
+    QMouseEvent move(QEvent::MouseMove, off, label->mapToGlobal(off), Qt::NoButton, Qt::NoButton, Qt::NoModifier);
+    QApplication::sendEvent(label, &move);
+}
+
 // Hover map of a label: each link with the points that report it.
 std::vector<std::pair<QString, std::vector<QPoint>>> hoverMap(QLabel *label)
 {
@@ -38,9 +62,11 @@ std::vector<std::pair<QString, std::vector<QPoint>>> hoverMap(QLabel *label)
     QString hovered;
     const auto conn = QObject::connect(label, &QLabel::linkHovered, label, [&](const QString &h) { hovered = h; });
     const QRect r = label->rect();
+    moveOff(label);
+    hovered.clear();
     for (int y = r.top() + 1; y < r.bottom(); y += 2) {
         for (int x = r.left() + 1; x < r.right(); x += 2) {
-            QTest::mouseMove(label, QPoint(x, y));
+            moveOver(label, QPoint(x, y));
             if (hovered.isEmpty())
                 continue;
             auto it = std::find_if(found.begin(), found.end(), [&](const auto &p) { return p.first == hovered; });
@@ -51,7 +77,7 @@ std::vector<std::pair<QString, std::vector<QPoint>>> hoverMap(QLabel *label)
             it->second.push_back(QPoint(x, y));
         }
         // Leave the label between rows so a link never carries its hover over.
-        QTest::mouseMove(label, QPoint(r.right() + 5, y));
+        moveOff(label);
         hovered.clear();
     }
     QObject::disconnect(conn);

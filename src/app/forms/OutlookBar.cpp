@@ -1,12 +1,42 @@
 #include "app/forms/OutlookBar.h"
 
+#include <QEvent>
+#include <QScrollArea>
+#include <QStyle>
 #include <QToolButton>
 #include <QVBoxLayout>
+
+namespace {
+constexpr int kDesignedWidth = 117;
+}
 
 TOutlookBar::TOutlookBar(QWidget *parent) : QToolBox(parent)
 {
     setObjectName(QStringLiteral("OutlookBar"));
-    setFixedWidth(117);
+    setFixedWidth(kDesignedWidth);
+}
+
+void TOutlookBar::fitWidth()
+{
+    int content = 0;
+    for (int i = 0; i < count(); ++i)
+        if (QWidget *page = widget(i); page && page->layout())
+            content = qMax(content, page->layout()->sizeHint().width());
+    // Each page sits in a scroll area of its own: its frame, and room for
+    // the scroll bar a short window gives it.
+    int frame = 0;
+    if (auto *area = findChild<QScrollArea *>())
+        frame = 2 * area->frameWidth();
+    const int bar = style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, this);
+    setFixedWidth(qMax(kDesignedWidth, content + frame + bar));
+}
+
+bool TOutlookBar::eventFilter(QObject *watched, QEvent *event)
+{
+    // An item's caption or visibility changed: its page asks for a new layout.
+    if (event->type() == QEvent::LayoutRequest)
+        fitWidth();
+    return QToolBox::eventFilter(watched, event);
 }
 
 int TOutlookBar::panelIndex(const QString &caption) const
@@ -25,6 +55,7 @@ void TOutlookBar::addPanel(const QString &caption)
     layout->setContentsMargins(2, 4, 2, 4);
     layout->setSpacing(2);
     layout->addStretch();
+    page->installEventFilter(this);
     QToolBox::addItem(page, caption);
 }
 
@@ -40,6 +71,7 @@ QToolButton *TOutlookBar::addItem(const QString &panel, const QString &caption, 
     button->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     auto *layout = static_cast<QVBoxLayout *>(page->layout());
     layout->insertWidget(layout->count() - 1, button);
+    fitWidth();
     connect(button, &QToolButton::clicked, this, [this, page, button] {
         emit itemClick(itemText(indexOf(page)), button->text());
     });

@@ -16,6 +16,13 @@ void ScreenRegistry::remove(const QString &className)
     m_factories.remove(className);
 }
 
+QStringList ScreenRegistry::classNames() const
+{
+    QStringList names = m_factories.keys();
+    names.sort();
+    return names;
+}
+
 QObject *ScreenRegistry::create(const QString &className) const
 {
     const Factory f = m_factories.value(className);

@@ -3,6 +3,7 @@
 #include <QHash>
 #include <QObject>
 #include <QString>
+#include <QStringList>
 #include <functional>
 
 // How the main window, the Getting Started page and the views make the
@@ -35,6 +36,8 @@ public:
     void remove(const QString &className);
     bool has(const QString &className) const { return m_factories.contains(className); }
     Factory factory(const QString &className) const { return m_factories.value(className); }
+    // Every registered class name, sorted.
+    QStringList classNames() const;
     // A new instance, or none when the class is not registered.
     QObject *create(const QString &className) const;
 

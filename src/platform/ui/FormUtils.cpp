@@ -2,6 +2,8 @@
 
 #include <QApplication>
 #include <QHeaderView>
+#include <QRegularExpression>
+#include <QStyle>
 #include <QTableView>
 
 namespace {
@@ -35,7 +37,95 @@ bool isScreenWindow(QWidget *w)
     return type == Qt::Window || type == Qt::Dialog || type == Qt::Sheet;
 }
 
+const char kHeadingsFitted[] = "korvelHeadingsFitted";
+
+int headingMargin(const QHeaderView *header)
+{
+    return header->style()->pixelMetric(QStyle::PM_HeaderMargin, nullptr, header);
+}
+
+QFont headingFont(const QHeaderView *header, int logical)
+{
+    const QVariant f = header->model()->headerData(logical, header->orientation(), Qt::FontRole);
+    return f.isValid() ? f.value<QFont>() : header->font();
+}
+
+QString headingText(const QHeaderView *header, int logical)
+{
+    return header->model()->headerData(logical, header->orientation(), Qt::DisplayRole).toString();
+}
+
+// The heading row's height for the headings wrapped in their columns.
+void fitHeadingHeight(QHeaderView *header)
+{
+    if (!header->model())
+        return;
+    const int margin = headingMargin(header);
+    int height = 0;
+    for (int i = 0; i < header->count(); ++i) {
+        if (header->isSectionHidden(i) || header->sectionSize(i) <= 0)
+            continue;
+        const QString text = headingText(header, i);
+        const QFontMetrics fm(headingFont(header, i));
+        const int room = qMax(1, header->sectionSize(i) - 2 * margin);
+        const QRect r = fm.boundingRect(QRect(0, 0, room, 10000), int(Qt::AlignHCenter | Qt::TextWordWrap), text);
+        height = qMax(height, r.height() + 2 * margin);
+    }
+    if (height > 0)
+        header->setMinimumHeight(height);
+}
+
 } // namespace
+
+void FitColumnHeadings(QHeaderView *header)
+{
+    if (!header || !header->model())
+        return;
+    header->setDefaultAlignment(header->defaultAlignment() | Qt::Alignment(Qt::TextWordWrap));
+    // An elided heading has nothing left to wrap.
+    header->setTextElideMode(Qt::ElideNone);
+    const int margin = headingMargin(header);
+    static const QRegularExpression blanks(QStringLiteral("\\s+"));
+    for (int i = 0; i < header->count(); ++i) {
+        if (header->isSectionHidden(i) || header->sectionSize(i) <= 0)
+            continue;
+        const QFontMetrics fm(headingFont(header, i));
+        int word = 0;
+        for (const QString &w : headingText(header, i).split(blanks, Qt::SkipEmptyParts))
+            word = qMax(word, fm.horizontalAdvance(w));
+        if (word > 0 && header->sectionSize(i) < word + 2 * margin + 2)
+            header->resizeSection(i, word + 2 * margin + 2);
+    }
+    fitHeadingHeight(header);
+    if (!header->property(kHeadingsFitted).toBool()) {
+        header->setProperty(kHeadingsFitted, true);
+        QObject::connect(header, &QHeaderView::sectionResized, header, [header] { fitHeadingHeight(header); });
+        QObject::connect(header, &QHeaderView::sectionCountChanged, header, [header] { fitHeadingHeight(header); });
+    }
+}
+
+void FitColumnToSample(QTableView *grid, int column, const QString &sample)
+{
+    // The cell's own margins as the style draws them, one each side.
+    const int margin = grid->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, grid) + 1;
+    const int need = grid->fontMetrics().horizontalAdvance(sample) + 2 * margin + 2;
+    if (grid->columnWidth(column) < need)
+        grid->setColumnWidth(column, need);
+}
+
+void FitGridToColumns(QTableView *grid)
+{
+    int width = 2 * grid->frameWidth();
+    if (!grid->verticalHeader()->isHidden())
+        width += grid->verticalHeader()->sizeHint().width();
+    if (grid->verticalScrollBarPolicy() != Qt::ScrollBarAlwaysOff)
+        width += grid->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, grid);
+    const int n = grid->model() ? grid->model()->columnCount() : 0;
+    for (int c = 0; c < n; ++c)
+        if (!grid->isColumnHidden(c))
+            width += grid->columnWidth(c);
+    grid->setMinimumWidth(width);
+}
 
 QVector<int> stretchedColumnWidths(int gridWidth, int minimum, const QVector<int> &widths)
 {
@@ -79,10 +169,104 @@ QVector<int> stretchedVisibleColumnWidths(int gridWidth, int minimum, const QVec
     return out;
 }
 
+QVector<int> keptAboveMinimums(const QVector<int> &widths, const QVector<int> &minimums, int maxTotal)
+{
+    const auto minOf = [&](int c) { return c < minimums.size() ? minimums[c] : 0; };
+    QVector<int> out = widths;
+    int total = 0;
+    int deficit = 0;
+    for (int c = 0; c < out.size(); ++c) {
+        if (out[c] > 0 && out[c] < minOf(c)) {
+            deficit += minOf(c) - out[c];
+            out[c] = minOf(c);
+        }
+        total += qMax(0, out[c]);
+    }
+    int take = deficit;
+    if (maxTotal >= 0)
+        take = qMax(take, total - maxTotal);
+    qint64 room = 0;
+    for (int c = 0; c < out.size(); ++c)
+        if (out[c] > minOf(c))
+            room += out[c] - minOf(c);
+    take = int(qMin<qint64>(take, room));
+    if (take <= 0)
+        return out;
+    // In proportion to each column's room; what the integer shares leave
+    // comes from the last columns with room.
+    const QVector<int> raised = out;
+    int taken = 0;
+    for (int c = 0; c < out.size(); ++c) {
+        if (raised[c] <= minOf(c))
+            continue;
+        const int share = int(qint64(take) * (raised[c] - minOf(c)) / room);
+        out[c] -= share;
+        taken += share;
+    }
+    for (int c = int(out.size()) - 1; c >= 0 && taken < take; --c) {
+        const int more = qMin(take - taken, out[c] - minOf(c));
+        if (more > 0) {
+            out[c] -= more;
+            taken += more;
+        }
+    }
+    return out;
+}
+
+namespace {
+
+// What each column's heading needs: the longest word of a wrapping heading,
+// else the whole heading, and never less than the header's smallest
+// section; 0 for hidden columns and for grids without headings.
+QVector<int> headingMinimums(QTableView *grid)
+{
+    QHeaderView *header = grid->horizontalHeader();
+    const int n = grid->model() ? grid->model()->columnCount() : 0;
+    QVector<int> out(n, 0);
+    if (header->isHidden())
+        return out;
+    const int margin = headingMargin(header);
+    const bool wraps = header->defaultAlignment() & Qt::TextWordWrap;
+    static const QRegularExpression blanks(QStringLiteral("\\s+"));
+    for (int c = 0; c < n; ++c) {
+        if (grid->isColumnHidden(c))
+            continue;
+        const QString text = headingText(header, c);
+        const QFontMetrics fm(headingFont(header, c));
+        int need = 0;
+        if (wraps) {
+            for (const QString &w : text.split(blanks, Qt::SkipEmptyParts))
+                need = qMax(need, fm.horizontalAdvance(w));
+        } else {
+            need = fm.size(0, text).width();
+        }
+        // The header keeps no section narrower than its minimum anyway.
+        out[c] = qMax(header->minimumSectionSize(), need > 0 ? need + 2 * margin + 2 : 0);
+    }
+    return out;
+}
+
+// The width the columns have without scrolling sideways: inside the
+// frame, beside the row headings, and leaving room for a vertical scroll
+// bar, which comes and goes with the rows.
+int columnRoom(QTableView *grid)
+{
+    int room = grid->width() - 2 * grid->frameWidth();
+    if (grid->verticalHeader()->isVisible())
+        room -= grid->verticalHeader()->width();
+    if (grid->verticalScrollBarPolicy() != Qt::ScrollBarAlwaysOff)
+        room -= grid->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, grid);
+    return room;
+}
+
+} // namespace
+
 void StretchGridColumns(int minimum, QTableView *grid)
 {
     const QVector<int> before = columnWidths(grid);
-    applyWidths(grid, before, stretchedColumnWidths(grid->width(), minimum, before));
+    applyWidths(grid, before,
+                keptAboveMinimums(stretchedColumnWidths(grid->width(), minimum, before), headingMinimums(grid),
+                                  columnRoom(grid)));
 }
 
 void StretchVisibleGridColumns(int minimum, QTableView *grid, int fixedCols)
@@ -96,7 +280,7 @@ void StretchVisibleGridColumns(int minimum, QTableView *grid, int fixedCols)
         widths.removeFirst();
         after.removeFirst();
     }
-    applyWidths(grid, widths, after);
+    applyWidths(grid, widths, keptAboveMinimums(after, headingMinimums(grid), columnRoom(grid)));
 }
 
 namespace ui {

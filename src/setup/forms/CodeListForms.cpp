@@ -2,6 +2,7 @@
 
 #include "app/forms/ScreenRegistry.h"
 #include "platform/core/NumberMask.h"
+#include "platform/ui/FormUtils.h"
 #include "platform/ui/Messages.h"
 #include "platform/ui/SendKeys.h"
 #include "setup/forms/TableEditSource.h"
@@ -95,7 +96,6 @@ TCodeListForm::TCodeListForm(const SetupContext &context, Layout layout, QWidget
     }
     headings << QStringLiteral("ID");
     DataGrid->setHorizontalHeaderLabels(headings);
-    DataGrid->horizontalHeader()->setDefaultAlignment(Qt::Alignment(QFlag(int(Qt::AlignCenter) | int(Qt::TextWordWrap))));
     DataGrid->verticalHeader()->hide();
     DataGrid->setItemDelegate(new CodeCellDelegate(kinds, DataGrid));
     DataGrid->setColumnWidth(0, 18);
@@ -103,6 +103,8 @@ TCodeListForm::TCodeListForm(const SetupContext &context, Layout layout, QWidget
         DataGrid->setColumnWidth(i + 1, m_layout.columns.at(i).width);
     DataGrid->setColumnWidth(idColumn(), 56);
     DataGrid->setColumnHidden(idColumn(), true);
+    DataGrid->horizontalHeader()->setDefaultAlignment(Qt::AlignCenter);
+    FitColumnHeadings(DataGrid->horizontalHeader());
     DataGrid->setSelectionMode(QAbstractItemView::SingleSelection);
     DataGrid->setEditTriggers(QAbstractItemView::AllEditTriggers);
 

@@ -79,11 +79,14 @@ const char kStartAddText[] =
     "<FONT color=\"#0000FF\" face=\"Arial\">Optionally select the items above. Not all are needed to start a "
     "timer.<BR><BR>Then select \"Start\" or \"Add\".  \"Start\" will start the timer, while \"Add\" will add to "
     "the list below.</FONT>";
+// The links start 10 px in, three blanks apart.
 const char kStartStopLinks[] =
-    "<IND x=\"10\"><A href=\"stop\">Stop/Log</A>   <A href=\"cancel\">Stop/Cancel</A>   <A href=\"help\">Help</A>";
+    "<div style=\"margin-left: 10px; white-space: pre\"><a href=\"stop\">Stop/Log</a>   "
+    "<a href=\"cancel\">Stop/Cancel</a>   <a href=\"help\">Help</a></div>";
 const char kAllLinks[] =
-    "<IND x=\"10\"><A href=\"pause\">Pause</A>   <A href=\"resume\">Resume</A>   <A href=\"stop\">Stop/Log</A>   "
-    "<A href=\"cancel\">Stop/Cancel</A>   <A href=\"help\">Help</A>";
+    "<div style=\"margin-left: 10px; white-space: pre\"><a href=\"pause\">Pause</a>   "
+    "<a href=\"resume\">Resume</a>   <a href=\"stop\">Stop/Log</a>   <a href=\"cancel\">Stop/Cancel</a>   "
+    "<a href=\"help\">Help</a></div>";
 
 } // namespace
 
@@ -115,6 +118,7 @@ TNewTimeTrackerForm::TNewTimeTrackerForm(TKVAcctDM &kvacct, QWidget *parent)
     HTMLabel1->setObjectName(QStringLiteral("HTMLabel1"));
     AdvPanel1 = new QLabel(this);
     AdvPanel1->setObjectName(QStringLiteral("AdvPanel1"));
+    AdvPanel1->setTextFormat(Qt::RichText);
 
     DataGrid = new QTableWidget(100, ColumnCount, this);
     DataGrid->setObjectName(QStringLiteral("DataGrid"));
