@@ -14,6 +14,32 @@
 #include "platform/ui/Messages.h"
 #include "platform/ui/ModalRunner.h"
 #include "platform/ui/UiResources.h"
+#include "billing/ArContext.h"
+#include "billing/BillingContext.h"
+#include "billing/InvoiceScreenContext.h"
+#include "billing/forms/CreateInvoiceByTaskDateForm.h"
+#include "billing/forms/CreateMultiJobsInvoiceForm.h"
+#include "billing/forms/InvoiceWorksheetDetailForm.h"
+#include "billing/forms/NewCltDepositForm.h"
+#include "billing/forms/NewDetailJobsInvoiceWithCurrencyForm.h"
+#include "billing/forms/OverrideInvoiceForms.h"
+#include "billing/forms/SelectVoidDateForm.h"
+#include "billing/forms/ViewClientArActyForm.h"
+#include "billing/forms/ViewClientArForm.h"
+#include "print/forms/ExportGridsForm.h"
+#include "setup/forms/EditBankAcctWithCurrencyForm.h"
+#include "setup/forms/EditClientsForm.h"
+#include "setup/forms/EditClientsWithCurrencyForm.h"
+#include "setup/forms/EditContactsForm.h"
+#include "setup/forms/EditCurrencyForm.h"
+#include "setup/forms/EditLanguageItemForm.h"
+#include "setup/forms/EditVendorsForm.h"
+#include "setup/forms/SetInvoiceLanguageForm.h"
+#include "setup/forms/SetupScreenContext.h"
+#include "setup/forms/XPEditEmployeesForm.h"
+#include "time/forms/EnterStartStopTimesForm.h"
+#include "time/forms/FilterTimeLogsForm.h"
+#include "time/forms/FilterVenExpensesForm.h"
 
 #include <QtTest>
 #include <QDialog>
@@ -47,6 +73,8 @@ private slots:
 
 private:
     void screens();
+    // The screens other screens open, made here as their openers make them.
+    QHash<QString, std::function<QWidget *()>> openedByOthers();
     // The screen opened as the program opens it, or none for a class that
     // shows no screen of its own (a report form, which only previews).
     QWidget *open(const QString &className);
@@ -114,19 +142,61 @@ void TestEveryScreen::screens()
 {
     QTest::addColumn<QString>("className");
     QTest::newRow("TMenuForm") << "TMenuForm";
-    for (const QString &name : ScreenRegistry::instance().classNames())
+    QStringList names = ScreenRegistry::instance().classNames() + openedByOthers().keys();
+    names.sort();
+    for (const QString &name : names)
         QTest::newRow(qPrintable(name)) << name;
+}
+
+QHash<QString, std::function<QWidget *()>> TestEveryScreen::openedByOthers()
+{
+    TKVAcctDM &kv = *m_kvacct;
+    const auto setup = [&kv] { return SetupScreenContext::from(kv); };
+    const auto invoice = [&kv] { return InvoiceScreenContext::from(kv); };
+    const auto ar = [&kv] { return ArContext::fromKVAcct(kv); };
+    return {
+        {"TCreateInvoiceByTaskDateForm", [=] { return new TCreateInvoiceByTaskDateForm(invoice()); }},
+        {"TCreateMultiJobsInvoiceForm", [=] { return new TCreateMultiJobsInvoiceForm(invoice()); }},
+        {"TNewDetailJobsInvoiceWithCurrencyForm", [=] { return new TNewDetailJobsInvoiceWithCurrencyForm(invoice()); }},
+        {"TInvoiceWorksheetDetailForm", [&kv] { return new TInvoiceWorksheetDetailForm(kv); }},
+        {"TNewCltDepositForm", [&kv] {
+             return new TNewCltDepositForm(kv.KVAcctDatabase, BillingContext::fromKVAcct(kv, TDebugDM::instance()));
+         }},
+        {"TSelectVoidDateForm", [&kv] { return new TSelectVoidDateForm(kv.KVAcctDatabase, false); }},
+        {"TOverrideInvoiceTimeLogForm", [] { return new TOverrideInvoiceTimeLogForm; }},
+        {"TOverrideInvoiceExpenseForm", [] { return new TOverrideInvoiceExpenseForm; }},
+        {"TOverrideInvoiceCommentsForm", [] { return new TOverrideInvoiceCommentsForm; }},
+        {"TViewClientArForm", [=] { return new TViewClientArForm(ar()); }},
+        {"TViewClientArWithCurrencyForm", [=] { return new TViewClientArWithCurrencyForm(ar()); }},
+        {"TViewClientArActyForm", [=] { return new TViewClientArActyForm(ar()); }},
+        {"TViewClientArActyWithCurrencyForm", [=] { return new TViewClientArActyWithCurrencyForm(ar()); }},
+        {"TExportGridsForm", [] { return new TExportGridsForm; }},
+        {"TEditBankAcctWithCurrencyForm", [&kv] { return new TEditBankAcctWithCurrencyForm(kv); }},
+        {"TEditClientsForm", [=] { return new TEditClientsForm(setup()); }},
+        {"TEditClientsWithCurrencyForm", [=] { return new TEditClientsWithCurrencyForm(setup()); }},
+        {"TEditContactsForm", [=] { return new TEditContactsForm(setup()); }},
+        {"TEditCurrencyForm", [&kv] { return new TEditCurrencyForm(kv); }},
+        {"TEditVendorsForm", [&kv] { return new TEditVendorsForm(kv); }},
+        {"TEditVendorsWithCurrencyForm", [&kv] { return new TEditVendorsWithCurrencyForm(kv); }},
+        {"TXPEditEmployeesForm", [&kv] { return new TXPEditEmployeesForm(kv); }},
+        {"TXPEditEmployeesWithCurrencyForm", [&kv] { return new TXPEditEmployeesWithCurrencyForm(kv); }},
+        {"TEditLanguageItemForm", [] { return new TEditLanguageItemForm; }},
+        {"TSetInvoiceLanguageForm", [] { return new TSetInvoiceLanguageForm; }},
+        {"TEnterStartStopTimesForm", [] { return new TEnterStartStopTimesForm; }},
+        {"TFilterTimeLogsForm", [&kv] { return new TFilterTimeLogsForm(kv); }},
+        {"TFilterVenExpensesForm", [&kv] { return new TFilterVenExpensesForm(kv); }},
+    };
 }
 
 QWidget *TestEveryScreen::open(const QString &className)
 {
     if (className == "TMenuForm") {
         // The main window itself, with nothing docked.
-        if (qEnvironmentVariableIsSet("KORVEL_SCREEN_PNGS"))
-            m_menu->grab().save(QDir(qEnvironmentVariable("KORVEL_SCREEN_PNGS")).filePath(className + ".png"));
+        screencheck::savePicture(m_menu.get(), className);
         return m_menu.get();
     }
-    QObject *made = ScreenRegistry::instance().create(className);
+    const auto others = openedByOthers();
+    QObject *made = others.contains(className) ? others.value(className)() : ScreenRegistry::instance().create(className);
     auto *w = qobject_cast<QWidget *>(made);
     if (!w) {
         delete made;
@@ -144,8 +214,7 @@ QWidget *TestEveryScreen::open(const QString &className)
     QTest::qWait(20);
     if (!m_screen)
         return nullptr;
-    if (qEnvironmentVariableIsSet("KORVEL_SCREEN_PNGS"))
-        w->grab().save(QDir(qEnvironmentVariable("KORVEL_SCREEN_PNGS")).filePath(className + ".png"));
+    screencheck::savePicture(w, className);
     return w;
 }
 

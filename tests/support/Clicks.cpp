@@ -2,6 +2,7 @@
 
 #include <QAbstractItemView>
 #include <QApplication>
+#include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMouseEvent>
@@ -27,6 +28,12 @@ bool reachable(QWidget *w)
     if (!w->isEnabled()) {
         qWarning("clicks: %s is disabled", qPrintable(w->objectName()));
         return false;
+    }
+    // A person works in the window in front: the one that has the keyboard.
+    if (!w->window()->isActiveWindow()) {
+        w->window()->activateWindow();
+        if (!QTest::qWaitForWindowActive(w->window(), 1000))
+            qWarning("clicks: the window of %s cannot be activated", qPrintable(w->objectName()));
     }
     return true;
 }
@@ -158,6 +165,21 @@ bool typeInto(QWidget *field, const QString &text)
     return true;
 }
 
+bool chooseItem(QComboBox *combo, const QString &text)
+{
+    if (!reachable(combo) || combo->findText(text) < 0)
+        return false;
+    combo->setFocus(Qt::TabFocusReason);
+    // Typed letters search from the item after the current one; a pause
+    // between searches starts a new one.
+    for (int tries = 0; tries < 3 && combo->currentText() != text; ++tries) {
+        if (tries > 0)
+            QTest::qWait(QApplication::keyboardInputInterval() + 10);
+        QTest::keyClicks(combo, text);
+    }
+    return combo->currentText() == text;
+}
+
 void tab(bool backwards)
 {
     QWidget *w = focused();
@@ -182,7 +204,11 @@ bool cellAction(QAbstractItemView *view, int row, int column, bool twice)
     const QModelIndex index = view->model()->index(row, column);
     if (!index.isValid())
         return false;
+    // A person clicks what the screen shows once it has settled: pending
+    // layouts first, then the cell scrolled into sight.
+    QCoreApplication::processEvents();
     view->scrollTo(index);
+    QCoreApplication::processEvents();
     const QRect r = view->visualRect(index);
     if (r.isEmpty())
         return false;

@@ -5,6 +5,7 @@
 #include <QStringList>
 
 class QAbstractItemView;
+class QComboBox;
 class QLabel;
 class QWidget;
 
@@ -32,6 +33,10 @@ bool clickAnchor(QLabel *label, const QString &href);
 // Gives the field the focus by a click, selects what it holds and types
 // `text` key by key.
 bool typeInto(QWidget *field, const QString &text);
+// Picks the item of a drop-down list by typing the start of its text into
+// the focused list, as a person does from the keyboard (the list reports
+// the pick as activated). False when the list holds no such item.
+bool chooseItem(QComboBox *combo, const QString &text);
 // Presses Tab (or Shift+Tab) on whatever has the focus.
 void tab(bool backwards = false);
 // The widget that has the keyboard focus in the application.

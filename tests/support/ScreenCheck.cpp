@@ -8,6 +8,7 @@
 #include <QAbstractScrollArea>
 #include <QAbstractSpinBox>
 #include <QCheckBox>
+#include <QDir>
 #include <QGroupBox>
 #include <QHeaderView>
 #include <QLabel>
@@ -150,6 +151,9 @@ void checkHeader(QHeaderView *header, QStringList &out)
         const QVariant f = header->model()->headerData(i, Qt::Horizontal, Qt::FontRole);
         if (f.isValid())
             font = f.value<QFont>();
+        if (header->highlightSections())
+            font.setBold(true); // over a selected column
+
         const QVariant a = header->model()->headerData(i, Qt::Horizontal, Qt::TextAlignmentRole);
         const int align = a.isValid() ? a.toInt() : int(header->defaultAlignment());
         const QFontMetrics fm(font);
@@ -369,6 +373,13 @@ QStringList problems(QWidget *root)
     }
     out.removeDuplicates();
     return out;
+}
+
+void savePicture(QWidget *w, const QString &name)
+{
+    const QString folder = qEnvironmentVariable("KORVEL_SCREEN_PNGS");
+    if (!folder.isEmpty() && w)
+        w->grab().save(QDir(folder).filePath(name + QStringLiteral(".png")));
 }
 
 QStringList linkTargets(const QString &markup)

@@ -15,6 +15,10 @@ namespace screencheck {
 
 QStringList problems(QWidget *root);
 
+// Saves a picture of the widget as <name>.png in the folder that
+// KORVEL_SCREEN_PNGS names, when it is set: to look at what a test saw.
+void savePicture(QWidget *w, const QString &name);
+
 // The links a label's markup names (its href values), in order.
 QStringList linkTargets(const QString &markup);
 

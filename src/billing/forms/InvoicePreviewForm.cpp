@@ -6,6 +6,7 @@
 #include "billing/InvoiceDM.h"
 #include "billing/forms/EditBufferSource.h"
 #include "billing/forms/OverrideInvoiceForms.h"
+#include "platform/ui/FormUtils.h"
 #include "platform/ui/BusyCursor.h"
 #include "platform/ui/DataBinding.h"
 #include "platform/ui/HelpWindow.h"
@@ -112,6 +113,9 @@ TInvoicePreviewForm::TInvoicePreviewForm(const InvoiceScreenContext &context, co
         DataGrid->setColumnWidth(c, widths[c]);
     for (int c = 8; c < m_layout.columns; ++c)
         DataGrid->setColumnHidden(c, true);
+    FitColumnToDates(DataGrid, 3);
+    FitColumnHeadings(DataGrid->horizontalHeader());
+    FitGridToColumns(DataGrid);
     connect(DataGrid, &QTableWidget::itemChanged, this, [this](QTableWidgetItem *item) {
         if (m_filling || item->column() > 1 || !(item->flags() & Qt::ItemIsUserCheckable))
             return;

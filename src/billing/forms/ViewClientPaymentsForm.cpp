@@ -78,6 +78,7 @@ TViewClientPaymentsForm::TViewClientPaymentsForm(db::FolderDatabase &companyDb, 
         DataGrid->setColumnHidden(c, true);
     // The comments take what the other columns leave.
     DataGrid->horizontalHeader()->setSectionResizeMode(7, QHeaderView::Stretch);
+    FitColumnToDates(DataGrid, 1);
     FitColumnHeadings(DataGrid->horizontalHeader());
     // Group headings and totals are bold: markup the program writes, drawn as such.
     DataGrid->setItemDelegate(new THtmlCellDelegate(DataGrid));
@@ -117,8 +118,13 @@ TViewClientPaymentsForm::TViewClientPaymentsForm(db::FolderDatabase &companyDb, 
     FromDateEdit->setDate(QDate(today.year(), today.month(), 1));
     ThruDateEdit->setDate(today);
 
+    // Leaving a date field reloads the list when the date changed: a click
+    // into the grid right after keeps the row it was aimed at.
     for (QDateEdit *e : {FromDateEdit, ThruDateEdit})
-        connect(e, &QDateEdit::editingFinished, this, &TViewClientPaymentsForm::RefreshPayments);
+        connect(e, &QDateEdit::editingFinished, this, [this] {
+            if (FromDateEdit->date() != m_loadedFrom || ThruDateEdit->date() != m_loadedThru)
+                RefreshPayments();
+        });
     connect(FromDateBtn, &QPushButton::clicked, this, [this] { pickDate(FromDateEdit); });
     connect(ThruDateBtn, &QPushButton::clicked, this, [this] { pickDate(ThruDateEdit); });
     for (QComboBox *c : {BankIdCombo, CltIdCombo})
@@ -165,7 +171,9 @@ void TViewClientPaymentsForm::RefreshPayments()
     const bool byClient = SortByComboBox->currentIndex() == 1;
     DataGrid->setUpdatesEnabled(false);
     DataGrid->setRowCount(0);
-    m_arRpt->LoadClientPayments(FromDateEdit->date(), ThruDateEdit->date());
+    m_loadedFrom = FromDateEdit->date();
+    m_loadedThru = ThruDateEdit->date();
+    m_arRpt->LoadClientPayments(m_loadedFrom, m_loadedThru);
     m_arRpt->SortClientPayments(byClient ? 1 : 0);
 
     using Totals = std::array<Money, 3>;

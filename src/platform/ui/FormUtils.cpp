@@ -1,9 +1,11 @@
 #include "platform/ui/FormUtils.h"
 
 #include <QApplication>
+#include <QDate>
 #include <QHeaderView>
 #include <QRegularExpression>
 #include <QStyle>
+#include <QStyleOptionViewItem>
 #include <QTableView>
 
 namespace {
@@ -47,7 +49,11 @@ int headingMargin(const QHeaderView *header)
 QFont headingFont(const QHeaderView *header, int logical)
 {
     const QVariant f = header->model()->headerData(logical, header->orientation(), Qt::FontRole);
-    return f.isValid() ? f.value<QFont>() : header->font();
+    QFont font = f.isValid() ? f.value<QFont>() : header->font();
+    // A heading over a selected column is drawn bold.
+    if (header->highlightSections())
+        font.setBold(true);
+    return font;
 }
 
 QString headingText(const QHeaderView *header, int logical)
@@ -71,8 +77,11 @@ void fitHeadingHeight(QHeaderView *header)
         const QRect r = fm.boundingRect(QRect(0, 0, room, 10000), int(Qt::AlignHCenter | Qt::TextWordWrap), text);
         height = qMax(height, r.height() + 2 * margin);
     }
-    if (height > 0)
+    if (height > 0 && height != header->minimumHeight()) {
         header->setMinimumHeight(height);
+        // The grid lays its heading row out again.
+        emit header->geometriesChanged();
+    }
 }
 
 } // namespace
@@ -106,11 +115,32 @@ void FitColumnHeadings(QHeaderView *header)
 
 void FitColumnToSample(QTableView *grid, int column, const QString &sample)
 {
-    // The cell's own margins as the style draws them, one each side.
-    const int margin = grid->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, grid) + 1;
-    const int need = grid->fontMetrics().horizontalAdvance(sample) + 2 * margin + 2;
+    // Measured as the grid's cells measure their text, margins included.
+    QStyleOptionViewItem opt;
+    opt.initFrom(grid);
+    opt.font = grid->font();
+    opt.fontMetrics = grid->fontMetrics();
+    opt.text = sample;
+    opt.features = QStyleOptionViewItem::HasDisplay;
+    opt.displayAlignment = Qt::AlignRight | Qt::AlignVCenter;
+    const int need = grid->style()->sizeFromContents(QStyle::CT_ItemViewItem, &opt, QSize(), grid).width();
     if (grid->columnWidth(column) < need)
         grid->setColumnWidth(column, need);
+}
+
+void FitColumnToDates(QTableView *grid, int column, const QString &format)
+{
+    QString widest;
+    int widestWidth = -1;
+    const QFontMetrics fm = grid->fontMetrics();
+    for (int month = 1; month <= 12; ++month) {
+        const QString text = QDate(2000, month, 28).toString(format);
+        if (fm.horizontalAdvance(text) > widestWidth) {
+            widestWidth = fm.horizontalAdvance(text);
+            widest = text;
+        }
+    }
+    FitColumnToSample(grid, column, widest);
 }
 
 void FitGridToColumns(QTableView *grid)

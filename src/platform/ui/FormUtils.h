@@ -44,6 +44,9 @@ void FitColumnHeadings(QHeaderView *header);
 // A column at least as wide as `sample` (the widest value it is meant to
 // show, e.g. "9,999,999.99") needs in the grid's font.
 void FitColumnToSample(QTableView *grid, int column, const QString &sample);
+// A column at least as wide as the widest date of the year needs in
+// `format` (the screens show "dd-MMM-yyyy").
+void FitColumnToDates(QTableView *grid, int column, const QString &format = QStringLiteral("dd-MMM-yyyy"));
 // A grid never narrower than its visible columns need, so its layout gives
 // it the room to show them all without scrolling sideways.
 void FitGridToColumns(QTableView *grid);
