@@ -29,6 +29,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTableView>
+#include <QScreen>
 #include <QToolBar>
 #include <QToolButton>
 #include <memory>
@@ -133,6 +134,7 @@ private slots:
     void startsAndClosesCleanly();
     void captionForms_data();
     void captionForms();
+    void captionNamesNoCompanyThatFailedToOpen();
     void firstStartMakesTheSampleCompany_data();
     void firstStartMakesTheSampleCompany();
     void versionCheck_data();
@@ -276,6 +278,31 @@ void TestMenuForm::captionForms()
     QCOMPARE(stubs.count("TEmployeeLoginForm"), login ? 1 : 0);
     QCOMPARE(menu->windowTitle(), caption);
     QCOMPARE(menu->BaseCaption, QString("Korvel Project Billing(tm)  "));
+}
+
+void TestMenuForm::captionNamesNoCompanyThatFailedToOpen()
+{
+    // The company's data file is not a database: the company is chosen
+    // but cannot be opened.
+    const QString file = datafiles::companyDataFile(m_env->path("Data1"));
+    const QString aside = file + ".aside";
+    QVERIFY(QFile::rename(file, aside));
+    {
+        QFile junk(file);
+        QVERIFY(junk.open(QIODevice::WriteOnly));
+        junk.write(QByteArray(4096, 'x'));
+    }
+    ScriptedMessages messages;
+    Stubs stubs;
+    {
+        auto kvacct = startModule();
+        QVERIFY(!kvacct->CompanyIsOpen());
+        QVERIFY(!kvacct->CoName.isEmpty());
+        auto menu = startMenu(*kvacct);
+        QCOMPARE(menu->windowTitle(), QString("Korvel Project Billing(tm)  "));
+    }
+    QVERIFY(QFile::remove(file));
+    QVERIFY(QFile::rename(aside, file));
 }
 
 void TestMenuForm::firstStartMakesTheSampleCompany_data()
@@ -909,21 +936,27 @@ void TestMenuForm::outlookBarItemsRunTheirCommands()
 void TestMenuForm::placementHintsAndOutlookBar_data()
 {
     QTest::addColumn<int>("top");
+    QTest::addColumn<int>("left");
     QTest::addColumn<int>("state");
     QTest::addColumn<bool>("hints");
     QTest::addColumn<bool>("outlookBar");
     QTest::addColumn<QString>("hintsCaption");
     QTest::addColumn<bool>("barShown");
-    QTest::newRow("saved, hints off, bar off") << 40 << 0 << false << false << "Turn Hints On" << false;
-    QTest::newRow("saved, hints on, bar on") << 40 << 0 << true << true << "Turn Hints Off" << true;
-    QTest::newRow("saved maximized") << 40 << 2 << true << true << "Turn Hints Off" << true;
-    QTest::newRow("top -999 still counts") << -999 << 0 << false << false << "Turn Hints On" << false;
-    QTest::newRow("nothing saved: as designed") << -1000 << 0 << false << false << "Hints On" << true;
+    QTest::newRow("saved, hints off, bar off") << 40 << 30 << 0 << false << false << "Turn Hints On" << false;
+    QTest::newRow("saved, hints on, bar on") << 40 << 30 << 0 << true << true << "Turn Hints Off" << true;
+    QTest::newRow("saved maximized") << 40 << 30 << 2 << true << true << "Turn Hints Off" << true;
+    // Placements off every screen count for the rest; the window comes
+    // onto the screen.
+    QTest::newRow("top -999 still counts") << -999 << 30 << 0 << false << false << "Turn Hints On" << false;
+    QTest::newRow("no left saved") << 40 << -1000 << 0 << true << true << "Turn Hints Off" << true;
+    QTest::newRow("beyond the screen") << 40 << 5000 << 2 << true << true << "Turn Hints Off" << true;
+    QTest::newRow("nothing saved: as designed") << -1000 << -1000 << 0 << false << false << "Hints On" << true;
 }
 
 void TestMenuForm::placementHintsAndOutlookBar()
 {
     QFETCH(int, top);
+    QFETCH(int, left);
     QFETCH(int, state);
     QFETCH(bool, hints);
     QFETCH(bool, outlookBar);
@@ -931,7 +964,7 @@ void TestMenuForm::placementHintsAndOutlookBar()
     QFETCH(bool, barShown);
     ScriptedMessages messages;
     auto kvacct = startModule();
-    kvacct->MainFormSettings = {state, top, 30, 500, 700};
+    kvacct->MainFormSettings = {state, top, left, 500, 700};
     kvacct->Hints = hints;
     kvacct->OutlookBar = outlookBar;
     auto menu = startMenu(*kvacct);
@@ -943,7 +976,13 @@ void TestMenuForm::placementHintsAndOutlookBar()
         QCOMPARE(ui::showsHints(menu->ToolBar1->widgetForAction(menu->toolButton("Setup Clients"))), hints);
         QCOMPARE(menu->isMaximized(), state == 2);
         const QRect normal = state == 2 ? menu->normalGeometry() : menu->geometry();
-        QCOMPARE(normal, QRect(30, top, 700, 500));
+        const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
+        if (screen.intersects(QRect(left, top, 700, 30))) {
+            QCOMPARE(normal, QRect(left, top, 700, 500));
+        } else {
+            QCOMPARE(normal.size(), QSize(700, 500).boundedTo(screen.size()));
+            QCOMPARE(normal.center(), screen.center());
+        }
     } else {
         QCOMPARE(menu->size(), QSize(800, 600));
     }

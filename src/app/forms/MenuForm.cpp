@@ -150,6 +150,27 @@ void focusControl(QWidget *form, const QString &focus)
     (target ? target : form)->setFocus();
 }
 
+// A saved placement that would leave the window's top edge (where it is
+// taken hold of) off every screen, as a placement saved with a screen no
+// longer attached or one never saved whole: the same size, centred on the
+// primary screen and no larger than it.
+QRect onAScreen(const QRect &placement)
+{
+    const QRect grip(placement.left(), placement.top(), placement.width(), 30);
+    for (QScreen *screen : QGuiApplication::screens()) {
+        const QRect seen = screen->availableGeometry() & grip;
+        if (seen.width() >= 100 && seen.height() >= 10)
+            return placement;
+    }
+    QScreen *primary = QGuiApplication::primaryScreen();
+    if (!primary)
+        return placement;
+    const QRect room = primary->availableGeometry();
+    QRect g(QPoint(), placement.size().boundedTo(room.size()));
+    g.moveCenter(room.center());
+    return g;
+}
+
 } // namespace
 
 TMenuForm::TMenuForm(TKVAcctDM &kvacct, TDebugDM *debug, QWidget *parent)
@@ -706,7 +727,7 @@ void TMenuForm::FormActivate()
             g.setHeight(m.Height);
         if (m.Width > 0)
             g.setWidth(m.Width);
-        setGeometry(g);
+        setGeometry(onAScreen(g));
         if (m.WindowState == 1)
             setWindowState(windowState() | Qt::WindowMinimized);
         else if (m.WindowState == 2)
@@ -804,7 +825,9 @@ void TMenuForm::ShowCompanyCaption()
         setWindowTitle(BaseCaption + QLatin1Char(' ') + m_kvacct.CoName.trimmed());
         return;
     }
-    if (m_kvacct.CoName.trimmed().isEmpty() && !m_kvacct.CompanyIsOpen())
+    // A company whose data could not be opened is not named: nothing of it
+    // is open to work on.
+    if (m_kvacct.CoName.trimmed().isEmpty() || !m_kvacct.CompanyIsOpen())
         setWindowTitle(BaseCaption);
     else
         setWindowTitle(BaseCaption + QStringLiteral(" (") + m_kvacct.CoName.trimmed() + QLatin1Char(')'));
