@@ -16,6 +16,8 @@
 #include <QSpinBox>
 #include <QTimer>
 #include <QToolButton>
+#include <QLabel>
+#include <QScrollArea>
 #include <QtTest>
 
 namespace {
@@ -94,6 +96,7 @@ class TestPreviewForm : public QObject
     Q_OBJECT
 private slots:
     void opensOnPageOneAtFullSize();
+    void pageIsCentredWhenFirstShown();
     void zoomItems_data();
     void zoomItems();
     void pageKeys_data();
@@ -129,6 +132,21 @@ void TestPreviewForm::opensOnPageOneAtFullSize()
         QCOMPARE(form.PageImage().size(), QSize(816, 1056));
         // The page shown is the page recorded.
         QVERIFY(form.PageImage() == prn.RenderPage(1, 1.0));
+    });
+}
+
+void TestPreviewForm::pageIsCentredWhenFirstShown()
+{
+    withReport(2, [](TPrintObject &prn) {
+        prn.StartPercent = P2_Sixty;
+        TPreviewForm form(&prn);
+        form.FormShow();
+        form.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&form));
+        auto *page = form.findChild<QLabel *>("DisplayPage");
+        auto *box = form.findChild<QScrollArea *>("ScrollBox1");
+        QVERIFY(page->width() + 30 < box->viewport()->width());
+        QCOMPARE(page->x(), (box->viewport()->width() - page->width() - 30) / 2);
     });
 }
 

@@ -93,10 +93,13 @@ void checkLabel(QLabel *label, QStringList &out)
     const QString text = label->text();
     if (text.isEmpty() || !label->pixmap().isNull())
         return;
+    // A label set to plain text shows what a user typed, literally; one left
+    // to guess that shows tags was meant to render them.
+    const bool guessed = label->textFormat() == Qt::AutoText;
     const bool rich = shownAsRichText(label);
-    if (!rich && hasTag(text))
+    if (guessed && !rich && hasTag(text))
         out << describe(label, text) + QStringLiteral(": shows its markup as text");
-    if (!rich && !label->buddy() && hasMnemonic(text))
+    if (guessed && !rich && !label->buddy() && hasMnemonic(text))
         out << describe(label, text) + QStringLiteral(": shows its '&' (no buddy to take the mnemonic)");
     if (label->wordWrap()) {
         const int need = label->heightForWidth(label->width());
