@@ -1,3 +1,4 @@
+#include "Clicks.h"
 #include "print/CaptureSink.h"
 #include "ScreenCheck.h"
 #include "TestEnv.h"
@@ -1173,25 +1174,30 @@ void TestMenuForm::gettingStartedLinks()
     kvacct->GettingStarted = true;
     auto menu = startMenu(*kvacct);
     auto *page = menu->findChild<TGettingStartedForm *>();
+    // The page comes to the front by its menu command whenever a view covers it.
+    const auto click = [&](const QString &link) {
+        menu->menuCommand("&Getting Started")->trigger();
+        return clicks::clickAnchor(page->LinksPanel, link);
+    };
 
     QCOMPARE(TGettingStartedForm::links().size(), 21);
     menu->menuCommand("&Clients")->trigger();
-    page->LinkClick("clients");
+    QVERIFY(click("clients"));
     // The page's docked targets are always made anew.
     QCOMPARE(stubs.count("TSetupClientsForm"), 2);
     QCOMPARE(page->topic(), 16);
     // The time-log link always opens the wide view.
     menu->resize(700, 600);
-    page->LinkClick("timelogs");
+    QVERIFY(click("timelogs"));
     QCOMPARE(stubs.count("TEnterTimeLogsWithCurrencyForm"), 1);
-    page->LinkClick("cltpymts");
+    QVERIFY(click("cltpymts"));
     QCOMPARE(stubs.count("TViewClientPaymentsForm"), 1);
-    page->LinkClick("currency");
+    QVERIFY(click("currency"));
     QCOMPARE(stubs.count("TSetupCurrencyForm"), 1);
 
     // The company link refreshes the caption with the new name.
     kvacct->CoName = "Harbor Light Partners";
-    page->LinkClick("coinfo");
+    QVERIFY(click("coinfo"));
     QCOMPARE(stubs.count("TEditCompanyForm"), 1);
     QCOMPARE(menu->windowTitle(), QString("Korvel Project Billing(tm)   (Harbor Light Partners)"));
     QCOMPARE(messages.count(), 0);

@@ -1,3 +1,4 @@
+#include "Clicks.h"
 #include "TestEnv.h"
 #include "app/FirstCompany.h"
 #include "app/KVAcctDM.h"
@@ -110,6 +111,7 @@ void TestHomeViewForms::viewShowsClientsAndBoldTotal()
     else
         view = std::make_unique<TClientHomeViewForm>(*m_kv);
     view->setAttribute(Qt::WA_DeleteOnClose, false);
+    view->show();
     const QDate today = QDate::currentDate();
     QCOMPARE(view->FromDateEdit->date(), QDate(today.year(), 1, 1));
     QCOMPARE(view->ThruDateEdit->date(), today);
@@ -122,7 +124,7 @@ void TestHomeViewForms::viewShowsClientsAndBoldTotal()
 
     view->FromDateEdit->setDate(QDate(2008, 8, 1));
     view->ThruDateEdit->setDate(QDate(2008, 12, 31));
-    view->AdvPanel1AnchorClick("refresh");
+    QVERIFY(clicks::clickAnchor(view->AdvPanel1, "refresh"));
     const int clients = m_kv->KVAcctDatabase.db().scalar("SELECT COUNT(*) FROM Clients").toInt();
     QCOMPARE(view->RowCount(), clients + 2);
     const auto rowOf = [&](const QString &name) {

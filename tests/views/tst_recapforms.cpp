@@ -1,3 +1,4 @@
+#include "Clicks.h"
 #include "TestEnv.h"
 #include "app/FirstCompany.h"
 #include "app/KVAcctDM.h"
@@ -171,7 +172,7 @@ void TestRecapForms::printedRecapHasItsLinesAndTotals()
     activate(view.get());
     setRange(view.get(), QDate(2008, 8, 1), QDate(2008, 12, 31));
     TCaptureSink sink;
-    view->AdvPanel1AnchorClick("print");
+    QVERIFY(clicks::clickAnchor(view->AdvPanel1, "print"));
     QCOMPARE(sink.reports.size(), 1);
     const TCaptureSink::Report &r = sink.last();
     QCOMPARE(r.style, TPreviewStyle::Designer);
@@ -226,7 +227,7 @@ void TestRecapForms::dailyRecapGroupsAndRebuildsOnlyOnNewDates()
     db().exec("INSERT INTO TimeLog (EmpId, CltId, LogDate, NoHoursBilled, AmtBilled, BillingCurrencyId, "
               "BillingExchangeRate) VALUES (1, 1, '2008-12-15', 1, 990000, 1, 1.0)");
     const QString before = text(companyTotals, 3);
-    view.AdvPanel1AnchorClick("refresh");
+    QVERIFY(clicks::clickAnchor(view.AdvPanel1, "refresh"));
     QCOMPARE(text(companyTotals, 3), before);
     range(QDate(2008, 12, 2), QDate(2008, 12, 31));
     range(QDate(2008, 12, 1), QDate(2008, 12, 31));
