@@ -285,25 +285,30 @@ void TestMenuForm::captionNamesNoCompanyThatFailedToOpen()
 {
     // The company's data file is not a database: the company is chosen
     // but cannot be opened.
-    const QString file = datafiles::companyDataFile(m_env->path("Data1"));
-    const QString aside = file + ".aside";
-    QVERIFY(QFile::rename(file, aside));
+    // The file is put back however the test ends: the other tests use it.
+    struct Aside
     {
-        QFile junk(file);
+        QString file;
+        QString aside = file + ".aside";
+        explicit Aside(const QString &f) : file(f) { QFile::rename(file, aside); }
+        ~Aside()
+        {
+            QFile::remove(file);
+            QFile::rename(aside, file);
+        }
+    } aside(datafiles::companyDataFile(m_env->path("Data1")));
+    {
+        QFile junk(aside.file);
         QVERIFY(junk.open(QIODevice::WriteOnly));
         junk.write(QByteArray(4096, 'x'));
     }
     ScriptedMessages messages;
     Stubs stubs;
-    {
-        auto kvacct = startModule();
-        QVERIFY(!kvacct->CompanyIsOpen());
-        QVERIFY(!kvacct->CoName.isEmpty());
-        auto menu = startMenu(*kvacct);
-        QCOMPARE(menu->windowTitle(), QString("Korvel Project Billing(tm)  "));
-    }
-    QVERIFY(QFile::remove(file));
-    QVERIFY(QFile::rename(aside, file));
+    auto kvacct = startModule();
+    QVERIFY(!kvacct->CompanyIsOpen());
+    QVERIFY(!kvacct->CoName.isEmpty());
+    auto menu = startMenu(*kvacct);
+    QCOMPARE(menu->windowTitle(), QString("Korvel Project Billing(tm)  "));
 }
 
 void TestMenuForm::firstStartMakesTheSampleCompany_data()
