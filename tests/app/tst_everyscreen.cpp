@@ -4,6 +4,7 @@
 #include "Clicks.h"
 #include "ScreenCheck.h"
 #include "TestEnv.h"
+#include "app/DataFiles.h"
 #include "app/DebugDM.h"
 #include "app/FirstCompany.h"
 #include "app/KVAcctDM.h"
@@ -98,6 +99,14 @@ void TestEveryScreen::initTestCase()
     {
         TKVAcctDM first;
         CreateFirstCompany(first, true);
+    }
+    // To look at the screens on a company of one's own (a large generated
+    // one, say): its data file in place of the sample company's.
+    const QString other = qEnvironmentVariable("KORVEL_SCREEN_COMPANY");
+    if (!other.isEmpty()) {
+        const QString data = datafiles::companyDataFile(m_env->path("Data1"));
+        QFile::remove(data);
+        QVERIFY(QFile::copy(datafiles::companyDataFile(other), data));
     }
     m_messages = std::make_unique<ui::ScriptedMessages>();
     // Dialogs a screen opens while it starts are closed unseen.

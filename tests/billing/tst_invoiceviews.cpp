@@ -1,3 +1,4 @@
+#include "ScreenCheck.h"
 #include "Clicks.h"
 #include "TestEnv.h"
 #include "app/CompanyDM.h"
@@ -417,10 +418,15 @@ void TestInvoiceViews::worksheetOpensClientDetail()
     view.CutoffDateEdit->setDate(WorkFixture::cutoff());
     view.RefreshWorksheet();
     QStringList shown;
+    QStringList problems;
     ui::ScopedModalRunner runner([&](QDialog *d) {
         auto *detail = qobject_cast<TInvoiceWorksheetDetailForm *>(d);
-        if (detail)
+        if (detail) {
             shown << detail->CltNameEdit->text() + "|" + detail->CutoffDateEdit->text();
+            // The client's detail as it opens: every date, amount and heading in full.
+            screencheck::savePicture(detail, "WorksheetDetail");
+            problems << screencheck::problems(detail);
+        }
         return int(QDialog::Rejected);
     });
     // The blank row after a client total opens that client; the grand line nothing.
@@ -431,6 +437,7 @@ void TestInvoiceViews::worksheetOpensClientDetail()
     view.DataGrid->SelectRow(view.DataGrid->RowCount() - 1);
     view.ViewClientDetail();
     QCOMPARE(shown, QStringList{"Granite Ridge Stone Co.|10-Mar-2031"});
+    QVERIFY2(problems.isEmpty(), qPrintable(problems.join("\n")));
 }
 
 void TestInvoiceViews::detailSortsAndDescriptions()

@@ -113,6 +113,16 @@ void FitColumnHeadings(QHeaderView *header)
     }
 }
 
+namespace {
+const char kContentMinimums[] = "korvelContentMinimums";
+
+// The widths the grid's columns keep for their content whatever the stretching.
+QVector<int> contentMinimums(const QTableView *grid)
+{
+    return grid->property(kContentMinimums).value<QVector<int>>();
+}
+} // namespace
+
 void FitColumnToSample(QTableView *grid, int column, const QString &sample)
 {
     // Measured as the grid's cells measure their text, margins included.
@@ -124,6 +134,11 @@ void FitColumnToSample(QTableView *grid, int column, const QString &sample)
     opt.features = QStyleOptionViewItem::HasDisplay;
     opt.displayAlignment = Qt::AlignRight | Qt::AlignVCenter;
     const int need = grid->style()->sizeFromContents(QStyle::CT_ItemViewItem, &opt, QSize(), grid).width();
+    QVector<int> minimums = contentMinimums(grid);
+    if (minimums.size() <= column)
+        minimums.resize(column + 1);
+    minimums[column] = qMax(minimums[column], need);
+    grid->setProperty(kContentMinimums, QVariant::fromValue(minimums));
     if (grid->columnWidth(column) < need)
         grid->setColumnWidth(column, need);
 }
@@ -245,9 +260,9 @@ QVector<int> keptAboveMinimums(const QVector<int> &widths, const QVector<int> &m
 
 namespace {
 
-// What each column's heading needs: the longest word of a wrapping heading,
-// else the whole heading, and never less than the header's smallest
-// section; 0 for hidden columns and for grids without headings.
+// What each column needs: its heading's longest word when headings wrap,
+// else the whole heading; the widest content it was fitted to; never less
+// than the header's smallest section. 0 for hidden columns.
 QVector<int> headingMinimums(QTableView *grid)
 {
     QHeaderView *header = grid->horizontalHeader();
@@ -273,6 +288,10 @@ QVector<int> headingMinimums(QTableView *grid)
         // The header keeps no section narrower than its minimum anyway.
         out[c] = qMax(header->minimumSectionSize(), need > 0 ? need + 2 * margin + 2 : 0);
     }
+    const QVector<int> content = contentMinimums(grid);
+    for (int c = 0; c < n && c < content.size(); ++c)
+        if (!grid->isColumnHidden(c))
+            out[c] = qMax(out[c], content[c]);
     return out;
 }
 

@@ -42,7 +42,8 @@ void StretchVisibleGridColumns(int minimum, QTableView *grid, int fixedCols = 0)
 // are untouched.
 void FitColumnHeadings(QHeaderView *header);
 // A column at least as wide as `sample` (the widest value it is meant to
-// show, e.g. "9,999,999.99") needs in the grid's font.
+// show, e.g. "9,999,999.99") needs in the grid's font, now and whenever the
+// grid's columns are stretched (see StretchGridColumns).
 void FitColumnToSample(QTableView *grid, int column, const QString &sample);
 // A column at least as wide as the widest date of the year needs in
 // `format` (the screens show "dd-MMM-yyyy").
