@@ -27,6 +27,7 @@ private slots:
     void listsGroupsChecksAndTotals_data();
     void listsGroupsChecksAndTotals();
     void deleteNewAndPrint();
+    void clickFromADateBoxKeepsTheRow();
 };
 
 namespace {
@@ -145,6 +146,25 @@ void TestViewClientPaymentsForm::deleteNewAndPrint()
     QCOMPARE(sink.reports.size(), 1);
     QVERIFY(sink.last().texts(1).contains("CLIENT PAYMENTS (BY BANK)"));
     QVERIFY(sink.last().texts(1).contains("3030"));
+}
+
+void TestViewClientPaymentsForm::clickFromADateBoxKeepsTheRow()
+{
+    // Leaving a date box unchanged for the grid must not reload the list
+    // under the mouse: the row clicked is the row selected (and the one a
+    // Delete would take).
+    InvoiceFixture f;
+    auto view = openView(f);
+    QVERIFY(clicks::click(view->FromDateEdit));
+    QCOMPARE(clicks::focused(), view->FromDateEdit);
+    QVERIFY(clicks::clickCell(view->DataGrid, 3, 2));
+    QCOMPARE(view->DataGrid->currentRow(), 3);
+    QCOMPARE(view->DataGrid->item(3, 2)->text(), QString("10452"));
+    // A changed date reloads when the box is left.
+    QVERIFY(clicks::click(view->FromDateEdit));
+    view->FromDateEdit->setDate(QDate(2008, 12, 16));
+    QVERIFY(clicks::click(view->ThruDateEdit));
+    QVERIFY(!lines(view->DataGrid).join("\n").contains("1187"));
 }
 
 QTEST_MAIN(TestViewClientPaymentsForm)
