@@ -138,7 +138,13 @@ TViewClientPaymentsForm::TViewClientPaymentsForm(db::FolderDatabase &companyDb, 
     });
 }
 
-TViewClientPaymentsForm::~TViewClientPaymentsForm() = default;
+TViewClientPaymentsForm::~TViewClientPaymentsForm()
+{
+    // A view deleted while shown hands the focus on as its QWidget part
+    // goes: the date boxes would report leaving to a view whose data is gone.
+    for (QDateEdit *e : {FromDateEdit, ThruDateEdit})
+        disconnect(e, nullptr, this, nullptr);
+}
 
 void TViewClientPaymentsForm::showEvent(QShowEvent *event)
 {
