@@ -1,3 +1,4 @@
+#include "Clicks.h"
 #include "TestEnv.h"
 #include "app/CompanyDM.h"
 #include "app/KVAcctDM.h"
@@ -11,7 +12,9 @@
 #include "platform/ui/Messages.h"
 
 #include <QCheckBox>
+#include <QLabel>
 #include <QLineEdit>
+#include <QPointer>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTableWidget>
@@ -55,7 +58,12 @@ private slots:
         QFETCH(QStringList, messages);
         TestEnv env;
         TKVAcctDM kv;
-        ScopedScreen preferencesScreen("TSetPreferencesForm", [] { return new QDialog; });
+        // A dialog that frees itself when closed: gone after its run, never freed twice.
+        ScopedScreen preferencesScreen("TSetPreferencesForm", [] {
+            auto *d = new QDialog;
+            d->setAttribute(Qt::WA_DeleteOnClose);
+            return d;
+        });
         QStringList ran;
         ui::ScopedModalRunner runner([&](QDialog *d) {
             ran << ui::formClassName(d);
@@ -155,6 +163,27 @@ private slots:
         form.reject();
         QVERIFY(!form.isVisible());
         QCOMPARE(c.kv.Companies().size(), 1);
+    }
+
+    void currencyInformationOpensByItsLink()
+    {
+        Installed c;
+        QPointer<QDialog> shown;
+        ScopedScreen message("TViewCurrencyMessageForm", [] {
+            auto *d = new QDialog;
+            d->setAttribute(Qt::WA_DeleteOnClose);
+            return d;
+        });
+        ui::ScopedModalRunner runner([&](QDialog *d) {
+            shown = d;
+            d->done(QDialog::Accepted);
+            return int(QDialog::Accepted);
+        });
+        TEditCompanyForm form(c.kv, 2);
+        form.show();
+        QVERIFY(clicks::clickAnchor(form.findChild<QLabel *>("CurrencyInfoLabel"), "#"));
+        QCOMPARE(runner.count(), 1);
+        QVERIFY(!shown);
     }
 
     void editLocksTheDataPath_data()

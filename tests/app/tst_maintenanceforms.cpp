@@ -11,6 +11,7 @@
 #include <QCheckBox>
 #include <QLabel>
 #include <QPlainTextEdit>
+#include <QScrollBar>
 #include <QPushButton>
 #include <QtTest>
 
@@ -29,6 +30,13 @@ struct Installed
 QStringList memoLines(QDialog &d)
 {
     return d.findChild<QPlainTextEdit *>("ProgressMemo")->toPlainText().split('\n', Qt::SkipEmptyParts);
+}
+
+// The memo shows its newest line: scrolled to the end.
+bool showsNewest(QDialog &d)
+{
+    const QScrollBar *bar = d.findChild<QPlainTextEdit *>("ProgressMemo")->verticalScrollBar();
+    return bar->maximum() > 0 && bar->value() == bar->maximum();
 }
 
 QString said(const ScriptedMessages &m, int i)
@@ -55,6 +63,7 @@ private slots:
         QVERIFY(form.Finished);
         QCOMPARE(memoLines(form).size(), 149);
         QVERIFY(memoLines(form).last().startsWith("Backup written to " + QDir(c.kv.DataFolderName).filePath("Backup/KorvelData-")));
+        QVERIFY(showsNewest(form));
         QCOMPARE(box.count(), 1);
         QCOMPARE(said(box, 0), QString("Info: Finished Backup"));
         QCOMPARE(form.findChild<QPushButton *>("CancelBtn")->text(), QString("&Close"));
@@ -94,8 +103,10 @@ private slots:
         QCOMPARE(form.windowTitle(), QString("Repair Data"));
         QVERIFY(form.findChild<QCheckBox *>("BackupCheckBox")->isChecked());
         form.findChild<QCheckBox *>("BackupCheckBox")->setChecked(backup);
+        form.show();
         form.findChild<QPushButton *>("OkBtn")->click();
         QCOMPARE(memoLines(form).size(), lines);
+        QVERIFY(showsNewest(form));
         QCOMPARE(box.last().title + ": " + box.last().text, QString("Info: Finished Rebuild"));
         QCOMPARE(form.findChild<QPushButton *>("CancelBtn")->text(), QString("&Close"));
         QCOMPARE(QFileInfo::exists(QDir(c.kv.DataFolderName).filePath("Backup")), backup);

@@ -1,4 +1,6 @@
+#include "Clicks.h"
 #include "print/CaptureSink.h"
+#include "ScreenCheck.h"
 #include "TestEnv.h"
 #include "app/forms/FirstTimeNoFolderForm.h"
 #include "app/ConvertDM.h"
@@ -29,6 +31,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTableView>
+#include <QScreen>
 #include <QToolBar>
 #include <QToolButton>
 #include <memory>
@@ -98,6 +101,29 @@ QStringList dockedClassNames(TMenuForm &menu)
     return names;
 }
 
+// The docked views a person sees: the ones not hidden under another.
+QList<QWidget *> visibleDocked(TMenuForm &menu)
+{
+    QList<QWidget *> shown;
+    for (QWidget *w : menu.ParentPanel->findChildren<QWidget *>(QString(), Qt::FindDirectChildrenOnly))
+        if (w->property("korvelDockedForm").toBool() && w->isVisible())
+            shown << w;
+    return shown;
+}
+
+// The panel as drawn on the screen against the view drawn alone: equal
+// when the view fills the panel and nothing shows through or around it.
+bool panelShowsOnly(TMenuForm &menu, QWidget *view)
+{
+    const QImage panel = menu.ParentPanel->grab().toImage().convertToFormat(QImage::Format_RGB32);
+    const QImage alone = view->grab().toImage().convertToFormat(QImage::Format_RGB32);
+    if (panel == alone)
+        return true;
+    panel.save(QDir::temp().filePath("panel-" + ui::formClassName(view) + ".png"));
+    alone.save(QDir::temp().filePath("alone-" + ui::formClassName(view) + ".png"));
+    return false;
+}
+
 } // namespace
 
 class TestMenuForm : public QObject
@@ -110,6 +136,7 @@ private slots:
     void startsAndClosesCleanly();
     void captionForms_data();
     void captionForms();
+    void captionNamesNoCompanyThatFailedToOpen();
     void firstStartMakesTheSampleCompany_data();
     void firstStartMakesTheSampleCompany();
     void versionCheck_data();
@@ -128,6 +155,8 @@ private slots:
     void timeLogViewByWidthAndOutlookBar_data();
     void timeLogViewByWidthAndOutlookBar();
     void dockedViewsAreSingleInstances();
+    void dockedViewsCoverWhatLiesBeneath_data();
+    void dockedViewsCoverWhatLiesBeneath();
     void commandsOfScreensNotBuiltYet();
     void outlookBarItemsRunTheirCommands();
     void placementHintsAndOutlookBar_data();
@@ -251,6 +280,36 @@ void TestMenuForm::captionForms()
     QCOMPARE(stubs.count("TEmployeeLoginForm"), login ? 1 : 0);
     QCOMPARE(menu->windowTitle(), caption);
     QCOMPARE(menu->BaseCaption, QString("Korvel Project Billing(tm)  "));
+}
+
+void TestMenuForm::captionNamesNoCompanyThatFailedToOpen()
+{
+    // The company's data file is not a database: the company is chosen
+    // but cannot be opened.
+    // The file is put back however the test ends: the other tests use it.
+    struct Aside
+    {
+        QString file;
+        QString aside = file + ".aside";
+        explicit Aside(const QString &f) : file(f) { QFile::rename(file, aside); }
+        ~Aside()
+        {
+            QFile::remove(file);
+            QFile::rename(aside, file);
+        }
+    } aside(datafiles::companyDataFile(m_env->path("Data1")));
+    {
+        QFile junk(aside.file);
+        QVERIFY(junk.open(QIODevice::WriteOnly));
+        junk.write(QByteArray(4096, 'x'));
+    }
+    ScriptedMessages messages;
+    Stubs stubs;
+    auto kvacct = startModule();
+    QVERIFY(!kvacct->CompanyIsOpen());
+    QVERIFY(!kvacct->CoName.isEmpty());
+    auto menu = startMenu(*kvacct);
+    QCOMPARE(menu->windowTitle(), QString("Korvel Project Billing(tm)  "));
 }
 
 void TestMenuForm::firstStartMakesTheSampleCompany_data()
@@ -529,7 +588,13 @@ void TestMenuForm::toolbarAndOutlookBar()
     QVERIFY(menu->OutlookBar->item("Activities", "Payroll")->isHidden());
     QVERIFY(!menu->OutlookBar->item("Activities", "Client Payments")->isHidden());
     QCOMPARE(menu->OutlookBar->itemText(menu->OutlookBar->currentIndex()), QString("Activities"));
-    QCOMPARE(menu->OutlookBar->width(), 117);
+    // Designed 117 pixels wide, wider where the captions need it: none is cut.
+    QVERIFY(menu->OutlookBar->width() >= 117);
+    for (const QString &panel : menu->OutlookBar->panels()) {
+        menu->OutlookBar->openPanel(panel);
+        const QStringList problems = screencheck::problems(menu->OutlookBar);
+        QVERIFY2(problems.isEmpty(), qPrintable(problems.join("\n")));
+    }
 }
 
 void TestMenuForm::companyCommandsRefused_data()
@@ -721,6 +786,94 @@ void TestMenuForm::dockedViewsAreSingleInstances()
     QCOMPARE(clients->geometry(), menu->ParentPanel->rect());
 }
 
+void TestMenuForm::dockedViewsCoverWhatLiesBeneath_data()
+{
+    // Every screen the program docks; an empty command opens it by class name.
+    QTest::addColumn<QString>("command");
+    QTest::addColumn<QString>("className");
+    const QStringList rows[] = {
+        {"&Clients", "TSetupClientsForm"},
+        {"&Projects", "TSetupJobsForm"},
+        {"&Employees", "TSetupEmployeesForm"},
+        {"&Vendors", "TSetupVendorsForm"},
+        {"Co&ntacts", "TSetupContactsForm"},
+        {"&Track Time", "TNewTimeTrackerForm"},
+        {"&Enter Time Logs", "TEnterTimeLogs800Form"},
+        {"", "TEnterTimeLogsWithCurrencyForm"},
+        {"Enter Employee E&xpenses", "TEnterExpensesForm"},
+        {"Enter &Vendor Purchases", "TEnterVendorExpensesForm"},
+        {"&Invoice Clients", "TInvoiceClientsForm"},
+        {"Client Home View", "TClientHomeViewForm"},
+        {"", "TClientHomeViewWithCurrencyForm"},
+        {"&Client Time", "TViewClientRecapForm"},
+        {"Unbilled Recap", "TInvoiceWorksheetForm"},
+        {"&A/R", "TViewArSummaryAgingForm"},
+        {"&Employee Time", "TNewViewEmployeeRecapForm"},
+        {"", "TEmployeeDayRecapViewForm"},
+    };
+    for (const QStringList &r : rows)
+        QTest::newRow(qPrintable(r[1])) << r[0] << r[1];
+}
+
+void TestMenuForm::dockedViewsCoverWhatLiesBeneath()
+{
+    QFETCH(QString, command);
+    QFETCH(QString, className);
+    ScriptedMessages messages;
+    Stubs stubs;
+    auto kvacct = startModule();
+    kvacct->GettingStarted = true;
+    auto menu = startMenu(*kvacct);
+    QWidget *page = FindFormByClassName("TGettingStartedForm");
+    QVERIFY(page);
+    QCOMPARE(visibleDocked(*menu), QList<QWidget *>{page});
+    QVERIFY(panelShowsOnly(*menu, page));
+
+    const auto open = [&] {
+        if (command.isEmpty())
+            menu->OpenScreen(className, TMenuForm::OpenWay::Docked, className);
+        else
+            menu->menuCommand(command)->trigger();
+        return FindFormByClassName(className);
+    };
+
+    // Over the Getting Started page.
+    QPointer<QWidget> view = open();
+    QVERIFY(view);
+    QCOMPARE(visibleDocked(*menu), QList<QWidget *>{view});
+    QVERIFY(panelShowsOnly(*menu, view));
+
+    // Over another view, which stays open beneath it.
+    const QString otherName = className == "TSetupJobsForm" ? "TSetupClientsForm" : "TSetupJobsForm";
+    menu->OpenScreen(otherName, TMenuForm::OpenWay::Docked, otherName);
+    QWidget *other = FindFormByClassName(otherName);
+    QVERIFY(other);
+    QCOMPARE(visibleDocked(*menu), QList<QWidget *>{other});
+    QVERIFY(panelShowsOnly(*menu, other));
+    QCOMPARE(open(), view.data());
+    QCOMPARE(visibleDocked(*menu), QList<QWidget *>{view});
+    QVERIFY(panelShowsOnly(*menu, view));
+    const QList<QWidget *> forms = ui::openForms();
+    QVERIFY(forms.contains(page) && forms.contains(other) && forms.contains(view));
+
+    // Tab stays inside the view on top.
+    view->setFocus();
+    for (int i = 0; i < 40; ++i) {
+        QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : view.data(), Qt::Key_Tab);
+        QWidget *f = QApplication::focusWidget();
+        QVERIFY2(!f || !(other->isAncestorOf(f) || page->isAncestorOf(f)), qPrintable(f ? f->objectName() : QString()));
+    }
+
+    // Closing it shows the view that was beneath.
+    view->close();
+    QCOMPARE(visibleDocked(*menu), QList<QWidget *>{other});
+    QVERIFY(panelShowsOnly(*menu, other));
+    other->close();
+    QCOMPARE(visibleDocked(*menu), QList<QWidget *>{page});
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QVERIFY(!view);
+}
+
 void TestMenuForm::commandsOfScreensNotBuiltYet()
 {
     ScriptedMessages messages;
@@ -800,21 +953,27 @@ void TestMenuForm::outlookBarItemsRunTheirCommands()
 void TestMenuForm::placementHintsAndOutlookBar_data()
 {
     QTest::addColumn<int>("top");
+    QTest::addColumn<int>("left");
     QTest::addColumn<int>("state");
     QTest::addColumn<bool>("hints");
     QTest::addColumn<bool>("outlookBar");
     QTest::addColumn<QString>("hintsCaption");
     QTest::addColumn<bool>("barShown");
-    QTest::newRow("saved, hints off, bar off") << 40 << 0 << false << false << "Turn Hints On" << false;
-    QTest::newRow("saved, hints on, bar on") << 40 << 0 << true << true << "Turn Hints Off" << true;
-    QTest::newRow("saved maximized") << 40 << 2 << true << true << "Turn Hints Off" << true;
-    QTest::newRow("top -999 still counts") << -999 << 0 << false << false << "Turn Hints On" << false;
-    QTest::newRow("nothing saved: as designed") << -1000 << 0 << false << false << "Hints On" << true;
+    QTest::newRow("saved, hints off, bar off") << 40 << 30 << 0 << false << false << "Turn Hints On" << false;
+    QTest::newRow("saved, hints on, bar on") << 40 << 30 << 0 << true << true << "Turn Hints Off" << true;
+    QTest::newRow("saved maximized") << 40 << 30 << 2 << true << true << "Turn Hints Off" << true;
+    // Placements off every screen count for the rest; the window comes
+    // onto the screen.
+    QTest::newRow("top -999 still counts") << -999 << 30 << 0 << false << false << "Turn Hints On" << false;
+    QTest::newRow("no left saved") << 40 << -1000 << 0 << true << true << "Turn Hints Off" << true;
+    QTest::newRow("beyond the screen") << 40 << 5000 << 2 << true << true << "Turn Hints Off" << true;
+    QTest::newRow("nothing saved: as designed") << -1000 << -1000 << 0 << false << false << "Hints On" << true;
 }
 
 void TestMenuForm::placementHintsAndOutlookBar()
 {
     QFETCH(int, top);
+    QFETCH(int, left);
     QFETCH(int, state);
     QFETCH(bool, hints);
     QFETCH(bool, outlookBar);
@@ -822,7 +981,7 @@ void TestMenuForm::placementHintsAndOutlookBar()
     QFETCH(bool, barShown);
     ScriptedMessages messages;
     auto kvacct = startModule();
-    kvacct->MainFormSettings = {state, top, 30, 500, 700};
+    kvacct->MainFormSettings = {state, top, left, 500, 700};
     kvacct->Hints = hints;
     kvacct->OutlookBar = outlookBar;
     auto menu = startMenu(*kvacct);
@@ -834,7 +993,13 @@ void TestMenuForm::placementHintsAndOutlookBar()
         QCOMPARE(ui::showsHints(menu->ToolBar1->widgetForAction(menu->toolButton("Setup Clients"))), hints);
         QCOMPARE(menu->isMaximized(), state == 2);
         const QRect normal = state == 2 ? menu->normalGeometry() : menu->geometry();
-        QCOMPARE(normal, QRect(30, top, 700, 500));
+        const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
+        if (screen.intersects(QRect(left, top, 700, 30))) {
+            QCOMPARE(normal, QRect(left, top, 700, 500));
+        } else {
+            QCOMPARE(normal.size(), QSize(700, 500).boundedTo(screen.size()));
+            QCOMPARE(normal.center(), screen.center());
+        }
     } else {
         QCOMPARE(menu->size(), QSize(800, 600));
     }
@@ -1025,25 +1190,30 @@ void TestMenuForm::gettingStartedLinks()
     kvacct->GettingStarted = true;
     auto menu = startMenu(*kvacct);
     auto *page = menu->findChild<TGettingStartedForm *>();
+    // The page comes to the front by its menu command whenever a view covers it.
+    const auto click = [&](const QString &link) {
+        menu->menuCommand("&Getting Started")->trigger();
+        return clicks::clickAnchor(page->LinksPanel, link);
+    };
 
     QCOMPARE(TGettingStartedForm::links().size(), 21);
     menu->menuCommand("&Clients")->trigger();
-    page->LinkClick("clients");
+    QVERIFY(click("clients"));
     // The page's docked targets are always made anew.
     QCOMPARE(stubs.count("TSetupClientsForm"), 2);
     QCOMPARE(page->topic(), 16);
     // The time-log link always opens the wide view.
     menu->resize(700, 600);
-    page->LinkClick("timelogs");
+    QVERIFY(click("timelogs"));
     QCOMPARE(stubs.count("TEnterTimeLogsWithCurrencyForm"), 1);
-    page->LinkClick("cltpymts");
+    QVERIFY(click("cltpymts"));
     QCOMPARE(stubs.count("TViewClientPaymentsForm"), 1);
-    page->LinkClick("currency");
+    QVERIFY(click("currency"));
     QCOMPARE(stubs.count("TSetupCurrencyForm"), 1);
 
     // The company link refreshes the caption with the new name.
     kvacct->CoName = "Harbor Light Partners";
-    page->LinkClick("coinfo");
+    QVERIFY(click("coinfo"));
     QCOMPARE(stubs.count("TEditCompanyForm"), 1);
     QCOMPARE(menu->windowTitle(), QString("Korvel Project Billing(tm)   (Harbor Light Partners)"));
     QCOMPARE(messages.count(), 0);

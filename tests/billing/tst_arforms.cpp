@@ -1,6 +1,8 @@
 #include "ArFixture.h"
 #include "Clicks.h"
 #include "app/KVAcctUtils.h"
+#include "ScreenCheck.h"
+#include "billing/forms/ViewClientArActyForm.h"
 #include "billing/ArStatements.h"
 #include "billing/forms/ArDetailAgingRptForm.h"
 #include "billing/forms/ArSummaryAgingRptForm.h"
@@ -89,11 +91,28 @@ void TestArForms::summaryViewDrillsDown()
     QCOMPARE(cells(view->AgingGrid, 3), QStringList({"1,260.00", "819.65", "2,079.65"}));
     QVERIFY(view->AgingGrid->model()->index(2, 1).data().toString().contains("<b>"));
 
-    view->AgingGrid->selectRow(1);
-    view->AdvPanel1AnchorClick("view");
+    view->show();
+    QVERIFY(clicks::clickCell(view->AgingGrid, 1, 0));
+    QVERIFY(clicks::clickAnchor(view->AdvPanel1, "view"));
     auto *clientAr = topLevel<TViewClientArForm>();
     QVERIFY(clientAr);
     clientAr->setProperty("seen", true);
+    screencheck::savePicture(clientAr, "ClientAr");
+    QStringList problems = screencheck::problems(clientAr);
+    QVERIFY2(problems.isEmpty(), qPrintable(problems.join("\n")));
+    // Its activity, for the client's months with items.
+    QVERIFY(clicks::clickAnchor(clientAr->AdvPanel1, "activity"));
+    auto *activity = topLevel<TViewClientArActyForm>();
+    QVERIFY(activity);
+    activity->setProperty("seen", true);
+    activity->FromDateEdit->setDate(QDate(2008, 1, 1));
+    activity->ThruDateEdit->setDate(QDate(2009, 12, 31));
+    activity->Reload();
+    QVERIFY(activity->ActivityGrid->model()->rowCount() > 0);
+    screencheck::savePicture(activity, "ClientArActivity");
+    problems = screencheck::problems(activity);
+    QVERIFY2(problems.isEmpty(), qPrintable(problems.join("\n")));
+    activity->close();
     QCOMPARE(clientAr->CltNameEdit->text(), QString("Harbor Lumber & Supply"));
     QCOMPARE(clientAr->TotalDueEdit->text(), QString("819.65"));
     QCOMPARE(cells(clientAr->OpenItemsGrid, 0), QStringList({"005009"}));

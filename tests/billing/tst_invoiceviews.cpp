@@ -1,3 +1,4 @@
+#include "ScreenCheck.h"
 #include "Clicks.h"
 #include "TestEnv.h"
 #include "app/CompanyDM.h"
@@ -174,12 +175,13 @@ void TestInvoiceViews::clientsCurrencyHasNoTotals()
     f.kv.MultiCurrencyFlag = true;
     f.kv.InvoicesSettings.SortBy = 2;
     TInvoiceClientsForm view(f.kv);
+    view.show();
     QVERIFY(view.AdvPanel1->text().contains("href=\"cltcurr\""));
-    view.AdvPanel1AnchorClick("cltcurr");
+    QVERIFY(clicks::clickAnchor(view.AdvPanel1, "cltcurr"));
     QCOMPARE(rows(*view.DataGrid, 3, 1), QStringList({"5010", "5008", "5009", "5007"}));
     TCaptureSink sink;
     ScriptedMessages messages;
-    view.AdvPanel1AnchorClick("printgrid");
+    QVERIFY(clicks::clickAnchor(view.AdvPanel1, "printgrid"));
     QCOMPARE(messages.count(), 0);
     QCOMPARE(sink.reports.size(), 0);
 
@@ -228,11 +230,12 @@ void TestInvoiceViews::voidFromView()
     QFETCH(QStringList, said);
     Fixture f;
     TInvoiceClientsForm view(f.kv);
+    view.show();
     view.DataGrid->SelectRow(rowOfInvoice(*view.DataGrid, invNo));
     ScriptedMessages messages;
     messages.queue(answerYes ? QMessageBox::Yes : QMessageBox::No);
     ui::ScopedModalRunner runner(voidOn(QDate(2009, 1, 15)));
-    view.AdvPanel1AnchorClick("void");
+    QVERIFY(clicks::clickAnchor(view.AdvPanel1, "void"));
     QStringList got;
     for (const ui::MessageShown &m : messages.shown())
         got << (m.title == "Confirm" ? m.text : m.text + "|" + m.title);
@@ -404,10 +407,11 @@ void TestInvoiceViews::printsTheSelectedInvoice()
     Fixture f;
     const ScopedScreen printer("TPrintInvoiceForm", [&f] { return new TPrintInvoiceForm(f.kv); });
     TInvoiceClientsForm view(f.kv);
+    view.show();
     view.DataGrid->SelectRow(rowOfInvoice(*view.DataGrid, 5009));
     ScriptedMessages messages;
     TCaptureSink sink;
-    view.AdvPanel1AnchorClick("print");
+    QVERIFY(clicks::clickAnchor(view.AdvPanel1, "print"));
     QCOMPARE(messages.count(), 0);
     QCOMPARE(sink.reports.size(), 1);
     QVERIFY(sink.reports[0].texts(1).join(' ').contains("1,819.65"));
@@ -418,12 +422,13 @@ void TestInvoiceViews::totalRowsDoNothing()
     Fixture f;
     f.kv.InvoicesSettings.SortBy = 2;
     TInvoiceClientsForm view(f.kv);
+    view.show();
     ScriptedMessages messages;
     ui::ScopedModalRunner runner([](QDialog *) { return int(QDialog::Rejected); });
     for (int r : {2, 3, view.DataGrid->RowCount() - 1}) {
         view.DataGrid->SelectRow(r);
-        view.AdvPanel1AnchorClick("void");
-        view.AdvPanel1AnchorClick("print");
+        QVERIFY(clicks::clickAnchor(view.AdvPanel1, "void"));
+        QVERIFY(clicks::clickAnchor(view.AdvPanel1, "print"));
         view.DataGridDblClick();
     }
     QCOMPARE(messages.count(), 0);
@@ -517,6 +522,7 @@ void TestInvoiceViews::worksheetCutoffAndPrint()
 {
     WorkFixture f;
     TInvoiceWorksheetForm view(f.kv);
+    view.show();
     view.CutoffDateEdit->setDate(QDate(2031, 3, 11));
     view.TotalByComboBox->setCurrentIndex(0);
     view.RefreshWorksheet();
@@ -530,7 +536,7 @@ void TestInvoiceViews::worksheetCutoffAndPrint()
     view.TotalByComboBox->setCurrentIndex(2);
     view.RefreshWorksheet();
     TCaptureSink sink;
-    view.AdvPanel1AnchorClick("print");
+    QVERIFY(clicks::clickAnchor(view.AdvPanel1, "print"));
     QCOMPARE(sink.reports.size(), 1);
     const QStringList texts = sink.last().texts(1);
     for (const QString &t : {QString("UNBILLED TIME AND EXPENSES"), QString("Cutoff: 10-Mar-2031"),
@@ -585,23 +591,30 @@ void TestInvoiceViews::worksheetOpensClientDetail()
 {
     WorkFixture f;
     TInvoiceWorksheetForm view(f.kv);
+    view.show();
     view.CutoffDateEdit->setDate(WorkFixture::cutoff());
     view.RefreshWorksheet();
     QStringList shown;
+    QStringList problems;
     ui::ScopedModalRunner runner([&](QDialog *d) {
         auto *detail = qobject_cast<TInvoiceWorksheetDetailForm *>(d);
-        if (detail)
+        if (detail) {
             shown << detail->CltNameEdit->text() + "|" + detail->CutoffDateEdit->text();
+            // The client's detail as it opens: every date, amount and heading in full.
+            screencheck::savePicture(detail, "WorksheetDetail");
+            problems << screencheck::problems(detail);
+        }
         return int(QDialog::Rejected);
     });
     // The blank row after a client total opens that client; the grand line nothing.
     const int blank = 4;
     QCOMPARE(view.DataGrid->CellText(blank, 0), QString());
     view.DataGrid->SelectRow(blank);
-    view.AdvPanel1AnchorClick("viewdtl");
+    QVERIFY(clicks::clickAnchor(view.AdvPanel1, "viewdtl"));
     view.DataGrid->SelectRow(view.DataGrid->RowCount() - 1);
     view.ViewClientDetail();
     QCOMPARE(shown, QStringList{"Granite Ridge Stone Co.|10-Mar-2031"});
+    QVERIFY2(problems.isEmpty(), qPrintable(problems.join("\n")));
 }
 
 void TestInvoiceViews::detailSortsAndDescriptions()

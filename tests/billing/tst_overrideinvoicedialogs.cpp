@@ -1,6 +1,7 @@
 #include "Clicks.h"
 #include "CreationFixture.h"
 #include "app/KVAcctUtils.h"
+#include "ScreenCheck.h"
 
 #include "billing/forms/OverrideInvoiceForms.h"
 #include "platform/ui/Messages.h"
@@ -29,6 +30,8 @@ private slots:
     void lineNotFound();
     void vendorExpense();
     void commentsCancelPutsTextBack();
+    void goingThroughEveryFieldChangesNothing_data();
+    void goingThroughEveryFieldChangesNothing();
 };
 
 namespace {
@@ -47,10 +50,11 @@ struct Line
     Record line() const { return dm->InvTimeLogMem.at(dm->InvTimeLogMem.find({db::SortKey{"ID"}}, {id})); }
 };
 
+// Typed into the field and left with Tab, as a person enters a value.
 void type(QLineEdit *edit, const QString &text)
 {
-    edit->setText(text);
-    emit edit->editingFinished();
+    QVERIFY(clicks::typeInto(edit, text));
+    clicks::tab();
 }
 } // namespace
 
@@ -95,7 +99,7 @@ void TestOverrideInvoiceDialogs::lineOverride()
         o->DescrMemo->setPlainText(field.isEmpty() ? o->DescrMemo->toPlainText() : QString("Changed"));
         toBill << o->AmtBilledEdit->text() << o->TaxAmtBilledEdit->text();
         original << o->OrigAmtEdit->text() << o->OrigTaxAmtEdit->text();
-        o->OkBtn->click();
+        clicks::click(o->OkBtn);
         return o->result();
     });
     TOverrideInvoiceTimeLogForm dialog;
@@ -183,7 +187,7 @@ void TestOverrideInvoiceDialogs::cancel()
         auto *o = qobject_cast<TOverrideInvoiceLineForm *>(d);
         if (change)
             type(o->QuantityBilledEdit, "1");
-        o->CancelBtn->click();
+        clicks::click(o->CancelBtn);
         stillOpen = o->result() == 0 && !closed;
         return o->result();
     });
@@ -241,7 +245,7 @@ void TestOverrideInvoiceDialogs::vendorExpense()
         auto *o = qobject_cast<TOverrideInvoiceLineForm *>(d);
         label = o->EmpNameLbl->text();
         type(o->QuantityBilledEdit, "3");
-        o->OkBtn->click();
+        clicks::click(o->OkBtn);
         return o->result();
     });
     TOverrideInvoiceExpenseForm().ShowForLine(*l.dm, id, "Paper", 3);
@@ -278,6 +282,87 @@ void TestOverrideInvoiceDialogs::commentsCancelPutsTextBack()
     QCOMPARE(afterNo, 0);
     QCOMPARE(messages.count(), 2);
     QCOMPARE(l.dm->InvHdrMem.text("InvComments"), QString("As built"));
+}
+
+void TestOverrideInvoiceDialogs::goingThroughEveryFieldChangesNothing_data()
+{
+    QTest::addColumn<bool>("expense");
+    QTest::addColumn<bool>("ok");
+    QTest::newRow("time log, OK") << false << true;
+    QTest::newRow("time log, Cancel") << false << false;
+    QTest::newRow("expense, OK") << true << true;
+    QTest::newRow("expense, Cancel") << true << false;
+}
+
+void TestOverrideInvoiceDialogs::goingThroughEveryFieldChangesNothing()
+{
+    QFETCH(bool, expense);
+    QFETCH(bool, ok);
+    // Quantities and rates with more decimals than the fields show: a field
+    // that stored what it shows would round them.
+    Line l;
+    const int id = expense ? l.f.addExpense("Expenses", 2, 0, QDate(2009, 1, 2), 2.125, 45.555, 7.5)
+                           : l.f.addTimeLog(2, 0, QDate(2009, 1, 3), 2.125, 45.555, 1, 7.5);
+    l.dm->LoadUnbilledTimeLogs(2, -1, QDate(), false);
+    l.dm->LoadUnbilledExpenses(2, -1, QDate());
+    const db::MemTable &lines = expense ? l.dm->InvExpensesMem : l.dm->InvTimeLogMem;
+    const db::SortKeys key = expense ? db::SortKeys{db::SortKey{"ID"}, db::SortKey{"TypeExpense"}}
+                                     : db::SortKeys{db::SortKey{"ID"}};
+    const QVariantList keyValues = expense ? QVariantList{id, 2} : QVariantList{id};
+    const auto line = [&] { return lines.at(lines.find(key, keyValues)); };
+    const Record before = line();
+    const Money invAmt = l.dm->InvHdrMem.money("InvAmt");
+    const Money taxAmt = l.dm->InvHdrMem.money("TaxAmt");
+    ui::ScriptedMessages messages;
+    QList<QWidget *> visited;
+    QList<QWidget *> readOnly;
+    QStringList problems;
+    ui::ScopedModalRunner runner([&](QDialog *d) {
+        auto *o = qobject_cast<TOverrideInvoiceLineForm *>(d);
+        problems = screencheck::problems(o);
+        QList<QWidget *> fields;
+        for (QWidget *w : o->findChildren<QWidget *>())
+            if ((qobject_cast<QLineEdit *>(w) || qobject_cast<QPlainTextEdit *>(w)) && w->isVisible())
+                fields << w;
+        // A click into each field, then Tab from the first around the
+        // dialog twice, as someone looking over the line does.
+        readOnly = {o->EmpNameEdit, o->DateEdit, o->OrigQuantityEdit, o->OrigRateEdit, o->OrigAmtEdit,
+                    o->OrigTaxRateEdit, o->OrigTaxAmtEdit};
+        for (QWidget *f : std::as_const(fields))
+            if (clicks::click(f))
+                visited << f;
+        clicks::click(fields.first());
+        for (int i = 0; i < 2 * fields.size() + 6; ++i) {
+            // Out of the description by a click on the next field (Tab in
+            // a memo is the keyboard's business, tested with the memos).
+            if (auto *memo = qobject_cast<QPlainTextEdit *>(clicks::focused())) {
+                const qsizetype at = fields.indexOf(memo);
+                clicks::click(fields.value(at + 1, fields.first()));
+                continue;
+            }
+            clicks::tab();
+        }
+        (ok ? o->OkBtn : o->CancelBtn)->click();
+        return o->result();
+    });
+    int result = 0;
+    if (expense)
+        result = TOverrideInvoiceExpenseForm().ShowForLine(*l.dm, id, "Line", 2);
+    else
+        result = TOverrideInvoiceTimeLogForm().ShowForLine(*l.dm, id, "Line");
+    QCOMPARE(result, ok ? int(QDialog::Accepted) : int(QDialog::Rejected));
+    for (QWidget *f : std::as_const(readOnly))
+        QVERIFY(visited.contains(f));
+    QVERIFY2(problems.isEmpty(), qPrintable(problems.join("\n")));
+    // Nothing was typed: no question on Cancel, and the line and the
+    // invoice's totals are as they were, to the last decimal.
+    QCOMPARE(messages.count(), 0);
+    const Record after = line();
+    for (const QString &field : before.fieldNames())
+        QVERIFY2(after.value(field) == before.value(field),
+                 qPrintable(QString("%1: %2 became %3").arg(field, before.value(field).toString(), after.value(field).toString())));
+    QCOMPARE(l.dm->InvHdrMem.money("InvAmt"), invAmt);
+    QCOMPARE(l.dm->InvHdrMem.money("TaxAmt"), taxAmt);
 }
 
 QTEST_MAIN(TestOverrideInvoiceDialogs)

@@ -1,5 +1,6 @@
 #include "Clicks.h"
 #include "InvoiceFixture.h"
+#include "ScreenCheck.h"
 
 #include "billing/ArTransDM.h"
 #include "billing/forms/NewCltDepositForm.h"
@@ -14,6 +15,8 @@
 #include <QLineEdit>
 #include <QTableWidget>
 #include <QTextDocumentFragment>
+#include <QPointer>
+#include <QPushButton>
 #include <QtTest>
 
 using ui::ScriptedMessages;
@@ -29,6 +32,7 @@ private slots:
     void everyGroupClosesWithItsOwnTotals_data();
     void everyGroupClosesWithItsOwnTotals();
     void refusedOrFailedDeleteIsTold();
+    void clickFromADateBoxKeepsTheRow();
 };
 
 namespace {
@@ -38,6 +42,7 @@ std::unique_ptr<TViewClientPaymentsForm> openView(InvoiceFixture &f, int sort = 
     view->FromDateEdit->setDate(QDate(2008, 12, 1));
     view->ThruDateEdit->setDate(QDate(2009, 1, 31));
     view->SortByComboBox->setCurrentIndex(sort); // refreshes
+    view->show();
     view->RefreshPayments();
     return view;
 }
@@ -115,6 +120,11 @@ void TestViewClientPaymentsForm::listsGroupsChecksAndTotals()
     QCOMPARE(view->windowTitle(), QString("Client Payments"));
     QCOMPARE(lines(view->DataGrid), expected);
     QCOMPARE(view->DataGrid->currentRow(), view->DataGrid->rowCount() - 1);
+    // Headings and totals are drawn bold, not shown as markup; every
+    // amount and heading fits its column.
+    screencheck::savePicture(view.get(), QString("ClientPayments-%1").arg(sort));
+    const QStringList problems = screencheck::problems(view.get());
+    QVERIFY2(problems.isEmpty(), qPrintable(problems.join("\n")));
 }
 
 void TestViewClientPaymentsForm::deleteNewAndPrint()
@@ -124,42 +134,47 @@ void TestViewClientPaymentsForm::deleteNewAndPrint()
     auto view = openView(f);
 
     // On a heading: nothing, not even a question.
-    view->DataGrid->setCurrentCell(0, 0);
+    QVERIFY(clicks::clickCell(view->DataGrid, 0, 0));
     QVERIFY(view->LinksPanel->text().contains("#C0C0C0"));
-    view->DeleteSelectedPayment();
+    QVERIFY(clicks::clickAnchor(view->LinksPanel, "void"));
     QCOMPARE(messages.count(), 0);
 
     // Check 10467 (line 5) goes; 5009 owes its 1,000.00 again.
-    view->DataGrid->setCurrentCell(5, 0);
+    QVERIFY(clicks::clickCell(view->DataGrid, 5, 0));
     QVERIFY(!view->LinksPanel->text().contains("#C0C0C0"));
-    view->DeleteSelectedPayment();
+    QVERIFY(clicks::clickAnchor(view->LinksPanel, "void"));
     QCOMPARE(messages.last().text, QString("Delete this Entry?"));
     QCOMPARE(messages.last().defaultButton, QMessageBox::Yes);
     QCOMPARE(f.db().scalar("SELECT count(*) FROM ArPymt WHERE ID = 3").toInt(), 0);
     QCOMPARE(db::moneyOf(f.db().scalar("SELECT Balance FROM Invoices WHERE ID = 3")), f.money("1819.65"));
     QVERIFY(!lines(view->DataGrid).join("\n").contains("10467"));
 
-    // New: the dialog pays 5009 in full and the list shows the check.
+    // New: the dialog pays 5009 in full and the list shows the check. The
+    // dialog is gone when its run ends, and the view goes on.
     view->ThruDateEdit->setDate(QDate::currentDate());
+    QPointer<QDialog> dialog;
     ui::ScopedModalRunner runner([&](QDialog *d) {
+        dialog = d;
         auto *form = static_cast<TNewCltDepositForm *>(d);
-        form->CltIdCombo->setCurrentIndex(form->CltIdCombo->findText("Harbor Lumber & Supply"));
-        emit form->CltIdCombo->activated(form->CltIdCombo->currentIndex());
-        form->CheckAmt2Edit->setText("1819.65");
-        emit form->CheckAmt2Edit->editingFinished();
-        form->suiDBEdit2->setText("3030");
-        emit form->suiDBEdit2->editingFinished();
-        form->PaymentInFullBtnClick();
-        form->OkBtnClick();
+        [&] {
+            QVERIFY(clicks::chooseItem(form->CltIdCombo, "Harbor Lumber & Supply"));
+            QVERIFY(clicks::typeInto(form->CheckAmt2Edit, "1819.65"));
+            clicks::tab();
+            QVERIFY(clicks::typeInto(form->suiDBEdit2, "3030"));
+            clicks::tab();
+            QVERIFY(clicks::click(form->PaymentInFullBtn));
+            QVERIFY(clicks::click(form->OkBtn));
+        }();
         return d->result();
     });
-    view->LinksPanelAnchorClick("new");
+    QVERIFY(clicks::clickAnchor(view->LinksPanel, "new"));
     QCOMPARE(runner.count(), 1);
+    QVERIFY(!dialog);
     QCOMPARE(db::moneyOf(f.db().scalar("SELECT Balance FROM Invoices WHERE ID = 3")), Money());
     QVERIFY(lines(view->DataGrid).join("\n").contains("|3030|1,819.65"));
 
     TCaptureSink sink;
-    view->LinksPanelAnchorClick("print");
+    QVERIFY(clicks::clickAnchor(view->LinksPanel, "print"));
     QCOMPARE(sink.reports.size(), 1);
     QVERIFY(sink.last().texts(1).contains("CLIENT PAYMENTS (BY BANK)"));
     QVERIFY(sink.last().texts(1).contains("3030"));
@@ -259,6 +274,25 @@ void TestViewClientPaymentsForm::refusedOrFailedDeleteIsTold()
         QCOMPARE(rowOfCheck(view->DataGrid, check), -1);
     }
     QCOMPARE(f.db().scalar("SELECT count(*) FROM ArOpen WHERE CltID = 2").toInt(), 0);
+}
+
+void TestViewClientPaymentsForm::clickFromADateBoxKeepsTheRow()
+{
+    // Leaving a date box unchanged for the grid must not reload the list
+    // under the mouse: the row clicked is the row selected (and the one a
+    // Delete would take).
+    InvoiceFixture f;
+    auto view = openView(f);
+    QVERIFY(clicks::click(view->FromDateEdit));
+    QCOMPARE(clicks::focused(), view->FromDateEdit);
+    QVERIFY(clicks::clickCell(view->DataGrid, 3, 2));
+    QCOMPARE(view->DataGrid->currentRow(), 3);
+    QCOMPARE(view->DataGrid->item(3, 2)->text(), QString("10452"));
+    // A changed date reloads when the box is left.
+    QVERIFY(clicks::click(view->FromDateEdit));
+    view->FromDateEdit->setDate(QDate(2008, 12, 16));
+    QVERIFY(clicks::click(view->ThruDateEdit));
+    QVERIFY(!lines(view->DataGrid).join("\n").contains("1187"));
 }
 
 QTEST_MAIN(TestViewClientPaymentsForm)

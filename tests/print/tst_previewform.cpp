@@ -16,6 +16,9 @@
 #include <QSpinBox>
 #include <QTimer>
 #include <QToolButton>
+#include <QLabel>
+#include <QScrollArea>
+#include <QPrinterInfo>
 #include <QtTest>
 
 namespace {
@@ -94,6 +97,7 @@ class TestPreviewForm : public QObject
     Q_OBJECT
 private slots:
     void opensOnPageOneAtFullSize();
+    void pageIsCentredWhenFirstShown();
     void zoomItems_data();
     void zoomItems();
     void pageKeys_data();
@@ -105,6 +109,8 @@ private slots:
     void cancelledDialogPrintsNothing();
     void programsDialogOffersPdfAndTheRange();
     void failedPrintIsReported();
+    void suggestedPdfNames_data();
+    void suggestedPdfNames();
     void landscapeChoiceIsKeptForTheNextPrint();
     void reportPreviewCaption_data();
     void reportPreviewCaption();
@@ -129,6 +135,21 @@ void TestPreviewForm::opensOnPageOneAtFullSize()
         QCOMPARE(form.PageImage().size(), QSize(816, 1056));
         // The page shown is the page recorded.
         QVERIFY(form.PageImage() == prn.RenderPage(1, 1.0));
+    });
+}
+
+void TestPreviewForm::pageIsCentredWhenFirstShown()
+{
+    withReport(2, [](TPrintObject &prn) {
+        prn.StartPercent = P2_Sixty;
+        TPreviewForm form(&prn);
+        form.FormShow();
+        form.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&form));
+        auto *page = form.findChild<QLabel *>("DisplayPage");
+        auto *box = form.findChild<QScrollArea *>("ScrollBox1");
+        QVERIFY(page->width() + 30 < box->viewport()->width());
+        QCOMPARE(page->x(), (box->viewport()->width() - page->width() - 30) / 2);
     });
 }
 
@@ -314,6 +335,33 @@ void TestPreviewForm::failedPrintIsReported()
     });
     QCOMPARE(messages.messages,
              QStringList{"The report could not be printed on " + QDir::toNativeSeparators(path) + "."});
+}
+
+void TestPreviewForm::suggestedPdfNames_data()
+{
+    QTest::addColumn<QString>("title");
+    QTest::addColumn<QString>("name");
+    QTest::newRow("plain") << "CLIENTS PHONE LIST" << "CLIENTS PHONE LIST.pdf";
+    QTest::newRow("a slash") << "A/R DETAIL AGING" << "A-R DETAIL AGING.pdf";
+    QTest::newRow("backslash and colon") << " Time\\Expense: 2008 " << "Time-Expense- 2008.pdf";
+    QTest::newRow("no title") << "  " << "Report.pdf";
+    QTest::newRow("dots alone") << ".." << "Report.pdf";
+}
+
+void TestPreviewForm::suggestedPdfNames()
+{
+    QFETCH(QString, title);
+    QFETCH(QString, name);
+    QCOMPARE(SuggestedPdfName(title), name);
+    QVERIFY(!SuggestedPdfName(title).contains('/'));
+    if (QPrinterInfo::availablePrinterNames().isEmpty()) {
+        // Without a printer the report prints to that file in one folder.
+        withReport(1, [&](TPrintObject &prn) {
+            prn.Title = title;
+            const std::unique_ptr<QPrinter> printer = MakeReportPrinter(prn);
+            QCOMPARE(QFileInfo(printer->outputFileName()).fileName(), name);
+        });
+    }
 }
 
 void TestPreviewForm::landscapeChoiceIsKeptForTheNextPrint()

@@ -1,3 +1,4 @@
+#include "Clicks.h"
 #include "ClientFormsFixture.h"
 #include "setup/forms/EditClientsForm.h"
 #include "setup/forms/EditClientsWithCurrencyForm.h"
@@ -73,6 +74,7 @@ private slots:
         ClientFormsFixture f;
         f.c.db().exec("UPDATE Clients SET Active = 0 WHERE CltName = 'Bluewater Printing'");
         TSetupClientsForm list(f.context);
+        list.show();
         QCOMPARE(list.windowTitle(), QString("Clients"));
         QCOMPARE(list.DataGrid->model()->headerData(0, Qt::Horizontal).toString(), QString("Client"));
         QCOMPARE(list.DataGrid->model()->headerData(1, Qt::Horizontal).toString(), QString("Phone"));
@@ -84,7 +86,7 @@ private slots:
         selectClient(list, "Bluewater Printing");
         QString opened;
         f.onDialog = [&](QDialog *d) { opened = edit(d, "CltNameEdit"); };
-        list.AdvPanel1AnchorClick("editclient");
+        QVERIFY(clicks::clickAnchor(list.AdvPanel1, "editclient"));
         QCOMPARE(opened, QString("Bluewater Printing"));
         // Enter in the grid edits the current client too.
         opened.clear();
@@ -108,6 +110,7 @@ private slots:
         f.context.taxRate = taxRate;
         f.context.baseCurrencyId = 2;
         TSetupClientsForm list(f.context);
+        list.show();
         const Record defaults = *f.c.db().queryOne("SELECT * FROM Defaults");
         f.onDialog = [&](QDialog *d) {
             auto *e = editor(d);
@@ -125,7 +128,7 @@ private slots:
             e->PhoneGrid->setNumber(0, "(555) 555-0100 FRONT DESK");
             e->OkBtn->click();
         };
-        list.AdvPanel1AnchorClick("newclient");
+        QVERIFY(clicks::clickAnchor(list.AdvPanel1, "newclient"));
         QCOMPARE(f.said(), QStringList());
         const Record row = *f.c.db().queryOne("SELECT * FROM Clients WHERE CltName = 'Acme Anvils'");
         QVERIFY(row.flag("Active"));
@@ -367,9 +370,10 @@ private slots:
         if (withContact)
             f.c.db().exec("INSERT INTO Contacts (ClientID, ContactName) VALUES (?, 'Zed')", {id});
         TSetupClientsForm list(f.context);
+        list.show();
         selectClient(list, "Zenith Tools");
         f.box.queue(ui::Button(answer));
-        list.AdvPanel1AnchorClick("deleteclient");
+        QVERIFY(clicks::clickAnchor(list.AdvPanel1, "deleteclient"));
         QCOMPARE(f.box.shown().first().text, QString("Delete \"Zenith Tools\"?"));
         QCOMPARE(f.box.count() == 2 ? f.box.last().text : QString(), refusal);
         QCOMPARE(f.c.count("SELECT COUNT(*) FROM Clients WHERE ID = ?", {id}), deleted ? 0 : 1);

@@ -148,13 +148,14 @@ void TestCodeListForms::newRowsAreSavedInOrder()
     SetupTestCompany c;
     c.db().exec("DELETE FROM TaskCode WHERE ID > 3");
     TSetupTaskCodesForm f(c.context());
+    f.show();
     f.setCellText(4, 1, "  Analysis ");
     f.setCellText(4, 2, "80");
     f.setCellText(4, 3, "Y");
     QVERIFY(f.changed());
-    f.AdvPanel1AnchorClick("new");
+    QVERIFY(clicks::clickAnchor(f.AdvPanel1, "new"));
     QCOMPARE(f.DataGrid->currentRow(), 3);
-    f.AdvPanel1AnchorClick("save");
+    QVERIFY(clicks::clickAnchor(f.AdvPanel1, "save"));
     QVERIFY(!f.changed());
     QCOMPARE(column(f, 1, 6), (QStringList{"Analysis", "Client Support", "Design", "Programming", "", ""}));
     const Record r = *c.db().queryOne("SELECT * FROM TaskCode WHERE Descr = 'Analysis'");
@@ -274,6 +275,7 @@ void TestCodeListForms::closeAndPrintAsk()
     ScopedScreen report("TExpenseCodesRptForm", [] { return new FakeListReport; });
     FakeListReport::previews = 0;
     TSetupExpenseCodesForm f(c.context());
+    f.show();
     if (edit)
         f.setCellText(20, 1, "Parking");
     ScriptedMessages messages;
@@ -283,7 +285,7 @@ void TestCodeListForms::closeAndPrintAsk()
     if (link == "close")
         f.HTMLabel1->linkActivated("close");
     else
-        f.AdvPanel1AnchorClick("print");
+        QVERIFY(clicks::clickAnchor(f.AdvPanel1, "print"));
     QCOMPARE(messages.count(), questions);
     if (questions) {
         QCOMPARE(said(messages), "Confirm: Save Information?");

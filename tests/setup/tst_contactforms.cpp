@@ -1,3 +1,4 @@
+#include "Clicks.h"
 #include "ClientFormsFixture.h"
 #include "app/FirstCompany.h"
 #include "app/KVAcctDM.h"
@@ -76,6 +77,7 @@ private slots:
     {
         ClientFormsFixture f;
         TSetupContactsForm list(f.context);
+        list.show();
         f.onDialog = [&](QDialog *d) {
             auto *e = editor(d);
             QCOMPARE(d->windowTitle(), QString("Edit Contact"));
@@ -88,7 +90,7 @@ private slots:
             e->PhoneGrid->setNumber(0, "(555) 555-0124 HOME");
             e->OkBtn->click();
         };
-        list.AdvPanel1AnchorClick("new");
+        QVERIFY(clicks::clickAnchor(list.AdvPanel1, "new"));
         QCOMPARE(f.said(), QStringList());
         const Record row = *f.c.db().queryOne("SELECT * FROM Contacts WHERE ContactName = 'Beth Ames'");
         QVERIFY(row.isNull("ClientID"));
@@ -186,12 +188,13 @@ private slots:
         QFETCH(bool, deleted);
         ClientFormsFixture f;
         TSetupContactsForm list(f.context);
+        list.show();
         selectContact(list, "Tom Harrow");
         // Someone else adds a contact meanwhile: the list is read again
         // whatever the answer.
         f.c.db().exec("INSERT INTO Contacts (ContactName) VALUES ('Ada Late')");
         f.box.queue(ui::Button(answer));
-        list.AdvPanel1AnchorClick("delete");
+        QVERIFY(clicks::clickAnchor(list.AdvPanel1, "delete"));
         QCOMPARE(f.said(), QStringList{"Confirm: Delete Tom Harrow?"});
         QCOMPARE(f.c.count("SELECT COUNT(*) FROM Contacts WHERE ID = 2"), deleted ? 0 : 1);
         QCOMPARE(f.c.count("SELECT COUNT(*) FROM ConPhone WHERE ContactId = 2"), deleted ? 0 : 1);
@@ -202,11 +205,12 @@ private slots:
     {
         ClientFormsFixture f;
         TSetupContactsForm list(f.context);
+        list.show();
         selectContact(list, "Linda Park");
         auto other = f.c.dm();
         other->ContactsTbl.Edit(1);
         f.box.queue(QMessageBox::Yes);
-        list.AdvPanel1AnchorClick("delete");
+        QVERIFY(clicks::clickAnchor(list.AdvPanel1, "delete"));
         QCOMPARE(f.said(), QStringList({"Confirm: Delete Linda Park?", "Error: Could not delete Contact."}));
         QCOMPARE(f.c.count("SELECT COUNT(*) FROM ConPhone WHERE ContactId = 1"), 1);
         other->ContactsTbl.Cancel();
@@ -226,8 +230,9 @@ private slots:
         ClientFormsFixture f;
         f.c.db().exec("DELETE FROM Contacts");
         TSetupContactsForm list(f.context);
-        list.AdvPanel1AnchorClick("edit");
-        list.AdvPanel1AnchorClick("delete");
+        list.show();
+        QVERIFY(clicks::clickAnchor(list.AdvPanel1, "edit"));
+        QVERIFY(clicks::clickAnchor(list.AdvPanel1, "delete"));
         QCOMPARE(f.dialogs, 0);
         QCOMPARE(f.box.count(), 0);
     }

@@ -1,3 +1,4 @@
+#include "Clicks.h"
 #include "InstalledCompany.h"
 #include "platform/core/Errors.h"
 #include "platform/db/RecordTableModel.h"
@@ -141,12 +142,13 @@ private slots:
         const int before = c.kv.CurrencyMem.count();
         ScriptedMessages box;
         TSetupCurrenciesForm form(c.kv);
+        form.show();
         QCOMPARE(form.windowTitle(), QString("Currency / Exchange Rates"));
         QCOMPARE(form.model()->record(0).text("Descr"), QString("Alpha"));
         QCOMPARE(form.model()->index(0, 4).data().toString(), QString("No"));
 
         box.queue(QMessageBox::Yes);
-        form.LinkClick("delete");
+        QVERIFY(clicks::clickAnchor(form.HeaderPanel, "delete"));
         QCOMPARE(box.last().text, QString("Delete \"Alpha\"?"));
         QCOMPARE(c.scalar("SELECT COUNT(*) FROM Currency WHERE Descr = 'Alpha'").toInt(), 0);
 
@@ -155,7 +157,7 @@ private slots:
         box.queue(QMessageBox::Yes);
         QString refusal;
         try {
-            form.LinkClick("delete");
+            QVERIFY(clicks::clickAnchor(form.HeaderPanel, "delete"));
         } catch (const KorvelError &e) {
             refusal = e.message();
         }
@@ -210,7 +212,8 @@ private slots:
             return d->result();
         });
         TSetupBankAcctsWithCurrencyForm list(c.kv);
-        list.LinkClick("new");
+        list.show();
+        QVERIFY(clicks::clickAnchor(list.HeaderPanel, "new"));
         QCOMPARE(runner.count(), 1);
         QCOMPARE(c.scalar("SELECT CurrencyId FROM BankAcct WHERE AcctName = 'Checking'").toInt(), base);
         const int row = list.model()->table().locate({"AcctName"}, {"Checking"});

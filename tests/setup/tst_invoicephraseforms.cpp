@@ -1,3 +1,5 @@
+#include "Clicks.h"
+#include "ScreenCheck.h"
 #include "InstalledCompany.h"
 #include "app/PhraseTemplates.h"
 #include "billing/InvoiceLayout.h"
@@ -13,6 +15,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTableWidget>
+#include <QScrollArea>
 #include <QtTest>
 
 using ui::ScriptedMessages;
@@ -197,6 +200,7 @@ private slots:
         QTest::newRow("cancelled") << false << "Changed" << "Total Due:";
         QTest::newRow("saved") << true << "Amount Owing:" << "Amount Owing:";
         QTest::newRow("cut to 32") << true << QString(40, 'T') << QString(32, 'T');
+        QTest::newRow("markup typed stays text") << true << "<b>Due</b> &amp;" << "<b>Due</b> &amp;";
     }
     void clickingALabelEditsItAndTurnsItGreen()
     {
@@ -209,20 +213,31 @@ private slots:
         TSetInvoiceLanguageForm picture;
         QLabel *total = picture.invoiceLabel("TotalDueLbl");
         QString oldValue;
+        QStringList problems;
         ui::ScopedModalRunner runner([&](QDialog *d) {
             if (auto *edit = qobject_cast<TEditLanguageItemForm *>(d)) {
                 oldValue = edit->OldValueEdit->text();
-                edit->NewValueEdit->setText(typed);
-                (ok ? edit->OkBtn : edit->CancelBtn)->click();
+                // The focus is in the new value, all of it selected: typing replaces it.
+                [&] {
+                    QTRY_COMPARE(clicks::focused(), edit->NewValueEdit);
+                    QTest::keyClicks(clicks::focused(), typed);
+                    QVERIFY(clicks::click(ok ? edit->OkBtn : edit->CancelBtn));
+                }();
                 return d->result();
             }
-            picture.InvoiceLblClick(total);
-            picture.OkBtn->click();
+            picture.InvoiceScrollBox->ensureWidgetVisible(total);
+            [&] { QVERIFY(clicks::click(total)); }();
+            screencheck::savePicture(&picture, "InvoicePhrases");
+            problems = screencheck::problems(&picture);
+            clicks::click(picture.OkBtn);
             return d->result();
         });
         picture.ShowLanguage(1, dm);
         QCOMPARE(oldValue, QString("Total Due:"));
         QCOMPARE(total->text(), expected);
+        QCOMPARE(total->textFormat(), Qt::PlainText);
+        // However long the caption, it runs into no value.
+        QVERIFY2(problems.isEmpty(), qPrintable(problems.join("\n")));
         QVERIFY(total->styleSheet().contains("green"));
         QVERIFY(picture.invoiceLabel("InvoiceLbl")->styleSheet().contains("blue"));
         QCOMPARE(stored(c, 20), expected);

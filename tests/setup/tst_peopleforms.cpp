@@ -116,6 +116,7 @@ void TestPeopleForms::employeeListShowsActiveOnlyUntilUnchecked()
     Company c;
     c.insert("INSERT INTO Employee (EmpName, Initials, Active, RoundingFlag) VALUES ('Ava Idle', 'AI', 0, 0)", {});
     auto *list = new TSetupEmployeesForm(*c.kv);
+    list->show();
     QPointer<QWidget> guard(list);
     QCOMPARE(list->windowTitle(), QString("Employees"));
     QCOMPARE(list->property("helpContext").toInt(), 32500);
@@ -138,12 +139,12 @@ void TestPeopleForms::employeeListShowsActiveOnlyUntilUnchecked()
     QCOMPARE(list->currentRow()->text("EmpName"), QString("Ava Idle-Park"));
     QCOMPARE(c.value("SELECT Active FROM Employee WHERE EmpName = 'Ava Idle-Park'").toInt(), 0);
 
-    list->AdvPanel1AnchorClick("help");
+    QVERIFY(clicks::clickAnchor(list->AdvPanel1, "help"));
     QVERIFY(ui::HelpWindow::instance());
     QCOMPARE(ui::HelpWindow::instance()->context(), 32500);
     ui::HelpWindow::instance()->close();
 
-    list->HTMLabel1AnchorClick();
+    QVERIFY(clicks::clickAnchor(list->HTMLabel1, "close"));
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     QVERIFY(!guard);
 }
@@ -165,6 +166,7 @@ void TestPeopleForms::newEmployeeStartsActiveInBaseCurrency()
     c.db().exec("INSERT INTO Currency (Descr, Symbol, ExchangeRate) VALUES ('Euro', 'EUR', 1.1)");
     c.kv->BaseCurrencyId = c.value("SELECT ID FROM Currency WHERE Symbol = 'EUR'").toInt();
     TSetupEmployeesForm list(*c.kv);
+    list.show();
     QString editorClass;
     ui::ScopedModalRunner runner([&](QDialog *d) -> int {
         [&] {
@@ -191,7 +193,7 @@ void TestPeopleForms::newEmployeeStartsActiveInBaseCurrency()
         }();
         return d->result();
     });
-    list.AdvPanel1AnchorClick("new");
+    QVERIFY(clicks::clickAnchor(list.AdvPanel1, "new"));
     QCOMPARE(runner.count(), 1);
     QCOMPARE(editorClass, QString(multiCurrency ? "TXPEditEmployeesWithCurrencyForm" : "TXPEditEmployeesForm"));
     const auto row = c.db().queryOne("SELECT * FROM Employee WHERE EmpName = 'Nia Brook'");
@@ -223,6 +225,7 @@ void TestPeopleForms::editorCancel()
     QFETCH(bool, closed);
     Company c;
     TSetupEmployeesForm list(*c.kv);
+    list.show();
     selectRow(list, "Marco Reyes", 1);
     ScriptedMessages box;
     box.queue(QMessageBox::StandardButton(answer));
@@ -241,7 +244,7 @@ void TestPeopleForms::editorCancel()
         }
         return d->result();
     });
-    list.AdvPanel1AnchorClick("edit");
+    QVERIFY(clicks::clickAnchor(list.AdvPanel1, "edit"));
     QCOMPARE(stillOpen, !closed);
     QCOMPARE(box.count() > 0, asked);
     if (asked) {
@@ -397,12 +400,13 @@ void TestPeopleForms::deleteEmployee()
     if (timeLog)
         c.insert("INSERT INTO TimeLog (EmpId, CltId) VALUES (?, 1)", {id});
     TSetupEmployeesForm list(*c.kv);
+    list.show();
     selectRow(list, "Ann Temp", 1);
     ScriptedMessages box;
     box.queue(QMessageBox::StandardButton(answer));
     QString error;
     try {
-        list.AdvPanel1AnchorClick("delete");
+        QVERIFY(clicks::clickAnchor(list.AdvPanel1, "delete"));
     } catch (const AppError &e) {
         error = QString::fromUtf8(e.what());
     }
@@ -428,6 +432,7 @@ void TestPeopleForms::newVendorAndItsFaxNumber()
     Company c;
     c.kv->MultiCurrencyFlag = multiCurrency;
     TSetupVendorsForm list(*c.kv);
+    list.show();
     QCOMPARE(list.windowTitle(), QString("Vendors"));
     QCOMPARE(list.property("helpContext").toInt(), 32560);
     QString editorClass;
@@ -444,7 +449,7 @@ void TestPeopleForms::newVendorAndItsFaxNumber()
         }();
         return d->result();
     });
-    list.AdvPanel1AnchorClick("new");
+    QVERIFY(clicks::clickAnchor(list.AdvPanel1, "new"));
     QCOMPARE(editorClass, QString(multiCurrency ? "TEditVendorsWithCurrencyForm" : "TEditVendorsForm"));
     const auto row = c.db().queryOne("SELECT * FROM Vendors WHERE VenName = 'Paper Mill Co'");
     QVERIFY(row);

@@ -1,3 +1,4 @@
+#include "Clicks.h"
 #include "SetupTestCompany.h"
 #include "app/forms/ScreenRegistry.h"
 #include "platform/core/Errors.h"
@@ -91,6 +92,7 @@ void TestProjectForms::listFollowsOpenOnlyAndTheDialog()
     SetupTestCompany c;
     c.db().exec("INSERT INTO Jobs (ID, CltID, JobName, BillingAmt) VALUES (30, 6, 'No Work Yet', 12345678)");
     TSetupJobsForm list(c.context(), false);
+    list.show();
     QVERIFY(list.OpenJobsCheckBox->isChecked());
     QCOMPARE(list.DataGrid->model()->headerData(0, Qt::Horizontal).toString(), "Client");
     QVERIFY(listed(list, "JobName").contains("No Work Yet"));
@@ -108,7 +110,7 @@ void TestProjectForms::listFollowsOpenOnlyAndTheDialog()
         dialog->OkBtnClick();
         return d->result();
     });
-    list.AdvPanel1AnchorClick("editproject");
+    QVERIFY(clicks::clickAnchor(list.AdvPanel1, "editproject"));
     QCOMPARE(runner.count(), 1);
     QVERIFY(!listed(list, "JobName").contains("Job Costing Reports"));
 
@@ -287,16 +289,17 @@ void TestProjectForms::emptyListDoesNothingButLogTime()
     SetupTestCompany c;
     c.db().exec("DELETE FROM Jobs");
     TSetupJobsForm list(c.context(), false);
+    list.show();
     ScriptedMessages messages;
     ui::ScopedModalRunner runner([](QDialog *d) { return d->result(); });
     ScopedScreen timeLog("TEditBillingTimeForm", [] { return new FakeTimeLogForm; });
     FakeTimeLogForm::lastCall.clear();
-    list.AdvPanel1AnchorClick("editproject");
-    list.AdvPanel1AnchorClick("deleteproject");
+    QVERIFY(clicks::clickAnchor(list.AdvPanel1, "editproject"));
+    QVERIFY(clicks::clickAnchor(list.AdvPanel1, "deleteproject"));
     QTest::keyClick(list.DataGrid, Qt::Key_Return);
     QCOMPARE(runner.count(), 0);
     QCOMPARE(messages.count(), 0);
-    list.AdvPanel1AnchorClick("timelog");
+    QVERIFY(clicks::clickAnchor(list.AdvPanel1, "timelog"));
     QCOMPARE(FakeTimeLogForm::lastCall, (QVariantList{0, QString(), 0}));
 }
 
@@ -304,17 +307,18 @@ void TestProjectForms::logTimeNamesTheRowAndReselectsIt()
 {
     SetupTestCompany c;
     TSetupJobsForm list(c.context(), false);
+    list.show();
     const int row = int(listed(list, "JobName").indexOf("EDI Order Interface"));
     list.DataGrid->setCurrentIndex(list.model()->index(row, 1));
     ScopedScreen timeLog("TEditBillingTimeForm", [] { return new FakeTimeLogForm; });
-    list.AdvPanel1AnchorClick("timelog");
+    QVERIFY(clicks::clickAnchor(list.AdvPanel1, "timelog"));
     QCOMPARE(FakeTimeLogForm::lastCall, (QVariantList{4, QString("EDI Order Interface"), 4}));
     QCOMPARE(list.currentRow(), row);
 
     ScriptedMessages messages;
     ScopedScreen notThere("TEditBillingTimeForm", {});
     ScreenRegistry::instance().remove("TEditBillingTimeForm");
-    list.AdvPanel1AnchorClick("timelog");
+    QVERIFY(clicks::clickAnchor(list.AdvPanel1, "timelog"));
     QCOMPARE(said(messages), "Not Available: \"Log Time\" is not available yet.");
 }
 

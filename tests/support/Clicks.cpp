@@ -3,15 +3,18 @@
 #include <QAbstractItemView>
 #include <QApplication>
 #include <QCheckBox>
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMouseEvent>
 #include <QRadioButton>
 #include <QStyle>
 #include <QStyleOptionButton>
-#include <QLabel>
-#include <QLineEdit>
 #include <QTabBar>
 #include <QTabWidget>
 #include <QTest>
 #include <QWidget>
+#include <QWindow>
 
 #include <algorithm>
 #include <vector>
@@ -32,7 +35,35 @@ bool reachable(QWidget *w)
         qWarning("clicks: %s is disabled", qPrintable(w->objectName()));
         return false;
     }
+    // A person works in the window in front: the one that has the keyboard.
+    if (!w->window()->isActiveWindow()) {
+        w->window()->activateWindow();
+        if (!QTest::qWaitForWindowActive(w->window(), 1000))
+            qWarning("clicks: the window of %s cannot be activated", qPrintable(w->objectName()));
+    }
     return true;
+}
+
+// Moves the mouse to `pos` of `w` through its window, as the window system
+// reports a move: the window delivers it to whatever is drawn there. (A
+// move by cursor position would go to whichever window of the screen lies
+// there first, not necessarily the dialog on top.)
+void moveOver(QWidget *w, const QPoint &pos)
+{
+    QWidget *top = w->window();
+    if (QWindow *handle = top->windowHandle())
+        QTest::mouseMove(handle, w->mapTo(top, pos));
+    else
+        QTest::mouseMove(w, pos);
+}
+
+// The mouse off the label: it forgets the link it last reported, so that
+// coming back to that link reports it again.
+void moveOff(QLabel *label)
+{
+    const QPointF off(-10, -10);
+    QMouseEvent move(QEvent::MouseMove, off, label->mapToGlobal(off), Qt::NoButton, Qt::NoButton, Qt::NoModifier);
+    QApplication::sendEvent(label, &move);
 }
 
 // Hover map of a label: each link with the points that report it.
@@ -44,9 +75,11 @@ std::vector<std::pair<QString, std::vector<QPoint>>> hoverMap(QLabel *label)
     QString hovered;
     const auto conn = QObject::connect(label, &QLabel::linkHovered, label, [&](const QString &h) { hovered = h; });
     const QRect r = label->rect();
+    moveOff(label);
+    hovered.clear();
     for (int y = r.top() + 1; y < r.bottom(); y += 2) {
         for (int x = r.left() + 1; x < r.right(); x += 2) {
-            QTest::mouseMove(label, QPoint(x, y));
+            moveOver(label, QPoint(x, y));
             if (hovered.isEmpty())
                 continue;
             auto it = std::find_if(found.begin(), found.end(), [&](const auto &p) { return p.first == hovered; });
@@ -57,7 +90,7 @@ std::vector<std::pair<QString, std::vector<QPoint>>> hoverMap(QLabel *label)
             it->second.push_back(QPoint(x, y));
         }
         // Leave the label between rows so a link never carries its hover over.
-        QTest::mouseMove(label, QPoint(r.right() + 5, y));
+        moveOff(label);
         hovered.clear();
     }
     QObject::disconnect(conn);
@@ -169,6 +202,21 @@ void typeKeys(const QString &text)
     }
 }
 
+bool chooseItem(QComboBox *combo, const QString &text)
+{
+    if (!reachable(combo) || combo->findText(text) < 0)
+        return false;
+    combo->setFocus(Qt::TabFocusReason);
+    // Typed letters search from the item after the current one; a pause
+    // between searches starts a new one.
+    for (int tries = 0; tries < 3 && combo->currentText() != text; ++tries) {
+        if (tries > 0)
+            QTest::qWait(QApplication::keyboardInputInterval() + 10);
+        QTest::keyClicks(combo, text);
+    }
+    return combo->currentText() == text;
+}
+
 void tab(bool backwards)
 {
     QWidget *w = focused();
@@ -207,12 +255,17 @@ bool clickTab(QTabWidget *tabs, const QString &text)
 namespace {
 bool cellAction(QAbstractItemView *view, int row, int column, bool twice)
 {
+    // A person clicks what the screen shows once it has settled: pending
+    // layouts (and a closed popup's hand-back of the active window) first,
+    // then the cell scrolled into sight.
+    QCoreApplication::processEvents();
     if (!reachable(view) || !view->model())
         return false;
     const QModelIndex index = view->model()->index(row, column);
     if (!index.isValid())
         return false;
     view->scrollTo(index);
+    QCoreApplication::processEvents();
     const QRect r = view->visualRect(index);
     if (r.isEmpty())
         return false;

@@ -5,6 +5,7 @@
 #include <QStringList>
 
 class QAbstractItemView;
+class QComboBox;
 class QLabel;
 class QTabWidget;
 class QWidget;
@@ -42,6 +43,10 @@ bool typeInto(QWidget *field, const QString &text);
 // keyboard does (a grid that opens a cell editor on the first key gets the
 // rest in that editor).
 void typeKeys(const QString &text);
+// Picks the item of a drop-down list by typing the start of its text into
+// the focused list, as a person does from the keyboard (the list reports
+// the pick as activated). False when the list holds no such item.
+bool chooseItem(QComboBox *combo, const QString &text);
 // Presses Tab (or Shift+Tab) on whatever has the focus.
 void tab(bool backwards = false);
 // The widget that has the keyboard focus in the application.

@@ -1,3 +1,4 @@
+#include "Clicks.h"
 #include "ViewFixture.h"
 #include "app/KVAcctUtils.h"
 #include "app/forms/ScreenRegistry.h"
@@ -151,7 +152,8 @@ private slots:
         ScopedScreen editor("TEditBillingVendorExpensesForm", [] { return new FakeExpenseEditor; });
         FakeExpenseEditor::calls.clear();
         TEnterVendorExpensesForm view(f.kv);
-        view.AdvPanel1AnchorClick("new");
+        view.show();
+        QVERIFY(clicks::clickAnchor(view.AdvPanel1, "new"));
         QCOMPARE(FakeExpenseEditor::calls, QStringList{"new 900 31"});
     }
 

@@ -1,3 +1,4 @@
+#include "Clicks.h"
 #include "ViewFixture.h"
 #include "platform/ui/ModalRunner.h"
 #include "time/forms/EnterTimeLogsForm.h"
@@ -114,12 +115,13 @@ private slots:
         ViewFixture f;
         f.kv.TimeLogSettings.EmpId = 900;
         TEnterTimeLogs800Form view(f.kv);
+        view.show();
         ui::ScopedModalRunner runner([](QDialog *dialog) {
             auto *d = qobject_cast<TFilterItemsForm *>(dialog);
             d->CancelBtn->click();
             return d->result();
         });
-        view.AdvPanel1AnchorClick("filter");
+        QVERIFY(clicks::clickAnchor(view.AdvPanel1, "filter"));
         QCOMPARE(runner.count(), 1);
         QCOMPARE(f.kv.TimeLogSettings.EmpId, 900);
         QCOMPARE(view.FilterMemo->toPlainText(), QString("Employee=Zed Able"));

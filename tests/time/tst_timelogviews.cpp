@@ -1,3 +1,4 @@
+#include "Clicks.h"
 #include "ViewFixture.h"
 #include "app/KVAcctUtils.h"
 #include "app/forms/ScreenRegistry.h"
@@ -290,6 +291,7 @@ private slots:
         ScopedScreen editor("TEditBillingTimeForm", [] { return new FakeEditor; });
         FakeEditor::calls.clear();
         TEnterTimeLogs800Form view(f.kv);
+        view.show();
         view.RefreshTimeLogs();
         view.SelectRow(4);
         QTest::keyClick(view.DataGrid, Qt::Key_Insert);
@@ -297,7 +299,7 @@ private slots:
         view.SelectRow(5); // the subtotal: no edit
         QTest::keyClick(view.DataGrid, Qt::Key_Return);
         view.SelectRow(4);
-        view.AdvPanel1AnchorClick("edit");
+        QVERIFY(clicks::clickAnchor(view.AdvPanel1, "edit"));
         QCOMPARE(FakeEditor::calls, (QStringList{"new 900 2031-03-31", QString("edit %1 Call").arg(f.l2)}));
         QCOMPARE(view.SelectedRow(), 4);
     }
@@ -316,6 +318,7 @@ private slots:
     {
         TimeViews f;
         TEnterTimeLogs800Form view(f.kv);
+        view.show();
         view.RefreshTimeLogs();
         QVector<int> numeric;
         QString title;
@@ -325,7 +328,7 @@ private slots:
             title = e->windowTitle();
             return int(QDialog::Rejected);
         });
-        view.AdvPanel1AnchorClick("export");
+        QVERIFY(clicks::clickAnchor(view.AdvPanel1, "export"));
         QCOMPARE(runner.count(), 1);
         QCOMPARE(numeric, (QVector<int>{5, 6, 7}));
     }
@@ -334,8 +337,9 @@ private slots:
     {
         TimeViews f;
         TEnterTimeLogs800Form view(f.kv);
+        view.show();
         ScriptedMessages box;
-        view.AdvPanel1AnchorClick("print");
+        QVERIFY(clicks::clickAnchor(view.AdvPanel1, "print"));
         QCOMPARE(box.last().text, QString("\"Print\" is not available yet."));
     }
 
@@ -343,11 +347,12 @@ private slots:
     {
         TimeViews f;
         TEnterTimeLogs800Form view(f.kv);
+        view.show();
         const ScopedScreen report("TTimeLogsByEmployeeDateRptForm",
                                   [] { return new TTimeLogsByEmployeeDateRptForm; });
         ScriptedMessages box;
         TCaptureSink sink;
-        view.AdvPanel1AnchorClick("print");
+        QVERIFY(clicks::clickAnchor(view.AdvPanel1, "print"));
         QCOMPARE(box.count(), 0);
         QCOMPARE(sink.reports.size(), 1);
         QVERIFY(sink.reports[0].pageCount >= 1);

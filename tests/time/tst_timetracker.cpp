@@ -66,6 +66,7 @@ private slots:
     void stopAndLog();
     void cancelTimerAsks();
     void closeLinkAsksWhileTimersRun();
+    void linksWorkARunningTimer();
 
 private:
     std::unique_ptr<TNewTimeTrackerForm> makeForm()
@@ -332,19 +333,59 @@ void TestTimeTracker::closeLinkAsksWhileTimersRun()
     auto form = makeForm();
     {
         ScriptedMessages box;
-        form->CloseLinkClick();
+        QVERIFY(clicks::clickAnchor(form->HTMLabel1, "close"));
         QCOMPARE(box.count(), 0); // no timers: closes at once
         QVERIFY(!form->isVisible());
     }
     form->show();
     form->StartBtnClick();
     ScriptedMessages box;
-    form->CloseLinkClick();
+    QVERIFY(clicks::clickAnchor(form->HTMLabel1, "close"));
     QCOMPARE(box.last().text, QString("Stop ALL Timers?"));
     QVERIFY(form->isVisible());
     box.queue(QMessageBox::Yes);
-    form->CloseLinkClick();
+    QVERIFY(clicks::clickAnchor(form->HTMLabel1, "close"));
     QVERIFY(!form->isVisible());
+    QCOMPARE(m_kvacct->TimerRunning, 0);
+}
+
+void TestTimeTracker::linksWorkARunningTimer()
+{
+    auto form = makeForm();
+    QCOMPARE(clicks::anchors(form->AdvPanel1), QStringList({"pause", "resume", "stop", "cancel", "help"}));
+    form->CltIDCombo->setCurrentIndex(form->CltIDCombo->findData(1));
+    QVERIFY(clicks::click(form->StartBtn));
+    QCOMPARE(form->cell(1, Col::ColState), QString("Running"));
+
+    QVERIFY(clicks::clickAnchor(form->AdvPanel1, "pause"));
+    QCOMPARE(form->cell(1, Col::ColState), QString("Paused"));
+    QVERIFY(clicks::clickAnchor(form->AdvPanel1, "resume"));
+    QCOMPARE(form->cell(1, Col::ColState), QString("Running"));
+
+    // Stop/Log offers the time log; cancelled, the timer goes all the same.
+    m_clock.advance(1800);
+    QVERIFY(clicks::click(form->StartBtn));
+    QCOMPARE(form->TimerCount, 2);
+    ScriptedMessages box;
+    box.queue(QMessageBox::Yes); // "Discard Changes?"
+    QStringList logs;
+    ui::ScopedModalRunner runner([&](QDialog *d) {
+        auto *log = static_cast<TEditBillingTimeFromTimerForm *>(d);
+        logs << log->DurationEdit->text();
+        log->CancelBtn->click();
+        return d->result();
+    });
+    form->selectTimer(1);
+    QVERIFY(clicks::clickAnchor(form->AdvPanel1, "stop"));
+    QCOMPARE(logs, QStringList{"00:30"});
+    QCOMPARE(form->TimerCount, 1);
+
+    // Stop/Cancel asks first; Yes drops the last timer and the window closes.
+    box.queue(QMessageBox::Yes);
+    form->selectTimer(1);
+    QVERIFY(clicks::clickAnchor(form->AdvPanel1, "cancel"));
+    QCOMPARE(box.last().text, QString("Cancel Timer?"));
+    QCOMPARE(form->TimerCount, 0);
     QCOMPARE(m_kvacct->TimerRunning, 0);
 }
 

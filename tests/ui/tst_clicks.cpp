@@ -1,6 +1,7 @@
 #include "Clicks.h"
 
 #include <QtTest>
+#include <QComboBox>
 #include <QLabel>
 #include <QPushButton>
 #include <QVBoxLayout>
@@ -14,6 +15,8 @@ private slots:
     void linksAreFoundWhereDrawn();
     void markupShownAsTextHasNoLinks();
     void hiddenOrDisabledCannotBeClicked();
+    void linksOfAWindowInFrontOfAnother();
+    void itemsChosenByTyping();
 };
 
 void TestClicks::linksAreFoundWhereDrawn()
@@ -66,6 +69,39 @@ void TestClicks::hiddenOrDisabledCannotBeClicked()
     QVERIFY(!clicks::click(ok));
     QVERIFY(!clicks::click(hidden));
     QCOMPARE(clicked, 1);
+}
+
+void TestClicks::linksOfAWindowInFrontOfAnother()
+{
+    // A dialog over the main window: the mouse reaches the dialog's links
+    // (and comes back to a link it left).
+    QWidget main;
+    main.resize(400, 300);
+    main.show();
+    QWidget dialog;
+    auto *label = new QLabel("<a href=\"close\">Close</a>", &dialog);
+    (new QVBoxLayout(&dialog))->addWidget(label);
+    dialog.move(main.pos());
+    dialog.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+    QCOMPARE(clicks::anchors(label), QStringList{"close"});
+    QCOMPARE(clicks::anchors(label), QStringList{"close"});
+    QVERIFY(clicks::clickAnchor(label, "close"));
+}
+
+void TestClicks::itemsChosenByTyping()
+{
+    QComboBox combo;
+    combo.addItems({"Bluewater Printing", "Harbor Lumber & Supply", "Harbor Lights"});
+    combo.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&combo));
+    QStringList activated;
+    connect(&combo, &QComboBox::activated, this, [&](int i) { activated << combo.itemText(i); });
+    QVERIFY(clicks::chooseItem(&combo, "Harbor Lights"));
+    QVERIFY(clicks::chooseItem(&combo, "Bluewater Printing"));
+    QVERIFY(!clicks::chooseItem(&combo, "Nobody"));
+    QCOMPARE(activated.last(), QString("Bluewater Printing"));
+    QVERIFY(activated.contains("Harbor Lights"));
 }
 
 QTEST_MAIN(TestClicks)

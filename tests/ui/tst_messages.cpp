@@ -1,3 +1,4 @@
+#include "ScreenCheck.h"
 #include "platform/ui/Messages.h"
 #include "platform/ui/ModalRunner.h"
 #include "platform/core/Errors.h"
@@ -5,6 +6,7 @@
 #include <QtTest>
 #include <QApplication>
 #include <QDialog>
+#include <QMessageBox>
 #include <QPushButton>
 
 using namespace ui;
@@ -20,6 +22,8 @@ private slots:
     void realBoxGoesThroughTheModalRunner();
     void modalRunnerOwnsLikeExec();
     void modalRunnerIsRestored();
+    void boxesShowAllTheyHold_data();
+    void boxesShowAllTheyHold();
 };
 
 void TestMessages::recordsWhatWasSaid()
@@ -129,6 +133,35 @@ void TestMessages::modalRunnerOwnsLikeExec()
     QCOMPARE(execModal(&kept), int(QDialog::Accepted));
     QVERIFY(!kept.isVisible());
     QCOMPARE(kept.result(), int(QDialog::Accepted));
+}
+
+void TestMessages::boxesShowAllTheyHold_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("title");
+    QTest::newRow("sample data") << "Sample data has been added.\r\n\r\nThe sample data contains dates from 2008"
+                                 << "Sample Data";
+    QTest::newRow("long title") << "Delete this Entry?" << "A title longer than the text it stands over";
+}
+
+void TestMessages::boxesShowAllTheyHold()
+{
+    QFETCH(QString, text);
+    QFETCH(QString, title);
+    QStringList problems;
+    QString shown;
+    ScopedModalRunner runner([&](QDialog *d) {
+        auto *box = qobject_cast<QMessageBox *>(d);
+        QTest::qWait(10);
+        shown = box->text();
+        screencheck::savePicture(box, QTest::currentDataTag());
+        problems = screencheck::problems(box);
+        box->button(QMessageBox::Ok)->click();
+        return int(box->result());
+    });
+    Messages::info(text, title);
+    QCOMPARE(shown, QString(text).replace("\r\n", "\n"));
+    QVERIFY2(problems.isEmpty(), qPrintable(problems.join("\n")));
 }
 
 void TestMessages::modalRunnerIsRestored()

@@ -33,6 +33,9 @@ private slots:
     void stretchVisibleColumns_data();
     void stretchVisibleColumns();
     void stretchAGrid();
+    void keepColumnsAboveMinimums_data();
+    void keepColumnsAboveMinimums();
+    void narrowGridKeepsItsHeadings();
     void findFormByClassName();
     void dockedScreensCountAsOpen();
     void nestedBusyCursors();
@@ -132,6 +135,60 @@ void TestScreenUtils::stretchAGrid()
     QCOMPARE(grid.columnWidth(0), 390);
     QCOMPARE(grid.columnWidth(2), 390);
     QVERIFY(grid.isColumnHidden(1));
+}
+
+void TestScreenUtils::keepColumnsAboveMinimums_data()
+{
+    QTest::addColumn<QVector<int>>("widths");
+    QTest::addColumn<QVector<int>>("minimums");
+    QTest::addColumn<int>("maxTotal");
+    QTest::addColumn<QVector<int>>("expected");
+    QTest::newRow("all fit: unchanged") << QVector<int>{50, 100} << QVector<int>{40, 60} << -1
+                                        << QVector<int>{50, 100};
+    // 20 short; the room above the minimums is 60 and 20: shares 15 and 5.
+    QTest::newRow("taken in proportion to the room")
+        << QVector<int>{20, 100, 40} << QVector<int>{40, 40, 20} << -1 << QVector<int>{40, 85, 35};
+    QTest::newRow("hidden stays hidden") << QVector<int>{0, 10, 100} << QVector<int>{30, 30, 30} << -1
+                                         << QVector<int>{0, 30, 80};
+    QTest::newRow("no room: wider than before") << QVector<int>{20, 40} << QVector<int>{40, 40} << -1
+                                                << QVector<int>{40, 40};
+    // 160 into 150: 10 from the columns with room (60 and 20 above: 7 and 2, the last 1 more).
+    QTest::newRow("kept within the total") << QVector<int>{100, 40, 20} << QVector<int>{40, 20, 20} << 150
+                                           << QVector<int>{93, 37, 20};
+}
+
+void TestScreenUtils::keepColumnsAboveMinimums()
+{
+    QFETCH(QVector<int>, widths);
+    QFETCH(QVector<int>, minimums);
+    QFETCH(int, maxTotal);
+    QFETCH(QVector<int>, expected);
+    QCOMPARE(keptAboveMinimums(widths, minimums, maxTotal), expected);
+}
+
+void TestScreenUtils::narrowGridKeepsItsHeadings()
+{
+    // A grid narrower than its designed columns: stretching takes from the
+    // wide columns, not the short headings, and nothing scrolls sideways.
+    QStandardItemModel model(30, 4);
+    model.setHorizontalHeaderLabels({"Description", "Started at", "Duration", "Use as Default Description?"});
+    QTableView grid;
+    grid.setModel(&model);
+    grid.verticalHeader()->hide();
+    for (int c = 0; c < 4; ++c)
+        grid.setColumnWidth(c, c == 0 ? 300 : 80);
+    FitColumnHeadings(grid.horizontalHeader());
+    grid.resize(400, 200);
+    grid.show();
+    StretchVisibleGridColumns(0, &grid);
+    const QFontMetrics fm(grid.horizontalHeader()->font());
+    QVERIFY(grid.columnWidth(1) > fm.horizontalAdvance("Started"));
+    QVERIFY(grid.columnWidth(2) > fm.horizontalAdvance("Duration"));
+    QVERIFY(grid.columnWidth(3) > fm.horizontalAdvance("Description?"));
+    QVERIFY(grid.columnWidth(0) < 300);
+    QVERIFY(grid.horizontalHeader()->length() <= grid.viewport()->width());
+    // The long heading wraps onto more lines; the heading row grew to show them.
+    QVERIFY(grid.horizontalHeader()->height() >= 3 * fm.height());
 }
 
 void TestScreenUtils::findFormByClassName()

@@ -1,3 +1,4 @@
+#include "Clicks.h"
 #include "TestEnv.h"
 #include "app/FirstCompany.h"
 #include "app/KVAcctDM.h"
@@ -134,9 +135,9 @@ private slots:
         QCOMPARE(w->CellMarkup(4, 0), QString("<p align=\"right\"><b>TOTAL BILLINGS:</b></p>"));
         QCOMPARE(w->CellMarkup(2, 0), QString("Harbor Lumber &amp; Supply"));
 
-        w->AdvPanel1AnchorClick("bottom");
+        QVERIFY(clicks::clickAnchor(w->AdvPanel1, "bottom"));
         QCOMPARE(w->SelectedRow(), 4);
-        w->AdvPanel1AnchorClick("top");
+        QVERIFY(clicks::clickAnchor(w->AdvPanel1, "top"));
         QCOMPARE(w->SelectedRow(), 1);
         QTest::keyClick(w->DataGrid, Qt::Key_End);
         QCOMPARE(w->SelectedRow(), 4);
@@ -240,7 +241,7 @@ private slots:
     {
         auto w = openOverSample<TViewEmployeeClientBillingsForm>();
         TCaptureSink sink;
-        w->AdvPanel1AnchorClick("print");
+        QVERIFY(clicks::clickAnchor(w->AdvPanel1, "print"));
         QCOMPARE(sink.reports.size(), 1);
         const TCaptureSink::Report &report = sink.last();
         QCOMPARE(report.title, QString("Korvel Project Billing"));

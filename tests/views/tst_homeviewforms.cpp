@@ -113,6 +113,7 @@ void TestHomeViewForms::viewShowsClientsAndBoldTotal()
     else
         view = std::make_unique<TClientHomeViewForm>(*m_kv);
     view->setAttribute(Qt::WA_DeleteOnClose, false);
+    view->show();
     const QDate today = QDate::currentDate();
     QCOMPARE(view->FromDateEdit->date(), QDate(today.year(), 1, 1));
     QCOMPARE(view->ThruDateEdit->date(), today);

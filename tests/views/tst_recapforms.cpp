@@ -198,7 +198,7 @@ void TestRecapForms::printedRecapHasItsLinesAndTotals()
     activate(view.get());
     setRange(view.get(), QDate(2008, 8, 1), QDate(2008, 12, 31));
     TCaptureSink sink;
-    view->AdvPanel1AnchorClick("print");
+    QVERIFY(clicks::clickAnchor(view->AdvPanel1, "print"));
     QCOMPARE(sink.reports.size(), 1);
     const TCaptureSink::Report &r = sink.last();
     QCOMPARE(r.style, TPreviewStyle::Designer);

@@ -11,6 +11,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScopeGuard>
+#include <QScrollBar>
 #include <QTimer>
 #include <QVBoxLayout>
 
@@ -25,6 +26,12 @@ QPlainTextEdit *addProgressGroup(QDialog *dialog, QVBoxLayout *layout)
     inner->addWidget(memo);
     layout->addWidget(group);
     return memo;
+}
+
+void appendProgress(QPlainTextEdit *memo, const QString &line)
+{
+    memo->appendPlainText(line);
+    memo->verticalScrollBar()->setValue(memo->verticalScrollBar()->maximum());
 }
 
 TBackupTablesForm::TBackupTablesForm(db::FolderDatabase &company, QWidget *parent)
@@ -69,7 +76,7 @@ void TBackupTablesForm::StartBackup()
     m_ok->setEnabled(false);
     m_cancel->setEnabled(false);
     ui::BusyCursor busy;
-    TableMaintenance run(m_create, [this](const QString &line) { m_memo->appendPlainText(line); });
+    TableMaintenance run(m_create, [this](const QString &line) { appendProgress(m_memo, line); });
     run.processEvents = [] { QCoreApplication::processEvents(); };
     const bool done = run.RunBackup(BeforeUpdate ? TCreateDM::BackupKind::BeforeUpdate : TCreateDM::BackupKind::Regular);
     busy.restore();

@@ -44,3 +44,5 @@ private:
 
 // The progress group both maintenance dialogs show; returns the memo.
 QPlainTextEdit *addProgressGroup(QDialog *dialog, class QVBoxLayout *layout);
+// Adds a line to that memo and scrolls to it: the newest line is in sight.
+void appendProgress(QPlainTextEdit *memo, const QString &line);

@@ -13,6 +13,7 @@
 #include <QFormLayout>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QPointer>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -69,13 +70,13 @@ CompanyFields::CompanyFields(QWidget *owner, QFormLayout *form, Kind kind)
     info->setObjectName(QStringLiteral("CurrencyInfoLabel"));
     QObject::connect(info, &QLabel::linkActivated, owner, [] {
         const QString name = QStringLiteral("TViewCurrencyMessageForm");
-        if (QObject *screen = ScreenRegistry::instance().create(name)) {
-            if (auto *dialog = qobject_cast<QDialog *>(screen)) {
-                ui::setFormClassName(dialog, name);
-                ui::execModal(dialog);
-            }
-            delete screen;
+        // A dialog that frees itself on close is gone after its run.
+        QPointer<QObject> screen = ScreenRegistry::instance().create(name);
+        if (auto *dialog = qobject_cast<QDialog *>(screen)) {
+            ui::setFormClassName(dialog, name);
+            ui::execModal(dialog);
         }
+        delete screen.data();
     });
     auto *currencyRow = new QHBoxLayout;
     currencyRow->addWidget(m_multiCurrency);

@@ -12,6 +12,7 @@
 
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QPointer>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
@@ -99,13 +100,13 @@ void TFirstTimeNoFolderForm::OkBtnClick()
                            QStringLiteral("Sample Data"));
     // "User Preferences", once that screen is part of the program.
     const QString preferences = QStringLiteral("TSetPreferencesForm");
-    if (QObject *screen = ScreenRegistry::instance().create(preferences)) {
-        if (auto *dialog = qobject_cast<QDialog *>(screen)) {
-            ui::setFormClassName(dialog, preferences);
-            ui::execModal(dialog);
-        }
-        delete screen;
+    // A dialog that frees itself on close is gone after its run.
+    QPointer<QObject> screen = ScreenRegistry::instance().create(preferences);
+    if (auto *dialog = qobject_cast<QDialog *>(screen)) {
+        ui::setFormClassName(dialog, preferences);
+        ui::execModal(dialog);
     }
+    delete screen.data();
     done(QDialog::Accepted);
 }
 

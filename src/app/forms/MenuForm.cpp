@@ -40,21 +40,105 @@ QString plainCaption(QString caption)
     return caption.remove(QLatin1Char('&'));
 }
 
-// The client area: a white page with the banner, under the docked views,
-// each of which fills it.
+// The client area: a white page with the banner, under the docked views.
+// The docked views are a stack: the one shown last is the only one visible,
+// fills the panel and covers the banner with its own background; the ones
+// beneath are hidden (so they neither show through nor take the focus by
+// Tab) and still count as open. When the top view closes or hides, the one
+// shown before it comes back.
 class ParentPanelWidget : public QWidget
 {
 public:
     using QWidget::QWidget;
+    ~ParentPanelWidget() override
+    {
+        // The views are deleted with the panel's QWidget part, after this.
+        for (const QPointer<QWidget> &w : std::as_const(m_stack))
+            if (w) {
+                w->removeEventFilter(this);
+                disconnect(w, nullptr, this, nullptr);
+            }
+    }
+
+    void dock(QWidget *form)
+    {
+        form->setAutoFillBackground(true);
+        form->installEventFilter(this);
+        connect(form, &QObject::destroyed, this, [this, form] { forget(form); });
+        form->setGeometry(rect());
+    }
 
 protected:
     void resizeEvent(QResizeEvent *event) override
     {
         QWidget::resizeEvent(event);
-        for (QObject *child : children())
-            if (auto *w = qobject_cast<QWidget *>(child); w && w->property("korvelDockedForm").toBool())
+        for (const QPointer<QWidget> &w : std::as_const(m_stack))
+            if (w)
                 w->setGeometry(rect());
     }
+
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        auto *form = qobject_cast<QWidget *>(watched);
+        if (form && !m_arranging) {
+            // A view's own show or hide, also while the main window is not
+            // on the screen; not the window's being minimised or restored.
+            if (event->type() == QEvent::ShowToParent)
+                bringToTop(form);
+            else if (event->type() == QEvent::HideToParent && !ui::isCovered(form))
+                showTop();
+        }
+        return QWidget::eventFilter(watched, event);
+    }
+
+private:
+    void bringToTop(QWidget *form)
+    {
+        m_stack.removeAll(form);
+        m_stack.append(form);
+        ui::setCovered(form, false);
+        m_arranging = true;
+        for (const QPointer<QWidget> &w : std::as_const(m_stack)) {
+            if (w && w != form && !w->isHidden()) {
+                ui::setCovered(w, true);
+                w->hide();
+            }
+        }
+        m_arranging = false;
+        form->raise();
+    }
+
+    // After the top view went away: the latest covered view that is still
+    // open comes back, unless a view is showing already.
+    void showTop()
+    {
+        QWidget *top = nullptr;
+        for (const QPointer<QWidget> &w : std::as_const(m_stack)) {
+            if (!w)
+                continue;
+            if (!w->isHidden())
+                return;
+            if (ui::isCovered(w))
+                top = w;
+        }
+        if (!top)
+            return;
+        ui::setCovered(top, false);
+        top->show(); // bringToTop runs from its show
+        if (QWidget *last = top->focusWidget())
+            last->setFocus();
+        else
+            top->setFocus();
+    }
+
+    void forget(QObject *form)
+    {
+        m_stack.removeIf([form](const QPointer<QWidget> &w) { return !w || w == form; });
+        showTop();
+    }
+
+    QList<QPointer<QWidget>> m_stack;
+    bool m_arranging = false;
 };
 
 void focusControl(QWidget *form, const QString &focus)
@@ -65,6 +149,27 @@ void focusControl(QWidget *form, const QString &focus)
     else if (!focus.isEmpty())
         target = form->findChild<QWidget *>(focus);
     (target ? target : form)->setFocus();
+}
+
+// A saved placement that would leave the window's top edge (where it is
+// taken hold of) off every screen, as a placement saved with a screen no
+// longer attached or one never saved whole: the same size, centred on the
+// primary screen and no larger than it.
+QRect onAScreen(const QRect &placement)
+{
+    const QRect grip(placement.left(), placement.top(), placement.width(), 30);
+    for (QScreen *screen : QGuiApplication::screens()) {
+        const QRect seen = screen->availableGeometry() & grip;
+        if (seen.width() >= 100 && seen.height() >= 10)
+            return placement;
+    }
+    QScreen *primary = QGuiApplication::primaryScreen();
+    if (!primary)
+        return placement;
+    const QRect room = primary->availableGeometry();
+    QRect g(QPoint(), placement.size().boundedTo(room.size()));
+    g.moveCenter(room.center());
+    return g;
 }
 
 } // namespace
@@ -506,7 +611,7 @@ void TMenuForm::DockForm(QWidget *form, const QString &focus)
     form->setParent(ParentPanel, Qt::Widget);
     form->setAttribute(Qt::WA_DeleteOnClose);
     ui::markDocked(form);
-    form->setGeometry(ParentPanel->rect());
+    static_cast<ParentPanelWidget *>(ParentPanel)->dock(form);
     form->show();
     form->raise();
     focusControl(form, focus);
@@ -623,7 +728,7 @@ void TMenuForm::FormActivate()
             g.setHeight(m.Height);
         if (m.Width > 0)
             g.setWidth(m.Width);
-        setGeometry(g);
+        setGeometry(onAScreen(g));
         if (m.WindowState == 1)
             setWindowState(windowState() | Qt::WindowMinimized);
         else if (m.WindowState == 2)
@@ -721,7 +826,9 @@ void TMenuForm::ShowCompanyCaption()
         setWindowTitle(BaseCaption + QLatin1Char(' ') + m_kvacct.CoName.trimmed());
         return;
     }
-    if (m_kvacct.CoName.trimmed().isEmpty() && !m_kvacct.CompanyIsOpen())
+    // A company whose data could not be opened is not named: nothing of it
+    // is open to work on.
+    if (m_kvacct.CoName.trimmed().isEmpty() || !m_kvacct.CompanyIsOpen())
         setWindowTitle(BaseCaption);
     else
         setWindowTitle(BaseCaption + QStringLiteral(" (") + m_kvacct.CoName.trimmed() + QLatin1Char(')'));

@@ -1,12 +1,42 @@
 #include "app/forms/OutlookBar.h"
 
+#include <QEvent>
+#include <QScrollArea>
+#include <QStyle>
 #include <QToolButton>
 #include <QVBoxLayout>
+
+namespace {
+constexpr int kDesignedWidth = 117;
+}
 
 TOutlookBar::TOutlookBar(QWidget *parent) : QToolBox(parent)
 {
     setObjectName(QStringLiteral("OutlookBar"));
-    setFixedWidth(117);
+    setFixedWidth(kDesignedWidth);
+}
+
+void TOutlookBar::fitWidth()
+{
+    int content = 0;
+    for (int i = 0; i < count(); ++i)
+        if (QWidget *page = widget(i); page && page->layout())
+            content = qMax(content, page->layout()->sizeHint().width());
+    // Each page sits in a scroll area of its own: its frame, and room for
+    // the scroll bar a short window gives it.
+    int frame = 0;
+    if (auto *area = findChild<QScrollArea *>())
+        frame = 2 * area->frameWidth();
+    const int bar = style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, this);
+    setFixedWidth(qMax(kDesignedWidth, content + frame + bar));
+}
+
+bool TOutlookBar::eventFilter(QObject *watched, QEvent *event)
+{
+    // An item's caption or visibility changed: its page asks for a new layout.
+    if (event->type() == QEvent::LayoutRequest)
+        fitWidth();
+    return QToolBox::eventFilter(watched, event);
 }
 
 int TOutlookBar::panelIndex(const QString &caption) const
@@ -25,6 +55,7 @@ void TOutlookBar::addPanel(const QString &caption)
     layout->setContentsMargins(2, 4, 2, 4);
     layout->setSpacing(2);
     layout->addStretch();
+    page->installEventFilter(this);
     QToolBox::addItem(page, caption);
 }
 
@@ -35,17 +66,18 @@ QToolButton *TOutlookBar::addItem(const QString &panel, const QString &caption, 
     button->setText(caption);
     button->setIcon(icon);
     button->setIconSize(QSize(32, 32));
-    // The bar is narrow: the longest captions ("Employee Expenses") fit at
-    // this size, and a wider one is cut rather than scrolled sideways.
+    // The bar is narrow: at this size the longest captions ("Employee
+    // Expenses") need little more than its designed width, which fitWidth
+    // then gives it.
     QFont font(QStringLiteral("Arial"));
     font.setPointSize(8);
     button->setFont(font);
-    button->setMinimumWidth(0);
     button->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
     button->setAutoRaise(true);
-    button->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
+    button->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
     auto *layout = static_cast<QVBoxLayout *>(page->layout());
     layout->insertWidget(layout->count() - 1, button);
+    fitWidth();
     connect(button, &QToolButton::clicked, this, [this, page, button] {
         emit itemClick(itemText(indexOf(page)), button->text());
     });

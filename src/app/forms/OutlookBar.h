@@ -26,6 +26,12 @@ public:
 signals:
     void itemClick(const QString &panel, const QString &item);
 
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
 private:
     int panelIndex(const QString &caption) const;
+    // As wide as the widest item caption needs (never narrower than the
+    // designed 117 pixels), so no caption is cut and nothing scrolls sideways.
+    void fitWidth();
 };

@@ -55,7 +55,7 @@ void TRepairTablesForm::OkBtnClick()
     } enable{m_ok, m_cancel};
     {
         ui::BusyCursor busy;
-        TableMaintenance run(m_create, [this](const QString &line) { m_memo->appendPlainText(line); });
+        TableMaintenance run(m_create, [this](const QString &line) { appendProgress(m_memo, line); });
         run.processEvents = [] { QCoreApplication::processEvents(); };
         run.RunRebuild(m_backup->isChecked());
     }

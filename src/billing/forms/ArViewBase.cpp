@@ -51,6 +51,10 @@ QTableView *TArViewBase::makeGrid(const QString &name, const QVector<db::GridCol
     grid->setEditTriggers(QAbstractItemView::NoEditTriggers);
     grid->verticalHeader()->hide();
     grid->horizontalHeader()->setDefaultAlignment(Qt::AlignCenter);
+    // Columns as wide as their headings and the rows in sight need; the
+    // last (the comments) takes what is left.
+    grid->horizontalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
+    grid->horizontalHeader()->setStretchLastSection(true);
     layout()->addWidget(grid);
     return grid;
 }

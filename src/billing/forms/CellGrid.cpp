@@ -1,6 +1,7 @@
 #include "billing/forms/CellGrid.h"
 
 #include "app/KVAcctUtils.h"
+#include "platform/ui/FormUtils.h"
 #include "platform/db/RecordTableModel.h"
 #include "time/forms/HtmlCellDelegate.h"
 
@@ -64,6 +65,7 @@ void TCellGrid::setColumns(const QStringList &titles, const QVector<int> &widths
         if (c < widths.size())
             setColumnWidth(c, widths.at(c));
     }
+    FitColumnHeadings(horizontalHeader());
 }
 
 void TCellGrid::setColumnTitle(int col, const QString &title)

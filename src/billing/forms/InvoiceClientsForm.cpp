@@ -135,6 +135,9 @@ TInvoiceClientsForm::TInvoiceClientsForm(TKVAcctDM &kvacct, bool shortCaptions, 
                           QStringLiteral("Client / Project"), QStringLiteral("Time"), QStringLiteral("Expenses / Misc."),
                           QStringLiteral("Tax"), QStringLiteral("Total"), QStringLiteral("Balance"), QString(), QString()},
                          {18, 66, 70, 153, 70, 70, 65, 70, 70}, {L, R, L, L, R, R, R, R, R, L, L}, KindCol);
+    FitColumnToDates(DataGrid, 2);
+    for (int c = 4; c <= 8; ++c)
+        FitColumnToSample(DataGrid, c, QStringLiteral("999,999.99"));
     m_views = new TInvViewsDM(kvacct, this);
     m_masters = new TMastersDM(kvacct.KVAcctDatabase);
     m_params = new TParamsDM(kvacct.KVAcctDatabase, kvacct.DateMask, this);

@@ -6,6 +6,7 @@
 #include "billing/InvoiceDM.h"
 #include "platform/ui/EditBufferSource.h"
 #include "billing/forms/OverrideInvoiceForms.h"
+#include "platform/ui/FormUtils.h"
 #include "platform/ui/BusyCursor.h"
 #include "platform/ui/DataBinding.h"
 #include "platform/ui/HelpWindow.h"
@@ -89,6 +90,9 @@ TInvoicePreviewForm::TInvoicePreviewForm(const InvoiceScreenContext &context, co
     const int widths[] = {42, 55, 244, 80, 57, 74, 90, 65};
     for (int c = 0; c < 8; ++c)
         DataGrid->setColumnWidth(c, widths[c]);
+    FitColumnToDates(DataGrid, 3);
+    FitColumnHeadings(DataGrid->horizontalHeader());
+    FitGridToColumns(DataGrid);
     connect(m_model, &TInvoicePreviewModel::boxToggled, this,
             [this](int row, int col) { guarded([this, row, col] { DataGridCheckBoxClick(row, col); })(); });
 

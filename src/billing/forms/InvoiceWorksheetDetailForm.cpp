@@ -5,6 +5,7 @@
 #include "billing/InvoiceCodes.h"
 #include "billing/InvoiceDM.h"
 #include "billing/forms/CellGrid.h"
+#include "platform/ui/FormUtils.h"
 #include "platform/report/WordWrap.h"
 #include "platform/ui/BusyCursor.h"
 #include "platform/ui/HelpWindow.h"
@@ -127,6 +128,7 @@ TInvoiceWorksheetDetailForm::TInvoiceWorksheetDetailForm(TKVAcctDM &kvacct, QWid
         aligns << L;
     }
     DataGrid->setColumns(titles, {241, 71, 60, 72, 93, 72, 92, 33}, aligns, 8);
+    FitColumnToDates(DataGrid, 1);
     layout->addWidget(DataGrid, 1);
     DescrMemo = new QPlainTextEdit(this);
     DescrMemo->setObjectName(QStringLiteral("DescrMemo"));

@@ -2,6 +2,7 @@
 
 #include "app/KVAcctUtils.h"
 #include "billing/ArTransDM.h"
+#include "platform/ui/FormUtils.h"
 #include "platform/ui/DataBinding.h"
 #include "platform/ui/HelpWindow.h"
 #include "platform/ui/Messages.h"
@@ -133,6 +134,7 @@ TNewCltDepositForm::TNewCltDepositForm(db::FolderDatabase &companyDb, BillingCon
     DataGrid->setColumnHidden(ColId, true);
     DataGrid->verticalHeader()->hide();
     DataGrid->horizontalHeader()->setDefaultAlignment(Qt::AlignCenter);
+    FitColumnHeadings(DataGrid->horizontalHeader());
     DataGrid->setEditTriggers(QAbstractItemView::AllEditTriggers);
     PaymentInFullBtn = named(new QPushButton(QStringLiteral("&Payment In Full"), group), "PaymentInFullBtn");
     DBEdit4 = named(new QLineEdit(group), "DBEdit4");

@@ -8,6 +8,7 @@
 #include "platform/ui/EditBufferSource.h"
 #include "billing/forms/NewDetailJobsInvoiceWithCurrencyForm.h"
 #include "billing/forms/OverrideInvoiceForms.h"
+#include "platform/ui/FormUtils.h"
 #include "platform/ui/BusyCursor.h"
 #include "platform/ui/DataBinding.h"
 #include "platform/ui/HelpWindow.h"
@@ -113,6 +114,11 @@ TSelectForInvoicingForm::TSelectForInvoicingForm(const InvoiceScreenContext &con
         DataGrid->setColumnWidth(c, widths[c]);
     DataGrid->setColumnHidden(IdCol, true);
     DataGrid->setColumnHidden(KindCol, true);
+    // Amounts of a large client on one line; every column in sight.
+    for (int c = 2; c <= 5; ++c)
+        FitColumnToSample(DataGrid, c, QStringLiteral("99,999,999.99"));
+    FitColumnHeadings(DataGrid->horizontalHeader());
+    FitGridToColumns(DataGrid);
     connect(DataGrid, &QTableWidget::itemChanged, this, [this](QTableWidgetItem *item) {
         if (!m_filling && item->column() == SelectCol && (item->flags() & Qt::ItemIsUserCheckable))
             DataGridCheckBoxClick(item->row());
@@ -120,6 +126,8 @@ TSelectForInvoicingForm::TSelectForInvoicingForm(const InvoiceScreenContext &con
     HTMLabel1 = new QLabel(ProjectsGroupBox);
     HTMLabel1->setObjectName(QStringLiteral("HTMLabel1"));
     HTMLabel1->setWordWrap(true);
+    // Wide enough for the steps to fit beside the grid at the dialog's height.
+    HTMLabel1->setMinimumWidth(HTMLabel1->fontMetrics().averageCharWidth() * 40);
     HTMLabel1->setText(QStringLiteral(
         "<font color=\"blue\"><b>These are the steps to invoice a Client:</b></font><ol>"
         "<li>Select the Client.</li>"
@@ -161,7 +169,7 @@ TSelectForInvoicingForm::TSelectForInvoicingForm(const InvoiceScreenContext &con
     v->addLayout(top);
     v->addWidget(ProjectsGroupBox, 1);
     v->addLayout(buttons);
-    resize(900, 520);
+    resize(qMax(900, minimumSizeHint().width()), 520);
 
     // FormCreate: a header row dated today, bound to the controls.
     m_dm->InvHdrMem.setValue(QStringLiteral("CutoffDate"), QDate::currentDate());

@@ -7,10 +7,13 @@
 #include "billing/ClientPaymentsRpt.h"
 #include "billing/forms/NewCltDepositForm.h"
 #include "platform/db/FolderDatabase.h"
+#include "platform/db/RecordTableModel.h"
+#include "platform/ui/FormUtils.h"
 #include "platform/ui/HelpWindow.h"
 #include "platform/ui/Messages.h"
 #include "platform/ui/SelectADateForm.h"
 #include "platform/ui/SendKeys.h"
+#include "time/forms/HtmlCellDelegate.h"
 
 #include <QComboBox>
 #include <QDateEdit>
@@ -73,6 +76,12 @@ TViewClientPaymentsForm::TViewClientPaymentsForm(db::FolderDatabase &companyDb, 
         DataGrid->setColumnWidth(c, widths[c]);
     for (int c = ColLineType; c <= ColRowId; ++c)
         DataGrid->setColumnHidden(c, true);
+    // The comments take what the other columns leave.
+    DataGrid->horizontalHeader()->setSectionResizeMode(7, QHeaderView::Stretch);
+    FitColumnToDates(DataGrid, 1);
+    FitColumnHeadings(DataGrid->horizontalHeader());
+    // Group headings and totals are bold: markup the program writes, drawn as such.
+    DataGrid->setItemDelegate(new THtmlCellDelegate(DataGrid));
     DataGrid->verticalHeader()->hide();
     DataGrid->setEditTriggers(QAbstractItemView::NoEditTriggers);
     DataGrid->setSelectionBehavior(QAbstractItemView::SelectRows);
@@ -91,7 +100,9 @@ TViewClientPaymentsForm::TViewClientPaymentsForm(db::FolderDatabase &companyDb, 
     grid->addWidget(BankIdCombo, 2, 1, 1, 2);
     grid->addWidget(new QLabel(QStringLiteral("Client:"), this), 2, 3);
     grid->addWidget(CltIdCombo, 2, 4, 1, 2);
-    grid->addWidget(new QLabel(QStringLiteral("&Sort By:"), this), 3, 0);
+    auto *sortByLabel = new QLabel(QStringLiteral("&Sort By:"), this);
+    sortByLabel->setBuddy(SortByComboBox);
+    grid->addWidget(sortByLabel, 3, 0);
     grid->addWidget(SortByComboBox, 3, 1, 1, 2);
     grid->addWidget(DataGrid, 4, 0, 1, 7);
 
@@ -107,8 +118,13 @@ TViewClientPaymentsForm::TViewClientPaymentsForm(db::FolderDatabase &companyDb, 
     FromDateEdit->setDate(QDate(today.year(), today.month(), 1));
     ThruDateEdit->setDate(today);
 
+    // Leaving a date field reloads the list when the date changed: a click
+    // into the grid right after keeps the row it was aimed at.
     for (QDateEdit *e : {FromDateEdit, ThruDateEdit})
-        connect(e, &QDateEdit::editingFinished, this, &TViewClientPaymentsForm::RefreshPayments);
+        connect(e, &QDateEdit::editingFinished, this, [this] {
+            if (FromDateEdit->date() != m_loadedFrom || ThruDateEdit->date() != m_loadedThru)
+                RefreshPayments();
+        });
     connect(FromDateBtn, &QPushButton::clicked, this, [this] { pickDate(FromDateEdit); });
     connect(ThruDateBtn, &QPushButton::clicked, this, [this] { pickDate(ThruDateEdit); });
     for (QComboBox *c : {BankIdCombo, CltIdCombo})
@@ -122,7 +138,13 @@ TViewClientPaymentsForm::TViewClientPaymentsForm(db::FolderDatabase &companyDb, 
     });
 }
 
-TViewClientPaymentsForm::~TViewClientPaymentsForm() = default;
+TViewClientPaymentsForm::~TViewClientPaymentsForm()
+{
+    // A view deleted while shown hands the focus on as its QWidget part
+    // goes: the date boxes would report leaving to a view whose data is gone.
+    for (QDateEdit *e : {FromDateEdit, ThruDateEdit})
+        disconnect(e, nullptr, this, nullptr);
+}
 
 void TViewClientPaymentsForm::showEvent(QShowEvent *event)
 {
@@ -155,7 +177,9 @@ void TViewClientPaymentsForm::RefreshPayments()
     const bool byClient = SortByComboBox->currentIndex() == 1;
     DataGrid->setUpdatesEnabled(false);
     DataGrid->setRowCount(0);
-    m_arRpt->LoadClientPayments(FromDateEdit->date(), ThruDateEdit->date());
+    m_loadedFrom = FromDateEdit->date();
+    m_loadedThru = ThruDateEdit->date();
+    m_arRpt->LoadClientPayments(m_loadedFrom, m_loadedThru);
     m_arRpt->SortClientPayments(byClient ? 1 : 0);
 
     using Totals = std::array<Money, 3>;
@@ -163,18 +187,19 @@ void TViewClientPaymentsForm::RefreshPayments()
     int checkCount = 0;
     int groupCount = 0;
     int line = 0;
-    auto put = [&](int row, int col, const QString &text) {
+    auto put = [&](int row, int col, const QString &text, bool html = false) {
         if (DataGrid->rowCount() <= row)
             DataGrid->setRowCount(row + 1);
         auto *item = new QTableWidgetItem(text);
+        item->setData(db::RecordTableModel::HtmlRole, html);
         if (col >= 4 && col <= 6)
             item->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
         DataGrid->setItem(row, col, item);
     };
     auto totalLine = [&](const QString &label, const Totals &t) {
-        put(line, 0, HtmlRightBold(label));
+        put(line, 0, HtmlRightBold(label), true);
         for (int i = 0; i < 3; ++i)
-            put(line, 4 + i, HtmlRightBold(amountText(t[i])));
+            put(line, 4 + i, HtmlRightBold(amountText(t[i])), true);
         put(line, ColLineType, QString::number(TotalLine));
     };
     auto closeCheck = [&] {
@@ -213,7 +238,8 @@ void TViewClientPaymentsForm::RefreshPayments()
                 closeCheck();
                 closeGroup();
             }
-            put(line, 0, HtmlBold(r.text(byClient ? QStringLiteral("CltName") : QStringLiteral("AcctName")).toHtmlEscaped()));
+            put(line, 0, HtmlBold(r.text(byClient ? QStringLiteral("CltName") : QStringLiteral("AcctName")).toHtmlEscaped()),
+                true);
             put(line, ColLineType, QString::number(GroupHeading));
             ++line;
         } else if (r.id(QStringLiteral("ArPaymentId")) != prevPayment || r.text(QStringLiteral("DocNo")) != prevDocNo) {

@@ -2,6 +2,7 @@
 
 #include "billing/BillingContext.h"
 
+#include <QDate>
 #include <QWidget>
 #include <memory>
 
@@ -61,4 +62,6 @@ private:
     std::unique_ptr<TParamsDM> m_params;
     std::unique_ptr<TArRptDM> m_arRpt;
     bool m_shown = false;
+    // The dates the list was last loaded for.
+    QDate m_loadedFrom, m_loadedThru;
 };

@@ -1,7 +1,11 @@
 #include "platform/ui/FormUtils.h"
 
 #include <QApplication>
+#include <QDate>
 #include <QHeaderView>
+#include <QRegularExpression>
+#include <QStyle>
+#include <QStyleOptionViewItem>
 #include <QTableView>
 
 namespace {
@@ -9,6 +13,7 @@ namespace {
 const char kDockedProperty[] = "korvelDockedForm";
 const char kNotAFormProperty[] = "korvelNotAForm";
 const char kClassNameProperty[] = "korvelClassName";
+const char kCoveredProperty[] = "korvelCoveredForm";
 
 QVector<int> columnWidths(QTableView *grid)
 {
@@ -34,7 +39,138 @@ bool isScreenWindow(QWidget *w)
     return type == Qt::Window || type == Qt::Dialog || type == Qt::Sheet;
 }
 
+const char kHeadingsFitted[] = "korvelHeadingsFitted";
+
+int headingMargin(const QHeaderView *header)
+{
+    return header->style()->pixelMetric(QStyle::PM_HeaderMargin, nullptr, header);
+}
+
+QFont headingFont(const QHeaderView *header, int logical)
+{
+    const QVariant f = header->model()->headerData(logical, header->orientation(), Qt::FontRole);
+    QFont font = f.isValid() ? f.value<QFont>() : header->font();
+    // A heading over a selected column is drawn bold.
+    if (header->highlightSections())
+        font.setBold(true);
+    return font;
+}
+
+QString headingText(const QHeaderView *header, int logical)
+{
+    return header->model()->headerData(logical, header->orientation(), Qt::DisplayRole).toString();
+}
+
+// The heading row's height for the headings wrapped in their columns.
+void fitHeadingHeight(QHeaderView *header)
+{
+    if (!header->model())
+        return;
+    const int margin = headingMargin(header);
+    int height = 0;
+    for (int i = 0; i < header->count(); ++i) {
+        if (header->isSectionHidden(i) || header->sectionSize(i) <= 0)
+            continue;
+        const QString text = headingText(header, i);
+        const QFontMetrics fm(headingFont(header, i));
+        const int room = qMax(1, header->sectionSize(i) - 2 * margin);
+        const QRect r = fm.boundingRect(QRect(0, 0, room, 10000), int(Qt::AlignHCenter | Qt::TextWordWrap), text);
+        height = qMax(height, r.height() + 2 * margin);
+    }
+    if (height > 0 && height != header->minimumHeight()) {
+        header->setMinimumHeight(height);
+        // The grid lays its heading row out again.
+        emit header->geometriesChanged();
+    }
+}
+
 } // namespace
+
+void FitColumnHeadings(QHeaderView *header)
+{
+    if (!header || !header->model())
+        return;
+    header->setDefaultAlignment(header->defaultAlignment() | Qt::Alignment(Qt::TextWordWrap));
+    // An elided heading has nothing left to wrap.
+    header->setTextElideMode(Qt::ElideNone);
+    const int margin = headingMargin(header);
+    static const QRegularExpression blanks(QStringLiteral("\\s+"));
+    for (int i = 0; i < header->count(); ++i) {
+        if (header->isSectionHidden(i) || header->sectionSize(i) <= 0)
+            continue;
+        const QFontMetrics fm(headingFont(header, i));
+        int word = 0;
+        for (const QString &w : headingText(header, i).split(blanks, Qt::SkipEmptyParts))
+            word = qMax(word, fm.horizontalAdvance(w));
+        if (word > 0 && header->sectionSize(i) < word + 2 * margin + 2)
+            header->resizeSection(i, word + 2 * margin + 2);
+    }
+    fitHeadingHeight(header);
+    if (!header->property(kHeadingsFitted).toBool()) {
+        header->setProperty(kHeadingsFitted, true);
+        QObject::connect(header, &QHeaderView::sectionResized, header, [header] { fitHeadingHeight(header); });
+        QObject::connect(header, &QHeaderView::sectionCountChanged, header, [header] { fitHeadingHeight(header); });
+    }
+}
+
+namespace {
+const char kContentMinimums[] = "korvelContentMinimums";
+
+// The widths the grid's columns keep for their content whatever the stretching.
+QVector<int> contentMinimums(const QTableView *grid)
+{
+    return grid->property(kContentMinimums).value<QVector<int>>();
+}
+} // namespace
+
+void FitColumnToSample(QTableView *grid, int column, const QString &sample)
+{
+    // Measured as the grid's cells measure their text, margins included.
+    QStyleOptionViewItem opt;
+    opt.initFrom(grid);
+    opt.font = grid->font();
+    opt.fontMetrics = grid->fontMetrics();
+    opt.text = sample;
+    opt.features = QStyleOptionViewItem::HasDisplay;
+    opt.displayAlignment = Qt::AlignRight | Qt::AlignVCenter;
+    const int need = grid->style()->sizeFromContents(QStyle::CT_ItemViewItem, &opt, QSize(), grid).width();
+    QVector<int> minimums = contentMinimums(grid);
+    if (minimums.size() <= column)
+        minimums.resize(column + 1);
+    minimums[column] = qMax(minimums[column], need);
+    grid->setProperty(kContentMinimums, QVariant::fromValue(minimums));
+    if (grid->columnWidth(column) < need)
+        grid->setColumnWidth(column, need);
+}
+
+void FitColumnToDates(QTableView *grid, int column, const QString &format)
+{
+    QString widest;
+    int widestWidth = -1;
+    const QFontMetrics fm = grid->fontMetrics();
+    for (int month = 1; month <= 12; ++month) {
+        const QString text = QDate(2000, month, 28).toString(format);
+        if (fm.horizontalAdvance(text) > widestWidth) {
+            widestWidth = fm.horizontalAdvance(text);
+            widest = text;
+        }
+    }
+    FitColumnToSample(grid, column, widest);
+}
+
+void FitGridToColumns(QTableView *grid)
+{
+    int width = 2 * grid->frameWidth();
+    if (!grid->verticalHeader()->isHidden())
+        width += grid->verticalHeader()->sizeHint().width();
+    if (grid->verticalScrollBarPolicy() != Qt::ScrollBarAlwaysOff)
+        width += grid->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, grid);
+    const int n = grid->model() ? grid->model()->columnCount() : 0;
+    for (int c = 0; c < n; ++c)
+        if (!grid->isColumnHidden(c))
+            width += grid->columnWidth(c);
+    grid->setMinimumWidth(width);
+}
 
 QVector<int> stretchedColumnWidths(int gridWidth, int minimum, const QVector<int> &widths)
 {
@@ -78,10 +214,108 @@ QVector<int> stretchedVisibleColumnWidths(int gridWidth, int minimum, const QVec
     return out;
 }
 
+QVector<int> keptAboveMinimums(const QVector<int> &widths, const QVector<int> &minimums, int maxTotal)
+{
+    const auto minOf = [&](int c) { return c < minimums.size() ? minimums[c] : 0; };
+    QVector<int> out = widths;
+    int total = 0;
+    int deficit = 0;
+    for (int c = 0; c < out.size(); ++c) {
+        if (out[c] > 0 && out[c] < minOf(c)) {
+            deficit += minOf(c) - out[c];
+            out[c] = minOf(c);
+        }
+        total += qMax(0, out[c]);
+    }
+    int take = deficit;
+    if (maxTotal >= 0)
+        take = qMax(take, total - maxTotal);
+    qint64 room = 0;
+    for (int c = 0; c < out.size(); ++c)
+        if (out[c] > minOf(c))
+            room += out[c] - minOf(c);
+    take = int(qMin<qint64>(take, room));
+    if (take <= 0)
+        return out;
+    // In proportion to each column's room; what the integer shares leave
+    // comes from the last columns with room.
+    const QVector<int> raised = out;
+    int taken = 0;
+    for (int c = 0; c < out.size(); ++c) {
+        if (raised[c] <= minOf(c))
+            continue;
+        const int share = int(qint64(take) * (raised[c] - minOf(c)) / room);
+        out[c] -= share;
+        taken += share;
+    }
+    for (int c = int(out.size()) - 1; c >= 0 && taken < take; --c) {
+        const int more = qMin(take - taken, out[c] - minOf(c));
+        if (more > 0) {
+            out[c] -= more;
+            taken += more;
+        }
+    }
+    return out;
+}
+
+namespace {
+
+// What each column needs: its heading's longest word when headings wrap,
+// else the whole heading; the widest content it was fitted to; never less
+// than the header's smallest section. 0 for hidden columns.
+QVector<int> headingMinimums(QTableView *grid)
+{
+    QHeaderView *header = grid->horizontalHeader();
+    const int n = grid->model() ? grid->model()->columnCount() : 0;
+    QVector<int> out(n, 0);
+    if (header->isHidden())
+        return out;
+    const int margin = headingMargin(header);
+    const bool wraps = header->defaultAlignment() & Qt::TextWordWrap;
+    static const QRegularExpression blanks(QStringLiteral("\\s+"));
+    for (int c = 0; c < n; ++c) {
+        if (grid->isColumnHidden(c))
+            continue;
+        const QString text = headingText(header, c);
+        const QFontMetrics fm(headingFont(header, c));
+        int need = 0;
+        if (wraps) {
+            for (const QString &w : text.split(blanks, Qt::SkipEmptyParts))
+                need = qMax(need, fm.horizontalAdvance(w));
+        } else {
+            need = fm.size(0, text).width();
+        }
+        // The header keeps no section narrower than its minimum anyway.
+        out[c] = qMax(header->minimumSectionSize(), need > 0 ? need + 2 * margin + 2 : 0);
+    }
+    const QVector<int> content = contentMinimums(grid);
+    for (int c = 0; c < n && c < content.size(); ++c)
+        if (!grid->isColumnHidden(c))
+            out[c] = qMax(out[c], content[c]);
+    return out;
+}
+
+// The width the columns have without scrolling sideways: inside the
+// frame, beside the row headings, and leaving room for a vertical scroll
+// bar, which comes and goes with the rows.
+int columnRoom(QTableView *grid)
+{
+    int room = grid->width() - 2 * grid->frameWidth();
+    if (grid->verticalHeader()->isVisible())
+        room -= grid->verticalHeader()->width();
+    if (grid->verticalScrollBarPolicy() != Qt::ScrollBarAlwaysOff)
+        room -= grid->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, grid);
+    return room;
+}
+
+} // namespace
+
 void StretchGridColumns(int minimum, QTableView *grid)
 {
     const QVector<int> before = columnWidths(grid);
-    applyWidths(grid, before, stretchedColumnWidths(grid->width(), minimum, before));
+    applyWidths(grid, before,
+                keptAboveMinimums(stretchedColumnWidths(grid->width(), minimum, before), headingMinimums(grid),
+                                  columnRoom(grid)));
 }
 
 void StretchVisibleGridColumns(int minimum, QTableView *grid, int fixedCols)
@@ -95,7 +329,7 @@ void StretchVisibleGridColumns(int minimum, QTableView *grid, int fixedCols)
         widths.removeFirst();
         after.removeFirst();
     }
-    applyWidths(grid, widths, after);
+    applyWidths(grid, widths, keptAboveMinimums(after, headingMinimums(grid), columnRoom(grid)));
 }
 
 namespace ui {
@@ -110,7 +344,7 @@ QList<QWidget *> openForms()
         forms.append(w);
         const QList<QWidget *> children = w->findChildren<QWidget *>();
         for (QWidget *c : children)
-            if (c->property(kDockedProperty).toBool() && !c->isHidden())
+            if (c->property(kDockedProperty).toBool() && (!c->isHidden() || isCovered(c)))
                 forms.append(c);
     }
     return forms;
@@ -119,6 +353,19 @@ QList<QWidget *> openForms()
 void markDocked(QWidget *form)
 {
     form->setProperty(kDockedProperty, true);
+}
+
+void setCovered(QWidget *form, bool covered)
+{
+    form->setProperty(kCoveredProperty, covered);
+}
+
+bool isCovered(const QWidget *form)
+{
+    // A docked screen is made to be deleted on close; Qt takes the
+    // attribute away when it closes the screen and schedules the deletion,
+    // so a covered screen closed meanwhile no longer counts.
+    return form->property(kCoveredProperty).toBool() && form->testAttribute(Qt::WA_DeleteOnClose);
 }
 
 void markNotAForm(QWidget *window)

@@ -4,6 +4,7 @@
 #include <QString>
 #include <QVector>
 
+class QHeaderView;
 class QTableView;
 class QWidget;
 
@@ -20,10 +21,36 @@ QVector<int> stretchedColumnWidths(int gridWidth, int minimum, const QVector<int
 QVector<int> stretchedVisibleColumnWidths(int gridWidth, int minimum, const QVector<int> &widths,
                                           int fixedCols);
 
+// Columns narrower than their minimum widen to it; what that takes is taken
+// from the columns with room above their own minimum, in proportion to that
+// room, so the total stays the same where it can, and no more than
+// `maxTotal` when that is given (>= 0). A width of 0 (hidden) stays.
+QVector<int> keptAboveMinimums(const QVector<int> &widths, const QVector<int> &minimums, int maxTotal = -1);
+
+// The grid forms keep each column at least as wide as its heading needs
+// (its longest word when headings wrap, see FitColumnHeadings).
 void StretchGridColumns(int minimum, QTableView *grid);
 // The vertical header, when shown, counts as one fixed column; the first
 // `fixedCols` model columns count as fixed too.
 void StretchVisibleGridColumns(int minimum, QTableView *grid, int fixedCols = 0);
+
+// Column headings sized from their text in the font the grid shows them
+// in: each heading wraps onto as many lines as it needs, each visible
+// column is at least as wide as the longest word of its heading, and the
+// heading row is as high as the tallest heading, also after the columns
+// are resized. Wider widths the screen set are kept; order and captions
+// are untouched.
+void FitColumnHeadings(QHeaderView *header);
+// A column at least as wide as `sample` (the widest value it is meant to
+// show, e.g. "9,999,999.99") needs in the grid's font, now and whenever the
+// grid's columns are stretched (see StretchGridColumns).
+void FitColumnToSample(QTableView *grid, int column, const QString &sample);
+// A column at least as wide as the widest date of the year needs in
+// `format` (the screens show "dd-MMM-yyyy").
+void FitColumnToDates(QTableView *grid, int column, const QString &format = QStringLiteral("dd-MMM-yyyy"));
+// A grid never narrower than its visible columns need, so its layout gives
+// it the room to show them all without scrolling sideways.
+void FitGridToColumns(QTableView *grid);
 
 namespace ui {
 
@@ -34,6 +61,10 @@ namespace ui {
 QList<QWidget *> openForms();
 // Marks a screen placed inside another window, so that it counts as open.
 void markDocked(QWidget *form);
+// A docked screen hidden under the one shown over it: still open, not
+// visible. The main window's docking panel sets and clears it.
+void setCovered(QWidget *form, bool covered);
+bool isCovered(const QWidget *form);
 // Marks a window that must not count as an open screen.
 void markNotAForm(QWidget *window);
 // The class name a screen is known by: the name it was made under by the

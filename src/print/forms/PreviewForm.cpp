@@ -296,6 +296,10 @@ bool TPreviewForm::handleKey(int key)
 
 bool TPreviewForm::eventFilter(QObject *watched, QEvent *event)
 {
+    // The page is placed by the room the scroll box shows, which it knows
+    // only once laid out: at the first showing as after every resize.
+    if (event->type() == QEvent::Resize && watched == ScrollBox1->viewport())
+        AdjustScrollBox();
     if (event->type() == QEvent::KeyPress) {
         auto *w = qobject_cast<QWidget *>(watched);
         if (w && w->window() == this)

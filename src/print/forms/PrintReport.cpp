@@ -52,6 +52,21 @@ void SetPrinterSettings(const TPrintObject &prn, QPrinter &printer)
     printer.setPageOrientation(prn.Orientation == poLandscape ? QPageLayout::Landscape : QPageLayout::Portrait);
 }
 
+QString SuggestedPdfName(const QString &title)
+{
+    // No folder separators, nor characters other systems refuse in names.
+    QString name = title.trimmed();
+    for (QChar &c : name)
+        if (c == QLatin1Char('/') || c == QLatin1Char('\\') || c == QLatin1Char(':') || c == QLatin1Char('*')
+            || c == QLatin1Char('?') || c == QLatin1Char('"') || c == QLatin1Char('<') || c == QLatin1Char('>')
+            || c == QLatin1Char('|') || c.unicode() < 0x20)
+            c = QLatin1Char('-');
+    // A name of dots alone would mean a folder.
+    if (name.isEmpty() || name.count(QLatin1Char('.')) == name.size())
+        name = QStringLiteral("Report");
+    return name + QStringLiteral(".pdf");
+}
+
 std::unique_ptr<QPrinter> MakeReportPrinter(const TPrintObject &prn)
 {
     auto printer = std::make_unique<QPrinter>(QPrinter::HighResolution);
@@ -61,8 +76,7 @@ std::unique_ptr<QPrinter> MakeReportPrinter(const TPrintObject &prn)
         QString folder = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
         if (folder.isEmpty() || !QDir(folder).exists())
             folder = QDir::homePath();
-        const QString name = prn.Title.trimmed().isEmpty() ? QStringLiteral("Report") : prn.Title.trimmed();
-        printer->setOutputFileName(QDir(folder).filePath(name + QStringLiteral(".pdf")));
+        printer->setOutputFileName(QDir(folder).filePath(SuggestedPdfName(prn.Title)));
     }
     SetPrinterSettings(prn, *printer);
     return printer;

@@ -18,6 +18,10 @@ TPrintDialogRunner SetPrintDialogRunner(TPrintDialogRunner runner);
 // A printer for a report: the default printer at high resolution, painting
 // from the sheet's corner, set to the report's paper and orientation; where
 // no printer is installed it writes a PDF file (named after the title).
+// The file name offered for a report printed to PDF: its title made a
+// single file name ("A/R DETAIL AGING" gives "A-R DETAIL AGING.pdf"), or
+// "Report.pdf" for a report without a title.
+QString SuggestedPdfName(const QString &title);
 std::unique_ptr<QPrinter> MakeReportPrinter(const TPrintObject &prn);
 
 // Gives the printer the report's paper size (Letter or Legal) and orientation.

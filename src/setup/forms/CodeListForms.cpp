@@ -4,6 +4,7 @@
 #include "app/forms/ScreenRegistry.h"
 #include "platform/core/NumberMask.h"
 #include "platform/db/Database.h"
+#include "platform/ui/FormUtils.h"
 #include "platform/ui/Messages.h"
 #include "platform/ui/SendKeys.h"
 #include "setup/forms/EditorUtils.h"
@@ -100,7 +101,6 @@ TCodeListForm::TCodeListForm(const SetupContext &context, Layout layout, QWidget
     }
     headings << QStringLiteral("ID");
     DataGrid->setHorizontalHeaderLabels(headings);
-    DataGrid->horizontalHeader()->setDefaultAlignment(Qt::Alignment(QFlag(int(Qt::AlignCenter) | int(Qt::TextWordWrap))));
     DataGrid->verticalHeader()->hide();
     DataGrid->setItemDelegate(new CodeCellDelegate(kinds, DataGrid));
     DataGrid->setColumnWidth(0, 18);
@@ -108,6 +108,8 @@ TCodeListForm::TCodeListForm(const SetupContext &context, Layout layout, QWidget
         DataGrid->setColumnWidth(i + 1, m_layout.columns.at(i).width);
     DataGrid->setColumnWidth(idColumn(), 56);
     DataGrid->setColumnHidden(idColumn(), true);
+    DataGrid->horizontalHeader()->setDefaultAlignment(Qt::AlignCenter);
+    FitColumnHeadings(DataGrid->horizontalHeader());
     DataGrid->setSelectionMode(QAbstractItemView::SingleSelection);
     // A cell opens its editor on becoming current and on the first key
     // typed; never after a delay, which would drop the keys typed meanwhile

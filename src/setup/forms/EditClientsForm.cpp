@@ -86,6 +86,8 @@ void TEditClientsForm::buildScreen()
     top->addWidget(ActiveCheckBox, 1, 2);
 
     PageControl = new QTabWidget(this);
+    // Every tab in sight: the dialog is as wide as its tab bar needs.
+    PageControl->setUsesScrollButtons(false);
     PageControl->setObjectName(QStringLiteral("PageControl"));
 
     // Address / Phones

@@ -42,6 +42,9 @@ bool TEditLanguageItemForm::EditLabel(int labelId, TSetupDM &setup)
     const QString caption = setup.LanguageMem.at(m_row).text(QStringLiteral("Caption"));
     OldValueEdit->setText(caption);
     NewValueEdit->setText(caption);
+    // The new value is what is edited here.
+    NewValueEdit->selectAll();
+    NewValueEdit->setFocus();
     return ui::execModal(this) == QDialog::Accepted;
 }
 

@@ -123,6 +123,11 @@ void PeopleEditForm::OkBtnClick()
 
 void PeopleEditForm::CancelBtnClick()
 {
+    // Closed before it was given a row to edit: nothing to keep or discard.
+    if (!m_source) {
+        finish(QDialog::Rejected);
+        return;
+    }
     m_source->takeTypedText(this);
     if (m_table->isEditing() && m_table->buffer().isModified()
         && !ui::Messages::confirm(QStringLiteral("Discard Changes?"), QMessageBox::No))

@@ -10,9 +10,13 @@
 #include <QEvent>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QMap>
 #include <QPushButton>
 #include <QScrollArea>
+#include <QStyle>
 #include <QVBoxLayout>
+
+#include <algorithm>
 
 namespace {
 
@@ -59,11 +63,13 @@ TSetInvoiceLanguageForm::TSetInvoiceLanguageForm(QWidget *parent) : QDialog(pare
     setupforms::dressDialog(this, QStringLiteral("SetInvoiceLanguageForm"), QStringLiteral("Invoice Language Setup"),
                             HelpContext);
     auto *picture = new QWidget;
+    m_picture = picture;
     picture->setObjectName(QStringLiteral("InvoicePicture"));
     picture->setFixedSize(640, 760);
     picture->setAutoFillBackground(true);
     for (const Sample &s : samples) {
         auto *l = new QLabel(QString::fromUtf8(s.text), picture);
+        l->setTextFormat(Qt::PlainText);
         l->move(s.x, s.y);
     }
     for (const Place &p : places) {
@@ -71,6 +77,8 @@ TSetInvoiceLanguageForm::TSetInvoiceLanguageForm(QWidget *parent) : QDialog(pare
             if (def.LabelId != p.labelId)
                 continue;
             auto *l = new QLabel(def.LabelDescr, picture);
+            // The user's own words, shown as typed.
+            l->setTextFormat(Qt::PlainText);
             l->setObjectName(def.Label);
             l->setStyleSheet(QString::fromLatin1(blue));
             l->setCursor(Qt::PointingHandCursor);
@@ -116,6 +124,40 @@ void TSetInvoiceLanguageForm::showCaption(QLabel *label)
         label->setText(m_setup->LanguageMem.at(row).text(QStringLiteral("Caption")));
         label->adjustSize();
     }
+    arrangeLines();
+}
+
+void TSetInvoiceLanguageForm::arrangeLines()
+{
+    constexpr int gap = 8;
+    constexpr int margin = 5;
+    QMap<int, QList<QLabel *>> lines;
+    for (QLabel *l : m_picture->findChildren<QLabel *>(QString(), Qt::FindDirectChildrenOnly)) {
+        l->adjustSize(); // as wide as its text, also before the picture is first shown
+        lines[l->y()] << l;
+    }
+    int right = 0;
+    for (QList<QLabel *> &line : lines) {
+        std::sort(line.begin(), line.end(), [](QLabel *a, QLabel *b) { return a->x() < b->x(); });
+        for (int i = 1; i < line.size(); ++i) {
+            QLabel *before = line[i - 1];
+            QLabel *item = line[i];
+            if (before->geometry().right() + gap <= item->x())
+                continue;
+            if (m_labels.contains(before)) {
+                const int leftmost = i >= 2 ? line[i - 2]->geometry().right() + gap : margin;
+                before->move(qMax(leftmost, item->x() - gap - before->width()), before->y());
+            }
+            if (before->geometry().right() + gap > item->x())
+                item->move(before->geometry().right() + gap, item->y());
+        }
+        for (QLabel *l : std::as_const(line))
+            right = qMax(right, l->geometry().right());
+    }
+    m_picture->setFixedWidth(qMax(640, right + 20));
+    // The dialog shows the picture's whole width.
+    InvoiceScrollBox->setMinimumWidth(m_picture->width() + 2 * InvoiceScrollBox->frameWidth()
+                                      + style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, this));
 }
 
 bool TSetInvoiceLanguageForm::ShowLanguage(int languageNo, TSetupDM &setup)
@@ -134,6 +176,7 @@ bool TSetInvoiceLanguageForm::ShowLanguage(int languageNo, TSetupDM &setup)
             label->adjustSize();
         }
     }
+    arrangeLines();
     return ui::execModal(this) == QDialog::Accepted;
 }
 

@@ -40,7 +40,12 @@ protected:
 
 private:
     void showCaption(QLabel *label);
+    // Captions are as long as the user makes them: on each line of the
+    // picture, a caption that would run into the value after it moves left
+    // up to the item before it, then the values after it move right.
+    void arrangeLines();
 
     TSetupDM *m_setup = nullptr;
     QList<QLabel *> m_labels;
+    QWidget *m_picture = nullptr;
 };

@@ -46,7 +46,8 @@ TSetStartStopTimeTrackingForm::TSetStartStopTimeTrackingForm(TKVAcctDM &kvacct, 
     buttons->addWidget(OkBtn);
     buttons->addWidget(CancelBtn);
     layout->addLayout(buttons);
-    resize(440, sizeHint().height());
+    // As high as the texts need when wrapped at the dialog's width.
+    resize(440, qMax(sizeHint().height(), heightForWidth(440)));
 
     try {
         const QPair<bool, bool> flags = TInvoiceSetupDM(m_kv).StartStopTimes();

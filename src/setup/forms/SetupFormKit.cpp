@@ -79,6 +79,8 @@ void setColumnWidths(QTableView *view, const QVector<int> &widths)
 {
     for (int i = 0; i < widths.size(); ++i)
         view->setColumnWidth(i, widths.at(i));
+    // The designed widths, wider where a heading needs it.
+    FitColumnHeadings(view->horizontalHeader());
 }
 
 qint64 currentId(QTableView *view, const db::RecordTableModel *model)

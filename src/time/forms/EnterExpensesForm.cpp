@@ -3,6 +3,7 @@
 #include "app/KVAcctDM.h"
 #include "app/KVAcctUtils.h"
 #include "platform/core/Errors.h"
+#include "platform/ui/FormUtils.h"
 #include "platform/db/RecordTableModel.h"
 #include "platform/ui/Messages.h"
 #include "platform/ui/ModalRunner.h"
@@ -134,6 +135,7 @@ TExpenseListView::TExpenseListView(TKVAcctDM &kvacct, Party party, QWidget *pare
     for (int i = 0; i < 4; ++i)
         cols << db::GridColumn(QString(), QString());
     setColumns(cols, {18, 65, vendor() ? 119 : 34, 180, 181, 65, vendor() ? 54 : 46}, kindCol, kindCol, kindCol + 1);
+    FitColumnToDates(DataGrid, 1);
 
     m_dm = new TExpensesDM(kvacct, this);
     m_hdr = new TFieldSource([this](const QString &f) { return m_dm->expHdr().value(f); },

@@ -3,6 +3,7 @@
 #include "app/KVAcctDM.h"
 #include "app/KVAcctUtils.h"
 #include "platform/core/Errors.h"
+#include "platform/ui/FormUtils.h"
 #include "platform/core/NumberMask.h"
 #include "platform/db/RecordTableModel.h"
 #include "platform/ui/Messages.h"
@@ -145,6 +146,7 @@ TEnterTimeLogsForm::TEnterTimeLogsForm(TKVAcctDM &kvacct, bool wide, QWidget *pa
     for (int i = 0; i < 5; ++i)
         cols << db::GridColumn(QString(), QString());
     setColumns(cols, widths, kindCol, kindCol, kindCol + 1);
+    FitColumnToDates(DataGrid, 1);
 
     m_dm = new TTimeDM(kvacct, this);
     m_hdr = new TFieldSource([this](const QString &f) { return m_dm->hdrValue(f); },

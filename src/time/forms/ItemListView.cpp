@@ -76,16 +76,18 @@ TItemListView::TItemListView(TKVAcctDM &kvacct, Setup setup, QWidget *parent)
     layout->setSpacing(0);
 
     auto *header = new QWidget(this);
-    header->setFixedHeight(40);
+    // One line of links; two on a panel too narrow for them.
+    header->setMinimumHeight(40);
     header->setAutoFillBackground(true);
     auto *headerLayout = new QHBoxLayout(header);
     AdvPanel1 = new QLabel(header);
     AdvPanel1->setObjectName(QStringLiteral("AdvPanel1"));
     QString html = QStringLiteral("<b><font color=\"navy\">%1</font></b>").arg(m_setup.title.toHtmlEscaped());
     for (const QString &a : m_setup.anchors)
-        html += QStringLiteral("&nbsp;&nbsp;<a href=\"%1\">%2</a>").arg(a, caption(a));
+        html += QStringLiteral("&nbsp; <a href=\"%1\">%2</a>").arg(a, caption(a));
     AdvPanel1->setText(html);
     AdvPanel1->setTextFormat(Qt::RichText);
+    AdvPanel1->setWordWrap(true);
     HTMLabel1 = new QLabel(QStringLiteral("<a href=\"close\">Close</a>"), header);
     HTMLabel1->setObjectName(QStringLiteral("HTMLabel1"));
     headerLayout->addWidget(AdvPanel1, 1);

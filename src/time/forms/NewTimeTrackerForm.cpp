@@ -81,15 +81,14 @@ const char kStartAddText[] =
     "<FONT color=\"#0000FF\" face=\"Arial\">Optionally select the items above. Not all are needed to start a "
     "timer.<BR><BR>Then select \"Start\" or \"Add\".  \"Start\" will start the timer, while \"Add\" will add to "
     "the list below.</FONT>";
-// The link header: ordinary HTML that a label draws, the links indented a
-// little and kept apart by three blanks.
+// The links start 10 px in, three blanks apart.
 const char kStartStopLinks[] =
-    "<div style=\"margin-left:10px\"><a href=\"stop\">Stop/Log</a>&nbsp;&nbsp;&nbsp;"
-    "<a href=\"cancel\">Stop/Cancel</a>&nbsp;&nbsp;&nbsp;<a href=\"help\">Help</a></div>";
+    "<div style=\"margin-left: 10px; white-space: pre\"><a href=\"stop\">Stop/Log</a>   "
+    "<a href=\"cancel\">Stop/Cancel</a>   <a href=\"help\">Help</a></div>";
 const char kAllLinks[] =
-    "<div style=\"margin-left:10px\"><a href=\"pause\">Pause</a>&nbsp;&nbsp;&nbsp;"
-    "<a href=\"resume\">Resume</a>&nbsp;&nbsp;&nbsp;<a href=\"stop\">Stop/Log</a>&nbsp;&nbsp;&nbsp;"
-    "<a href=\"cancel\">Stop/Cancel</a>&nbsp;&nbsp;&nbsp;<a href=\"help\">Help</a></div>";
+    "<div style=\"margin-left: 10px; white-space: pre\"><a href=\"pause\">Pause</a>   "
+    "<a href=\"resume\">Resume</a>   <a href=\"stop\">Stop/Log</a>   <a href=\"cancel\">Stop/Cancel</a>   "
+    "<a href=\"help\">Help</a></div>";
 
 } // namespace
 

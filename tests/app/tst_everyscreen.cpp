@@ -1,0 +1,283 @@
+// Every screen of the program as a person first sees it: opened the way
+// the program opens it (docked in the main window, as a dialog, or as a
+// window of its own) at its default size, on the sample company.
+#include "Clicks.h"
+#include "ScreenCheck.h"
+#include "TestEnv.h"
+#include "app/DataFiles.h"
+#include "app/DebugDM.h"
+#include "app/FirstCompany.h"
+#include "app/KVAcctDM.h"
+#include "app/forms/MenuForm.h"
+#include "app/forms/ScreenRegistry.h"
+#include "platform/core/Resources.h"
+#include "platform/ui/FormUtils.h"
+#include "platform/ui/Messages.h"
+#include "platform/ui/ModalRunner.h"
+#include "platform/ui/UiResources.h"
+#include "billing/ArContext.h"
+#include "billing/BillingContext.h"
+#include "billing/InvoiceScreenContext.h"
+#include "billing/forms/CreateInvoiceByTaskDateForm.h"
+#include "billing/forms/CreateMultiJobsInvoiceForm.h"
+#include "billing/forms/InvoiceWorksheetDetailForm.h"
+#include "billing/forms/NewCltDepositForm.h"
+#include "billing/forms/NewDetailJobsInvoiceWithCurrencyForm.h"
+#include "billing/forms/OverrideInvoiceForms.h"
+#include "billing/forms/SelectVoidDateForm.h"
+#include "billing/forms/ViewClientArActyForm.h"
+#include "billing/forms/ViewClientArForm.h"
+#include "print/forms/ExportGridsForm.h"
+#include "setup/forms/EditBankAcctWithCurrencyForm.h"
+#include "setup/forms/EditClientsForm.h"
+#include "setup/forms/EditClientsWithCurrencyForm.h"
+#include "setup/forms/EditContactsForm.h"
+#include "setup/forms/EditCurrencyForm.h"
+#include "setup/forms/EditLanguageItemForm.h"
+#include "setup/forms/EditVendorsForm.h"
+#include "setup/forms/SetInvoiceLanguageForm.h"
+#include "setup/forms/SetupScreenContext.h"
+#include "setup/forms/XPEditEmployeesForm.h"
+#include "time/forms/EnterStartStopTimesForm.h"
+#include "time/forms/FilterTimeLogsForm.h"
+#include "time/forms/FilterVenExpensesForm.h"
+
+#include <QtTest>
+#include <QDialog>
+#include <QLabel>
+#include <QPointer>
+#include <memory>
+
+namespace {
+// The screens the main window docks; the others are dialogs or windows of
+// their own.
+const QStringList kDocked = {
+    "TSetupClientsForm", "TSetupJobsForm", "TSetupEmployeesForm", "TSetupVendorsForm", "TSetupContactsForm",
+    "TNewTimeTrackerForm", "TEnterTimeLogs800Form", "TEnterTimeLogsWithCurrencyForm", "TEnterExpensesForm",
+    "TEnterVendorExpensesForm", "TInvoiceClientsForm", "TClientHomeViewForm", "TClientHomeViewWithCurrencyForm",
+    "TViewClientRecapForm", "TInvoiceWorksheetForm", "TViewArSummaryAgingForm", "TNewViewEmployeeRecapForm",
+    "TEmployeeDayRecapViewForm", "TGettingStartedForm"};
+} // namespace
+
+class TestEveryScreen : public QObject
+{
+    Q_OBJECT
+private slots:
+    void initTestCase();
+    void cleanupTestCase();
+    void cleanup();
+
+    void fitsAtDefaultSize_data();
+    void fitsAtDefaultSize();
+    void linksRenderAndClick_data();
+    void linksRenderAndClick();
+
+private:
+    void screens();
+    // The screens other screens open, made here as their openers make them.
+    QHash<QString, std::function<QWidget *()>> openedByOthers();
+    // The screen opened as the program opens it, or none for a class that
+    // shows no screen of its own (a report form, which only previews).
+    QWidget *open(const QString &className);
+
+    std::unique_ptr<TestEnv> m_env;
+    std::unique_ptr<TKVAcctDM> m_kvacct;
+    std::unique_ptr<TDebugDM> m_debug;
+    std::unique_ptr<TMenuForm> m_menu;
+    std::unique_ptr<ui::ScriptedMessages> m_messages;
+    std::unique_ptr<ui::ScopedModalRunner> m_runner;
+    QPointer<QWidget> m_screen;
+};
+
+void TestEveryScreen::initTestCase()
+{
+    korvel::initCoreResources();
+    korvel::initUiResources();
+    QApplication::setApplicationName("Korvel Project Billing(tm)");
+    registerProgramScreens();
+    m_env = std::make_unique<TestEnv>();
+    {
+        TKVAcctDM first;
+        CreateFirstCompany(first, true);
+    }
+    // To look at the screens on a company of one's own (a large generated
+    // one, say): its data file in place of the sample company's.
+    const QString other = qEnvironmentVariable("KORVEL_SCREEN_COMPANY");
+    if (!other.isEmpty()) {
+        const QString data = datafiles::companyDataFile(m_env->path("Data1"));
+        QFile::remove(data);
+        QVERIFY(QFile::copy(datafiles::companyDataFile(other), data));
+    }
+    m_messages = std::make_unique<ui::ScriptedMessages>();
+    // Dialogs a screen opens while it starts are closed unseen.
+    m_runner = std::make_unique<ui::ScopedModalRunner>([](QDialog *d) {
+        d->done(QDialog::Rejected);
+        return int(QDialog::Rejected);
+    });
+    m_kvacct = std::make_unique<TKVAcctDM>();
+    m_kvacct->GettingStarted = false;
+    m_kvacct->DefaultView = 3; // nothing docked at the start
+    m_kvacct->DefaultEmpId = false;
+    m_kvacct->MainFormSettings.Top = -1000;
+    m_debug = std::make_unique<TDebugDM>(*m_kvacct);
+    m_menu = std::make_unique<TMenuForm>(*m_kvacct, m_debug.get());
+    m_menu->FormActivate();
+    m_menu->show();
+    QVERIFY(QTest::qWaitForWindowExposed(m_menu.get()));
+}
+
+void TestEveryScreen::cleanupTestCase()
+{
+    m_menu.reset();
+    m_debug.reset();
+    m_kvacct.reset();
+    m_runner.reset();
+    m_messages.reset();
+}
+
+void TestEveryScreen::cleanup()
+{
+    if (m_screen && m_screen != m_menu.get()) {
+        m_screen->close();
+        delete m_screen.data();
+    }
+    for (QWidget *w : QApplication::topLevelWidgets())
+        if (w != m_menu.get() && w->isVisible())
+            w->close();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
+void TestEveryScreen::screens()
+{
+    QTest::addColumn<QString>("className");
+    QTest::newRow("TMenuForm") << "TMenuForm";
+    QStringList names = ScreenRegistry::instance().classNames() + openedByOthers().keys();
+    names.sort();
+    for (const QString &name : names)
+        QTest::newRow(qPrintable(name)) << name;
+}
+
+QHash<QString, std::function<QWidget *()>> TestEveryScreen::openedByOthers()
+{
+    TKVAcctDM &kv = *m_kvacct;
+    const auto setup = [&kv] { return SetupScreenContext::from(kv); };
+    const auto invoice = [&kv] { return InvoiceScreenContext::from(kv); };
+    const auto ar = [&kv] { return ArContext::fromKVAcct(kv); };
+    return {
+        {"TCreateInvoiceByTaskDateForm", [=] { return new TCreateInvoiceByTaskDateForm(invoice()); }},
+        {"TCreateMultiJobsInvoiceForm", [=] { return new TCreateMultiJobsInvoiceForm(invoice()); }},
+        {"TNewDetailJobsInvoiceWithCurrencyForm", [=] { return new TNewDetailJobsInvoiceWithCurrencyForm(invoice()); }},
+        {"TInvoiceWorksheetDetailForm", [&kv] { return new TInvoiceWorksheetDetailForm(kv); }},
+        {"TNewCltDepositForm", [&kv] {
+             return new TNewCltDepositForm(kv.KVAcctDatabase, BillingContext::fromKVAcct(kv, TDebugDM::instance()));
+         }},
+        {"TSelectVoidDateForm", [&kv] { return new TSelectVoidDateForm(kv.KVAcctDatabase, false); }},
+        {"TOverrideInvoiceTimeLogForm", [] { return new TOverrideInvoiceTimeLogForm; }},
+        {"TOverrideInvoiceExpenseForm", [] { return new TOverrideInvoiceExpenseForm; }},
+        {"TOverrideInvoiceCommentsForm", [] { return new TOverrideInvoiceCommentsForm; }},
+        {"TViewClientArForm", [=] { return new TViewClientArForm(ar()); }},
+        {"TViewClientArWithCurrencyForm", [=] { return new TViewClientArWithCurrencyForm(ar()); }},
+        {"TViewClientArActyForm", [=] { return new TViewClientArActyForm(ar()); }},
+        {"TViewClientArActyWithCurrencyForm", [=] { return new TViewClientArActyWithCurrencyForm(ar()); }},
+        {"TExportGridsForm", [] { return new TExportGridsForm; }},
+        {"TEditBankAcctWithCurrencyForm", [&kv] { return new TEditBankAcctWithCurrencyForm(kv); }},
+        {"TEditClientsForm", [=] { return new TEditClientsForm(setup()); }},
+        {"TEditClientsWithCurrencyForm", [=] { return new TEditClientsWithCurrencyForm(setup()); }},
+        {"TEditContactsForm", [=] { return new TEditContactsForm(setup()); }},
+        {"TEditCurrencyForm", [&kv] { return new TEditCurrencyForm(kv); }},
+        {"TEditVendorsForm", [&kv] { return new TEditVendorsForm(kv); }},
+        {"TEditVendorsWithCurrencyForm", [&kv] { return new TEditVendorsWithCurrencyForm(kv); }},
+        {"TXPEditEmployeesForm", [&kv] { return new TXPEditEmployeesForm(kv); }},
+        {"TXPEditEmployeesWithCurrencyForm", [&kv] { return new TXPEditEmployeesWithCurrencyForm(kv); }},
+        {"TEditLanguageItemForm", [] { return new TEditLanguageItemForm; }},
+        {"TSetInvoiceLanguageForm", [] { return new TSetInvoiceLanguageForm; }},
+        {"TEnterStartStopTimesForm", [] { return new TEnterStartStopTimesForm; }},
+        {"TFilterTimeLogsForm", [&kv] { return new TFilterTimeLogsForm(kv); }},
+        {"TFilterVenExpensesForm", [&kv] { return new TFilterVenExpensesForm(kv); }},
+    };
+}
+
+QWidget *TestEveryScreen::open(const QString &className)
+{
+    if (className == "TMenuForm") {
+        // The main window itself, with nothing docked.
+        screencheck::savePicture(m_menu.get(), className);
+        return m_menu.get();
+    }
+    const auto others = openedByOthers();
+    QObject *made = others.contains(className) ? others.value(className)() : ScreenRegistry::instance().create(className);
+    auto *w = qobject_cast<QWidget *>(made);
+    if (!w) {
+        delete made;
+        return nullptr;
+    }
+    ui::setFormClassName(w, className);
+    if (kDocked.contains(className)) {
+        m_menu->DockForm(w);
+    } else {
+        w->show();
+        w->raise();
+    }
+    m_screen = w;
+    // Screens that load on their first show do it now.
+    QTest::qWait(20);
+    if (!m_screen)
+        return nullptr;
+    screencheck::savePicture(w, className);
+    return w;
+}
+
+void TestEveryScreen::fitsAtDefaultSize_data()
+{
+    screens();
+}
+
+void TestEveryScreen::fitsAtDefaultSize()
+{
+    QFETCH(QString, className);
+    QWidget *w = open(className);
+    if (!w)
+        QSKIP("a report form: it shows no screen of its own");
+    const QStringList problems = screencheck::problems(w);
+    QVERIFY2(problems.isEmpty(), qPrintable("\n    " + problems.join("\n    ")));
+}
+
+void TestEveryScreen::linksRenderAndClick_data()
+{
+    screens();
+}
+
+void TestEveryScreen::linksRenderAndClick()
+{
+    QFETCH(QString, className);
+    QWidget *w = open(className);
+    if (!w)
+        QSKIP("a report form: it shows no screen of its own");
+    int panels = 0;
+    for (QLabel *label : w->findChildren<QLabel *>()) {
+        const QStringList targets = screencheck::linkTargets(label->text());
+        if (targets.isEmpty() || !label->isVisible())
+            continue;
+        ++panels;
+        const QString where = className + "." + label->objectName();
+        QStringList found = clicks::anchors(label);
+        found.sort();
+        QStringList expected = targets;
+        expected.sort();
+        QVERIFY2(found == expected, qPrintable(where + " draws links " + found.join(',') + ", its markup names "
+                                               + expected.join(',')));
+        // What each link runs is tested with its screen; here only that a
+        // click on it reaches the screen.
+        QObject::disconnect(label, &QLabel::linkActivated, nullptr, nullptr);
+        QSignalSpy spy(label, &QLabel::linkActivated);
+        for (const QString &href : targets) {
+            QVERIFY2(clicks::clickAnchor(label, href), qPrintable(where + " " + href));
+            QVERIFY2(!spy.isEmpty() && spy.takeLast().at(0).toString() == href, qPrintable(where + " " + href));
+        }
+    }
+    if (panels == 0)
+        QSKIP("no link panel");
+}
+
+QTEST_MAIN(TestEveryScreen)
+#include "tst_everyscreen.moc"

@@ -1,0 +1,398 @@
+#include "ScreenCheck.h"
+
+#include "platform/db/RecordTableModel.h"
+#include "time/forms/HtmlCellDelegate.h"
+
+#include <QAbstractButton>
+#include <QAbstractItemView>
+#include <QAbstractScrollArea>
+#include <QAbstractSpinBox>
+#include <QCheckBox>
+#include <QDir>
+#include <QGroupBox>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QRegularExpression>
+#include <QScrollBar>
+#include <QStyle>
+#include <QStyleOption>
+#include <QTabBar>
+#include <QTableView>
+#include <QTextDocument>
+#include <QToolButton>
+#include <QTreeView>
+
+namespace screencheck {
+
+namespace {
+
+// How many grid rows are read for numbers that must fit their column.
+constexpr int kRowsRead = 40;
+
+QString describe(const QWidget *w, const QString &text = QString())
+{
+    QString s = QString::fromLatin1(w->metaObject()->className());
+    if (!w->objectName().isEmpty())
+        s += QLatin1Char(' ') + w->objectName();
+    if (!text.isEmpty()) {
+        QString shown = text.simplified();
+        if (shown.size() > 50)
+            shown = shown.left(47) + QStringLiteral("...");
+        s += QStringLiteral(" \"%1\"").arg(shown);
+    }
+    return s;
+}
+
+QString plainOf(const QString &mnemonicText)
+{
+    QString s = mnemonicText;
+    s.replace(QStringLiteral("&&"), QStringLiteral("\x01"));
+    s.remove(QLatin1Char('&'));
+    s.replace(QLatin1Char('\x01'), QLatin1Char('&'));
+    return s;
+}
+
+bool hasTag(const QString &text)
+{
+    static const QRegularExpression tag(QStringLiteral("<\\s*/?\\s*[A-Za-z][A-Za-z0-9]*(\\s[^<>]*)?>"));
+    return tag.match(text).hasMatch();
+}
+
+// A '&' that marks a mnemonic: before a letter or digit, not doubled.
+bool hasMnemonic(const QString &text)
+{
+    static const QRegularExpression mnemonic(QStringLiteral("(^|[^&])&[A-Za-z0-9]"));
+    return mnemonic.match(text).hasMatch();
+}
+
+bool shownAsRichText(const QLabel *label)
+{
+    return label->textFormat() == Qt::RichText
+           || (label->textFormat() == Qt::AutoText && Qt::mightBeRichText(label->text()));
+}
+
+// Inside a scrolled area the content may be larger than what shows.
+bool insideScrolledContent(const QWidget *w, const QWidget *root)
+{
+    for (const QWidget *p = w->parentWidget(); p && p != root; p = p->parentWidget())
+        if (auto *area = qobject_cast<const QAbstractScrollArea *>(p->parentWidget()); area && area->viewport() == p)
+            return true;
+    return false;
+}
+
+bool isInternal(const QWidget *w)
+{
+    return w->objectName().startsWith(QLatin1String("qt_"));
+}
+
+void checkLabel(QLabel *label, QStringList &out)
+{
+    const QString text = label->text();
+    if (text.isEmpty() || !label->pixmap().isNull())
+        return;
+    // A label set to plain text shows what a user typed, literally; one left
+    // to guess that shows tags was meant to render them.
+    const bool guessed = label->textFormat() == Qt::AutoText;
+    const bool rich = shownAsRichText(label);
+    if (guessed && !rich && hasTag(text))
+        out << describe(label, text) + QStringLiteral(": shows its markup as text");
+    if (guessed && !rich && !label->buddy() && hasMnemonic(text))
+        out << describe(label, text) + QStringLiteral(": shows its '&' (no buddy to take the mnemonic)");
+    if (label->wordWrap()) {
+        const int need = label->heightForWidth(label->width());
+        if (need > label->height())
+            out << describe(label, text)
+                       + QStringLiteral(": wrapped text needs %1 px high, has %2").arg(need).arg(label->height());
+    } else {
+        const QSize need = label->sizeHint();
+        if (need.width() > label->width() || need.height() > label->height())
+            out << describe(label, text)
+                       + QStringLiteral(": needs %1x%2, has %3x%4")
+                             .arg(need.width())
+                             .arg(need.height())
+                             .arg(label->width())
+                             .arg(label->height());
+    }
+}
+
+void checkButton(QAbstractButton *button, QStringList &out)
+{
+    const QString text = button->text();
+    if (text.isEmpty())
+        return;
+    int need = 0;
+    if (qobject_cast<QCheckBox *>(button) || qobject_cast<QRadioButton *>(button)
+        || qobject_cast<QToolButton *>(button)) {
+        need = button->sizeHint().width();
+    } else {
+        // A push button's size hint has a minimum width of its style; what
+        // matters is that the caption (and its icon) fit inside the bevel.
+        const int margin = button->style()->pixelMetric(QStyle::PM_ButtonMargin, nullptr, button);
+        need = button->fontMetrics().horizontalAdvance(plainOf(text)) + margin;
+        if (!button->icon().isNull())
+            need += button->iconSize().width() + 4;
+    }
+    if (need > button->width())
+        out << describe(button, text) + QStringLiteral(": caption needs %1 px, has %2").arg(need).arg(button->width());
+}
+
+void checkHeader(QHeaderView *header, QStringList &out)
+{
+    if (header->orientation() != Qt::Horizontal || !header->model())
+        return;
+    const int margin = header->style()->pixelMetric(QStyle::PM_HeaderMargin, nullptr, header);
+    for (int i = 0; i < header->count(); ++i) {
+        if (header->isSectionHidden(i) || header->sectionSize(i) <= 0)
+            continue;
+        const QString text = header->model()->headerData(i, Qt::Horizontal, Qt::DisplayRole).toString();
+        if (text.trimmed().isEmpty())
+            continue;
+        QFont font = header->font();
+        const QVariant f = header->model()->headerData(i, Qt::Horizontal, Qt::FontRole);
+        if (f.isValid())
+            font = f.value<QFont>();
+        if (header->highlightSections())
+            font.setBold(true); // over a selected column
+
+        const QVariant a = header->model()->headerData(i, Qt::Horizontal, Qt::TextAlignmentRole);
+        const int align = a.isValid() ? a.toInt() : int(header->defaultAlignment());
+        const QFontMetrics fm(font);
+        int needWidth = 0;
+        int needHeight = 0;
+        if (align & Qt::TextWordWrap) {
+            static const QRegularExpression blanks(QStringLiteral("\\s+"));
+            for (const QString &word : text.split(blanks, Qt::SkipEmptyParts))
+                needWidth = qMax(needWidth, fm.horizontalAdvance(word) + 2 * margin);
+            const int room = qMax(1, header->sectionSize(i) - 2 * margin);
+            needHeight = fm.boundingRect(QRect(0, 0, room, 10000), align, text).height() + 2;
+        } else {
+            const QSize size = fm.size(0, text);
+            needWidth = size.width() + 2 * margin;
+            needHeight = size.height() + 2;
+        }
+        if (needWidth > header->sectionSize(i))
+            out << describe(header, text)
+                       + QStringLiteral(": column heading needs %1 px, column has %2").arg(needWidth).arg(header->sectionSize(i));
+        if (needHeight > header->height())
+            out << describe(header, text)
+                       + QStringLiteral(": column heading needs %1 px high, heading has %2").arg(needHeight).arg(header->height());
+    }
+}
+
+bool looksLikeNumberOrDate(const QString &text)
+{
+    static const QRegularExpression number(QStringLiteral("^\\(?-?[^\\d\\s]{0,3}\\s?[\\d][\\d,.:]*\\)?%?$"));
+    static const QRegularExpression date(QStringLiteral("^\\d{1,2}[-/ ][A-Za-z]{3}[-/ ]\\d{2,4}$"));
+    const QString t = text.trimmed();
+    return !t.isEmpty() && (number.match(t).hasMatch() || date.match(t).hasMatch());
+}
+
+void checkCells(QAbstractItemView *view, QStringList &out)
+{
+    QAbstractItemModel *model = view->model();
+    if (!model)
+        return;
+    auto *table = qobject_cast<QTableView *>(view);
+    auto *tree = qobject_cast<QTreeView *>(view);
+    if (!table && !tree)
+        return;
+    const int rows = qMin(model->rowCount(), kRowsRead);
+    int reported = 0;
+    for (int r = 0; r < rows && reported < 5; ++r) {
+        if (table && table->isRowHidden(r))
+            continue;
+        for (int c = 0; c < model->columnCount() && reported < 5; ++c) {
+            const int width = table ? table->columnWidth(c) : tree->columnWidth(c);
+            if ((table && table->isColumnHidden(c)) || (tree && tree->isColumnHidden(c)) || width <= 0)
+                continue;
+            if (table && (table->columnSpan(r, c) > 1 || table->rowSpan(r, c) > 1))
+                continue;
+            const QModelIndex index = model->index(r, c);
+            const QString text = index.data(Qt::DisplayRole).toString();
+            if (text.isEmpty())
+                continue;
+            const bool html = index.data(db::RecordTableModel::HtmlRole).toBool()
+                              && qobject_cast<THtmlCellDelegate *>(view->itemDelegateForIndex(index));
+            if (!html && hasTag(text)) {
+                out << describe(view, text) + QStringLiteral(": cell (%1, %2) shows markup as text").arg(r).arg(c);
+                ++reported;
+                continue;
+            }
+            QString plain = text;
+            if (html) {
+                QTextDocument doc;
+                doc.setHtml(text);
+                plain = doc.toPlainText();
+            }
+            if (!looksLikeNumberOrDate(plain))
+                continue;
+            const int need = view->sizeHintForIndex(index).width();
+            if (need > width) {
+                out << describe(view, plain)
+                           + QStringLiteral(": cell (%1, %2) needs %3 px, column has %4").arg(r).arg(c).arg(need).arg(width);
+                ++reported;
+            }
+        }
+    }
+}
+
+void checkScrollArea(QAbstractScrollArea *area, QStringList &out)
+{
+    // A document (a log, a memo) may be wider than its window; a person
+    // scrolls it as any text.
+    if (area->inherits("QPlainTextEdit") || area->inherits("QTextEdit"))
+        return;
+    if (area->horizontalScrollBar() && area->horizontalScrollBar()->isVisible()) {
+        QString detail;
+        if (auto *t = qobject_cast<QTableView *>(area))
+            detail = QStringLiteral(" [grid %1, viewport %2, columns %3, frame %4, vbar %5]")
+                         .arg(t->width()).arg(t->viewport()->width()).arg(t->horizontalHeader()->length())
+                         .arg(t->frameWidth()).arg(t->verticalScrollBar()->isVisible() ? t->verticalScrollBar()->width() : 0);
+        out << describe(area) + QStringLiteral(": scrolls sideways (content %1 px wider than it)")
+                                    .arg(area->horizontalScrollBar()->maximum()) + detail;
+    }
+}
+
+void checkSpinBox(QAbstractSpinBox *box, QStringList &out)
+{
+    const QSize need = box->sizeHint();
+    if (need.width() > box->width())
+        out << describe(box, box->text()) + QStringLiteral(": needs %1 px, has %2").arg(need.width()).arg(box->width());
+}
+
+void checkLineEdit(QLineEdit *edit, QStringList &out)
+{
+    // A person can scroll through a field to edit it; a field only shown
+    // must show all it holds.
+    if (!edit->isReadOnly() || edit->text().isEmpty() || edit->echoMode() != QLineEdit::Normal)
+        return;
+    QStyleOptionFrame opt;
+    opt.initFrom(edit);
+    const QRect inner = edit->style()->subElementRect(QStyle::SE_LineEditContents, &opt, edit);
+    const QMargins tm = edit->textMargins();
+    const int room = inner.width() - tm.left() - tm.right() - 4; // Qt keeps 2 px each side
+    const int need = edit->fontMetrics().horizontalAdvance(edit->text());
+    if (need > room)
+        out << describe(edit, edit->text()) + QStringLiteral(": read-only text needs %1 px, shows %2").arg(need).arg(room);
+}
+
+void checkTabBar(QTabBar *bar, QStringList &out)
+{
+    for (int i = 0; i < bar->count(); ++i) {
+        if (!bar->isTabVisible(i))
+            continue;
+        const QRect r = bar->tabRect(i);
+        if (r.right() > bar->width() || r.left() < 0) {
+            out << describe(bar, bar->tabText(i)) + QStringLiteral(": tab lies outside the tab bar");
+            continue;
+        }
+        const int need = bar->fontMetrics().horizontalAdvance(plainOf(bar->tabText(i)));
+        if (need > r.width())
+            out << describe(bar, bar->tabText(i)) + QStringLiteral(": tab needs %1 px, has %2").arg(need).arg(r.width());
+    }
+}
+
+void checkGroupBox(QGroupBox *box, QStringList &out)
+{
+    if (box->title().isEmpty())
+        return;
+    const int need = box->fontMetrics().horizontalAdvance(plainOf(box->title())) + 16;
+    if (need > box->width())
+        out << describe(box, box->title()) + QStringLiteral(": title needs %1 px, has %2").arg(need).arg(box->width());
+}
+
+// A control that shows text for a person to read.
+bool showsText(const QWidget *w)
+{
+    if (auto *l = qobject_cast<const QLabel *>(w))
+        return !l->text().isEmpty();
+    return qobject_cast<const QLineEdit *>(w) || qobject_cast<const QAbstractButton *>(w)
+           || qobject_cast<const QAbstractSpinBox *>(w) || w->inherits("QComboBox");
+}
+
+void checkPlacement(QWidget *w, QWidget *root, QStringList &out)
+{
+    QWidget *parent = w->parentWidget();
+    if (!parent || w->isWindow() || isInternal(w) || insideScrolledContent(w, root))
+        return;
+    if (qobject_cast<QAbstractScrollArea *>(parent) || qobject_cast<QAbstractSpinBox *>(parent)
+        || parent->inherits("QComboBox") || qobject_cast<QTabBar *>(parent))
+        return;
+    if (!parent->rect().contains(w->geometry()) && showsText(w))
+        out << describe(w, showsText(w) ? w->property("text").toString() : QString())
+                   + QStringLiteral(": lies partly outside its parent %1").arg(describe(parent));
+}
+
+void checkOverlaps(QWidget *parent, QStringList &out)
+{
+    QList<QWidget *> shown;
+    for (QObject *o : parent->children())
+        if (auto *w = qobject_cast<QWidget *>(o); w && w->isVisible() && !w->isWindow() && !isInternal(w) && showsText(w))
+            shown << w;
+    for (int i = 0; i < shown.size(); ++i)
+        for (int j = i + 1; j < shown.size(); ++j) {
+            const QRect both = shown[i]->geometry() & shown[j]->geometry();
+            if (both.width() > 2 && both.height() > 2)
+                out << describe(shown[i], shown[i]->property("text").toString())
+                           + QStringLiteral(" and %1 are drawn over each other").arg(describe(shown[j], shown[j]->property("text").toString()));
+        }
+}
+
+} // namespace
+
+QStringList problems(QWidget *root)
+{
+    QStringList out;
+    QList<QWidget *> widgets = root->findChildren<QWidget *>();
+    widgets.prepend(root);
+    for (QWidget *w : std::as_const(widgets)) {
+        if (!w->isVisible() || (w != root && w->isWindow()))
+            continue;
+        if (w != root)
+            checkPlacement(w, root, out);
+        checkOverlaps(w, out);
+        if (auto *label = qobject_cast<QLabel *>(w))
+            checkLabel(label, out);
+        else if (auto *button = qobject_cast<QAbstractButton *>(w); button && !isInternal(w) && !qobject_cast<QTabBar *>(w->parentWidget()))
+            checkButton(button, out);
+        else if (auto *header = qobject_cast<QHeaderView *>(w))
+            checkHeader(header, out);
+        else if (auto *spin = qobject_cast<QAbstractSpinBox *>(w))
+            checkSpinBox(spin, out);
+        else if (auto *edit = qobject_cast<QLineEdit *>(w); edit && !qobject_cast<QAbstractSpinBox *>(w->parentWidget())
+                                                             && !w->parentWidget()->inherits("QComboBox"))
+            checkLineEdit(edit, out);
+        else if (auto *bar = qobject_cast<QTabBar *>(w))
+            checkTabBar(bar, out);
+        else if (auto *box = qobject_cast<QGroupBox *>(w))
+            checkGroupBox(box, out);
+        if (auto *view = qobject_cast<QAbstractItemView *>(w))
+            checkCells(view, out);
+        if (auto *area = qobject_cast<QAbstractScrollArea *>(w); area && !qobject_cast<QHeaderView *>(w))
+            checkScrollArea(area, out);
+    }
+    out.removeDuplicates();
+    return out;
+}
+
+void savePicture(QWidget *w, const QString &name)
+{
+    const QString folder = qEnvironmentVariable("KORVEL_SCREEN_PNGS");
+    if (!folder.isEmpty() && w)
+        w->grab().save(QDir(folder).filePath(name + QStringLiteral(".png")));
+}
+
+QStringList linkTargets(const QString &markup)
+{
+    QStringList out;
+    static const QRegularExpression href(QStringLiteral("<a\\s[^>]*href\\s*=\\s*[\"']([^\"']*)[\"']"),
+                                         QRegularExpression::CaseInsensitiveOption);
+    for (auto it = href.globalMatch(markup); it.hasNext();)
+        out << it.next().captured(1);
+    return out;
+}
+
+} // namespace screencheck

@@ -1,0 +1,25 @@
+#pragma once
+
+#include <QStringList>
+
+class QWidget;
+
+// Looks at a screen as it is shown now, the way a person reads it, and
+// describes each place where what it shows does not come across: text cut
+// by its control or its parent, a column heading or a number too wide for
+// its column, a grid or panel that scrolls sideways, controls drawn over
+// each other, markup shown as text, a mnemonic '&' shown as a character.
+// Sizes are compared with the controls' own size hints and the fonts'
+// metrics, so the check holds on any font set. An empty list: all is seen.
+namespace screencheck {
+
+QStringList problems(QWidget *root);
+
+// Saves a picture of the widget as <name>.png in the folder that
+// KORVEL_SCREEN_PNGS names, when it is set: to look at what a test saw.
+void savePicture(QWidget *w, const QString &name);
+
+// The links a label's markup names (its href values), in order.
+QStringList linkTargets(const QString &markup);
+
+} // namespace screencheck
