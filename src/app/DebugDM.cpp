@@ -91,8 +91,13 @@ TDebugDM *TDebugDM::instance()
 
 void TDebugDM::AddDebugLine(const QString &line)
 {
-    if (m_kvacct.LoggingOn)
+    if (Logging())
         DebugLines.append(line);
+}
+
+bool TDebugDM::Logging() const
+{
+    return m_kvacct.LoggingOn;
 }
 
 void TDebugDM::TableCheck()

@@ -22,6 +22,8 @@ public:
 
     // Appends the line while TKVAcctDM::LoggingOn is set; never fails.
     void AddDebugLine(const QString &line);
+    // Whether AddDebugLine keeps lines now.
+    bool Logging() const;
     // Rebuilds Problems: one line for each table that cannot be opened.
     void TableCheck();
     // What "Table Structures" shows: a fresh check, then the program's and

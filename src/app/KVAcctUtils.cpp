@@ -270,6 +270,22 @@ Money RoundCurrency(Money amount)
     return amount.rounded(RegionalSettings::current().currencyDecimals);
 }
 
+QString RoundCurrencySql(const QString &amount)
+{
+    const int decimals = qBound(0, RegionalSettings::current().currencyDecimals, 4);
+    qint64 unit = 1;
+    for (int i = decimals; i < 4; ++i)
+        unit *= 10;
+    if (unit == 1)
+        return QStringLiteral("(%1)").arg(amount);
+    // Integer division cuts towards zero, so half a unit is added away
+    // from zero first.
+    return QStringLiteral("((CASE WHEN (%1) < 0 THEN (%1) - %2 ELSE (%1) + %2 END) / %3 * %3)")
+        .arg(amount)
+        .arg(unit / 2)
+        .arg(unit);
+}
+
 QString RoundingName(int roundingCode)
 {
     static const char *const names[] = {"No Rounding",    "Next Minute",     "Next 5 Minutes",

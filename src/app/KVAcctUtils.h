@@ -81,6 +81,9 @@ void AddWhereParam(const QString &column, const QString &op, const QVariant &val
 QString SpacesToZeros(const QString &text);
 // Rounded to the regional currency decimals, halves away from zero.
 Money RoundCurrency(Money amount);
+// The same rounding as an SQL expression over `amount`, an integer
+// expression of ten-thousandths (a money column), for set-based writes.
+QString RoundCurrencySql(const QString &amount);
 QString RoundingName(int roundingCode);
 // Hours as "##0.00" with the regional decimal separator, halves away from zero.
 QString FormatHours(double hours);

@@ -45,7 +45,9 @@ BillingContext BillingContext::fromKVAcct(const TKVAcctDM &kvacct, TDebugDM *deb
     for (const TCurrencyRow &r : kvacct.CurrencyMem.rows())
         ctx.CurrencyMem << BillingCurrency{r.Id, r.Descr, r.Symbol, r.InvDescr, r.ExchangeRate, r.BaseCurrencyFlag,
                                            r.CurrencySymbol};
-    if (debug)
+    if (debug) {
         ctx.debugLine = [debug](const QString &line) { debug->AddDebugLine(line); };
+        ctx.debugLogging = [debug] { return debug->Logging(); };
+    }
     return ctx;
 }

@@ -33,6 +33,8 @@ struct BillingContext
     QVector<BillingCurrency> CurrencyMem;
     // Receives each step of a posting or repair; may be empty.
     std::function<void(const QString &)> debugLine;
+    // Whether the log keeps what debugLine receives now (unset: it does).
+    std::function<bool()> debugLogging;
 
     const BillingCurrency *findCurrency(int id) const;
     void AddDebugLine(const QString &line) const
@@ -40,6 +42,8 @@ struct BillingContext
         if (debugLine)
             debugLine(line);
     }
+    // Lines made for every row of a long loop are made only when this holds.
+    bool DebugLogging() const { return debugLine && (!debugLogging || debugLogging()); }
 
     // Multi-currency flag from Defaults, currencies from Currency.
     static BillingContext fromCompany(db::Database &db);

@@ -9,6 +9,15 @@ QString DocumentNumber(int invNo)
     return SpacesToZeros(QString::asprintf("%6d", invNo));
 }
 
+QString DocumentNumberSql(const QString &invNo)
+{
+    // Zeros in front up to six characters, a minus sign counted among them
+    // as "%6d" counts it.
+    const QString text = QStringLiteral("CAST(COALESCE(%1, 0) AS TEXT)").arg(invNo);
+    return QStringLiteral("(CASE WHEN LENGTH(%1) < 6 THEN SUBSTR('000000', 1, 6 - LENGTH(%1)) || %1 ELSE %1 END)")
+        .arg(text);
+}
+
 int StoredInvoiceType(int typePassed, bool timeTaxed)
 {
     int plain = 0;

@@ -22,6 +22,9 @@ constexpr int RecordVendorExpense = 3;
 // "%6d" with the blanks turned into zeros: 123 -> "000123"; longer numbers
 // are written in full.
 QString DocumentNumber(int invNo);
+// The same as an SQL expression over `invNo`, an integer expression (NULL
+// counts as 0), for set-based writes.
+QString DocumentNumberSql(const QString &invNo);
 
 // The TypeInvoice stored for a posted invoice: the plain code of its kind
 // plus one when the time lines carry tax (kinds 1, 3, 9 and 20); the task

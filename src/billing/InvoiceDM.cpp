@@ -233,7 +233,8 @@ void TInvoiceDM::LoadUnbilledTimeLogs(int cltId, int jobId, const QDate &cutoff,
     asRead.clear();
 
     QString sql = QStringLiteral("SELECT TimeLog.*, Employee.Initials, Employee.EmpName FROM TimeLog "
-                                 "LEFT JOIN Employee ON TimeLog.EmpId = Employee.ID WHERE COALESCE(TimeLog.Billed, 0) = 0");
+                                 "LEFT JOIN Employee ON TimeLog.EmpId = Employee.ID "
+                                 "WHERE (TimeLog.Billed IS NULL OR TimeLog.Billed = 0)");
     QVariantList params;
     if (cltId <= 0) {
         sql += QStringLiteral(" ORDER BY TimeLog.CltId, TimeLog.JobId, TimeLog.LogDate, TimeLog.ID");
@@ -357,7 +358,8 @@ void TInvoiceDM::LoadUnbilledExpenses(int cltId, int jobId, const QDate &cutoff)
                              "LEFT JOIN Employee ON Expenses.EmpId = Employee.ID")
             : QStringLiteral("SELECT VenExps.*, Vendors.VenName AS PayeeName FROM VenExps "
                              "LEFT JOIN Vendors ON VenExps.VenId = Vendors.ID");
-        sql += QStringLiteral(" WHERE COALESCE(%1.Billed, 0) = 0").arg(table);
+        // The Billed index answers this form; COALESCE(Billed, 0) = 0 scans.
+        sql += QStringLiteral(" WHERE (%1.Billed IS NULL OR %1.Billed = 0)").arg(table);
         QVariantList params;
         if (cltId > 0) {
             sql += QStringLiteral(" AND %1.CltId = ?").arg(table);

@@ -9,6 +9,7 @@
 #include <QSet>
 
 #include <functional>
+#include <memory>
 
 using namespace invoicecodes;
 
@@ -30,14 +31,53 @@ public:
     using AppError::AppError;
 };
 
-// Bills one line, which must still be stored (`now`) as it was read
-// (`asRead`, when the line was loaded from the table). Anything else stops
-// the posting: a line billed meanwhile would be billed twice, a line changed
-// meanwhile would lose the other user's change under the loaded values, and a
-// line gone would leave the invoice's totals over lines it no longer has.
-void billLine(db::Database &db, const QString &table, const QString &kind, const QString &quantityField,
-              const Record &line, const Record *now, const Record *asRead, const QString &dateField, int invId,
-              const QDate &invDate, int currencyId, double rate)
+// The statement that bills the lines of one table, prepared when its first
+// line comes.
+class LineBiller
+{
+public:
+    LineBiller(db::Database &db, QString table, QString quantityField)
+        : m_db(db), m_table(std::move(table)), m_quantityField(std::move(quantityField))
+    {
+    }
+
+    // `billedOn` is the invoice date in its stored form.
+    void bill(const Record &line, int invId, const QVariant &billedOn, int currencyId, double rate)
+    {
+        if (!m_update)
+            m_update = std::make_unique<db::Statement>(
+                m_db, QStringLiteral("UPDATE %1 SET Descr = ?, %2 = ?, BillingRate = ?, RateBilled = ?, "
+                                     "BillingAmt = ?, AmtBilled = ?, TaxRateBilled = ?, BillingTaxAmt = ?, "
+                                     "TaxAmtBilled = ?, InvID = ?, DateBilled = ?, Billed = 1, "
+                                     "BillingCurrencyId = ?, BillingExchangeRate = ? WHERE ID = ?")
+                          .arg(m_table, m_quantityField));
+        m_update->exec({line.value(QStringLiteral("Descr")), line.real(m_quantityField),
+                        line.real(QStringLiteral("BillingRate")), line.real(QStringLiteral("RateBilled")),
+                        money(line.money(QStringLiteral("BillingAmt"))),
+                        money(RoundCurrency(line.money(QStringLiteral("AmtBilled")))),
+                        line.real(QStringLiteral("TaxRateBilled")), money(line.money(QStringLiteral("BillingTaxAmt"))),
+                        money(RoundCurrency(line.money(QStringLiteral("TaxAmtBilled")))), invId, billedOn, currencyId,
+                        rate, line.id(QStringLiteral("ID"))});
+    }
+
+private:
+    db::Database &m_db;
+    QString m_table;
+    QString m_quantityField;
+    std::unique_ptr<db::Statement> m_update;
+};
+
+// What is stored of a line now: how it stands beside the row as loaded, and
+// whether (and on which invoice) it is billed.
+enum StoredColumn { StoredBilled, StoredInvId };
+
+// Bills one line, which must still be stored (`now`) as it was read (when
+// the line was loaded from the table). Anything else stops the posting: a
+// line billed meanwhile would be billed twice, a line changed meanwhile
+// would lose the other user's change under the loaded values, and a line
+// gone would leave the invoice's totals over lines it no longer has.
+void billLine(db::Database &db, LineBiller &biller, const QString &kind, const Record &line, const db::StoredRow *now,
+              const QString &dateField, int invId, const QVariant &billedOn, int currencyId, double rate)
 {
     const int id = line.id(QStringLiteral("ID"));
     const auto refuse = [&](const QString &what) {
@@ -49,40 +89,18 @@ void billLine(db::Database &db, const QString &table, const QString &kind, const
     };
     if (!now)
         refuse(QStringLiteral("deleted meanwhile"));
-    if (now->flag(QStringLiteral("Billed"))) {
-        const int otherNo = db.scalar(QStringLiteral("SELECT InvNo FROM Invoices WHERE ID = ?"),
-                                      {now->id(QStringLiteral("InvID"))})
-                                .toInt();
+    if (db::flagOf(now->values.at(StoredBilled))) {
+        const int otherNo =
+            db.scalar(QStringLiteral("SELECT InvNo FROM Invoices WHERE ID = ?"), {now->values.at(StoredInvId)}).toInt();
         refuse(QStringLiteral("billed meanwhile%1")
                    .arg(otherNo > 0 ? QStringLiteral(" on invoice %1").arg(otherNo) : QString()));
     }
-    if (asRead && db::compareStored(now, *asRead) == db::RowStanding::Changed)
+    if (now->standing == db::RowStanding::Changed)
         refuse(QStringLiteral("changed meanwhile"));
-
-    db.exec(QStringLiteral("UPDATE %1 SET Descr = ?, %2 = ?, BillingRate = ?, RateBilled = ?, BillingAmt = ?, "
-                           "AmtBilled = ?, TaxRateBilled = ?, BillingTaxAmt = ?, TaxAmtBilled = ?, InvID = ?, "
-                           "DateBilled = ?, Billed = 1, BillingCurrencyId = ?, BillingExchangeRate = ? WHERE ID = ?")
-                .arg(table, quantityField),
-            {line.value(QStringLiteral("Descr")), line.real(quantityField), line.real(QStringLiteral("BillingRate")),
-             line.real(QStringLiteral("RateBilled")), money(line.money(QStringLiteral("BillingAmt"))),
-             money(RoundCurrency(line.money(QStringLiteral("AmtBilled")))), line.real(QStringLiteral("TaxRateBilled")),
-             money(line.money(QStringLiteral("BillingTaxAmt"))),
-             money(RoundCurrency(line.money(QStringLiteral("TaxAmtBilled")))), invId, invDate, currencyId, rate, id});
+    biller.bill(line, invId, billedOn, currencyId, rate);
 }
 
-// The stored rows of the selected lines of one table, read under the
-// posting's write lock.
-QHash<qint64, Record> storedLines(db::Database &db, const QString &table, const db::MemTable &lines,
-                                  const std::function<bool(const Record &)> &ofTable)
-{
-    QList<qint64> ids;
-    for (const Record &r : lines)
-        if (r.flag(QStringLiteral("Selected")) && ofTable(r))
-            ids << r.integer(QStringLiteral("ID"));
-    return db::readStoredRows(db, table, QStringLiteral("ID"), ids);
-}
-
-const Record *found(const QHash<qint64, Record> &rows, qint64 id)
+const db::StoredRow *found(const QHash<qint64, db::StoredRow> &rows, qint64 id)
 {
     const auto it = rows.constFind(id);
     return it == rows.constEnd() ? nullptr : &*it;
@@ -213,23 +231,42 @@ int TInvoiceDM::PostInvoice(int invoiceType)
         const auto isEmployee = [](const Record &r) {
             return r.id(QStringLiteral("TypeExpense")) == RecordEmployeeExpense;
         };
-        const QHash<qint64, Record> timeLogs =
-            storedLines(db, QStringLiteral("TimeLog"), InvTimeLogMem, [](const Record &) { return true; });
-        const QHash<qint64, Record> employeeExpenses =
-            storedLines(db, QStringLiteral("Expenses"), InvExpensesMem, isEmployee);
-        const QHash<qint64, Record> vendorExpenses = storedLines(
-            db, QStringLiteral("VenExps"), InvExpensesMem, [&](const Record &r) { return !isEmployee(r); });
+        // The selected lines as stored now, read under the write lock in a
+        // few statements and compared with the rows as loaded.
+        const auto storedLines = [&](const QString &table, const db::MemTable &lines,
+                                     const std::function<bool(const Record &)> &ofTable) {
+            QList<qint64> ids;
+            for (const Record &r : lines)
+                if (r.flag(QStringLiteral("Selected")) && ofTable(r))
+                    ids << r.integer(QStringLiteral("ID"));
+            return db::checkStoredRows(
+                db, table, QStringLiteral("ID"), ids, [&](qint64 id) { return lineAsRead(table, int(id)); },
+                {QStringLiteral("Billed"), QStringLiteral("InvID")});
+        };
+        const QHash<qint64, db::StoredRow> timeLogs =
+            storedLines(QStringLiteral("TimeLog"), InvTimeLogMem, [](const Record &) { return true; });
+        const QHash<qint64, db::StoredRow> employeeExpenses =
+            storedLines(QStringLiteral("Expenses"), InvExpensesMem, isEmployee);
+        const QHash<qint64, db::StoredRow> vendorExpenses =
+            storedLines(QStringLiteral("VenExps"), InvExpensesMem, [&](const Record &r) { return !isEmployee(r); });
+        // Each line's debug lines are made only while the log keeps them.
+        const bool logging = m_ctx.DebugLogging();
+        const QVariant billedOn = db::dateText(invDate);
+        LineBiller timeBiller(db, QStringLiteral("TimeLog"), QStringLiteral("NoHoursBilled"));
+        LineBiller employeeBiller(db, QStringLiteral("Expenses"), QStringLiteral("NoUnitsBilled"));
+        LineBiller vendorBiller(db, QStringLiteral("VenExps"), QStringLiteral("NoUnitsBilled"));
         if (!InvTimeLogMem.isEmpty()) {
             m_ctx.AddDebugLine(QStringLiteral("Updating Time Logs"));
             for (const Record &r : InvTimeLogMem) {
                 if (!r.flag(QStringLiteral("Selected")))
                     continue;
                 const int id = r.id(QStringLiteral("ID"));
-                m_ctx.AddDebugLine(QStringLiteral("Updating: %1").arg(id));
-                billLine(db, QStringLiteral("TimeLog"), QStringLiteral("Time log"), QStringLiteral("NoHoursBilled"),
-                         r, found(timeLogs, id), lineAsRead(QStringLiteral("TimeLog"), id), QStringLiteral("LogDate"),
-                         invId, invDate, currencyId, rate);
-                m_ctx.AddDebugLine(QStringLiteral("Posted: %1").arg(id));
+                if (logging)
+                    m_ctx.AddDebugLine(QStringLiteral("Updating: %1").arg(id));
+                billLine(db, timeBiller, QStringLiteral("Time log"), r, found(timeLogs, id), QStringLiteral("LogDate"),
+                         invId, billedOn, currencyId, rate);
+                if (logging)
+                    m_ctx.AddDebugLine(QStringLiteral("Posted: %1").arg(id));
                 if (r.id(QStringLiteral("JobID")) > 0)
                     jobs.insert(r.id(QStringLiteral("JobID")));
             }
@@ -242,13 +279,14 @@ int TInvoiceDM::PostInvoice(int invoiceType)
                     continue;
                 const int id = r.id(QStringLiteral("ID"));
                 const bool employee = isEmployee(r);
-                m_ctx.AddDebugLine((employee ? QStringLiteral("Updating Employee Expense: %1")
-                                             : QStringLiteral("Updating Vendor Expense: %1"))
-                                       .arg(id));
-                const QString table = employee ? QStringLiteral("Expenses") : QStringLiteral("VenExps");
-                billLine(db, table, employee ? QStringLiteral("Employee expense") : QStringLiteral("Vendor expense"),
-                         QStringLiteral("NoUnitsBilled"), r, found(employee ? employeeExpenses : vendorExpenses, id),
-                         lineAsRead(table, id), QStringLiteral("ExpDate"), invId, invDate, currencyId, rate);
+                if (logging)
+                    m_ctx.AddDebugLine((employee ? QStringLiteral("Updating Employee Expense: %1")
+                                                 : QStringLiteral("Updating Vendor Expense: %1"))
+                                           .arg(id));
+                billLine(db, employee ? employeeBiller : vendorBiller,
+                         employee ? QStringLiteral("Employee expense") : QStringLiteral("Vendor expense"), r,
+                         found(employee ? employeeExpenses : vendorExpenses, id), QStringLiteral("ExpDate"), invId,
+                         billedOn, currencyId, rate);
                 if (r.id(QStringLiteral("JobId")) > 0)
                     jobs.insert(r.id(QStringLiteral("JobId")));
             }

@@ -5,8 +5,6 @@
 #include "platform/core/Errors.h"
 #include "platform/db/Database.h"
 
-#include <QVector>
-
 using namespace invoicecodes;
 
 void TInvoiceDM::FixInvoiceOpenItems()
@@ -15,44 +13,32 @@ void TInvoiceDM::FixInvoiceOpenItems()
     try {
         m_ctx.AddDebugLine(QStringLiteral("Start Transaction"));
         db::Transaction tx(db);
-        // One statement prepared for every item: a rebuild may find tens of
-        // thousands of invoices without theirs.
-        db::Statement insert(db, QStringLiteral(
-            "INSERT INTO ArOpen (CltID, TransDate, DueDate, TypeTrans, DocNo, ApplyToNo, ApplyToID, ApplyToType, "
-            "Amt, Balance, CashAmt, DiscAmt, AdjAmt, CurrencyId, ExchangeRate) "
-            "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, 0, 0, 0, ?, ?)"));
-        // An invoice's own items carry ApplyToType 1: a cash-on-account item
-        // whose own id happens to equal the invoice id is no open item of it.
-        // The invoices are all read, without a record each, before the first
-        // item is written back.
-        struct Lost
-        {
-            QVariant id, cltId, invDate, dueDate, currencyId, exchangeRate;
-            qint64 invNo;
-            Money balance;
-        };
-        QVector<Lost> lost;
-        {
-            db::Cursor inv(db, QStringLiteral(
-                "SELECT I.ID, I.InvNo, I.InvDate, I.DueDate, I.CltId, I.Balance, I.CurrencyId, I.ExchangeRate "
-                "FROM Invoices I "
+        // One statement for every item: a rebuild may find tens of thousands
+        // of invoices without theirs, and the engine writes them in one pass
+        // far quicker than row by row. An invoice's own items carry
+        // ApplyToType 1: a cash-on-account item whose own id happens to equal
+        // the invoice id is no open item of it. The amount is the balance
+        // rounded to the currency, the document number the invoice number
+        // as DocumentNumber writes it.
+        const QString amount = RoundCurrencySql(QStringLiteral("I.Balance"));
+        const QString docNo = DocumentNumberSql(QStringLiteral("I.InvNo"));
+        const int added = db.exec(
+            QStringLiteral(
+                "INSERT INTO ArOpen (CltID, TransDate, DueDate, TypeTrans, DocNo, ApplyToNo, ApplyToID, ApplyToType, "
+                "Amt, Balance, CashAmt, DiscAmt, AdjAmt, CurrencyId, ExchangeRate) "
+                "SELECT I.CltId, I.InvDate, I.DueDate, ?, %1, %1, I.ID, ?, %2, %2, 0, 0, 0, I.CurrencyId, "
+                "I.ExchangeRate FROM Invoices I "
                 "WHERE COALESCE(I.Balance, 0) <> 0 AND COALESCE(I.Voided, 0) = 0 "
                 "AND EXISTS (SELECT 1 FROM Clients C WHERE C.ID = I.CltId AND C.Active = 1) "
                 "AND NOT EXISTS (SELECT 1 FROM ArOpen A WHERE A.ApplyToID = I.ID AND A.ApplyToType = ?) "
-                "ORDER BY I.ID"),
-                {ApplyToInvoice});
-            while (inv.next())
-                lost.append({inv.value(0), inv.value(4), inv.value(2), inv.value(3), inv.value(6), inv.value(7),
-                             inv.integer(1), inv.money(5)});
-        }
-        for (const Lost &inv : lost) {
-            m_ctx.AddDebugLine(QStringLiteral("A/R Open Append"));
-            const QString docNo = DocumentNumber(int(inv.invNo));
-            const qint64 amt = RoundCurrency(inv.balance).raw();
-            insert.exec({inv.cltId, inv.invDate, inv.dueDate, TransInvoice, docNo, docNo, inv.id, ApplyToInvoice, amt,
-                         amt, inv.currencyId, inv.exchangeRate});
-            m_ctx.AddDebugLine(QStringLiteral("A/R Open Posted"));
-        }
+                "ORDER BY I.ID")
+                .arg(docNo, amount),
+            {TransInvoice, ApplyToInvoice, ApplyToInvoice});
+        if (m_ctx.DebugLogging())
+            for (int i = 0; i < added; ++i) {
+                m_ctx.AddDebugLine(QStringLiteral("A/R Open Append"));
+                m_ctx.AddDebugLine(QStringLiteral("A/R Open Posted"));
+            }
         tx.commit();
     } catch (const std::exception &) {
         throw AppError(QStringLiteral("An error occurred posting Fixing Invoices."));

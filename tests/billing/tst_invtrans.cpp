@@ -24,6 +24,9 @@ private slots:
     void repairRestoresLostOpenItems();
     void repairPassesOver_data();
     void repairPassesOver();
+    void repairWritesNumberAndRoundedBalance_data();
+    void repairWritesNumberAndRoundedBalance();
+    void repairMakesItemLinesOnlyWhileLogging();
 };
 
 namespace {
@@ -262,6 +265,68 @@ void TestInvTrans::repairPassesOver()
     const RecordSet before = f.dump("ArOpen");
     f.newDM()->FixInvoiceOpenItems();
     QCOMPARE(f.dump("ArOpen"), before);
+}
+
+void TestInvTrans::repairWritesNumberAndRoundedBalance_data()
+{
+    QTest::addColumn<QVariant>("invNo");
+    QTest::addColumn<qint64>("balance"); // ten-thousandths
+    QTest::addColumn<QString>("docNo");
+    QTest::addColumn<qint64>("amt");
+    QTest::newRow("short number, whole cents") << QVariant(7) << qint64(12600000) << "000007" << qint64(12600000);
+    QTest::newRow("seven digits") << QVariant(1234567) << qint64(10000) << "1234567" << qint64(10000);
+    QTest::newRow("no number") << QVariant() << qint64(10000) << "000000" << qint64(10000);
+    QTest::newRow("negative number") << QVariant(-12) << qint64(10000) << "000-12" << qint64(10000);
+    QTest::newRow("half a cent up") << QVariant(8) << qint64(8196550) << "000008" << qint64(8196600);
+    QTest::newRow("under half a cent") << QVariant(8) << qint64(8196549) << "000008" << qint64(8196500);
+    QTest::newRow("credit, half a cent") << QVariant(9) << qint64(-100050) << "000009" << qint64(-100100);
+    QTest::newRow("credit, under half") << QVariant(9) << qint64(-100049) << "000009" << qint64(-100000);
+}
+
+// The item put back carries the number and the amount that posting the
+// invoice would have given it.
+void TestInvTrans::repairWritesNumberAndRoundedBalance()
+{
+    QFETCH(QVariant, invNo);
+    QFETCH(qint64, balance);
+    QFETCH(QString, docNo);
+    QFETCH(qint64, amt);
+    InvoiceFixture f;
+    f.db().exec("DELETE FROM ArOpen");
+    f.db().exec("UPDATE Invoices SET InvNo = ?, Balance = ? WHERE ID = 4", {invNo, balance});
+    f.db().exec("UPDATE Invoices SET Balance = 0 WHERE ID <> 4");
+    f.newDM()->FixInvoiceOpenItems();
+    const RecordSet open = f.db().query("SELECT * FROM ArOpen");
+    QCOMPARE(open.size(), 1);
+    QCOMPARE(open[0].integer("ApplyToID"), 4);
+    QCOMPARE(open[0].text("DocNo"), docNo);
+    QCOMPARE(open[0].text("ApplyToNo"), docNo);
+    QCOMPARE(open[0].money("Amt").raw(), amt);
+    QCOMPARE(open[0].money("Balance").raw(), amt);
+    QCOMPARE(open[0].text("DocNo"), invoicecodes::DocumentNumber(invNo.toInt()));
+    QCOMPARE(open[0].money("Amt"), RoundCurrency(Money::fromRaw(balance)));
+}
+
+// The lines of each item are made for the log only while it keeps them.
+void TestInvTrans::repairMakesItemLinesOnlyWhileLogging()
+{
+    InvoiceFixture f;
+    f.db().exec("DELETE FROM ArOpen");
+    auto dm = f.newDM();
+    QStringList steps;
+    bool logging = false;
+    dm->context().debugLine = [&steps](const QString &line) { steps << line; };
+    dm->context().debugLogging = [&logging] { return logging; };
+    dm->FixInvoiceOpenItems();
+    QCOMPARE(f.db().scalar("SELECT count(*) FROM ArOpen").toInt(), 2);
+    QCOMPARE(steps, QStringList{"Start Transaction"});
+
+    f.db().exec("DELETE FROM ArOpen");
+    steps.clear();
+    logging = true;
+    dm->FixInvoiceOpenItems();
+    QCOMPARE(steps, (QStringList{"Start Transaction", "A/R Open Append", "A/R Open Posted", "A/R Open Append",
+                                 "A/R Open Posted"}));
 }
 
 QTEST_GUILESS_MAIN(TestInvTrans)

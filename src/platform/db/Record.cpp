@@ -103,6 +103,18 @@ bool Record::sameValue(const QVariant &a, const QVariant &b)
     const bool bn = b.isNull() || !b.isValid();
     if (an || bn)
         return an == bn;
+    // The kinds a stored row holds most, compared in place: a writer checks
+    // every column of many rows.
+    const int at = a.metaType().id();
+    if (at == b.metaType().id()) {
+        if (at == QMetaType::QString)
+            return *static_cast<const QString *>(a.constData()) == *static_cast<const QString *>(b.constData());
+        if (at == QMetaType::LongLong)
+            return *static_cast<const qlonglong *>(a.constData()) == *static_cast<const qlonglong *>(b.constData());
+        if (at == QMetaType::Double
+            && *static_cast<const double *>(a.constData()) == *static_cast<const double *>(b.constData()))
+            return true;
+    }
     return a == b || a.toString() == b.toString();
 }
 

@@ -37,12 +37,14 @@ RowStanding compareStored(Database &db, const QString &table, const QString &key
     return standing;
 }
 
-QHash<qint64, Record> readStoredRows(Database &db, const QString &table, const QString &keyField,
-                                     const QList<qint64> &ids)
+QHash<qint64, StoredRow> checkStoredRows(Database &db, const QString &table, const QString &keyField,
+                                         const QList<qint64> &ids,
+                                         const std::function<const Record *(qint64)> &asRead,
+                                         const QStringList &keep)
 {
     // Well under the bound-parameter limit of any engine.
     constexpr int kChunk = 500;
-    QHash<qint64, Record> rows;
+    QHash<qint64, StoredRow> rows;
     rows.reserve(ids.size());
     for (qsizetype from = 0; from < ids.size(); from += kChunk) {
         const QList<qint64> chunk = ids.mid(from, kChunk);
@@ -50,12 +52,44 @@ QHash<qint64, Record> readStoredRows(Database &db, const QString &table, const Q
         params.reserve(chunk.size());
         for (qint64 id : chunk)
             params << id;
-        QStringList marks(chunk.size(), QStringLiteral("?"));
-        for (const Record &r : db.query(QStringLiteral("SELECT * FROM %1 WHERE %2 IN (%3)")
-                                            .arg(quoteIdentifier(table), quoteIdentifier(keyField),
-                                                 marks.join(QStringLiteral(", "))),
-                                        params))
-            rows.insert(r.integer(keyField), r);
+        const QStringList marks(chunk.size(), QStringLiteral("?"));
+        Cursor c(db,
+                 QStringLiteral("SELECT * FROM %1 WHERE %2 IN (%3)")
+                     .arg(quoteIdentifier(table), quoteIdentifier(keyField), marks.join(QStringLiteral(", "))),
+                 params);
+        const int key = c.columnOf(keyField);
+        QVector<int> kept;
+        for (const QString &k : keep)
+            kept << c.columnOf(k);
+        // Rows read by one query share their names: they are matched with
+        // the columns once for each list.
+        QStringList matchedNames;
+        bool namesMatch = false;
+        while (c.next()) {
+            const qint64 id = c.integer(key);
+            StoredRow &row = rows[id];
+            for (int at : kept)
+                row.values << (at >= 0 ? c.value(at) : QVariant());
+            const Record *before = asRead(id);
+            if (!before) {
+                row.standing = RowStanding::Unchanged;
+                continue;
+            }
+            if (c.columnCount() > before->count()) {
+                row.standing = RowStanding::Changed;
+                continue;
+            }
+            if (matchedNames.isEmpty() || before->fieldNames() != matchedNames) {
+                matchedNames = before->fieldNames();
+                namesMatch = true;
+                for (int i = 0; i < c.columnCount() && namesMatch; ++i)
+                    namesMatch = c.columnOf(matchedNames.at(i)) == i;
+            }
+            row.standing = RowStanding::Unchanged;
+            for (int i = 0; i < c.columnCount() && row.standing == RowStanding::Unchanged; ++i)
+                if (!namesMatch || !Record::sameValue(c.value(i), before->value(i)))
+                    row.standing = RowStanding::Changed;
+        }
     }
     return rows;
 }

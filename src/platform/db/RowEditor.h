@@ -24,10 +24,21 @@ RowStanding compareStored(const Record *stored, const Record &asRead);
 // when it runs in one; `stored`, when given, receives the row.
 RowStanding compareStored(Database &db, const QString &table, const QString &keyField, qint64 id,
                           const Record &asRead, std::optional<Record> *stored = nullptr);
+// A stored row as a writer of many rows finds it under its write lock.
+struct StoredRow
+{
+    RowStanding standing = RowStanding::Unchanged;
+    QVariantList values; // the columns asked for, in their order
+};
 // The rows of `table` whose key is one of `ids`, by key, read a few hundred
-// to a statement: what a writer of many rows compares before it writes.
-QHash<qint64, Record> readStoredRows(Database &db, const QString &table, const QString &keyField,
-                                     const QList<qint64> &ids);
+// to a statement (what a writer of many rows checks before it writes): each
+// compared as compareStored does with its copy `asRead(id)` (none: nothing to
+// compare), and holding the `keep` columns. A key missing from the result is
+// a row gone.
+QHash<qint64, StoredRow> checkStoredRows(Database &db, const QString &table, const QString &keyField,
+                                         const QList<qint64> &ids,
+                                         const std::function<const Record *(qint64)> &asRead,
+                                         const QStringList &keep = {});
 
 // Edits one row of a table the way the engine's table component did under
 // pessimistic locking with strict change detection: edit() locks the row and
