@@ -212,7 +212,7 @@ void rawPost(sqlite3 *h, const TInvoiceDM &dm, int client, int lines)
                  "AmtBilled = ?, TaxRateBilled = ?, BillingTaxAmt = ?, TaxAmtBilled = ?, InvID = ?, DateBilled = ?, "
                  "Billed = 1, BillingCurrencyId = 1, BillingExchangeRate = 1.0 WHERE ID = ? AND COALESCE(Billed, 0) = 0");
     for (int i = 0; i < lines && i < dm.InvTimeLogMem.count(); ++i) {
-        const Record &r = dm.InvTimeLogMem.at(i);
+        const db::Row r = dm.InvTimeLogMem.at(i);
         const QByteArray descr = r.text(QStringLiteral("Descr")).toUtf8();
         sqlite3_bind_text(line.get(), 1, descr.constData(), int(descr.size()), SQLITE_TRANSIENT);
         sqlite3_bind_double(line.get(), 2, r.real(QStringLiteral("NoHoursBilled")));

@@ -101,7 +101,7 @@ void TArStatements::PrintStatements(TPrintObject &prn, QDate agingDate, int cltI
     m_cltId = -1;
 
     // Client ids start at 0 (an item without a client): -1 is "none yet".
-    for (const Record &item : dm.OpenSummaryArQry(cltId)) {
+    for (const db::Row &item : dm.OpenSummaryArQry(cltId)) {
         const int id = item.id(QStringLiteral("CltId"));
         if (id != m_cltId) {
             if (m_cltId >= 0)
@@ -197,7 +197,7 @@ void TArStatements::pageTop()
     prn.RestoreCurrentFont();
 }
 
-void TArStatements::itemLine(const Record &item)
+void TArStatements::itemLine(const db::Row &item)
 {
     TPrintObject &prn = *m_prn;
     TPrintHelper &ph = *m_ph;

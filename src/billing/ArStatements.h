@@ -10,7 +10,7 @@
 class TArRptDM;
 class TPrintHelper;
 class TPrintObject;
-class Record;
+namespace db { class Row; }
 
 // Statements of account drawn on the print engine: for every client with
 // open items (or one client), a page top with the logo, the company and the
@@ -35,7 +35,7 @@ public:
 private:
     void readCaptions();
     void pageTop();
-    void itemLine(const Record &item);
+    void itemLine(const db::Row &item);
     void closeClient();
 
     const ArContext &m_ctx;

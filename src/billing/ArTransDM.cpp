@@ -42,7 +42,8 @@ const QStringList kDtlFields = {"ID", "CltID", "TransDate", "TypeTrans", "DocNo"
                                 "Amt", "OriginalBalance", "Balance", "DueDate", "CashAmt", "DiscAmt", "AdjAmt",
                                 "Comments", "TypeTransDescr", "BankID", "EnterAdjComments", "AdjCommentsStr"};
 
-Money applied(const Record &r)
+template <class Row>
+Money applied(const Row &r)
 {
     return r.money(QStringLiteral("CashAmt")) + r.money(QStringLiteral("DiscAmt")) + r.money(QStringLiteral("AdjAmt"));
 }
@@ -201,7 +202,7 @@ void TArTransDM::SetDetailAmount(int row, const QString &field, Money value)
     CashDtlMem.setValue(row, name, money(value));
     if (Loading)
         return;
-    const Record &r = CashDtlMem.at(row);
+    const db::Row r = CashDtlMem.at(row);
     CashDtlMem.setValue(row, QStringLiteral("Balance"), money(R(r.money(QStringLiteral("OriginalBalance")) - applied(r))));
 
     static const QStringList totals = {"TotalCashAmt", "TotalDiscAmt", "TotalAdjAmt"};
@@ -226,7 +227,7 @@ bool TArTransDM::IsCheckFullyApplied() const
     if (CashDtlMem.isEmpty())
         return check.isZero();
     Money sum;
-    for (const Record &r : CashDtlMem)
+    for (const db::Row &r : CashDtlMem)
         sum += R(r.money(QStringLiteral("CashAmt")));
     return R(sum) == check;
 }
@@ -263,7 +264,7 @@ void TArTransDM::AddCashOnAccount()
 
 bool TArTransDM::IsPaymentEmpty() const
 {
-    for (const Record &r : CashDtlMem)
+    for (const db::Row &r : CashDtlMem)
         if (!r.money(QStringLiteral("CashAmt")).isZero() || !r.money(QStringLiteral("DiscAmt")).isZero()
             || !r.money(QStringLiteral("AdjAmt")).isZero())
             return false;
@@ -350,7 +351,7 @@ void TArTransDM::postRows(int paymentId)
     };
 
     for (int i = 0; i < CashDtlMem.count(); ++i) {
-        const Record r = CashDtlMem.at(i);
+        const Record r = CashDtlMem.at(i).toRecord();
         const Money paid = appliedRounded(r);
         if (r.money(QStringLiteral("CashAmt")).isZero() && r.money(QStringLiteral("DiscAmt")).isZero()
             && r.money(QStringLiteral("AdjAmt")).isZero())

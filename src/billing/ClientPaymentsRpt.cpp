@@ -52,7 +52,7 @@ void TClientPaymentsRpt::PrintReport(TArRptDM &arRptDM, int bankId, int cltId)
     int prevKey = -1;
     int prevPayment = 0;
     QString prevDocNo;
-    for (const Record &r : arRptDM.CRMem) {
+    for (const db::Row &r : arRptDM.CRMem) {
         if (bankId > 0 && r.id(QStringLiteral("BankID")) != bankId)
             continue;
         if (cltId > 0 && r.id(QStringLiteral("CltId")) != cltId)
@@ -81,7 +81,7 @@ void TClientPaymentsRpt::PrintReport(TArRptDM &arRptDM, int bankId, int cltId)
     m_ph.reset();
 }
 
-void TClientPaymentsRpt::detailLine(const Record &r)
+void TClientPaymentsRpt::detailLine(const db::Row &r)
 {
     QStringList names = wrap(r.text(m_byClient ? QStringLiteral("AcctName") : QStringLiteral("CltName")));
     QStringList comments = wrap(r.text(QStringLiteral("Comments")));

@@ -9,7 +9,7 @@
 
 class TArRptDM;
 class TPrintHelper;
-class Record;
+namespace db { class Row; }
 
 // The printed list of the Client Payments view: the payment applications
 // as the view last loaded and sorted them, grouped by bank or by client,
@@ -34,7 +34,7 @@ protected:
 
 private:
     using Totals = std::array<Money, 3>;
-    void detailLine(const Record &r);
+    void detailLine(const db::Row &r);
     void checkTotal();
     void groupTotal();
     void finalTotal();

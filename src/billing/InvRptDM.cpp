@@ -133,7 +133,7 @@ void TInvRptDM::loadExpenses(int invId, const QString &table, DetailType type)
 
 void TInvRptDM::buildInvRptMem()
 {
-    for (const Record &d : InvDtlMem) {
+    for (const db::Row &d : InvDtlMem) {
         const int type = d.id("TypeDetail");
         if (type < Hours || type > Purchases)
             continue;

@@ -10,7 +10,7 @@ void TInvoiceByTaskDateRptForm::printBody()
     m_taskAmount = Money();
     m_sectionHours = 0;
 
-    for (const Record &row : m_dm->InvDtlMem) {
+    for (const db::Row &row : m_dm->InvDtlMem) {
         const int type = row.id(QStringLiteral("TypeDetail"));
         const int taskId = row.id(QStringLiteral("TaskId"));
         const QDate date = row.date(QStringLiteral("LogDate"));

@@ -49,8 +49,9 @@ QVariant money(Money m)
     return QVariant::fromValue(m);
 }
 
-// Where a field sits in a record (the field must exist).
-int fieldAt(const Record &r, const char *name)
+// Where a field sits in a record or row (the field must exist).
+template <class Fields>
+int fieldAt(const Fields &r, const char *name)
 {
     const int at = r.indexOf(QString::fromLatin1(name));
     if (at < 0)
@@ -447,7 +448,7 @@ void applyOverrideRules(db::MemTable &table, int row, const QString &quantityFie
                         const QVariant &value)
 {
     table.setValue(row, field, value);
-    const Record &r = table.at(row);
+    const db::Row r = table.at(row);
     const bool extend = field.compare(quantityField, Qt::CaseInsensitive) == 0
         || field.compare(QLatin1String("RateBilled"), Qt::CaseInsensitive) == 0;
     const bool retax = field.compare(QLatin1String("TaxRateBilled"), Qt::CaseInsensitive) == 0;
@@ -466,7 +467,7 @@ void applyOverrideRules(db::MemTable &table, int row, const QString &quantityFie
 void applyOverride(db::MemTable &table, int row, const QString &quantityField, const QString &field,
                    const QVariant &value)
 {
-    const Record before = table.at(row);
+    const Record before = table.at(row).toRecord();
     try {
         applyOverrideRules(table, row, quantityField, field, value);
     } catch (...) {

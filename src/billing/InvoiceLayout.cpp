@@ -196,7 +196,7 @@ bool TInvoiceLayout::PrintInvoice(int invId, int invNo, int typeInvoice)
 
 // ---- blocks -------------------------------------------------------------------
 
-void TInvoiceLayout::keepProjectName(const Record &row)
+void TInvoiceLayout::keepProjectName(const db::Row &row)
 {
     if (row.id(QStringLiteral("TypeDetail")) != TInvRptDM::Comments)
         m_projectName = row.text(QStringLiteral("JobName"));

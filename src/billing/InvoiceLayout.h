@@ -86,7 +86,7 @@ protected:
 
     // The row's project becomes the one named; the comments row names none
     // of its own, so the pages it fills go on naming the invoice's project.
-    void keepProjectName(const Record &row);
+    void keepProjectName(const db::Row &row);
 
     void invoiceFont(int size, TFontStyles style);
     static QString dateText(const QDate &date);

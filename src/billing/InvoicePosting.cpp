@@ -42,7 +42,7 @@ public:
     }
 
     // `billedOn` is the invoice date in its stored form.
-    void bill(const Record &line, int invId, const QVariant &billedOn, int currencyId, double rate)
+    void bill(const db::Row &line, int invId, const QVariant &billedOn, int currencyId, double rate)
     {
         if (!m_update)
             m_update = std::make_unique<db::Statement>(
@@ -76,7 +76,7 @@ enum StoredColumn { StoredBilled, StoredInvId };
 // line billed meanwhile would be billed twice, a line changed meanwhile
 // would lose the other user's change under the loaded values, and a line
 // gone would leave the invoice's totals over lines it no longer has.
-void billLine(db::Database &db, LineBiller &biller, const QString &kind, const Record &line, const db::StoredRow *now,
+void billLine(db::Database &db, LineBiller &biller, const QString &kind, const db::Row &line, const db::StoredRow *now,
               const QString &dateField, int invId, const QVariant &billedOn, int currencyId, double rate)
 {
     const int id = line.id(QStringLiteral("ID"));
@@ -145,12 +145,12 @@ int TInvoiceDM::PostInvoice(int invoiceType)
             Money timeAmt, timeTax, expAmt, expTax;
             // Summed as each line is stored (rounded), so that the invoice
             // is always exactly its lines.
-            for (const Record &r : InvTimeLogMem)
+            for (const db::Row &r : InvTimeLogMem)
                 if (r.flag(QStringLiteral("Selected"))) {
                     timeAmt += RoundCurrency(r.money(QStringLiteral("AmtBilled")));
                     timeTax += RoundCurrency(r.money(QStringLiteral("TaxAmtBilled")));
                 }
-            for (const Record &r : InvExpensesMem)
+            for (const db::Row &r : InvExpensesMem)
                 if (r.flag(QStringLiteral("Selected"))) {
                     expAmt += RoundCurrency(r.money(QStringLiteral("AmtBilled")));
                     expTax += RoundCurrency(r.money(QStringLiteral("TaxAmtBilled")));
@@ -193,7 +193,7 @@ int TInvoiceDM::PostInvoice(int invoiceType)
         m_ctx.AddDebugLine(QStringLiteral("Invoices Posted"));
 
         if ((invoiceType == 20 || invoiceType == 21) && !InvCmtsMem.isEmpty())
-            for (const Record &c : InvCmtsMem)
+            for (const db::Row &c : InvCmtsMem)
                 if (c.flag(QStringLiteral("Selected")))
                     db.exec(QStringLiteral("INSERT INTO InvCmts (InvId, JobId, Comments) VALUES (?, ?, ?)"),
                             {invId, c.id(QStringLiteral("JobId")), c.value(QStringLiteral("Comments"))});
@@ -228,15 +228,15 @@ int TInvoiceDM::PostInvoice(int invoiceType)
         m_ctx.AddDebugLine(QStringLiteral("A/R Acty Posted"));
 
         QSet<int> jobs;
-        const auto isEmployee = [](const Record &r) {
+        const auto isEmployee = [](const db::Row &r) {
             return r.id(QStringLiteral("TypeExpense")) == RecordEmployeeExpense;
         };
         // The selected lines as stored now, read under the write lock in a
         // few statements and compared with the rows as loaded.
         const auto storedLines = [&](const QString &table, const db::MemTable &lines,
-                                     const std::function<bool(const Record &)> &ofTable) {
+                                     const std::function<bool(const db::Row &)> &ofTable) {
             QList<qint64> ids;
-            for (const Record &r : lines)
+            for (const db::Row &r : lines)
                 if (r.flag(QStringLiteral("Selected")) && ofTable(r))
                     ids << r.integer(QStringLiteral("ID"));
             return db::checkStoredRows(
@@ -244,11 +244,11 @@ int TInvoiceDM::PostInvoice(int invoiceType)
                 {QStringLiteral("Billed"), QStringLiteral("InvID")});
         };
         const QHash<qint64, db::StoredRow> timeLogs =
-            storedLines(QStringLiteral("TimeLog"), InvTimeLogMem, [](const Record &) { return true; });
+            storedLines(QStringLiteral("TimeLog"), InvTimeLogMem, [](const db::Row &) { return true; });
         const QHash<qint64, db::StoredRow> employeeExpenses =
             storedLines(QStringLiteral("Expenses"), InvExpensesMem, isEmployee);
         const QHash<qint64, db::StoredRow> vendorExpenses =
-            storedLines(QStringLiteral("VenExps"), InvExpensesMem, [&](const Record &r) { return !isEmployee(r); });
+            storedLines(QStringLiteral("VenExps"), InvExpensesMem, [&](const db::Row &r) { return !isEmployee(r); });
         // Each line's debug lines are made only while the log keeps them.
         const bool logging = m_ctx.DebugLogging();
         const QVariant billedOn = db::dateText(invDate);
@@ -257,7 +257,7 @@ int TInvoiceDM::PostInvoice(int invoiceType)
         LineBiller vendorBiller(db, QStringLiteral("VenExps"), QStringLiteral("NoUnitsBilled"));
         if (!InvTimeLogMem.isEmpty()) {
             m_ctx.AddDebugLine(QStringLiteral("Updating Time Logs"));
-            for (const Record &r : InvTimeLogMem) {
+            for (const db::Row &r : InvTimeLogMem) {
                 if (!r.flag(QStringLiteral("Selected")))
                     continue;
                 const int id = r.id(QStringLiteral("ID"));
@@ -274,7 +274,7 @@ int TInvoiceDM::PostInvoice(int invoiceType)
         }
         if (!InvExpensesMem.isEmpty()) {
             m_ctx.AddDebugLine(QStringLiteral("Updating Expenses"));
-            for (const Record &r : InvExpensesMem) {
+            for (const db::Row &r : InvExpensesMem) {
                 if (!r.flag(QStringLiteral("Selected")))
                     continue;
                 const int id = r.id(QStringLiteral("ID"));

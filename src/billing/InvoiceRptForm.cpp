@@ -2,7 +2,7 @@
 
 void TInvoiceRptForm::printBody()
 {
-    for (const Record &row : m_dm->InvDtlMem) {
+    for (const db::Row &row : m_dm->InvDtlMem) {
         const int type = row.id(QStringLiteral("TypeDetail"));
         if (type != m_section) {
             if (m_section > 0)

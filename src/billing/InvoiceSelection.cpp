@@ -25,8 +25,9 @@ db::SortKeys keys(const QStringList &names)
     return k;
 }
 
-// Where a field sits in a record (the field must exist).
-int fieldAt(const Record &r, const char *name)
+// Where a field sits in a record or row (the field must exist).
+template <class Fields>
+int fieldAt(const Fields &r, const char *name)
 {
     const int at = r.indexOf(QString::fromLatin1(name));
     if (at < 0)
@@ -100,16 +101,16 @@ void TInvoiceDM::BuildSelectionList(int cltId, const QDate &cutoff)
 
     LoadUnbilledTimeLogs(cltId, 0, QDate(), false);
     if (!InvTimeLogMem.isEmpty()) {
-        const Record &p = InvTimeLogMem.at(0);
+        const db::Row p = InvTimeLogMem.at(0);
         const int date = fieldAt(p, "LogDate"), clt = fieldAt(p, "CltID"), job = fieldAt(p, "JobID"),
                   amt = fieldAt(p, "AmtBilled"), tax = fieldAt(p, "TaxAmtBilled");
-        for (const Record &line : InvTimeLogMem)
+        for (const db::Row &line : InvTimeLogMem)
             if (!afterCutoff(db::dateOf(line.value(date)), cutoff))
                 addLine(line.value(clt).toInt(), line.value(job).toInt(), db::moneyOf(line.value(amt)),
                         db::moneyOf(line.value(tax)), true);
     }
     LoadUnbilledExpenses(cltId, 0, QDate());
-    for (const Record &line : InvExpensesMem)
+    for (const db::Row &line : InvExpensesMem)
         if (!afterCutoff(line.date(QStringLiteral("ExpDate")), cutoff))
             addLine(line.id(QStringLiteral("CltId")), line.id(QStringLiteral("JobId")),
                     line.money(QStringLiteral("AmtBilled")), line.money(QStringLiteral("TaxAmtBilled")), false);
@@ -146,7 +147,7 @@ void TInvoiceDM::CheckSelectedJobs()
 {
     NoJobSelected = false;
     SelectedJobCount = 0;
-    for (const Record &r : SelInvMem) {
+    for (const db::Row &r : SelInvMem) {
         if (!r.flag(QStringLiteral("Selected")))
             continue;
         if (r.id(QStringLiteral("JobId")) <= 0)
@@ -192,14 +193,14 @@ void TInvoiceDM::BuildWorkDetail(int cltId, bool selectedOnly, const QDate &cuto
                               const char *unitsField, bool time) {
         if (lines.isEmpty())
             return;
-        const Record &p = lines.at(0);
+        const db::Row p = lines.at(0);
         const int clt = fieldAt(p, cltField), jobAt = fieldAt(p, jobField), date = fieldAt(p, dateField),
                   units = fieldAt(p, unitsField), id = fieldAt(p, "ID"), descr = fieldAt(p, "Descr"),
                   rate = fieldAt(p, "RateBilled"), amt = fieldAt(p, "AmtBilled"), tax = fieldAt(p, "TaxAmtBilled"),
                   taxRate = fieldAt(p, "TaxRateBilled"), initials = fieldAt(p, "Initials"),
                   task = time ? fieldAt(p, "TaskID") : -1, type = time ? -1 : fieldAt(p, "TypeExpense");
         for (int i = 0; i < lines.count(); ++i) {
-            const Record &line = lines.at(i);
+            const db::Row line = lines.at(i);
             const int job = line.value(jobAt).toInt();
             bool take = !afterCutoff(db::dateOf(line.value(date)), cutoff);
             if (take && selectedOnly)
@@ -246,7 +247,7 @@ void TInvoiceDM::BuildWorkDetail(int cltId, bool selectedOnly, const QDate &cuto
     if (selectedOnly) {
         double hours = 0.0, units = 0.0;
         Money timeAmt, timeTax, expAmt, expTax;
-        for (const Record &w : WorkDtlMem) {
+        for (const db::Row &w : WorkDtlMem) {
             if (w.id(QStringLiteral("TypeRecord")) == RecordTimeLog) {
                 hours += w.real(QStringLiteral("UnitsBilled"));
                 timeAmt += w.money(QStringLiteral("AmtBilled"));
@@ -309,7 +310,7 @@ void TInvoiceDM::BuildJobComments()
     QHash<int, QString> comments;
     for (const Record &j : database().query(QStringLiteral("SELECT ID, InvComments FROM Jobs")))
         comments.insert(j.id(QStringLiteral("ID")), j.text(QStringLiteral("InvComments")));
-    for (const Record &w : WorkDtlMem) {
+    for (const db::Row &w : WorkDtlMem) {
         const int type = w.id(QStringLiteral("TypeRecord"));
         const int job = w.id(QStringLiteral("JobId"));
         if (type < RecordTimeLog || type > RecordVendorExpense || job <= 0)

@@ -50,7 +50,7 @@ namespace {
 void restore(TInvoiceDM &dm, db::MemTable &table, int row, const QString &quantity, const QString &originalQuantity,
              void (TInvoiceDM::*set)(int, const QString &, const QVariant &))
 {
-    const Record r = table.at(row);
+    const Record r = table.at(row).toRecord();
     (dm.*set)(row, quantity, r.value(originalQuantity));
     (dm.*set)(row, QStringLiteral("RateBilled"), r.value(QStringLiteral("BillingRate")));
     (dm.*set)(row, QStringLiteral("AmtBilled"), r.value(QStringLiteral("BillingAmt")));

@@ -105,7 +105,7 @@ void TInvoicesListRpt::PrintReport(TInvViewsDM &views)
     int prevJob = -1;
     QDate prevDate;
     bool any = false;
-    for (const Record &r : views.InvListMem) {
+    for (const db::Row &r : views.InvListMem) {
         switch (m_kind) {
         case Kind::ByClientJob:
             if (r.id(cltId) == prevClt) {
@@ -164,7 +164,7 @@ void TInvoicesListRpt::PrintReport(TInvViewsDM &views)
     m_ph.reset();
 }
 
-void TInvoicesListRpt::detailLine(const Record &r)
+void TInvoicesListRpt::detailLine(const db::Row &r)
 {
     const QString jobName = r.text(QStringLiteral("JobName"));
     QStringList projectLines, clientLines;

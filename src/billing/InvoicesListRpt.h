@@ -10,7 +10,7 @@
 
 class TInvViewsDM;
 class TPrintHelper;
-class Record;
+namespace db { class Row; }
 
 // The printed invoice list of the Invoices view: the rows of InvListMem in
 // the order the view loaded them, with the subtotals of the member's
@@ -40,7 +40,7 @@ private:
     enum Level { Project, Client, Final, Date, LevelCount };
 
     void defineColumns();
-    void detailLine(const Record &r);
+    void detailLine(const db::Row &r);
     void totalsLine(Level level, const QString &label, int labelCol);
     void pageTop();
     QStringList wrap(const QString &text) const;

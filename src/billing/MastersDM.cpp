@@ -62,6 +62,6 @@ void TMastersDM::FillClientList(ClientItems &items, bool withAll, bool activeOnl
     LoadClientList(activeOnly);
     if (withAll)
         items.append({QStringLiteral("< ALL Clients >"), 0});
-    for (const Record &r : CltListMem)
+    for (const db::Row &r : CltListMem)
         items.append({r.text(QStringLiteral("CltName")), r.id(QStringLiteral("Id"))});
 }

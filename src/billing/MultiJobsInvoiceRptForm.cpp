@@ -6,7 +6,7 @@ void TMultiJobsInvoiceRptForm::printBody()
 {
     m_group = -1;
     m_projectAmount = Money();
-    for (const Record &row : m_dm->InvRptMem) {
+    for (const db::Row &row : m_dm->InvRptMem) {
         const int group = row.id(QStringLiteral("SortJobNo"));
         const int type = row.id(QStringLiteral("TypeRecord"));
         if (group == m_group && type != m_section) {

@@ -13,7 +13,8 @@ namespace {
 const int nonHourlyLabelId = 23;
 
 // The row's values for `fields`, texts cut to their widths in `table`.
-QVariantList fittedValues(const db::TableDef &table, const Record &row, const QStringList &fields)
+template <class Row>
+QVariantList fittedValues(const db::TableDef &table, const Row &row, const QStringList &fields)
 {
     Record r;
     for (const QString &f : fields)
@@ -27,7 +28,8 @@ QVariantList fittedValues(const db::TableDef &table, const Record &row, const QS
 
 // Only the fields `into` has, so that a table with more columns than the
 // working copy still loads.
-Record conformed(const db::MemTable &into, const Record &from)
+template <class Row>
+Record conformed(const db::MemTable &into, const Row &from)
 {
     Record r = into.newRecord();
     for (const QString &f : into.fields()) {
@@ -91,7 +93,7 @@ void TSetupDM::SaveLanguageTemplate()
     db::Database &cat = catalog();
     db::RecordLock lock = db::RecordLock::table(cat, QStringLiteral("LanTempl"));
     db::Transaction tx(cat);
-    for (const Record &row : LanTemplateMem) {
+    for (const db::Row &row : LanTemplateMem) {
         const qint64 id = row.integer(QStringLiteral("ID"));
         const std::optional<Record> stored =
             cat.queryOne(QStringLiteral("SELECT * FROM LanTempl WHERE ID = ?"), {id});
@@ -158,7 +160,7 @@ void TSetupDM::addNonHourlyLabel()
         return;
     // Sets and templates stored by earlier releases lack the label; it comes
     // in the set's own language, as the shipped template has it.
-    const Record &first = LanguageMem.at(0);
+    const db::Row first = LanguageMem.at(0);
     QString text = QStringLiteral("Non Hourly Item");
     try {
         for (const Record &shipped : shippedLanguageTemplate()) {
@@ -181,7 +183,7 @@ void TSetupDM::addNonHourlyLabel()
 void TSetupDM::CopyTemplateToInvoiceLabels()
 {
     LanguageMem.clear();
-    for (const Record &row : LanTemplateMem)
+    for (const db::Row &row : LanTemplateMem)
         LanguageMem.append(conformed(LanguageMem, row));
     // A new language never loses a label an invoice prints.
     addNonHourlyLabel();
@@ -194,7 +196,7 @@ void TSetupDM::SaveInvoiceLabels()
     {
         db::RecordLock lock = db::RecordLock::table(d, QStringLiteral("Language"));
         db::Transaction tx(d);
-        for (const Record &row : LanguageMem) {
+        for (const db::Row &row : LanguageMem) {
             const qint64 labelId = row.integer(kLabelId);
             const std::optional<Record> stored = d.queryOne(
                 QStringLiteral("SELECT * FROM Language WHERE LabelId = ? ORDER BY ID LIMIT 1"), {labelId});

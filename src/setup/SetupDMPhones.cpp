@@ -55,7 +55,7 @@ void TSetupDM::savePhones(const QString &table, const QString &keyField, qint64 
 
         db::Transaction tx(d);
         d.exec(QStringLiteral("DELETE FROM %1 WHERE %2 = ?").arg(table, keyField), {ownerId});
-        for (const Record &row : PhonesMem) {
+        for (const db::Row &row : PhonesMem) {
             const QString number = row.text(phoneNo);
             if (number.trimmed().isEmpty())
                 continue;

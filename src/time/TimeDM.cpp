@@ -641,21 +641,24 @@ QStringList timeMemFields()
     return f;
 }
 
-// The last text read for an id: names repeat on every row of their client,
-// project or employee, and are kept once.
+// The text read for each id: names repeat on every row of their client,
+// project or employee, and are read and kept once (one copy shared by all
+// their rows).
 struct NameCache
 {
     qint64 id = -1;
-    bool known = false;
-    QString text;
+    const QString *last = nullptr;
+    QHash<qint64, QString> texts;
     const QString &get(qint64 forId, const std::function<QString()> &read)
     {
-        if (!known || forId != id) {
+        if (!last || forId != id) {
             id = forId;
-            known = true;
-            text = read();
+            auto it = texts.constFind(forId);
+            if (it == texts.cend())
+                it = texts.insert(forId, read());
+            last = &*it;
         }
-        return text;
+        return *last;
     }
 };
 } // namespace
@@ -703,8 +706,9 @@ void TTimeDM::SelectTimeLogs(int empId, int cltId, int jobId, const QDate &fromD
     SqlText += WhereClause + QStringLiteral(" ORDER BY ") + order.join(QStringLiteral(", ")) + QLatin1Char(';');
 
     db::Cursor q(database(), SqlText, WhereParams);
-    const Record proto = m_timeMem.newRecord();
-    const auto out = [&proto](const char *name) { return proto.indexOf(QString::fromLatin1(name)); };
+    // Each row goes straight into the table's columns, typed; a year is
+    // over a hundred thousand rows.
+    const auto out = [this](const char *name) { return m_timeMem.fieldIndex(QString::fromLatin1(name)); };
     const auto in = [&q](const char *name) { return q.columnOf(QString::fromLatin1(name)); };
     // Fields copied as they are, query column -> TimeMem field.
     const std::pair<int, int> copied[] = {
@@ -726,9 +730,9 @@ void TTimeDM::SelectTimeLogs(int empId, int cltId, int jobId, const QDate &fromD
     for (int p = 0; p < 5; ++p) {
         qStart[p] = q.columnOf(pairField("StartTime", p + 1));
         qEnd[p] = q.columnOf(pairField("EndTime", p + 1));
-        oStart[p] = proto.indexOf(pairField("StartTime", p + 1));
-        oEnd[p] = proto.indexOf(pairField("EndTime", p + 1));
-        oText[p] = proto.indexOf(pairField("StartEndDescr", p + 1));
+        oStart[p] = m_timeMem.fieldIndex(pairField("StartTime", p + 1));
+        oEnd[p] = m_timeMem.fieldIndex(pairField("EndTime", p + 1));
+        oText[p] = m_timeMem.fieldIndex(pairField("StartEndDescr", p + 1));
     }
     const auto time = [](const QVariant &v) {
         return v.isNull() ? QTime() : QTime::fromString(v.toString(), QStringLiteral("HH:mm:ss"));
@@ -738,54 +742,54 @@ void TTimeDM::SelectTimeLogs(int empId, int cltId, int jobId, const QDate &fromD
 
     // Amounts repeat (hours times a few rates): each is written out once.
     QHash<qint64, QString> amountTexts;
+    db::MemTable &t = m_timeMem;
     while (q.next()) {
-        Record t = proto;
+        const int row = t.appendRow();
         for (const auto &[from, to] : copied)
-            t.setValue(to, q.value(from));
-        t.setValue(oCltName, cltNames.get(q.integer(qCltId), [&] { return q.text(qCltName); }));
-        t.setValue(oJobName, jobNames.get(q.integer(qJobId), [&] { return q.text(qJobName); }));
-        t.setValue(oEmpName, empNames.get(q.integer(qEmpId), [&] { return q.text(qEmpName); }));
-        t.setValue(oInitials, initials.get(q.integer(qEmpId), [&] { return q.text(qInitials); }));
+            t.setValue(row, to, q.value(from));
+        t.setText(row, oCltName, cltNames.get(q.integer(qCltId), [&] { return q.text(qCltName); }));
+        t.setText(row, oJobName, jobNames.get(q.integer(qJobId), [&] { return q.text(qJobName); }));
+        t.setText(row, oEmpName, empNames.get(q.integer(qEmpId), [&] { return q.text(qEmpName); }));
+        t.setText(row, oInitials, initials.get(q.integer(qEmpId), [&] { return q.text(qInitials); }));
         if (q.integer(qTaskId) > 0)
-            t.setValue(oTaskDescr, taskNames.get(q.integer(qTaskId), [&] {
+            t.setText(row, oTaskDescr, taskNames.get(q.integer(qTaskId), [&] {
                 return q.isNull(qTaskCodeId) ? notAssigned : q.text(qTaskDescr);
             }));
         else
-            t.setValue(oTaskDescr, QString());
-        t.setValue(oHours, q.real(qHours));
-        t.setValue(oRate, q.real(qRate));
+            t.setText(row, oTaskDescr, QString());
+        t.setReal(row, oHours, q.real(qHours));
+        t.setReal(row, oRate, q.real(qRate));
         const Money amtBilled = Money::fromRaw(q.integer(qAmt));
-        t.setValue(oAmt, amtBilled.raw());
-        t.setValue(oNonHourly, int(q.integer(qNonHourly) != 0));
+        t.setInteger(row, oAmt, amtBilled.raw());
+        t.setValue(row, oNonHourly, int(q.integer(qNonHourly) != 0));
         const bool billed = q.integer(qBilled) != 0;
-        t.setValue(oBilled, int(billed));
+        t.setValue(row, oBilled, int(billed));
 
         const ConvertedAmount c = m_ctx.convertAmount(amtBilled, billed, q.real(qExchange),
                                                       int(q.integer(qCurrency)), ConvertUnbilledAt::CurrentRate);
-        t.setValue(oCvt, c.amount.raw());
-        t.setValue(oSymbol, c.symbol);
+        t.setInteger(row, oCvt, c.amount.raw());
+        t.setText(row, oSymbol, c.symbol);
         auto text = amountTexts.constFind(c.amount.raw());
         if (text == amountTexts.cend())
             text = amountTexts.insert(c.amount.raw(), m_ctx.amountText(c.amount));
-        t.setValue(oAmtStr, *text);
-        t.setValue(oInvNo, billed ? q.integer(qInvNo) : 0);
+        t.setText(row, oAmtStr, *text);
+        t.setInteger(row, oInvNo, billed ? q.integer(qInvNo) : 0);
 
         QString descr = q.text(qDescr);
         for (int p = 0; p < 5; ++p) {
             if (q.isNull(qStart[p]) && q.isNull(qEnd[p])) {
-                t.setValue(oText[p], QString());
+                t.setText(row, oText[p], QString());
                 continue;
             }
             const QVariant start = q.value(qStart[p]), end = q.value(qEnd[p]);
-            t.setValue(oStart[p], start);
-            t.setValue(oEnd[p], end);
+            t.setValue(row, oStart[p], start);
+            t.setValue(row, oEnd[p], end);
             const QString text = StartEndText(time(start), time(end));
-            t.setValue(oText[p], text);
+            t.setText(row, oText[p], text);
             if (m_ctx.trackStartStopTimes && !text.isEmpty())
                 descr += QStringLiteral("\r\n") + text;
         }
-        t.setValue(oDescr, descr);
-        m_timeMem.append(std::move(t));
+        t.setText(row, oDescr, descr);
     }
     if (sortHere && !m_timeMem.isEmpty())
         m_timeMem.sort(keys);

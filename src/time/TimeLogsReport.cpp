@@ -119,7 +119,7 @@ QString TTimeLogsReport::DescrHeading(bool showTaskInfo, bool showDescr)
     return showDescr ? QStringLiteral("Task / Description") : QStringLiteral("Task");
 }
 
-QString TTimeLogsReport::DescrText(const Record &row, bool showTaskInfo, bool showDescr)
+QString TTimeLogsReport::DescrText(const db::Row &row, bool showTaskInfo, bool showDescr)
 {
     const QString descr = row.text(QStringLiteral("Descr"));
     if (!showTaskInfo)
@@ -143,7 +143,7 @@ int TTimeLogsReport::levelOf(L::Level l) const
     return int(m_layout.levels.indexOf(l));
 }
 
-QVariant TTimeLogsReport::keyOf(L::Level l, const Record &row) const
+QVariant TTimeLogsReport::keyOf(L::Level l, const db::Row &row) const
 {
     switch (l) {
     case L::Client: return row.id(QStringLiteral("CltId"));
@@ -155,7 +155,7 @@ QVariant TTimeLogsReport::keyOf(L::Level l, const Record &row) const
     return {};
 }
 
-QString TTimeLogsReport::nameOf(L::Level l, const Record &row) const
+QString TTimeLogsReport::nameOf(L::Level l, const db::Row &row) const
 {
     switch (l) {
     case L::Client: return row.text(QStringLiteral("CltName"));
@@ -209,7 +209,7 @@ void TTimeLogsReport::Build(const db::MemTable &rows, const TTimeLogsOptions &op
     m_totalAmount = Money();
     const int depth = int(m_levels.size());
 
-    for (const Record &row : rows) {
+    for (const db::Row &row : rows) {
         // The first row closes nothing: no group is open before it.
         if (depth > 0 && m_levels[0].prevKey.isValid()) {
             for (int level = 0; level < depth; ++level) {
@@ -253,7 +253,7 @@ void TTimeLogsReport::pageTop()
     m_firstPage = false;
 }
 
-void TTimeLogsReport::printRow(const Record &row, const TTimeLogsOptions &options)
+void TTimeLogsReport::printRow(const db::Row &row, const TTimeLogsOptions &options)
 {
     const int jobLevel = levelOf(L::Job);
     const int empLevel = levelOf(L::Employee);

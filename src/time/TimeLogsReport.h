@@ -70,7 +70,7 @@ public:
     // The description heading for the view's options.
     static QString DescrHeading(bool showTaskInfo, bool showDescr);
     // The text a row shows as its description for those options.
-    static QString DescrText(const Record &row, bool showTaskInfo, bool showDescr);
+    static QString DescrText(const db::Row &row, bool showTaskInfo, bool showDescr);
 
     TTextBox DescrMemo{269};
     TTextBox JobNameMemo{133};
@@ -88,11 +88,11 @@ private:
 
     int col(TTimeLogsLayout::Column c) const;
     int levelOf(TTimeLogsLayout::Level l) const;
-    QVariant keyOf(TTimeLogsLayout::Level l, const Record &row) const;
-    QString nameOf(TTimeLogsLayout::Level l, const Record &row) const;
+    QVariant keyOf(TTimeLogsLayout::Level l, const db::Row &row) const;
+    QString nameOf(TTimeLogsLayout::Level l, const db::Row &row) const;
     void defineColumns(const TTimeLogsOptions &options);
     void pageTop();
-    void printRow(const Record &row, const TTimeLogsOptions &options);
+    void printRow(const db::Row &row, const TTimeLogsOptions &options);
     void closeLevel(int level);
     void printTotals(const QString &label, double hours, Money amount, bool clientRules);
     void setBold();

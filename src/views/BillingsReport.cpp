@@ -50,7 +50,7 @@ void TBillingsReport::Build(const db::MemTable &salesMem, QDate from, QDate thru
     m_subtotal = Money();
     qint64 group = -1;
 
-    for (const Record &row : salesMem) {
+    for (const db::Row &row : salesMem) {
         const Money amount = row.money(QStringLiteral("CvtTimeLogAmt"));
         if (two) {
             const qint64 id = row.integer(m_layout.groupIdField);

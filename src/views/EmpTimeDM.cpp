@@ -78,7 +78,7 @@ void TEmpTimeDM::BuildDayRecap(QDate fromDate, QDate thruDate)
         const auto it = rowOf.constFind({empId, currentDay.toJulianDay()});
         if (it == rowOf.constEnd())
             return;
-        const Record &r = DayRecapMem.at(*it);
+        const db::Row r = DayRecapMem.at(*it);
         DayRecapMem.setValue(*it, QStringLiteral("NoHoursBilled"), r.real(QStringLiteral("NoHoursBilled")) + hours);
         DayRecapMem.setValue(*it, QStringLiteral("AmtBilled"),
                              (r.money(QStringLiteral("AmtBilled")) + amount).raw());

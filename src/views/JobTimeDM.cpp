@@ -111,7 +111,7 @@ void TJobTimeDM::closeProject(const Record &current, const PassSums &sums)
 {
     const int jobId = current.id(QStringLiteral("JobId"));
     int at = JobsRecapMem.locate({QStringLiteral("JobId")}, {jobId});
-    Record r = at >= 0 ? JobsRecapMem.at(at) : JobsRecapMem.newRecord();
+    Record r = at >= 0 ? JobsRecapMem.at(at).toRecord() : JobsRecapMem.newRecord();
     const auto money = [&](const char *f) { return r.money(QLatin1String(f)); };
     const auto add = [&](const char *f, Money m) { r.setValue(QLatin1String(f), (money(f) + m).raw()); };
     r.setValue(QStringLiteral("CltName"), current.text(QStringLiteral("CltName")));

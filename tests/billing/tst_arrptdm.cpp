@@ -54,7 +54,7 @@ void TestArRptDM::agingBuckets()
     QCOMPARE(dm->AgingMem.count(), 2);
     const struct { int clt; Money balance; } expected[] = {{5, money("1260.00")}, {1, money("819.65")}};
     for (int i = 0; i < 2; ++i) {
-        const Record &row = dm->AgingMem.at(i);
+        const db::Row row = dm->AgingMem.at(i);
         QCOMPARE(row.id("CltID"), expected[i].clt);
         for (int b = 0; b < 4; ++b)
             QCOMPARE(row.money(kBucketFields[b]), b == summaryBucket ? expected[i].balance : Money());
@@ -65,7 +65,7 @@ void TestArRptDM::agingBuckets()
     dm->AgingDate = agingDate;
     const db::MemTable &items = dm->OpenSummaryArQry();
     QCOMPARE(items.count(), 2);
-    for (const Record &r : items) {
+    for (const db::Row &r : items) {
         QCOMPARE(r.integer("NoDays"), qint64(noDays));
         for (int b = 0; b < 4; ++b)
             QCOMPARE(r.money(kBucketFields[b]), b == detailBucket ? r.money("Balance") : Money());
@@ -78,7 +78,7 @@ void TestArRptDM::summaryHasClientRowsThenTotal()
     auto dm = f.newDM();
     dm->BuildAging(true, QDate(2009, 2, 1)); // 41 days after the invoices
     QCOMPARE(dm->AgingMem.count(), 3);
-    const Record &total = dm->AgingMem.at(2);
+    const db::Row total = dm->AgingMem.at(2);
     QCOMPARE(total.text("CltName"), QString("TOTAL:"));
     QVERIFY(total.isNull("CltID"));
     QCOMPARE(total.money("Days31to60"), money("2079.65"));
@@ -101,7 +101,7 @@ void TestArRptDM::creditsReduceTheirOwnBucket()
     f.addOpenItem(5, QDate(2008, 9, 1), "-1260.00", 1, 1.0, 2);
     auto dm = f.newDM();
     dm->BuildAging(false, QDate(2008, 12, 31));
-    const Record &blue = dm->AgingMem.at(0);
+    const db::Row blue = dm->AgingMem.at(0);
     QCOMPARE(blue.id("CltID"), 5);
     QCOMPARE(blue.money("Current"), money("1260.00"));
     QCOMPARE(blue.money("Days91Plus"), money("-1260.00"));
@@ -140,14 +140,14 @@ void TestArRptDM::sameNameClientsStaySeparate()
     // The detail walks them the same way: each client's items together.
     dm->AgingDate = QDate(2008, 12, 31);
     QList<int> clients;
-    for (const Record &r : dm->OpenSummaryArQry())
+    for (const db::Row &r : dm->OpenSummaryArQry())
         clients << r.id("CltId");
     QCOMPARE(clients, QList<int>({1, 1, 5, 5}));
 
     // And the activity: by name, client, then order of entry.
     dm->SelectActivity(0, QDate(2008, 12, 1), QDate(2008, 12, 31));
     QList<int> ids;
-    for (const Record &r : dm->ArActyQry)
+    for (const db::Row &r : dm->ArActyQry)
         ids << r.id("ID");
     QCOMPARE(ids, QList<int>({3, 4, 6, 7, 5, 1, 2}));
 }
@@ -168,7 +168,7 @@ void TestArRptDM::multiCurrencyConvertsAtTheRowsRate()
     dm->AgingDate = QDate(2008, 12, 31);
     const db::MemTable &items = dm->OpenSummaryArQry(5);
     QCOMPARE(items.count(), 2);
-    const Record &euro = items.at(1);
+    const db::Row euro = items.at(1);
     QCOMPARE(euro.text("CurrencyCode"), QString("EUR"));
     QCOMPARE(euro.text("CurrencyInvDescr"), QString("Euros"));
     QCOMPARE(euro.money("CvtBalance"), money("133.34"));
@@ -207,10 +207,10 @@ void TestArRptDM::activitySelection()
     auto dm = f.newDM();
     dm->SelectActivity(cltId, from, thru);
     QList<int> got;
-    for (const Record &r : dm->ArActyQry)
+    for (const db::Row &r : dm->ArActyQry)
         got << r.id("ID");
     QCOMPARE(got, ids);
-    for (const Record &r : dm->ArActyQry)
+    for (const db::Row &r : dm->ArActyQry)
         QCOMPARE(r.text("TypeTransDescr"), r.id("TypeTrans") == 2 ? QString("Payment") : QString("Invoice"));
 }
 
@@ -240,7 +240,7 @@ void TestArRptDM::clientPayments()
     QCOMPARE(dm->CRMem.count(), 3);
     // Bank, currency, date: the check of the 15th first.
     QCOMPARE(dm->CRMem.at(0).id("ID"), 2);
-    const Record &discounted = dm->CRMem.at(1);
+    const db::Row discounted = dm->CRMem.at(1);
     QCOMPARE(discounted.id("ID"), 6);
     QCOMPARE(discounted.text("AcctName"), QString("Main Street Bank - Operating"));
     QCOMPARE(discounted.money("AdjAmt"), money("72.50"));

@@ -79,7 +79,7 @@ void TestArTrans::rowArithmeticKeepsTotals()
     dm->SetDetailAmount(0, "CashAmt", f.money("300.00"));
     dm->SetDetailAmount(0, "CashAmt", f.money("450.00")); // typed again: replaces, not adds
     dm->SetDetailAmount(0, "AdjAmt", f.money("19.65"));
-    const Record row = dm->CashDtlMem.at(0);
+    const Record row = dm->CashDtlMem.at(0).toRecord();
     QCOMPARE(row.money("Balance"), f.money("350.00"));
     QCOMPARE(dm->CashHdrMem.money("TotalCashAmt"), f.money("450.00"));
     QCOMPARE(dm->CashHdrMem.money("TotalAdjAmt"), f.money("19.65"));

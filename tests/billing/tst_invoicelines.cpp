@@ -70,7 +70,7 @@ void TestInvoiceLines::convertsIntoClientCurrency()
     auto dm = f.newDM();
     dm->LoadUnbilledTimeLogs(6, 0, QDate(), false);
     QCOMPARE(dm->InvTimeLogMem.count(), 1);
-    const Record &line = dm->InvTimeLogMem.at(0);
+    const db::Row line = dm->InvTimeLogMem.at(0);
     QCOMPARE(line.real("RateBilled"), expectedRate);
     QCOMPARE(line.real("BillingRate"), expectedRate);
     QCOMPARE(line.money("AmtBilled").toPlainText(2), expectedAmount);
@@ -128,7 +128,7 @@ void TestInvoiceLines::projectAndCutoffChooseLines()
     dm->LoadUnbilledTimeLogs(1, jobId, cutoff, false);
     dm->LoadUnbilledExpenses(1, jobId, cutoff);
     QList<int> got;
-    for (const Record &r : dm->InvTimeLogMem)
+    for (const db::Row &r : dm->InvTimeLogMem)
         got << (r.id("ID") == added ? 0 : r.id("ID"));
     QCOMPARE(got, ids);
     const bool expenseIn = jobId <= 0 && (!cutoff.isValid() || cutoff >= QDate(2008, 12, 19));
@@ -175,7 +175,7 @@ void TestInvoiceLines::sortedByTaskUnassignedFirst()
     auto dm = f.newDM();
     dm->LoadUnbilledTimeLogs(6, 0, QDate(), true);
     QStringList order;
-    for (const Record &r : dm->InvTimeLogMem)
+    for (const db::Row &r : dm->InvTimeLogMem)
         order << QStringLiteral("%1 %2").arg(r.text("TaskDescr")).arg(r.real("RateBilled"));
     QCOMPARE(order, QStringList({" 90", "Design 85", "Design 95", "Travel 90"}));
 }

@@ -22,7 +22,7 @@ namespace {
 QStringList selection(const TInvoiceDM &dm)
 {
     QStringList out;
-    for (const Record &r : dm.SelInvMem)
+    for (const db::Row &r : dm.SelInvMem)
         out << QStringLiteral("%1|%2|%3").arg(r.text("CltName"), r.text("JobName"), r.money("TotalAmt").toPlainText(2));
     return out;
 }
@@ -42,7 +42,7 @@ void TestInvoiceSelection::listsOneRowPerProjectForOneClient()
     auto dm = f.newDM();
     dm->BuildSelectionList(1, QDate());
     QCOMPARE(selection(*dm), QStringList({"||114.00", "|Inventory Control System|446.25", "|UNKNOWN PROJECT|50.00"}));
-    const Record noJob = dm->SelInvMem.at(0);
+    const Record noJob = dm->SelInvMem.at(0).toRecord();
     QCOMPARE(noJob.integer("JobId"), 0);
     QCOMPARE(noJob.integer("CltId"), 1);
     QCOMPARE(noJob.money("TimeAmt"), f.money("90.00"));
@@ -139,7 +139,7 @@ void TestInvoiceSelection::workDetailInInvoiceOrder()
     auto dm = f.newDM();
     dm->BuildWorkDetail(1, false, QDate(), byTask);
     QStringList got;
-    for (const Record &w : dm->WorkDtlMem)
+    for (const db::Row &w : dm->WorkDtlMem)
         got << QStringLiteral("%1|%2|%3|%4")
                    .arg(w.text("JobName"))
                    .arg(w.integer("TypeRecord"))
@@ -195,7 +195,7 @@ void TestInvoiceSelection::commentsOfProjectsThatHaveOne()
     dm->BuildWorkDetail(1, false, QDate(), false);
     dm->BuildJobComments();
     QCOMPARE(dm->InvCmtsMem.count(), 1);
-    const Record c = dm->InvCmtsMem.at(0);
+    const Record c = dm->InvCmtsMem.at(0).toRecord();
     QCOMPARE(c.integer("JobId"), 1);
     QVERIFY(c.flag("Selected"));
     QCOMPARE(c.text("Comments"), QString("Reorder module delivered."));

@@ -168,7 +168,7 @@ void TestInvoicesListRpt::projectNameAgainAtEachPageTop()
     TInvViewsDM views(f.company.companyDatabase(), BillingContext::fromCompany(f.db()));
     views.SelectInvoices(0, TInvViewsDM::InvoiceListOrder(3), QDate(2008, 12, 1), QDate(2008, 12, 1));
     QCOMPARE(views.InvListMem.count(), 1); // 5007, 500.00
-    const Record invoice = views.InvListMem.at(0);
+    const Record invoice = views.InvListMem.at(0).toRecord();
     for (int i = 0; i < 79; ++i)
         views.InvListMem.append(invoice);
     TCaptureSink sink;

@@ -24,7 +24,7 @@ namespace {
 QStringList rowsOf(const db::MemTable &t, const char *typeField)
 {
     QStringList out;
-    for (const Record &r : t)
+    for (const db::Row &r : t)
         out << QStringLiteral("%1:%2").arg(r.id(typeField)).arg(r.id("ID"));
     return out;
 }
@@ -39,11 +39,11 @@ void TestInvRptDM::sampleInvoiceInBillingOrder()
     QCOMPARE(rowsOf(dm.InvDtlMem, "TypeDetail"),
              QStringList({"1:3", "1:8", "1:13", "1:18", "1:22", "1:27", "2:1", "2:2", "2:3", "3:1", "3:2", "4:0"}));
     Money time, expenses;
-    for (const Record &r : dm.InvDtlMem)
+    for (const db::Row &r : dm.InvDtlMem)
         (r.id("TypeDetail") == 1 ? time : expenses) += r.money("AmtBilled");
     QCOMPARE(time, f.money("1443.75"));
     QCOMPARE(expenses, f.money("375.90"));
-    const Record &first = dm.InvDtlMem.at(0);
+    const db::Row first = dm.InvDtlMem.at(0);
     QCOMPARE(first.text("JobName"), QString("Inventory Control System"));
     QCOMPARE(first.real("NoHoursBilled"), 4.0);
     QCOMPARE(first.real("RateBilled"), 75.0);
@@ -82,7 +82,7 @@ void TestInvRptDM::flatRateLineHasNoHoursOrRate()
     TInvRptDM dm(f.db(), false);
     dm.LoadInvoice(1); // invoice 5007: the flat monthly support unit, 1 x 500
     QCOMPARE(dm.InvDtlMem.count(), 1);
-    const Record &r = dm.InvDtlMem.at(0);
+    const db::Row r = dm.InvDtlMem.at(0);
     QCOMPARE(r.real("NoHoursBilled"), 0.0);
     QVERIFY(r.isNull("RateBilled"));
     QCOMPARE(r.money("AmtBilled"), f.money("500.00"));
@@ -132,7 +132,7 @@ void TestInvRptDM::multiProjectGroupsByProject()
              QStringList({QString("1:%1").arg(none), QString("1:%1").arg(gone), QString("1:%1").arg(early),
                           QString("1:%1").arg(late), QString("3:%1").arg(purchase), QString("1:%1").arg(twin),
                           QString("2:%1").arg(inventory)}));
-    const Record &noJob = dm.InvRptMem.at(0);
+    const db::Row noJob = dm.InvRptMem.at(0);
     QCOMPARE(noJob.id("JobNoJobFlag"), 0);
     QCOMPARE(noJob.id("SortJobNo"), 0);
     QCOMPARE(dm.InvRptMem.at(1).id("SortJobNo"), 77);
@@ -167,7 +167,7 @@ void TestInvRptDM::taskInvoicesSortByTask()
     TInvRptDM dm(f.db(), false);
     dm.LoadInvoice(inv);
     QStringList got;
-    for (const Record &r : dm.InvDtlMem)
+    for (const db::Row &r : dm.InvDtlMem)
         got << (r.id("TypeDetail") == 1 ? names.value(r.id("ID")) : r.id("ID") == x ? "x" : "?");
     QCOMPARE(got, order);
     QCOMPARE(dm.InvDtlMem.at(0).text("TaskDescr"), QString());

@@ -27,7 +27,7 @@ namespace {
 QList<int> invoiceNumbers(const TInvViewsDM &dm)
 {
     QList<int> nos;
-    for (const Record &r : dm.InvListMem)
+    for (const db::Row &r : dm.InvListMem)
         nos << r.id(QStringLiteral("InvNo"));
     return nos;
 }
@@ -86,15 +86,15 @@ void TestInvViewsDM::invoiceTotalsSingleCurrency()
     TInvViewsDM dm(f.company.companyDatabase(), BillingContext::fromCompany(f.db()));
     dm.SelectInvoices(0, "Invoices.InvNo", QDate(2008, 12, 1), QDate(2008, 12, 31));
     QCOMPARE(dm.InvListMem.count(), 4);
-    const Record &r5007 = dm.InvListMem.at(0);
+    const db::Row r5007 = dm.InvListMem.at(0);
     QVERIFY(r5007.flag("Voided"));
-    const Record &r5009 = dm.InvListMem.at(2);
+    const db::Row r5009 = dm.InvListMem.at(2);
     QCOMPARE(r5009.text("CltName"), QString("Harbor Lumber & Supply"));
     QCOMPARE(r5009.money("InvTotal"), f.money("1819.65"));
     QCOMPARE(r5009.money("CvtBalance"), f.money("819.65"));
     QCOMPARE(r5009.text("CvtBalanceStr"), QString("819.65"));
     QCOMPARE(r5009.text("CurrencyCode"), QString());
-    const Record &r5010 = dm.InvListMem.at(3);
+    const db::Row r5010 = dm.InvListMem.at(3);
     QCOMPARE(r5010.text("CltName"), QString());
     QCOMPARE(r5010.money("InvTotal"), f.money("1261.2345"));
     QCOMPARE(r5010.text("CvtBalanceStr"), QString("1,234,567.89"));
@@ -108,7 +108,7 @@ void TestInvViewsDM::invoiceLocalAmountsMultiCurrency()
     f.db().exec("UPDATE Invoices SET CurrencyId = 7 WHERE InvNo = 5010");
     TInvViewsDM dm(f.company.companyDatabase(), multiCurrency());
     dm.SelectInvoices(1, "Invoices.InvNo", QDate(2008, 12, 1), QDate(2008, 12, 31));
-    const Record &r = dm.InvListMem.at(1);
+    const db::Row r = dm.InvListMem.at(1);
     QCOMPARE(r.text("CurrencyCode"), QString("EUR"));
     // 819.65 x 1.25 = 1024.5625, to the cent.
     QCOMPARE(r.money("CvtBalance"), f.money("1024.56"));
@@ -141,7 +141,7 @@ void TestInvViewsDM::unbilledWorkOrderAndNames()
     TInvViewsDM dm(f.company.companyDatabase(), BillingContext::fromCompany(f.db()));
     dm.BuildUnbilledWork();
     QStringList rows;
-    for (const Record &r : dm.WorkDtlMem)
+    for (const db::Row &r : dm.WorkDtlMem)
         rows << QStringLiteral("%1 %2 %3|%4|%5|%6")
                     .arg(r.id("ID"))
                     .arg(r.id("TypeRecord"))
@@ -158,7 +158,7 @@ void TestInvViewsDM::unbilledWorkOrderAndNames()
         QStringLiteral("%1 3 %2|||999999999").arg(venExp).arg(clt),
         QStringLiteral("%1 1 %2|<<<UNKNOWN PROJECT>>>|%3|2").arg(lostProject).arg(clt, task2),
     }));
-    const Record &first = dm.WorkDtlMem.at(2);
+    const db::Row first = dm.WorkDtlMem.at(2);
     QCOMPARE(first.real("UnitsBilled"), 2.0);
     QCOMPARE(first.money("AmtBilled"), f.money("200"));
     QCOMPARE(first.text("Initials"), f.db().scalar("SELECT Initials FROM Employee WHERE ID = 1").toString());
@@ -181,7 +181,7 @@ void TestInvViewsDM::unbilledItemsAlikeGoByEmployeeThenAsEntered()
     TInvViewsDM dm(f.company.companyDatabase(), BillingContext::fromCompany(f.db()));
     dm.BuildUnbilledWork();
     QList<int> ids;
-    for (const Record &r : dm.WorkDtlMem)
+    for (const db::Row &r : dm.WorkDtlMem)
         ids << r.id("ID");
     QCOMPARE(ids, QList<int>({a1, a2, b1, b2}));
 }

@@ -47,7 +47,7 @@ struct Line
         dm->LoadUnbilledTimeLogs(2, -1, QDate(), false);
         dm->LoadUnbilledExpenses(2, -1, QDate());
     }
-    Record line() const { return dm->InvTimeLogMem.at(dm->InvTimeLogMem.find({db::SortKey{"ID"}}, {id})); }
+    Record line() const { return dm->InvTimeLogMem.at(dm->InvTimeLogMem.find({db::SortKey{"ID"}}, {id})).toRecord(); }
 };
 
 // Typed into the field and left with Tab, as a person enters a value.
@@ -310,7 +310,7 @@ void TestOverrideInvoiceDialogs::goingThroughEveryFieldChangesNothing()
                                      : db::SortKeys{db::SortKey{"ID"}};
     const QVariantList keyValues = expense ? QVariantList{id, 2} : QVariantList{id};
     const auto line = [&] { return lines.at(lines.find(key, keyValues)); };
-    const Record before = line();
+    const Record before = line().toRecord();
     const Money invAmt = l.dm->InvHdrMem.money("InvAmt");
     const Money taxAmt = l.dm->InvHdrMem.money("TaxAmt");
     ui::ScriptedMessages messages;
@@ -357,7 +357,7 @@ void TestOverrideInvoiceDialogs::goingThroughEveryFieldChangesNothing()
     // Nothing was typed: no question on Cancel, and the line and the
     // invoice's totals are as they were, to the last decimal.
     QCOMPARE(messages.count(), 0);
-    const Record after = line();
+    const Record after = line().toRecord();
     for (const QString &field : before.fieldNames())
         QVERIFY2(after.value(field) == before.value(field),
                  qPrintable(QString("%1: %2 became %3").arg(field, before.value(field).toString(), after.value(field).toString())));

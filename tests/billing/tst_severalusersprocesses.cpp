@@ -293,7 +293,7 @@ private:
         dm.LoadOpenItems(clt, 1);
         Money cash;
         for (int i = 0; i < dm.CashDtlMem.count(); ++i) {
-            const Record &r = dm.CashDtlMem.at(i);
+            const db::Row r = dm.CashDtlMem.at(i);
             const Money balance = r.money(QStringLiteral("Balance"));
             if (r.id(QStringLiteral("TypeTrans")) != 1 || balance <= Money() || !chance(60))
                 continue;

@@ -6,6 +6,7 @@
 
 #include <QtTest>
 #include <algorithm>
+#include <numeric>
 
 using namespace db;
 
@@ -51,7 +52,7 @@ MemTable sample()
 QString seqs(const MemTable &t)
 {
     QStringList out;
-    for (const Record &r : t)
+    for (const db::Row &r : t)
         out << r.text("Seq");
     return out.join(QLatin1Char(','));
 }
@@ -71,6 +72,11 @@ private slots:
     void manyEqualRowsKeepTheirOrder();
     void findAndLocate();
     void filterAndFieldChecks();
+    void valuesReadBackAsStored_data();
+    void valuesReadBackAsStored();
+    void sortsAndFindsOverManyTexts();
+    void changesByPositionKeepRowsTogether();
+    void copiesAndRows();
 };
 
 void TestMemTable::compareText_data()
@@ -183,8 +189,8 @@ void TestMemTable::manyEqualRowsKeepTheirOrder()
     }
     t.sort(keysFrom("-Group"));
     for (int i = 1; i < t.count(); ++i) {
-        const Record &a = t.at(i - 1);
-        const Record &b = t.at(i);
+        const db::Row a = t.at(i - 1);
+        const db::Row b = t.at(i);
         QVERIFY(a.integer("Group") >= b.integer("Group"));
         if (a.integer("Group") == b.integer("Group"))
             QVERIFY(a.integer("Seq") < b.integer("Seq"));
@@ -216,10 +222,10 @@ void TestMemTable::findAndLocate()
 void TestMemTable::filterAndFieldChecks()
 {
     MemTable t = sample();
-    const MemTable betas = t.filtered([](const Record &r) { return r.text("Name") == "beta"; });
+    const MemTable betas = t.filtered([](const db::Row &r) { return r.text("Name") == "beta"; });
     QCOMPARE(betas.fields(), t.fields());
     QCOMPARE(seqs(betas), QString("1,3,6"));
-    QCOMPARE(t.removeIf([](const Record &r) { return r.money("Amount").raw() == 500; }), 3);
+    QCOMPARE(t.removeIf([](const db::Row &r) { return r.money("Amount").raw() == 500; }), 3);
     QCOMPARE(seqs(t), QString("2,3,5"));
 
     Record partial;
@@ -234,6 +240,159 @@ void TestMemTable::filterAndFieldChecks()
     stray.setValue("Colour", "red");
     QVERIFY_THROWS_EXCEPTION(DbError, t.append(stray));
     QVERIFY_THROWS_EXCEPTION(DbError, t.sort(keysFrom("Colour")));
+}
+
+void TestMemTable::valuesReadBackAsStored_data()
+{
+    // The values one column is given, row after row: each reads back as a
+    // Record would hold it, of the same type, whatever else the column holds.
+    QTest::addColumn<QVariantList>("values");
+    QTest::newRow("integers") << QVariantList{QVariant(5), QVariant(), QVariant(-7)};
+    QTest::newRow("64-bit integers") << QVariantList{QVariant(qint64(1) << 40), QVariant(qint64(-3))};
+    QTest::newRow("int and 64-bit integers") << QVariantList{QVariant(qint64(9)), QVariant(9), QVariant(), QVariant(qint64(10))};
+    QTest::newRow("reals") << QVariantList{QVariant(2.5), QVariant(), QVariant(-0.0), QVariant(1e9 + 0.25)};
+    QTest::newRow("integers and reals") << QVariantList{QVariant(3), QVariant(2.5), QVariant(qint64(4))};
+    QTest::newRow("texts, null and empty apart")
+        << QVariantList{QVariant(QString()), QVariant(QString("")), QVariant("x"), QVariant(), QVariant(QString())};
+    QTest::newRow("texts and numbers") << QVariantList{QVariant("10"), QVariant(10), QVariant(10.5), QVariant("a")};
+    QTest::newRow("stored forms") << QVariantList{QVariant(true), QVariant(QDate(2008, 2, 29)),
+                                                  QVariant::fromValue(Money::fromRaw(12345)), QVariant(QTime(9, 5))};
+    QTest::newRow("bytes") << QVariantList{QVariant(QByteArray("\x01\x02", 2)), QVariant("text")};
+    QTest::newRow("only NULL") << QVariantList{QVariant(), QVariant(QMetaType::fromType<QString>())};
+}
+
+void TestMemTable::valuesReadBackAsStored()
+{
+    QFETCH(QVariantList, values);
+    const auto same = [](const QVariant &got, const QVariant &stored) {
+        if (!stored.isValid())
+            return !got.isValid();
+        if (got.metaType() != stored.metaType() || got != stored)
+            return false;
+        return stored.metaType().id() != QMetaType::QString || got.toString().isNull() == stored.toString().isNull();
+    };
+    // Appended, set in place and inserted before the others.
+    MemTable t({"Seq", "V"});
+    for (int i = 0; i < values.size(); ++i) {
+        Record r = t.newRecord();
+        r.setValue("Seq", i);
+        r.setValue("V", values[i]);
+        t.append(r);
+    }
+    MemTable set({"Seq", "V"});
+    for (int i = 0; i < values.size(); ++i) {
+        const int row = set.appendRow();
+        set.setValue(row, "V", values[i]);
+    }
+    MemTable inserted({"V"});
+    for (int i = values.size() - 1; i >= 0; --i) {
+        Record r = inserted.newRecord();
+        r.setValue("V", values[i]);
+        inserted.insert(0, r);
+    }
+    for (int i = 0; i < values.size(); ++i) {
+        const QVariant stored = toStorage(values[i]);
+        QVERIFY2(same(t.at(i).value("V"), stored), qPrintable(QString("appended row %1").arg(i)));
+        QVERIFY2(same(t.at(i).toRecord().value("V"), stored), qPrintable(QString("record of row %1").arg(i)));
+        QVERIFY2(same(set.at(i).value(1), stored), qPrintable(QString("set row %1").arg(i)));
+        QVERIFY2(same(inserted.at(i).value(0), stored), qPrintable(QString("inserted row %1").arg(i)));
+        QCOMPARE(t.at(i).isNull("V"), !stored.isValid());
+        QCOMPARE(t.at(i).text("V"), stored.toString());
+        QCOMPARE(t.at(i).real("V"), stored.toDouble());
+        QCOMPARE(t.at(i).integer("V"), stored.toLongLong());
+        QCOMPARE(t.at(i).flag("V"), flagOf(stored));
+        QCOMPARE(t.at(i).money("V"), moneyOf(stored));
+    }
+}
+
+void TestMemTable::sortsAndFindsOverManyTexts()
+{
+    // Enough distinct texts that the table stops looking for repeats, among
+    // texts given again as copies, NULLs and empty texts.
+    MemTable t({"Seq", "Text", "Amount"});
+    const QString shared = QStringLiteral("shared name");
+    QVector<QVariant> texts;
+    for (int i = 0; i < 12000; ++i) {
+        QVariant text;
+        switch (i % 6) {
+        case 0: text = shared; break;
+        case 1: text = QString::number((i * 7919) % 10007); break;
+        case 2: text = QVariant(); break;
+        case 3: text = QString(""); break;
+        case 4: text = QStringLiteral("note %1").arg(i); break;
+        default: text = QStringLiteral("Note %1").arg(i % 50); break;
+        }
+        texts << text;
+        const int row = t.appendRow();
+        t.setValue(row, 0, i);
+        t.setValue(row, 1, text);
+        t.setValue(row, 2, qint64((i * 31) % 97));
+    }
+    for (int i = 0; i < t.count(); ++i)
+        QCOMPARE(t.at(i).value(1), texts[i]);
+
+    // The order compareValues gives, ties in their first order.
+    QVector<int> expected(t.count());
+    std::iota(expected.begin(), expected.end(), 0);
+    std::stable_sort(expected.begin(), expected.end(), [&](int a, int b) {
+        const int c = db::compareValues(texts[b], texts[a]);
+        if (c != 0)
+            return c < 0; // Text descending
+        return (a * 31) % 97 < (b * 31) % 97;
+    });
+    t.sort(keysFrom("-Text,Amount"));
+    for (int i = 0; i < t.count(); ++i)
+        QCOMPARE(t.at(i).integer(0), qint64(expected[i]));
+    QCOMPARE(t.locate({"Text"}, {"NOTE 4"}), -1);
+    QCOMPARE(t.at(t.locate({"Text"}, {"NOTE 4"}, MemTable::CaseInsensitive)).text("Text"), QString("note 4"));
+}
+
+void TestMemTable::changesByPositionKeepRowsTogether()
+{
+    MemTable t = sample();
+    Record r = t.newRecord();
+    r.setValue("Seq", 7);
+    r.setValue("Name", "gamma");
+    t.insert(2, r);
+    QCOMPARE(seqs(t), QString("1,2,7,3,4,5,6"));
+    QVERIFY(t.at(2).isNull("Amount"));
+    QCOMPARE(t.at(3).money("Amount"), Money::fromRaw(900));
+
+    Record partial;
+    partial.setValue("Seq", 8);
+    t.update(3, partial); // the fields it lacks become NULL
+    QCOMPARE(t.at(3).integer("Seq"), 8);
+    QVERIFY(t.at(3).isNull("Name"));
+    QVERIFY(t.at(3).isNull("Day"));
+    QCOMPARE(t.at(4).text("Name"), QString("alpha"));
+
+    t.remove(0);
+    QCOMPARE(seqs(t), QString("2,7,8,4,5,6"));
+    QCOMPARE(t.at(0).text("Day"), QString("2008-01-15"));
+    t.removeIf([](const db::Row &row) { return row.isNull("Name"); });
+    QCOMPARE(seqs(t), QString("2,7,4,5,6"));
+    t.clear();
+    QCOMPARE(t.count(), 0);
+    QCOMPARE(t.append(r), 0);
+    QCOMPARE(t.at(0).text("Name"), QString("gamma"));
+}
+
+void TestMemTable::copiesAndRows()
+{
+    MemTable t = sample();
+    const MemTable copy = t;
+    const Record before = t.at(1).toRecord();
+    const db::Row row = t.at(1);
+    t.setValue(1, "Name", "changed");
+    // A copy of the table and a record taken from it stay as they were; a
+    // row reads the table as it is.
+    QCOMPARE(copy.at(1).text("Name"), QString("Alpha"));
+    QCOMPARE(before.text("Name"), QString("Alpha"));
+    QCOMPARE(row.text("Name"), QString("changed"));
+    QCOMPARE(row.fieldNames(), t.fields());
+    QCOMPARE(t.records().at(1).text("Name"), QString("changed"));
+    QCOMPARE(copy.records().size(), 6);
+    QCOMPARE(MemTable::fromRecords(copy.records()).at(5).money("Amount"), Money::fromRaw(500));
 }
 
 QTEST_GUILESS_MAIN(TestMemTable)

@@ -28,6 +28,7 @@ private slots:
     void htmlCellsEscapeUserText();
     void columnsFormatAlignAndTitle();
     void htmlCellFillsEachPlaceOnce();
+    void rowsShownFromASourceTable();
 };
 
 void TestRecordTableModel::htmlCellsEscapeUserText_data()
@@ -67,11 +68,11 @@ void TestRecordTableModel::columnsFormatAlignAndTitle()
 {
     RecordTableModel model;
     GridColumn balance{"Balance", "Balance"};
-    balance.format = [](const Record &r) { return r.money("Balance").toPlainText(2); };
+    balance.format = [](const db::Row &r) { return r.money("Balance").toPlainText(2); };
     balance.alignment = Qt::AlignRight | Qt::AlignVCenter;
     GridColumn total{"Balance", "Total"};
     total.html = true;
-    total.rowMarkup = [](const Record &r) {
+    total.rowMarkup = [](const db::Row &r) {
         return r.money("Balance").raw() < 0 ? QString("<font color=\"red\">%1</font>") : QString("%1");
     };
     model.setColumns({{"CltName", "Client"}, balance, total});
@@ -102,6 +103,53 @@ void TestRecordTableModel::htmlCellFillsEachPlaceOnce()
 {
     // A place holder typed by the user stays text.
     QCOMPARE(htmlCell("<b>%1</b> %2", {"50%2 off", "<i>"}), QString("<b>50%2 off</b> &lt;i&gt;"));
+}
+
+// Rows of a second table are drawn from it through the columns, between
+// the model's own rows, and nothing of them is copied.
+void TestRecordTableModel::rowsShownFromASourceTable()
+{
+    MemTable source = MemTable::fromRecords(clients());
+    MemTable own({"Name", "Kind"});
+    Record total = own.newRecord();
+    total.setValue("Name", "Total <all>");
+    total.setValue("Kind", 2);
+    own.append(total);
+
+    GridColumn name{"Name", "Client"};
+    name.html = true;
+    name.markup = "<i>%1</i>";
+    name.sourceValue = [](const db::Row &r) { return r.text("CltName"); };
+    name.rowMarkup = [](const db::Row &r) { return r.integer("Kind") == 2 ? QString("<b>%1</b>") : QString("%1"); };
+    GridColumn kind{"Kind", "Kind"};
+    kind.sourceValue = [](const db::Row &r) { return r.money("Balance").raw() < 0 ? 3 : 1; };
+    RecordTableModel model;
+    model.setColumns({name, kind});
+    model.setRows(own, source, {2, 0, -1, 1});
+
+    QCOMPARE(model.rowCount(), 4);
+    QCOMPARE(model.sourceRow(0), 2);
+    QCOMPARE(model.sourceRow(2), -1);
+    QCOMPARE(model.record(2).text("Name"), QString("Total <all>"));
+    QCOMPARE(model.data(model.index(0, 0)).toString(), QString("<i>Line one<br>Line two</i>"));
+    QCOMPARE(model.data(model.index(3, 0)).toString(), QString("<i>&lt;script&gt;alert(1)&lt;/script&gt;</i>"));
+    QCOMPARE(model.data(model.index(3, 0), RecordTableModel::PlainTextRole).toString(),
+             QString("<script>alert(1)</script>"));
+    QCOMPARE(model.data(model.index(2, 0)).toString(), QString("<b>Total &lt;all&gt;</b>"));
+    QCOMPARE(model.data(model.index(1, 1), Qt::EditRole), QVariant(1));
+    QCOMPARE(model.data(model.index(3, 1), Qt::EditRole), QVariant(3));
+    QCOMPARE(model.data(model.index(2, 1), Qt::EditRole), QVariant(2));
+    QVERIFY(model.data(model.index(1, 0), RecordTableModel::HtmlRole).toBool());
+
+    // The model keeps the rows as they were given.
+    source.setValue(0, "CltName", "Renamed");
+    QCOMPARE(model.data(model.index(1, 0), RecordTableModel::PlainTextRole).toString(), QString("Acme & Sons"));
+
+    model.setColumnTitle(0, "Customer");
+    QCOMPARE(model.headerData(0, Qt::Horizontal).toString(), QString("Customer"));
+    model.setRecords(clients());
+    QCOMPARE(model.rowCount(), 3);
+    QCOMPARE(model.sourceRow(0), -1);
 }
 
 QTEST_GUILESS_MAIN(TestRecordTableModel)

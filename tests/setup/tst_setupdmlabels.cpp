@@ -47,7 +47,7 @@ void TestSetupDMLabels::templateTakesTheFixedNamesAndKeepsItsCaptions()
     auto dm = c.dm();
     dm->LoadLanguageTemplate(3);
     QCOMPARE(dm->LanTemplateMem.count(), 2);
-    const Record &label2 = dm->LanTemplateMem.at(1);
+    const db::Row label2 = dm->LanTemplateMem.at(1);
     QCOMPARE(label2.text("Caption"), "Rechnungsnr.:");
     QCOMPARE(label2.text("Language"), "German");
     QCOMPARE(label2.text("Label"), "InvoiceNoLbl");

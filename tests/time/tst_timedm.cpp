@@ -114,7 +114,7 @@ void verifyFields(const Record &r, const QString &expected)
 QStringList ids(const db::MemTable &t)
 {
     QStringList out;
-    for (const Record &r : t)
+    for (const db::Row &r : t)
         out << QString::number(r.integer("Id"));
     return out;
 }
@@ -561,7 +561,7 @@ void TestTimeDM::selectionSortsOnSeveralKeys()
     dm.setHdrValue("SortByStr", "CltName;EmpName;LogDate");
     dm.SelectFromHeader();
     QStringList got;
-    for (const Record &r : dm.TimeMem())
+    for (const db::Row &r : dm.TimeMem())
         got << QString("%1/%2/%3").arg(r.text("CltName"), r.text("Initials"), r.date("LogDate").toString("MM-dd"));
     QCOMPARE(got, QStringList({"Bluewater Printing/DKW/12-08", "Bluewater Printing/MAR/12-03",
                                "Harbor Lumber & Supply/DKW/12-02", "Harbor Lumber & Supply/DKW/12-04",
@@ -580,8 +580,8 @@ void TestTimeDM::selectionTaskTextsAndInvoiceNumbers()
     TTimeDM dm(m_co->sample.companyDatabase(), Company::context());
     dm.SelectTimeLogs(0, 0, 0, QDate(), QDate(), false, false, true, "LogDate");
     QHash<int, Record> byId;
-    for (const Record &r : dm.TimeMem())
-        byId.insert(r.id("Id"), r);
+    for (const db::Row &r : dm.TimeMem())
+        byId.insert(r.id("Id"), r.toRecord());
     QCOMPARE(byId.size(), 31);
     QCOMPARE(byId[1].text("TaskDescr"), QString("TASK NOT ASSIGNED")); // task 6 deleted
     QCOMPARE(byId[3].text("TaskDescr"), QString("Design"));
@@ -640,9 +640,9 @@ void TestTimeDM::selectionOrderIsTheStableSortOfItsRows()
     expected.sort(keys);
     dm.SelectTimeLogs(0, 0, 0, QDate(), QDate(), false, false, true, fields);
     QList<int> want, got;
-    for (const Record &r : expected)
+    for (const db::Row &r : expected)
         want << r.id("Id");
-    for (const Record &r : dm.TimeMem())
+    for (const db::Row &r : dm.TimeMem())
         got << r.id("Id");
     QCOMPARE(got.size(), 39);
     QCOMPARE(got, want);
@@ -677,7 +677,7 @@ void TestTimeDM::selectionConvertsAmounts()
     dm.SelectTimeLogs(0, 0, 0, QDate(), QDate(), false, false, true, "LogDate");
     const int row = dm.TimeMem().locate({"Id"}, {id});
     QVERIFY(row >= 0);
-    const Record r = dm.TimeMem().at(row);
+    const Record r = dm.TimeMem().at(row).toRecord();
     Money m;
     QVERIFY(Money::fromDecimalText(converted, &m));
     QCOMPARE(r.money("CvtAmtBilled"), m);
@@ -693,7 +693,7 @@ void TestTimeDM::selectionAddsStartStopTexts()
     ctx.trackStartStopTimes = true;
     TTimeDM dm(m_co->sample.companyDatabase(), ctx);
     dm.SelectTimeLogs(0, 0, 0, QDate(), QDate(), false, false, true, "LogDate");
-    const Record r = dm.TimeMem().at(dm.TimeMem().locate({"Id"}, {4}));
+    const Record r = dm.TimeMem().at(dm.TimeMem().locate({"Id"}, {4})).toRecord();
     QCOMPARE(r.text("StartEndDescr"), QString("Start 01:30:00/End 04:15:20"));
     QCOMPARE(r.text("StartEndDescr2"), QString());
     QCOMPARE(r.text("Descr"), QString("Planning meeting for the server replacement.\r\nStart 01:30:00/End 04:15:20"

@@ -168,6 +168,8 @@ private slots:
         QCOMPARE(f.kv.TimeLogSettings.ShowDescr, descr);
         // The row without a task shows its own description.
         QCOMPARE(view.CellText(4, view.DescrCol()), QString("Call"));
+        // A row is as tall as the most lines of its cells.
+        QCOMPARE(view.DataGrid->rowHeight(0) > view.DataGrid->rowHeight(3), cell.contains('\n'));
         // The wide layout has client and project in columns of their own.
         QCOMPARE(view.CellText(1, 3), QString("Acme"));
         QCOMPARE(view.CellText(1, 4), QString("Build"));

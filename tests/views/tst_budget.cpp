@@ -103,7 +103,7 @@ void TestBudget::projectsListedInPassOrder()
     TJobTimeDM dm(db(), context(false));
     dm.BuildBudgetVsActual(otherClient ? m_clt - 1 : m_clt, job.isEmpty() ? 0 : m_jobs[job], openOnly);
     QStringList names;
-    for (const Record &r : dm.JobsRecapMem)
+    for (const db::Row &r : dm.JobsRecapMem)
         names << r.text("JobName");
     QCOMPARE(names, expected);
 }
@@ -136,7 +136,7 @@ void TestBudget::amountsPerProject()
     dm.BuildBudgetVsActual(m_clt, 0, false);
     const int row = dm.JobsRecapMem.locate({"JobName"}, {job});
     QVERIFY(row >= 0);
-    const Record &r = dm.JobsRecapMem.at(row);
+    const db::Row r = dm.JobsRecapMem.at(row);
     const auto amounts = [&](const QStringList &fields) {
         QStringList out;
         for (const QString &f : fields)

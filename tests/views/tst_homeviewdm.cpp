@@ -92,7 +92,7 @@ void TestHomeViewDM::sampleFiguresPerClient()
     QFETCH(QVariant, ar);
     const int at = row(dm, cltId);
     QVERIFY(at >= 0);
-    const Record r = dm.CltHomeMem.at(at);
+    const Record r = dm.CltHomeMem.at(at).toRecord();
     QCOMPARE(r.text("CltName"), db().scalar("SELECT CltName FROM Clients WHERE ID = ?", {cltId}).toString());
     const auto check = [&](const char *field, const QVariant &expected) {
         if (!expected.isValid())
@@ -111,7 +111,7 @@ void TestHomeViewDM::totalRowSumsTheClients()
     dm.BuildClientHomeView(true, QDate(2008, 8, 1), QDate(2008, 12, 31));
     const int clients = db().scalar("SELECT COUNT(*) FROM Clients").toInt();
     QCOMPARE(dm.CltHomeMem.count(), clients + 1);
-    const Record total = dm.CltHomeMem.at(clients);
+    const Record total = dm.CltHomeMem.at(clients).toRecord();
     QCOMPARE(total.text("CltName"), QString("TOTAL ALL CLIENTS   "));
     QVERIFY(total.isNull("CltId"));
     for (const char *f : {"WipAmt", "AmtBilled", "ArBalance"}) {
@@ -144,13 +144,13 @@ void TestHomeViewDM::rangeMovesOnlyBilledTime()
     log("2030-01-05", 4000000, false);
     TViewsDM dm(*m_kv);
     dm.BuildClientHomeView(true, QDate(2031, 3, 1), QDate(2031, 3, 31));
-    Record r = dm.CltHomeMem.at(row(dm, c));
+    Record r = dm.CltHomeMem.at(row(dm, c)).toRecord();
     QCOMPARE(r.money("AmtBilled"), Money::fromRaw(1020000));
     QCOMPARE(r.money("WipAmt"), Money::fromRaw(4000000));
     QVERIFY(r.isNull("ArBalance"));
 
     dm.BuildClientHomeView(true, QDate(2031, 4, 1), QDate(2031, 4, 1));
-    r = dm.CltHomeMem.at(row(dm, c));
+    r = dm.CltHomeMem.at(row(dm, c)).toRecord();
     QCOMPARE(r.money("AmtBilled"), Money::fromRaw(3000000));
     QCOMPARE(r.money("WipAmt"), Money::fromRaw(4000000));
 
@@ -199,7 +199,7 @@ void TestHomeViewDM::multiCurrencyConvertsEachItem()
     ctx.currencies = {cur};
     TViewsDM dm(db(), ctx);
     dm.BuildClientHomeView(true, QDate(2031, 3, 1), QDate(2031, 3, 31));
-    const Record r = dm.CltHomeMem.at(row(dm, c));
+    const Record r = dm.CltHomeMem.at(row(dm, c)).toRecord();
     QCOMPARE(r.money("WipAmt").raw(), wip);
     QCOMPARE(r.money("AmtBilled").raw(), billed);
     QCOMPARE(r.money("ArBalance").raw(), ar);
@@ -248,7 +248,7 @@ void TestHomeViewDM::openItemsComingToNothingShowZero()
                   {c, b == 0 ? 500000 : b, b});
     TViewsDM dm(db(), context(multi));
     dm.BuildClientHomeView(true, QDate(2031, 3, 1), QDate(2031, 3, 31));
-    const Record r = dm.CltHomeMem.at(row(dm, c));
+    const Record r = dm.CltHomeMem.at(row(dm, c)).toRecord();
     QCOMPARE(r.isNull("ArBalance"), empty);
     QCOMPARE(r.money("ArBalance"), Money());
     // The sample's own balances are untouched: the total is theirs.
@@ -278,7 +278,7 @@ void TestHomeViewDM::ratesAreRealNumbers()
               {c});
     TViewsDM dm(db(), ctx);
     dm.BuildClientHomeView(false, QDate(2031, 3, 1), QDate(2031, 3, 31));
-    const Record r = dm.CltHomeMem.at(row(dm, c));
+    const Record r = dm.CltHomeMem.at(row(dm, c)).toRecord();
     for (const char *f : {"WipAmt", "AmtBilled", "ArBalance"})
         QCOMPARE(r.money(f), Money::fromRaw(12345700));
 }

@@ -120,7 +120,7 @@ void TestRecapDM::clientFiguresMatchTheTimeLogs()
     const QStringList texts{"AmtTodayStr", "AmtMtdStr", "AmtYtdStr"};
     int row = 0;
     for (const auto &[name, s] : expected) {
-        const Record &r = dm.CltRecapMem.at(row++);
+        const db::Row r = dm.CltRecapMem.at(row++);
         QCOMPARE(r.text("CltName"), name); // in name order
         for (int i = 0; i < 3; ++i) {
             QVERIFY2(qAbs(r.real(hours[i]) - s.h[i]) < 1e-9, qPrintable(name));
@@ -128,7 +128,7 @@ void TestRecapDM::clientFiguresMatchTheTimeLogs()
             QCOMPARE(r.text(texts[i]), FormatAmount(QString(), s.a[i]));
         }
     }
-    const Record &total = dm.CltRecapMem.at(row);
+    const db::Row total = dm.CltRecapMem.at(row);
     QCOMPARE(total.text("CltName"), QString("TOTAL:"));
     QCOMPARE(dm.CltRecapTotalMem.count(), 1);
     for (int i = 0; i < 3; ++i) {
@@ -175,7 +175,7 @@ void TestRecapDM::spansCountAgainstTheThruDate()
     }
     for (const db::MemTable *t : {&dm.CltRecapMem, &emp.EmpRecapMem}) {
         QCOMPARE(t->count(), 2);
-        const Record &r = t->at(0);
+        const db::Row r = t->at(0);
         QCOMPARE(r.real("HoursYtd"), 2.5);
         QCOMPARE(r.real("HoursMtd"), spans >= 2 ? 2.5 : 0.0);
         QCOMPARE(r.real("HoursToday"), spans == 3 ? 2.5 : 0.0);
@@ -294,9 +294,9 @@ void TestRecapDM::sameNamedClientsAndEmployees()
                         name});
         QCOMPARE(expected.size(), 2);
         QVector<Record> lines;
-        for (const Record &r : recap)
+        for (const db::Row &r : recap)
             if (r.text(nameField) == name)
-                lines << r;
+                lines << r.toRecord();
         QCOMPARE(lines.size(), 2);
         for (int i = 0; i < 2; ++i) {
             QVERIFY2(qAbs(lines[i].real("HoursYtd") - expected[i].real("Hours")) < 1e-9, qPrintable(name));
@@ -314,7 +314,7 @@ void TestRecapDM::sameNamedClientsAndEmployees()
     // Every day row of both employees holds that employee's own time.
     employees.BuildDayRecap(from, thru);
     int checked = 0;
-    for (const Record &r : employees.DayRecapMem) {
+    for (const db::Row &r : employees.DayRecapMem) {
         const int emp = r.id("EmpId");
         if (emp != 1 && emp != 902)
             continue;
@@ -338,12 +338,12 @@ void TestRecapDM::employeeRecapAgreesWithDailyCompanyRows()
     dm.BuildDayRecap(from, thru);
     double hours = 0;
     Money amount;
-    for (const Record &r : dm.DayRecapMem)
+    for (const db::Row &r : dm.DayRecapMem)
         if (r.id("EmpId") == 0) {
             hours += r.real("NoHoursBilled");
             amount += r.money("AmtBilled");
         }
-    const Record &total = dm.EmpRecapTotalMem.at(0);
+    const db::Row total = dm.EmpRecapTotalMem.at(0);
     QVERIFY(qAbs(total.real("HoursYtd") - hours) < 1e-9);
     QCOMPARE(total.money("AmtYtd"), amount);
     QCOMPARE(dm.EmpRecapMem.at(dm.EmpRecapMem.count() - 1).text("EmpName"), QString("TOTAL:"));
@@ -359,7 +359,7 @@ void TestRecapDM::dailyRecapHasEveryDayOfEveryEmployee()
     const int employees = db().scalar("SELECT COUNT(*) FROM Employee").toInt();
     QCOMPARE(dm.DayRecapMem.count(), (employees + 1) * 7);
     int idleDays = 0;
-    for (const Record &r : dm.DayRecapMem) {
+    for (const db::Row &r : dm.DayRecapMem) {
         const bool busy = r.date("LogDate") == day(3) && (r.id("EmpId") == 1 || r.id("EmpId") == 0);
         QCOMPARE(r.real("NoHoursBilled"), busy ? 3.5 : 0.0);
         QCOMPARE(r.money("AmtBilled"), busy ? Money::fromRaw(40000) : Money());

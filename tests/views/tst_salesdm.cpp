@@ -16,7 +16,7 @@ Record rec(std::initializer_list<std::pair<const char *, QVariant>> fields)
     return r;
 }
 
-QString amount(const Record &r, const char *field)
+QString amount(const db::Row &r, const char *field)
 {
     return r.isNull(QString::fromLatin1(field)) ? QStringLiteral("null")
                                                  : r.money(QString::fromLatin1(field)).toPlainText(2);
@@ -26,7 +26,7 @@ QString amount(const Record &r, const char *field)
 QStringList groups(const TSalesDM &dm, const QStringList &levels)
 {
     QStringList out;
-    for (const Record &r : dm.SalesMem) {
+    for (const db::Row &r : dm.SalesMem) {
         QStringList parts;
         for (const QString &level : levels) {
             const QStringList f = level.split(QLatin1Char('/'));
@@ -86,7 +86,7 @@ private slots:
                  QStringList({"Bluewater Printing:5|1260.00", "Harbor Lumber & Supply:1|2683.75",
                               "Midland Parts Distributors:4|500.00"}));
         // Client 1: invoices 5008 and 5009 together.
-        const Record &harbor = dm.SalesMem.at(1);
+        const db::Row harbor = dm.SalesMem.at(1);
         QCOMPARE(amount(harbor, "TimeLogAmt"), QStringLiteral("2683.75"));
         QCOMPARE(amount(harbor, "ExpensesAmt"), QStringLiteral("398.40"));
         QCOMPARE(amount(harbor, "InvAmt"), QStringLiteral("3082.15"));
@@ -219,7 +219,7 @@ private slots:
         TSalesDM dm(sample->companyDatabase(), multi);
         dm.LoadClientBillings(d, d);
         QCOMPARE(dm.SalesMem.count(), 1);
-        const Record &r = dm.SalesMem.at(0);
+        const db::Row r = dm.SalesMem.at(0);
         QCOMPARE(amount(r, "TimeLogAmt"), plain);
         QCOMPARE(amount(r, "CvtTimeLogAmt"), converted);
         QCOMPARE(amount(r, "CvtTotalDue"), converted);
@@ -248,7 +248,7 @@ private slots:
             TSalesDM dm(sample->companyDatabase(), multi);
             dm.Load(by, d, d);
             QCOMPARE(dm.SalesMem.count(), 1);
-            const Record &r = dm.SalesMem.at(0);
+            const db::Row r = dm.SalesMem.at(0);
             QCOMPARE(amount(r, "TimeLogAmt"), plain);
             QCOMPARE(amount(r, "CvtTimeLogAmt"), converted);
         }

@@ -48,7 +48,7 @@ void TCellGrid::setColumns(const QStringList &titles, const QVector<int> &widths
         db::GridColumn g(textField(c), titles.at(c), c < aligns.size() ? aligns.at(c) : Qt::AlignLeft | Qt::AlignVCenter);
         g.html = true;
         const QString sf = styleField(c);
-        g.rowMarkup = [sf](const Record &r) {
+        g.rowMarkup = [sf](const db::Row &r) {
             switch (r.integer(sf)) {
             case Bold: return HtmlBold(QStringLiteral("%1"));
             case RightBold: return HtmlRightBold(QStringLiteral("%1"));

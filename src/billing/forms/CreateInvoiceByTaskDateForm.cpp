@@ -62,7 +62,7 @@ void TCreateInvoiceByTaskDateForm::BuildInvoicePreview()
         const int noTask = 0;
         int lastTask = -1;
         QString lastDescr;
-        for (const Record &r : dm.InvTimeLogMem) {
+        for (const db::Row &r : dm.InvTimeLogMem) {
             const QString descr = r.text(QStringLiteral("TaskDescr"));
             const int taskId = r.id(QStringLiteral("TaskID"));
             const int task = descr.isEmpty() ? noTask : qMax(taskId, noTask);
@@ -81,7 +81,7 @@ void TCreateInvoiceByTaskDateForm::BuildInvoicePreview()
     }
     if (!dm.InvExpensesMem.isEmpty()) {
         addHeading(ExpensesHeading, QStringLiteral("    Expenses:"));
-        for (const Record &r : dm.InvExpensesMem)
+        for (const db::Row &r : dm.InvExpensesMem)
             addLine(r.id(QStringLiteral("TypeExpense")), r.id(QStringLiteral("ID")), r.id(QStringLiteral("JobId")), 0,
                     r.text(QStringLiteral("Descr")), r.date(QStringLiteral("ExpDate")),
                     r.real(QStringLiteral("NoUnitsBilled")), r.real(QStringLiteral("RateBilled")),

@@ -62,7 +62,7 @@ void TCreateMultiJobsInvoiceForm::BuildInvoicePreview()
         addBlankRow();
     };
 
-    for (const Record &w : dm.WorkDtlMem) {
+    for (const db::Row &w : dm.WorkDtlMem) {
         any = true;
         const int flag = w.id(QStringLiteral("JobNoJobFlag"));
         const int job = flag ? w.id(QStringLiteral("JobId")) : 0;

@@ -40,7 +40,7 @@ const int kEmptyRows = 100; // header row included
 struct TInvoiceClientsForm::Sums
 {
     Money time, expenses, tax, total, balance;
-    void add(const Record &r)
+    void add(const db::Row &r)
     {
         time += r.money(QStringLiteral("CvtTimeLogAmt"));
         expenses += r.money(QStringLiteral("CvtExpensesAmt"));
@@ -254,7 +254,7 @@ void TInvoiceClientsForm::RefreshInvoices()
         writeBlank();
         job = Sums();
     };
-    for (const Record &r : m_views->InvListMem) {
+    for (const db::Row &r : m_views->InvListMem) {
         const int clt = r.id(QStringLiteral("CltId"));
         const int jobId = r.id(QStringLiteral("JobId"));
         const QDate date = r.date(QStringLiteral("InvDate"));

@@ -381,7 +381,7 @@ void TInvoicePreviewForm::DataGridCheckBoxClick(int row, int col)
     RecalcInvoicePreview();
 }
 
-void TInvoicePreviewForm::refreshLine(int row, const Record &r, bool time)
+void TInvoicePreviewForm::refreshLine(int row, const db::Row &r, bool time)
 {
     TPreviewRow &line = m_model->editRow(row);
     line.text = r.text(QStringLiteral("Descr"));
@@ -405,7 +405,7 @@ void TInvoicePreviewForm::OverrideLine(int row)
         TOverrideInvoiceTimeLogForm dialog(this);
         dialog.ShowForLine(*m_dm, id, m_dm->InvTimeLogMem.at(m).text(QStringLiteral("DescrStr")));
     } else {
-        const Record &r = m_dm->InvExpensesMem.at(m);
+        const db::Row r = m_dm->InvExpensesMem.at(m);
         TOverrideInvoiceExpenseForm dialog(this);
         dialog.ShowForLine(*m_dm, r.id(QStringLiteral("ID")), r.text(QStringLiteral("DescrStr")),
                            r.id(QStringLiteral("TypeExpense")));

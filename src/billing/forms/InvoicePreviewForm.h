@@ -9,6 +9,7 @@
 #include <memory>
 
 class TInvoiceDM;
+namespace db { class Row; }
 class EditBufferSource;
 class QDateEdit;
 class QLabel;
@@ -113,7 +114,7 @@ private:
 
     void OverrideLine(int row);
     void RestoreLine(int row);
-    void refreshLine(int row, const class Record &r, bool time);
+    void refreshLine(int row, const db::Row &r, bool time);
     void OverrideCommentsRow(int row, bool on);
     void OverrideProjectCommentsRow(int row, bool on);
     int memoryRowOf(int row, bool *time) const;

@@ -168,7 +168,7 @@ void TInvoiceWorksheetDetailForm::ShowFor(int clientId, const QDate &cutoff)
 
 QString TInvoiceWorksheetDetailForm::itemText(int row) const
 {
-    const Record &r = m_dm->WorkDtlMem.at(row);
+    const db::Row r = m_dm->WorkDtlMem.at(row);
     const QString task = r.text(QStringLiteral("TaskDescr"));
     if (SortByTask() && r.id(QStringLiteral("TypeRecord")) == invoicecodes::RecordTimeLog && !task.isEmpty())
         return ShowDescrCheckBox->isChecked() ? task + QStringLiteral("\r\n") + r.text(QStringLiteral("Descr")) : task;
@@ -202,7 +202,7 @@ void walkDetail(const db::MemTable &work, bool byTask, DetailOutput &out)
         project = Pair();
     };
     for (int i = 0; i < work.count(); ++i) {
-        const Record &r = work.at(i);
+        const db::Row r = work.at(i);
         const int flag = r.id(QStringLiteral("JobNoJobFlag"));
         const int job = r.id(QStringLiteral("SortJobNo"));
         const int sectionOf = r.id(QStringLiteral("TypeRecord")) == invoicecodes::RecordTimeLog ? 1 : 2;
@@ -269,7 +269,7 @@ void TInvoiceWorksheetDetailForm::RefreshDetail()
         }
         void item(int i) override
         {
-            const Record &r = f->m_dm->WorkDtlMem.at(i);
+            const db::Row r = f->m_dm->WorkDtlMem.at(i);
             TCellGrid *g = f->DataGrid;
             const int row = g->nextRow();
             const Money amt = r.money(QStringLiteral("AmtBilled"));
@@ -370,7 +370,7 @@ void TInvoiceWorksheetDetailForm::PrintDetail()
         }
         void item(int i) override
         {
-            const Record &r = f->m_dm->WorkDtlMem.at(i);
+            const db::Row r = f->m_dm->WorkDtlMem.at(i);
             const QFontMetricsF metrics(f->DescrMemo->font());
             const QStringList lines = WrapText(f->itemText(i), f->DescrMemo->width() - 8,
                                                [&](const QString &t) { return metrics.horizontalAdvance(t); });

@@ -416,7 +416,7 @@ void TInvoiceWorksheetForm::walk(TWorksheetOutput &out)
         out.clientLine(prevClt, prevCltName, clt);
         clt = WsSums();
     };
-    for (const Record &r : m_views->WorkDtlMem) {
+    for (const db::Row &r : m_views->WorkDtlMem) {
         if (r.date(QStringLiteral("LogDate")) > cutoff)
             continue;
         const int cltId = r.id(QStringLiteral("CltID"));

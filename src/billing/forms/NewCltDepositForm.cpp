@@ -89,7 +89,7 @@ QString amountTextNoLeadingZero(Money m)
 void fillCombo(QComboBox *combo, const db::MemTable &table, const QString &nameField)
 {
     combo->clear();
-    for (const Record &r : table)
+    for (const db::Row &r : table)
         combo->addItem(r.text(nameField), r.value(QStringLiteral("ID")));
     combo->setCurrentIndex(-1);
 }
@@ -288,7 +288,7 @@ void TNewCltDepositForm::LoadOpenItemsGrid()
     m_dm->LoadOpenItems(hdr.id(QStringLiteral("CltID")), m_loadedCurrency);
     DataGrid->setRowCount(m_dm->CashDtlMem.count());
     for (int i = 0; i < m_dm->CashDtlMem.count(); ++i) {
-        const Record &r = m_dm->CashDtlMem.at(i);
+        const db::Row r = m_dm->CashDtlMem.at(i);
         auto *check = new QTableWidgetItem;
         check->setFlags(Qt::ItemIsEnabled | Qt::ItemIsUserCheckable | Qt::ItemIsSelectable);
         check->setCheckState(Qt::Unchecked);
@@ -315,7 +315,7 @@ void TNewCltDepositForm::RecalcTotals()
 {
     Money cash;
     Money adj;
-    for (const Record &r : m_dm->CashDtlMem) {
+    for (const db::Row &r : m_dm->CashDtlMem) {
         cash += r.money(QStringLiteral("CashAmt"));
         adj += r.money(QStringLiteral("AdjAmt"));
     }

@@ -46,7 +46,7 @@ void TNewDetailJobsInvoiceWithCurrencyForm::BuildInvoicePreview()
     beginBuild();
     if (!dm.InvTimeLogMem.isEmpty()) {
         addHeading(HoursHeading, QStringLiteral("    Hours:"));
-        for (const Record &r : dm.InvTimeLogMem)
+        for (const db::Row &r : dm.InvTimeLogMem)
             addLine(TimeLine, r.id(QStringLiteral("ID")), r.id(QStringLiteral("JobID")), 0, r.text(QStringLiteral("Descr")),
                     r.date(QStringLiteral("LogDate")), r.real(QStringLiteral("NoHoursBilled")),
                     r.real(QStringLiteral("RateBilled")), r.money(QStringLiteral("AmtBilled")),
@@ -55,7 +55,7 @@ void TNewDetailJobsInvoiceWithCurrencyForm::BuildInvoicePreview()
     }
     if (!dm.InvExpensesMem.isEmpty()) {
         addHeading(ExpensesHeading, QStringLiteral("    Expenses:"));
-        for (const Record &r : dm.InvExpensesMem)
+        for (const db::Row &r : dm.InvExpensesMem)
             addLine(r.id(QStringLiteral("TypeExpense")), r.id(QStringLiteral("ID")), r.id(QStringLiteral("JobId")), 0,
                     r.text(QStringLiteral("Descr")), r.date(QStringLiteral("ExpDate")),
                     r.real(QStringLiteral("NoUnitsBilled")), r.real(QStringLiteral("RateBilled")),

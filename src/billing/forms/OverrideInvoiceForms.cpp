@@ -131,7 +131,7 @@ db::MemTable &TOverrideInvoiceLineForm::table() const
 
 QString TOverrideInvoiceLineForm::display(const QString &field) const
 {
-    const Record &r = table().at(m_row);
+    const db::Row r = table().at(m_row);
     if (field.endsWith(QLatin1String("Date"), Qt::CaseInsensitive))
         return r.isNull(field) ? QString() : QLocale::c().toString(r.date(field), QStringLiteral("dd-MMM-yyyy"));
     if (isMoneyField(field))
@@ -165,7 +165,7 @@ int TOverrideInvoiceLineForm::showRow(TInvoiceDM &dm, int row)
 {
     m_dm = &dm;
     m_row = row;
-    m_saved = table().at(row);
+    m_saved = table().at(row).toRecord();
     m_amtAtOpen = RoundCurrency(m_saved.money(QStringLiteral("AmtBilled")));
     m_taxAtOpen = RoundCurrency(m_saved.money(QStringLiteral("TaxAmtBilled")));
     m_source = new TFieldSource([this](const QString &f) { return table().at(m_row).value(f); },
@@ -180,7 +180,7 @@ void TOverrideInvoiceLineForm::OkBtnClick()
     // What is being typed counts; a value the field refused keeps the focus.
     if (!ui::commitTyping(this))
         return;
-    const Record &r = table().at(m_row);
+    const db::Row r = table().at(m_row);
     m_dm->AddToHeaderTotals(RoundCurrency(r.money(QStringLiteral("AmtBilled"))) - m_amtAtOpen,
                             RoundCurrency(r.money(QStringLiteral("TaxAmtBilled"))) - m_taxAtOpen);
     m_closing = true;
@@ -189,7 +189,7 @@ void TOverrideInvoiceLineForm::OkBtnClick()
 
 void TOverrideInvoiceLineForm::CancelBtnClick()
 {
-    const bool changed = !(table().at(m_row) == m_saved);
+    const bool changed = !(table().at(m_row).toRecord() == m_saved);
     if (changed) {
         if (!ui::Messages::confirm(QStringLiteral("Discard Changes?"), QMessageBox::No))
             return;

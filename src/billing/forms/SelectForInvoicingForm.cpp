@@ -55,7 +55,7 @@ TSelectForInvoicingForm::TSelectForInvoicingForm(const InvoiceScreenContext &con
     CltIDCombo = new QComboBox(this);
     CltIDCombo->setObjectName(QStringLiteral("CltIDCombo"));
     CltIDCombo->setMaxVisibleItems(15);
-    for (const Record &c : m_dm->ClientsTbl)
+    for (const db::Row &c : m_dm->ClientsTbl)
         CltIDCombo->addItem(c.text(QStringLiteral("CltName")), c.id(QStringLiteral("ID")));
     CltIDCombo->setCurrentIndex(-1);
     ui::setTag(CltIDCombo, 1);
@@ -276,7 +276,7 @@ void TSelectForInvoicingForm::LoadProjectsToBill()
     m_listBuilt = true;
 
     int row = 0;
-    for (const Record &s : m_dm->SelInvMem) {
+    for (const db::Row &s : m_dm->SelInvMem) {
         if (row + 3 > DataGrid->rowCount())
             DataGrid->setRowCount(row + 100);
         setCell(row, ProjectCol,
@@ -337,7 +337,7 @@ void TSelectForInvoicingForm::UpdateTotalToBill()
         return;
     Money sums[4];
     const char *fields[] = {"TimeAmt", "ExpensesAmt", "TaxAmt", "TotalAmt"};
-    for (const Record &s : m_dm->SelInvMem)
+    for (const db::Row &s : m_dm->SelInvMem)
         if (s.flag(QStringLiteral("Selected")))
             for (int i = 0; i < 4; ++i)
                 sums[i] += s.money(QString::fromLatin1(fields[i]));
@@ -403,7 +403,7 @@ void TSelectForInvoicingForm::CreateSelectedInvoices()
     const int index = InvByComboBox->currentIndex();
     // A copy: each screen runs while the list stays as ticked.
     const db::MemTable selection = m_dm->SelInvMem;
-    for (const Record &s : selection) {
+    for (const db::Row &s : selection) {
         const int job = s.id(QStringLiteral("JobId"));
         if (!s.flag(QStringLiteral("Selected")) || job <= 0)
             continue;

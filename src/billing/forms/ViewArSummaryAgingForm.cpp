@@ -55,7 +55,7 @@ TViewArSummaryAgingForm::TViewArSummaryAgingForm(const ArContext &context, QWidg
         db::GridColumn c(field, title, align | Qt::AlignVCenter);
         c.html = true;
         // The "TOTAL:" row (the last) stands out in bold at the right.
-        c.rowMarkup = [](const Record &r) {
+        c.rowMarkup = [](const db::Row &r) {
             return r.isNull(QStringLiteral("CltID")) && r.text(QStringLiteral("CltName")) == QLatin1String("TOTAL:")
                        ? kTotalMarkup
                        : QStringLiteral("%1");
@@ -115,7 +115,7 @@ void TViewArSummaryAgingForm::OpenClientAr()
     if (ArRptDM.AgingMem.isEmpty())
         return;
     const int row = AgingGrid->currentIndex().isValid() ? AgingGrid->currentIndex().row() : 0;
-    const Record &r = ArRptDM.AgingMem.at(row);
+    const db::Row r = ArRptDM.AgingMem.at(row);
     // The "TOTAL:" row belongs to no client (every client row has an id,
     // 0 included).
     if (r.isNull(QStringLiteral("CltID")))

@@ -21,7 +21,7 @@ namespace {
 db::GridColumn moneyColumn(const QString &field, const QString &title)
 {
     db::GridColumn c(field, title, Qt::AlignRight | Qt::AlignVCenter);
-    c.format = [field](const Record &r) { return FormatAmount(QString(), r.money(field)); };
+    c.format = [field](const db::Row &r) { return FormatAmount(QString(), r.money(field)); };
     return c;
 }
 } // namespace
@@ -76,7 +76,7 @@ TViewClientArActyForm::TViewClientArActyForm(const ArContext &context, bool with
     static_cast<QBoxLayout *>(layout())->addLayout(grid);
 
     db::GridColumn date(QStringLiteral("TransDate"), QStringLiteral("Date"));
-    date.format = [](const Record &r) {
+    date.format = [](const db::Row &r) {
         return QLocale::c().toString(r.date(QStringLiteral("TransDate")), QStringLiteral("dd-MMM-yyyy"));
     };
     QVector<db::GridColumn> columns{date, db::GridColumn(QStringLiteral("TypeTransDescr"), QStringLiteral("Type")),

@@ -227,7 +227,7 @@ void TViewClientPaymentsForm::RefreshPayments()
     int prevKey = -1;
     int prevPayment = 0;
     QString prevDocNo;
-    for (const Record &r : m_arRpt->CRMem) {
+    for (const db::Row &r : m_arRpt->CRMem) {
         if (bankFilter > 0 && r.id(QStringLiteral("BankID")) != bankFilter)
             continue;
         if (cltFilter > 0 && r.id(QStringLiteral("CltId")) != cltFilter)

@@ -3,7 +3,10 @@
 #include "platform/core/Errors.h"
 #include "platform/db/Collation.h"
 
+#include <QHash>
 #include <algorithm>
+#include <numeric>
+#include <vector>
 
 namespace db {
 
@@ -77,6 +80,429 @@ int compareAuto(const QVariant &a, const QVariant &b)
     return compareText(a.toString(), b.toString());
 }
 
+// The code of a NULL in a column of texts.
+constexpr quint32 kNullCode = 0xFFFFFFFFu;
+// The code of the null QString (kept apart from the empty one).
+constexpr quint32 kNullTextCode = 0;
+// A column of texts stops looking for repeats once it has this many distinct
+// texts and more than half its rows are distinct: descriptions, say.
+constexpr int kDistinctTextsChecked = 4096;
+} // namespace
+
+// One field's values, by row. The kind is the narrowest that holds every
+// value given so far exactly; a value of another kind turns the column into
+// plain variants.
+struct Column
+{
+    enum class Kind : quint8 { Empty, Integer, Real, Text, Mixed };
+
+    Kind kind = Kind::Empty; // Empty: every value so far is NULL
+    // Integer: QMetaType::Int or LongLong, or kBothIntegers when the column
+    // holds both (asInt then tells which row holds an int).
+    int integerType = 0;
+    static constexpr int kBothIntegers = -1;
+    std::vector<qint64> integers;
+    std::vector<bool> asInt;
+    std::vector<double> reals;
+    std::vector<bool> nulls; // Integer, Real
+    std::vector<quint32> codes;
+    QVector<QString> texts; // Text: kNullTextCode first, then distinct texts
+    QHash<QString, quint32> textCodes;
+    bool findRepeats = true;
+    // Texts given again as copies of one kept here (a name read once and
+    // handed out for every row) are found by where their characters lie,
+    // without hashing them: the code by a hash of that address.
+    static constexpr int kSharedSlots = 64;
+    std::vector<quint32> sharedCodes;
+    quint32 lastCode = kNullCode;
+    QVector<QVariant> mixed;
+
+    static Kind kindOf(const QVariant &v)
+    {
+        switch (v.metaType().id()) {
+        case QMetaType::Int:
+        case QMetaType::LongLong:
+            return Kind::Integer;
+        case QMetaType::Double:
+            return Kind::Real;
+        case QMetaType::QString:
+            return Kind::Text;
+        default:
+            return Kind::Mixed;
+        }
+    }
+
+    bool isNull(int row) const
+    {
+        switch (kind) {
+        case Kind::Empty:
+            return true;
+        case Kind::Integer:
+        case Kind::Real:
+            return nulls[size_t(row)];
+        case Kind::Text:
+            return codes[size_t(row)] == kNullCode;
+        case Kind::Mixed:
+            return isNullValue(mixed.at(row));
+        }
+        return true;
+    }
+
+    QVariant get(int row) const
+    {
+        switch (kind) {
+        case Kind::Empty:
+            return QVariant();
+        case Kind::Integer:
+            if (nulls[size_t(row)])
+                return QVariant();
+            if (integerType == QMetaType::Int || (integerType == kBothIntegers && asInt[size_t(row)]))
+                return QVariant(int(integers[size_t(row)]));
+            return QVariant(qlonglong(integers[size_t(row)]));
+        case Kind::Real:
+            return nulls[size_t(row)] ? QVariant() : QVariant(reals[size_t(row)]);
+        case Kind::Text: {
+            const quint32 code = codes[size_t(row)];
+            return code == kNullCode ? QVariant() : QVariant(texts.at(qsizetype(code)));
+        }
+        case Kind::Mixed:
+            return mixed.at(row);
+        }
+        return QVariant();
+    }
+
+    static size_t slotOf(const QString &text)
+    {
+        return (quintptr(text.constData()) >> 4) % kSharedSlots;
+    }
+
+    // The kept text `code` is `text` itself, or a copy of it.
+    bool sameKept(quint32 code, const QString &text) const
+    {
+        const QString &kept = texts.at(qsizetype(code));
+        return kept.constData() == text.constData() && kept.size() == text.size();
+    }
+
+    quint32 codeOf(const QString &text, int rows)
+    {
+        if (text.isNull())
+            return kNullTextCode;
+        if (!findRepeats)
+            return keep(text, rows);
+        // The last text again, or a copy of a text kept.
+        if (lastCode != kNullCode && (sameKept(lastCode, text) || texts.at(qsizetype(lastCode)) == text))
+            return lastCode;
+        if (sharedCodes.empty())
+            sharedCodes.assign(kSharedSlots, kNullCode);
+        const size_t slot = slotOf(text);
+        const quint32 shared = sharedCodes[slot];
+        if (shared != kNullCode && sameKept(shared, text))
+            return lastCode = shared;
+        const auto it = textCodes.constFind(text);
+        const quint32 code = it != textCodes.cend() ? *it : keep(text, rows);
+        // Only a text kept here is remembered by its address: a copy made
+        // elsewhere may go, and its address come back with other text.
+        if (findRepeats && sameKept(code, text))
+            sharedCodes[slot] = code;
+        return lastCode = code;
+    }
+
+    quint32 keep(const QString &text, int rows)
+    {
+        const quint32 code = quint32(texts.size());
+        texts.append(text);
+        if (findRepeats) {
+            textCodes.insert(text, code);
+            if (texts.size() > kDistinctTextsChecked && texts.size() * 2 > rows) {
+                findRepeats = false;
+                textCodes = {};
+                sharedCodes = {};
+                lastCode = kNullCode;
+            }
+        }
+        return code;
+    }
+
+    // Takes the kind of a first value on `rows` rows of NULLs.
+    void become(Kind k, int integerTypeOf, int rows)
+    {
+        kind = k;
+        switch (k) {
+        case Kind::Integer:
+            integerType = integerTypeOf;
+            integers.assign(size_t(rows), 0);
+            nulls.assign(size_t(rows), true);
+            break;
+        case Kind::Real:
+            reals.assign(size_t(rows), 0.0);
+            nulls.assign(size_t(rows), true);
+            break;
+        case Kind::Text:
+            texts = {QString()};
+            codes.assign(size_t(rows), kNullCode);
+            break;
+        case Kind::Mixed:
+            mixed = QVector<QVariant>(rows);
+            break;
+        case Kind::Empty:
+            break;
+        }
+    }
+
+    void toMixed(int rows)
+    {
+        QVector<QVariant> values(rows);
+        for (int r = 0; r < rows; ++r)
+            values[r] = get(r);
+        *this = Column();
+        kind = Kind::Mixed;
+        mixed = std::move(values);
+    }
+
+    // `v` in its stored form.
+    void set(int row, const QVariant &v, int rows)
+    {
+        if (isNullValue(v)) {
+            setNull(row);
+            return;
+        }
+        const Kind k = kindOf(v);
+        if (kind == Kind::Empty)
+            become(k, v.metaType().id(), rows);
+        else if (kind != Kind::Mixed && k != kind)
+            toMixed(rows);
+        switch (kind) {
+        case Kind::Integer: {
+            const int type = v.metaType().id();
+            if (type != integerType && integerType != kBothIntegers) {
+                asInt.assign(size_t(rows), integerType == QMetaType::Int);
+                integerType = kBothIntegers;
+            }
+            if (integerType == kBothIntegers)
+                asInt[size_t(row)] = type == QMetaType::Int;
+            integers[size_t(row)] = integralOf(v);
+            nulls[size_t(row)] = false;
+            break;
+        }
+        case Kind::Real:
+            reals[size_t(row)] = *static_cast<const double *>(v.constData());
+            nulls[size_t(row)] = false;
+            break;
+        case Kind::Text:
+            codes[size_t(row)] = codeOf(*static_cast<const QString *>(v.constData()), rows);
+            break;
+        case Kind::Mixed:
+            mixed[row] = v;
+            break;
+        case Kind::Empty:
+            break;
+        }
+    }
+
+    void setInteger(int row, qint64 v, int rows)
+    {
+        if (kind == Kind::Integer && (integerType == QMetaType::LongLong || integerType == kBothIntegers)) {
+            if (integerType == kBothIntegers)
+                asInt[size_t(row)] = false;
+            integers[size_t(row)] = v;
+            nulls[size_t(row)] = false;
+        } else {
+            set(row, QVariant(qlonglong(v)), rows);
+        }
+    }
+
+    void setReal(int row, double v, int rows)
+    {
+        if (kind == Kind::Real) {
+            reals[size_t(row)] = v;
+            nulls[size_t(row)] = false;
+        } else {
+            set(row, QVariant(v), rows);
+        }
+    }
+
+    void setText(int row, const QString &v, int rows)
+    {
+        if (kind == Kind::Text)
+            codes[size_t(row)] = codeOf(v, rows);
+        else
+            set(row, QVariant(v), rows);
+    }
+
+    void setNull(int row)
+    {
+        switch (kind) {
+        case Kind::Empty:
+            break;
+        case Kind::Integer:
+        case Kind::Real:
+            nulls[size_t(row)] = true;
+            break;
+        case Kind::Text:
+            codes[size_t(row)] = kNullCode;
+            break;
+        case Kind::Mixed:
+            mixed[row] = QVariant();
+            break;
+        }
+    }
+
+    // A row of NULL at `row` (== the row count to append).
+    void insertNull(int row)
+    {
+        switch (kind) {
+        case Kind::Empty:
+            break;
+        case Kind::Integer:
+            integers.insert(integers.begin() + row, 0);
+            nulls.insert(nulls.begin() + row, true);
+            if (integerType == kBothIntegers)
+                asInt.insert(asInt.begin() + row, false);
+            break;
+        case Kind::Real:
+            reals.insert(reals.begin() + row, 0.0);
+            nulls.insert(nulls.begin() + row, true);
+            break;
+        case Kind::Text:
+            codes.insert(codes.begin() + row, kNullCode);
+            break;
+        case Kind::Mixed:
+            mixed.insert(row, QVariant());
+            break;
+        }
+    }
+
+    void appendNull()
+    {
+        switch (kind) {
+        case Kind::Empty:
+            break;
+        case Kind::Integer:
+            integers.push_back(0);
+            nulls.push_back(true);
+            if (integerType == kBothIntegers)
+                asInt.push_back(false);
+            break;
+        case Kind::Real:
+            reals.push_back(0.0);
+            nulls.push_back(true);
+            break;
+        case Kind::Text:
+            codes.push_back(kNullCode);
+            break;
+        case Kind::Mixed:
+            mixed.append(QVariant());
+            break;
+        }
+    }
+
+    void erase(int row)
+    {
+        switch (kind) {
+        case Kind::Empty:
+            break;
+        case Kind::Integer:
+            integers.erase(integers.begin() + row);
+            nulls.erase(nulls.begin() + row);
+            if (integerType == kBothIntegers)
+                asInt.erase(asInt.begin() + row);
+            break;
+        case Kind::Real:
+            reals.erase(reals.begin() + row);
+            nulls.erase(nulls.begin() + row);
+            break;
+        case Kind::Text:
+            codes.erase(codes.begin() + row);
+            break;
+        case Kind::Mixed:
+            mixed.removeAt(row);
+            break;
+        }
+    }
+
+    // Keeps the rows listed, in that order.
+    void select(const std::vector<int> &rows)
+    {
+        const auto pick = [&rows](const auto &from) {
+            std::decay_t<decltype(from)> out;
+            out.reserve(rows.size());
+            for (int r : rows)
+                out.push_back(from[size_t(r)]);
+            return out;
+        };
+        switch (kind) {
+        case Kind::Empty:
+            break;
+        case Kind::Integer:
+            integers = pick(integers);
+            nulls = pick(nulls);
+            if (integerType == kBothIntegers)
+                asInt = pick(asInt);
+            break;
+        case Kind::Real:
+            reals = pick(reals);
+            nulls = pick(nulls);
+            break;
+        case Kind::Text:
+            codes = pick(codes);
+            break;
+        case Kind::Mixed: {
+            QVector<QVariant> out;
+            out.reserve(qsizetype(rows.size()));
+            for (int r : rows)
+                out.append(mixed.at(r));
+            mixed = std::move(out);
+            break;
+        }
+        }
+    }
+
+    void reserve(int rows)
+    {
+        switch (kind) {
+        case Kind::Empty:
+            break;
+        case Kind::Integer:
+            integers.reserve(size_t(rows));
+            nulls.reserve(size_t(rows));
+            break;
+        case Kind::Real:
+            reals.reserve(size_t(rows));
+            nulls.reserve(size_t(rows));
+            break;
+        case Kind::Text:
+            codes.reserve(size_t(rows));
+            break;
+        case Kind::Mixed:
+            mixed.reserve(rows);
+            break;
+        }
+    }
+};
+
+struct MemTable::Data : QSharedData
+{
+    QStringList fields;
+    // A record of NULLs whose names and name index every record of the
+    // table shares.
+    Record blank;
+    int rows = 0;
+    int reserved = 0;
+    std::vector<Column> columns;
+
+    void appendRow()
+    {
+        for (Column &c : columns) {
+            if (c.kind == Column::Kind::Empty)
+                continue;
+            c.appendNull();
+        }
+        ++rows;
+    }
+};
+
+namespace {
+
 struct ResolvedKey
 {
     int index;
@@ -84,16 +510,11 @@ struct ResolvedKey
     ValueType type;
 };
 
-QVector<ResolvedKey> resolve(const QStringList &fields, const SortKeys &keys)
+QVector<ResolvedKey> resolve(const MemTable &t, const SortKeys &keys)
 {
     QVector<ResolvedKey> out;
     for (const SortKey &k : keys) {
-        int index = -1;
-        for (int i = 0; i < fields.size(); ++i)
-            if (fields[i].compare(k.field, Qt::CaseInsensitive) == 0) {
-                index = i;
-                break;
-            }
+        const int index = t.fieldIndex(k.field);
         if (index < 0)
             throw DbError(QStringLiteral("Field '%1' not found.").arg(k.field));
         out.append({index, k.descending, k.type});
@@ -101,25 +522,16 @@ QVector<ResolvedKey> resolve(const QStringList &fields, const SortKeys &keys)
     return out;
 }
 
-int compareResolved(const Record &a, const Record &b, const QVector<ResolvedKey> &keys)
-{
-    for (const ResolvedKey &k : keys) {
-        const int c = compareValues(a.value(k.index), b.value(k.index), k.type);
-        if (c != 0)
-            return k.descending ? -c : c;
-    }
-    return 0;
-}
-
-int compareToValues(const Record &r, const QVector<ResolvedKey> &keys, const QVariantList &values)
+int compareToValues(const MemTable &t, int row, const QVector<ResolvedKey> &keys, const QVariantList &values)
 {
     for (int i = 0; i < keys.size() && i < values.size(); ++i) {
-        const int c = compareValues(r.value(keys[i].index), toStorage(values[i]), keys[i].type);
+        const int c = compareValues(t.valueAt(row, keys[i].index), toStorage(values[i]), keys[i].type);
         if (c != 0)
             return keys[i].descending ? -c : c;
     }
     return 0;
 }
+
 } // namespace
 
 int compareValues(const QVariant &a, const QVariant &b, ValueType type)
@@ -163,23 +575,176 @@ int compareRecords(const Record &a, const Record &b, const SortKeys &keys)
     return 0;
 }
 
-MemTable::MemTable(const QStringList &fields) : m_fields(fields), m_blank(fields)
+// ---- Row ----
+
+int Row::count() const
+{
+    return int(m_table->fields().size());
+}
+
+const QStringList &Row::fieldNames() const
+{
+    return m_table->fields();
+}
+
+int Row::indexOf(const QString &name) const
+{
+    return m_table->fieldIndex(name);
+}
+
+QVariant Row::value(const QString &name) const
+{
+    const int i = indexOf(name);
+    return i < 0 ? QVariant() : m_table->valueAt(m_row, i);
+}
+
+QVariant Row::value(int i) const
+{
+    return m_table->valueAt(m_row, i);
+}
+
+bool Row::isNull(const QString &name) const
+{
+    const int i = indexOf(name);
+    return i < 0 || m_table->isNullAt(m_row, i);
+}
+
+bool Row::isNull(int i) const
+{
+    return m_table->isNullAt(m_row, i);
+}
+
+Money Row::money(const QString &name) const
+{
+    const int i = indexOf(name);
+    return i < 0 ? Money() : money(i);
+}
+
+QDate Row::date(const QString &name) const
+{
+    const int i = indexOf(name);
+    return i < 0 ? QDate() : date(i);
+}
+
+QTime Row::time(const QString &name) const
+{
+    return timeOf(value(name));
+}
+
+QDateTime Row::timestamp(const QString &name) const
+{
+    return timestampOf(value(name));
+}
+
+bool Row::flag(const QString &name) const
+{
+    const int i = indexOf(name);
+    return i >= 0 && flag(i);
+}
+
+QString Row::text(const QString &name) const
+{
+    const int i = indexOf(name);
+    return i < 0 ? QString() : text(i);
+}
+
+double Row::real(const QString &name) const
+{
+    const int i = indexOf(name);
+    return i < 0 ? 0.0 : real(i);
+}
+
+qint64 Row::integer(const QString &name) const
+{
+    const int i = indexOf(name);
+    return i < 0 ? 0 : integer(i);
+}
+
+Money Row::money(int i) const
+{
+    return moneyOf(value(i));
+}
+
+QDate Row::date(int i) const
+{
+    return dateOf(value(i));
+}
+
+bool Row::flag(int i) const
+{
+    return flagOf(value(i));
+}
+
+QString Row::text(int i) const
+{
+    return m_table->textAt(m_row, i);
+}
+
+double Row::real(int i) const
+{
+    return m_table->realAt(m_row, i);
+}
+
+qint64 Row::integer(int i) const
+{
+    return m_table->integerAt(m_row, i);
+}
+
+Record Row::toRecord() const
+{
+    Record r = m_table->blank();
+    for (int i = 0; i < r.count(); ++i)
+        r.setValue(i, m_table->valueAt(m_row, i));
+    return r;
+}
+
+// ---- MemTable ----
+
+MemTable::MemTable() : d(new Data)
 {
 }
+
+MemTable::MemTable(const QStringList &fields) : d(new Data)
+{
+    d->fields = fields;
+    d->blank = Record(fields);
+    d->columns.resize(size_t(fields.size()));
+}
+
+MemTable::MemTable(const MemTable &) = default;
+MemTable::MemTable(MemTable &&) noexcept = default;
+MemTable &MemTable::operator=(const MemTable &) = default;
+MemTable &MemTable::operator=(MemTable &&) noexcept = default;
+MemTable::~MemTable() = default;
 
 MemTable MemTable::fromRecords(const RecordSet &rows, const QStringList &fields)
 {
     MemTable t(fields.isEmpty() && !rows.isEmpty() ? rows.first().fieldNames() : fields);
-    t.m_rows.reserve(rows.size());
+    t.reserve(int(rows.size()));
     for (const Record &r : rows)
         t.append(r);
     return t;
 }
 
+const QStringList &MemTable::fields() const
+{
+    return d->fields;
+}
+
+const Record &MemTable::blank() const
+{
+    return d->blank;
+}
+
 int MemTable::fieldIndex(const QString &field) const
 {
-    for (int i = 0; i < m_fields.size(); ++i)
-        if (m_fields[i].compare(field, Qt::CaseInsensitive) == 0)
+    // The record of NULLs finds a name without lower-casing it first; a
+    // name it does not hold by that spelling is looked for case-blind.
+    const int at = d->blank.indexOf(field);
+    if (at >= 0 || d->blank.count() == d->fields.size())
+        return at;
+    for (int i = 0; i < d->fields.size(); ++i)
+        if (d->fields[i].compare(field, Qt::CaseInsensitive) == 0)
             return i;
     return -1;
 }
@@ -189,44 +754,121 @@ bool MemTable::hasField(const QString &field) const
     return fieldIndex(field) >= 0;
 }
 
-Record MemTable::conform(const Record &record) const
+int MemTable::count() const
 {
-    // Records made by newRecord() share the blank's names: no compare.
-    if (record.fieldNames() == m_blank.fieldNames() || record.fieldNames() == m_fields)
-        return record;
-    Record out = m_blank;
+    return d->rows;
+}
+
+RecordSet MemTable::records() const
+{
+    RecordSet out;
+    out.reserve(count());
+    for (int r = 0; r < count(); ++r)
+        out.append(at(r).toRecord());
+    return out;
+}
+
+Record MemTable::newRecord() const
+{
+    return d->blank;
+}
+
+QVariant MemTable::valueAt(int row, int fieldIndex) const
+{
+    return d->columns[size_t(fieldIndex)].get(row);
+}
+
+bool MemTable::isNullAt(int row, int fieldIndex) const
+{
+    return d->columns[size_t(fieldIndex)].isNull(row);
+}
+
+qint64 MemTable::integerAt(int row, int fieldIndex) const
+{
+    const Column &c = d->columns[size_t(fieldIndex)];
+    if (c.kind == Column::Kind::Integer)
+        return c.nulls[size_t(row)] ? 0 : c.integers[size_t(row)];
+    return c.get(row).toLongLong();
+}
+
+double MemTable::realAt(int row, int fieldIndex) const
+{
+    const Column &c = d->columns[size_t(fieldIndex)];
+    if (c.kind == Column::Kind::Real)
+        return c.nulls[size_t(row)] ? 0.0 : c.reals[size_t(row)];
+    if (c.kind == Column::Kind::Integer)
+        return c.nulls[size_t(row)] ? 0.0 : double(c.integers[size_t(row)]);
+    return c.get(row).toDouble();
+}
+
+QString MemTable::textAt(int row, int fieldIndex) const
+{
+    const Column &c = d->columns[size_t(fieldIndex)];
+    if (c.kind == Column::Kind::Text) {
+        const quint32 code = c.codes[size_t(row)];
+        return code == kNullCode ? QString() : c.texts.at(qsizetype(code));
+    }
+    return c.get(row).toString();
+}
+
+void MemTable::conformInto(int row, const Record &record)
+{
+    // Records made by newRecord() share the table's names: no compare.
+    if (record.fieldNames() == d->fields) {
+        for (int i = 0; i < record.count(); ++i)
+            d->columns[size_t(i)].set(row, record.value(i), d->rows);
+        return;
+    }
     for (int i = 0; i < record.count(); ++i) {
         const int at = fieldIndex(record.fieldName(i));
         if (at < 0)
             throw DbError(QStringLiteral("Field '%1' not found.").arg(record.fieldName(i)));
-        out.setValue(at, record.value(i));
+        d->columns[size_t(at)].set(row, record.value(i), d->rows);
     }
-    return out;
 }
+
+namespace {
+// The record's fields the table lacks, as conformInto would report them,
+// before anything is changed.
+void checkFields(const MemTable &t, const Record &record)
+{
+    if (record.fieldNames() == t.fields())
+        return;
+    for (int i = 0; i < record.count(); ++i)
+        if (t.fieldIndex(record.fieldName(i)) < 0)
+            throw DbError(QStringLiteral("Field '%1' not found.").arg(record.fieldName(i)));
+}
+} // namespace
 
 int MemTable::append(const Record &record)
 {
-    m_rows.append(conform(record));
-    return count() - 1;
+    checkFields(*this, record);
+    const int row = appendRow();
+    conformInto(row, record);
+    return row;
 }
 
-int MemTable::append(Record &&record)
+int MemTable::appendRow()
 {
-    if (record.fieldNames() == m_blank.fieldNames() || record.fieldNames() == m_fields)
-        m_rows.append(std::move(record));
-    else
-        m_rows.append(conform(record));
-    return count() - 1;
+    d->appendRow();
+    return d->rows - 1;
 }
 
 void MemTable::insert(int row, const Record &record)
 {
-    m_rows.insert(row, conform(record));
+    checkFields(*this, record);
+    for (Column &c : d->columns)
+        c.insertNull(row);
+    ++d->rows;
+    conformInto(row, record);
 }
 
 void MemTable::update(int row, const Record &record)
 {
-    m_rows[row] = conform(record);
+    checkFields(*this, record);
+    for (Column &c : d->columns)
+        c.setNull(row);
+    conformInto(row, record);
 }
 
 void MemTable::setValue(int row, const QString &field, const QVariant &value)
@@ -234,45 +876,148 @@ void MemTable::setValue(int row, const QString &field, const QVariant &value)
     const int at = fieldIndex(field);
     if (at < 0)
         throw DbError(QStringLiteral("Field '%1' not found.").arg(field));
-    m_rows[row].setValue(at, value);
+    d->columns[size_t(at)].set(row, toStorage(value), d->rows);
 }
 
 void MemTable::setValue(int row, int fieldIndex, const QVariant &value)
 {
-    if (fieldIndex < 0 || fieldIndex >= m_fields.size())
+    if (fieldIndex < 0 || fieldIndex >= d->fields.size())
         throw DbError(QStringLiteral("Field %1 not found.").arg(fieldIndex));
-    m_rows[row].setValue(fieldIndex, value);
+    d->columns[size_t(fieldIndex)].set(row, toStorage(value), d->rows);
+}
+
+void MemTable::setInteger(int row, int fieldIndex, qint64 value)
+{
+    d->columns[size_t(fieldIndex)].setInteger(row, value, d->rows);
+}
+
+void MemTable::setReal(int row, int fieldIndex, double value)
+{
+    d->columns[size_t(fieldIndex)].setReal(row, value, d->rows);
+}
+
+void MemTable::setText(int row, int fieldIndex, const QString &value)
+{
+    d->columns[size_t(fieldIndex)].setText(row, value, d->rows);
 }
 
 void MemTable::remove(int row)
 {
-    m_rows.removeAt(row);
+    for (Column &c : d->columns)
+        c.erase(row);
+    --d->rows;
+}
+
+void MemTable::clear()
+{
+    for (Column &c : d->columns)
+        c = Column();
+    d->rows = 0;
+}
+
+void MemTable::reserve(int rows)
+{
+    d->reserved = rows;
+    for (Column &c : d->columns)
+        c.reserve(rows);
 }
 
 void MemTable::sort(const SortKeys &keys)
 {
-    const QVector<ResolvedKey> resolved = resolve(m_fields, keys);
-    std::stable_sort(m_rows.begin(), m_rows.end(),
-                     [&](const Record &a, const Record &b) { return compareResolved(a, b, resolved) < 0; });
+    const QVector<ResolvedKey> resolved = resolve(*this, keys);
+    const int n = count();
+    if (n < 2)
+        return;
+    // Each key compared where its values lie: texts by their rank among the
+    // column's distinct texts, numbers as numbers; other keys as values.
+    struct Key
+    {
+        const Column *column;
+        bool descending;
+        ValueType type;
+        std::vector<int> rank; // by text code, for a column of texts
+    };
+    std::vector<Key> sortKeys;
+    for (const ResolvedKey &k : resolved) {
+        Key key{&d->columns[size_t(k.index)], k.descending, k.type, {}};
+        if (k.type == ValueType::Auto && key.column->kind == Column::Kind::Text) {
+            const QVector<QString> &texts = key.column->texts;
+            std::vector<int> byText(size_t(texts.size()));
+            std::iota(byText.begin(), byText.end(), 0);
+            std::stable_sort(byText.begin(), byText.end(),
+                             [&texts](int a, int b) { return compareText(texts.at(a), texts.at(b)) < 0; });
+            key.rank.assign(size_t(texts.size()), 0);
+            for (size_t i = 0; i < byText.size(); ++i)
+                key.rank[size_t(byText[i])] =
+                    i > 0 && compareText(texts.at(byText[i - 1]), texts.at(byText[i])) == 0
+                        ? key.rank[size_t(byText[i - 1])]
+                        : int(i);
+        }
+        sortKeys.push_back(std::move(key));
+    }
+    const auto compareKey = [](const Key &k, int a, int b) -> int {
+        const Column &c = *k.column;
+        if (k.type == ValueType::Auto) {
+            switch (c.kind) {
+            case Column::Kind::Empty:
+                return 0;
+            case Column::Kind::Integer:
+                if (c.nulls[size_t(a)] || c.nulls[size_t(b)])
+                    return cmp(!c.nulls[size_t(a)], !c.nulls[size_t(b)]);
+                return cmp(c.integers[size_t(a)], c.integers[size_t(b)]);
+            case Column::Kind::Real:
+                if (c.nulls[size_t(a)] || c.nulls[size_t(b)])
+                    return cmp(!c.nulls[size_t(a)], !c.nulls[size_t(b)]);
+                return cmp(c.reals[size_t(a)], c.reals[size_t(b)]);
+            case Column::Kind::Text: {
+                const quint32 ca = c.codes[size_t(a)], cb = c.codes[size_t(b)];
+                if (ca == cb)
+                    return 0;
+                if (ca == kNullCode || cb == kNullCode)
+                    return ca == kNullCode ? -1 : 1;
+                return cmp(k.rank[ca], k.rank[cb]);
+            }
+            case Column::Kind::Mixed:
+                break;
+            }
+        }
+        return compareValues(c.get(a), c.get(b), k.type);
+    };
+    std::vector<int> order(static_cast<size_t>(n));
+    std::iota(order.begin(), order.end(), 0);
+    std::stable_sort(order.begin(), order.end(), [&](int a, int b) {
+        for (const Key &k : sortKeys) {
+            const int c = compareKey(k, a, b);
+            if (c != 0)
+                return (k.descending ? -c : c) < 0;
+        }
+        return false;
+    });
+    for (Column &c : d->columns)
+        c.select(order);
 }
 
 int MemTable::find(const SortKeys &keys, const QVariantList &values, int from) const
 {
-    const QVector<ResolvedKey> resolved = resolve(m_fields, keys);
+    const QVector<ResolvedKey> resolved = resolve(*this, keys);
     for (int i = qMax(0, from); i < count(); ++i)
-        if (compareToValues(m_rows[i], resolved, values) == 0)
+        if (compareToValues(*this, i, resolved, values) == 0)
             return i;
     return -1;
 }
 
 int MemTable::lowerBound(const SortKeys &keys, const QVariantList &values) const
 {
-    const QVector<ResolvedKey> resolved = resolve(m_fields, keys);
-    const auto it = std::lower_bound(m_rows.cbegin(), m_rows.cend(), values,
-                                     [&](const Record &r, const QVariantList &v) {
-                                         return compareToValues(r, resolved, v) < 0;
-                                     });
-    return int(it - m_rows.cbegin());
+    const QVector<ResolvedKey> resolved = resolve(*this, keys);
+    int lo = 0, hi = count();
+    while (lo < hi) {
+        const int mid = lo + (hi - lo) / 2;
+        if (compareToValues(*this, mid, resolved, values) < 0)
+            lo = mid + 1;
+        else
+            hi = mid;
+    }
+    return lo;
 }
 
 int MemTable::locate(const QStringList &fields, const QVariantList &values, LocateOptions options) const
@@ -284,12 +1029,15 @@ int MemTable::locate(const QStringList &fields, const QVariantList &values, Loca
             throw DbError(QStringLiteral("Field '%1' not found.").arg(f));
         at << i;
     }
+    QVariantList wanted;
+    for (const QVariant &v : values)
+        wanted << toStorage(v);
     const Qt::CaseSensitivity cs = options.testFlag(CaseInsensitive) ? Qt::CaseInsensitive : Qt::CaseSensitive;
     for (int row = 0; row < count(); ++row) {
         bool match = true;
-        for (int k = 0; k < at.size() && k < values.size() && match; ++k) {
-            const QVariant have = m_rows[row].value(at[k]);
-            const QVariant want = toStorage(values[k]);
+        for (int k = 0; k < at.size() && k < wanted.size() && match; ++k) {
+            const QVariant have = valueAt(row, at[k]);
+            const QVariant &want = wanted[k];
             if (want.metaType().id() == QMetaType::QString && !isNullValue(have) && !isNumeric(have)) {
                 const QString h = have.toString();
                 const QString w = want.toString();
@@ -304,18 +1052,32 @@ int MemTable::locate(const QStringList &fields, const QVariantList &values, Loca
     return -1;
 }
 
-MemTable MemTable::filtered(const std::function<bool(const Record &)> &keep) const
+MemTable MemTable::filtered(const std::function<bool(const Row &)> &keep) const
 {
-    MemTable out(m_fields);
-    for (const Record &r : m_rows)
-        if (keep(r))
-            out.m_rows.append(r);
+    std::vector<int> kept;
+    for (int r = 0; r < count(); ++r)
+        if (keep(at(r)))
+            kept.push_back(r);
+    MemTable out(*this);
+    out.d->rows = int(kept.size());
+    for (Column &c : out.d->columns)
+        c.select(kept);
     return out;
 }
 
-int MemTable::removeIf(const std::function<bool(const Record &)> &drop)
+int MemTable::removeIf(const std::function<bool(const Row &)> &drop)
 {
-    return int(m_rows.removeIf(drop));
+    std::vector<int> kept;
+    for (int r = 0; r < count(); ++r)
+        if (!drop(at(r)))
+            kept.push_back(r);
+    const int removed = count() - int(kept.size());
+    if (removed > 0) {
+        d->rows = int(kept.size());
+        for (Column &c : d->columns)
+            c.select(kept);
+    }
+    return removed;
 }
 
 } // namespace db

@@ -47,17 +47,15 @@ void RecordTableModel::setColumns(const QVector<GridColumn> &columns)
 
 void RecordTableModel::findFields()
 {
-    const Record blank = m_table.newRecord();
     m_fieldAt.clear();
     for (const GridColumn &c : m_columns)
-        m_fieldAt.append(blank.indexOf(c.field));
+        m_fieldAt.append(m_table.fieldIndex(c.field));
 }
 
-const QVariant &RecordTableModel::fieldValue(int column, const Record &r) const
+QVariant RecordTableModel::fieldValue(int column, const Row &r) const
 {
-    static const QVariant none;
     const int at = m_fieldAt.value(column, -1);
-    return at >= 0 && at < r.count() ? r.value(at) : none;
+    return at >= 0 && at < r.count() ? r.value(at) : QVariant();
 }
 
 int RecordTableModel::columnOf(const QString &field) const
@@ -72,8 +70,30 @@ void RecordTableModel::setTable(const MemTable &table)
 {
     beginResetModel();
     m_table = table;
+    m_source = MemTable();
+    m_map.clear();
+    m_mapped = false;
     findFields();
     endResetModel();
+}
+
+void RecordTableModel::setRows(const MemTable &table, const MemTable &source, QVector<qint32> map)
+{
+    beginResetModel();
+    m_table = table;
+    m_source = source;
+    m_map = std::move(map);
+    m_mapped = true;
+    findFields();
+    endResetModel();
+}
+
+void RecordTableModel::setColumnTitle(int column, const QString &title)
+{
+    if (column < 0 || column >= m_columns.size() || m_columns[column].title == title)
+        return;
+    m_columns[column].title = title;
+    emit headerDataChanged(Qt::Horizontal, column, column);
 }
 
 void RecordTableModel::setRecords(const RecordSet &records)
@@ -83,6 +103,7 @@ void RecordTableModel::setRecords(const RecordSet &records)
 
 int RecordTableModel::appendRecord(const Record &record)
 {
+    Q_ASSERT(!m_mapped);
     const int row = m_table.count();
     beginInsertRows(QModelIndex(), row, row);
     if (m_table.fields().isEmpty()) {
@@ -96,12 +117,14 @@ int RecordTableModel::appendRecord(const Record &record)
 
 void RecordTableModel::updateRecord(int row, const Record &record)
 {
+    Q_ASSERT(!m_mapped);
     m_table.update(row, record);
     emit dataChanged(index(row, 0), index(row, qMax(0, columnCount() - 1)));
 }
 
 void RecordTableModel::removeRecordAt(int row)
 {
+    Q_ASSERT(!m_mapped);
     beginRemoveRows(QModelIndex(), row, row);
     m_table.remove(row);
     endRemoveRows();
@@ -109,6 +132,7 @@ void RecordTableModel::removeRecordAt(int row)
 
 void RecordTableModel::sortBy(const SortKeys &keys)
 {
+    Q_ASSERT(!m_mapped);
     emit layoutAboutToBeChanged();
     m_table.sort(keys);
     emit layoutChanged();
@@ -116,7 +140,7 @@ void RecordTableModel::sortBy(const SortKeys &keys)
 
 int RecordTableModel::rowCount(const QModelIndex &parent) const
 {
-    return parent.isValid() ? 0 : m_table.count();
+    return parent.isValid() ? 0 : (m_mapped ? int(m_map.size()) : m_table.count());
 }
 
 int RecordTableModel::columnCount(const QModelIndex &parent) const
@@ -124,18 +148,23 @@ int RecordTableModel::columnCount(const QModelIndex &parent) const
     return parent.isValid() ? 0 : int(m_columns.size());
 }
 
-QString RecordTableModel::plainText(int column, const Record &r) const
+QString RecordTableModel::plainText(int column, const Row &r) const
 {
     const GridColumn &c = m_columns[column];
-    return c.format ? c.format(r) : fieldValue(column, r).toString();
+    if (c.format)
+        return c.format(r);
+    const int at = m_fieldAt.value(column, -1);
+    return at >= 0 && at < r.count() ? r.text(at) : QString();
 }
 
 QVariant RecordTableModel::data(const QModelIndex &index, int role) const
 {
-    if (!index.isValid() || index.row() >= m_table.count() || index.column() >= m_columns.size())
+    if (!index.isValid() || index.row() >= rowCount() || index.column() >= m_columns.size())
         return QVariant();
     const GridColumn &c = m_columns[index.column()];
-    const Record &r = m_table.at(index.row());
+    if (m_mapped && m_map.at(index.row()) >= 0)
+        return sourceData(c, Row(&m_source, m_map.at(index.row())), role);
+    const Row r = record(index.row());
     switch (role) {
     case Qt::DisplayRole:
         if (c.html)
@@ -149,6 +178,28 @@ QVariant RecordTableModel::data(const QModelIndex &index, int role) const
         return c.html;
     case PlainTextRole:
         return plainText(index.column(), r);
+    case FieldRole:
+        return c.field;
+    default:
+        return QVariant();
+    }
+}
+
+QVariant RecordTableModel::sourceData(const GridColumn &c, const Row &r, int role) const
+{
+    switch (role) {
+    case Qt::DisplayRole: {
+        const QString text = c.sourceValue ? c.sourceValue(r).toString() : QString();
+        return c.html ? htmlCell(c.markup, {text}) : text;
+    }
+    case Qt::EditRole:
+        return c.sourceValue ? c.sourceValue(r) : QVariant();
+    case PlainTextRole:
+        return c.sourceValue ? c.sourceValue(r).toString() : QString();
+    case Qt::TextAlignmentRole:
+        return QVariant::fromValue(c.alignment);
+    case HtmlRole:
+        return c.html;
     case FieldRole:
         return c.field;
     default:

@@ -18,15 +18,19 @@ struct GridColumn
 
     QString field;
     QString title;
-    // Plain display text of a record; the field's text when not set.
-    std::function<QString(const Record &)> format;
+    // Plain display text of a row; the field's text when not set. Called
+    // for the cells drawn (and exported), never for every row up front.
+    std::function<QString(const Row &)> format;
     Qt::Alignment alignment = Qt::AlignLeft | Qt::AlignVCenter;
     // Rich-text cell: the display text is `markup` (or rowMarkup's result)
     // with %1 replaced by the escaped plain text, line breaks as <br>. User
     // text never reaches the markup unescaped.
     bool html = false;
     QString markup = QStringLiteral("%1");
-    std::function<QString(const Record &)> rowMarkup;
+    std::function<QString(const Row &)> rowMarkup;
+    // The value of a row of the model's source table in this column (see
+    // RecordTableModel::setRows); its text is what the cell shows.
+    std::function<QVariant(const Row &)> sourceValue;
 };
 
 // User text made safe for a rich-text cell.
@@ -53,8 +57,20 @@ public:
 
     void setTable(const MemTable &table);
     void setRecords(const RecordSet &records);
+    // Rows taken from a second table, formatted from it when drawn rather
+    // than copied: `map` gives each row of the model, in order, either a
+    // row of `source` (>= 0), shown through the columns' sourceValue (and
+    // their markup), or a row of `table` (-1 for row 0, -2 for row 1, ...),
+    // shown as setTable shows it. The source is a copy that shares its
+    // data with the caller's table until either changes.
+    void setRows(const MemTable &table, const MemTable &source, QVector<qint32> map);
     const MemTable &table() const { return m_table; }
-    const Record &record(int row) const { return m_table.at(row); }
+    // The model's own row for a row of the model (every row unless setRows
+    // mapped some to the source).
+    Row record(int row) const { return m_table.at(m_mapped ? -m_map.at(row) - 1 : row); }
+    // The row of the source a row of the model shows, -1 for an own row.
+    int sourceRow(int row) const { return m_mapped ? m_map.at(row) : -1; }
+    void setColumnTitle(int column, const QString &title);
 
     int appendRecord(const Record &record);
     void updateRecord(int row, const Record &record);
@@ -67,14 +83,18 @@ public:
     QVariant headerData(int section, Qt::Orientation orientation, int role = Qt::DisplayRole) const override;
 
 private:
-    QString plainText(int column, const Record &r) const;
-    const QVariant &fieldValue(int column, const Record &r) const;
+    QString plainText(int column, const Row &r) const;
+    QVariant sourceData(const GridColumn &c, const Row &r, int role) const;
+    QVariant fieldValue(int column, const Row &r) const;
     void findFields();
 
     QVector<GridColumn> m_columns;
     MemTable m_table;
-    // Each column's field by its position in the table's records (every
-    // record of a table has the table's fields in order); -1 when absent.
+    MemTable m_source;
+    QVector<qint32> m_map;
+    bool m_mapped = false;
+    // Each column's field by its position in the table's fields; -1 when
+    // absent.
     QVector<int> m_fieldAt;
 };
 

@@ -132,7 +132,7 @@ std::optional<Record> PeopleListForm::currentRow() const
     const int row = DataGrid->currentIndex().isValid() ? DataGrid->currentIndex().row() : -1;
     if (row < 0 || row >= m_model->rowCount())
         return std::nullopt;
-    return m_model->record(row);
+    return m_model->record(row).toRecord();
 }
 
 int PeopleListForm::rowCount() const

@@ -61,7 +61,7 @@ void PhoneGridWidget::load(const db::MemTable &phones)
     clearContents();
     setupforms::fixFirstColumnCells(this, 0, RowCount - 1);
     int row = 0;
-    for (const Record &phone : phones) {
+    for (const db::Row &phone : phones) {
         if (row >= RowCount)
             break;
         setCell(row, NumberCol, phone.text(QStringLiteral("PhoneNo")));

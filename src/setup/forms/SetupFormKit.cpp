@@ -71,7 +71,7 @@ db::GridColumn column(const FieldInfo *field, Qt::Alignment alignment)
 {
     db::GridColumn c(field->name, field->displayLabel(), alignment);
     const FieldInfo info = *field;
-    c.format = [info](const Record &r) { return info.displayText(r.value(info.name)); };
+    c.format = [info](const db::Row &r) { return info.displayText(r.value(info.name)); };
     return c;
 }
 

@@ -52,7 +52,7 @@ TSetupJobsForm::TSetupJobsForm(const SetupContext &context, bool multiCurrency, 
         const FieldInfo *f = q.field(QLatin1String(field));
         db::GridColumn c(f->name, f->displayLabel(), align | Qt::AlignVCenter);
         const FieldInfo info = *f;
-        c.format = [info](const Record &r) { return info.displayText(r.value(info.name)); };
+        c.format = [info](const db::Row &r) { return info.displayText(r.value(info.name)); };
         return c;
     };
     m_model->setColumns({column("CltName", Qt::AlignLeft), column("JobName", Qt::AlignLeft),
@@ -135,7 +135,7 @@ void TSetupJobsForm::EditCurrentProject()
     const int row = currentRow();
     if (row < 0)
         return;
-    const Record r = m_model->record(row);
+    const Record r = m_model->record(row).toRecord();
     const qint64 jobId = r.integer(QStringLiteral("JobId"));
     {
         TEditJobsWithCurrencyForm dialog(m_context, m_multiCurrency, this);
@@ -149,7 +149,7 @@ void TSetupJobsForm::DeleteCurrentProject()
     const int row = currentRow();
     if (row < 0)
         return;
-    const Record r = m_model->record(row);
+    const Record r = m_model->record(row).toRecord();
     const QString name = r.text(QStringLiteral("JobName"));
     if (!ui::Messages::confirm(QStringLiteral("Delete \"") + name + QStringLiteral("\"?")))
         return;
@@ -169,7 +169,7 @@ void TSetupJobsForm::NewProject()
 void TSetupJobsForm::LogTime()
 {
     const int row = currentRow();
-    const Record r = row >= 0 ? m_model->record(row) : Record();
+    const Record r = row >= 0 ? m_model->record(row).toRecord() : Record();
     const int cltId = int(r.integer(QStringLiteral("CltID")));
     const int jobId = int(r.integer(QStringLiteral("JobId")));
     const QString className = QStringLiteral("TEditBillingTimeForm");

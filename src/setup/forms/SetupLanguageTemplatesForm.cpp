@@ -66,7 +66,7 @@ void TSetupLanguageTemplatesForm::fillGrid()
     const db::MemTable &rows = m_setup->LanTemplateMem;
     TemplateGrid->setRowCount(rows.count());
     for (int i = 0; i < rows.count(); ++i) {
-        const Record &r = rows.at(i);
+        const db::Row r = rows.at(i);
         int column = 0;
         for (const char *field : {"Label", "LabelDescr", "Caption"}) {
             auto *item = new QTableWidgetItem(r.text(QString::fromLatin1(field)));

@@ -92,7 +92,7 @@ Record SetupListView::currentRecord() const
     const int row = DataGrid->currentIndex().row();
     if (row < 0 || row >= m_model->rowCount())
         return Record();
-    return m_model->record(row);
+    return m_model->record(row).toRecord();
 }
 
 void SetupListView::showRows(const RecordSet &rows, qint64 id)

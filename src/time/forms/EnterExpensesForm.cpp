@@ -120,7 +120,7 @@ TExpenseListView::TExpenseListView(TKVAcctDM &kvacct, Party party, QWidget *pare
     const auto cell = [&](const QString &title, Qt::Alignment a = Qt::AlignLeft | Qt::AlignVCenter) {
         db::GridColumn c(QString(), title, a);
         c.html = true;
-        c.rowMarkup = [kindField](const Record &r) {
+        c.rowMarkup = [kindField](const db::Row &r) {
             return r.integer(kindField) == 2 ? HtmlRightBold(QStringLiteral("%1")) : QStringLiteral("%1");
         };
         return c;

@@ -12,6 +12,7 @@
 #include "time/TimeDM.h"
 #include "time/forms/FieldSource.h"
 #include "time/forms/FilterTimeLogsForm.h"
+#include "time/forms/HtmlCellDelegate.h"
 
 #include <QCheckBox>
 #include <QHash>
@@ -124,7 +125,7 @@ TEnterTimeLogsForm::TEnterTimeLogsForm(TKVAcctDM &kvacct, bool wide, QWidget *pa
     const auto cell = [&](const QString &title, Qt::Alignment a = Qt::AlignLeft | Qt::AlignVCenter) {
         db::GridColumn c(QString(), title, a);
         c.html = true;
-        c.rowMarkup = [kindField](const Record &r) {
+        c.rowMarkup = [kindField](const db::Row &r) {
             return r.integer(kindField) == 2 ? HtmlRightBold(QStringLiteral("%1")) : QStringLiteral("%1");
         };
         return c;
@@ -145,6 +146,7 @@ TEnterTimeLogsForm::TEnterTimeLogsForm(TKVAcctDM &kvacct, bool wide, QWidget *pa
     widths << 154 << 62 << 84 << (wide ? 47 : 34);
     for (int i = 0; i < 5; ++i)
         cols << db::GridColumn(QString(), QString());
+    setItemCells(cols, kindCol);
     setColumns(cols, widths, kindCol, kindCol, kindCol + 1);
     FitColumnToDates(DataGrid, 1);
 
@@ -210,9 +212,60 @@ void TEnterTimeLogsForm::UpdateFilterText()
 
 QString TEnterTimeLogsForm::descriptionCell(const QString &task, const QString &descr) const
 {
-    if (!ShowTaskCheckBox->isChecked() || task.isEmpty())
+    if (!m_showTask || task.isEmpty())
         return descr;
-    return ShowDescrCheckBox->isChecked() ? task + QLatin1Char('\n') + descr : task;
+    return m_showDescr ? task + QLatin1Char('\n') + descr : task;
+}
+
+int TEnterTimeLogsForm::descriptionLines(const QString &task, const QString &descr) const
+{
+    if (!m_showTask || task.isEmpty())
+        return lineCountOf(descr);
+    return m_showDescr ? lineCountOf(task) + lineCountOf(descr) : lineCountOf(task);
+}
+
+QString TEnterTimeLogsForm::dayText(const QString &storedDate) const
+{
+    auto it = m_dayTexts.constFind(storedDate);
+    if (it == m_dayTexts.cend())
+        it = m_dayTexts.insert(storedDate, db::dateFromText(storedDate).toString(QStringLiteral("dd-MMM-yyyy")));
+    return *it;
+}
+
+QString TEnterTimeLogsForm::hoursText(double hours) const
+{
+    auto it = m_hoursTexts.constFind(hours);
+    if (it == m_hoursTexts.cend())
+        it = m_hoursTexts.insert(hours, FormatHours(hours));
+    return *it;
+}
+
+void TEnterTimeLogsForm::setItemCells(QVector<db::GridColumn> &cols, int kindCol) const
+{
+    // A time log's row is drawn from the log itself: the grid keeps no copy
+    // of its cells.
+    const auto cell = [&cols](int col, std::function<QVariant(const db::Row &)> value) {
+        cols[col].sourceValue = std::move(value);
+    };
+    cell(1, [this](const db::Row &r) { return dayText(r.text(m_f.logDate)); });
+    cell(2, [this](const db::Row &r) { return r.text(m_f.initials); });
+    if (m_wide) {
+        cell(3, [this](const db::Row &r) { return r.text(m_f.cltName); });
+        cell(4, [this](const db::Row &r) { return r.text(m_f.jobName); });
+    } else {
+        cell(3, [this](const db::Row &r) { return r.text(m_f.cltName) + QLatin1Char('\n') + r.text(m_f.jobName); });
+    }
+    cell(DescrCol(), [this](const db::Row &r) { return descriptionCell(r.text(m_f.task), r.text(m_f.descr)); });
+    cell(HoursCol(), [this](const db::Row &r) { return hoursText(r.real(m_f.hours)); });
+    cell(AmountCol(), [this](const db::Row &r) { return r.text(m_f.amtStr); });
+    cell(InvNoCol(), [this](const db::Row &r) {
+        const qint64 invNo = r.integer(m_f.invNo);
+        return invNo > 0 ? QString::number(invNo) : QString();
+    });
+    cell(kindCol, [](const db::Row &) { return 1; });
+    cell(kindCol + 1, [this](const db::Row &r) { return int(r.integer(m_f.id)); });
+    cell(kindCol + 2, [this](const db::Row &r) { return r.flag(m_f.nonHourly) ? 0.0 : r.real(m_f.hours); });
+    cell(kindCol + 3, [this](const db::Row &r) { return r.money(m_f.amt).toDouble(); });
 }
 
 bool TEnterTimeLogsForm::IsNewGroup(const Key &row, const Sums &s) const
@@ -260,35 +313,34 @@ void TEnterTimeLogsForm::AddFinalTotalRow(Rows &rows, const Sums &s)
 
 void TEnterTimeLogsForm::RefreshTimeLogs()
 {
-    const bool task = ShowTaskCheckBox->isChecked();
-    setDescriptionHeader(DescrCol(), task ? (ShowDescrCheckBox->isChecked() ? QStringLiteral("Task / Description")
-                                                                            : QStringLiteral("Task"))
-                                          : QStringLiteral("Description"));
+    m_showTask = ShowTaskCheckBox->isChecked();
+    m_showDescr = ShowDescrCheckBox->isChecked();
+    setDescriptionHeader(DescrCol(), m_showTask ? (m_showDescr ? QStringLiteral("Task / Description")
+                                                               : QStringLiteral("Task"))
+                                                : QStringLiteral("Description"));
     Sums s;
     s.sortBy = int(m_dm->timeHdr().integer(QStringLiteral("SortBy")));
     m_dm->SelectFromHeader();
     Rows rows = emptyRows();
     const db::MemTable &logs = m_dm->TimeMem();
+    rows.source = logs;
     // Fields by position, found once: a year is over a hundred thousand rows.
-    const auto at = [&logs](const char *name) { return int(logs.fields().indexOf(QString::fromLatin1(name))); };
-    const int fId = at("Id"), fLogDate = at("LogDate"), fEmpId = at("EmpId"), fCltId = at("CltId");
-    const int fJobId = at("JobId"), fTaskId = at("TaskId"), fNonHourly = at("NonHourly");
-    const int fHours = at("NoHoursBilled"), fCvt = at("CvtAmtBilled"), fInitials = at("Initials");
-    const int fCltName = at("CltName"), fJobName = at("JobName"), fTask = at("TaskDescr"), fDescr = at("Descr");
-    const int fAmtStr = at("AmtBilledStr"), fInvNo = at("InvNo"), fAmt = at("AmtBilled");
-    // A year has a few hundred days and few distinct hours: each is read
-    // and written out once.
-    QHash<QString, std::pair<QDate, QString>> days;
-    QHash<double, QString> hoursTexts;
-    for (const Record &r : logs) {
-        const QString dayText = r.value(fLogDate).toString();
+    const auto at = [&logs](const char *name) { return logs.fieldIndex(QString::fromLatin1(name)); };
+    m_f = {at("Id"),        at("LogDate"),       at("EmpId"),        at("CltId"),    at("JobId"),
+           at("TaskId"),    at("NonHourly"),     at("NoHoursBilled"), at("CvtAmtBilled"), at("Initials"),
+           at("CltName"),   at("JobName"),       at("TaskDescr"),    at("Descr"),    at("AmtBilledStr"),
+           at("InvNo"),     at("AmtBilled")};
+    const TimeFields &f = m_f;
+    // A year has a few hundred days: each is read once.
+    QHash<QString, QDate> days;
+    for (int i = 0; i < logs.count(); ++i) {
+        const db::Row r = logs.at(i);
+        const QString dayText = r.text(f.logDate);
         auto day = days.constFind(dayText);
-        if (day == days.cend()) {
-            const QDate d = db::dateFromText(dayText);
-            day = days.insert(dayText, {d, d.toString(QStringLiteral("dd-MMM-yyyy"))});
-        }
-        const Key key{int(r.value(fEmpId).toLongLong()), int(r.value(fCltId).toLongLong()),
-                      int(r.value(fJobId).toLongLong()), int(r.value(fTaskId).toLongLong()), day->first};
+        if (day == days.cend())
+            day = days.insert(dayText, db::dateFromText(dayText));
+        const Key key{int(r.integer(f.empId)), int(r.integer(f.cltId)), int(r.integer(f.jobId)),
+                      int(r.integer(f.taskId)), *day};
         if (IsNewGroup(key, s))
             AddGroupTotalRow(rows, s);
         s.empId = key.empId;
@@ -296,38 +348,22 @@ void TEnterTimeLogsForm::RefreshTimeLogs()
         s.jobId = key.jobId;
         s.taskId = key.taskId;
         s.logDate = key.logDate;
-        const bool nonHourly = db::flagOf(r.value(fNonHourly));
-        const double hours = r.value(fHours).toDouble();
+        const bool nonHourly = r.flag(f.nonHourly);
+        const double hours = r.real(f.hours);
         if (!nonHourly) {
             s.groupHours += hours;
             s.totalHours += hours;
         }
-        const Money amount = db::moneyOf(r.value(fCvt));
+        const Money amount = r.money(f.cvt);
         s.groupAmount += amount;
         s.totalAmount += amount;
-        auto hoursText = hoursTexts.constFind(hours);
-        if (hoursText == hoursTexts.cend())
-            hoursText = hoursTexts.insert(hours, FormatHours(hours));
 
-        const int row = rows.next();
-        rows.set(row, 1, day->second);
-        rows.set(row, 2, r.value(fInitials).toString());
-        if (m_wide) {
-            rows.set(row, 3, r.value(fCltName).toString());
-            rows.set(row, 4, r.value(fJobName).toString());
-        } else {
-            rows.set(row, 3, r.value(fCltName).toString() + QLatin1Char('\n') + r.value(fJobName).toString());
-        }
-        rows.set(row, DescrCol(), descriptionCell(r.value(fTask).toString(), r.value(fDescr).toString()));
-        rows.set(row, HoursCol(), *hoursText);
-        rows.set(row, AmountCol(), r.value(fAmtStr).toString());
-        const qint64 invNo = r.value(fInvNo).toLongLong();
-        rows.set(row, InvNoCol(), invNo > 0 ? QString::number(invNo) : QString());
-        rows.set(row, m_kindCol, 1);
-        rows.set(row, m_idCol, int(r.value(fId).toLongLong()));
-        rows.set(row, m_idCol + 1, nonHourly ? 0.0 : hours);
-        rows.set(row, m_idCol + 2, db::moneyOf(r.value(fAmt)).toDouble());
-        rows.lastItemRow = row;
+        // The most lines of the row's cells, for its height.
+        const QString clt = r.text(f.cltName), job = r.text(f.jobName);
+        int lines = qMax(lineCountOf(r.text(f.initials)), descriptionLines(r.text(f.task), r.text(f.descr)));
+        lines = qMax(lines, m_wide ? qMax(lineCountOf(clt), lineCountOf(job)) : lineCountOf(clt) + lineCountOf(job));
+        lines = qMax(lines, lineCountOf(r.text(f.amtStr)));
+        rows.lastItemRow = rows.nextItem(i, lines);
     }
     AddGroupTotalRow(rows, s);
     AddFinalTotalRow(rows, s);

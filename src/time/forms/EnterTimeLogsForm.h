@@ -2,6 +2,8 @@
 
 #include "time/forms/ItemListView.h"
 
+#include <QHash>
+
 class QCheckBox;
 class TFieldSource;
 class TTimeDM;
@@ -61,6 +63,26 @@ private:
     void AddFinalTotalRow(Rows &rows, const Sums &s);
     void setHdr(const QString &field, const QVariant &value);
     QString descriptionCell(const QString &task, const QString &descr) const;
+    int descriptionLines(const QString &task, const QString &descr) const;
+    // The item rows' cells, made from a time log when they are drawn.
+    void setItemCells(QVector<db::GridColumn> &cols, int kindCol) const;
+    QString dayText(const QString &storedDate) const;
+    QString hoursText(double hours) const;
+
+    // Where the fields of TTimeDM::TimeMem sit.
+    struct TimeFields
+    {
+        int id = -1, logDate = -1, empId = -1, cltId = -1, jobId = -1, taskId = -1, nonHourly = -1, hours = -1,
+            cvt = -1, initials = -1, cltName = -1, jobName = -1, task = -1, descr = -1, amtStr = -1, invNo = -1,
+            amt = -1;
+    };
+    TimeFields m_f;
+    // The task and description switches as of the last refresh.
+    bool m_showTask = false;
+    bool m_showDescr = false;
+    // Dates and hours repeat over the rows: each is written out once.
+    mutable QHash<QString, QString> m_dayTexts;
+    mutable QHash<double, QString> m_hoursTexts;
 
     int m_wide;
     TTimeDM *m_dm;

@@ -50,17 +50,35 @@ QString fieldOf(int col)
 int TItemListView::Rows::next()
 {
     ++counter;
-    while (table.count() < counter)
-        table.append(table.newRecord());
+    if (map.size() < counter) {
+        map.append(-(table.appendRow() + 1));
+    } else if (map.at(counter - 1) >= 0) {
+        map[counter - 1] = -(table.appendRow() + 1);
+    }
     if (lines.size() < counter)
         lines.resize(counter, 1);
+    return counter;
+}
+
+int TItemListView::Rows::nextItem(int sourceRow, int lineCount)
+{
+    ++counter;
+    // A blank row of the empty grid it takes the place of stays unused.
+    if (map.size() < counter)
+        map.append(sourceRow);
+    else
+        map[counter - 1] = sourceRow;
+    if (lines.size() < counter)
+        lines.resize(counter, 1);
+    lines[counter - 1] = lineCount;
     return counter;
 }
 
 void TItemListView::Rows::set(int row, int col, const QVariant &value)
 {
     // Columns are the fields C0, C1, ... in order.
-    table.setValue(row - 1, col, value);
+    Q_ASSERT(map.at(row - 1) < 0);
+    table.setValue(-map.at(row - 1) - 1, col, value);
     if (value.metaType().id() == QMetaType::QString)
         lines[row - 1] = qMax(lines.at(row - 1), lineCountOf(value.toString()));
 }
@@ -188,7 +206,8 @@ void TItemListView::setColumns(const QVector<db::GridColumn> &columns, const QVe
         if (c < widths.size())
             DataGrid->setColumnWidth(c, widths[c]);
     }
-    m_model->setTable(emptyRows().table);
+    const Rows empty = emptyRows();
+    m_model->setRows(empty.table, empty.source, empty.map);
 }
 
 TItemListView::Rows TItemListView::emptyRows() const
@@ -199,17 +218,18 @@ TItemListView::Rows TItemListView::emptyRows() const
     Rows rows;
     rows.table = db::MemTable(fields);
     for (int r = 1; r < kEmptyRowCount; ++r)
-        rows.table.append(rows.table.newRecord());
+        rows.map.append(-(rows.table.appendRow() + 1));
     return rows;
 }
 
 void TItemListView::showRows(Rows rows)
 {
     DataGrid->setUpdatesEnabled(false);
-    if (rows.counter > 1)
-        while (rows.table.count() > rows.counter)
-            rows.table.remove(rows.table.count() - 1);
-    m_model->setTable(rows.table);
+    if (rows.counter > 1) {
+        rows.map.resize(rows.counter);
+        rows.lines.resize(rows.counter);
+    }
+    m_model->setRows(rows.table, rows.source, std::move(rows.map));
     // Rows grow to show every line of a multi-line cell.
     fitRowsToLineCounts(DataGrid, rows.lines);
     if (rows.counter > 1)
@@ -219,13 +239,7 @@ void TItemListView::showRows(Rows rows)
 
 void TItemListView::setDescriptionHeader(int col, const QString &title)
 {
-    QVector<db::GridColumn> cols = m_model->columns();
-    if (col < cols.size() && cols[col].title != title) {
-        cols[col].title = title;
-        const db::MemTable keep = m_model->table();
-        m_model->setColumns(cols);
-        m_model->setTable(keep);
-    }
+    m_model->setColumnTitle(col, title);
 }
 
 void TItemListView::bindDates(TFieldSource *hdr)
@@ -262,7 +276,7 @@ QVariant TItemListView::CellValue(int row, int col) const
 {
     if (row < 1 || row >= RowCount())
         return QVariant();
-    return m_model->table().at(row - 1).value(fieldOf(col));
+    return m_model->data(m_model->index(row - 1, col), Qt::EditRole);
 }
 
 QString TItemListView::CellText(int row, int col) const

@@ -60,15 +60,24 @@ public:
 protected:
     TItemListView(TKVAcctDM &kvacct, Setup setup, QWidget *parent);
 
-    // The rows kept while a refresh fills the grid.
+    // The rows kept while a refresh fills the grid: rows of the view's own
+    // (totals, blank lines) with their cells, and rows shown from the
+    // view's data (see showItem), which keep no cells of their own.
     struct Rows
     {
-        db::MemTable table;
+        db::MemTable table;  // the own rows' cells, fields C0, C1, ...
+        db::MemTable source; // the data item rows are shown from
+        QVector<qint32> map; // each grid row from 0: a source row, or -(own row + 1)
         int counter = 0;     // last row written
         int lastItemRow = 0; // last item row written, 0 for none
         QVector<int> lines;  // the most lines of a text cell, by row from 0
-        // Moves to the next row (growing the table) and returns it.
+        // Moves to the next row, an own one, and returns it.
         int next();
+        // Moves to the next row, which shows row `sourceRow` of `source`
+        // through the columns' sourceValue, and returns it; `lineCount` is
+        // the most lines of its cells.
+        int nextItem(int sourceRow, int lineCount);
+        // A cell of an own row.
         void set(int row, int col, const QVariant &value);
     };
 

@@ -32,7 +32,7 @@ TClientHomeView::TClientHomeView(TKVAcctDM &kvacct, Measures measures, QWidget *
     cols << db::GridColumn(QStringLiteral("CltName"), QStringLiteral("Clients"));
     for (const QString &f : AmountFields) {
         db::GridColumn c(f, QString(), Qt::AlignRight | Qt::AlignVCenter);
-        c.format = [this, f](const Record &r) {
+        c.format = [this, f](const db::Row &r) {
             return r.integer(KindField) == Heading ? r.text(f) : amountText(r, f);
         };
         cols << c;

@@ -31,7 +31,7 @@ protected:
     TClientHomeView(TKVAcctDM &kvacct, Measures measures, QWidget *parent);
 
     // An amount field of a CltHomeMem row as the cell shows it.
-    virtual QString amountText(const Record &row, const QString &field) const = 0;
+    virtual QString amountText(const db::Row &row, const QString &field) const = 0;
 
     void reloadForDates() override { LoadHomeView(); }
 

@@ -9,7 +9,7 @@ TClientHomeViewForm::TClientHomeViewForm(TKVAcctDM &kvacct, QWidget *parent)
     LoadHomeView();
 }
 
-QString TClientHomeViewForm::amountText(const Record &row, const QString &field) const
+QString TClientHomeViewForm::amountText(const db::Row &row, const QString &field) const
 {
     if (row.isNull(field))
         return QString();

@@ -10,5 +10,5 @@ public:
     explicit TClientHomeViewForm(TKVAcctDM &kvacct, QWidget *parent = nullptr);
 
 protected:
-    QString amountText(const Record &row, const QString &field) const override;
+    QString amountText(const db::Row &row, const QString &field) const override;
 };

@@ -10,7 +10,7 @@ TClientHomeViewWithCurrencyForm::TClientHomeViewWithCurrencyForm(TKVAcctDM &kvac
     LoadHomeView();
 }
 
-QString TClientHomeViewWithCurrencyForm::amountText(const Record &row, const QString &field) const
+QString TClientHomeViewWithCurrencyForm::amountText(const db::Row &row, const QString &field) const
 {
     return FormatAmount(m_kvacct.BaseCurrencySymbol, row.money(field));
 }

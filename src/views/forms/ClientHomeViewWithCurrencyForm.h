@@ -11,5 +11,5 @@ public:
     explicit TClientHomeViewWithCurrencyForm(TKVAcctDM &kvacct, QWidget *parent = nullptr);
 
 protected:
-    QString amountText(const Record &row, const QString &field) const override;
+    QString amountText(const db::Row &row, const QString &field) const override;
 };

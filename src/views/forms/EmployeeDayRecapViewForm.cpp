@@ -101,7 +101,7 @@ void TEmployeeDayRecapViewForm::LoadDayRecap()
         hours = 0;
         total = Money();
     };
-    for (const Record &row : m_dm->DayRecapMem) {
+    for (const db::Row &row : m_dm->DayRecapMem) {
         const int id = row.id(QStringLiteral("EmpId"));
         if (id != currentId && currentId >= 0)
             totals();

@@ -50,7 +50,7 @@ void TRecapRptForm::PreviewReport(QDate fromDate, QDate thruDate)
     db::MemTable recap, total;
     Build(fromDate, thruDate, recap, total);
     qrpt.SetData(recap.records());
-    layout(total.isEmpty() ? Record() : total.at(0));
+    layout(total.isEmpty() ? Record() : total.at(0).toRecord());
     qrpt.Preview();
     deleteLater();
 }

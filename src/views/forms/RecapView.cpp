@@ -33,7 +33,7 @@ TRecapView::TRecapView(TKVAcctDM &kvacct, Setup setup, QWidget *parent)
     cols << db::GridColumn(m_setup.nameField, m_setup.nameHeading);
     for (const QString &f : HourFields) {
         db::GridColumn c(f, QString(), right);
-        c.format = [f](const Record &r) {
+        c.format = [f](const db::Row &r) {
             return r.integer(KindField) == Heading ? r.text(f)
                                                    : FormatRealMask(r.real(f), QStringLiteral("##,##0.00"));
         };

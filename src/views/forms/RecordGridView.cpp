@@ -22,7 +22,7 @@ TRecordGridView::TRecordGridView(TKVAcctDM &kvacct, const Frame &frame, int rowH
 
 void TRecordGridView::setColumns(QVector<db::GridColumn> cols, const QVector<int> &widths)
 {
-    const auto markup = [](const Record &r) {
+    const auto markup = [](const db::Row &r) {
         switch (r.integer(KindField)) {
         case Heading: return CentreBold;
         case Total: return RightBold;

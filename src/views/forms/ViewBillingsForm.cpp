@@ -172,7 +172,7 @@ TViewBillingsForm::TViewBillingsForm(TBillingsBy by, TKVAcctDM &kvacct, QWidget 
         db::GridColumn col(field(c), titles[c],
                            amount ? Qt::AlignRight | Qt::AlignVCenter : Qt::AlignLeft | Qt::AlignVCenter);
         col.html = true;
-        col.rowMarkup = [](const Record &r) {
+        col.rowMarkup = [](const db::Row &r) {
             switch (r.integer(kStyle)) {
             case GroupHeading: return HtmlBold(QStringLiteral("%1"));
             case TotalRow: return HtmlRightBold(QStringLiteral("%1"));
@@ -253,7 +253,7 @@ void TViewBillingsForm::fillOneLevel()
     for (int r = 1; r < kEmptyRowCount; ++r)
         rows.table.append(rows.table.newRecord());
     Money total;
-    for (const Record &s : m_sales->SalesMem) {
+    for (const db::Row &s : m_sales->SalesMem) {
         const Money amount = s.money(QStringLiteral("CvtTimeLogAmt"));
         total += amount;
         const int r = rows.next();
@@ -289,7 +289,7 @@ void TViewBillingsForm::fillTwoLevel()
         rows.next();
         subtotal = Money();
     };
-    for (const Record &s : m_sales->SalesMem) {
+    for (const db::Row &s : m_sales->SalesMem) {
         const qint64 id = s.integer(m_layout.groupIdField);
         if (id != group) {
             if (group != -1)
