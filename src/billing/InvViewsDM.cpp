@@ -106,44 +106,68 @@ void TInvViewsDM::SelectInvoices(int cltId, const QString &orderBy, const QDate 
         sql += QStringLiteral(" ORDER BY ") + orderBy;
 
     const QString baseTemplate = baseCurrencySymbol();
-    for (const Record &q : database().query(sql, params)) {
-        Record r = InvListMem.newRecord();
-        for (const char *f : {"InvNo", "ID", "CltId", "JobId", "TypeInvoice", "CurrencyId"})
-            r.setValue(f, q.id(QString::fromLatin1(f)));
-        r.setValue("InvDate", q.date(QStringLiteral("InvDate")));
-        r.setValue("VoidDate", q.date(QStringLiteral("VoidDate")));
-        r.setValue("CltName", q.text(QStringLiteral("CltName")));
-        r.setValue("JobName", q.text(QStringLiteral("JobName")));
-        r.setValue("FlatRate", q.flag(QStringLiteral("FlatRate")));
-        r.setValue("Voided", q.flag(QStringLiteral("Voided")));
-        const double rate = q.real(QStringLiteral("ExchangeRate"));
-        r.setValue("ExchangeRate", rate);
-        for (const char *f : {"TimeLogAmt", "ExpensesAmt", "InvAmt", "TaxAmt", "DepositAmt", "Balance"})
-            r.setValue(f, money(q.money(QString::fromLatin1(f))));
-        const Money total = q.money(QStringLiteral("TimeLogAmt")) + q.money(QStringLiteral("ExpensesAmt")) +
-                            q.money(QStringLiteral("TaxAmt"));
-        r.setValue("InvTotal", money(total));
+    // A year is thousands of invoices: the columns are found once, and each
+    // amount is written out once.
+    db::Cursor q(database(), sql, params);
+    db::MemTable &t = InvListMem;
+    const auto in = [&q](const char *name) { return q.columnOf(QString::fromLatin1(name)); };
+    const auto out = [&t](const QString &name) { return t.fieldIndex(name); };
+    const char *const ids[] = {"InvNo", "ID", "CltId", "JobId", "TypeInvoice", "CurrencyId"};
+    const char *const stored[] = {"TimeLogAmt", "ExpensesAmt", "InvAmt", "TaxAmt", "DepositAmt", "Balance"};
+    const char *const converted[] = {"TimeLogAmt", "ExpensesAmt", "TaxAmt", "InvTotal", "Balance"};
+    std::pair<int, int> idAt[6], storedAt[6];
+    for (int i = 0; i < 6; ++i) {
+        idAt[i] = {in(ids[i]), out(QString::fromLatin1(ids[i]))};
+        storedAt[i] = {in(stored[i]), out(QString::fromLatin1(stored[i]))};
+    }
+    int cvtAt[5], cvtTextAt[5];
+    for (int i = 0; i < 5; ++i) {
+        const QString cvt = QStringLiteral("Cvt") + QString::fromLatin1(converted[i]);
+        cvtAt[i] = out(cvt);
+        cvtTextAt[i] = out(cvt + QStringLiteral("Str"));
+    }
+    const int qInvDate = in("InvDate"), qVoidDate = in("VoidDate"), qCltName = in("CltName"), qJobName = in("JobName");
+    const int qFlatRate = in("FlatRate"), qVoided = in("Voided"), qRate = in("ExchangeRate"), qCurrency = in("CurrencyId");
+    const int qTime = in("TimeLogAmt"), qExpenses = in("ExpensesAmt"), qTax = in("TaxAmt"), qBalance = in("Balance");
+    const int oInvDate = out(QStringLiteral("InvDate")), oVoidDate = out(QStringLiteral("VoidDate"));
+    const int oCltName = out(QStringLiteral("CltName")), oJobName = out(QStringLiteral("JobName"));
+    const int oFlatRate = out(QStringLiteral("FlatRate")), oVoided = out(QStringLiteral("Voided"));
+    const int oRate = out(QStringLiteral("ExchangeRate")), oTotal = out(QStringLiteral("InvTotal"));
+    const int oCode = out(QStringLiteral("CurrencyCode"));
+    QHash<qint64, QString> amountTexts;
+    while (q.next()) {
+        const int row = t.appendRow();
+        for (const auto &[from, to] : idAt)
+            t.setValue(row, to, q.id(from));
+        t.setValue(row, oInvDate, q.date(qInvDate));
+        t.setValue(row, oVoidDate, q.date(qVoidDate));
+        t.setValue(row, oCltName, q.text(qCltName));
+        t.setValue(row, oJobName, q.text(qJobName));
+        t.setValue(row, oFlatRate, q.flag(qFlatRate));
+        t.setValue(row, oVoided, q.flag(qVoided));
+        const double rate = q.real(qRate);
+        t.setValue(row, oRate, rate);
+        for (const auto &[from, to] : storedAt)
+            t.setValue(row, to, money(q.money(from)));
+        const Money total = q.money(qTime) + q.money(qExpenses) + q.money(qTax);
+        t.setValue(row, oTotal, money(total));
 
-        const std::pair<const char *, Money> amounts[] = {
-            {"TimeLogAmt", q.money(QStringLiteral("TimeLogAmt"))},
-            {"ExpensesAmt", q.money(QStringLiteral("ExpensesAmt"))},
-            {"TaxAmt", q.money(QStringLiteral("TaxAmt"))},
-            {"InvTotal", total},
-            {"Balance", q.money(QStringLiteral("Balance"))}};
+        const Money amounts[] = {q.money(qTime), q.money(qExpenses), q.money(qTax), total, q.money(qBalance)};
         QString code;
         if (m_ctx.multiCurrency) {
-            if (const BillingCurrency *c = m_ctx.findCurrency(q.id(QStringLiteral("CurrencyId"))))
+            if (const BillingCurrency *c = m_ctx.findCurrency(q.id(qCurrency)))
                 code = c->symbol;
         }
-        r.setValue("CurrencyCode", code);
-        for (const auto &[field, amount] : amounts) {
-            const QString cvt = QStringLiteral("Cvt") + QString::fromLatin1(field);
-            const Money local = m_ctx.multiCurrency ? toLocal(rate, amount) : amount;
-            r.setValue(cvt, money(local));
-            r.setValue(cvt + QStringLiteral("Str"),
-                       m_ctx.multiCurrency ? FormatAmount(baseTemplate, local) : plainAmount(local));
+        t.setValue(row, oCode, code);
+        for (int i = 0; i < 5; ++i) {
+            const Money local = m_ctx.multiCurrency ? toLocal(rate, amounts[i]) : amounts[i];
+            t.setValue(row, cvtAt[i], money(local));
+            auto text = amountTexts.constFind(local.raw());
+            if (text == amountTexts.cend())
+                text = amountTexts.insert(local.raw(), m_ctx.multiCurrency ? FormatAmount(baseTemplate, local)
+                                                                           : plainAmount(local));
+            t.setValue(row, cvtTextAt[i], *text);
         }
-        InvListMem.append(r);
     }
 }
 

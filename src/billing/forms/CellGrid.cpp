@@ -70,13 +70,7 @@ void TCellGrid::setColumns(const QStringList &titles, const QVector<int> &widths
 
 void TCellGrid::setColumnTitle(int col, const QString &title)
 {
-    QVector<db::GridColumn> cols = m_model->columns();
-    if (col >= cols.size() || cols[col].title == title)
-        return;
-    cols[col].title = title;
-    const db::MemTable keep = m_model->table();
-    m_model->setColumns(cols);
-    m_model->setTable(keep);
+    m_model->setColumnTitle(col, title);
 }
 
 void TCellGrid::beginFill(int rowCount)
@@ -84,7 +78,7 @@ void TCellGrid::beginFill(int rowCount)
     m_rows.clear();
     m_lines.clear();
     for (int r = 1; r < rowCount; ++r)
-        m_rows.append(m_rows.newRecord());
+        m_rows.appendRow();
     m_written = 0;
 }
 
@@ -92,14 +86,14 @@ int TCellGrid::nextRow()
 {
     ++m_written;
     while (m_rows.count() < m_written)
-        m_rows.append(m_rows.newRecord());
+        m_rows.appendRow();
     return m_written;
 }
 
 void TCellGrid::setCell(int row, int col, const QString &text, Style style)
 {
     // The fields are the text and the style of each column in turn.
-    m_rows.setValue(row - 1, 2 * col, text);
+    m_rows.setText(row - 1, 2 * col, text);
     m_rows.setValue(row - 1, 2 * col + 1, int(style));
     if (m_lines.size() < row)
         m_lines.resize(row, 1);
@@ -113,7 +107,7 @@ void TCellGrid::endFill(int rowCount)
         while (m_rows.count() > rowCount - 1)
             m_rows.remove(m_rows.count() - 1);
         while (m_rows.count() < rowCount - 1)
-            m_rows.append(m_rows.newRecord());
+            m_rows.appendRow();
     }
     m_model->setTable(m_rows);
     fitRowHeights();

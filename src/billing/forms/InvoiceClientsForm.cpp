@@ -40,13 +40,14 @@ const int kEmptyRows = 100; // header row included
 struct TInvoiceClientsForm::Sums
 {
     Money time, expenses, tax, total, balance;
-    void add(const db::Row &r)
+    // `at` holds where the five converted amounts sit in the row.
+    void add(const db::Row &r, const int (&at)[5])
     {
-        time += r.money(QStringLiteral("CvtTimeLogAmt"));
-        expenses += r.money(QStringLiteral("CvtExpensesAmt"));
-        tax += r.money(QStringLiteral("CvtTaxAmt"));
-        total += r.money(QStringLiteral("CvtInvTotal"));
-        balance += r.money(QStringLiteral("CvtBalance"));
+        time += r.money(at[0]);
+        expenses += r.money(at[1]);
+        tax += r.money(at[2]);
+        total += r.money(at[3]);
+        balance += r.money(at[4]);
     }
 };
 
@@ -254,10 +255,26 @@ void TInvoiceClientsForm::RefreshInvoices()
         writeBlank();
         job = Sums();
     };
-    for (const db::Row &r : m_views->InvListMem) {
-        const int clt = r.id(QStringLiteral("CltId"));
-        const int jobId = r.id(QStringLiteral("JobId"));
-        const QDate date = r.date(QStringLiteral("InvDate"));
+    // Fields by position, found once: a year is thousands of invoices.
+    const db::MemTable &list = m_views->InvListMem;
+    const auto at = [&list](const char *name) { return list.fieldIndex(QString::fromLatin1(name)); };
+    const int fClt = at("CltId"), fJob = at("JobId"), fDate = at("InvDate"), fInvNo = at("InvNo"), fId = at("ID");
+    const int fJobName = at("JobName"), fCltName = at("CltName");
+    const int sums[5] = {at("CvtTimeLogAmt"), at("CvtExpensesAmt"), at("CvtTaxAmt"), at("CvtInvTotal"), at("CvtBalance")};
+    const int local[5] = {at("CvtTimeLogAmtStr"), at("CvtExpensesAmtStr"), at("CvtTaxAmtStr"), at("CvtInvTotalStr"),
+                          at("CvtBalanceStr")};
+    const int own[5] = {at("TimeLogAmt"), at("ExpensesAmt"), at("TaxAmt"), at("InvTotal"), at("Balance")};
+    const bool ownCurrency = m_mode == ClientsCurrency && m_kvacct.MultiCurrencyFlag;
+    const QString invoiceKind = QString::number(InvoiceRow);
+    QHash<QString, QString> dayTexts;
+    for (const db::Row &r : list) {
+        const int clt = r.id(fClt);
+        const int jobId = int(r.integer(fJob));
+        const QString day = r.text(fDate);
+        auto dayText = dayTexts.constFind(day);
+        if (dayText == dayTexts.cend())
+            dayText = dayTexts.insert(day, db::dateFromText(day).toString(QStringLiteral("dd-MMM-yyyy")));
+        const QDate date = db::dateFromText(day);
         if (totals) {
             if (sortBy == 3) {
                 if (clt == prevClient) {
@@ -276,26 +293,19 @@ void TInvoiceClientsForm::RefreshInvoices()
         prevClient = clt;
         prevJob = jobId;
         prevDate = date;
-        job.add(r);
-        group.add(r);
-        final.add(r);
+        job.add(r, sums);
+        group.add(r, sums);
+        final.add(r, sums);
 
         const int row = DataGrid->nextRow();
-        DataGrid->setCell(row, 1, QString::number(r.id(QStringLiteral("InvNo"))));
-        DataGrid->setCell(row, 2, date.toString(QStringLiteral("dd-MMM-yyyy")));
-        const QString jobName = r.text(QStringLiteral("JobName"));
-        DataGrid->setCell(row, 3, jobName.isEmpty() ? r.text(QStringLiteral("CltName"))
-                                                    : r.text(QStringLiteral("CltName")) + QStringLiteral("\r\n") + jobName);
-        DataGrid->setCell(row, KindCol, QString::number(InvoiceRow));
-        DataGrid->setCell(row, IdCol, QString::number(r.id(QStringLiteral("ID"))));
-        static const char *const local[] = {"CvtTimeLogAmtStr", "CvtExpensesAmtStr", "CvtTaxAmtStr", "CvtInvTotalStr",
-                                            "CvtBalanceStr"};
-        static const char *const own[] = {"TimeLogAmt", "ExpensesAmt", "TaxAmt", "InvTotal", "Balance"};
+        DataGrid->setCell(row, 1, QString::number(r.integer(fInvNo)));
+        DataGrid->setCell(row, 2, *dayText);
+        const QString jobName = r.text(fJobName);
+        DataGrid->setCell(row, 3, jobName.isEmpty() ? r.text(fCltName) : r.text(fCltName) + QStringLiteral("\r\n") + jobName);
+        DataGrid->setCell(row, KindCol, invoiceKind);
+        DataGrid->setCell(row, IdCol, QString::number(r.integer(fId)));
         for (int i = 0; i < 5; ++i)
-            DataGrid->setCell(row, 4 + i,
-                              m_mode == ClientsCurrency && m_kvacct.MultiCurrencyFlag
-                                  ? FormatAmount(QString(), r.money(QString::fromLatin1(own[i])))
-                                  : r.text(QString::fromLatin1(local[i])));
+            DataGrid->setCell(row, 4 + i, ownCurrency ? FormatAmount(QString(), r.money(own[i])) : r.text(local[i]));
     }
     if (totals) {
         if (sortBy == 3)

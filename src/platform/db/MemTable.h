@@ -73,6 +73,7 @@ public:
     QString text(int i) const;
     double real(int i) const;
     qint64 integer(int i) const;
+    int id(int i) const { return int(integer(i)); }
 
     Record toRecord() const;
     explicit operator Record() const { return toRecord(); }
