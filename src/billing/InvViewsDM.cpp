@@ -8,6 +8,7 @@
 #include "platform/db/FolderDatabase.h"
 
 #include <QHash>
+#include <QSet>
 
 #include <cmath>
 
@@ -176,6 +177,7 @@ void TInvViewsDM::SelectInvoices(int cltId, const QString &orderBy, const QDate 
 void TInvViewsDM::BuildUnbilledWork()
 {
     WorkDtlMem.clear();
+    m_workClients.clear();
     LoadUnbilledTime();
     LoadUnbilledExpenses();
     LoadUnbilledVendorExpenses();
@@ -185,9 +187,10 @@ void TInvViewsDM::BuildUnbilledWork()
     FillTaskDescriptions();
     // The ids follow the names so that two clients (or two projects of a
     // client) of the same name never interleave their rows; items alike in
-    // all of these go by employee, then as they were read.
+    // all of these go by employee, then in the order they were entered.
     WorkDtlMem.sort(keys({"CltName", "CltID", "JobName", "JobID", "TypeRecord", "TaskDescr", "TaskID", "LogDate",
-                          "SortDescr", "EmpID"}));
+                          "SortDescr", "EmpID", "ID"}));
+    m_workClients.clear();
 }
 
 void TInvViewsDM::LoadUnbilledTime()
@@ -208,24 +211,30 @@ void TInvViewsDM::LoadUnbilledVendorExpenses()
 void TInvViewsDM::loadItems(const QString &table, int typeRecord)
 {
     const bool time = typeRecord == invoicecodes::RecordTimeLog;
+    const bool vendor = typeRecord == invoicecodes::RecordVendorExpense;
     // The table name is one of the three above; a Billed mark that was never
     // set is read as false, so such an item is unbilled work too. Written so
-    // that the Billed index finds the few unbilled among years of work; the
-    // id keeps a client's items in the order they were entered.
+    // that the Billed index finds the few unbilled among years of work, in
+    // no order (BuildUnbilledWork sorts them all). Only the columns used are
+    // read: there may be tens of thousands of items.
+    const QString columns = QStringLiteral("ID, CltID, JobID, BillingRate, BillingAmt, BillingTaxAmt, "
+                                           "BillingCurrencyId, Descr, ")
+        + (time ? QStringLiteral("EmpID, TaskID, LogDate, NoHours")
+                : vendor ? QStringLiteral("ExpDate, NoUnits") : QStringLiteral("EmpID, ExpDate, NoUnits"));
     db::Cursor src(database(),
-                   QStringLiteral("SELECT * FROM %1 WHERE (Billed IS NULL OR Billed = 0) ORDER BY CltId, ID").arg(table));
+                   QStringLiteral("SELECT %1 FROM %2 WHERE (Billed IS NULL OR Billed = 0)").arg(columns, table));
     const auto col = [&src](const QString &name) { return src.columnOf(name); };
     const int cClt = col(QStringLiteral("CltID")), cRate = col(QStringLiteral("BillingRate"));
     const int cAmt = col(QStringLiteral("BillingAmt")), cTax = col(QStringLiteral("BillingTaxAmt"));
     const int cCurrency = col(QStringLiteral("BillingCurrencyId")), cId = col(QStringLiteral("ID"));
-    const int cEmp = typeRecord == invoicecodes::RecordVendorExpense ? -1 : col(QStringLiteral("EmpID"));
+    const int cEmp = vendor ? -1 : col(QStringLiteral("EmpID"));
     const int cJob = col(QStringLiteral("JobID")), cTask = time ? col(QStringLiteral("TaskID")) : -1;
     const int cDate = col(time ? QStringLiteral("LogDate") : QStringLiteral("ExpDate"));
     const int cDescr = col(QStringLiteral("Descr"));
     const int cUnits = col(time ? QStringLiteral("NoHours") : QStringLiteral("NoUnits"));
     // The work rows' fields by position, found once.
-    const Record blank = WorkDtlMem.newRecord();
-    const auto at = [&blank](const char *name) { return blank.indexOf(QString::fromLatin1(name)); };
+    db::MemTable &w = WorkDtlMem;
+    const auto at = [&w](const char *name) { return w.fieldIndex(QString::fromLatin1(name)); };
     const int wId = at("ID"), wEmp = at("EmpID"), wClt = at("CltID"), wJob = at("JobID"), wTask = at("TaskID");
     const int wType = at("TypeRecord"), wDate = at("LogDate"), wDescr = at("Descr"), wSort = at("SortDescr");
     const int wUnits = at("UnitsBilled"), wRate = at("RateBilled"), wAmt = at("AmtBilled"), wTax = at("TaxAmtBilled");
@@ -233,37 +242,44 @@ void TInvViewsDM::loadItems(const QString &table, int typeRecord)
     int clientOn = -1;
     bool clientKnown = false;
     int clientCurrency = 0;
-    QString dayText;
-    QDate day;
+    // Each day's text is written out once, and kept as one copy for all its
+    // items.
+    QHash<QString, std::pair<QDate, QString>> days;
     while (src.next()) {
         const int clt = src.id(cClt);
-        if (clt != clientOn) {
+        // The client's currency matters only where lines may be in another
+        // one; its name is looked up with the others' afterwards.
+        if (m_ctx.multiCurrency && clt != clientOn) {
             clientOn = clt;
-            clientKnown = m_masters.FindClient(clt);
-            clientCurrency = clientKnown ? m_masters.ClientsTbl()->id(QStringLiteral("DefaultCurrencyId")) : 0;
+            auto client = m_workClients.constFind(clt);
+            if (client == m_workClients.cend())
+                client = m_workClients.insert(clt, m_masters.FindClient(clt) ? m_masters.ClientsTbl() : std::nullopt);
+            clientKnown = client->has_value();
+            clientCurrency = clientKnown ? (*client)->id(QStringLiteral("DefaultCurrencyId")) : 0;
         }
         const TInvoiceDM::LineAmounts c = TInvoiceDM::ConvertLine(
             m_ctx, {src.real(cRate), src.money(cAmt), src.money(cTax)}, src.id(cCurrency), clientCurrency, clientKnown);
         const QString text = src.text(cDate);
-        if (text != dayText) {
-            dayText = text;
-            day = db::dateFromText(text);
+        auto day = days.constFind(text);
+        if (day == days.cend()) {
+            const QDate d = db::dateFromText(text);
+            day = days.insert(text, {d, db::dateText(d)});
         }
-        Record w = blank;
-        w.setValue(wId, src.id(cId));
-        w.setValue(wEmp, cEmp < 0 ? 0 : src.id(cEmp));
-        w.setValue(wClt, clt);
-        w.setValue(wJob, src.id(cJob));
-        w.setValue(wTask, time ? src.id(cTask) : ExpenseTaskId);
-        w.setValue(wType, typeRecord);
-        w.setValue(wDate, day);
+        const int row = w.appendRow();
+        w.setValue(row, wId, src.id(cId));
+        w.setValue(row, wEmp, cEmp < 0 ? 0 : src.id(cEmp));
+        w.setValue(row, wClt, clt);
+        w.setValue(row, wJob, src.id(cJob));
+        w.setValue(row, wTask, time ? src.id(cTask) : ExpenseTaskId);
+        w.setValue(row, wType, typeRecord);
+        w.setText(row, wDate, day->second);
         const QString descr = src.text(cDescr);
-        w.setValue(wDescr, descr);
-        w.setValue(wSort, descr.left(200));
-        w.setValue(wUnits, src.real(cUnits));
-        w.setValue(wRate, c.rate);
-        w.setValue(wAmt, money(c.amt));
-        w.setValue(wTax, money(c.tax));
+        w.setText(row, wDescr, descr);
+        w.setText(row, wSort, descr.left(200));
+        w.setValue(row, wUnits, src.real(cUnits));
+        w.setValue(row, wRate, c.rate);
+        w.setValue(row, wAmt, money(c.amt));
+        w.setValue(row, wTax, money(c.tax));
         // In the local currency, from the item's own amounts at its
         // currency's rate; an item of an unknown currency as it stands.
         Money localAmt = src.money(cAmt);
@@ -274,64 +290,97 @@ void TInvViewsDM::loadItems(const QString &table, int typeRecord)
             localAmt = toLocal(rate, localAmt);
             localTax = toLocal(rate, localTax);
         }
-        w.setValue(wCvtAmt, money(localAmt));
-        w.setValue(wCvtTax, money(localTax));
-        WorkDtlMem.append(std::move(w));
+        w.setValue(row, wCvtAmt, money(localAmt));
+        w.setValue(row, wCvtTax, money(localTax));
     }
 }
 
 namespace {
 
-// Fills each row from the lookup, seeking each distinct key once. The rows
-// keep their order (BuildUnbilledWork orders them once, at the end).
-void fillByKey(db::MemTable &t, const char *keyField, const std::function<QVariant(int key)> &lookup,
-               const char *target)
+// Fills each row's text from the names of its key, asked for all distinct
+// keys at once. The rows keep their order (BuildUnbilledWork orders them
+// once, at the end).
+void fillByKey(db::MemTable &t, const char *keyField, const char *target,
+               const std::function<QHash<int, QString>(const QList<int> &keys)> &names)
 {
-    const Record blank = t.newRecord();
-    const int keyAt = blank.indexOf(QString::fromLatin1(keyField));
-    const int targetAt = blank.indexOf(QString::fromLatin1(target));
-    QHash<int, QVariant> found;
+    const int keyAt = t.fieldIndex(QString::fromLatin1(keyField));
+    const int targetAt = t.fieldIndex(QString::fromLatin1(target));
+    QSet<int> seen;
+    QList<int> keys;
     for (int i = 0; i < t.count(); ++i) {
-        const int key = int(t.at(i).value(keyAt).toLongLong());
-        auto it = found.constFind(key);
-        if (it == found.cend())
-            it = found.insert(key, lookup(key));
-        t.setValue(i, targetAt, *it);
+        const int key = int(t.at(i).integer(keyAt));
+        if (!seen.contains(key)) {
+            seen.insert(key);
+            keys << key;
+        }
     }
+    const QHash<int, QString> found = names(keys);
+    for (int i = 0; i < t.count(); ++i)
+        t.setText(i, targetAt, found.value(int(t.at(i).integer(keyAt))));
+}
+
+// The text `field` of each key's row, `missing` for a key without one;
+// keys of 0 or less name nothing (an empty text).
+QHash<int, QString> namesOf(const QList<int> &keys, const std::function<QHash<int, Record>(const QList<int> &)> &find,
+                            const QString &field, const QString &missing)
+{
+    QList<int> asked;
+    for (int k : keys)
+        if (k > 0)
+            asked << k;
+    const QHash<int, Record> rows = find(asked);
+    QHash<int, QString> out;
+    for (int k : keys) {
+        const auto it = rows.constFind(k);
+        out.insert(k, k <= 0 ? QString() : it == rows.cend() ? missing : it->text(field));
+    }
+    return out;
 }
 
 } // namespace
 
 void TInvViewsDM::FillClientNames()
 {
-    fillByKey(WorkDtlMem, "CltID", [this](int id) -> QVariant {
-        return m_masters.FindClient(id) ? m_masters.ClientsTbl()->text(QStringLiteral("CltName")) : kUnknownClient;
-    }, "CltName");
+    // The clients were read while the items were loaded.
+    fillByKey(WorkDtlMem, "CltID", "CltName", [this](const QList<int> &keys) {
+        QHash<int, QString> out;
+        QList<int> unread;
+        for (int k : keys) {
+            const auto it = m_workClients.constFind(k);
+            if (it == m_workClients.cend())
+                unread << k;
+            else
+                out.insert(k, it->has_value() ? (*it)->text(QStringLiteral("CltName")) : kUnknownClient);
+        }
+        const QHash<int, Record> rows = m_masters.FindClients(unread);
+        for (int k : unread) {
+            const auto it = rows.constFind(k);
+            out.insert(k, it == rows.cend() ? kUnknownClient : it->text(QStringLiteral("CltName")));
+        }
+        return out;
+    });
 }
 
 void TInvViewsDM::FillProjectNames()
 {
-    fillByKey(WorkDtlMem, "JobID", [this](int id) -> QVariant {
-        if (id <= 0)
-            return QString();
-        return m_masters.FindProject(id) ? m_masters.JobsTbl()->text(QStringLiteral("JobName")) : kUnknownProject;
-    }, "JobName");
+    fillByKey(WorkDtlMem, "JobID", "JobName", [this](const QList<int> &keys) {
+        return namesOf(keys, [this](const QList<int> &ids) { return m_masters.FindProjects(ids); },
+                       QStringLiteral("JobName"), kUnknownProject);
+    });
 }
 
 void TInvViewsDM::FillEmployeeInitials()
 {
-    fillByKey(WorkDtlMem, "EmpID", [this](int id) -> QVariant {
-        if (id <= 0 || !m_masters.FindEmployee(id))
-            return QString();
-        return m_masters.EmployeeTbl()->text(QStringLiteral("Initials"));
-    }, "Initials");
+    fillByKey(WorkDtlMem, "EmpID", "Initials", [this](const QList<int> &keys) {
+        return namesOf(keys, [this](const QList<int> &ids) { return m_masters.FindEmployees(ids); },
+                       QStringLiteral("Initials"), QString());
+    });
 }
 
 void TInvViewsDM::FillTaskDescriptions()
 {
-    fillByKey(WorkDtlMem, "TaskID", [this](int id) -> QVariant {
-        if (id <= 0 || !m_masters.FindTaskCode(id))
-            return QString();
-        return m_masters.TaskCodesTbl()->text(QStringLiteral("Descr"));
-    }, "TaskDescr");
+    fillByKey(WorkDtlMem, "TaskID", "TaskDescr", [this](const QList<int> &keys) {
+        return namesOf(keys, [this](const QList<int> &ids) { return m_masters.FindTaskCodes(ids); },
+                       QStringLiteral("Descr"), QString());
+    });
 }

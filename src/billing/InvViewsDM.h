@@ -60,4 +60,7 @@ private:
     db::FolderDatabase &m_companyDb;
     BillingContext m_ctx;
     TMastersDM m_masters;
+    // The clients of the unbilled work while it is built, each read once:
+    // its row, or none when it is not found.
+    QHash<int, std::optional<Record>> m_workClients;
 };

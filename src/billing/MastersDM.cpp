@@ -19,24 +19,70 @@ bool TMastersDM::seek(std::optional<Record> &current, const QString &sql, int id
     return current.has_value();
 }
 
+namespace {
+const QString kClients = QStringLiteral("SELECT ID, CltName, DefaultCurrencyId FROM Clients");
+const QString kProjects = QStringLiteral("SELECT ID, JobName FROM Jobs");
+const QString kEmployees = QStringLiteral("SELECT ID, Initials FROM Employee");
+const QString kTaskCodes = QStringLiteral("SELECT ID, Descr FROM TaskCode");
+const QString kById = QStringLiteral(" WHERE ID = ?");
+} // namespace
+
+QHash<int, Record> TMastersDM::findAll(const QString &select, const QList<int> &ids)
+{
+    // Well under the bound-parameter limit of any engine.
+    constexpr int kChunk = 500;
+    QHash<int, Record> rows;
+    for (qsizetype from = 0; from < ids.size(); from += kChunk) {
+        const QList<int> chunk = ids.mid(from, kChunk);
+        QVariantList params;
+        for (int id : chunk)
+            params << id;
+        const QStringList marks(chunk.size(), QStringLiteral("?"));
+        for (const Record &r : database().query(select + QStringLiteral(" WHERE ID IN (%1)").arg(marks.join(QStringLiteral(", "))),
+                                                params))
+            rows.insert(r.id(QStringLiteral("ID")), r);
+    }
+    return rows;
+}
+
 bool TMastersDM::FindClient(int id)
 {
-    return seek(m_client, QStringLiteral("SELECT ID, CltName, DefaultCurrencyId FROM Clients WHERE ID = ?"), id);
+    return seek(m_client, kClients + kById, id);
 }
 
 bool TMastersDM::FindProject(int id)
 {
-    return seek(m_job, QStringLiteral("SELECT ID, JobName FROM Jobs WHERE ID = ?"), id);
+    return seek(m_job, kProjects + kById, id);
 }
 
 bool TMastersDM::FindEmployee(int id)
 {
-    return seek(m_employee, QStringLiteral("SELECT ID, Initials FROM Employee WHERE ID = ?"), id);
+    return seek(m_employee, kEmployees + kById, id);
 }
 
 bool TMastersDM::FindTaskCode(int id)
 {
-    return seek(m_task, QStringLiteral("SELECT ID, Descr FROM TaskCode WHERE ID = ?"), id);
+    return seek(m_task, kTaskCodes + kById, id);
+}
+
+QHash<int, Record> TMastersDM::FindClients(const QList<int> &ids)
+{
+    return findAll(kClients, ids);
+}
+
+QHash<int, Record> TMastersDM::FindProjects(const QList<int> &ids)
+{
+    return findAll(kProjects, ids);
+}
+
+QHash<int, Record> TMastersDM::FindEmployees(const QList<int> &ids)
+{
+    return findAll(kEmployees, ids);
+}
+
+QHash<int, Record> TMastersDM::FindTaskCodes(const QList<int> &ids)
+{
+    return findAll(kTaskCodes, ids);
 }
 
 void TMastersDM::LoadClientList(bool activeOnly)

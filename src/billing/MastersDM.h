@@ -3,6 +3,7 @@
 #include "platform/db/MemTable.h"
 #include "platform/db/Record.h"
 
+#include <QHash>
 #include <QList>
 #include <QPair>
 #include <QString>
@@ -35,6 +36,14 @@ public:
     const std::optional<Record> &EmployeeTbl() const { return m_employee; }
     const std::optional<Record> &TaskCodesTbl() const { return m_task; }
 
+    // The same rows for many ids at once, by id (an id not found is
+    // missing), read a few hundred ids to a statement: for callers that
+    // name thousands of rows. The lookups above stay where they were.
+    QHash<int, Record> FindClients(const QList<int> &ids);
+    QHash<int, Record> FindProjects(const QList<int> &ids);
+    QHash<int, Record> FindEmployees(const QList<int> &ids);
+    QHash<int, Record> FindTaskCodes(const QList<int> &ids);
+
     // Id, CltName, PhoneNo, Active of the clients by name.
     db::MemTable CltListMem;
     void LoadClientList(bool activeOnly);
@@ -45,6 +54,7 @@ public:
 
 private:
     bool seek(std::optional<Record> &current, const QString &sql, int id);
+    QHash<int, Record> findAll(const QString &select, const QList<int> &ids);
     db::Database &database() const;
 
     db::FolderDatabase &m_companyDb;

@@ -178,6 +178,8 @@ void TestInvViewsDM::unbilledItemsAlikeGoByEmployeeThenAsEntered()
     const int a1 = f.addTimeLog(2, 0, d, 2, 10, 2, 0.0, 1);
     const int b2 = f.addTimeLog(2, 0, d, 3, 10, 2, 0.0, 2);
     const int a2 = f.addTimeLog(2, 0, d, 4, 10, 2, 0.0, 1);
+    // Entered later, but never marked: read first through the Billed index.
+    f.db().exec("UPDATE TimeLog SET Billed = NULL WHERE ID IN (?, ?)", {a2, b2});
     TInvViewsDM dm(f.company.companyDatabase(), BillingContext::fromCompany(f.db()));
     dm.BuildUnbilledWork();
     QList<int> ids;

@@ -416,19 +416,26 @@ void TInvoiceWorksheetForm::walk(TWorksheetOutput &out)
         out.clientLine(prevClt, prevCltName, clt);
         clt = WsSums();
     };
-    for (const db::Row &r : m_views->WorkDtlMem) {
-        if (r.date(QStringLiteral("LogDate")) > cutoff)
+    // Fields by position, found once: the work may be tens of thousands of items.
+    const db::MemTable &work = m_views->WorkDtlMem;
+    const auto at = [&work](const char *name) { return work.fieldIndex(QString::fromLatin1(name)); };
+    const int fDate = at("LogDate"), fClt = at("CltID"), fJob = at("JobID"), fTask = at("TaskID");
+    const int fCltName = at("CltName"), fJobName = at("JobName"), fTaskDescr = at("TaskDescr"), fDescr = at("Descr");
+    const int fAmt = at("AmtBilled"), fTax = at("TaxAmtBilled"), fType = at("TypeRecord");
+    const int fCvtAmt = at("CvtAmtBilled"), fCvtTax = at("CvtTaxAmtBilled");
+    for (const db::Row &r : work) {
+        if (r.date(fDate) > cutoff)
             continue;
-        const int cltId = r.id(QStringLiteral("CltID"));
-        const int jobId = r.id(QStringLiteral("JobID"));
-        const int taskId = r.id(QStringLiteral("TaskID"));
+        const int cltId = r.id(fClt);
+        const int jobId = r.id(fJob);
+        const int taskId = r.id(fTask);
         if (cltId == prevClt) {
             if (L >= 1 && jobId != prevJob) {
                 if (L == 2 && afterTime())
                     taskLine();
                 projectLine();
                 if (L == 2)
-                    out.projectHeading(cltId, r.text(QStringLiteral("JobName")));
+                    out.projectHeading(cltId, r.text(fJobName));
             } else if (L == 2 && taskId != prevTask && afterTime()) {
                 taskLine();
             }
@@ -441,20 +448,20 @@ void TInvoiceWorksheetForm::walk(TWorksheetOutput &out)
                 clientLine();
             }
             if (L >= 1)
-                out.clientHeading(cltId, r.text(QStringLiteral("CltName")));
+                out.clientHeading(cltId, r.text(fCltName));
             if (L == 2)
-                out.projectHeading(cltId, r.text(QStringLiteral("JobName")));
+                out.projectHeading(cltId, r.text(fJobName));
         }
         prevClt = cltId;
-        prevCltName = r.text(QStringLiteral("CltName"));
+        prevCltName = r.text(fCltName);
         prevJob = jobId;
-        prevJobName = r.text(QStringLiteral("JobName"));
+        prevJobName = r.text(fJobName);
         prevTask = taskId;
-        prevTaskDescr = r.text(QStringLiteral("TaskDescr"));
+        prevTaskDescr = r.text(fTaskDescr);
 
-        const Money amt = r.money(QStringLiteral("AmtBilled"));
-        const Money tax = r.money(QStringLiteral("TaxAmtBilled"));
-        const bool time = r.id(QStringLiteral("TypeRecord")) == invoicecodes::RecordTimeLog;
+        const Money amt = r.money(fAmt);
+        const Money tax = r.money(fTax);
+        const bool time = r.id(fType) == invoicecodes::RecordTimeLog;
         // A task line sums its time logs only: expense rows never reach it,
         // so a project's expenses are not carried into the next task line.
         for (WsSums *s : {&task, &job, &clt}) {
@@ -466,13 +473,13 @@ void TInvoiceWorksheetForm::walk(TWorksheetOutput &out)
         }
         // Clients may be billed in different currencies: the grand total
         // adds their lines in the local currency.
-        const Money grandAmt = localTotal ? r.money(QStringLiteral("CvtAmtBilled")) : amt;
-        const Money grandTax = localTotal ? r.money(QStringLiteral("CvtTaxAmtBilled")) : tax;
+        const Money grandAmt = localTotal ? r.money(fCvtAmt) : amt;
+        const Money grandTax = localTotal ? r.money(fCvtTax) : tax;
         (time ? grand.time : grand.expenses) += grandAmt;
         grand.tax += grandTax;
         grand.total += grandAmt + grandTax;
         if (!time && L == 2)
-            out.expenseLine(cltId, r.date(QStringLiteral("LogDate")), r.text(QStringLiteral("Descr")), amt, tax);
+            out.expenseLine(cltId, r.date(fDate), r.text(fDescr), amt, tax);
     }
     if (prevClt > 0) {
         if (L == 2 && afterTime())
