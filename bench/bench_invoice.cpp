@@ -237,7 +237,7 @@ void rawPost(sqlite3 *h, const TInvoiceDM &dm, int client, int lines)
 qint64 rawLoad(sqlite3 *h, int client)
 {
     Stmt s(h, "SELECT TimeLog.*, Employee.Initials, Employee.EmpName FROM TimeLog LEFT JOIN Employee ON "
-              "TimeLog.EmpId = Employee.ID WHERE COALESCE(TimeLog.Billed, 0) = 0 AND TimeLog.CltId = ? "
+              "TimeLog.EmpId = Employee.ID WHERE (TimeLog.Billed IS NULL OR TimeLog.Billed = 0) AND TimeLog.CltId = ? "
               "ORDER BY TimeLog.LogDate, TimeLog.ID");
     sqlite3_bind_int(s.get(), 1, client);
     qint64 rows = 0;
