@@ -38,6 +38,11 @@ TArViewBase::TArViewBase(const ArContext &context, const QString &caption, int h
     connect(HTMLabel1, &QLabel::linkActivated, this, [this] { close(); });
 }
 
+namespace {
+// About the rows a screen shows.
+constexpr int kRowsMeasured = 40;
+} // namespace
+
 QTableView *TArViewBase::makeGrid(const QString &name, const QVector<db::GridColumn> &columns)
 {
     auto *grid = new QTableView(this);
@@ -52,8 +57,11 @@ QTableView *TArViewBase::makeGrid(const QString &name, const QVector<db::GridCol
     grid->verticalHeader()->hide();
     grid->horizontalHeader()->setDefaultAlignment(Qt::AlignCenter);
     // Columns as wide as their headings and the rows in sight need; the
-    // last (the comments) takes what is left.
+    // last (the comments) takes what is left. Only about a screenful of rows
+    // is measured: before the grid is shown Qt would otherwise lay out every
+    // cell of a column, and an aging lists every client.
     grid->horizontalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
+    grid->horizontalHeader()->setResizeContentsPrecision(kRowsMeasured);
     grid->horizontalHeader()->setStretchLastSection(true);
     layout()->addWidget(grid);
     return grid;
