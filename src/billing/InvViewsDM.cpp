@@ -128,7 +128,8 @@ void TInvViewsDM::SelectInvoices(int cltId, const QString &orderBy, const QDate 
         cvtTextAt[i] = out(cvt + QStringLiteral("Str"));
     }
     const int qInvDate = in("InvDate"), qVoidDate = in("VoidDate"), qCltName = in("CltName"), qJobName = in("JobName");
-    const int qFlatRate = in("FlatRate"), qVoided = in("Voided"), qRate = in("ExchangeRate"), qCurrency = in("CurrencyId");
+    const int qFlatRate = in("FlatRate"), qVoided = in("Voided"), qRate = in("ExchangeRate");
+    const int qCurrency = in("CurrencyId");
     const int qTime = in("TimeLogAmt"), qExpenses = in("ExpensesAmt"), qTax = in("TaxAmt"), qBalance = in("Balance");
     const int oInvDate = out(QStringLiteral("InvDate")), oVoidDate = out(QStringLiteral("VoidDate"));
     const int oCltName = out(QStringLiteral("CltName")), oJobName = out(QStringLiteral("JobName"));

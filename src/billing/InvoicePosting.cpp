@@ -44,20 +44,28 @@ public:
     // `billedOn` is the invoice date in its stored form.
     void bill(const db::Row &line, int invId, const QVariant &billedOn, int currencyId, double rate)
     {
-        if (!m_update)
+        if (!m_update) {
             m_update = std::make_unique<db::Statement>(
                 m_db, QStringLiteral("UPDATE %1 SET Descr = ?, %2 = ?, BillingRate = ?, RateBilled = ?, "
                                      "BillingAmt = ?, AmtBilled = ?, TaxRateBilled = ?, BillingTaxAmt = ?, "
                                      "TaxAmtBilled = ?, InvID = ?, DateBilled = ?, Billed = 1, "
                                      "BillingCurrencyId = ?, BillingExchangeRate = ? WHERE ID = ?")
                           .arg(m_table, m_quantityField));
-        m_update->exec({line.value(QStringLiteral("Descr")), line.real(m_quantityField),
-                        line.real(QStringLiteral("BillingRate")), line.real(QStringLiteral("RateBilled")),
-                        money(line.money(QStringLiteral("BillingAmt"))),
-                        money(RoundCurrency(line.money(QStringLiteral("AmtBilled")))),
-                        line.real(QStringLiteral("TaxRateBilled")), money(line.money(QStringLiteral("BillingTaxAmt"))),
-                        money(RoundCurrency(line.money(QStringLiteral("TaxAmtBilled")))), invId, billedOn, currencyId,
-                        rate, line.id(QStringLiteral("ID"))});
+            // The lines' fields by position, found once.
+            const db::MemTable &t = line.table();
+            for (const QString &f : {QStringLiteral("Descr"), m_quantityField, QStringLiteral("BillingRate"),
+                                     QStringLiteral("RateBilled"), QStringLiteral("BillingAmt"),
+                                     QStringLiteral("AmtBilled"), QStringLiteral("TaxRateBilled"),
+                                     QStringLiteral("BillingTaxAmt"), QStringLiteral("TaxAmtBilled"), QStringLiteral("ID")})
+                m_at << t.fieldIndex(f);
+        }
+        // A field the lines lack reads as NULL, as a record's would.
+        const auto value = [&](int k) { return m_at[k] < 0 ? QVariant() : line.value(m_at[k]); };
+        const auto real = [&](int k) { return m_at[k] < 0 ? 0.0 : line.real(m_at[k]); };
+        const auto amount = [&](int k) { return m_at[k] < 0 ? Money() : line.money(m_at[k]); };
+        m_update->exec({value(0), real(1), real(2), real(3), money(amount(4)), money(RoundCurrency(amount(5))),
+                        real(6), money(amount(7)), money(RoundCurrency(amount(8))), invId, billedOn, currencyId, rate,
+                        m_at[9] < 0 ? 0 : int(line.integer(m_at[9]))});
     }
 
 private:
@@ -65,6 +73,7 @@ private:
     QString m_table;
     QString m_quantityField;
     std::unique_ptr<db::Statement> m_update;
+    QVector<int> m_at;
 };
 
 // What is stored of a line now: how it stands beside the row as loaded, and

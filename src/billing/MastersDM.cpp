@@ -38,8 +38,8 @@ QHash<int, Record> TMastersDM::findAll(const QString &select, const QList<int> &
         for (int id : chunk)
             params << id;
         const QStringList marks(chunk.size(), QStringLiteral("?"));
-        for (const Record &r : database().query(select + QStringLiteral(" WHERE ID IN (%1)").arg(marks.join(QStringLiteral(", "))),
-                                                params))
+        const QString sql = select + QStringLiteral(" WHERE ID IN (%1)").arg(marks.join(QStringLiteral(", ")));
+        for (const Record &r : database().query(sql, params))
             rows.insert(r.id(QStringLiteral("ID")), r);
     }
     return rows;

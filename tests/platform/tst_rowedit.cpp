@@ -63,6 +63,8 @@ private slots:
     void postInsideAnOuterTransactionRollsBackWithIt();
     void failedAlongsideStepLeavesTheEditorAsItWas_data();
     void failedAlongsideStepLeavesTheEditorAsItWas();
+    void manyRowsAreCheckedAgainstTheirCopies_data();
+    void manyRowsAreCheckedAgainstTheirCopies();
 };
 
 void TestRowEdit::editLocksUntilPostAndWritesTheChanges()
@@ -343,6 +345,69 @@ void TestRowEdit::failedAlongsideStepLeavesTheEditorAsItWas()
     QCOMPARE(f.theirs->scalar("SELECT count(*) FROM Clients WHERE CltName = 'Together'").toInt(), 1);
     QCOMPARE(f.theirs->scalar("SELECT count(*) FROM Notes WHERE ClientID = ?", {key}).toInt(), 2);
     QCOMPARE(f.theirs->scalar("SELECT count(*) FROM Clients").toInt(), adding ? 2 : 1);
+}
+
+void TestRowEdit::manyRowsAreCheckedAgainstTheirCopies_data()
+{
+    // What the other user does to client 601 (whose Notes are NULL) after
+    // the rows were read, and how 601 stands then (-1: gone).
+    QTest::addColumn<QString>("change");
+    QTest::addColumn<int>("standing");
+    QTest::newRow("nothing") << "" << int(RowStanding::Unchanged);
+    QTest::newRow("a value") << "UPDATE Clients SET Hours = 3 WHERE ID = 601" << int(RowStanding::Changed);
+    QTest::newRow("a NULL given a value") << "UPDATE Clients SET Notes = 'new' WHERE ID = 601" << int(RowStanding::Changed);
+    QTest::newRow("a value made NULL") << "UPDATE Clients SET CltName = NULL WHERE ID = 601" << int(RowStanding::Changed);
+    QTest::newRow("empty text for NULL") << "UPDATE Clients SET Notes = '' WHERE ID = 601" << int(RowStanding::Changed);
+    QTest::newRow("the same again") << "UPDATE Clients SET Hours = 601 WHERE ID = 601" << int(RowStanding::Unchanged);
+    QTest::newRow("deleted") << "DELETE FROM Clients WHERE ID = 601" << -1;
+}
+
+// A writer of many rows reads them again in a few statements and compares
+// each with its copy, as a post does.
+void TestRowEdit::manyRowsAreCheckedAgainstTheirCopies()
+{
+    QFETCH(QString, change);
+    QFETCH(int, standing);
+    Fixture f;
+    {
+        Transaction tx(*f.mine);
+        for (int i = 2; i <= 1200; ++i)
+            f.mine->exec("INSERT INTO Clients (CltName, Rate, Hours, Notes) VALUES (?, ?, ?, ?)",
+                         {QString("Client %1").arg(i), i * 100, double(i), i % 2 ? QVariant() : QVariant("even")});
+        tx.commit();
+    }
+    QHash<qint64, Record> asRead;
+    QList<qint64> ids;
+    for (const Record &r : f.mine->query("SELECT * FROM Clients"))
+        asRead.insert(r.integer("ID"), r);
+    for (qint64 id = 1; id <= 1200; ++id)
+        ids << id;
+    ids << 5000; // never there
+    if (!change.isEmpty())
+        f.theirs->exec(change);
+    // Client 7's copy has a column named otherwise: no longer the same row.
+    Record renamed;
+    for (int i = 0; i < asRead[7].count(); ++i)
+        renamed.setValue(i == 2 ? QString("Fee") : asRead[7].fieldName(i), asRead[7].value(i));
+    asRead[7] = renamed;
+
+    const auto rows = checkStoredRows(*f.mine, "Clients", "ID", ids, [&](qint64 id) -> const Record * {
+        if (id == 9)
+            return nullptr; // nothing to compare with: only its presence counts
+        const auto it = asRead.constFind(id);
+        return it == asRead.cend() ? nullptr : &*it;
+    }, {"CltName", "Notes"});
+    QCOMPARE(rows.size(), standing < 0 ? 1199 : 1200);
+    QVERIFY(!rows.contains(5000));
+    QCOMPARE(rows.contains(601), standing >= 0);
+    if (standing >= 0)
+        QCOMPARE(int(rows[601].standing), standing);
+    QCOMPARE(rows[7].standing, RowStanding::Changed);
+    QCOMPARE(rows[9].standing, RowStanding::Unchanged);
+    for (qint64 id : {qint64(1), qint64(2), qint64(599), qint64(1200)})
+        QCOMPARE(rows[id].standing, RowStanding::Unchanged);
+    QCOMPARE(rows[1200].values, (QVariantList{"Client 1200", "even"}));
+    QCOMPARE(rows[1199].values, (QVariantList{"Client 1199", QVariant()}));
 }
 
 QTEST_GUILESS_MAIN(TestRowEdit)

@@ -260,7 +260,8 @@ void TInvoiceClientsForm::RefreshInvoices()
     const auto at = [&list](const char *name) { return list.fieldIndex(QString::fromLatin1(name)); };
     const int fClt = at("CltId"), fJob = at("JobId"), fDate = at("InvDate"), fInvNo = at("InvNo"), fId = at("ID");
     const int fJobName = at("JobName"), fCltName = at("CltName");
-    const int sums[5] = {at("CvtTimeLogAmt"), at("CvtExpensesAmt"), at("CvtTaxAmt"), at("CvtInvTotal"), at("CvtBalance")};
+    const int sums[5] = {at("CvtTimeLogAmt"), at("CvtExpensesAmt"), at("CvtTaxAmt"), at("CvtInvTotal"),
+                         at("CvtBalance")};
     const int local[5] = {at("CvtTimeLogAmtStr"), at("CvtExpensesAmtStr"), at("CvtTaxAmtStr"), at("CvtInvTotalStr"),
                           at("CvtBalanceStr")};
     const int own[5] = {at("TimeLogAmt"), at("ExpensesAmt"), at("TaxAmt"), at("InvTotal"), at("Balance")};
@@ -301,7 +302,8 @@ void TInvoiceClientsForm::RefreshInvoices()
         DataGrid->setCell(row, 1, QString::number(r.integer(fInvNo)));
         DataGrid->setCell(row, 2, *dayText);
         const QString jobName = r.text(fJobName);
-        DataGrid->setCell(row, 3, jobName.isEmpty() ? r.text(fCltName) : r.text(fCltName) + QStringLiteral("\r\n") + jobName);
+        const QString cltName = r.text(fCltName);
+        DataGrid->setCell(row, 3, jobName.isEmpty() ? cltName : cltName + QStringLiteral("\r\n") + jobName);
         DataGrid->setCell(row, KindCol, invoiceKind);
         DataGrid->setCell(row, IdCol, QString::number(r.integer(fId)));
         for (int i = 0; i < 5; ++i)

@@ -85,10 +85,15 @@ QHash<qint64, StoredRow> checkStoredRows(Database &db, const QString &table, con
                 for (int i = 0; i < c.columnCount() && namesMatch; ++i)
                     namesMatch = c.columnOf(matchedNames.at(i)) == i;
             }
-            row.standing = RowStanding::Unchanged;
-            for (int i = 0; i < c.columnCount() && row.standing == RowStanding::Unchanged; ++i)
-                if (!namesMatch || !Record::sameValue(c.value(i), before->value(i)))
+            row.standing = namesMatch ? RowStanding::Unchanged : RowStanding::Changed;
+            for (int i = 0; i < c.columnCount() && row.standing == RowStanding::Unchanged; ++i) {
+                // A NULL as read (many columns of a fresh line) stays one
+                // only as a NULL: told without reading the stored value.
+                const QVariant &was = before->value(i);
+                const bool same = was.isNull() || !was.isValid() ? c.isNull(i) : Record::sameValue(c.value(i), was);
+                if (!same)
                     row.standing = RowStanding::Changed;
+            }
         }
     }
     return rows;
