@@ -2,6 +2,7 @@
 
 #include "platform/db/Database.h"
 #include "platform/db/FolderDatabase.h"
+#include "platform/db/IdChunks.h"
 
 TMastersDM::TMastersDM(db::FolderDatabase &companyDb)
     : CltListMem(QStringList{"Id", "CltName", "PhoneNo", "Active"}), m_companyDb(companyDb)
@@ -29,19 +30,14 @@ const QString kById = QStringLiteral(" WHERE ID = ?");
 
 QHash<int, Record> TMastersDM::findAll(const QString &select, const QList<int> &ids)
 {
-    // Well under the bound-parameter limit of any engine.
-    constexpr int kChunk = 500;
     QHash<int, Record> rows;
-    for (qsizetype from = 0; from < ids.size(); from += kChunk) {
-        const QList<int> chunk = ids.mid(from, kChunk);
-        QVariantList params;
-        for (int id : chunk)
-            params << id;
-        const QStringList marks(chunk.size(), QStringLiteral("?"));
-        const QString sql = select + QStringLiteral(" WHERE ID IN (%1)").arg(marks.join(QStringLiteral(", ")));
-        for (const Record &r : database().query(sql, params))
+    QList<qint64> wanted;
+    for (int id : ids)
+        wanted << id;
+    db::forIdChunks(wanted, [&](const QString &marks, const QVariantList &params) {
+        for (const Record &r : database().query(select + QStringLiteral(" WHERE ID IN (%1)").arg(marks), params))
             rows.insert(r.id(QStringLiteral("ID")), r);
-    }
+    });
     return rows;
 }
 

@@ -2,6 +2,7 @@
 
 #include "platform/core/Errors.h"
 #include "platform/db/Database.h"
+#include "platform/db/IdChunks.h"
 #include "platform/db/Schema.h"
 
 namespace db {
@@ -42,20 +43,12 @@ QHash<qint64, StoredRow> checkStoredRows(Database &db, const QString &table, con
                                          const std::function<const Record *(qint64)> &asRead,
                                          const QStringList &keep)
 {
-    // Well under the bound-parameter limit of any engine.
-    constexpr int kChunk = 500;
     QHash<qint64, StoredRow> rows;
     rows.reserve(ids.size());
-    for (qsizetype from = 0; from < ids.size(); from += kChunk) {
-        const QList<qint64> chunk = ids.mid(from, kChunk);
-        QVariantList params;
-        params.reserve(chunk.size());
-        for (qint64 id : chunk)
-            params << id;
-        const QStringList marks(chunk.size(), QStringLiteral("?"));
+    forIdChunks(ids, [&](const QString &marks, const QVariantList &params) {
         Cursor c(db,
                  QStringLiteral("SELECT * FROM %1 WHERE %2 IN (%3)")
-                     .arg(quoteIdentifier(table), quoteIdentifier(keyField), marks.join(QStringLiteral(", "))),
+                     .arg(quoteIdentifier(table), quoteIdentifier(keyField), marks),
                  params);
         const int key = c.columnOf(keyField);
         QVector<int> kept;
@@ -95,7 +88,7 @@ QHash<qint64, StoredRow> checkStoredRows(Database &db, const QString &table, con
                     row.standing = RowStanding::Changed;
             }
         }
-    }
+    });
     return rows;
 }
 
