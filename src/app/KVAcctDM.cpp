@@ -454,8 +454,7 @@ void TKVAcctDM::CreateCompany(const QString &folder, bool sample)
         db::Database &d = CompanyDatabase.db();
         db::Transaction tx(d);
         if (!d.tableExists(table.name))
-            for (const QString &s : db::createTableStatements(table))
-                d.exec(s);
+            d.createTable(table);
         tx.commit();
     } catch (const KorvelError &e) {
         // An existing catalog that cannot be opened is left exactly as it is.
@@ -521,8 +520,7 @@ void TKVAcctDM::CreateLanTemplTable()
         db::Database &d = CompanyDatabase.db();
         db::Transaction tx(d);
         d.exec(db::dropTableStatement(table));
-        for (const QString &s : db::createTableStatements(table))
-            d.exec(s);
+        d.createTable(table);
         tx.commit();
     } catch (const KorvelError &e) {
         throwIfCatalogUnusable(e, CompanyFolderName);
@@ -540,8 +538,7 @@ void TKVAcctDM::InstallLanguageTemplate()
         // All or nothing: a failure leaves the previous templates in place.
         db::Transaction tx(d);
         d.exec(db::dropTableStatement(table));
-        for (const QString &s : db::createTableStatements(table))
-            d.exec(s);
+        d.createTable(table);
         for (Record r : rows) {
             db::fitToWidths(table, &r);
             d.insert(table.name, r);

@@ -1,3 +1,4 @@
+#include "TestEngine.h"
 #include "TestEnv.h"
 #include "platform/core/Errors.h"
 #include "platform/db/Database.h"
@@ -36,11 +37,10 @@ struct Fixture
 
     Fixture()
     {
-        mine = Database::create(env.path("data.db"), quickSession());
-        for (const QString &s : createTableStatements(def))
-            mine->exec(s);
+        mine = testengine::createDatabase(env.path("data.db"), quickSession());
+        mine->createTable(def);
         mine->exec("INSERT INTO Clients (CltName, Rate, Hours, Amount, Notes) VALUES ('Acme', 1250000, 2.5, 0, 'x')");
-        theirs = Database::open(env.path("data.db"), quickSession());
+        theirs = testengine::openDatabase(mine->fileName(), quickSession());
     }
     Record stored() { return *theirs->queryOne("SELECT * FROM Clients WHERE ID = 1"); }
 };
@@ -50,6 +50,7 @@ class TestRowEdit : public QObject
 {
     Q_OBJECT
 private slots:
+    void initTestCase() { KORVEL_SKIP_WITHOUT_TEST_SERVER(); }
     void editLocksUntilPostAndWritesTheChanges();
     void cancelReleasesAndDropsTheChanges();
     void otherWritersAreDetectedOnPost_data();

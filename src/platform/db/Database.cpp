@@ -7,6 +7,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QSqlDriver>
+#include <QSqlField>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QSqlRecord>
@@ -26,6 +27,12 @@ QSqlQuery prepared(QSqlDatabase handle, const QString &sql, const QVariantList &
 {
     QSqlQuery q(handle);
     q.setForwardOnly(true);
+    if (params.isEmpty() && handle.driverName() == QLatin1String("QPSQL")) {
+        // One round trip instead of prepare, execute and deallocate.
+        if (!q.exec(sql))
+            fail(QStringLiteral("Could not run \"%1\"").arg(sql), q.lastError());
+        return q;
+    }
     if (!q.prepare(sql))
         fail(QStringLiteral("Could not prepare \"%1\"").arg(sql), q.lastError());
     for (int i = 0; i < params.size(); ++i)
@@ -35,25 +42,106 @@ QSqlQuery prepared(QSqlDatabase handle, const QString &sql, const QVariantList &
     return q;
 }
 
+// What the server gives, in the forms SQLite gives: every integer as qint64
+// (PostgreSQL's driver reads non-negative BIGINTs as unsigned), booleans as
+// 0/1, and exact numbers (a SUM of BIGINTs is NUMERIC) as qint64 when whole,
+// so sums of money stay exact, else as double.
+struct ServerColumns
+{
+    QVector<bool> numeric;
+};
+
+ServerColumns serverColumnsOf(const QSqlQuery &q)
+{
+    ServerColumns c;
+    const QSqlRecord rec = q.record();
+    c.numeric.resize(rec.count());
+    for (int i = 0; i < rec.count(); ++i)
+        c.numeric[i] = rec.field(i).metaType().id() == QMetaType::Double;
+    return c;
+}
+
+QVariant fromServer(const QVariant &v, bool numericColumn)
+{
+    if (v.isNull())
+        return QVariant();
+    switch (v.metaType().id()) {
+    case QMetaType::ULongLong:
+    case QMetaType::Int:
+    case QMetaType::UInt:
+    case QMetaType::Long:
+    case QMetaType::ULong:
+    case QMetaType::Short:
+    case QMetaType::UShort:
+        return QVariant(v.toLongLong());
+    case QMetaType::Bool:
+        return QVariant(qint64(v.toBool() ? 1 : 0));
+    case QMetaType::QString:
+        if (numericColumn) {
+            const QString s = v.toString();
+            bool ok = false;
+            const qint64 whole = s.toLongLong(&ok);
+            if (ok)
+                return QVariant(whole);
+            return QVariant(s.toDouble());
+        }
+        return v;
+    default:
+        return v;
+    }
+}
+
 // Rows of one result share the prototype's field names and name index
 // (implicitly shared), so a row costs only its values.
-Record recordFrom(const QSqlQuery &q, const Record &prototype)
+Record recordFrom(const QSqlQuery &q, const Record &prototype, const ServerColumns *server)
 {
     Record r = prototype;
-    for (int i = 0; i < prototype.count(); ++i)
-        r.setValue(i, q.value(i));
+    if (server) {
+        for (int i = 0; i < prototype.count(); ++i)
+            r.setValue(i, fromServer(q.value(i), server->numeric.at(i)));
+    } else {
+        for (int i = 0; i < prototype.count(); ++i)
+            r.setValue(i, q.value(i));
+    }
     return r;
 }
 
-QStringList namesOf(const QSqlQuery &q)
+} // namespace
+
+QStringList Database::namesOf(const QSqlQuery &q) const
 {
     QStringList names;
     const QSqlRecord rec = q.record();
     for (int i = 0; i < rec.count(); ++i)
-        names << rec.fieldName(i);
+        names << (m_columnNames.isEmpty() ? rec.fieldName(i) : m_columnNames.value(rec.fieldName(i), rec.fieldName(i)));
     return names;
 }
-} // namespace
+
+void Database::loadColumnNames()
+{
+    // The names as written are kept as the columns' comments.
+    const RecordSet rows = query(QStringLiteral("SELECT a.attname AS k, d.description AS v FROM pg_description d "
+                                                "JOIN pg_attribute a ON a.attrelid = d.objoid AND a.attnum = d.objsubid "
+                                                "JOIN pg_class c ON c.oid = a.attrelid "
+                                                "JOIN pg_namespace n ON n.oid = c.relnamespace "
+                                                "WHERE n.nspname = current_schema() AND d.objsubid > 0"));
+    for (const Record &r : rows) {
+        const QString key = r.text(QStringLiteral("k"));
+        const QString name = r.text(QStringLiteral("v"));
+        if (name.toLower() == key)
+            m_columnNames.insert(key, name);
+    }
+}
+
+void Database::rememberColumnName(const QString &table, const QString &column)
+{
+    if (column.toLower() == column)
+        return;
+    QString text = column;
+    text.replace(QLatin1Char('\''), QLatin1String("''"));
+    exec(QStringLiteral("COMMENT ON COLUMN %1.%2 IS '%3'").arg(quoteIdentifier(table), quoteIdentifier(column), text));
+    m_columnNames.insert(column.toLower(), column);
+}
 
 Database::Database(QString fileName, Session session)
     : m_fileName(std::move(fileName))
@@ -129,6 +217,119 @@ std::unique_ptr<Database> Database::create(const QString &fileName, const Sessio
     return db;
 }
 
+std::unique_ptr<Database> Database::openServer(const ServerLocation &location, const Session &session)
+{
+    std::unique_ptr<Database> db(new Database(location.text(), session));
+    db->m_engine = Engine::PostgreSQL;
+    db->m_location = location;
+    db->connectServer(false);
+    return db;
+}
+
+std::unique_ptr<Database> Database::createServer(const ServerLocation &location, const Session &session)
+{
+    std::unique_ptr<Database> db(new Database(location.text(), session));
+    db->m_engine = Engine::PostgreSQL;
+    db->m_location = location;
+    db->connectServer(true);
+    return db;
+}
+
+namespace {
+// The server's refusal in words: which server, and what the user can do.
+QString serverFailureText(const ServerInfo &server, const QSqlError &error)
+{
+    const QString detail = error.databaseText().isEmpty() ? error.driverText() : error.databaseText();
+    const QString lower = detail.toLower();
+    const QString name = server.displayName();
+    if (lower.contains(QLatin1String("password authentication failed"))
+        || lower.contains(QLatin1String("no password supplied"))
+        || lower.contains(QLatin1String("authentication failed"))
+        || (lower.contains(QLatin1String("role \"")) && lower.contains(QLatin1String("does not exist"))))
+        return QStringLiteral("The server refused the login of user %1 to %2. Check the user name and the "
+                              "password (in your .pgpass file or as entered at start).")
+            .arg(server.user, name);
+    if (lower.contains(QLatin1String("does not exist")) && lower.contains(QLatin1String("database \"")))
+        return QStringLiteral("The %1 does not exist. Ask the server's administrator to create it.").arg(name);
+    if (lower.contains(QLatin1String("permission denied")))
+        return QStringLiteral("User %1 lacks a privilege needed on %2: %3").arg(server.user, name, detail.trimmed());
+    if (lower.contains(QLatin1String("could not connect")) || lower.contains(QLatin1String("connection refused"))
+        || lower.contains(QLatin1String("could not translate host name")) || lower.contains(QLatin1String("timeout"))
+        || lower.contains(QLatin1String("no such file or directory")))
+        return QStringLiteral("The %1 cannot be reached. Check that the server is running and that this "
+                              "computer may connect to it.")
+            .arg(name);
+    return QStringLiteral("The %1 could not be used: %2").arg(name, detail.trimmed());
+}
+} // namespace
+
+void Database::connectServer(bool create)
+{
+    const ServerInfo &server = m_location.server;
+    if (!serverDriverAvailable())
+        throw DbOpenError(DbOpenError::Reason::Other, server.displayName(),
+                          QStringLiteral("The program cannot reach the %1: the PostgreSQL driver of Qt is not "
+                                         "installed (Debian: libqt6sql6-psql).")
+                              .arg(server.displayName()));
+    if (!isValidSchemaName(m_location.schema))
+        throw DbError(QStringLiteral("\"%1\" is not a name the program gives to a company on a server.")
+                          .arg(m_location.schema));
+    QSqlDatabase h = QSqlDatabase::addDatabase(QStringLiteral("QPSQL"), m_connectionName);
+    if (!server.host.isEmpty())
+        h.setHostName(server.host);
+    h.setPort(server.port);
+    h.setDatabaseName(server.database);
+    if (!server.user.isEmpty())
+        h.setUserName(server.user);
+    const QString password = serverPassword(server);
+    if (!password.isEmpty())
+        h.setPassword(password);
+    h.setConnectOptions(QStringLiteral("connect_timeout=10;application_name=Korvel"));
+    h.setNumericalPrecisionPolicy(QSql::HighPrecision);
+    QString failure;
+    if (!h.open()) {
+        failure = serverFailureText(server, h.lastError());
+    } else {
+        try {
+            QSqlQuery q(h);
+            // Messages of the server in English words the program can read,
+            // notices kept out of the log, and a wait for another writer
+            // as long as SQLite's busy timeout.
+            for (const QString &sql :
+                 {QStringLiteral("SET client_min_messages = warning"),
+                  QStringLiteral("SET lock_timeout = %1").arg(qMax(1, m_session.busyTimeoutMs)),
+                  QStringLiteral("SET standard_conforming_strings = on")}) {
+                if (!q.exec(sql))
+                    throw DbError(serverFailureText(server, q.lastError()));
+            }
+            const QString schema = quoteIdentifier(m_location.schema);
+            const bool exists = scalar(QStringLiteral("SELECT count(*) FROM pg_namespace WHERE nspname = ?"),
+                                       {m_location.schema})
+                                    .toInt()
+                > 0;
+            if (!exists) {
+                if (!create)
+                    throw DbError(QStringLiteral("The company \"%1\" does not exist on the %2.")
+                                      .arg(m_location.schema, server.displayName()));
+                if (!q.exec(QStringLiteral("CREATE SCHEMA IF NOT EXISTS ") + schema))
+                    throw DbError(serverFailureText(server, q.lastError()));
+            }
+            if (!q.exec(QStringLiteral("SET search_path TO ") + schema))
+                throw DbError(serverFailureText(server, q.lastError()));
+            loadColumnNames();
+        } catch (const DbError &e) {
+            failure = e.message();
+        }
+    }
+    if (!failure.isEmpty()) {
+        if (h.isOpen())
+            h.close();
+        h = QSqlDatabase();
+        QSqlDatabase::removeDatabase(m_connectionName);
+        throw DbOpenError(DbOpenError::Reason::Other, server.displayName(), failure);
+    }
+}
+
 void Database::connect(bool create)
 {
     QSqlDatabase h = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), m_connectionName);
@@ -179,40 +380,75 @@ QSqlDatabase Database::handle() const
 
 sqlite3 *Database::sqliteHandle() const
 {
+    if (isServer())
+        return nullptr;
     const QVariant v = handle().driver()->handle();
     if (v.isValid() && qstrcmp(v.typeName(), "sqlite3*") == 0)
         return *static_cast<sqlite3 *const *>(v.constData());
     return nullptr;
 }
 
+QSqlQuery Database::run(const QString &sql, const QVariantList &params)
+{
+    return prepared(handle(), sql, params);
+}
+
 int Database::exec(const QString &sql, const QVariantList &params)
 {
-    QSqlQuery q = prepared(handle(), sql, params);
+    QSqlQuery q = run(sql, params);
     return q.numRowsAffected();
 }
 
 RecordSet Database::query(const QString &sql, const QVariantList &params)
 {
-    QSqlQuery q = prepared(handle(), sql, params);
+    QSqlQuery q = run(sql, params);
     const Record prototype(namesOf(q));
+    std::optional<ServerColumns> server;
+    if (isServer())
+        server = serverColumnsOf(q);
     RecordSet out;
     while (q.next())
-        out.append(recordFrom(q, prototype));
+        out.append(recordFrom(q, prototype, server ? &*server : nullptr));
     return out;
 }
 
 std::optional<Record> Database::queryOne(const QString &sql, const QVariantList &params)
 {
-    QSqlQuery q = prepared(handle(), sql, params);
+    QSqlQuery q = run(sql, params);
     if (!q.next())
         return std::nullopt;
-    return recordFrom(q, Record(namesOf(q)));
+    if (isServer()) {
+        const ServerColumns server = serverColumnsOf(q);
+        return recordFrom(q, Record(namesOf(q)), &server);
+    }
+    return recordFrom(q, Record(namesOf(q)), nullptr);
 }
 
 QVariant Database::scalar(const QString &sql, const QVariantList &params)
 {
-    QSqlQuery q = prepared(handle(), sql, params);
-    return q.next() ? q.value(0) : QVariant();
+    QSqlQuery q = run(sql, params);
+    if (!q.next())
+        return QVariant();
+    if (isServer())
+        return fromServer(q.value(0), serverColumnsOf(q).numeric.value(0));
+    return q.value(0);
+}
+
+QString Database::identityColumn(const QString &table)
+{
+    const QString key = table.toLower();
+    auto it = m_identityColumns.constFind(key);
+    if (it != m_identityColumns.constEnd())
+        return *it;
+    const QString column = scalar(QStringLiteral("SELECT a.attname FROM pg_attribute a "
+                                                 "JOIN pg_class c ON c.oid = a.attrelid "
+                                                 "JOIN pg_namespace n ON n.oid = c.relnamespace "
+                                                 "WHERE n.nspname = current_schema() AND c.relname = ? "
+                                                 "AND a.attidentity <> '' AND a.attnum > 0"),
+                                  {key})
+                               .toString();
+    m_identityColumns.insert(key, column);
+    return column;
 }
 
 qint64 Database::insert(const QString &table, const Record &record)
@@ -220,7 +456,18 @@ qint64 Database::insert(const QString &table, const Record &record)
     QVariantList params;
     for (int i = 0; i < record.count(); ++i)
         params << record.value(i);
-    QSqlQuery q = prepared(handle(), insertStatement(table, record), params);
+    if (isServer()) {
+        // The server has no row id: the new row's key comes back from the
+        // insert itself. A table without a generated key gives 0.
+        const QString key = identityColumn(table);
+        if (key.isEmpty()) {
+            run(insertStatement(table, record), params);
+            return 0;
+        }
+        QSqlQuery q = run(insertStatement(table, record) + QStringLiteral(" RETURNING ") + quoteIdentifier(key), params);
+        return q.next() ? q.value(0).toLongLong() : 0;
+    }
+    QSqlQuery q = run(insertStatement(table, record), params);
     return q.lastInsertId().toLongLong();
 }
 
@@ -263,8 +510,37 @@ void Database::execScript(const QString &script)
         exec(stmt);
 }
 
+void Database::createTable(const TableDef &table)
+{
+    if (isServer() && !m_serverFunctionsReady) {
+        for (const QString &sql : serverSchemaStatements())
+            exec(sql);
+        m_serverFunctionsReady = true;
+    }
+    for (const QString &sql : createTableStatements(table, m_engine))
+        exec(sql);
+    m_identityColumns.remove(table.name.toLower());
+    if (isServer())
+        for (const ColumnDef &c : table.columns)
+            rememberColumnName(table.name, c.name);
+}
+
+void Database::addColumn(const QString &table, const ColumnDef &column)
+{
+    exec(QStringLiteral("ALTER TABLE %1 ADD COLUMN %2 %3")
+             .arg(quoteIdentifier(table), quoteIdentifier(column.name), sqlTypeFor(column, m_engine)));
+    if (isServer())
+        rememberColumnName(table, column.name);
+}
+
 bool Database::tableExists(const QString &table)
 {
+    if (isServer())
+        return scalar(QStringLiteral("SELECT count(*) FROM pg_tables WHERE schemaname = current_schema() "
+                                     "AND tablename = ?"),
+                      {table.toLower()})
+                   .toInt()
+            > 0;
     return scalar(QStringLiteral("SELECT count(*) FROM sqlite_master WHERE type='table' AND name=? COLLATE NOCASE"),
                   {table}).toInt() > 0;
 }
@@ -272,7 +548,30 @@ bool Database::tableExists(const QString &table)
 QStringList Database::columnNames(const QString &table)
 {
     QStringList names;
+    if (isServer()) {
+        for (const Record &r : query(QStringLiteral("SELECT column_name AS name FROM information_schema.columns "
+                                                    "WHERE table_schema = current_schema() AND table_name = ? "
+                                                    "ORDER BY ordinal_position"),
+                                     {table.toLower()}))
+            names << r.text(QStringLiteral("name"));
+        return names;
+    }
     for (const Record &r : query(QStringLiteral("SELECT name FROM pragma_table_info(?)"), {table}))
+        names << r.text(QStringLiteral("name"));
+    return names;
+}
+
+QStringList Database::indexNames(const QString &table)
+{
+    QStringList names;
+    const RecordSet rows = isServer()
+        ? query(QStringLiteral("SELECT indexname AS name FROM pg_indexes WHERE schemaname = current_schema() "
+                               "AND tablename = ? AND indexname NOT LIKE '%\\_pkey' ESCAPE '\\'"),
+                {table.toLower()})
+        : query(QStringLiteral("SELECT name FROM sqlite_master WHERE type = 'index' AND tbl_name = ? COLLATE NOCASE "
+                               "AND sql IS NOT NULL"),
+                {table});
+    for (const Record &r : rows)
         names << r.text(QStringLiteral("name"));
     return names;
 }
@@ -280,7 +579,23 @@ QStringList Database::columnNames(const QString &table)
 Transaction::Transaction(Database &db) : m_db(db)
 {
     if (m_db.m_txDepth == 0) {
-        m_db.exec(QStringLiteral("BEGIN IMMEDIATE"));
+        if (m_db.isServer()) {
+            m_db.exec(QStringLiteral("BEGIN"));
+            try {
+                m_db.exec(QStringLiteral("SELECT pg_advisory_xact_lock(%1, hashtext(current_schema()))")
+                              .arg(serverlocks::CompanyWriteClass));
+            } catch (const DbError &) {
+                try {
+                    m_db.exec(QStringLiteral("ROLLBACK"));
+                } catch (const DbError &) {
+                }
+                throw DbError(QStringLiteral("The company's data on %1 is being changed by another user; "
+                                             "try again in a moment.")
+                                  .arg(m_db.location().server.displayName()));
+            }
+        } else {
+            m_db.exec(QStringLiteral("BEGIN IMMEDIATE"));
+        }
     } else {
         m_savepoint = QStringLiteral("sp%1").arg(m_db.m_txDepth);
         m_db.exec(QStringLiteral("SAVEPOINT ") + m_savepoint);

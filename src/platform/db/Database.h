@@ -1,8 +1,10 @@
 #pragma once
 
 #include "platform/db/Record.h"
+#include "platform/db/Server.h"
 #include "platform/db/Session.h"
 
+#include <QHash>
 #include <QSqlDatabase>
 #include <QVariantList>
 #include <memory>
@@ -12,18 +14,35 @@ struct sqlite3;
 
 namespace db {
 
-// One open SQLite file. Opening never creates a file: a missing file or
-// folder is an error; only create() makes a new database.
+struct TableDef;
+struct ColumnDef;
+
+// One open database: a SQLite file, or a schema of a PostgreSQL database
+// (the connection's search_path is that schema, so the same SQL names the
+// same tables). Opening never creates anything: a missing file, folder or
+// schema is an error; only create() makes a new database.
+//
+// Values read come back as SQLite gives them on either engine: integers as
+// qint64 (booleans as 0/1), exact sums of integers as qint64, reals as
+// double, text as QString.
 class Database
 {
 public:
     static std::unique_ptr<Database> open(const QString &fileName, const Session &session = Session());
     static std::unique_ptr<Database> create(const QString &fileName, const Session &session = Session());
+    static std::unique_ptr<Database> openServer(const ServerLocation &location, const Session &session = Session());
+    // Makes the schema when it does not exist, then connects to it.
+    static std::unique_ptr<Database> createServer(const ServerLocation &location, const Session &session = Session());
     ~Database();
     Database(const Database &) = delete;
     Database &operator=(const Database &) = delete;
 
+    // The file, or the server location's text for a server schema.
     const QString &fileName() const { return m_fileName; }
+    Engine engine() const { return m_engine; }
+    bool isServer() const { return m_engine == Engine::PostgreSQL; }
+    // The server and schema (meaningful only when isServer()).
+    const ServerLocation &location() const { return m_location; }
     const Session &session() const { return m_session; }
     QSqlDatabase handle() const;
     sqlite3 *sqliteHandle() const;
@@ -41,23 +60,48 @@ public:
     void execScript(const QString &script);
     static QStringList splitScript(const QString &script);
 
+    // CREATE TABLE and its indexes from a definition, in this engine's types.
+    void createTable(const TableDef &table);
+    // ALTER TABLE ... ADD COLUMN in this engine's type.
+    void addColumn(const QString &table, const ColumnDef &column);
     bool tableExists(const QString &table);
     QStringList columnNames(const QString &table);
+    // Index names of a table as stored (any case).
+    QStringList indexNames(const QString &table);
     bool inTransaction() const { return m_txDepth > 0; }
 
 private:
     friend class Transaction;
     Database(QString fileName, Session session);
     void connect(bool create);
+    void connectServer(bool create);
+    QSqlQuery run(const QString &sql, const QVariantList &params);
+    QString identityColumn(const QString &table);
 
     QString m_fileName;
     QString m_connectionName;
     Session m_session;
+    Engine m_engine = Engine::SQLite;
+    ServerLocation m_location;
+    QHash<QString, QString> m_identityColumns;
+    // Column names as the registry writes them, by the lower-case name the
+    // server keeps (so rows read there name their fields as on SQLite).
+    QHash<QString, QString> m_columnNames;
+    void loadColumnNames();
+    void rememberColumnName(const QString &table, const QString &column);
+    QStringList namesOf(const QSqlQuery &q) const;
+    bool m_serverFunctionsReady = false;
     int m_txDepth = 0;
 };
 
 // BEGIN IMMEDIATE on construction, ROLLBACK on destruction unless commit()
 // was called. Nested guards become savepoints of the outer transaction.
+//
+// On a server the outer transaction takes the company's write lock (an
+// advisory lock held until commit or rollback) before anything else, so
+// writers of one company follow one another there as they do on a SQLite
+// file: each sees what the one before it committed, and numbering, posting
+// and payments keep their single-writer guarantees across machines.
 class Transaction
 {
 public:
