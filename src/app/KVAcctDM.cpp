@@ -605,7 +605,7 @@ void TKVAcctDM::UpdateCompany(Record row)
             continue;
         if (!companyCatalogTable().column(row.fieldName(i)))
             throw AppError(QStringLiteral("Unknown company field %1").arg(row.fieldName(i)));
-        sets << QStringLiteral("\"%1\" = ?").arg(companyCatalogTable().column(row.fieldName(i))->name);
+        sets << QStringLiteral("%1 = ?").arg(db::quoteIdentifier(companyCatalogTable().column(row.fieldName(i))->name));
         params << row.value(i);
     }
     if (sets.isEmpty())

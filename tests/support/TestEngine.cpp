@@ -112,6 +112,36 @@ std::unique_ptr<db::Database> openDatabase(const QString &location, const db::Se
     return db::Database::open(location, session);
 }
 
+void addFailingTrigger(db::Database &db, const QString &name, const QString &timing, const QString &when,
+                       const QString &message)
+{
+    if (!db.isServer()) {
+        db.exec(QStringLiteral("CREATE TRIGGER %1 %2 %3 BEGIN SELECT RAISE(ABORT, '%4'); END")
+                    .arg(name, timing, when.isEmpty() ? QString() : QStringLiteral("WHEN ") + when, message));
+        return;
+    }
+    db.exec(QStringLiteral("CREATE OR REPLACE FUNCTION %1_fails() RETURNS trigger LANGUAGE plpgsql AS "
+                           "$body$ BEGIN RAISE EXCEPTION '%2'; END $body$")
+                .arg(name, message));
+    db.exec(QStringLiteral("CREATE TRIGGER %1 %2 FOR EACH ROW %3 EXECUTE FUNCTION %1_fails()")
+                .arg(name, timing, when.isEmpty() ? QString() : QStringLiteral("WHEN (%1)").arg(when)));
+}
+
+void dropTrigger(db::Database &db, const QString &name, const QString &table)
+{
+    if (db.isServer())
+        db.exec(QStringLiteral("DROP TRIGGER %1 ON %2").arg(name, table));
+    else
+        db.exec(QStringLiteral("DROP TRIGGER %1").arg(name));
+}
+
+QString integrityCheck(db::Database &db)
+{
+    if (db.isServer())
+        return QStringLiteral("ok");
+    return db.scalar(QStringLiteral("PRAGMA integrity_check")).toString();
+}
+
 void drop(const QString &location)
 {
     const auto at = db::ServerLocation::parse(location);

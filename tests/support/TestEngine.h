@@ -31,6 +31,17 @@ std::unique_ptr<db::Database> openDatabase(const QString &location, const db::Se
 // Removes a schema made by newLocation now (no-op for a local path).
 void drop(const QString &location);
 
+// A trigger that makes matching row writes fail with `message`, for tests
+// of all-or-nothing writes. `timing` is like "BEFORE UPDATE ON TimeLog" or
+// "BEFORE UPDATE OF NonBillable ON Expenses"; `when` a condition on OLD or
+// NEW, or empty for every row.
+void addFailingTrigger(db::Database &db, const QString &name, const QString &timing, const QString &when,
+                       const QString &message);
+void dropTrigger(db::Database &db, const QString &name, const QString &table);
+// "ok" when the engine finds the database sound (SQLite's integrity check;
+// a server keeps its own).
+QString integrityCheck(db::Database &db);
+
 } // namespace testengine
 
 // In initTestCase of a test that CTest also runs on the server.
