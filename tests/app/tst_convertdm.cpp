@@ -109,10 +109,18 @@ struct OldCompany
     QString dump()
     {
         QString out;
-        for (const TableDef &t : companySchema().tables())
-            for (const Record &r : db().query(QString("SELECT * FROM %1 ORDER BY 1").arg(quoteIdentifier(t.name))))
+        // Rows in a stated order: a server keeps no insertion order.
+        for (const TableDef &t : companySchema().tables()) {
+            QStringList rows;
+            for (const Record &r : db().query(QString("SELECT * FROM %1").arg(quoteIdentifier(t.name)))) {
+                QString row;
                 for (const QString &f : r.fieldNames())
-                    out += t.name + "." + f + "=" + r.value(f).toString() + ";";
+                    row += t.name + "." + f + "=" + r.value(f).toString() + ";";
+                rows << row;
+            }
+            rows.sort();
+            out += rows.join(QString());
+        }
         return out;
     }
 };
@@ -128,10 +136,9 @@ void verifyTodayShape(Database &db)
         std::sort(have.begin(), have.end());
         std::sort(want.begin(), want.end());
         QCOMPARE(have, want);
+        const QStringList indexes = db.indexNames(t.name);
         for (const IndexDef &ix : t.indexes)
-            QVERIFY2(db.scalar("SELECT count(*) FROM sqlite_master WHERE type = 'index' AND name = ?",
-                               {sqliteIndexName(t.name, ix.name)})
-                             .toInt() == 1,
+            QVERIFY2(indexes.contains(sqliteIndexName(t.name, ix.name), Qt::CaseInsensitive),
                      qPrintable(sqliteIndexName(t.name, ix.name)));
     }
 }
@@ -202,7 +209,13 @@ private slots:
         QCOMPARE(c.dm.Upgrade(), QVector<int>{});
         for (int step = 3; step <= 9; ++step)
             c.dm.RunStep(step);
-        QCOMPARE(c.dump(), before);
+        const QString after = c.dump();
+        if (after != before) {
+            const QStringList a = after.split(';'), b = before.split(';');
+            for (int i = 0; i < qMin(a.size(), b.size()); ++i)
+                QVERIFY2(a[i] == b[i], qPrintable(a[i] + " <> " + b[i]));
+        }
+        QCOMPARE(after, before);
     }
 
     void failingStepLeavesTheVersionUnstamped_data()

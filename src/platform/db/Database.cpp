@@ -108,6 +108,20 @@ Record recordFrom(const QSqlQuery &q, const Record &prototype, const ServerColum
 
 } // namespace
 
+namespace {
+// Results do not say which table a column came from, and tables spell some
+// names differently (EmpId, EmpID): the same spelling is chosen every time,
+// whatever order the tables were made in.
+void keepColumnName(QHash<QString, QString> &names, const QString &key, const QString &name)
+{
+    auto it = names.find(key);
+    if (it == names.end())
+        names.insert(key, name);
+    else if (name < *it)
+        *it = name;
+}
+} // namespace
+
 QStringList Database::namesOf(const QSqlQuery &q) const
 {
     QStringList names;
@@ -129,7 +143,7 @@ void Database::loadColumnNames()
         const QString key = r.text(QStringLiteral("k"));
         const QString name = r.text(QStringLiteral("v"));
         if (name.toLower() == key)
-            m_columnNames.insert(key, name);
+            keepColumnName(m_columnNames, key, name);
     }
 }
 
@@ -140,7 +154,7 @@ void Database::rememberColumnName(const QString &table, const QString &column)
     QString text = column;
     text.replace(QLatin1Char('\''), QLatin1String("''"));
     exec(QStringLiteral("COMMENT ON COLUMN %1.%2 IS '%3'").arg(quoteIdentifier(table), quoteIdentifier(column), text));
-    m_columnNames.insert(column.toLower(), column);
+    keepColumnName(m_columnNames, column.toLower(), column);
 }
 
 Database::Database(QString fileName, Session session)
