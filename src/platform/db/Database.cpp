@@ -646,4 +646,27 @@ Transaction::~Transaction()
     }
 }
 
+ReadSnapshot::ReadSnapshot(Database &db) : m_db(db)
+{
+    if (m_db.m_txDepth > 0)
+        throw DbError(QStringLiteral("A snapshot cannot be taken inside a transaction."));
+    if (m_db.isServer()) {
+        m_db.exec(QStringLiteral("BEGIN ISOLATION LEVEL REPEATABLE READ READ ONLY"));
+    } else {
+        m_db.exec(QStringLiteral("BEGIN"));
+        // A deferred transaction takes its snapshot at its first read.
+        m_db.scalar(QStringLiteral("SELECT count(*) FROM sqlite_master"));
+    }
+    ++m_db.m_txDepth;
+}
+
+ReadSnapshot::~ReadSnapshot()
+{
+    --m_db.m_txDepth;
+    try {
+        m_db.exec(QStringLiteral("ROLLBACK"));
+    } catch (const DbError &) {
+    }
+}
+
 } // namespace db

@@ -72,6 +72,7 @@ public:
 
 private:
     friend class Transaction;
+    friend class ReadSnapshot;
     Database(QString fileName, Session session);
     void connect(bool create);
     void connectServer(bool create);
@@ -115,6 +116,21 @@ private:
     Database &m_db;
     QString m_savepoint;
     bool m_done = false;
+};
+
+// One consistent view of the whole database for reading, while other
+// connections go on writing: SQLite's read transaction, REPEATABLE READ on
+// a server. Nothing is written through it; it ends on destruction.
+class ReadSnapshot
+{
+public:
+    explicit ReadSnapshot(Database &db);
+    ~ReadSnapshot();
+    ReadSnapshot(const ReadSnapshot &) = delete;
+    ReadSnapshot &operator=(const ReadSnapshot &) = delete;
+
+private:
+    Database &m_db;
 };
 
 } // namespace db
