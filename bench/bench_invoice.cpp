@@ -4,6 +4,7 @@
 // makes the same writes on the same connection, so the module's own cost can
 // be told from the engine's. Works on a copy of the generated data file.
 
+#include "BenchStats.h"
 #include "app/DataFiles.h"
 #include "billing/BillingContext.h"
 #include "billing/InvTransDM.h"
@@ -28,17 +29,6 @@
 namespace {
 
 const QDate kInvDate(2030, 1, 15);
-
-double minOf(QVector<double> v) { return v.isEmpty() ? 0 : *std::min_element(v.begin(), v.end()); }
-
-double medianOf(QVector<double> v)
-{
-    if (v.isEmpty())
-        return 0;
-    std::sort(v.begin(), v.end());
-    const qsizetype n = v.size();
-    return n % 2 ? v.at(n / 2) : (v.at(n / 2 - 1) + v.at(n / 2)) / 2.0;
-}
 
 struct Timing
 {

@@ -3,6 +3,7 @@
 // through SQLite's C API on the same connection, and in the sqlite3 shell on
 // the same file, so the layer's own cost can be told from the engine's.
 
+#include "BenchStats.h"
 #include "app/DataFiles.h"
 #include "platform/core/Errors.h"
 #include "platform/core/Money.h"
@@ -57,17 +58,6 @@ struct Timing
     qint64 rows = -1;
     QString note;
 };
-
-double minOf(QVector<double> v) { return v.isEmpty() ? 0 : *std::min_element(v.begin(), v.end()); }
-
-double medianOf(QVector<double> v)
-{
-    if (v.isEmpty())
-        return 0;
-    std::sort(v.begin(), v.end());
-    const qsizetype n = v.size();
-    return n % 2 ? v.at(n / 2) : (v.at(n / 2 - 1) + v.at(n / 2)) / 2.0;
-}
 
 // One untimed run to settle caches, then `runs` timed ones.
 QVector<double> timeRuns(int runs, const std::function<qint64()> &once, qint64 *rows)

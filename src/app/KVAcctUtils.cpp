@@ -117,6 +117,28 @@ Money AmountFromText(const QString &typed)
     return amount;
 }
 
+bool AmountFromNumberText(const QString &typed, Money *amount)
+{
+    const RegionalSettings &rs = RegionalSettings::current();
+    const QString group = QRegularExpression::escape(rs.groupSeparator);
+    const QString point = QRegularExpression::escape(rs.decimalSeparator);
+    const QString digits = rs.groupSeparator.isEmpty()
+                               ? QStringLiteral("\\d*")
+                               : QStringLiteral("(?:\\d{1,3}(?:%1\\d{3})+|\\d*)").arg(group);
+    const QRegularExpression number(QStringLiteral("^\\s*(-?)\\s*(%1)(?:%2(\\d*))?\\s*$").arg(digits, point));
+    const QRegularExpressionMatch m = number.match(typed);
+    if (!m.hasMatch())
+        return false;
+    QString whole = m.captured(2);
+    whole.remove(rs.groupSeparator);
+    const QString fraction = m.captured(3);
+    if (whole.isEmpty() && fraction.isEmpty())
+        return false;
+    const QString plain = m.captured(1) + (whole.isEmpty() ? QStringLiteral("0") : whole)
+                          + (fraction.isEmpty() ? QString() : QLatin1Char('.') + fraction);
+    return Money::fromDecimalText(plain, amount);
+}
+
 QString ParseAmount(const QString &typed, const QString &currencyTemplate)
 {
     return FormatAmount(currencyTemplate, AmountFromText(typed));

@@ -29,6 +29,11 @@ QString FormatAmount(const QString &currencyTemplate, Money amount);
 // count, everything else (symbols, group separators, blanks) is dropped;
 // text that is no number gives 0.
 Money AmountFromText(const QString &typed);
+// The amount in typed text that is a number and nothing else: an optional
+// "-", digits (grouped in threes by the regional group separator, or not
+// grouped at all) and at most one regional decimal separator, blanks around.
+// False for anything else ("1e5", "1.2.3", "12abc"), and *amount untouched.
+bool AmountFromNumberText(const QString &typed, Money *amount);
 // The typed amount formatted again by FormatAmount.
 QString ParseAmount(const QString &typed, const QString &currencyTemplate);
 // Decimal hours are taken as typed; "h:mm" (minutes 0 to 59, an empty part

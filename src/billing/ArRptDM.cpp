@@ -4,6 +4,7 @@
 #include "platform/db/Database.h"
 
 #include <QtGlobal>
+#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -42,22 +43,28 @@ QVariant money(Money m)
     return QVariant::fromValue(m);
 }
 
-// Which of the four age columns a count of days falls in: 0 current (30 or
-// less), 1 for 31-60, 2 for 61-90, 3 beyond.
-int bucketOf(qint64 days)
-{
-    if (days <= 30)
-        return 0;
-    if (days <= 60)
-        return 1;
-    if (days <= 90)
-        return 2;
-    return 3;
-}
-
 const char *const kBuckets[] = {"Current", "Days31to60", "Days61to90", "Days91Plus"};
 
 } // namespace
+
+const QString TArRptDM::OpenItemsOrder =
+    QStringLiteral("Clients.CltName, ArOpen.CltId, ArOpen.TransDate, ArOpen.ID");
+
+qint64 TArRptDM::AgingDays(const QDate &transDate, const QDate &agingDate)
+{
+    return std::max<qint64>(0, transDate.daysTo(agingDate));
+}
+
+int TArRptDM::AgingBucket(qint64 agingDays)
+{
+    if (agingDays <= 30)
+        return 0;
+    if (agingDays <= 60)
+        return 1;
+    if (agingDays <= 90)
+        return 2;
+    return 3;
+}
 
 TArRptDM::TArRptDM(db::Database &database, BillingContext context, QObject *owner)
     : QObject(owner), SummaryArQry(kSummaryFields), CltArOpenQry(kOpenItemFields), ArActyQry(kActivityFields),
@@ -110,7 +117,7 @@ const db::MemTable &TArRptDM::OpenSummaryArQry(int cltId)
         sql += QStringLiteral(" AND ArOpen.CltId = ?");
         params << cltId;
     }
-    sql += QStringLiteral(" ORDER BY Clients.CltName, ArOpen.TransDate, ArOpen.ID");
+    sql += QStringLiteral(" ORDER BY ") + OpenItemsOrder;
     for (Record r : m_db.query(sql, params)) {
         if (!BuildingAging) {
             const double rate = r.real(QStringLiteral("ExchangeRate"));
@@ -120,10 +127,9 @@ const db::MemTable &TArRptDM::OpenSummaryArQry(int cltId)
             r.setValue(QStringLiteral("CvtBalance"), money(cvtBalance));
             addCurrency(r, true);
             r.setValue(QStringLiteral("TypeTransDescr"), TypeTransDescr(r.id(QStringLiteral("TypeTrans"))));
-            // The distance from the aging date, whichever side the item lies.
-            const qint64 days = std::llabs(r.date(QStringLiteral("TransDate")).daysTo(AgingDate));
+            const qint64 days = AgingDays(r.date(QStringLiteral("TransDate")), AgingDate);
             r.setValue(QStringLiteral("NoDays"), days);
-            const int bucket = bucketOf(days);
+            const int bucket = AgingBucket(days);
             for (int b = 0; b < 4; ++b) {
                 const QString name = QString::fromLatin1(kBuckets[b]);
                 r.setValue(name, money(b == bucket ? balance : Money()));
@@ -165,7 +171,9 @@ void TArRptDM::SelectActivity(int cltId, QDate fromDate, QDate thruDate)
         AddWhereParam(QStringLiteral("ArActy.CltId"), QStringLiteral("="), cltId);
     AddWhereDate(QStringLiteral("ArActy.TransDate"), QStringLiteral(">="), fromDate);
     AddWhereDate(QStringLiteral("ArActy.TransDate"), QStringLiteral("<="), thruDate);
-    const QString sql = SqlText + WhereClause + QStringLiteral(" ORDER BY Clients.CltName, ArActy.ID");
+    // By client (name, then id: two clients of one name stay apart), then in
+    // the order of entry.
+    const QString sql = SqlText + WhereClause + QStringLiteral(" ORDER BY Clients.CltName, ArActy.CltId, ArActy.ID");
     const QVariantList params = WhereParams;
     for (Record r : m_db.query(sql, params)) {
         const double rate = r.real(QStringLiteral("ExchangeRate"));
@@ -233,9 +241,7 @@ void TArRptDM::BuildAging(bool withTotalRow, QDate agingDate)
             Money balance = r.money(QStringLiteral("Balance"));
             if (m_ctx.multiCurrency)
                 balance = Convert(balance, r.real(QStringLiteral("ExchangeRate")));
-            // Signed: an item dated after the aging date counts as current.
-            const qint64 days = r.date(QStringLiteral("TransDate")).daysTo(agingDate);
-            const int bucket = days < 0 ? 0 : bucketOf(days);
+            const int bucket = AgingBucket(AgingDays(r.date(QStringLiteral("TransDate")), agingDate));
             client[bucket] += balance;
             client[4] += balance;
         }

@@ -30,8 +30,8 @@ public:
     bool BuildingAging = false;
 
     // Every open item with a non-zero balance (one client's when cltId > 0),
-    // by client name, date and id, each aged against AgingDate by its
-    // distance in days (NoDays, Current ... Days91Plus and their twins).
+    // in OpenItemsOrder, each aged against AgingDate (NoDays, Current ...
+    // Days91Plus and their twins).
     const db::MemTable &OpenSummaryArQry(int cltId = 0);
     db::MemTable SummaryArQry;
 
@@ -50,8 +50,8 @@ public:
     std::optional<Record> FindClient(int id) const;
 
     // One row per client (a "TOTAL:" row last when asked for) and the total
-    // row, aged against `agingDate`; items dated after it count as current.
-    // Without open items both tables stay empty.
+    // row, aged against `agingDate`. Without open items both tables stay
+    // empty.
     void BuildAging(bool withTotalRow, QDate agingDate);
     db::MemTable AgingMem;
     db::MemTable TotalAgingMem;
@@ -62,6 +62,19 @@ public:
     // 0: by bank; anything else: by client.
     void SortClientPayments(int byClient);
     db::MemTable CRMem;
+
+    // The aging rules that the summary, the detail reports and the
+    // statements share, so that they never disagree. The age of an item in
+    // whole days on the aging date; an item dated after it is 0 days old.
+    static qint64 AgingDays(const QDate &transDate, const QDate &agingDate);
+    // The age column of an age: 0 current (30 days or less), 1 for 31-60,
+    // 2 for 61-90, 3 beyond.
+    static int AgingBucket(qint64 agingDays);
+    // How the aging and the statements walk the open items (ArOpen joined
+    // to Clients): by client name, then client id, so that two clients of
+    // one name stay apart, then date and id. An item whose client is gone
+    // (or was never given) has an empty name and is a client of its own.
+    static const QString OpenItemsOrder;
 
     // "Invoice" for types 1 and 3, "Payment" for 2, else empty.
     static QString TypeTransDescr(int typeTrans);

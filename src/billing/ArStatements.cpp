@@ -65,26 +65,30 @@ void TArStatements::PrintStatements(TPrintObject &prn, QDate agingDate, int cltI
     ph.SetBodyFont(BodyFontName, BodyFontSize);
     ph.SetColumnGap(1);
     ph.SetPageHeadings(QString(), FontName, 10, {}, QString(), FontName, 10, {});
-    ph.SetColumn(1, 5, 30, 0);
-    ph.AddColumn(2, 12, 0);
-    ph.AddColumn(3, 10, 0);
-    ph.AddColumn(4, 18, 2);
-    ph.AddColumn(5, 14, 2);
-    ph.AddColumn(6, 14, 2);
-    ph.SetColumn(11, 5, 30, 1);
-    ph.AddColumn(12, 12, 1);
-    ph.AddColumn(13, 10, 1);
-    ph.AddColumn(14, 18, 1);
-    ph.AddColumn(15, 14, 1);
-    ph.AddColumn(16, 14, 1);
-    ph.SetColumn(22, 0, 112, 1);
-    ph.SetColumn(23, 60, 46, 2);
+    // Positions and widths count "X" of the 10 pt body font; the printable
+    // width between the margins holds 88 of them, and every column, the
+    // right-aligned heading texts and the recap end at that right edge. The
+    // company's name and address are centred in the room left of the title.
+    ph.SetColumn(1, 4, 24, 0);
+    ph.AddColumn(2, 10, 0);
+    ph.AddColumn(3, 8, 0);
+    ph.AddColumn(4, 15, 2);
+    ph.AddColumn(5, 11, 2);
+    ph.AddColumn(6, 11, 2);
+    ph.SetColumn(11, 4, 24, 1);
+    ph.AddColumn(12, 10, 1);
+    ph.AddColumn(13, 8, 1);
+    ph.AddColumn(14, 15, 1);
+    ph.AddColumn(15, 11, 1);
+    ph.AddColumn(16, 11, 1);
+    ph.SetColumn(22, 0, 62, 1);
+    ph.SetColumn(23, 42, 46, 2);
     ph.SetColumn(25, 2, 4, 0);
     ph.AddColumn(26, 50, 0);
-    ph.SetColumn(41, 25, 14, 2);
+    ph.SetColumn(41, 14, 14, 2);
     for (int c = 42; c <= 45; ++c)
         ph.AddColumn(c, 14, 2);
-    ph.SetColumn(46, 25, 14, 1);
+    ph.SetColumn(46, 14, 14, 1);
     for (int c = 47; c <= 50; ++c)
         ph.AddColumn(c, 14, 1);
     ph.SetHeadingColumns(1, 6);
@@ -96,10 +100,11 @@ void TArStatements::PrintStatements(TPrintObject &prn, QDate agingDate, int cltI
     m_newClient = false;
     m_cltId = -1;
 
+    // Client ids start at 0 (an item without a client): -1 is "none yet".
     for (const Record &item : dm.OpenSummaryArQry(cltId)) {
         const int id = item.id(QStringLiteral("CltId"));
         if (id != m_cltId) {
-            if (m_cltId > 0)
+            if (m_cltId >= 0)
                 closeClient();
             m_newClient = true;
         }
@@ -113,7 +118,7 @@ void TArStatements::PrintStatements(TPrintObject &prn, QDate agingDate, int cltI
         m_sums[2] += item.money(QStringLiteral("Days61to90"));
         m_sums[3] += item.money(QStringLiteral("Days91Plus"));
     }
-    if (m_cltId > 0)
+    if (m_cltId >= 0)
         closeClient();
     prn.EndReport();
     m_ph = nullptr;

@@ -13,6 +13,7 @@ using namespace invoicecodes;
 namespace {
 
 const QString kPostError = QStringLiteral("An error occurred posting this Payment.");
+const QString kDeleteError = QStringLiteral("An error occurred deleting this Payment.");
 const QString kCashOnAccount = QStringLiteral("Cash on Account");
 constexpr int kCheckNoWidth = 10;
 
@@ -269,11 +270,35 @@ bool TArTransDM::IsPaymentEmpty() const
     return true;
 }
 
+QString TArTransDM::MissingForPosting(QString *field) const
+{
+    auto missing = [field](const char *name, const char *message) {
+        if (field)
+            *field = QString::fromLatin1(name);
+        return QString::fromLatin1(message);
+    };
+    if (CashHdrMem.id(QStringLiteral("BankID")) <= 0)
+        return missing("BankID", "Please select a Bank");
+    const QDate date = CashHdrMem.date(QStringLiteral("TransDate"));
+    if (!date.isValid() || date == db::zeroDate())
+        return missing("TransDate", "Please enter a Deposit Date");
+    if (CashHdrMem.id(QStringLiteral("CltID")) <= 0)
+        return missing("CltID", "Please select a Client");
+    if (field)
+        field->clear();
+    return QString();
+}
+
 int TArTransDM::PostPayment()
 {
+    // A payment without its bank, client or date would be a group of its
+    // own in every list and statement: nothing is written.
+    if (const QString missing = MissingForPosting(); !missing.isEmpty())
+        throw AppError(kPostError + QLatin1Char('\n') + missing);
     db::Database &db = database();
     int paymentId = 0;
     try {
+        m_ctx.AddDebugLine(QStringLiteral("Start Transaction"));
         db::Transaction tx(db);
         if (!IsPaymentEmpty()) {
             Record pymt;
@@ -286,9 +311,11 @@ int TArTransDM::PostPayment()
             pymt.setValue("CurrencyId", CashHdrMem.value(QStringLiteral("CurrencyId")));
             pymt.setValue("ExchangeRate", CashHdrMem.value(QStringLiteral("ExchangeRate")));
             paymentId = int(db.insert(QStringLiteral("ArPymt"), pymt));
+            m_ctx.AddDebugLine(QStringLiteral("A/R Payment Posted"));
             postRows(paymentId);
         }
         tx.commit();
+        m_ctx.AddDebugLine(QStringLiteral("Commit"));
     } catch (const Refused &) {
         throw;
     } catch (const std::exception &) {
@@ -335,11 +362,19 @@ void TArTransDM::postRows(int paymentId)
             // The balance that counts is the one read now, under the write
             // lock: an item paid or changed by someone else since it was
             // loaded would otherwise be paid twice.
-            const auto item = db.queryOne(QStringLiteral("SELECT ID, Balance FROM ArOpen WHERE ID = ?"), {id});
+            const auto item =
+                db.queryOne(QStringLiteral("SELECT ID, Balance, CurrencyId FROM ArOpen WHERE ID = ?"), {id});
+            const QString itemName =
+                TypeTransDescr(r.id(QStringLiteral("TypeTrans"))) + QLatin1Char(' ') + r.text(QStringLiteral("DocNo"));
             if (!item || R(item->money(QStringLiteral("Balance"))) != r.money(QStringLiteral("OriginalBalance")))
                 throw Refused(kPostError + QLatin1Char('\n')
-                              + QStringLiteral("%1 %2 has been changed by another user since it was loaded.")
-                                    .arg(TypeTransDescr(r.id(QStringLiteral("TypeTrans"))), r.text(QStringLiteral("DocNo"))));
+                              + QStringLiteral("%1 has been changed by another user since it was loaded.").arg(itemName));
+            // One payment is in one currency: an item of another (loaded
+            // for another bank) would take this payment's currency.
+            if (m_ctx.multiCurrency && item->id(QStringLiteral("CurrencyId")) != currencyId.toInt())
+                throw Refused(kPostError + QLatin1Char('\n')
+                              + QStringLiteral("%1 is in another currency than this Payment.").arg(itemName));
+            m_ctx.AddDebugLine(QStringLiteral("A/R Open Update: %1").arg(id));
             if (r.id(QStringLiteral("TypeTrans")) == TransInvoice) {
                 const QVariant balance =
                     db.scalar(QStringLiteral("SELECT Balance FROM Invoices WHERE ID = ?"), {applyToId});
@@ -365,6 +400,10 @@ void TArTransDM::postRows(int paymentId)
         Record acty = paymentRow(r);
         acty.setValue("ApplyToID", applyToId);
         acty.setValue("ApplyToType", id == -1 ? ApplyToCashOnAccount : ApplyToInvoice);
+        // The open item this row paid (the new credit for the cash on
+        // account), so that a delete gives back exactly to it.
+        acty.setValue("OriginalID", id == -1 ? applyToId : id);
+        m_ctx.AddDebugLine(QStringLiteral("A/R Acty Append"));
         db.insert(QStringLiteral("ArActy"), acty);
     }
 }
@@ -384,10 +423,9 @@ void TArTransDM::DeletePayment(int paymentId)
             const auto credit = db.queryOne(QStringLiteral("SELECT Amt, Balance FROM ArOpen WHERE ID = ?"),
                                             {acty.value(QStringLiteral("ApplyToID"))});
             if (!credit || R(credit->money(QStringLiteral("Balance"))) != R(credit->money(QStringLiteral("Amt"))))
-                throw Refused(kPostError + QLatin1Char('\n')
-                              + QStringLiteral("The Cash on Account of check %1 has been applied since; "
-                                               "delete that payment first.")
-                                    .arg(acty.text(QStringLiteral("DocNo"))));
+                throw Refused(QStringLiteral("The Cash on Account of check %1 has been applied since; "
+                                             "delete that payment first.")
+                                  .arg(acty.text(QStringLiteral("DocNo"))));
         }
         for (const Record &acty : rows)
             if (acty.id(QStringLiteral("ApplyToType")) == ApplyToInvoice)
@@ -399,81 +437,184 @@ void TArTransDM::DeletePayment(int paymentId)
     } catch (const Refused &) {
         throw;
     } catch (const std::exception &) {
-        throw AppError(kPostError);
+        throw AppError(kDeleteError);
     }
 }
 
-// Gives one application back to the item it paid. Applications are stored
-// with ApplyToType 1 whatever they paid, so the item is told apart by what
-// the row points at: the cash-on-account credit of an earlier check (known
-// by that check's own cash-on-account row), the void credit of a voided
-// invoice, or an invoice.
+namespace {
+
+// The columns an open item shares with the activity row that made it (the
+// invoice, the void or the check with cash on account writes both alike).
+const char *const kItemColumns[] = {"ArPaymentID", "CltID",  "BankID",  "TransDate",   "TypeTrans", "DocNo",
+                                    "ApplyToNo",   "ApplyToID", "ApplyToType", "Amt",   "DueDate",   "CashAmt",
+                                    "DiscAmt",     "AdjAmt", "AdjComments", "Comments", "CurrencyId", "ExchangeRate"};
+
+} // namespace
+
+// The activity row that made an open item of this kind: a check's own
+// cash-on-account row (which points at its credit), or the invoice's or its
+// void's row.
+std::optional<Record> TArTransDM::itemOrigin(int typeTrans, int itemId, int invoiceId) const
+{
+    const bool credit = typeTrans == TransPayment;
+    return database().queryOne(QStringLiteral("SELECT * FROM ArActy WHERE TypeTrans = ? AND ApplyToType = ? "
+                                              "AND ApplyToID = ? ORDER BY ID LIMIT 1"),
+                               {typeTrans, credit ? ApplyToCashOnAccount : ApplyToInvoice, credit ? itemId : invoiceId});
+}
+
+// Whether an application to an invoice paid its own item or its void
+// credit, when that item is gone (paid off) or was never recorded.
+int TArTransDM::invoiceItemKind(const Record &acty, int itemId, Money restored) const
+{
+    db::Database &db = database();
+    const int invoiceId = acty.id(QStringLiteral("ApplyToID"));
+    const auto voidRow = db.queryOne(QStringLiteral("SELECT ID FROM ArActy WHERE TypeTrans = ? AND ApplyToType = ? "
+                                                    "AND ApplyToID = ? ORDER BY ID LIMIT 1"),
+                                     {TransVoid, ApplyToInvoice, invoiceId});
+    // Before the void there was no void credit to pay.
+    if (!voidRow || voidRow->id(QStringLiteral("ID")) > acty.id(QStringLiteral("ID")))
+        return TransInvoice;
+    // The invoice's other item, still open, is of the other kind.
+    if (itemId > 0) {
+        const QVariant other = db.scalar(QStringLiteral("SELECT TypeTrans FROM ArOpen WHERE ApplyToID = ? AND "
+                                                        "ApplyToType = ? AND ID <> ? AND TypeTrans IN (?, ?) "
+                                                        "ORDER BY ID LIMIT 1"),
+                                         {invoiceId, ApplyToInvoice, itemId, TransInvoice, TransVoid});
+        if (other.isValid() && !other.isNull())
+            return other.toInt() == TransInvoice ? TransVoid : TransInvoice;
+    }
+    // An invoice's item is owed, its void credit is owed back.
+    return restored < Money() ? TransVoid : TransInvoice;
+}
+
+// Gives one application back, exactly as the posting took it: to the open
+// item it paid (recorded in OriginalID), made again under its own id when
+// the payment had paid it off, with the currency and rate it had before;
+// and to the invoice when that item was the invoice's own, as the posting
+// took it off there too, unless a void has reset the invoice since. Rows
+// posted before the item was recorded find it by what they point at.
 void TArTransDM::restoreApplication(const Record &acty)
 {
     db::Database &db = database();
     const Money restored = R(applied(acty));
+    const int actyId = acty.id(QStringLiteral("ID"));
     const int applyToId = acty.id(QStringLiteral("ApplyToID"));
-    const QString applyToNo = acty.text(QStringLiteral("ApplyToNo"));
+    int itemId = acty.id(QStringLiteral("OriginalID"));
+    const bool recorded = itemId > 0;
 
-    const auto creditOrigin = db.queryOne(
-        QStringLiteral("SELECT * FROM ArActy WHERE ApplyToType = ? AND ApplyToID = ? AND DocNo = ? ORDER BY ID LIMIT 1"),
-        {ApplyToCashOnAccount, applyToId, applyToNo});
-    if (creditOrigin) {
-        const auto credit = db.queryOne(QStringLiteral("SELECT Balance FROM ArOpen WHERE ID = ?"), {applyToId});
-        if (credit) {
-            db.exec(QStringLiteral("UPDATE ArOpen SET Balance = ? WHERE ID = ?"),
-                    {money(R(credit->money(QStringLiteral("Balance")) + restored)), applyToId});
-            return;
+    std::optional<Record> item;
+    std::optional<Record> origin;
+    int typeTrans = 0;
+    if (recorded)
+        item = db.queryOne(QStringLiteral("SELECT * FROM ArOpen WHERE ID = ?"), {itemId});
+    if (item) {
+        typeTrans = item->id(QStringLiteral("TypeTrans"));
+    } else if (auto credit = itemOrigin(TransPayment, recorded ? itemId : applyToId, 0);
+               credit && (recorded || credit->text(QStringLiteral("DocNo")) == acty.text(QStringLiteral("ApplyToNo")))) {
+        // The cash-on-account credit of an earlier check.
+        typeTrans = TransPayment;
+        itemId = applyToId;
+        origin = std::move(credit);
+        if (!recorded)
+            item = db.queryOne(QStringLiteral("SELECT * FROM ArOpen WHERE ID = ?"), {itemId});
+    } else {
+        typeTrans = invoiceItemKind(acty, itemId, restored);
+        if (!recorded) {
+            item = db.queryOne(QStringLiteral("SELECT * FROM ArOpen WHERE ApplyToID = ? AND ApplyToType = ? "
+                                              "AND TypeTrans = ? ORDER BY ID LIMIT 1"),
+                               {applyToId, ApplyToInvoice, typeTrans});
+            if (item)
+                itemId = item->id(QStringLiteral("ID"));
         }
-        // Paid off and removed: it comes back under its own id, so the rows
-        // that point at it find it again.
-        Record again;
-        again.setValue("ID", applyToId);
-        for (const char *f : {"ArPaymentID", "CltID", "BankID", "TransDate", "TypeTrans", "DocNo", "ApplyToNo",
-                              "ApplyToID", "ApplyToType", "Amt", "CashAmt", "DiscAmt", "AdjAmt", "Comments",
-                              "CurrencyId", "ExchangeRate"})
-            again.setValue(f, creditOrigin->value(QString::fromLatin1(f)));
-        again.setValue("Balance", money(restored));
-        db.insert(QStringLiteral("ArOpen"), again);
-        return;
     }
 
-    const auto inv = db.queryOne(QStringLiteral("SELECT * FROM Invoices WHERE ID = ?"), {applyToId});
-    if (!inv)
+    // The currency and rate the item had before this payment gave it its
+    // own: those of the payment before on it, else those it was made with.
+    // A later payment's stay.
+    QVariant currencyId;
+    QVariant rate;
+    if (recorded) {
+        const bool later = db.scalar(QStringLiteral("SELECT count(*) FROM ArActy WHERE OriginalID = ? AND TypeTrans = ? "
+                                                    "AND ID > ?"),
+                                     {itemId, TransPayment, actyId})
+                               .toInt()
+                           > 0;
+        if (!later) {
+            std::optional<Record> before = db.queryOne(
+                QStringLiteral("SELECT CurrencyId, ExchangeRate FROM ArActy WHERE OriginalID = ? AND TypeTrans = ? "
+                               "AND ID < ? ORDER BY ID DESC LIMIT 1"),
+                {itemId, TransPayment, actyId});
+            if (!before) {
+                if (!origin)
+                    origin = itemOrigin(typeTrans, itemId, applyToId);
+                before = origin;
+            }
+            if (before) {
+                currencyId = before->value(QStringLiteral("CurrencyId"));
+                rate = before->value(QStringLiteral("ExchangeRate"));
+            }
+        }
+    }
+
+    if (item) {
+        const Money balance = R(item->money(QStringLiteral("Balance")) + restored);
+        if (rate.isValid())
+            db.exec(QStringLiteral("UPDATE ArOpen SET Balance = ?, CurrencyId = ?, ExchangeRate = ? WHERE ID = ?"),
+                    {money(balance), currencyId, rate, itemId});
+        else
+            db.exec(QStringLiteral("UPDATE ArOpen SET Balance = ? WHERE ID = ?"), {money(balance), itemId});
+    } else {
+        if (!origin)
+            origin = itemOrigin(typeTrans, itemId, applyToId);
+        Record again;
+        if (origin) {
+            for (const char *f : kItemColumns)
+                again.setValue(f, origin->value(QString::fromLatin1(f)));
+        } else if (typeTrans == TransInvoice) {
+            // An invoice without its own activity row: its item from the
+            // invoice itself.
+            const auto inv = db.queryOne(QStringLiteral("SELECT * FROM Invoices WHERE ID = ?"), {applyToId});
+            if (!inv)
+                return;
+            const QString docNo = DocumentNumber(inv->id(QStringLiteral("InvNo")));
+            again.setValue("CltID", inv->value(QStringLiteral("CltId")));
+            again.setValue("TransDate", inv->value(QStringLiteral("InvDate")));
+            again.setValue("DueDate", inv->value(QStringLiteral("DueDate")));
+            again.setValue("TypeTrans", TransInvoice);
+            again.setValue("DocNo", docNo);
+            again.setValue("ApplyToNo", docNo);
+            again.setValue("ApplyToID", applyToId);
+            again.setValue("ApplyToType", ApplyToInvoice);
+            again.setValue("Amt", money(restored));
+            for (const char *f : {"CashAmt", "DiscAmt", "AdjAmt"})
+                again.setValue(f, money(Money()));
+            again.setValue("CurrencyId", inv->value(QStringLiteral("CurrencyId")));
+            again.setValue("ExchangeRate", inv->value(QStringLiteral("ExchangeRate")));
+            again.setValue("ArPaymentID", 0);
+        } else {
+            return; // the invoice and its void are gone: nothing is owed
+        }
+        // Made again under its own id, so that whatever points at it finds
+        // it again.
+        if (itemId > 0)
+            again.setValue("ID", itemId);
+        again.setValue("Balance", money(restored));
+        if (rate.isValid()) {
+            again.setValue("CurrencyId", currencyId);
+            again.setValue("ExchangeRate", rate);
+        }
+        db.insert(QStringLiteral("ArOpen"), again);
+    }
+
+    if (typeTrans != TransInvoice)
         return;
-    const bool voided = inv->flag(QStringLiteral("Voided"));
-    // A voided invoice owes nothing: what was paid on its item or its void
-    // credit goes back to that item, never to the invoice.
-    const int typeTrans = voided && restored < Money() ? TransVoid : TransInvoice;
-    if (!voided)
+    const auto inv = db.queryOne(QStringLiteral("SELECT Balance FROM Invoices WHERE ID = ?"), {applyToId});
+    const bool voidedSince = db.scalar(QStringLiteral("SELECT count(*) FROM ArActy WHERE TypeTrans = ? AND "
+                                                      "ApplyToType = ? AND ApplyToID = ? AND ID > ?"),
+                                       {TransVoid, ApplyToInvoice, applyToId, actyId})
+                                 .toInt()
+                             > 0;
+    if (inv && !voidedSince)
         db.exec(QStringLiteral("UPDATE Invoices SET Balance = ? WHERE ID = ?"),
                 {money(R(inv->money(QStringLiteral("Balance")) + restored)), applyToId});
-    const auto item = db.queryOne(QStringLiteral("SELECT ID, Balance FROM ArOpen WHERE ApplyToID = ? AND ApplyToType = ? "
-                                                 "AND TypeTrans = ? ORDER BY ID LIMIT 1"),
-                                  {applyToId, ApplyToInvoice, typeTrans});
-    if (item) {
-        db.exec(QStringLiteral("UPDATE ArOpen SET Balance = ? WHERE ID = ?"),
-                {money(R(item->money(QStringLiteral("Balance")) + restored)), item->value(QStringLiteral("ID"))});
-        return;
-    }
-    const QString docNo = DocumentNumber(inv->id(QStringLiteral("InvNo")));
-    Record open;
-    open.setValue("CltID", inv->value(QStringLiteral("CltId")));
-    open.setValue("TransDate", voided && typeTrans == TransVoid ? inv->value(QStringLiteral("VoidDate"))
-                                                                 : inv->value(QStringLiteral("InvDate")));
-    if (typeTrans == TransInvoice)
-        open.setValue("DueDate", inv->value(QStringLiteral("DueDate")));
-    open.setValue("TypeTrans", typeTrans);
-    open.setValue("DocNo", docNo);
-    open.setValue("ApplyToNo", docNo);
-    open.setValue("ApplyToID", applyToId);
-    open.setValue("ApplyToType", ApplyToInvoice);
-    open.setValue("Amt", money(restored));
-    open.setValue("Balance", money(restored));
-    for (const char *f : {"CashAmt", "DiscAmt", "AdjAmt"})
-        open.setValue(f, money(Money()));
-    open.setValue("CurrencyId", inv->value(QStringLiteral("CurrencyId")));
-    open.setValue("ExchangeRate", inv->value(QStringLiteral("ExchangeRate")));
-    open.setValue("ArPaymentID", 0);
-    db.insert(QStringLiteral("ArOpen"), open);
 }

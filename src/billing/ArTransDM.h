@@ -5,6 +5,8 @@
 #include "platform/db/EditBuffer.h"
 #include "platform/db/MemTable.h"
 
+#include <optional>
+
 namespace db { class Database; class FolderDatabase; }
 class TKVAcctDM;
 
@@ -49,6 +51,10 @@ public:
     void SetDetailComments(int row, const QString &comments);
     int rowOfId(int id) const;
 
+    // What a payment still lacks before it can be posted (its bank, its
+    // deposit date, its client) as the message that asks for it, and that
+    // header field in *field; empty when nothing is missing.
+    QString MissingForPosting(QString *field = nullptr) const;
     // The cash entered adds up to the check (discounts and adjustments
     // do not count against it).
     bool IsCheckFullyApplied() const;
@@ -58,13 +64,17 @@ public:
     // payment would be a check with no activity, so nothing is posted.
     bool IsPaymentEmpty() const;
     // Writes the payment in one transaction and returns its id (0 when there
-    // was nothing to write: IsPaymentEmpty). An item that another user
-    // changed or paid off since it was loaded refuses the whole posting, so
-    // that no item is paid twice. Raises AppError "An error occurred posting this Payment." and
-    // leaves the tables and the entered rows as they were on any failure.
+    // was nothing to write: IsPaymentEmpty). Refused without its bank, date
+    // or client, and when an item another user changed or paid off since it
+    // was loaded (so that no item is paid twice). Raises AppError "An error
+    // occurred posting this Payment." and leaves the tables and the entered
+    // rows as they were on any failure. Each activity row records the open
+    // item it paid (OriginalID).
     int PostPayment();
-    // Removes a posted payment and gives its amounts back to the items it
-    // paid. Refused (AppError) when its cash on account has been used since.
+    // Removes a posted payment and gives back exactly what it took from each
+    // item and invoice. Refused (AppError) when its cash on account has been
+    // used since; any other failure raises "An error occurred deleting this
+    // Payment." and changes nothing.
     void DeletePayment(int paymentId);
 
     static QString TypeTransDescr(int typeTrans);
@@ -74,6 +84,8 @@ private:
     void setHdrMoney(const QString &field, Money value);
     void postRows(int paymentId);
     void restoreApplication(const Record &acty);
+    std::optional<Record> itemOrigin(int typeTrans, int itemId, int invoiceId) const;
+    int invoiceItemKind(const Record &acty, int itemId, Money restored) const;
 
     db::FolderDatabase &m_companyDb;
     BillingContext m_ctx;

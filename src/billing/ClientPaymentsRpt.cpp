@@ -47,6 +47,8 @@ void TClientPaymentsRpt::PrintReport(TArRptDM &arRptDM, int bankId, int cltId)
     m_groupDue = true;
     const QString keyField = m_byClient ? QStringLiteral("CltId") : QStringLiteral("BankID");
     const QString nameField = m_byClient ? QStringLiteral("CltName") : QStringLiteral("AcctName");
+    // Keys start at 0 (a payment without a bank or client is a group of its
+    // own): -1 is "no group yet".
     int prevKey = -1;
     int prevPayment = 0;
     QString prevDocNo;
@@ -59,7 +61,7 @@ void TClientPaymentsRpt::PrintReport(TArRptDM &arRptDM, int bankId, int cltId)
         if (key == prevKey) {
             if (r.id(QStringLiteral("ArPaymentId")) != prevPayment || r.text(QStringLiteral("DocNo")) != prevDocNo)
                 checkTotal();
-        } else if (prevKey > 0) {
+        } else if (prevKey >= 0) {
             checkTotal();
             groupTotal();
         }
@@ -69,7 +71,7 @@ void TClientPaymentsRpt::PrintReport(TArRptDM &arRptDM, int bankId, int cltId)
         prevDocNo = r.text(QStringLiteral("DocNo"));
         detailLine(r);
     }
-    if (prevKey > 0) {
+    if (prevKey >= 0) {
         checkTotal();
         groupTotal();
         finalTotal();

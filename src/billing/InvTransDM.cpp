@@ -162,3 +162,9 @@ void TInvTransDM::DeleteInvoice(int invId, int invNo)
         throw AppError(QStringLiteral("Could not Delete Invoice %1").arg(invNo));
     }
 }
+
+bool TInvTransDM::IsInvoiceVoided(int invId)
+{
+    return database().scalar(QStringLiteral("SELECT COALESCE(Voided, 0) FROM Invoices WHERE ID = ?"), {invId}).toInt()
+        != 0;
+}

@@ -26,6 +26,8 @@ public:
     static QString paidMessage();
     // Raises AppError "Could not Delete Invoice " and the number on failure.
     void DeleteInvoice(int invId, int invNo);
+    // Whether the invoice is voided; an unknown id is not.
+    bool IsInvoiceVoided(int invId);
 
 private:
     db::Database &database() const;

@@ -50,7 +50,8 @@ TInvViewsDM::TInvViewsDM(db::FolderDatabase &companyDb, BillingContext context, 
                              "CvtBalanceStr"}),
       WorkDtlMem(QStringList{"ID", "EmpID", "Initials", "CltID", "CltName", "JobID", "JobName", "TaskID",
                              "TaskDescr", "TypeRecord", "LogDate", "Descr", "SortDescr", "Taxable", "UnitsBilled",
-                             "RateBilled", "AmtBilled", "TaxRateBilled", "TaxAmtBilled"}),
+                             "RateBilled", "AmtBilled", "TaxRateBilled", "TaxAmtBilled", "CvtAmtBilled",
+                             "CvtTaxAmtBilled"}),
       m_companyDb(companyDb), m_ctx(std::move(context)), m_masters(companyDb)
 {
 }
@@ -69,6 +70,19 @@ QString TInvViewsDM::baseCurrencySymbol() const
 {
     const BillingCurrency *base = m_ctx.findCurrency(m_ctx.baseCurrencyId);
     return base ? base->currencySymbol : QString();
+}
+
+QString TInvViewsDM::InvoiceListOrder(int sortBy)
+{
+    // The ids follow the names, so that two clients (or two projects of a
+    // client) of one name make two groups, never interleaved.
+    static const char *const orders[] = {
+        "Invoices.InvDate, Invoices.InvNo",
+        "Invoices.InvNo",
+        "Clients.CltName, Invoices.CltId, Invoices.InvDate, Invoices.InvNo",
+        "Clients.CltName, Invoices.CltId, Jobs.JobName, Invoices.JobId, Invoices.InvDate, Invoices.InvNo",
+    };
+    return QString::fromLatin1(sortBy >= 0 && sortBy < 4 ? orders[sortBy] : orders[1]);
 }
 
 void TInvViewsDM::SelectInvoices(int cltId, const QString &orderBy, const QDate &fromDate, const QDate &thruDate)
@@ -201,6 +215,18 @@ void TInvViewsDM::loadItems(const QString &table, int typeRecord)
         w.setValue("RateBilled", c.rate);
         w.setValue("AmtBilled", money(c.amt));
         w.setValue("TaxAmtBilled", money(c.tax));
+        // In the local currency, from the item's own amounts at its
+        // currency's rate; an item of an unknown currency as it stands.
+        Money localAmt = src.money(QStringLiteral("BillingAmt"));
+        Money localTax = src.money(QStringLiteral("BillingTaxAmt"));
+        if (m_ctx.multiCurrency) {
+            const BillingCurrency *own = m_ctx.findCurrency(src.id(QStringLiteral("BillingCurrencyId")));
+            const double rate = own ? own->exchangeRate : 1.0;
+            localAmt = toLocal(rate, localAmt);
+            localTax = toLocal(rate, localTax);
+        }
+        w.setValue("CvtAmtBilled", money(localAmt));
+        w.setValue("CvtTaxAmtBilled", money(localTax));
         WorkDtlMem.append(w);
     }
 }

@@ -34,9 +34,14 @@ public:
     // orderBy is one of the view's own ORDER BY lists, never user text.
     // CltId 0 or less lists every client; both dates are included.
     void SelectInvoices(int cltId, const QString &orderBy, const QDate &fromDate, const QDate &thruDate);
+    // The order of the Invoices view's sorts: 0 date, 1 invoice number,
+    // 2 client / date, 3 client / project / date (any other: number).
+    static QString InvoiceListOrder(int sortBy);
     // Every unbilled item of the company (an item whose Billed mark was
     // never set counts as unbilled), sorted by client name, project name,
-    // kind, task, date and description.
+    // kind, task, date and description. AmtBilled and TaxAmtBilled are in
+    // the client's currency, CvtAmtBilled and CvtTaxAmtBilled in the local
+    // one (the same amounts when the company has one currency).
     void BuildUnbilledWork();
 
     static constexpr int ExpenseTaskId = 999999999;

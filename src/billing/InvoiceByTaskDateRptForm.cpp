@@ -18,7 +18,7 @@ void TInvoiceByTaskDateRptForm::printBody()
         if (type != m_section) {
             if (m_section > 0)
                 closeSection();
-            m_projectName = row.text(QStringLiteral("JobName"));
+            keepProjectName(row);
             m_section = type;
             PrintSectionHeading(m_section);
         } else if (m_section == TInvRptDM::Hours) {
@@ -29,7 +29,7 @@ void TInvoiceByTaskDateRptForm::printBody()
                 printPendingLine();
             }
         }
-        m_projectName = row.text(QStringLiteral("JobName"));
+        keepProjectName(row);
         m_pending.taskId = taskId;
         m_pending.taskDescr = row.text(QStringLiteral("TaskDescr"));
         m_pending.rate = rate;
@@ -88,10 +88,7 @@ void TInvoiceByTaskDateRptForm::printPendingLine()
     if (!m_pending.tax.isZero())
         m_helper->WriteColumn(6, QStringLiteral("**"));
     prn.NextLine();
-    for (int i = 1; i < m_descr.size(); ++i) {
-        m_helper->WriteColumn(1, m_descr.at(i));
-        prn.NextLine();
-    }
+    PrintDescrLines(1, 1);
     prn.RestoreCurrentFont();
     ++m_taskLines;
     m_pending.hours = 0;
@@ -107,6 +104,7 @@ void TInvoiceByTaskDateRptForm::printTaskTotal()
         } else {
             prn.SaveCurrentFont();
             invoiceFont(9, {});
+            KeepOnPage(1.5);
             m_helper->LineAcrossColumns(5, 5, 2);
             prn.NextHalfLine();
             m_helper->WriteColumn(46, QStringLiteral("Total for ") + m_pending.taskDescr + QStringLiteral(":  "));

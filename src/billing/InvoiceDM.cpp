@@ -4,6 +4,7 @@
 #include "app/KVAcctDM.h"
 #include "app/KVAcctUtils.h"
 #include "billing/InvoiceCodes.h"
+#include "platform/core/Errors.h"
 #include "platform/db/Database.h"
 #include "platform/db/FolderDatabase.h"
 
@@ -46,6 +47,15 @@ QStringList timeLogFields(db::Database &db)
 QVariant money(Money m)
 {
     return QVariant::fromValue(m);
+}
+
+// Where a field sits in a record (the field must exist).
+int fieldAt(const Record &r, const char *name)
+{
+    const int at = r.indexOf(QString::fromLatin1(name));
+    if (at < 0)
+        throw DbError(QStringLiteral("Field '%1' not found.").arg(QString::fromLatin1(name)));
+    return at;
 }
 
 bool afterCutoff(const QDate &date, const QDate &cutoff)
@@ -237,53 +247,74 @@ void TInvoiceDM::LoadUnbilledTimeLogs(int cltId, int jobId, const QDate &cutoff,
         sql += QStringLiteral(" ORDER BY TimeLog.LogDate, TimeLog.ID");
     }
     const RecordSet rows = database().query(sql, params);
-    // Where each column of the query lands in the memory table, worked out
-    // once: a client may have thousands of lines.
+    // A client may have thousands of lines: where each column of the query
+    // lands in the memory table, and where the fields read and written
+    // here sit, are worked out once.
+    const Record blank = InvTimeLogMem.newRecord();
     QVector<QPair<int, int>> copy;
+    struct
+    {
+        int logDate, jobId, cltId, billingRate, billingAmt, billingTaxAmt, currencyId, descr, noHours, taxRate;
+    } in{};
     if (!rows.isEmpty()) {
-        const Record probe = InvTimeLogMem.newRecord();
-        for (int i = 0; i < rows.first().count(); ++i) {
-            const int at = probe.indexOf(rows.first().fieldName(i));
+        const Record &first = rows.first();
+        for (int i = 0; i < first.count(); ++i) {
+            const int at = blank.indexOf(first.fieldName(i));
             if (at >= 0)
                 copy.append({i, at});
         }
+        in = {fieldAt(first, "LogDate"),   fieldAt(first, "JobID"),         fieldAt(first, "CltID"),
+              fieldAt(first, "BillingRate"), fieldAt(first, "BillingAmt"),  fieldAt(first, "BillingTaxAmt"),
+              fieldAt(first, "BillingCurrencyId"), fieldAt(first, "Descr"), fieldAt(first, "NoHours"),
+              fieldAt(first, "BillingTaxRate")};
     }
+    const struct
+    {
+        int originalDescr, descrStr, noHoursBilled, billingRate, rateBilled, billingAmt, amtBilled, taxRateBilled,
+            billingTaxAmt, taxAmtBilled, taskDescr, selected, noSelected;
+    } out{fieldAt(blank, "OriginalDescr"), fieldAt(blank, "DescrStr"),      fieldAt(blank, "NoHoursBilled"),
+          fieldAt(blank, "BillingRate"),   fieldAt(blank, "RateBilled"),    fieldAt(blank, "BillingAmt"),
+          fieldAt(blank, "AmtBilled"),     fieldAt(blank, "TaxRateBilled"), fieldAt(blank, "BillingTaxAmt"),
+          fieldAt(blank, "TaxAmtBilled"),  fieldAt(blank, "TaskDescr"),     fieldAt(blank, "Selected"),
+          fieldAt(blank, "NoSelectedToInvoice")};
     int currentClt = -1;
     int clientCurrency = 0;
     bool clientKnown = false;
     for (const Record &src : rows) {
-        if (afterCutoff(src.date(QStringLiteral("LogDate")), cutoff))
+        if (afterCutoff(db::dateOf(src.value(in.logDate)), cutoff))
             continue;
-        if (jobId < 0 && src.id(QStringLiteral("JobID")) > 0)
+        if (jobId < 0 && src.value(in.jobId).toInt() > 0)
             continue;
-        if (src.id(QStringLiteral("CltID")) != currentClt) {
-            currentClt = src.id(QStringLiteral("CltID"));
+        const int clt = src.value(in.cltId).toInt();
+        if (clt != currentClt) {
+            currentClt = clt;
             clientCurrency = clientCurrencyOf(currentClt, &clientKnown);
         }
+        const double hoursWorked = src.value(in.noHours).toDouble();
         const LineAmounts c = ConvertToClientCurrency(
-            {src.real(QStringLiteral("BillingRate")), src.money(QStringLiteral("BillingAmt")),
-             src.money(QStringLiteral("BillingTaxAmt"))},
-            src.id(QStringLiteral("BillingCurrencyId")), clientCurrency, clientKnown);
-        Record r = InvTimeLogMem.newRecord();
+            {src.value(in.billingRate).toDouble(), db::moneyOf(src.value(in.billingAmt)),
+             db::moneyOf(src.value(in.billingTaxAmt))},
+            src.value(in.currencyId).toInt(), clientCurrency, clientKnown);
+        Record r = blank;
         for (const auto &[from, to] : copy)
             r.setValue(to, src.value(from));
-        const QString descr = src.text(QStringLiteral("Descr"));
-        r.setValue("OriginalDescr", descr);
-        r.setValue("DescrStr", descr.left(250));
-        r.setValue("NoHoursBilled", src.real(QStringLiteral("NoHours")));
-        r.setValue("BillingRate", c.rate);
-        r.setValue("RateBilled", c.rate);
-        r.setValue("BillingAmt", money(c.amt));
-        r.setValue("AmtBilled", money(c.amt));
-        r.setValue("TaxRateBilled", src.real(QStringLiteral("BillingTaxRate")));
-        r.setValue("BillingTaxAmt", money(c.tax));
-        r.setValue("TaxAmtBilled", money(c.tax));
-        r.setValue("TaskDescr", QString());
-        r.setValue("Selected", true);
-        r.setValue("NoSelectedToInvoice", false);
+        const QString descr = src.value(in.descr).toString();
+        r.setValue(out.originalDescr, descr);
+        r.setValue(out.descrStr, descr.left(250));
+        r.setValue(out.noHoursBilled, hoursWorked);
+        r.setValue(out.billingRate, c.rate);
+        r.setValue(out.rateBilled, c.rate);
+        r.setValue(out.billingAmt, money(c.amt));
+        r.setValue(out.amtBilled, money(c.amt));
+        r.setValue(out.taxRateBilled, src.value(in.taxRate).toDouble());
+        r.setValue(out.billingTaxAmt, money(c.tax));
+        r.setValue(out.taxAmtBilled, money(c.tax));
+        r.setValue(out.taskDescr, QString());
+        r.setValue(out.selected, true);
+        r.setValue(out.noSelected, false);
         InvTimeLogMem.append(r);
         asRead.insert(src.id(QStringLiteral("ID")), src);
-        hours += src.real(QStringLiteral("NoHours"));
+        hours += hoursWorked;
         amtTotal += RoundCurrency(c.amt);
         taxTotal += RoundCurrency(c.tax);
     }

@@ -35,6 +35,8 @@ constexpr double kDescrBoxWidthPx = 301;
 const QString kBodyFont = QStringLiteral("Lucida Console");
 constexpr int kBodySize = 12;
 constexpr double kTotalsTop = 9.0;
+// Lines of a block longer than a page that must fit where it starts.
+constexpr int kLongBlockStart = 5;
 
 } // namespace
 
@@ -186,6 +188,12 @@ bool TInvoiceLayout::PrintInvoice(int invId, int invNo, int typeInvoice)
 
 // ---- blocks -------------------------------------------------------------------
 
+void TInvoiceLayout::keepProjectName(const Record &row)
+{
+    if (row.id(QStringLiteral("TypeDetail")) != TInvRptDM::Comments)
+        m_projectName = row.text(QStringLiteral("JobName"));
+}
+
 void TInvoiceLayout::invoiceFont(int size, TFontStyles style)
 {
     prn.SetFont(m_fontName, size, style);
@@ -214,8 +222,32 @@ int TInvoiceLayout::SetDescription(const QString &text)
 
 void TInvoiceLayout::EnsureRoom(int lines)
 {
-    if (m_firstPage || m_helper->NeedNewPage(lines))
+    if (m_firstPage) {
         PrintPageTop();
+        return;
+    }
+    if (!m_helper->NeedNewPage(lines))
+        return;
+    const double lineHeight = prn.GetLineHeight();
+    const bool longerThanAPage = lineHeight > 0 && lines > (prn.DetailBottom() - m_bodyTop) / lineHeight;
+    if (longerThanAPage && !m_helper->NeedNewPage(kLongBlockStart))
+        return;
+    PrintPageTop();
+}
+
+void TInvoiceLayout::KeepOnPage(double lines)
+{
+    if (m_firstPage || prn.GetYPosition() + lines * prn.GetLineHeight() > prn.DetailBottom() + 1e-9)
+        PrintPageTop();
+}
+
+void TInvoiceLayout::PrintDescrLines(int column, int first)
+{
+    for (int i = first; i < m_descr.size(); ++i) {
+        KeepOnPage(1);
+        m_helper->WriteColumn(column, m_descr.at(i));
+        prn.NextLine();
+    }
 }
 
 void TInvoiceLayout::PrintPageTop()
@@ -284,7 +316,7 @@ void TInvoiceLayout::PrintPageTop()
     prn.NextLine();
 
     prn.SetYPosition(clientEnd);
-    if (projectAtPageTop(m_typeInvoice)) {
+    if (projectAtPageTop(m_typeInvoice) && !m_projectName.isEmpty()) {
         prn.SaveCurrentFont();
         invoiceFont(10, fsBold);
         m_helper->WriteColumn(26, m_labels.value(7) + QLatin1Char(' ') + m_projectName);
@@ -304,6 +336,7 @@ void TInvoiceLayout::PrintPageTop()
     prn.NextLine();
     m_helper->LineUnderEachColumn(41, 45, 5);
     prn.NextHalfLine();
+    m_bodyTop = prn.GetYPosition();
 
     prn.RestoreCurrentFont();
 }
@@ -337,10 +370,7 @@ void TInvoiceLayout::PrintDetailLine(const QDate &date, double hours, double rat
     if (!tax.isZero())
         m_helper->WriteColumn(6, QStringLiteral("**"));
     prn.NextLine();
-    for (int i = 1; i < m_descr.size(); ++i) {
-        m_helper->WriteColumn(descrColumn(), m_descr.at(i));
-        prn.NextLine();
-    }
+    PrintDescrLines(descrColumn(), 1);
     prn.NextHalfLine();
     prn.RestoreCurrentFont();
 }
@@ -351,6 +381,7 @@ void TInvoiceLayout::PrintProjectLine()
         return;
     prn.SaveCurrentFont();
     invoiceFont(9, fsBold);
+    KeepOnPage(1);
     m_helper->WriteColumn(2, m_labels.value(7) + QLatin1Char(' ') + m_projectName);
     prn.NextLine();
     prn.RestoreCurrentFont();
@@ -364,6 +395,7 @@ void TInvoiceLayout::PrintSectionSubtotal(const QString &rightText)
     }
     prn.SaveCurrentFont();
     invoiceFont(9, {});
+    KeepOnPage(1.5);
     m_helper->LineAcrossColumns(5, 5, 2);
     prn.NextHalfLine();
     if (!rightText.isEmpty())
@@ -386,17 +418,14 @@ void TInvoiceLayout::PrintCommentsBlock()
         PrintPageTop();
     prn.SaveCurrentFont();
     invoiceFont(9, fsBold);
+    KeepOnPage(1.5);
     m_helper->WriteColumn(1, m_labels.value(17));
     prn.NextLine();
     prn.NextHalfLine();
     const int n = SetDescription(comments);
-    if (m_helper->NeedNewPage(n + 4))
-        PrintPageTop();
+    EnsureRoom(n + 4);
     invoiceFont(9, {});
-    for (const QString &line : m_descr) {
-        m_helper->WriteColumn(descrColumn(), line);
-        prn.NextLine();
-    }
+    PrintDescrLines(descrColumn(), 0);
     prn.NextLine();
     prn.RestoreCurrentFont();
 }

@@ -71,8 +71,20 @@ protected:
     void PrintTotalsBlock();
     // Wraps the text into the description box; the number of lines.
     int SetDescription(const QString &text);
-    // The page top when no page has begun or fewer than `lines` body lines are left.
+    // The page top when no page has begun or fewer than `lines` lines of the
+    // current font are left. A block longer than a whole page cannot be kept
+    // together: it starts where it is while a few of its lines fit there.
     void EnsureRoom(int lines);
+    // The page top when `lines` more lines of the current font would run
+    // past the foot of the body.
+    void KeepOnPage(double lines);
+    // The description lines from `first` on, one a line in `column`; a line
+    // that does not fit goes on a new page, after its page top.
+    void PrintDescrLines(int column, int first);
+
+    // The row's project becomes the one named; the comments row names none
+    // of its own, so the pages it fills go on naming the invoice's project.
+    void keepProjectName(const Record &row);
 
     void invoiceFont(int size, TFontStyles style);
     static QString dateText(const QDate &date);
@@ -95,6 +107,7 @@ protected:
     int m_typeInvoice = 0;
     int m_pageNo = 0;
     bool m_firstPage = true;
+    double m_bodyTop = 0; // where the body begins under the page top
     int m_section = -1;
     QString m_projectName;
     Money m_sectionAmount;

@@ -7,11 +7,11 @@ void TInvoiceRptForm::printBody()
         if (type != m_section) {
             if (m_section > 0)
                 PrintSectionSubtotal();
-            m_projectName = row.text(QStringLiteral("JobName"));
+            keepProjectName(row);
             m_section = type;
             PrintSectionHeading(m_section);
         }
-        m_projectName = row.text(QStringLiteral("JobName"));
+        keepProjectName(row);
         const int n = SetDescription(row.text(QStringLiteral("Descr")));
         EnsureRoom(n + 4);
         if (type == TInvRptDM::Comments)

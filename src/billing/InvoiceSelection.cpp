@@ -2,6 +2,7 @@
 
 #include "app/KVAcctUtils.h"
 #include "billing/InvoiceCodes.h"
+#include "platform/core/Errors.h"
 #include "platform/db/Database.h"
 
 using namespace invoicecodes;
@@ -22,6 +23,15 @@ db::SortKeys keys(const QStringList &names)
     for (const QString &n : names)
         k << db::SortKey{n};
     return k;
+}
+
+// Where a field sits in a record (the field must exist).
+int fieldAt(const Record &r, const char *name)
+{
+    const int at = r.indexOf(QString::fromLatin1(name));
+    if (at < 0)
+        throw DbError(QStringLiteral("Field '%1' not found.").arg(QString::fromLatin1(name)));
+    return at;
 }
 
 bool afterCutoff(const QDate &date, const QDate &cutoff)
@@ -60,52 +70,74 @@ void TInvoiceDM::BuildSelectionList(int cltId, const QDate &cutoff)
     if (allClients)
         for (const Record &c : database().query(QStringLiteral("SELECT ID, CltName FROM Clients")))
             clientNames.insert(c.id(QStringLiteral("ID")), c.text(QStringLiteral("CltName")));
-    int running = 0;
 
-    const auto addLine = [&](const Record &line, const QString &cltField, const QString &jobField,
-                             const QString &amountField) {
-        const int lineClt = line.id(cltField);
-        const int job = line.id(jobField);
+    // One entry per project (per client and project when listing every
+    // client), numbered in the order first met; the lines are summed into
+    // it, and the rows are made once at the end.
+    struct Entry
+    {
+        int cltKey = 0;
+        int lineClt = 0;
+        int job = 0;
+        Money time, expenses, tax, total;
+    };
+    QVector<Entry> entries;
+    QHash<QPair<int, int>, int> entryOf;
+    const auto addLine = [&](int lineClt, int job, Money amt, Money tax, bool time) {
         const int cltKey = allClients ? lineClt : cltId;
-        int row = selectionRowOf(cltKey, job);
-        if (row < 0) {
-            Record r = SelInvMem.newRecord();
-            r.setValue("Id", ++running);
-            r.setValue("Selected", false);
-            r.setValue("JobId", job > 0 ? job : 0);
-            if (job > 0) {
-                bool found = false;
-                const QString name = jobName(job, &found);
-                r.setValue("JobName", found ? name : kUnknownProject);
-                if (allClients)
-                    r.setValue("CltId", lineClt);
-            } else {
-                r.setValue("CltId", cltKey);
-                r.setValue("JobName", QString());
-            }
-            if (allClients)
-                r.setValue("CltName", clientNames.value(lineClt));
-            for (const char *f : {"TimeAmt", "ExpensesAmt", "TaxAmt", "TotalAmt"})
-                r.setValue(f, money(Money()));
-            row = SelInvMem.append(r);
+        // A project is one entry whoever's it is; work without one is one per client.
+        const QPair<int, int> key = job > 0 ? qMakePair(0, job) : qMakePair(cltKey, 0);
+        auto it = entryOf.constFind(key);
+        if (it == entryOf.constEnd()) {
+            it = entryOf.insert(key, int(entries.size()));
+            entries.append({cltKey, lineClt, job, {}, {}, {}, {}});
         }
-        const Record &s = SelInvMem.at(row);
-        const Money amt = line.money(QStringLiteral("AmtBilled"));
-        const Money tax = line.money(QStringLiteral("TaxAmtBilled"));
-        SelInvMem.setValue(row, amountField, money(s.money(amountField) + amt));
-        SelInvMem.setValue(row, QStringLiteral("TaxAmt"), money(s.money(QStringLiteral("TaxAmt")) + tax));
-        SelInvMem.setValue(row, QStringLiteral("TotalAmt"), money(s.money(QStringLiteral("TotalAmt")) + amt + tax));
+        Entry &e = entries[*it];
+        (time ? e.time : e.expenses) += amt;
+        e.tax += tax;
+        e.total += amt + tax;
     };
 
     LoadUnbilledTimeLogs(cltId, 0, QDate(), false);
-    for (const Record &line : InvTimeLogMem)
-        if (!afterCutoff(line.date(QStringLiteral("LogDate")), cutoff))
-            addLine(line, QStringLiteral("CltID"), QStringLiteral("JobID"), QStringLiteral("TimeAmt"));
+    if (!InvTimeLogMem.isEmpty()) {
+        const Record &p = InvTimeLogMem.at(0);
+        const int date = fieldAt(p, "LogDate"), clt = fieldAt(p, "CltID"), job = fieldAt(p, "JobID"),
+                  amt = fieldAt(p, "AmtBilled"), tax = fieldAt(p, "TaxAmtBilled");
+        for (const Record &line : InvTimeLogMem)
+            if (!afterCutoff(db::dateOf(line.value(date)), cutoff))
+                addLine(line.value(clt).toInt(), line.value(job).toInt(), db::moneyOf(line.value(amt)),
+                        db::moneyOf(line.value(tax)), true);
+    }
     LoadUnbilledExpenses(cltId, 0, QDate());
     for (const Record &line : InvExpensesMem)
         if (!afterCutoff(line.date(QStringLiteral("ExpDate")), cutoff))
-            addLine(line, QStringLiteral("CltId"), QStringLiteral("JobId"), QStringLiteral("ExpensesAmt"));
+            addLine(line.id(QStringLiteral("CltId")), line.id(QStringLiteral("JobId")),
+                    line.money(QStringLiteral("AmtBilled")), line.money(QStringLiteral("TaxAmtBilled")), false);
 
+    int running = 0;
+    for (const Entry &e : entries) {
+        Record r = SelInvMem.newRecord();
+        r.setValue("Id", ++running);
+        r.setValue("Selected", false);
+        r.setValue("JobId", e.job > 0 ? e.job : 0);
+        if (e.job > 0) {
+            bool found = false;
+            const QString name = jobName(e.job, &found);
+            r.setValue("JobName", found ? name : kUnknownProject);
+            if (allClients)
+                r.setValue("CltId", e.lineClt);
+        } else {
+            r.setValue("CltId", e.cltKey);
+            r.setValue("JobName", QString());
+        }
+        if (allClients)
+            r.setValue("CltName", clientNames.value(e.lineClt));
+        r.setValue("TimeAmt", money(e.time));
+        r.setValue("ExpensesAmt", money(e.expenses));
+        r.setValue("TaxAmt", money(e.tax));
+        r.setValue("TotalAmt", money(e.total));
+        SelInvMem.append(r);
+    }
     if (!SelInvMem.isEmpty())
         SelInvMem.sort(allClients ? keys({"CltName", "JobName", "Id"}) : keys({"JobName", "Id"}));
 }
@@ -131,66 +163,85 @@ void TInvoiceDM::BuildWorkDetail(int cltId, bool selectedOnly, const QDate &cuto
     LoadUnbilledTimeLogs(cltId, 0, QDate(), false);
     LoadUnbilledExpenses(cltId, 0, QDate());
 
-    const auto included = [&](const Record &line, const QString &cltField, const QString &jobField,
-                              const QString &dateField) {
-        if (afterCutoff(line.date(dateField), cutoff))
-            return false;
-        if (!selectedOnly)
-            return true;
-        const int cltKey = cltId > 0 ? cltId : line.id(cltField);
-        const int row = selectionRowOf(cltKey, line.id(jobField));
-        return row >= 0 && SelInvMem.at(row).flag(QStringLiteral("Selected"));
-    };
-    const auto addDetail = [&](const Record &line, int typeRecord, const QString &jobField, const QString &dateField,
-                               const QString &unitsField) {
-        const int job = line.id(jobField);
-        Record w = WorkDtlMem.newRecord();
-        w.setValue("ID", line.value(QStringLiteral("ID")));
-        w.setValue("TypeRecord", typeRecord);
-        w.setValue("JobId", job);
-        QString name;
-        if (job > 0) {
-            bool found = false;
-            name = jobName(job, &found);
-            if (!found)
-                name = kUnknownProject;
+    // Whether a project's lines are selected, looked up once per project.
+    QHash<QPair<int, int>, bool> selected;
+    const auto projectSelected = [&](int cltKey, int job) {
+        const QPair<int, int> key(cltKey, job);
+        auto it = selected.constFind(key);
+        if (it == selected.constEnd()) {
+            const int row = selectionRowOf(cltKey, job);
+            it = selected.insert(key, row >= 0 && SelInvMem.at(row).flag(QStringLiteral("Selected")));
         }
-        w.setValue("JobName", name);
-        w.setValue("LogDate", line.value(dateField));
-        w.setValue("TaskId", typeRecord == RecordTimeLog ? line.id(QStringLiteral("TaskID")) : 0);
-        w.setValue("TaskDescr", QString());
-        w.setValue("Descr", line.value(QStringLiteral("Descr")));
-        w.setValue("UnitsBilled", line.real(unitsField));
-        w.setValue("RateBilled", line.real(QStringLiteral("RateBilled")));
-        w.setValue("AmtBilled", line.value(QStringLiteral("AmtBilled")));
-        w.setValue("TaxAmtBilled", line.value(QStringLiteral("TaxAmtBilled")));
-        w.setValue("TaxRateBilled", line.real(QStringLiteral("TaxRateBilled")));
-        w.setValue("Initials", typeRecord == RecordVendorExpense ? QString() : line.text(QStringLiteral("Initials")));
-        w.setValue("JobNoJobFlag", job > 0 ? 1 : 0);
-        w.setValue("SortJobName", job > 0 ? name : QString());
-        w.setValue("SortJobNo", job > 0 ? job : 0);
-        w.setValue("SortDate", line.value(dateField));
-        w.setValue("SortRate", line.real(QStringLiteral("RateBilled")));
-        w.setValue("Selected", true);
-        WorkDtlMem.append(w);
+        return *it;
     };
+    const Record blank = WorkDtlMem.newRecord();
+    const struct
+    {
+        int id, typeRecord, jobId, jobName, logDate, taskId, taskDescr, descr, units, rate, amt, tax, taxRate,
+            initials, noJobFlag, sortJobName, sortJobNo, sortDate, sortRate, selected;
+    } w{fieldAt(blank, "ID"),          fieldAt(blank, "TypeRecord"),   fieldAt(blank, "JobId"),
+        fieldAt(blank, "JobName"),     fieldAt(blank, "LogDate"),      fieldAt(blank, "TaskId"),
+        fieldAt(blank, "TaskDescr"),   fieldAt(blank, "Descr"),        fieldAt(blank, "UnitsBilled"),
+        fieldAt(blank, "RateBilled"),  fieldAt(blank, "AmtBilled"),    fieldAt(blank, "TaxAmtBilled"),
+        fieldAt(blank, "TaxRateBilled"), fieldAt(blank, "Initials"),   fieldAt(blank, "JobNoJobFlag"),
+        fieldAt(blank, "SortJobName"), fieldAt(blank, "SortJobNo"),    fieldAt(blank, "SortDate"),
+        fieldAt(blank, "SortRate"),    fieldAt(blank, "Selected")};
 
-    for (int i = 0; i < InvTimeLogMem.count(); ++i) {
-        const Record &line = InvTimeLogMem.at(i);
-        if (included(line, QStringLiteral("CltID"), QStringLiteral("JobID"), QStringLiteral("LogDate")))
-            addDetail(line, RecordTimeLog, QStringLiteral("JobID"), QStringLiteral("LogDate"),
-                      QStringLiteral("NoHoursBilled"));
-        else
-            InvTimeLogMem.setValue(i, QStringLiteral("Selected"), false);
-    }
-    for (int i = 0; i < InvExpensesMem.count(); ++i) {
-        const Record &line = InvExpensesMem.at(i);
-        if (included(line, QStringLiteral("CltId"), QStringLiteral("JobId"), QStringLiteral("ExpDate")))
-            addDetail(line, line.id(QStringLiteral("TypeExpense")), QStringLiteral("JobId"), QStringLiteral("ExpDate"),
-                      QStringLiteral("NoUnitsBilled"));
-        else
-            InvExpensesMem.setValue(i, QStringLiteral("Selected"), false);
-    }
+    // Adds the lines of one memory table; those not taken are unselected there.
+    const auto addLines = [&](db::MemTable &lines, const char *cltField, const char *jobField, const char *dateField,
+                              const char *unitsField, bool time) {
+        if (lines.isEmpty())
+            return;
+        const Record &p = lines.at(0);
+        const int clt = fieldAt(p, cltField), jobAt = fieldAt(p, jobField), date = fieldAt(p, dateField),
+                  units = fieldAt(p, unitsField), id = fieldAt(p, "ID"), descr = fieldAt(p, "Descr"),
+                  rate = fieldAt(p, "RateBilled"), amt = fieldAt(p, "AmtBilled"), tax = fieldAt(p, "TaxAmtBilled"),
+                  taxRate = fieldAt(p, "TaxRateBilled"), initials = fieldAt(p, "Initials"),
+                  task = time ? fieldAt(p, "TaskID") : -1, type = time ? -1 : fieldAt(p, "TypeExpense");
+        for (int i = 0; i < lines.count(); ++i) {
+            const Record &line = lines.at(i);
+            const int job = line.value(jobAt).toInt();
+            bool take = !afterCutoff(db::dateOf(line.value(date)), cutoff);
+            if (take && selectedOnly)
+                take = projectSelected(cltId > 0 ? cltId : line.value(clt).toInt(), job);
+            if (!take) {
+                lines.setValue(i, QStringLiteral("Selected"), false);
+                continue;
+            }
+            const int typeRecord = time ? int(RecordTimeLog) : line.value(type).toInt();
+            QString name;
+            if (job > 0) {
+                bool found = false;
+                name = jobName(job, &found);
+                if (!found)
+                    name = kUnknownProject;
+            }
+            Record r = blank;
+            r.setValue(w.id, line.value(id));
+            r.setValue(w.typeRecord, typeRecord);
+            r.setValue(w.jobId, job);
+            r.setValue(w.jobName, name);
+            r.setValue(w.logDate, line.value(date));
+            r.setValue(w.taskId, time ? line.value(task).toInt() : 0);
+            r.setValue(w.taskDescr, QString());
+            r.setValue(w.descr, line.value(descr));
+            r.setValue(w.units, line.value(units).toDouble());
+            r.setValue(w.rate, line.value(rate).toDouble());
+            r.setValue(w.amt, line.value(amt));
+            r.setValue(w.tax, line.value(tax));
+            r.setValue(w.taxRate, line.value(taxRate).toDouble());
+            r.setValue(w.initials, typeRecord == RecordVendorExpense ? QString() : line.value(initials).toString());
+            r.setValue(w.noJobFlag, job > 0 ? 1 : 0);
+            r.setValue(w.sortJobName, job > 0 ? name : QString());
+            r.setValue(w.sortJobNo, job > 0 ? job : 0);
+            r.setValue(w.sortDate, line.value(date));
+            r.setValue(w.sortRate, line.value(rate).toDouble());
+            r.setValue(w.selected, true);
+            WorkDtlMem.append(r);
+        }
+    };
+    addLines(InvTimeLogMem, "CltID", "JobID", "LogDate", "NoHoursBilled", true);
+    addLines(InvExpensesMem, "CltId", "JobId", "ExpDate", "NoUnitsBilled", false);
 
     if (selectedOnly) {
         double hours = 0.0, units = 0.0;

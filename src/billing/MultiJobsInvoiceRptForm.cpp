@@ -56,6 +56,7 @@ void TMultiJobsInvoiceRptForm::printProjectTotal()
 {
     prn.SaveCurrentFont();
     invoiceFont(9, fsBold);
+    KeepOnPage(1.5);
     m_helper->LineAcrossColumns(5, 5, 2);
     prn.NextHalfLine();
     m_helper->WriteColumn(36, QStringLiteral("Project Total:"));

@@ -52,6 +52,8 @@ private slots:
     void formatAmount();
     void parseAmount_data();
     void parseAmount();
+    void amountFromNumberText_data();
+    void amountFromNumberText();
     void parseHours_data();
     void parseHours();
     void startEndText_data();
@@ -157,6 +159,43 @@ void TestKVAcctUtils::parseAmount()
     QFETCH(QString, expected);
     RegionalSettings::setCurrent(settingsNamed(locale));
     QCOMPARE(ParseAmount(typed, templ), expected);
+}
+
+void TestKVAcctUtils::amountFromNumberText_data()
+{
+    QTest::addColumn<QString>("locale");
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<bool>("valid");
+    QTest::addColumn<Money>("amount");
+    QTest::newRow("plain") << "en" << "300" << true << money("300");
+    QTest::newRow("blanks around") << "en" << "  -80.35 " << true << money("-80.35");
+    QTest::newRow("grouped") << "en" << "1,234,567.891" << true << money("1234567.891");
+    QTest::newRow("point first") << "en" << ".5" << true << money("0.5");
+    QTest::newRow("point last") << "en" << "12." << true << money("12");
+    QTest::newRow("halves away from zero") << "en" << "-0.00005" << true << money("-0.0001");
+    QTest::newRow("exponent") << "en" << "1e5" << false << Money();
+    QTest::newRow("two points") << "en" << "1.2.3" << false << Money();
+    QTest::newRow("groups of two") << "en" << "1,23,456" << false << Money();
+    QTest::newRow("symbol") << "en" << "$12" << false << Money();
+    QTest::newRow("letters after") << "en" << "12abc" << false << Money();
+    QTest::newRow("sign only") << "en" << "-" << false << Money();
+    QTest::newRow("point only") << "en" << "." << false << Money();
+    QTest::newRow("trailing minus") << "en" << "12-" << false << Money();
+    QTest::newRow("empty") << "en" << "" << false << Money();
+    QTest::newRow("comma decimal") << "de" << "1.234,5" << true << money("1234.5");
+    QTest::newRow("a point is a group there") << "de" << "12.5" << false << Money();
+}
+
+void TestKVAcctUtils::amountFromNumberText()
+{
+    QFETCH(QString, locale);
+    QFETCH(QString, typed);
+    QFETCH(bool, valid);
+    QFETCH(Money, amount);
+    RegionalSettings::setCurrent(settingsNamed(locale));
+    Money got = money("7");
+    QCOMPARE(AmountFromNumberText(typed, &got), valid);
+    QCOMPARE(got, valid ? amount : money("7"));
 }
 
 void TestKVAcctUtils::parseHours_data()

@@ -4,7 +4,9 @@
 #include "billing/InvoiceScreenContext.h"
 #include "billing/forms/InvoicePreviewForm.h"
 
-#include <QTableWidget>
+#include "Clicks.h"
+
+#include <QTableView>
 
 // The invoice screens on the sample company.
 struct CreationFixture : InvoiceFixture
@@ -22,7 +24,7 @@ struct CreationFixture : InvoiceFixture
     static QStringList rows(const TInvoicePreviewForm &form)
     {
         QStringList out;
-        for (int r = 0; r < form.DataGrid->rowCount(); ++r)
+        for (int r = 0; r < form.rowCount(); ++r)
             out << QStringLiteral("%1|%2|%3|%4")
                        .arg(form.rowKind(r))
                        .arg(form.cellText(r, 2), form.cellText(r, 6), form.cellText(r, 7));
@@ -31,17 +33,16 @@ struct CreationFixture : InvoiceFixture
 
     static int rowOf(const TInvoicePreviewForm &form, int kind, int nth = 0)
     {
-        for (int r = 0; r < form.DataGrid->rowCount(); ++r)
+        for (int r = 0; r < form.rowCount(); ++r)
             if (form.rowKind(r) == kind && nth-- == 0)
                 return r;
         return -1;
     }
 
-    // Ticks or unticks a box as a click would.
-    static void click(const TInvoicePreviewForm &form, int row, int col)
+    // Ticks or unticks a box with a click on its cell (the screen must be shown).
+    static bool click(const TInvoicePreviewForm &form, int row, int col)
     {
-        QTableWidgetItem *box = form.DataGrid->item(row, col);
-        box->setCheckState(box->checkState() == Qt::Checked ? Qt::Unchecked : Qt::Checked);
+        return clicks::clickCell(form.DataGrid, row, col);
     }
 
     std::optional<Record> invoice(int invNo)

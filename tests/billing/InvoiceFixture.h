@@ -85,8 +85,65 @@ struct InvoiceFixture
         return int(db().insert(table, r));
     }
 
+    // One application of a check as the payment lists read it (an activity
+    // row of type 2), with whatever bank and client it is given, 0 included:
+    // rows that the posting of today refuses to write.
+    void addPaymentLine(int paymentId, int bankId, int cltId, const QDate &date, const QString &checkNo,
+                        const QString &applyToNo, const char *cash)
+    {
+        Record r;
+        r.setValue("ArPaymentID", paymentId);
+        r.setValue("BankID", bankId);
+        r.setValue("CltID", cltId);
+        r.setValue("TransDate", date);
+        r.setValue("TypeTrans", 2);
+        r.setValue("DocNo", checkNo);
+        r.setValue("ApplyToNo", applyToNo);
+        r.setValue("ApplyToType", 1);
+        r.setValue("Amt", QVariant::fromValue(-money(cash)));
+        r.setValue("CashAmt", QVariant::fromValue(money(cash)));
+        r.setValue("DiscAmt", QVariant::fromValue(Money()));
+        r.setValue("AdjAmt", QVariant::fromValue(Money()));
+        r.setValue("CurrencyId", 1);
+        r.setValue("ExchangeRate", 1.0);
+        db().insert(QStringLiteral("ArActy"), r);
+    }
+
+    // January 2009: check 8801 without a bank (Midland Parts, 10.00 and
+    // 20.00), 8802 of a second bank, "Zenith Savings", without a client (5.00
+    // and 7.00), and 8803 (Main Street, Harbor Lumber, 100.00).
+    void addChecksWithoutBankOrClient()
+    {
+        db().exec(QStringLiteral("INSERT INTO BankAcct (ID, AcctName, CurrencyId) VALUES (2, 'Zenith Savings', 1)"));
+        const QDate jan(2009, 1, 5);
+        addPaymentLine(101, 0, 4, jan, QStringLiteral("8801"), QStringLiteral("005007"), "10.00");
+        addPaymentLine(101, 0, 4, jan, QStringLiteral("8801"), QStringLiteral("005008"), "20.00");
+        addPaymentLine(102, 2, 0, jan, QStringLiteral("8802"), QStringLiteral("005009"), "5.00");
+        addPaymentLine(102, 2, 0, jan, QStringLiteral("8802"), QStringLiteral("005010"), "7.00");
+        addPaymentLine(103, 1, 1, jan, QStringLiteral("8803"), QStringLiteral("005009"), "100.00");
+    }
+
     // Every row of a table in id order, to compare before and after.
     RecordSet dump(const QString &table) { return db().query(QStringLiteral("SELECT * FROM %1 ORDER BY ID").arg(table)); }
+
+    // The tables a payment writes, each dumped.
+    static QStringList receivableTables() { return {"ArPymt", "ArOpen", "ArActy", "Invoices"}; }
+    QVector<RecordSet> dumpReceivables()
+    {
+        QVector<RecordSet> out;
+        for (const QString &t : receivableTables())
+            out << dump(t);
+        return out;
+    }
+    // The first of them that is not as it was in `before`; empty when none.
+    QString receivablesChangedFrom(const QVector<RecordSet> &before)
+    {
+        const QStringList tables = receivableTables();
+        for (int i = 0; i < tables.size(); ++i)
+            if (dump(tables[i]) != before.value(i))
+                return tables[i];
+        return QString();
+    }
 
     Money money(const char *decimal) const
     {

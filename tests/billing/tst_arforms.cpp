@@ -1,4 +1,6 @@
 #include "ArFixture.h"
+#include "Clicks.h"
+#include "app/KVAcctUtils.h"
 #include "billing/ArStatements.h"
 #include "billing/forms/ArDetailAgingRptForm.h"
 #include "billing/forms/ArSummaryAgingRptForm.h"
@@ -15,6 +17,7 @@
 #include <QDateEdit>
 #include <QFocusEvent>
 #include <QLineEdit>
+#include <QProcess>
 #include <QPushButton>
 #include <QTableView>
 #include <QtTest>
@@ -29,6 +32,10 @@ private slots:
     void detailAgingReportForOneClient();
     void activityDialogPreviewsItsChoice();
     void statementContent();
+    void agingAgreesEverywhere_data();
+    void agingAgreesEverywhere();
+    void statementFitsThePage();
+    void statementOfEachClientIsWhole();
     void statementCaptions_data();
     void statementCaptions();
     void statementsWithoutOpenItems();
@@ -92,14 +99,19 @@ void TestArForms::summaryViewDrillsDown()
     QCOMPARE(cells(clientAr->OpenItemsGrid, 0), QStringList({"005009"}));
     QCOMPARE(clientAr->AgingDate, QDate(2009, 2, 1));
 
-    // The total row has no client: no items, the grand total.
-    view->AgingGrid->selectRow(2);
-    view->OpenClientAr();
-    auto *totalAr = topLevel<TViewClientArForm>();
-    QVERIFY(totalAr);
-    QCOMPARE(totalAr->CltNameEdit->text(), QString());
-    QCOMPARE(totalAr->TotalDueEdit->text(), QString("2,079.65"));
-    QCOMPARE(totalAr->OpenItemsGrid->model()->rowCount(), 0);
+    // The total row belongs to no client: a double click on it opens nothing.
+    view->show();
+    QVERIFY(QTest::qWaitForWindowExposed(view));
+    QVERIFY(clicks::doubleClickCell(view->AgingGrid, 2, 0));
+    QCOMPARE(view->AgingGrid->currentIndex().row(), 2);
+    QVERIFY(!topLevel<TViewClientArForm>());
+    view->AdvPanel1AnchorClick("view");
+    QVERIFY(!topLevel<TViewClientArForm>());
+    // A client row still opens its client.
+    QVERIFY(clicks::doubleClickCell(view->AgingGrid, 0, 0));
+    auto *bluewater = topLevel<TViewClientArForm>();
+    QVERIFY(bluewater);
+    QCOMPARE(bluewater->CltNameEdit->text(), QString("Bluewater Printing"));
 }
 
 void TestArForms::summaryReportContent()
@@ -167,12 +179,12 @@ void TestArForms::statementContent()
     TCaptureSink sink;
     TPrintObject prn;
     prn.Preview = true;
-    TArStatements(ctx).PrintStatements(prn, QDate(2008, 11, 7), 0); // 45 days before the invoices
+    TArStatements(ctx).PrintStatements(prn, QDate(2009, 1, 31), 0); // 40 days after the invoices
     QCOMPARE(sink.last().pageCount, 2);
     const QStringList first = sink.last().texts(1);
-    for (const char *text : {"SAMPLE CO", "1 MAIN STREET ", "STATEMENT", "07-Nov-2008 ", " Page: 1",
+    for (const char *text : {"SAMPLE CO", "1 MAIN STREET ", "STATEMENT", "31-Jan-2009 ", " Page: 1",
                              "Phone: 555-0100 ", "To:", "Bluewater Printing", "260 Mill Street", "Dover, NH 03820",
-                             "Invoice No. / Reference No.", "005010", "22-Dec-2008", "Invoice", "1,260.00", "45",
+                             "Invoice No. / Reference No.", "005010", "22-Dec-2008", "Invoice", "1,260.00", "40",
                              "Aging Recap", "31 to 60 Days", "Total Due"})
         QVERIFY2(first.contains(text), text);
     QVERIFY(!first.contains("005009"));
@@ -190,6 +202,220 @@ void TestArForms::statementContent()
     QCOMPARE(sink.last().pageCount, 1);
     QVERIFY(sink.last().texts(1).contains("Harbor Lumber & Supply"));
     QVERIFY(sink.last().texts(1).contains("9"));
+}
+
+namespace {
+
+using Page = QVector<TDrawnItem>;
+
+// The drawn texts of one line (the same top, within a point).
+QVector<TDrawnItem> lineAt(const Page &page, double y)
+{
+    QVector<TDrawnItem> out;
+    for (const TDrawnItem &d : page)
+        if (d.kind == TDrawnItem::Text && qAbs(d.y - y) < 0.014)
+            out << d;
+    return out;
+}
+
+const TDrawnItem *findText(const Page &page, const QString &text, double fromY = 0)
+{
+    for (const TDrawnItem &d : page)
+        if (d.kind == TDrawnItem::Text && d.text == text && d.y >= fromY)
+            return &d;
+    return nullptr;
+}
+
+// What a line shows under each heading of a heading line (the one that
+// holds `anchor`): a right-aligned value belongs to the heading whose
+// centre is the last one left of the value's right end.
+QMap<QString, QString> underHeadings(const Page &page, const QString &anchor, double lineY, double fromY = 0)
+{
+    QMap<QString, QString> out;
+    const TDrawnItem *a = findText(page, anchor, fromY);
+    if (!a)
+        return out;
+    const QVector<TDrawnItem> headings = lineAt(page, a->y);
+    for (const TDrawnItem &v : lineAt(page, lineY)) {
+        const TDrawnItem *best = nullptr;
+        for (const TDrawnItem &h : headings)
+            if ((h.x + h.x2) / 2 < v.x2 && (!best || h.x > best->x))
+                best = &h;
+        if (best)
+            out[best->text] = v.text;
+    }
+    return out;
+}
+
+QString amount(const char *text)
+{
+    return FormatAmount(QString(), money(text));
+}
+
+} // namespace
+
+void TestArForms::agingAgreesEverywhere_data()
+{
+    // Bluewater Printing (client 5): 1,260.00 on 22-Dec-2008 (005010),
+    // 11.00 on 15-Apr-2009 (X0415) and 22.00 on 15-May-2009 (X0515).
+    QTest::addColumn<QDate>("agingDate");
+    QTest::addColumn<QList<int>>("days");
+    QTest::addColumn<QList<int>>("buckets");
+    QTest::newRow("30 days") << QDate(2009, 1, 21) << QList<int>{30, 0, 0} << QList<int>{0, 0, 0};
+    QTest::newRow("31 days") << QDate(2009, 1, 22) << QList<int>{31, 0, 0} << QList<int>{1, 0, 0};
+    QTest::newRow("60 days") << QDate(2009, 2, 20) << QList<int>{60, 0, 0} << QList<int>{1, 0, 0};
+    QTest::newRow("61 days") << QDate(2009, 2, 21) << QList<int>{61, 0, 0} << QList<int>{2, 0, 0};
+    QTest::newRow("12-Mar-2009: two items not yet dated")
+        << QDate(2009, 3, 12) << QList<int>{80, 0, 0} << QList<int>{2, 0, 0};
+    QTest::newRow("90 days") << QDate(2009, 3, 22) << QList<int>{90, 0, 0} << QList<int>{2, 0, 0};
+    QTest::newRow("91 days") << QDate(2009, 3, 23) << QList<int>{91, 0, 0} << QList<int>{3, 0, 0};
+    QTest::newRow("April item 31 days") << QDate(2009, 5, 16) << QList<int>{145, 31, 1} << QList<int>{3, 1, 0};
+    QTest::newRow("April item 60, May item 30")
+        << QDate(2009, 6, 14) << QList<int>{174, 60, 30} << QList<int>{3, 1, 0};
+    QTest::newRow("every item after the aging date")
+        << QDate(2008, 12, 21) << QList<int>{0, 0, 0} << QList<int>{0, 0, 0};
+}
+
+void TestArForms::agingAgreesEverywhere()
+{
+    QFETCH(QDate, agingDate);
+    QFETCH(QList<int>, days);
+    QFETCH(QList<int>, buckets);
+    ArFixture f;
+    f.addOpenItem(5, QDate(2009, 4, 15), "11.00");
+    f.addOpenItem(5, QDate(2009, 5, 15), "22.00");
+    ArContext ctx = context(f);
+    const QStringList docs = {"005010", "X0415", "X0515"};
+    const QStringList amounts = {amount("1260.00"), amount("11.00"), amount("22.00")};
+    Money sums[4];
+    const Money values[] = {money("1260.00"), money("11.00"), money("22.00")};
+    for (int i = 0; i < 3; ++i)
+        sums[buckets[i]] += values[i];
+
+    // The summary view.
+    auto *view = new TViewArSummaryAgingForm(ctx);
+    view->AgingDateEdit->setDate(agingDate);
+    QFocusEvent out(QEvent::FocusOut, Qt::TabFocusReason);
+    QApplication::sendEvent(view->AgingDateEdit, &out);
+    QCOMPARE(cells(view->AgingGrid, 0).value(0), QString("Bluewater Printing"));
+    for (int b = 0; b < 4; ++b)
+        QCOMPARE(cells(view->AgingGrid, 2 + b).value(0), FormatAmount(QString(), sums[b]));
+
+    // The detail aging report: each item's balance in its column, its age.
+    const QStringList detailBuckets = {"Current", "31 - 60 Days", "61 to 90 Days", "91+ Days"};
+    TCaptureSink sink;
+    (new TArDetailAgingRptForm(ctx))->PreviewReport(5, agingDate);
+    const Page detail = sink.last().drawn.value(0);
+    for (int i = 0; i < 3; ++i) {
+        const TDrawnItem *doc = findText(detail, docs[i]);
+        QVERIFY2(doc, qPrintable(docs[i]));
+        const auto row = underHeadings(detail, "Aging Days", doc->y);
+        QCOMPARE(row.value("Aging Days"), QString::number(days[i]));
+        QCOMPARE(row.value("Balance"), amounts[i]);
+        for (int b = 0; b < 4; ++b)
+            QCOMPARE(row.value(detailBuckets[b]), b == buckets[i] ? amounts[i] : amount("0"));
+    }
+
+    // The statement: the same ages on its lines, the same sums in its recap.
+    TPrintObject prn;
+    prn.Preview = true;
+    TArStatements(ctx).PrintStatements(prn, agingDate, 5);
+    const Page statement = sink.last().drawn.value(0);
+    for (int i = 0; i < 3; ++i) {
+        const TDrawnItem *doc = findText(statement, docs[i]);
+        QVERIFY2(doc, qPrintable(docs[i]));
+        const auto row = underHeadings(statement, "Aging Days", doc->y);
+        QCOMPARE(row.value("Aging Days"), QString::number(days[i]));
+        QCOMPARE(row.value("Balance"), amounts[i]);
+    }
+    const TDrawnItem *recap = findText(statement, "Aging Recap");
+    QVERIFY(recap);
+    double valuesY = 0;
+    for (const TDrawnItem &d : statement)
+        if (d.kind == TDrawnItem::Text && d.y > recap->y + 0.05 && (valuesY == 0 || d.y < valuesY))
+            valuesY = d.y;
+    const auto recapRow = underHeadings(statement, "Total Due", valuesY, recap->y - 0.01);
+    const QStringList recapHeadings = {"Current", "31 to 60 Days", "61 to 90 Days", "91 Plus Days"};
+    for (int b = 0; b < 4; ++b)
+        QCOMPARE(recapRow.value(recapHeadings[b]), FormatAmount(QString(), sums[b]));
+    QCOMPARE(recapRow.value("Total Due"), amount("1293.00"));
+}
+
+void TestArForms::statementFitsThePage()
+{
+    ArFixture f;
+    f.db().exec("UPDATE Clients SET Addr1 = 'Accounts Payable, Second Floor, 1400 Harborview Boulevard' WHERE ID = 1");
+    f.addOpenItem(1, QDate(2008, 3, 1), "123456789.99");
+    ArContext ctx = context(f);
+    ctx.coName = "Harbor Light Consulting Group Northshore"; // 40, the longest
+    ctx.phoneNo = "(603) 555-0100 ext. 4455";
+    TCaptureSink sink;
+    const QString pdf = f.env.path("statements.pdf");
+    sink.onReport = [&](TPrintObject &prn) { QVERIFY(prn.WritePdf(pdf)); };
+    TPrintObject prn;
+    prn.Preview = true;
+    TArStatements(ctx).PrintStatements(prn, QDate(2009, 3, 12), 1);
+    QCOMPARE(sink.last().pageCount, 1);
+    const Page page = sink.last().drawn.value(0);
+
+    // Every text and rule between the margins of 0.15 in and 8.35 in, and no
+    // two texts of one line on top of each other.
+    for (const TDrawnItem &d : page) {
+        QVERIFY2(d.x >= 0.15 - 1e-6 && d.x2 <= 8.35 + 1e-6, qPrintable(d.toString()));
+        if (d.kind != TDrawnItem::Text)
+            continue;
+        // On one line: their heights overlap by more than half.
+        for (const TDrawnItem &e : page)
+            if (&e != &d && e.kind == TDrawnItem::Text
+                && qMin(d.y2, e.y2) - qMax(d.y, e.y) > 0.5 * qMin(d.y2 - d.y, e.y2 - e.y))
+                QVERIFY2(d.x2 <= e.x + 1e-6 || e.x2 <= d.x + 1e-6,
+                         qPrintable(d.toString() + " overlaps " + e.toString()));
+    }
+    const QStringList texts = sink.last().texts(1);
+    for (const char *text : {"STATEMENT", "12-Mar-2009 ", " Page: 1", "Phone: (603) 555-0100 ext. 4455 ",
+                             "Aging Days", "Total Due", "91 Plus Days", "123,456,789.99", "123,457,609.64"})
+        QVERIFY2(texts.contains(text), text);
+
+    // The PDF reads back whole.
+    QProcess p;
+    p.start("pdftotext", {"-layout", pdf, "-"});
+    QVERIFY(p.waitForFinished());
+    const QString text = QString::fromUtf8(p.readAllStandardOutput());
+    for (const char *s : {"HARBOR LIGHT CONSULTING GROUP NORTHSHORE", "STATEMENT", "12-Mar-2009", "Page: 1",
+                          "Phone: (603) 555-0100 ext. 4455", "Invoice No. / Reference No.", "Original Amount",
+                          "Aging Days", "Aging Recap", "31 to 60 Days", "91 Plus Days", "Total Due",
+                          "123,456,789.99", "123,457,609.64", "Accounts Payable, Second Floor, 1400 Harborview"})
+        QVERIFY2(text.contains(QString::fromUtf8(s)), s);
+}
+
+void TestArForms::statementOfEachClientIsWhole()
+{
+    // An item without a client comes first (no name): it is a statement of
+    // its own and never runs into the next client's.
+    ArFixture f;
+    f.addOpenItem(0, QDate(2009, 1, 2), "-77.00");
+    ArContext ctx = context(f);
+    TCaptureSink sink;
+    TPrintObject prn;
+    prn.Preview = true;
+    TArStatements(ctx).PrintStatements(prn, QDate(2009, 1, 31), 0);
+    QCOMPARE(sink.last().pageCount, 3);
+    const struct { const char *doc; const char *total; const char *absent; } pages[] = {
+        {"X0102", "-77.00", "005010"}, {"005010", "1,260.00", "X0102"}, {"005009", "819.65", "005010"}};
+    for (int i = 0; i < 3; ++i) {
+        const Page page = sink.last().drawn.value(i);
+        QVERIFY(findText(page, pages[i].doc));
+        QVERIFY(!findText(page, pages[i].absent));
+        const TDrawnItem *recap = findText(page, "Aging Recap");
+        QVERIFY(recap);
+        const TDrawnItem *total = nullptr;
+        for (const TDrawnItem &d : page)
+            if (d.kind == TDrawnItem::Text && d.y > recap->y + 0.05 && d.text == pages[i].total)
+                total = &d;
+        QVERIFY2(total, pages[i].total);
+        QCOMPARE(underHeadings(page, "Total Due", total->y, recap->y - 0.01).value("Total Due"),
+                 QString(pages[i].total));
+    }
 }
 
 void TestArForms::statementCaptions_data()

@@ -34,8 +34,10 @@ void TestArRptDM::agingBuckets_data()
     QTest::newRow("61 days") << 61 << 2 << 2 << 61;
     QTest::newRow("90 days") << 90 << 2 << 2 << 90;
     QTest::newRow("91 days") << 91 << 3 << 3 << 91;
-    QTest::newRow("aging date 15 days before") << -15 << 0 << 0 << 15;
-    QTest::newRow("aging date 45 days before") << -45 << 0 << 1 << 45;
+    // Dated after the aging date: current and 0 days old in both rules.
+    QTest::newRow("item 1 day after the aging date") << -1 << 0 << 0 << 0;
+    QTest::newRow("item 45 days after the aging date") << -45 << 0 << 0 << 0;
+    QTest::newRow("item 120 days after the aging date") << -120 << 0 << 0 << 0;
 }
 
 void TestArRptDM::agingBuckets()
@@ -122,18 +124,32 @@ void TestArRptDM::sameNameClientsStaySeparate()
 {
     ArFixture f;
     f.db().exec("UPDATE Clients SET CltName = 'Bluewater Printing' WHERE ID = 1");
+    // Interleaved by date: 1 and 5 on the 22nd, 5 on the 23rd, 1 on the 24th.
     f.addOpenItem(5, QDate(2008, 12, 23), "10.00");
-    auto dm = f.newDM();
-    dm->BuildAging(false, QDate(2008, 12, 31));
-    // Items 1 (22nd), 5 (22nd), 5 (23rd): a change of id closes a client.
-    QCOMPARE(dm->AgingMem.count(), 2);
-    QCOMPARE(dm->AgingMem.at(0).id("CltID"), 1);
-    QCOMPARE(dm->AgingMem.at(1).money("TotalAr"), money("1270.00"));
-
     f.addOpenItem(1, QDate(2008, 12, 24), "5.00");
-    dm->BuildAging(false, QDate(2008, 12, 31));
+    auto dm = f.newDM();
+    dm->BuildAging(true, QDate(2008, 12, 31));
+    // One row a client, by name and then id; the total row last.
     QCOMPARE(dm->AgingMem.count(), 3);
-    QCOMPARE(dm->AgingMem.at(2).id("CltID"), 1);
+    QCOMPARE(dm->AgingMem.at(0).id("CltID"), 1);
+    QCOMPARE(dm->AgingMem.at(0).money("TotalAr"), money("824.65"));
+    QCOMPARE(dm->AgingMem.at(1).id("CltID"), 5);
+    QCOMPARE(dm->AgingMem.at(1).money("TotalAr"), money("1270.00"));
+    QCOMPARE(dm->AgingMem.at(2).money("TotalAr"), money("2094.65"));
+
+    // The detail walks them the same way: each client's items together.
+    dm->AgingDate = QDate(2008, 12, 31);
+    QList<int> clients;
+    for (const Record &r : dm->OpenSummaryArQry())
+        clients << r.id("CltId");
+    QCOMPARE(clients, QList<int>({1, 1, 5, 5}));
+
+    // And the activity: by name, client, then order of entry.
+    dm->SelectActivity(0, QDate(2008, 12, 1), QDate(2008, 12, 31));
+    QList<int> ids;
+    for (const Record &r : dm->ArActyQry)
+        ids << r.id("ID");
+    QCOMPARE(ids, QList<int>({3, 4, 6, 7, 5, 1, 2}));
 }
 
 void TestArRptDM::multiCurrencyConvertsAtTheRowsRate()

@@ -3,6 +3,7 @@
 
 #include "app/DataFiles.h"
 #include "billing/ArTransDM.h"
+#include "billing/InvTransDM.h"
 #include "platform/core/Errors.h"
 #include "platform/db/FolderDatabase.h"
 
@@ -26,6 +27,12 @@ private slots:
     void deleteGivesAmountsBack_data();
     void deleteGivesAmountsBack();
     void deleteOfCashOnAccountPayment();
+    void deleteRestoresEverythingExactly_data();
+    void deleteRestoresEverythingExactly();
+    void voidCreditRoundTrip();
+    void paymentBeforeTheVoidDeletedAfterIt();
+    void refusedWithoutBankClientOrDate_data();
+    void refusedWithoutBankClientOrDate();
     void multiCurrencyLimitsItemsAndCarriesRate();
 };
 
@@ -139,6 +146,7 @@ void TestArTrans::payInvoice()
     QCOMPARE(acty[0].id("TypeTrans"), 2);
     QCOMPARE(acty[0].id("ApplyToType"), 1);
     QCOMPARE(acty[0].id("ApplyToID"), 3);
+    QCOMPARE(acty[0].id("OriginalID"), 3); // the open item it paid
     QCOMPARE(acty[0].text("DocNo"), QString("2201"));
     QCOMPARE(acty[0].text("ApplyToNo"), QString("005009"));
     QCOMPARE(acty[0].money("Amt"), -RoundCurrency(cashAmt + adjAmt));
@@ -185,6 +193,7 @@ void TestArTrans::cashOnAccount()
 
     const Record coa = *f.db().queryOne("SELECT * FROM ArActy WHERE ArPaymentID = ? AND ApplyToType = 2", {paymentId});
     QCOMPARE(coa.id("ApplyToID"), item.id("ID"));
+    QCOMPARE(coa.id("OriginalID"), item.id("ID"));
     // The applications of a check add up to the check.
     QCOMPARE(f.db().scalar("SELECT sum(CashAmt) FROM ArActy WHERE ArPaymentID = ?", {paymentId}).toLongLong(),
              f.money(qPrintable(check)).raw());
@@ -284,7 +293,7 @@ void TestArTrans::deleteGivesAmountsBack_data()
 {
     QTest::addColumn<QString>("cash");
     QTest::addColumn<QString>("itemAmt"); // of the item afterwards
-    QTest::newRow("full payment: item made again") << "819.65" << "819.65";
+    QTest::newRow("full payment: item made again as it was") << "819.65" << "1819.65";
     QTest::newRow("part payment: added back") << "300.00" << "1819.65";
 }
 
@@ -348,6 +357,207 @@ void TestArTrans::deleteOfCashOnAccountPayment()
     QCOMPARE(count(f, "SELECT count(*) FROM ArActy WHERE ArPaymentID IN (?, ?)", {depositId, useId}), 0);
 }
 
+namespace {
+enum Scenario { PartOfInvoice, InvoicePaidOff, InvoiceOverpaid, InvoiceAndCashOnAccount, CashOnAccountOnly,
+                EarlierCreditInPart, EarlierCreditWhole, VoidedItemAndCredit, VoidCreditWholeAndItem };
+
+const QDate kVoidDate(2009, 1, 15);
+
+// 5009 is paid in part, which the program no longer lets a user void; files
+// from before that rule hold such voids, and payments on what they left must
+// still delete exactly. The invoice is made to look unpaid for the void only.
+void voidInvoice5009(InvoiceFixture &f)
+{
+    f.db().exec("UPDATE Invoices SET Balance = TimeLogAmt + TimeLogTaxAmt + ExpensesAmt + ExpensesTaxAmt "
+                "+ VendorExpensesAmt + VendorExpensesTaxAmt + MiscAmt + MiscTaxAmt WHERE ID = 3");
+    TInvTransDM(f.company.companyDatabase()).VoidInvoice(3, 5009, kVoidDate);
+}
+
+// Check 7001 of Whitfield & Kerr (client 2): 250.00 on account.
+int depositOnAccount(InvoiceFixture &f)
+{
+    auto dm = newDM(f);
+    enterCheck(*dm, 2, f.money("250.00"), "7001");
+    dm->AddCashOnAccount();
+    return dm->PostPayment();
+}
+
+struct Application
+{
+    const char *field;
+    const char *amount;
+};
+} // namespace
+
+void TestArTrans::deleteRestoresEverythingExactly_data()
+{
+    QTest::addColumn<int>("scenario");
+    QTest::newRow("part of an invoice, with a write-off") << int(PartOfInvoice);
+    QTest::newRow("an invoice paid off: its item made again") << int(InvoicePaidOff);
+    QTest::newRow("an invoice paid beyond its balance") << int(InvoiceOverpaid);
+    QTest::newRow("an invoice and the rest on account") << int(InvoiceAndCashOnAccount);
+    QTest::newRow("all of the check on account") << int(CashOnAccountOnly);
+    QTest::newRow("an earlier check's credit, in part") << int(EarlierCreditInPart);
+    QTest::newRow("an earlier check's credit, whole") << int(EarlierCreditWhole);
+    QTest::newRow("a voided invoice's item and its void credit") << int(VoidedItemAndCredit);
+    QTest::newRow("a void credit and its item, both paid off") << int(VoidCreditWholeAndItem);
+}
+
+// Whatever a payment paid, its delete brings every open item, invoice and
+// activity row back to the cent, the items under their own ids.
+void TestArTrans::deleteRestoresEverythingExactly()
+{
+    QFETCH(int, scenario);
+    InvoiceFixture f;
+    int cltId = 1;
+    QString check = "500.00";
+    QVector<QVector<Application>> rows; // what is entered on each loaded row
+    bool onAccount = false;
+    switch (Scenario(scenario)) {
+    case PartOfInvoice:
+        rows = {{{"CashAmt", "480.00"}, {"AdjAmt", "19.65"}}};
+        check = "480.00";
+        break;
+    case InvoicePaidOff:
+        rows = {{{"CashAmt", "819.65"}}};
+        check = "819.65";
+        break;
+    case InvoiceOverpaid:
+        rows = {{{"CashAmt", "900.00"}}};
+        check = "900.00";
+        break;
+    case InvoiceAndCashOnAccount:
+        rows = {{{"CashAmt", "819.65"}}};
+        check = "1000.00";
+        onAccount = true;
+        break;
+    case CashOnAccountOnly:
+        cltId = 2;
+        check = "250.00";
+        onAccount = true;
+        break;
+    case EarlierCreditInPart:
+    case EarlierCreditWhole:
+        depositOnAccount(f);
+        cltId = 2;
+        check = "0";
+        rows = {{{"AdjAmt", scenario == EarlierCreditWhole ? "-250.00" : "-100.00"}}};
+        break;
+    case VoidedItemAndCredit:
+        voidInvoice5009(f);
+        rows = {{{"CashAmt", "819.65"}}, {{"CashAmt", "-819.65"}}};
+        check = "0";
+        break;
+    case VoidCreditWholeAndItem:
+        voidInvoice5009(f);
+        rows = {{{"CashAmt", "819.65"}}, {{"AdjAmt", "-1819.65"}}};
+        check = "819.65";
+        break;
+    }
+    const QVector<RecordSet> before = f.dumpReceivables();
+
+    auto dm = newDM(f);
+    enterCheck(*dm, cltId, f.money(qPrintable(check)), "8800");
+    QCOMPARE(dm->CashDtlMem.count(), rows.size());
+    for (int i = 0; i < rows.size(); ++i)
+        for (const Application &a : rows[i])
+            dm->SetDetailAmount(i, a.field, f.money(a.amount));
+    if (onAccount)
+        dm->AddCashOnAccount();
+    QVERIFY(dm->IsCheckFullyApplied());
+    const int paymentId = dm->PostPayment();
+    QVERIFY(f.dump("ArOpen") != before[1]);
+
+    TArTransDM(f.company.companyDatabase(), BillingContext::fromCompany(f.db())).DeletePayment(paymentId);
+    QCOMPARE(f.receivablesChangedFrom(before), QString());
+}
+
+// Voiding 5009 (1,000.00 of it paid) leaves its item of 819.65 and a void
+// credit of -1,819.65. A check of 0.00 pays the item and takes as much off
+// the credit; deleting it gives back both, and the voided invoice owes
+// nothing again.
+void TestArTrans::voidCreditRoundTrip()
+{
+    InvoiceFixture f;
+    voidInvoice5009(f);
+    const int creditId = f.db().scalar("SELECT ID FROM ArOpen WHERE TypeTrans = 3 AND ApplyToID = 3").toInt();
+    QVERIFY(creditId > 0);
+    QCOMPARE(invoiceBalance(f, 3), Money());
+
+    auto dm = newDM(f);
+    enterCheck(*dm, 1, Money(), "8900");
+    QCOMPARE(dm->CashDtlMem.count(), 2);
+    dm->SetDetailAmount(0, "CashAmt", f.money("819.65"));
+    dm->SetDetailAmount(1, "CashAmt", f.money("-819.65"));
+    const int paymentId = dm->PostPayment();
+    QCOMPARE(count(f, "SELECT count(*) FROM ArOpen WHERE ID = 3"), 0);
+    QCOMPARE(db::moneyOf(f.db().scalar("SELECT Balance FROM ArOpen WHERE ID = ?", {creditId})), f.money("-1000.00"));
+    QCOMPARE(invoiceBalance(f, 3), f.money("-819.65"));
+
+    TArTransDM(f.company.companyDatabase(), BillingContext::fromCompany(f.db())).DeletePayment(paymentId);
+    QCOMPARE(invoiceBalance(f, 3), Money());
+    const Record item = *f.db().queryOne("SELECT * FROM ArOpen WHERE ID = 3");
+    QCOMPARE(item.id("TypeTrans"), 1);
+    QCOMPARE(item.money("Amt"), f.money("1819.65"));
+    QCOMPARE(item.money("Balance"), f.money("819.65"));
+    QCOMPARE(db::moneyOf(f.db().scalar("SELECT Balance FROM ArOpen WHERE ID = ?", {creditId})), f.money("-1819.65"));
+}
+
+// The void set the invoice to 0 after the payment: deleting the payment
+// gives the amount back to the item only, and the voided invoice owes the
+// client what the sample's own check paid.
+void TestArTrans::paymentBeforeTheVoidDeletedAfterIt()
+{
+    InvoiceFixture f;
+    auto dm = newDM(f);
+    enterCheck(*dm, 1, f.money("300.00"));
+    dm->SetDetailAmount(0, "CashAmt", f.money("300.00"));
+    const int paymentId = dm->PostPayment();
+    voidInvoice5009(f);
+    QCOMPARE(invoiceBalance(f, 3), Money());
+
+    TArTransDM(f.company.companyDatabase(), BillingContext::fromCompany(f.db())).DeletePayment(paymentId);
+    QCOMPARE(invoiceBalance(f, 3), Money());
+    QCOMPARE(db::moneyOf(f.db().scalar("SELECT Balance FROM ArOpen WHERE ID = 3")), f.money("819.65"));
+    QCOMPARE(db::moneyOf(f.db().scalar("SELECT sum(Balance) FROM ArOpen WHERE ApplyToID = 3 AND ApplyToType = 1")),
+             f.money("-1000.00"));
+}
+
+void TestArTrans::refusedWithoutBankClientOrDate_data()
+{
+    QTest::addColumn<QString>("field");
+    QTest::addColumn<QVariant>("value");
+    QTest::addColumn<QString>("message");
+    QTest::newRow("no bank") << "BankID" << QVariant(0) << "Please select a Bank";
+    QTest::newRow("bank emptied") << "BankID" << QVariant() << "Please select a Bank";
+    QTest::newRow("no client") << "CltID" << QVariant(0) << "Please select a Client";
+    QTest::newRow("no date") << "TransDate" << QVariant(QDate()) << "Please enter a Deposit Date";
+    QTest::newRow("the zero date") << "TransDate" << QVariant(db::zeroDate()) << "Please enter a Deposit Date";
+}
+
+void TestArTrans::refusedWithoutBankClientOrDate()
+{
+    QFETCH(QString, field);
+    QFETCH(QVariant, value);
+    QFETCH(QString, message);
+    InvoiceFixture f;
+    const QVector<RecordSet> before = f.dumpReceivables();
+    auto dm = newDM(f);
+    enterCheck(*dm, 1, f.money("1000.00"));
+    dm->SetDetailAmount(0, "CashAmt", f.money("819.65"));
+    dm->AddCashOnAccount();
+    dm->CashHdrMem.setValue(field, value);
+    QCOMPARE(dm->MissingForPosting(), message);
+    try {
+        dm->PostPayment();
+        QFAIL("posted");
+    } catch (const AppError &e) {
+        QCOMPARE(e.message(), "An error occurred posting this Payment.\n" + message);
+    }
+    QCOMPARE(f.receivablesChangedFrom(before), QString());
+    QCOMPARE(dm->CashDtlMem.count(), 2);
+}
+
 void TestArTrans::multiCurrencyLimitsItemsAndCarriesRate()
 {
     InvoiceFixture f;
@@ -361,15 +571,38 @@ void TestArTrans::multiCurrencyLimitsItemsAndCarriesRate()
     QCOMPARE(dm.CashHdrMem.id("CurrencyId"), 2);
     QCOMPARE(dm.CashHdrMem.real("ExchangeRate"), 1.25);
 
+    // Invoice 5009 in euros: its open item and the activity row that made it.
     f.db().exec("UPDATE ArOpen SET CurrencyId = 2, ExchangeRate = 1.1 WHERE ID = 3");
+    f.db().exec("UPDATE ArActy SET CurrencyId = 2, ExchangeRate = 1.1 WHERE ID = 4");
     dm.LoadOpenItems(1, 2);
     QCOMPARE(dm.CashDtlMem.count(), 1);
+    dm.CashHdrMem.setValue("BankID", 1);
+    dm.CashHdrMem.setValue("CltID", 1);
     dm.CashHdrMem.setValue("CheckAmt", QVariant::fromValue(f.money("100.00")));
     dm.SetDetailAmount(0, "CashAmt", f.money("100.00"));
-    dm.PostPayment();
+    const RecordSet open = f.dump("ArOpen");
+
+    // Items loaded for one currency never take another's: a payment whose
+    // currency changed since (another bank chosen) writes nothing.
+    dm.CashHdrMem.setValue("CurrencyId", 1);
+    try {
+        dm.PostPayment();
+        QFAIL("posted in another currency");
+    } catch (const AppError &e) {
+        QCOMPARE(e.message(), QString("An error occurred posting this Payment.\n"
+                                      "Invoice 005009 is in another currency than this Payment."));
+    }
+    QCOMPARE(f.dump("ArOpen"), open);
+
+    dm.CashHdrMem.setValue("CurrencyId", 2);
+    const int paymentId = dm.PostPayment();
     const Record item = *f.db().queryOne("SELECT * FROM ArOpen WHERE ID = 3");
     QCOMPARE(item.money("Balance"), f.money("719.65"));
     QCOMPARE(item.real("ExchangeRate"), 1.25);
+
+    // Deleted, the item has its own rate again.
+    TArTransDM(f.company.companyDatabase(), ctx).DeletePayment(paymentId);
+    QCOMPARE(f.dump("ArOpen"), open);
 }
 
 QTEST_GUILESS_MAIN(TestArTrans)

@@ -16,6 +16,8 @@ class TestClientPaymentsRpt : public QObject
 private slots:
     void printsGroupsAndTotals_data();
     void printsGroupsAndTotals();
+    void everyGroupClosesWithItsOwnTotals_data();
+    void everyGroupClosesWithItsOwnTotals();
 };
 
 namespace {
@@ -32,6 +34,21 @@ bool inOrder(const QStringList &texts, const QStringList &expected, QString *mis
         ++at;
     }
     return true;
+}
+
+// What page 1 of the list printed from the data module shows.
+QStringList printed(TArRptDM &rpt, bool byClient, int cltId)
+{
+    TCaptureSink sink;
+    std::unique_ptr<TClientPaymentsRpt> form;
+    if (byClient)
+        form = std::make_unique<TClientPaymentsByClientRptForm>();
+    else
+        form = std::make_unique<TClientPaymentsByBankRptForm>();
+    form->PrintReport(rpt, 0, cltId);
+    if (sink.reports.size() != 1 || sink.last().title != QLatin1String("Korvel Project Billing"))
+        return {};
+    return sink.last().texts(1);
 }
 } // namespace
 
@@ -97,21 +114,47 @@ void TestClientPaymentsRpt::printsGroupsAndTotals()
     TArRptDM rpt(f.db(), BillingContext::fromCompany(f.db()));
     rpt.LoadClientPayments(from, from.addMonths(1).addDays(-1));
     rpt.SortClientPayments(byClient ? 1 : 0);
-    TCaptureSink sink;
-    std::unique_ptr<TClientPaymentsRpt> form;
-    if (byClient)
-        form = std::make_unique<TClientPaymentsByClientRptForm>();
-    else
-        form = std::make_unique<TClientPaymentsByBankRptForm>();
-    form->PrintReport(rpt, 0, cltId);
-
-    QCOMPARE(sink.reports.size(), 1);
-    QCOMPARE(sink.last().title, QString("Korvel Project Billing"));
-    const QStringList texts = sink.last().texts(1);
+    const QStringList texts = printed(rpt, byClient, cltId);
+    QVERIFY(!texts.isEmpty());
     QString missing;
     QVERIFY2(inOrder(texts, expected, &missing), qPrintable(missing + " not in " + texts.join("|")));
     for (const QString &a : absent)
         QVERIFY2(!texts.contains(a), qPrintable(a));
+}
+
+void TestClientPaymentsRpt::everyGroupClosesWithItsOwnTotals_data()
+{
+    // InvoiceFixture::addChecksWithoutBankOrClient. A group without a bank
+    // or client has the empty name and comes first.
+    QTest::addColumn<bool>("byClient");
+    QTest::addColumn<QStringList>("expected");
+    QTest::newRow("by bank")
+        << false
+        << QStringList{"Bank: ", "8801", "10.00", "8801", "20.00", "Check Total:", "30.00", "Totals for :", "30.00",
+                       "Bank: Main Street Bank - Operating", "8803", "100.00",
+                       "Bank: Zenith Savings", "8802", "5.00", "8802", "7.00", "Check Total:", "12.00",
+                       "Totals for Zenith Savings:", "12.00", "Final Total:", "142.00"};
+    QTest::newRow("by client")
+        << true
+        << QStringList{"Client: ", "8802", "5.00", "8802", "7.00", "Check Total:", "12.00", "Totals for :", "12.00",
+                       "Client: Harbor Lumber & Supply", "8803", "100.00",
+                       "Client: Midland Parts Distributors", "8801", "10.00", "8801", "20.00", "Check Total:", "30.00",
+                       "Totals for Midland Parts Distributors:", "30.00", "Final Total:", "142.00"};
+}
+
+void TestClientPaymentsRpt::everyGroupClosesWithItsOwnTotals()
+{
+    QFETCH(bool, byClient);
+    QFETCH(QStringList, expected);
+    InvoiceFixture f;
+    f.addChecksWithoutBankOrClient();
+    TArRptDM rpt(f.db(), BillingContext::fromCompany(f.db()));
+    rpt.LoadClientPayments(QDate(2009, 1, 1), QDate(2009, 1, 31));
+    rpt.SortClientPayments(byClient ? 1 : 0);
+    const QStringList texts = printed(rpt, byClient, 0);
+    QString missing;
+    QVERIFY2(inOrder(texts, expected, &missing), qPrintable(missing + " not in " + texts.join("|")));
+    QCOMPARE(texts.count("Final Total:"), 1);
 }
 
 QTEST_MAIN(TestClientPaymentsRpt)

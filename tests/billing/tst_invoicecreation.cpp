@@ -7,10 +7,13 @@
 #include "billing/forms/OverrideInvoiceForms.h"
 #include "platform/ui/Messages.h"
 #include "platform/ui/ModalRunner.h"
+#include "platform/ui/VisibleRowSizer.h"
 
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QScrollBar>
+#include <QTableView>
 #include <QtTest>
 
 // A layout standing in for the invoice printouts.
@@ -37,7 +40,10 @@ private slots:
     void failedPostKeepsScreenOpen();
     void taskPreviewGroupsByTask_data();
     void taskPreviewGroupsByTask();
+    void tasklessTimeIsShownAndBilledAsShown_data();
+    void tasklessTimeIsShownAndBilledAsShown();
     void multiProjectPreviewAndComments();
+    void longListFitsOnlyTheRowsInView();
     void termsAndComments_data();
     void termsAndComments();
 };
@@ -53,6 +59,7 @@ struct Runner
     std::function<int(QDialog *)> nested;
     ui::ScopedModalRunner runner{[this](QDialog *d) {
         if (auto *screen = qobject_cast<TInvoicePreviewForm *>(d)) {
+            screen->show();
             work(*screen);
             return screen->result();
         }
@@ -85,7 +92,7 @@ void TestInvoiceCreation::detailPreviewUntickAndPost()
         QCOMPARE(s.CltNameEdit->text(), QString("Harbor Lumber & Supply"));
         QCOMPARE(s.JobNameEdit->text(), QString("Inventory Control System"));
         before = CreationFixture::rows(s);
-        CreationFixture::click(s, CreationFixture::rowOf(s, 1, 1), 0); // untick 33
+        QVERIFY(CreationFixture::click(s, CreationFixture::rowOf(s, 1, 1), 0)); // untick 33
         after = CreationFixture::rows(s);
         s.OkBtn->click();
     };
@@ -125,14 +132,14 @@ void TestInvoiceCreation::overrideAndRestoreLine()
     run.nested = [](QDialog *d) { return overrideHours(d, "2.5", "80"); };
     run.work = [&](TInvoicePreviewForm &s) {
         const int line = CreationFixture::rowOf(s, 1, 0);
-        CreationFixture::click(s, line, 1);
+        QVERIFY(CreationFixture::click(s, line, 1));
         overridden = CreationFixture::rows(s);
         QCOMPARE(s.cellText(line, 4), QString("2.50"));
         QCOMPARE(s.cellText(line, 5), QString("80.00"));
-        CreationFixture::click(s, line, 1);
+        QVERIFY(CreationFixture::click(s, line, 1));
         restored = CreationFixture::rows(s);
         QCOMPARE(s.cellText(line, 4), QString("3.50"));
-        CreationFixture::click(s, line, 1); // and once more, to post
+        QVERIFY(CreationFixture::click(s, line, 1)); // and once more, to post
         s.OkBtn->click();
     };
     TNewDetailJobsInvoiceWithCurrencyForm screen(f.context());
@@ -177,7 +184,7 @@ void TestInvoiceCreation::commentsRow()
         const int row = CreationFixture::rowOf(s, 13);
         built = s.cellText(row, 2);
         for (const QString &a : action.split(',', Qt::SkipEmptyParts))
-            CreationFixture::click(s, row, a == "untick" ? 0 : 1);
+            QVERIFY(CreationFixture::click(s, row, a == "untick" ? 0 : 1));
         if (action == "override")
             QCOMPARE(s.cellText(row, 2), QString("Edited"));
         s.OkBtn->click();
@@ -248,7 +255,7 @@ void TestInvoiceCreation::failedPostKeepsScreenOpen()
         resultAfterFailure = s.result();
         // The lines are as they were: untick the one billed meanwhile and
         // post again.
-        CreationFixture::click(s, CreationFixture::rowOf(s, 1, 1), 0);
+        QVERIFY(CreationFixture::click(s, CreationFixture::rowOf(s, 1, 1), 0));
         s.OkBtn->click();
     };
     TNewDetailJobsInvoiceWithCurrencyForm screen(f.context());
@@ -284,7 +291,7 @@ void TestInvoiceCreation::taskPreviewGroupsByTask()
     run.work = [&](TInvoicePreviewForm &s) {
         QCOMPARE(s.windowTitle(), caption);
         shown = CreationFixture::rows(s);
-        CreationFixture::click(s, CreationFixture::rowOf(s, 1, 0), 0);
+        QVERIFY(CreationFixture::click(s, CreationFixture::rowOf(s, 1, 1), 0)); // the Design line
         unticked = CreationFixture::rows(s);
         s.OkBtn->click();
     };
@@ -293,22 +300,82 @@ void TestInvoiceCreation::taskPreviewGroupsByTask()
         screen.ShowByTaskDate(1, 1, kInvDate, QDate(), false);
     else
         screen.ShowByTask(1, 1, kInvDate, QDate(), false);
+    // The time without a task makes the first group, with an empty task.
     const QStringList expected = {"8|    Hours:||",
+                                  "1||50.00|",
+                                  "12|Total for :  |50.00|",
                                   "1|Design|168.75|",
                                   "12|Total for Design:  |168.75|",
                                   "1|Programming|262.50|",
                                   "1|Programming|100.00|10.00",
                                   "12|Total for Programming:  |362.50|10.00",
-                                  "9|Total for Hours  |531.25|10.00"};
-    QCOMPARE(shown.mid(0, 7), expected);
-    QCOMPARE(unticked.at(2), QString("12|Total for Design:  |0.00|"));
-    QCOMPARE(unticked.at(6), QString("9|Total for Hours  |362.50|10.00"));
-    QCOMPARE(unticked.last(), QString("16|Total to Bill  |362.50|10.00"));
-    // The line without a task is not shown but billed all the same.
+                                  "9|Total for Hours  |581.25|10.00"};
+    QCOMPARE(shown.mid(0, 9), expected);
+    QCOMPARE(unticked.at(4), QString("12|Total for Design:  |0.00|"));
+    QCOMPARE(unticked.at(8), QString("9|Total for Hours  |412.50|10.00"));
+    QCOMPARE(unticked.last(), QString("16|Total to Bill  |412.50|10.00"));
     const auto inv = f.invoice(5011);
     QCOMPARE(inv->integer("TypeInvoice"), type);
     QCOMPARE(inv->money("InvAmt"), f.money("412.50"));
     QCOMPARE(inv->money("TaxAmt"), f.money("10.00"));
+}
+
+void TestInvoiceCreation::tasklessTimeIsShownAndBilledAsShown_data()
+{
+    QTest::addColumn<QString>("without");
+    QTest::addColumn<bool>("untickTaskless");
+    for (const char *w : {"no task", "a task code that is gone", "a task without description"}) {
+        QTest::newRow(qPrintable(QString("%1, all billed").arg(w))) << QString(w) << false;
+        QTest::newRow(qPrintable(QString("%1, ticked out").arg(w))) << QString(w) << true;
+    }
+}
+
+void TestInvoiceCreation::tasklessTimeIsShownAndBilledAsShown()
+{
+    QFETCH(QString, without);
+    QFETCH(bool, untickTaskless);
+    CreationFixture f;
+    int task = 0;
+    if (without == "a task code that is gone")
+        task = 9999;
+    else if (without == "a task without description")
+        task = int(f.db().insert("TaskCode", [] {
+            Record r;
+            r.setValue("Descr", QString());
+            return r;
+        }()));
+    // Two task-less logs between the project's own (32 of task 1, 33 of task 2).
+    const int a = f.addTimeLog(1, 1, QDate(2008, 12, 19), 2.0, 70.0, task, 10.0);
+    const int b = f.addTimeLog(1, 1, QDate(2008, 12, 22), 1.5, 70.0, task);
+    ui::ScriptedMessages messages;
+    QString total, tax;
+    Runner run;
+    run.work = [&](TInvoicePreviewForm &s) {
+        // The task-less group comes first: its two lines and its total.
+        QCOMPARE(CreationFixture::rows(s).mid(0, 4),
+                 QStringList({"8|    Hours:||", "1||140.00|14.00", "1||105.00|", "12|Total for :  |245.00|14.00"}));
+        if (untickTaskless) {
+            QVERIFY(CreationFixture::click(s, CreationFixture::rowOf(s, 1, 0), 0));
+            QVERIFY(CreationFixture::click(s, CreationFixture::rowOf(s, 1, 1), 0));
+            QCOMPARE(s.cellText(CreationFixture::rowOf(s, 12, 0), 6), QString("0.00"));
+        }
+        const int grand = CreationFixture::rowOf(s, 16);
+        total = s.cellText(grand, 6);
+        tax = s.cellText(grand, 7);
+        s.OkBtn->click();
+    };
+    TCreateInvoiceByTaskDateForm screen(f.context());
+    screen.ShowByTaskDate(1, 1, kInvDate, QDate(), false);
+
+    QCOMPARE(total, QString(untickTaskless ? "431.25" : "676.25"));
+    const auto inv = f.invoice(5011);
+    QVERIFY(inv);
+    QCOMPARE(FormatAmount(QString(), inv->money("InvAmt")), total);
+    QCOMPARE(FormatAmount(QString(), inv->money("TaxAmt")), tax.isEmpty() ? QString("0.00") : tax);
+    for (int id : {a, b})
+        QCOMPARE(f.db().scalar("SELECT COALESCE(Billed, 0) FROM TimeLog WHERE ID = ?", {id}).toInt(),
+                 untickTaskless ? 0 : 1);
+    QCOMPARE(f.db().scalar("SELECT Billed FROM TimeLog WHERE ID = 32").toInt(), 1);
 }
 
 void TestInvoiceCreation::multiProjectPreviewAndComments()
@@ -328,7 +395,7 @@ void TestInvoiceCreation::multiProjectPreviewAndComments()
     run.work = [&](TInvoicePreviewForm &s) {
         QCOMPARE(s.windowTitle(), QString("Multi-Project Invoice"));
         shown = CreationFixture::rows(s);
-        CreationFixture::click(s, CreationFixture::rowOf(s, TInvoicePreviewForm::ProjectCommentsText), 0);
+        QVERIFY(CreationFixture::click(s, CreationFixture::rowOf(s, TInvoicePreviewForm::ProjectCommentsText), 0));
         s.OkBtn->click();
     };
     TCreateMultiJobsInvoiceForm screen(f.context());
@@ -356,6 +423,50 @@ void TestInvoiceCreation::multiProjectPreviewAndComments()
     QCOMPARE(inv->money("InvAmt"), f.money("536.25"));
     QCOMPARE(f.db().scalar("SELECT count(*) FROM InvCmts WHERE InvId = ?", {inv->id("ID")}).toInt(), 0);
     QCOMPARE(f.db().scalar("SELECT Closed FROM Jobs WHERE ID = 1").toInt(), 1);
+}
+
+// A client with thousands of lines: the rows are fitted to their text as
+// they come into view, not all of them when the screen opens.
+void TestInvoiceCreation::longListFitsOnlyTheRowsInView()
+{
+    CreationFixture f;
+    f.db().exec("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 3000) "
+                "INSERT INTO TimeLog (EmpID, CltID, JobID, TaskID, LogDate, Descr, NoHours, BillingRate, BillingAmt, "
+                "BillingTaxAmt, NoHoursBilled, RateBilled, AmtBilled, TaxAmtBilled, Billed, BillingCurrencyId) "
+                "SELECT 1, 1, 1, 1, '2008-12-01', CASE WHEN i % 2 = 0 THEN 'Line ' || i || ': counted the stock in "
+                "every aisle, checked the bins against the reorder sheet and wrote up what was missing' "
+                "ELSE 'Line ' || i END, 1, 10, 100000, 0, 1, 10, 100000, 0, 0, 1 FROM n");
+    ui::ScriptedMessages messages;
+    Runner run;
+    run.work = [&](TInvoicePreviewForm &s) {
+        s.resize(760, 560);
+        QTableView *grid = s.DataGrid;
+        auto *sizer = grid->findChild<ui::VisibleRowSizer *>();
+        QVERIFY(sizer);
+        s.grab();
+        QCOMPARE(s.rowCount(), 3002 + 5);
+        QVERIFY2(sizer->fittedRows() > 0 && sizer->fittedRows() < 60, qPrintable(QString::number(sizer->fittedRows())));
+        // In view, a line whose description wraps stands taller than one that does not.
+        const int shortLine = CreationFixture::rowOf(s, 1, 0), longLine = CreationFixture::rowOf(s, 1, 1);
+        QCOMPARE(s.cellText(shortLine, 2), QString("Line 1"));
+        QVERIFY(grid->rowHeight(longLine) > grid->rowHeight(shortLine));
+        // At the end of the list: fitted there too, the rest still not.
+        grid->verticalScrollBar()->setValue(grid->verticalScrollBar()->maximum());
+        s.grab();
+        const int last = s.rowCount() - 1;
+        QCOMPARE(s.cellText(last, 2), QString("Total to Bill  "));
+        QCOMPARE(s.cellText(last, 6), QString("30,431.25"));
+        QVERIFY(grid->rowAt(grid->viewport()->height() - 1) == last || grid->rowAt(grid->viewport()->height() - 1) < 0);
+        QVERIFY2(sizer->fittedRows() < 120, qPrintable(QString::number(sizer->fittedRows())));
+        // Ticking a line out at the end of the list (the sample's 168.75).
+        QVERIFY(CreationFixture::click(s, CreationFixture::rowOf(s, 1, 3001), 0));
+        QCOMPARE(s.cellText(last, 6), QString("30,262.50"));
+        messages.queue(QMessageBox::Yes);
+        s.CancelBtn->click();
+    };
+    TNewDetailJobsInvoiceWithCurrencyForm screen(f.context());
+    screen.ShowForProject(1, 1, kInvDate, QDate(), false);
+    QCOMPARE(f.db().scalar("SELECT count(*) FROM Invoices WHERE InvNo = 5011").toInt(), 0);
 }
 
 void TestInvoiceCreation::termsAndComments_data()

@@ -7,9 +7,12 @@
 #include "platform/db/Database.h"
 #include "platform/ui/Messages.h"
 #include "print/CaptureSink.h"
+#include "print/PrintFonts.h"
 #include "print/PrintObject.h"
 #include "setup/SetupDM.h"
 
+#include <QFontMetricsF>
+#include <QImage>
 #include <QProcess>
 #include <QtTest>
 
@@ -107,6 +110,38 @@ bool inOrder(const QStringList &texts, const QStringList &expected, QString *mis
                                                                  + "\n" + (texts).join(" | ")));             \
     } while (0)
 
+// `count` words of running text ending in `last`; a sentence break now and
+// then, and a paragraph break twice, as typed descriptions have them.
+QString longText(int count, const QString &first, const QString &last)
+{
+    static const char *const words[] = {"counted", "the", "stock", "in", "aisle", "seven", "and", "checked",
+                                        "each", "bin", "against", "the", "reorder", "sheet", "before", "closing"};
+    QStringList out{first};
+    for (int i = 1; i < count - 1; ++i) {
+        QString w = QString::fromLatin1(words[i % 16]);
+        if (i % 23 == 0)
+            w += QLatin1Char('.');
+        out << w;
+        if (i == count / 3 || i == 2 * count / 3)
+            out.last() += QStringLiteral("\r\n");
+    }
+    out << last;
+    return out.join(QLatin1Char(' ')).replace(QStringLiteral("\r\n "), QStringLiteral("\r\n"));
+}
+
+// How far below its top a text of the drawn font reaches, in inches.
+double textHeight(const TDrawnItem &item)
+{
+    static QImage device = [] {
+        QImage i(1, 1, QImage::Format_RGB32);
+        i.setDotsPerMeterX(int(TPrintObject::ScreenDpi / 0.0254 + 0.5));
+        i.setDotsPerMeterY(int(TPrintObject::ScreenDpi / 0.0254 + 0.5));
+        return i;
+    }();
+    return QFontMetricsF(MakePrintFont(item.family, int(item.size), item.style), &device).height()
+        / TPrintObject::ScreenDpi;
+}
+
 } // namespace
 
 class TestInvoiceLayouts : public QObject
@@ -126,6 +161,8 @@ private slots:
     void commentsOnlyInvoice();
     void missingInvoiceIsReported();
     void pdfReadsBack();
+    void longBlocksPrintWhole_data();
+    void longBlocksPrintWhole();
 };
 
 void TestInvoiceLayouts::sampleInvoicePrintsWhole()
@@ -371,6 +408,82 @@ void TestInvoiceLayouts::pdfReadsBack()
     for (const char *s : {"HARBOR LIGHT CONSULTING", "Invoice No.: 5009", "Harbor Lumber & Supply", "1,443.75",
                           "50.90", "325.00", "Total Due", "1,819.65"})
         QVERIFY2(text.contains(QString::fromUtf8(s)), s);
+}
+
+void TestInvoiceLayouts::longBlocksPrintWhole_data()
+{
+    QTest::addColumn<int>("type");
+    QTest::addColumn<QString>("longItem"); // the table of the item with the long description
+    QTest::addColumn<QStringList>("subtotals");
+    QTest::newRow("by date") << 1 << "TimeLog" << QStringList({"300.00", "47.50", "45.25"});
+    QTest::newRow("one project") << 3 << "TimeLog" << QStringList({"300.00", "47.50", "45.25"});
+    QTest::newRow("all projects") << 20 << "TimeLog" << QStringList({"300.00", "47.50", "45.25", "392.75"});
+    QTest::newRow("by task and date") << 22 << "Expenses" << QStringList({"300.00", "47.50", "45.25"});
+    QTest::newRow("by task") << 23 << "Expenses" << QStringList({"300.00", "47.50", "45.25"});
+}
+
+// A description of some 1,500 words and comments of some 1,200 run over
+// several pages: every line of them, and every subtotal after them, is on
+// paper, each page under its own page top.
+void TestInvoiceLayouts::longBlocksPrintWhole()
+{
+    QFETCH(int, type);
+    QFETCH(QString, longItem);
+    QFETCH(QStringList, subtotals);
+    LayoutFixture f;
+    const QString comments = longText(1200, "Remarks", "Commentsend");
+    const QString descr = longText(1500, "Started", "Descriptionend");
+    const int inv = f.addInvoice(type, "392.75", "3.93", comments);
+    const bool longLog = longItem == "TimeLog";
+    f.billed("TimeLog", inv, 1, 2, 1, 100, "100.00", 1, "0", longLog ? descr : "Short hours");
+    f.billed("TimeLog", inv, 1, 3, 2, 100, "200.00", 2, "0", "More hours");
+    f.billed("Expenses", inv, 1, 4, 3, 12.5, "37.50", 0, "0", longLog ? "Mileage" : descr);
+    f.billed("Expenses", inv, 1, 5, 1, 10, "10.00", 0, "0", "Parking");
+    f.billed("VenExps", inv, 1, 6, 2, 20, "40.00", 0, "0", "Label stock");
+    f.billed("VenExps", inv, 1, 7, 1, 5.25, "5.25", 0, "0", "Toner");
+    const QString pdf = f.env.path("long.pdf");
+    f.sink.onReport = [&](TPrintObject &prn) { QVERIFY(prn.WritePdf(pdf)); };
+    QVERIFY(PrintPostedInvoice(f.kv, inv));
+    const TCaptureSink::Report &rep = f.sink.last();
+    QVERIFY2(rep.pageCount >= 4, qPrintable(QString::number(rep.pageCount)));
+
+    for (int p = 1; p <= rep.pageCount; ++p) {
+        const QStringList page = rep.texts(p);
+        QVERIFY_IN_ORDER(page, QStringList({"HARBOR LIGHT CONSULTING", "Harbor Lumber & Supply", "INVOICE",
+                                            QString("Page: %1").arg(p), "Amount"}));
+        // A project heading always names its project.
+        QVERIFY2(page.filter(QRegularExpression("^Project:\\s*$")).isEmpty(), qPrintable(page.join(" | ")));
+        // The body ends at the foot of the detail area (10.5 in); the totals
+        // block of the last page, from 9 in down, within a printer's quarter
+        // inch of the sheet's bottom edge.
+        const double bottom = p < rep.pageCount ? 10.5 : 11.0 - 0.25;
+        for (const TDrawnItem &i : rep.drawn.value(p - 1))
+            if (i.kind == TDrawnItem::Text)
+                QVERIFY2(i.y + textHeight(i) <= bottom + 1e-6, qPrintable(QString("page %1: ").arg(p) + i.toString()));
+    }
+    const QStringList texts = f.texts();
+    QVERIFY_IN_ORDER(texts, QStringList({"COMMENTS:", "Sub Total:", "392.75", "Tax:", "3.93", "Total Due", "396.68"}));
+    QVERIFY(texts.filter("Commentsend").size() == 1);
+    QVERIFY(texts.filter("Descriptionend").size() == 1);
+
+    QProcess pdftotext;
+    pdftotext.start("pdftotext", {"-layout", pdf, "-"});
+    QVERIFY(pdftotext.waitForFinished());
+    const QString text = QString::fromUtf8(pdftotext.readAllStandardOutput());
+    for (const QString &s : QStringList({"Started", "Descriptionend", "Remarks", "Commentsend", "Total Due", "396.68"})
+                                + subtotals)
+        QVERIFY2(text.contains(s), qPrintable(s));
+    // Every word of both texts is printed, in order.
+    QStringList printed = text.split(QRegularExpression("\\s+"), Qt::SkipEmptyParts);
+    for (const QString &whole : {descr, comments}) {
+        const QStringList words = whole.split(QRegularExpression("\\s+"), Qt::SkipEmptyParts);
+        int at = int(printed.indexOf(words.first()));
+        QVERIFY(at >= 0);
+        for (const QString &w : words) {
+            at = int(printed.indexOf(w, at));
+            QVERIFY2(at >= 0, qPrintable("missing: " + w));
+        }
+    }
 }
 
 QTEST_MAIN(TestInvoiceLayouts)

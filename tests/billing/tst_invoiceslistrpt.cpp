@@ -36,10 +36,6 @@ bool inOrder(const QStringList &texts, const QStringList &expected, QString *mis
     return true;
 }
 
-const char *const kOrders[] = {"Invoices.InvDate, Invoices.InvNo", "Invoices.InvNo",
-                               "Clients.CltName, Invoices.InvDate, Invoices.InvNo",
-                               "Clients.CltName, Jobs.JobName, Invoices.InvDate, Invoices.InvNo"};
-
 std::unique_ptr<TInvoicesListRpt> member(int sortBy)
 {
     switch (sortBy) {
@@ -113,7 +109,7 @@ void TestInvoicesListRpt::printsGroupsAndTotals()
     InvoiceFixture f;
     TInvViewsDM views(f.company.companyDatabase(), BillingContext::fromCompany(f.db()));
     const QDate from = empty ? QDate(2010, 1, 1) : QDate(2008, 12, 1);
-    views.SelectInvoices(0, QString::fromLatin1(kOrders[sortBy]), from, from.addMonths(1).addDays(-1));
+    views.SelectInvoices(0, TInvViewsDM::InvoiceListOrder(sortBy), from, from.addMonths(1).addDays(-1));
     TCaptureSink sink;
     auto form = member(sortBy);
     QVERIFY(QMetaObject::invokeMethod(form.get(), "PrintReport", Q_ARG(QObject *, &views)));
@@ -132,7 +128,7 @@ void TestInvoicesListRpt::longProjectNameWraps()
     const QString longName = "Warehouse shelving replacement and inventory system migration for the north annex";
     f.db().exec("UPDATE Jobs SET JobName = ? WHERE ID = (SELECT JobId FROM Invoices WHERE InvNo = 5007)", {longName});
     TInvViewsDM views(f.company.companyDatabase(), BillingContext::fromCompany(f.db()));
-    views.SelectInvoices(0, QString::fromLatin1(kOrders[3]), QDate(2008, 12, 1), QDate(2008, 12, 31));
+    views.SelectInvoices(0, TInvViewsDM::InvoiceListOrder(3), QDate(2008, 12, 1), QDate(2008, 12, 31));
     TCaptureSink sink;
     TInvoicesByClientJobRptForm form;
     form.PrintReport(views);
@@ -154,7 +150,7 @@ void TestInvoicesListRpt::multiCurrencyTotalsCarryTheBaseTemplate()
     ctx.CurrencyMem.clear();
     ctx.CurrencyMem << BillingCurrency{ctx.baseCurrencyId, "Dollar", "USD", "", 1.0, true, "US$ %"};
     TInvViewsDM views(f.company.companyDatabase(), ctx);
-    views.SelectInvoices(0, QString::fromLatin1(kOrders[1]), QDate(2008, 12, 1), QDate(2008, 12, 31));
+    views.SelectInvoices(0, TInvViewsDM::InvoiceListOrder(1), QDate(2008, 12, 1), QDate(2008, 12, 31));
     TCaptureSink sink;
     TInvoicesByNoRptForm form;
     form.PrintReport(views);
@@ -170,7 +166,7 @@ void TestInvoicesListRpt::projectNameAgainAtEachPageTop()
 {
     InvoiceFixture f;
     TInvViewsDM views(f.company.companyDatabase(), BillingContext::fromCompany(f.db()));
-    views.SelectInvoices(0, QString::fromLatin1(kOrders[3]), QDate(2008, 12, 1), QDate(2008, 12, 1));
+    views.SelectInvoices(0, TInvViewsDM::InvoiceListOrder(3), QDate(2008, 12, 1), QDate(2008, 12, 1));
     QCOMPARE(views.InvListMem.count(), 1); // 5007, 500.00
     const Record invoice = views.InvListMem.at(0);
     for (int i = 0; i < 79; ++i)

@@ -1,3 +1,4 @@
+#include "Clicks.h"
 #include "TestEnv.h"
 #include "app/CompanyDM.h"
 #include "app/KVAcctDM.h"
@@ -9,6 +10,8 @@
 #include "billing/forms/InvoiceWorksheetDetailForm.h"
 #include "billing/forms/InvoiceWorksheetForm.h"
 #include "billing/forms/SelectVoidDateForm.h"
+#include "billing/InvoicesListRpt.h"
+#include "platform/core/Errors.h"
 #include "platform/db/Database.h"
 #include "platform/ui/Messages.h"
 #include "platform/ui/ModalRunner.h"
@@ -39,6 +42,15 @@ struct Fixture
     db::Database &db() { return kv.KVAcctDatabase.db(); }
     QVariant scalar(const QString &sql) { return db().scalar(sql); }
 };
+
+// A record of the given fields, to insert.
+Record rec(std::initializer_list<std::pair<const char *, QVariant>> fields)
+{
+    Record r;
+    for (const auto &[name, value] : fields)
+        r.setValue(QString::fromLatin1(name), value);
+    return r;
+}
 
 // Each row as the user reads it: an invoice by its number, any other row by
 // its label, a blank row as "-".
@@ -89,8 +101,12 @@ private slots:
     void listTotalsAndEmptyRange();
     void clientsCurrencyHasNoTotals();
     void refreshRemembersDatesAndSort();
+    void sameNamedClientsStayApart_data();
+    void sameNamedClientsStayApart();
     void voidFromView_data();
     void voidFromView();
+    void voidedInvoiceRefusedBeforeTheQuestions();
+    void failedVoidReloadsTheList();
     void deleteVoidedInvoice_data();
     void deleteVoidedInvoice();
     void totalRowsDoNothing();
@@ -98,6 +114,7 @@ private slots:
     void worksheetSummary_data();
     void worksheetSummary();
     void worksheetCutoffAndPrint();
+    void worksheetTotalsInLocalCurrency();
     void worksheetOpensClientDetail();
     void detailSortsAndDescriptions();
 };
@@ -229,6 +246,132 @@ void TestInvoiceViews::voidFromView()
     }
 }
 
+namespace {
+
+// A second "Harbor Lumber & Supply" (a client of its own) and a second
+// project of client 1 named as its first, with invoices on interleaved
+// dates: client 1 on the 3rd (project 1), 4th (the other project) and 7th
+// (project 1), the other client on the 5th and 6th.
+struct SameNamesFixture : Fixture
+{
+    int twin = 0;
+    SameNamesFixture()
+    {
+        twin = int(db().insert("Clients", rec({{"CltName", "Harbor Lumber & Supply"}, {"Active", true},
+                                               {"DefaultCurrencyId", 1}})));
+        const int job2 = int(db().insert("Jobs", rec({{"CltID", 1}, {"JobName", "Inventory Control System"}})));
+        invoice(6001, 3, 1, 1);
+        invoice(6002, 4, 1, job2);
+        invoice(6003, 5, twin, 0);
+        invoice(6004, 6, twin, 0);
+        invoice(6005, 7, 1, 1);
+        kv.InvoicesSettings.FromDate = QDate(2008, 12, 2);
+        kv.InvoicesSettings.ThruDate = QDate(2008, 12, 10);
+    }
+    void invoice(int invNo, int day, int clt, int job)
+    {
+        db().insert("Invoices", rec({{"InvNo", invNo}, {"InvDate", QDate(2008, 12, day)}, {"TypeInvoice", 1},
+                                     {"CltId", clt}, {"JobId", job}, {"TimeLogAmt", 1000000}, {"InvAmt", 1000000},
+                                     {"TaxAmt", 0}, {"Balance", 1000000}, {"Voided", false}, {"CurrencyId", 1},
+                                     {"ExchangeRate", 1.0}}));
+    }
+};
+
+} // namespace
+
+void TestInvoiceViews::sameNamedClientsStayApart_data()
+{
+    QTest::addColumn<int>("sortBy");
+    QTest::addColumn<QString>("title");
+    QTest::addColumn<QStringList>("grid");
+    QTest::addColumn<QStringList>("printed");
+    const QString clt = "Totals for Client:", job = "Totals for Project:", fin = "Final Totals:";
+    const QString heading = "Client: Harbor Lumber & Supply", totals = "Totals for Harbor Lumber & Supply:";
+    const QString project = "Inventory Control System", projectTotals = "Project Totals:";
+    QTest::newRow("client / date")
+        << 2 << "INVOICES (BY CLIENT/DATE)"
+        << QStringList{"6001", "6002", "6005", clt, "-", "6003", "6004", clt, "-", fin}
+        << QStringList{heading, "6001", project, "6002", project, "6005", project, totals,
+                       heading, "6003", "6004", totals, fin};
+    QTest::newRow("client / project / date")
+        << 3 << "INVOICES (BY CLIENT/PROJECT/DATE)"
+        << QStringList{"6001", "6005", job, "-", "6002", job, "-", clt, "-", "6003", "6004", job, "-", clt, "-", fin}
+        << QStringList{heading, project, "6001", "6005", projectTotals, project, "6002", projectTotals, totals,
+                       heading, "6003", "6004", projectTotals, totals, fin};
+}
+
+// Two clients of one name are two groups in the view and in its printout,
+// and so are two projects of one name.
+void TestInvoiceViews::sameNamedClientsStayApart()
+{
+    QFETCH(int, sortBy);
+    QFETCH(QString, title);
+    QFETCH(QStringList, grid);
+    QFETCH(QStringList, printed);
+    SameNamesFixture f;
+    f.kv.InvoicesSettings.SortBy = sortBy;
+    const ScopedScreen byClient("TInvoicesByClientDateRptForm", [] { return new TInvoicesByClientDateRptForm; });
+    const ScopedScreen byProject("TInvoicesByClientJobRptForm", [] { return new TInvoicesByClientJobRptForm; });
+    TInvoiceClientsForm view(f.kv);
+    view.resize(900, 600);
+    view.show();
+    QCOMPARE(rows(*view.DataGrid, 3, 1), grid);
+
+    TCaptureSink sink;
+    QVERIFY(clicks::clickAnchor(view.AdvPanel1, "printgrid"));
+    QCOMPARE(sink.reports.size(), 1);
+    QStringList texts;
+    for (int p = 1; p <= sink.last().pageCount; ++p)
+        texts += sink.last().texts(p);
+    QVERIFY(texts.contains(title));
+    // The headings, invoice numbers and totals, in the order printed.
+    const QRegularExpression wanted("^(Client: .*|Totals for .*|Project Totals:|Final Totals:|60\\d\\d|Inventory "
+                                    "Control System)$");
+    QCOMPARE(texts.filter(wanted), printed);
+}
+
+void TestInvoiceViews::voidedInvoiceRefusedBeforeTheQuestions()
+{
+    Fixture f;
+    TInvoiceClientsForm view(f.kv);
+    view.resize(900, 600);
+    view.show();
+    // Someone else voids 5010 after the list was loaded.
+    const int id = f.db().scalar("SELECT ID FROM Invoices WHERE InvNo = 5010").toInt();
+    TInvTransDM(f.kv).VoidInvoice(id, 5010, QDate(2009, 1, 2));
+    QCOMPARE(view.DataGrid->CellText(rowOfInvoice(*view.DataGrid, 5010), 8), QString("1,260.00"));
+    QVERIFY(clicks::clickCell(view.DataGrid, rowOfInvoice(*view.DataGrid, 5010) - 1, 1));
+    ScriptedMessages messages;
+    ui::ScopedModalRunner runner(voidOn(QDate(2009, 1, 15)));
+    QVERIFY(clicks::clickAnchor(view.AdvPanel1, "void"));
+    QCOMPARE(messages.count(), 1);
+    QCOMPARE(messages.last().text + "|" + messages.last().title,
+             QString("Invoice 5010 has already been voided.|Void Invoice"));
+    QCOMPARE(runner.count(), 0); // no date asked
+    QCOMPARE(f.db().scalar("SELECT VoidDate FROM Invoices WHERE ID = ?", {id}).toString(), QString("2009-01-02"));
+    // And the list shows it as it now stands.
+    QCOMPARE(view.DataGrid->CellText(rowOfInvoice(*view.DataGrid, 5010), 8), QString("0.00"));
+}
+
+void TestInvoiceViews::failedVoidReloadsTheList()
+{
+    Fixture f;
+    TInvoiceClientsForm view(f.kv);
+    view.DataGrid->SelectRow(rowOfInvoice(*view.DataGrid, 5010));
+    const int id = f.db().scalar("SELECT ID FROM Invoices WHERE InvNo = 5010").toInt();
+    ScriptedMessages messages;
+    messages.queue(QMessageBox::Yes);
+    // While the void date is asked, someone else voids the invoice: the
+    // void itself then fails.
+    ui::ScopedModalRunner runner([&](QDialog *d) {
+        TInvTransDM(f.kv).VoidInvoice(id, 5010, QDate(2009, 1, 2));
+        return voidOn(QDate(2009, 1, 15))(d);
+    });
+    QVERIFY_THROWS_EXCEPTION(AppError, view.VoidInvoice());
+    QCOMPARE(f.db().scalar("SELECT VoidDate FROM Invoices WHERE ID = ?", {id}).toString(), QString("2009-01-02"));
+    QCOMPARE(view.DataGrid->CellText(rowOfInvoice(*view.DataGrid, 5010), 8), QString("0.00"));
+}
+
 void TestInvoiceViews::deleteVoidedInvoice_data()
 {
     QTest::addColumn<bool>("answerYes");
@@ -310,13 +453,6 @@ struct WorkFixture : Fixture
         db().insert("Expenses", rec({{"EmpId", 1}, {"CltId", 2}, {"JobId", 900}, {"ExpDate", "2031-03-01"},
                                      {"Descr", "Train fare"}, {"BillingAmt", 450000}, {"BillingTaxAmt", 0},
                                      {"Billed", false}, {"BillingCurrencyId", 1}}));
-    }
-    static Record rec(std::initializer_list<std::pair<const char *, QVariant>> fields)
-    {
-        Record r;
-        for (const auto &[name, value] : fields)
-            r.setValue(QString::fromLatin1(name), value);
-        return r;
     }
     void time(int clt, int job, int task, const char *date, qint64 amt, qint64 tax, QVariant billed = false)
     {
@@ -401,6 +537,48 @@ void TestInvoiceViews::worksheetCutoffAndPrint()
                              QString("Client / Project / Task"), QString("      (01-Mar-2031) Train fare"),
                              QString("Total to Bill: "), QString("505.00")})
         QVERIFY2(texts.contains(t), qPrintable(t));
+}
+
+// Clients billed in different currencies: each line in its client's
+// currency, the total to bill in the local one.
+void TestInvoiceViews::worksheetTotalsInLocalCurrency()
+{
+    WorkFixture f;
+    f.db().insert("Currency", rec({{"ID", 2}, {"Descr", "Euros"}, {"Symbol", "EUR"},
+                                                 {"InvDescr", "Euros"}, {"ExchangeRate", 1.2},
+                                                 {"CurrencySymbol", "EUR "}}));
+    f.db().exec("UPDATE Currency SET CurrencySymbol = '$' WHERE ID = 1");
+    // Granite Ridge is billed in euros, its two lines (70.00 and, after the
+    // cutoff, 90.00) entered in euros; Whitfield & Kerr keeps dollars and
+    // has one more line entered in euros, which it sees in dollars.
+    f.db().exec("UPDATE Clients SET DefaultCurrencyId = 2 WHERE ID = 3");
+    f.db().exec("UPDATE TimeLog SET BillingCurrencyId = 2 WHERE CltID = 3");
+    f.time(2, 0, 900, "2031-03-06", 1000000, 50000);
+    f.db().exec("UPDATE TimeLog SET BillingCurrencyId = 2 WHERE CltID = 2 AND LogDate = '2031-03-06'");
+    f.kv.MultiCurrencyFlag = true;
+    f.kv.ReadBaseCurrency();
+    f.kv.LoadCurrencyMem();
+
+    TInvoiceWorksheetForm view(f.kv);
+    view.CutoffDateEdit->setDate(WorkFixture::cutoff());
+    view.TotalByComboBox->setCurrentIndex(0);
+    view.RefreshWorksheet();
+    const TCellGrid &g = *view.DataGrid;
+    // The clients' lines in their own currencies: 70.00 euros; 435.00
+    // dollars and the euro line's 100.00 + 5.00 tax as 120.00 + 6.00.
+    QCOMPARE(summary(g), QStringList({"Granite Ridge Stone Co.=70.00", "Whitfield & Kerr CPAs=561.00",
+                                      "Total to Bill: =$645.00"}));
+    // The total is the sum of each line in dollars: the time 70.00 euros
+    // (84.00) + 380.00 + 120.00, the expenses 45.00, the tax 10.00 + 6.00.
+    const int grand = g.RowCount() - 1;
+    QCOMPARE(g.CellText(grand, 1), QString("$584.00"));
+    QCOMPARE(g.CellText(grand, 2), QString("$45.00"));
+    QCOMPARE(g.CellText(grand, 3), QString("$16.00"));
+    QCOMPARE(g.CellText(grand, 4), QString("$645.00"));
+
+    TCaptureSink sink;
+    view.AdvPanel1AnchorClick("print");
+    QVERIFY(sink.last().texts(1).contains("$645.00"));
 }
 
 void TestInvoiceViews::worksheetOpensClientDetail()

@@ -1,11 +1,16 @@
+#include "Clicks.h"
 #include "InvoiceFixture.h"
 
+#include "app/KVAcctUtils.h"
 #include "billing/ArTransDM.h"
 #include "billing/forms/NewCltDepositForm.h"
 #include "platform/ui/Messages.h"
 #include "platform/ui/ModalRunner.h"
 
+#include <QAbstractItemView>
 #include <QComboBox>
+#include <QDateEdit>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTableWidget>
@@ -26,6 +31,11 @@ private slots:
     void cancelAsksFirst();
     void emptyPaymentIsRefused_data();
     void emptyPaymentIsRefused();
+    void okRequiresBankDateAndClient_data();
+    void okRequiresBankDateAndClient();
+    void amountCellsTakeNumbersOnly_data();
+    void amountCellsTakeNumbersOnly();
+    void anotherCurrencysBankReloadsTheItems();
 };
 
 namespace {
@@ -44,6 +54,47 @@ void typeCheckAmount(TNewCltDepositForm &form, const QString &text)
 {
     form.CheckAmt2Edit->setText(text);
     emit form.CheckAmt2Edit->editingFinished();
+}
+
+// Opens the list with a click, goes down to the entry with the arrow keys
+// and takes it with Enter, as a person picks from it.
+bool pick(QComboBox *combo, const QString &text)
+{
+    const int row = combo->findText(text);
+    if (row < 0 || !clicks::click(combo) || !combo->view()->isVisible())
+        return false;
+    QTest::keyClick(combo->view(), Qt::Key_Home);
+    for (int i = 0; i < row; ++i)
+        QTest::keyClick(combo->view(), Qt::Key_Down);
+    QTest::keyClick(combo->view(), Qt::Key_Return);
+    return !combo->view()->isVisible() && combo->currentIndex() == row;
+}
+
+// Clicks the grid cell, types `text` over what its editor holds and leaves
+// the cell with Tab.
+bool typeIntoCell(QTableWidget *grid, int row, int col, const QString &text)
+{
+    if (!clicks::clickCell(grid, row, col))
+        return false;
+    QWidget *editor = clicks::focused();
+    if (!editor || editor == grid)
+        return false;
+    QTest::keyClick(editor, Qt::Key_A, Qt::ControlModifier);
+    if (text.isEmpty())
+        QTest::keyClick(editor, Qt::Key_Delete);
+    else
+        QTest::keyClicks(editor, text);
+    QTest::keyClick(editor, Qt::Key_Tab);
+    return true;
+}
+
+std::unique_ptr<TNewCltDepositForm> shownForm(InvoiceFixture &f, BillingContext ctx)
+{
+    auto form = std::make_unique<TNewCltDepositForm>(f.company.companyDatabase(), std::move(ctx));
+    form->show();
+    if (!QTest::qWaitForWindowExposed(form.get()))
+        return nullptr;
+    return form;
 }
 
 Money balanceOf5009(InvoiceFixture &f)
@@ -192,6 +243,151 @@ void TestNewCltDepositForm::emptyPaymentIsRefused()
              QString("Warning: There is nothing to Post for this Payment."));
     QCOMPARE(f.dump("ArPymt"), payments);
     QCOMPARE(f.dump("ArActy"), activity);
+}
+
+void TestNewCltDepositForm::okRequiresBankDateAndClient_data()
+{
+    QTest::addColumn<QString>("missing");
+    QTest::addColumn<QString>("message");
+    QTest::addColumn<QString>("focused");
+    QTest::newRow("no bank") << "bank" << "Please select a Bank" << "BankIdCombo";
+    QTest::newRow("no client") << "client" << "Please select a Client" << "CltIdCombo";
+    QTest::newRow("the zero date") << "date" << "Please enter a Deposit Date" << "CheckDateEdit";
+}
+
+// With two banks none is preset. Whatever is missing is asked for, OK
+// leaves the dialog open and nothing is written; given, the payment posts.
+void TestNewCltDepositForm::okRequiresBankDateAndClient()
+{
+    QFETCH(QString, missing);
+    QFETCH(QString, message);
+    QFETCH(QString, focused);
+    InvoiceFixture f;
+    f.db().exec("INSERT INTO BankAcct (ID, AcctName, CurrencyId) VALUES (2, 'Zenith Savings', 1)");
+    const RecordSet payments = f.dump("ArPymt");
+    ScriptedMessages messages;
+    auto form = shownForm(f, BillingContext::fromCompany(f.db()));
+    QVERIFY(form);
+    QCOMPARE(form->BankIdCombo->currentIndex(), -1);
+    if (missing != "bank")
+        QVERIFY(pick(form->BankIdCombo, "Zenith Savings"));
+    if (missing != "client")
+        QVERIFY(pick(form->CltIdCombo, "Harbor Lumber & Supply"));
+    if (missing == "date")
+        form->CheckDateEdit->setDate(db::zeroDate());
+    QVERIFY(clicks::typeInto(form->CheckAmt2Edit, "100"));
+    clicks::tab();
+    QVERIFY(clicks::click(form->OkBtn));
+
+    QCOMPARE(messages.count(), 1);
+    QCOMPARE(messages.last().text, message);
+    QCOMPARE(messages.last().icon, ui::MsgIcon::Warning);
+    QCOMPARE(clicks::focused()->objectName(), focused);
+    QVERIFY(form->isVisible());
+    QCOMPARE(f.dump("ArPymt"), payments);
+
+    // Given what was missing, OK asks about the cash on account and posts.
+    if (missing == "bank")
+        QVERIFY(pick(form->BankIdCombo, "Zenith Savings"));
+    if (missing == "client")
+        QVERIFY(pick(form->CltIdCombo, "Harbor Lumber & Supply"));
+    if (missing == "date")
+        form->CheckDateEdit->setDate(QDate(2009, 1, 20));
+    messages.queue(QMessageBox::Yes);
+    QVERIFY(clicks::click(form->OkBtn));
+    QCOMPARE(messages.last().title, QString("Confirm"));
+    QCOMPARE(form->result(), int(QDialog::Accepted));
+    const Record pymt = *f.db().queryOne("SELECT * FROM ArPymt ORDER BY ID DESC LIMIT 1");
+    QCOMPARE(pymt.id("BankId"), 2);
+    QCOMPARE(pymt.id("CltId"), 1);
+    QCOMPARE(pymt.money("Amt"), f.money("100.00"));
+}
+
+void TestNewCltDepositForm::amountCellsTakeNumbersOnly_data()
+{
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QString>("cash");  // stored afterwards
+    QTest::addColumn<QString>("shown"); // in the cell afterwards
+    QTest::newRow("exponent") << "1e5" << "100.00" << "1e5";
+    QTest::newRow("two points") << "1.2.3" << "100.00" << "1.2.3";
+    QTest::newRow("letters after digits") << "12abc" << "100.00" << "12abc";
+    QTest::newRow("two signs") << "--5" << "100.00" << "--5";
+    QTest::newRow("groups of two") << "1,23,456" << "100.00" << "1,23,456";
+    QTest::newRow("grouped with decimals") << "1,234.5" << "1234.50" << "1,234.50";
+    QTest::newRow("blanks around") << " 300 " << "300.00" << "300.00";
+    QTest::newRow("negative") << "-80.35" << "-80.35" << "-80.35";
+    QTest::newRow("no whole part") << ".5" << "0.50" << "0.50";
+    QTest::newRow("emptied: 0") << "" << "0" << "0.00";
+}
+
+// The Cash cell of 005009 holds 100.00; then something else is typed.
+void TestNewCltDepositForm::amountCellsTakeNumbersOnly()
+{
+    QFETCH(QString, typed);
+    QFETCH(QString, cash);
+    QFETCH(QString, shown);
+    InvoiceFixture f;
+    auto form = shownForm(f, BillingContext::fromCompany(f.db()));
+    QVERIFY(form);
+    QVERIFY(pick(form->CltIdCombo, "Harbor Lumber & Supply"));
+    QVERIFY(typeIntoCell(form->DataGrid, 0, TNewCltDepositForm::ColCash, "100"));
+    QCOMPARE(form->DataGrid->item(0, TNewCltDepositForm::ColCash)->text(), QString("100.00"));
+    QVERIFY(typeIntoCell(form->DataGrid, 0, TNewCltDepositForm::ColCash, typed));
+    QCOMPARE(form->DataGrid->item(0, TNewCltDepositForm::ColCash)->text(), shown);
+    QCOMPARE(form->dm().CashDtlMem.at(0).money("CashAmt"), f.money(qPrintable(cash)));
+    QCOMPARE(form->DBEdit4->text(), FormatAmount(QString(), f.money(qPrintable(cash))));
+
+    // The check amount takes numbers only as well.
+    QVERIFY(clicks::typeInto(form->CheckAmt2Edit, "250"));
+    clicks::tab();
+    QVERIFY(clicks::typeInto(form->CheckAmt2Edit, "1e5"));
+    clicks::tab();
+    QCOMPARE(form->dm().CashHdrMem.money("CheckAmt"), f.money("250.00"));
+    QCOMPARE(form->CheckAmt2Edit->text(), QString("250.00"));
+}
+
+// Multi-currency: bank 2 keeps euros. Choosing it after the client loads
+// the client's euro items in place of the dollar ones, so the payment never
+// writes euros over a dollar item.
+void TestNewCltDepositForm::anotherCurrencysBankReloadsTheItems()
+{
+    InvoiceFixture f;
+    f.db().exec("INSERT INTO Currency (ID, Descr, Symbol, InvDescr, ExchangeRate, BaseCurrencyFlag, CurrencySymbol) "
+                "VALUES (2, 'Euro', 'EUR', 'Euros', 1.25, 0, '')");
+    f.db().exec("UPDATE Defaults SET MultiCurrencyFlag = 1");
+    f.db().exec("INSERT INTO BankAcct (ID, AcctName, CurrencyId) VALUES (2, 'Zenith Euro Account', 2)");
+    f.db().exec("INSERT INTO ArOpen (CltID, TransDate, TypeTrans, DocNo, ApplyToNo, ApplyToID, ApplyToType, Amt, "
+                "Balance, CurrencyId, ExchangeRate) VALUES (1, '2008-12-28', 1, '005100', '005100', 99, 1, 4000000, "
+                "4000000, 2, 1.25)");
+    const BillingContext ctx = BillingContext::fromCompany(f.db());
+    QVERIFY(ctx.multiCurrency);
+    const Record dollarItem = *f.db().queryOne("SELECT * FROM ArOpen WHERE ID = 3");
+    ScriptedMessages messages;
+    auto form = shownForm(f, ctx);
+    QVERIFY(form);
+    QVERIFY(pick(form->BankIdCombo, "Main Street Bank - Operating"));
+    QVERIFY(pick(form->CltIdCombo, "Harbor Lumber & Supply"));
+    QCOMPARE(form->DataGrid->rowCount(), 1);
+    QCOMPARE(form->DataGrid->item(0, TNewCltDepositForm::ColDocNo)->text(), QString("005009"));
+    QVERIFY(typeIntoCell(form->DataGrid, 0, TNewCltDepositForm::ColCash, "100"));
+
+    QVERIFY(pick(form->BankIdCombo, "Zenith Euro Account"));
+    QCOMPARE(form->CurrencyLabel->text(), QString("Euro"));
+    QCOMPARE(form->DataGrid->rowCount(), 1);
+    QCOMPARE(form->DataGrid->item(0, TNewCltDepositForm::ColDocNo)->text(), QString("005100"));
+    QCOMPARE(form->DataGrid->item(0, TNewCltDepositForm::ColCash)->text(), QString());
+    QCOMPARE(form->dm().CashHdrMem.id("CurrencyId"), 2);
+
+    QVERIFY(typeIntoCell(form->DataGrid, 0, TNewCltDepositForm::ColCash, "150"));
+    QVERIFY(clicks::typeInto(form->CheckAmt2Edit, "150"));
+    clicks::tab();
+    QVERIFY(clicks::click(form->OkBtn));
+    QCOMPARE(messages.count(), 0);
+    QCOMPARE(form->result(), int(QDialog::Accepted));
+    QCOMPARE(*f.db().queryOne("SELECT * FROM ArOpen WHERE ID = 3"), dollarItem);
+    const Record euro = *f.db().queryOne("SELECT * FROM ArOpen WHERE DocNo = '005100'");
+    QCOMPARE(euro.money("Balance"), f.money("250.00"));
+    QCOMPARE(euro.id("CurrencyId"), 2);
 }
 
 QTEST_MAIN(TestNewCltDepositForm)

@@ -1,5 +1,7 @@
+#include "Clicks.h"
 #include "InvoiceFixture.h"
 
+#include "billing/ArTransDM.h"
 #include "billing/forms/NewCltDepositForm.h"
 #include "billing/forms/ViewClientPaymentsForm.h"
 #include "platform/ui/Messages.h"
@@ -11,6 +13,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QTableWidget>
+#include <QTextDocumentFragment>
 #include <QtTest>
 
 using ui::ScriptedMessages;
@@ -23,6 +26,9 @@ private slots:
     void listsGroupsChecksAndTotals_data();
     void listsGroupsChecksAndTotals();
     void deleteNewAndPrint();
+    void everyGroupClosesWithItsOwnTotals_data();
+    void everyGroupClosesWithItsOwnTotals();
+    void refusedOrFailedDeleteIsTold();
 };
 
 namespace {
@@ -44,6 +50,33 @@ QStringList lines(const QTableWidget *g)
     for (int r = 0; r < g->rowCount(); ++r)
         out << cell(r, 8) + ":" + cell(r, 0) + "|" + cell(r, 2) + "|" + cell(r, 5);
     return out;
+}
+
+// The same with the markup of the cells taken off.
+QStringList plainLines(const QTableWidget *g)
+{
+    QStringList out;
+    auto cell = [g](int r, int c) {
+        return g->item(r, c) ? QTextDocumentFragment::fromHtml(g->item(r, c)->text()).toPlainText() : QString();
+    };
+    for (int r = 0; r < g->rowCount(); ++r)
+        out << cell(r, 8) + ":" + cell(r, 0) + "|" + cell(r, 2) + "|" + cell(r, 5);
+    return out;
+}
+
+// Selects a grid line and deletes it as a person does: a click on the line,
+// a click on the "Delete" link.
+bool clickDelete(TViewClientPaymentsForm &view, int row)
+{
+    return clicks::clickCell(view.DataGrid, row, 1) && clicks::clickAnchor(view.LinksPanel, "void");
+}
+
+int rowOfCheck(const QTableWidget *g, const QString &checkNo)
+{
+    for (int r = 0; r < g->rowCount(); ++r)
+        if (g->item(r, 2) && g->item(r, 2)->text() == checkNo)
+            return r;
+    return -1;
 }
 } // namespace
 
@@ -130,6 +163,102 @@ void TestViewClientPaymentsForm::deleteNewAndPrint()
     QCOMPARE(sink.reports.size(), 1);
     QVERIFY(sink.last().texts(1).contains("CLIENT PAYMENTS (BY BANK)"));
     QVERIFY(sink.last().texts(1).contains("3030"));
+}
+
+void TestViewClientPaymentsForm::everyGroupClosesWithItsOwnTotals_data()
+{
+    // InvoiceFixture::addChecksWithoutBankOrClient.
+    QTest::addColumn<int>("sort");
+    QTest::addColumn<QStringList>("expected");
+    QTest::newRow("Bank / Date")
+        << 0
+        << QStringList{"1:||", "2:Midland Parts Distributors|8801|10.00", "2:Midland Parts Distributors|8801|20.00",
+                       "3:Check Total:||30.00", "3:Bank Total:||30.00", "4:||",
+                       "1:Main Street Bank - Operating||", "2:Harbor Lumber & Supply|8803|100.00", ":||",
+                       "1:Zenith Savings||", "2:|8802|5.00", "2:|8802|7.00", "3:Check Total:||12.00",
+                       "3:Bank Total:||12.00", "4:||", "3:Final Total:||142.00"};
+    QTest::newRow("Client / Date")
+        << 1
+        << QStringList{"1:||", "2:Zenith Savings|8802|5.00", "2:Zenith Savings|8802|7.00", "3:Check Total:||12.00",
+                       "3:Client Total:||12.00", "4:||",
+                       "1:Harbor Lumber & Supply||", "2:Main Street Bank - Operating|8803|100.00", ":||",
+                       "1:Midland Parts Distributors||", "2:|8801|10.00", "2:|8801|20.00", "3:Check Total:||30.00",
+                       "3:Client Total:||30.00", "4:||", "3:Final Total:||142.00"};
+}
+
+void TestViewClientPaymentsForm::everyGroupClosesWithItsOwnTotals()
+{
+    QFETCH(int, sort);
+    QFETCH(QStringList, expected);
+    InvoiceFixture f;
+    f.addChecksWithoutBankOrClient();
+    auto view = openView(f, sort);
+    view->FromDateEdit->setDate(QDate(2009, 1, 1));
+    view->RefreshPayments();
+    QCOMPARE(plainLines(view->DataGrid), expected);
+}
+
+void TestViewClientPaymentsForm::refusedOrFailedDeleteIsTold()
+{
+    InvoiceFixture f;
+    ScriptedMessages messages;
+    // Check 7001 puts 250.00 on account for Whitfield & Kerr; check 7002
+    // uses all of it.
+    const BillingContext ctx = BillingContext::fromCompany(f.db());
+    TArTransDM deposit(f.company.companyDatabase(), ctx);
+    deposit.NewPayment(QDate(2009, 1, 10));
+    deposit.CashHdrMem.setValue("BankID", 1);
+    deposit.CashHdrMem.setValue("CltID", 2);
+    deposit.CashHdrMem.setValue("CheckNo", "7001");
+    deposit.CashHdrMem.setValue("CheckAmt", QVariant::fromValue(f.money("250.00")));
+    deposit.LoadOpenItems(2, 1);
+    deposit.AddCashOnAccount();
+    deposit.PostPayment();
+    TArTransDM use(f.company.companyDatabase(), ctx);
+    use.NewPayment(QDate(2009, 1, 11));
+    use.CashHdrMem.setValue("BankID", 1);
+    use.CashHdrMem.setValue("CltID", 2);
+    use.CashHdrMem.setValue("CheckNo", "7002");
+    use.LoadOpenItems(2, 1);
+    use.SetDetailAmount(0, "AdjAmt", f.money("-250.00"));
+    use.PostPayment();
+
+    auto view = openView(f);
+    view->show();
+    QVERIFY(QTest::qWaitForWindowExposed(view.get()));
+    const QStringList before = lines(view->DataGrid);
+    const QVector<RecordSet> tables = f.dumpReceivables();
+    auto unchanged = [&] { return f.receivablesChangedFrom(tables).isEmpty() && lines(view->DataGrid) == before; };
+
+    // The deposit's credit is in use: the refusal is shown, nothing changes.
+    messages.queue(QMessageBox::Yes);
+    QVERIFY(clickDelete(*view, rowOfCheck(view->DataGrid, "7001")));
+    QCOMPARE(messages.count(), 2);
+    QCOMPARE(messages.shown().at(0).text, QString("Delete this Entry?"));
+    QCOMPARE(messages.last().icon, ui::MsgIcon::Error);
+    QCOMPARE(messages.last().text,
+             QString("The Cash on Account of check 7001 has been applied since; delete that payment first."));
+    QVERIFY(unchanged());
+
+    // A delete that fails says so (not "posting"), and changes nothing.
+    f.db().exec("CREATE TRIGGER KeepPayments BEFORE DELETE ON ArPymt BEGIN SELECT RAISE(ABORT, 'disk full'); END");
+    messages.clear();
+    messages.queue(QMessageBox::Yes);
+    QVERIFY(clickDelete(*view, rowOfCheck(view->DataGrid, "10467")));
+    QCOMPARE(messages.count(), 2);
+    QCOMPARE(messages.last().text, QString("An error occurred deleting this Payment."));
+    QVERIFY(unchanged());
+
+    // Once the trigger is gone the later check goes, then the deposit.
+    f.db().exec("DROP TRIGGER KeepPayments");
+    for (const char *check : {"7002", "7001"}) {
+        messages.clear();
+        messages.queue(QMessageBox::Yes);
+        QVERIFY(clickDelete(*view, rowOfCheck(view->DataGrid, check)));
+        QCOMPARE(messages.count(), 1);
+        QCOMPARE(rowOfCheck(view->DataGrid, check), -1);
+    }
+    QCOMPARE(f.db().scalar("SELECT count(*) FROM ArOpen WHERE CltID = 2").toInt(), 0);
 }
 
 QTEST_MAIN(TestViewClientPaymentsForm)

@@ -30,7 +30,9 @@ TPrintFont TArRptForm::Font(int size, TFontStyles style)
 void TArRptForm::GroupedByClient(const QVector<ArRptColumn> &columns, const QString &clientTotals,
                                  const QString &reportTotals)
 {
-    TReportGroup &group = qrpt.AddGroup(FieldText(QStringLiteral("CltName")));
+    // A group per client id: two clients of one name stay apart (their rows
+    // come by name, then id).
+    TReportGroup &group = qrpt.AddGroup(FieldInteger(QStringLiteral("CltId")));
     group.repeatHeader = true;
     TReportBand &gh = group.Header(0.55);
     gh.AddLabel(QStringLiteral("Client:"), 0, 0.05, 0.6, TAlign::Left, Font(10, fsBold));

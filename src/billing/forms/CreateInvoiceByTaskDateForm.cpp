@@ -3,20 +3,10 @@
 #include "billing/InvoiceDM.h"
 #include "platform/ui/ModalRunner.h"
 
-#include <QTableWidget>
 
 TInvoicePreviewForm::Layout TCreateInvoiceByTaskDateForm::taskLayout()
 {
     Layout l;
-    l.columns = 17;
-    l.kind = 8;
-    l.id = 9;
-    l.job = 10;
-    l.task = 11;
-    l.included = 12;
-    l.original = 14;
-    l.amt = 15;
-    l.tax = 16;
     l.taskTotal = 12;
     l.commentsHeading = 13;
     l.commentsText = 14;
@@ -28,7 +18,7 @@ TCreateInvoiceByTaskDateForm::TCreateInvoiceByTaskDateForm(const InvoiceScreenCo
     : TInvoicePreviewForm(context, QStringLiteral("Invoice by Task / Date"), taskLayout(), parent)
 {
     setObjectName(QStringLiteral("CreateInvoiceByTaskDateForm"));
-    DataGrid->horizontalHeaderItem(2)->setText(QStringLiteral("Task"));
+    setColumnHeading(TInvoicePreviewModel::DescrCol, QStringLiteral("Task"));
     useOwnDataModule();
 }
 
@@ -65,17 +55,20 @@ void TCreateInvoiceByTaskDateForm::BuildInvoicePreview()
     beginBuild();
     if (!dm.InvTimeLogMem.isEmpty()) {
         addHeading(HoursHeading, QStringLiteral("    Hours:"));
+        // Time without a task (none given, a task code that is gone, or one
+        // without a description) is billed like any other: it makes one
+        // group with an empty task, which sorts first, so that the total
+        // shown is what is posted and the lines can be ticked out.
+        const int noTask = 0;
         int lastTask = -1;
         QString lastDescr;
-        // Time without a task shows no line but stays on the invoice.
         for (const Record &r : dm.InvTimeLogMem) {
-            const int task = r.id(QStringLiteral("TaskID"));
             const QString descr = r.text(QStringLiteral("TaskDescr"));
-            if (task < 1 || descr.isEmpty())
-                continue;
+            const int taskId = r.id(QStringLiteral("TaskID"));
+            const int task = descr.isEmpty() ? noTask : qMax(taskId, noTask);
             if (lastTask >= 0 && task != lastTask)
                 addTotal(m_layout.taskTotal, QStringLiteral("Total for ") + lastDescr + QStringLiteral(":  "));
-            addLine(TimeLine, r.id(QStringLiteral("ID")), r.id(QStringLiteral("JobID")), task, descr,
+            addLine(TimeLine, r.id(QStringLiteral("ID")), r.id(QStringLiteral("JobID")), taskId, descr,
                     r.date(QStringLiteral("LogDate")), r.real(QStringLiteral("NoHoursBilled")),
                     r.real(QStringLiteral("RateBilled")), r.money(QStringLiteral("AmtBilled")),
                     r.money(QStringLiteral("TaxAmtBilled")));

@@ -35,18 +35,6 @@ namespace {
 
 const int kEmptyRows = 100; // header row included
 
-const char *const kOrders[] = {
-    "Invoices.InvDate, Invoices.InvNo",
-    "Invoices.InvNo",
-    "Clients.CltName, Invoices.InvDate, Invoices.InvNo",
-    "Clients.CltName, Jobs.JobName, Invoices.InvDate, Invoices.InvNo",
-};
-
-QString orderText(int sortBy)
-{
-    return QString::fromLatin1(sortBy >= 0 && sortBy < 4 ? kOrders[sortBy] : kOrders[1]);
-}
-
 } // namespace
 
 struct TInvoiceClientsForm::Sums
@@ -244,7 +232,7 @@ void TInvoiceClientsForm::RefreshInvoices()
     const int sortBy = SortByComboBox->currentIndex();
     const QDate from = m_params->ParamsMem.date(QStringLiteral("FromDate"));
     const QDate thru = m_params->ParamsMem.date(QStringLiteral("ThruDate"));
-    m_views->SelectInvoices(cltId, orderText(sortBy), from, thru);
+    m_views->SelectInvoices(cltId, TInvViewsDM::InvoiceListOrder(sortBy), from, thru);
 
     DataGrid->beginFill(kEmptyRows);
     int prevClient = -1, prevJob = -1;
@@ -351,6 +339,16 @@ void TInvoiceClientsForm::VoidInvoice()
         return;
     const int id = m_views->InvListMem.at(at).id(QStringLiteral("ID"));
     const int no = m_views->InvListMem.at(at).id(QStringLiteral("InvNo"));
+    const auto refuse = [this](const QString &text) {
+        ui::Messages::show(text, QStringLiteral("Void Invoice"), ui::MsgIcon::None, QMessageBox::Ok);
+        RefreshInvoices();
+    };
+    TInvTransDM trans(m_kvacct);
+    // Asked of the file, not of the list: someone may have voided it since.
+    if (trans.IsInvoiceVoided(id)) {
+        refuse(QStringLiteral("Invoice %1 has already been voided.").arg(no));
+        return;
+    }
     if (!ui::Messages::confirm(QStringLiteral("Void Invoice number %1?").arg(no)))
         return;
     QDate voidDate;
@@ -360,20 +358,25 @@ void TInvoiceClientsForm::VoidInvoice()
             return;
         voidDate = dialog.VoidDate;
     }
-    TInvTransDM trans(m_kvacct);
-    const auto refuse = [] {
-        ui::Messages::show(TInvTransDM::paidMessage(), QStringLiteral("Void Invoice"), ui::MsgIcon::None,
-                           QMessageBox::Ok);
-    };
     if (!trans.IsInvoiceUnpaid(id)) {
-        refuse();
+        refuse(TInvTransDM::paidMessage());
         return;
     }
+    // The list shows what the file holds afterwards, whether the void went
+    // through, was refused or failed.
     try {
         trans.VoidInvoice(id, no, voidDate);
     } catch (const RefusedError &) {
         // Paid by another user since the question above.
-        refuse();
+        refuse(TInvTransDM::paidMessage());
+        return;
+    } catch (...) {
+        try {
+            RefreshInvoices();
+        } catch (...) {
+            // The void's own error is the one to show.
+        }
+        throw;
     }
     RefreshInvoices();
 }

@@ -10,6 +10,7 @@
 #include "platform/ui/DataBinding.h"
 #include "platform/ui/HelpWindow.h"
 #include "platform/ui/Messages.h"
+#include "platform/ui/VisibleRowSizer.h"
 
 #include <QCloseEvent>
 #include <QDateEdit>
@@ -18,9 +19,8 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
-#include <QLocale>
 #include <QPushButton>
-#include <QTableWidget>
+#include <QTableView>
 #include <QVBoxLayout>
 
 using namespace invoicecodes;
@@ -28,31 +28,6 @@ using namespace invoicecodes;
 namespace {
 
 const int kHelpContext = 41575;
-
-// "######.00" without a leading zero, "#####0.00" with one; blank for 0.
-QString twoDecimals(double v, bool leadingZero)
-{
-    if (v == 0.0)
-        return QString();
-    QString s = FormatHours(v);
-    if (!leadingZero) {
-        if (s.startsWith(QLatin1Char('0')) && s.size() > 1 && !s.at(1).isDigit())
-            s.remove(0, 1);
-        else if (s.startsWith(QLatin1String("-0")) && s.size() > 2 && !s.at(2).isDigit())
-            s.remove(1, 1);
-    }
-    return s;
-}
-
-QString amountText(Money m)
-{
-    return FormatAmount(QString(), m);
-}
-
-QString dateText(const QDate &d)
-{
-    return d.isValid() ? QLocale::c().toString(d, QStringLiteral("dd-MMM-yyyy")) : QString();
-}
 
 } // namespace
 
@@ -92,8 +67,11 @@ TInvoicePreviewForm::TInvoicePreviewForm(const InvoiceScreenContext &context, co
     ui::setDataField(InvDateEdit, QStringLiteral("InvDate"));
     ui::setDataField(CutoffDateEdit, QStringLiteral("CutoffDate"));
 
-    DataGrid = new QTableWidget(0, m_layout.columns, this);
+    DataGrid = new QTableView(this);
     DataGrid->setObjectName(QStringLiteral("DataGrid"));
+    m_model = new TInvoicePreviewModel(DataGrid);
+    DataGrid->setModel(m_model);
+    DataGrid->setItemDelegate(new TPreviewBoxDelegate(DataGrid));
     DataGrid->verticalHeader()->hide();
     DataGrid->verticalHeader()->setDefaultSectionSize(21);
     DataGrid->horizontalHeader()->setMinimumHeight(35);
@@ -101,22 +79,18 @@ TInvoicePreviewForm::TInvoicePreviewForm(const InvoiceScreenContext &context, co
     DataGrid->setSelectionMode(QAbstractItemView::SingleSelection);
     DataGrid->setEditTriggers(QAbstractItemView::NoEditTriggers);
     DataGrid->setWordWrap(true);
+    // A client may have thousands of lines: rows are fitted to their text
+    // as they come into view, never all at once.
+    new ui::VisibleRowSizer(DataGrid);
     QStringList headings = {QStringLiteral("Select"), QStringLiteral("Override"), QStringLiteral("Description"),
                             QStringLiteral("Date"), QStringLiteral("Hours / Units"), QStringLiteral("Rate"),
                             QStringLiteral("Amount"), QStringLiteral("Tax")};
-    while (headings.size() < m_layout.columns)
-        headings << QString();
-    DataGrid->setHorizontalHeaderLabels(headings);
+    m_model->setHeadings(headings);
     const int widths[] = {42, 55, 244, 80, 57, 74, 90, 65};
     for (int c = 0; c < 8; ++c)
         DataGrid->setColumnWidth(c, widths[c]);
-    for (int c = 8; c < m_layout.columns; ++c)
-        DataGrid->setColumnHidden(c, true);
-    connect(DataGrid, &QTableWidget::itemChanged, this, [this](QTableWidgetItem *item) {
-        if (m_filling || item->column() > 1 || !(item->flags() & Qt::ItemIsUserCheckable))
-            return;
-        guarded([this, item] { DataGridCheckBoxClick(item->row(), item->column()); })();
-    });
+    connect(m_model, &TInvoicePreviewModel::boxToggled, this,
+            [this](int row, int col) { guarded([this, row, col] { DataGridCheckBoxClick(row, col); })(); });
 
     HTMLabel1 = new QLabel(this);
     HTMLabel1->setObjectName(QStringLiteral("HTMLabel1"));
@@ -198,110 +172,68 @@ void TInvoicePreviewForm::hideProject()
     JobNameEdit->hide();
 }
 
+void TInvoicePreviewForm::setColumnHeading(int col, const QString &text)
+{
+    m_model->setHeading(col, text);
+}
+
 // ---- rows --------------------------------------------------------------
 
 void TInvoicePreviewForm::beginBuild()
 {
-    m_filling = true;
-    DataGrid->setUpdatesEnabled(false);
-    DataGrid->clearContents();
-    DataGrid->setRowCount(1000);
-    m_rowsUsed = 0;
+    m_building.clear();
     m_firstLineRow = -1;
 }
 
 void TInvoicePreviewForm::endBuild()
 {
-    DataGrid->setRowCount(m_rowsUsed);
-    if (m_firstLineRow >= 0)
-        DataGrid->setCurrentCell(m_firstLineRow, 2);
-    DataGrid->setUpdatesEnabled(true);
-    m_filling = false;
+    m_model->setRows(std::move(m_building));
+    m_building.clear();
     RecalcInvoicePreview();
+    if (m_firstLineRow >= 0)
+        DataGrid->setCurrentIndex(m_model->index(m_firstLineRow, TInvoicePreviewModel::DescrCol));
 }
 
-int TInvoicePreviewForm::addRow(int kind)
+TPreviewRow &TInvoicePreviewForm::addRow(int kind)
 {
-    const int row = m_rowsUsed++;
-    if (row >= DataGrid->rowCount())
-        DataGrid->setRowCount(row + 100);
-    setHidden(row, m_layout.kind, QString::number(kind));
+    m_building.append(TPreviewRow());
+    TPreviewRow &row = m_building.last();
+    row.kind = kind;
     return row;
 }
 
-void TInvoicePreviewForm::setCell(int row, int col, const QString &text, bool bold, Qt::Alignment align)
+int TInvoicePreviewForm::rowCount() const
 {
-    QTableWidgetItem *item = DataGrid->item(row, col);
-    if (!item) {
-        item = new QTableWidgetItem;
-        item->setFlags(Qt::ItemIsEnabled | Qt::ItemIsSelectable);
-        DataGrid->setItem(row, col, item);
-    }
-    item->setText(text);
-    QFont f = DataGrid->font();
-    f.setBold(bold);
-    item->setFont(f);
-    item->setTextAlignment(align | Qt::AlignVCenter);
-}
-
-void TInvoicePreviewForm::setHidden(int row, int col, const QString &text)
-{
-    if (col < 0)
-        return;
-    setCell(row, col, text);
-}
-
-QString TInvoicePreviewForm::hidden(int row, int col) const
-{
-    const QTableWidgetItem *item = col >= 0 ? DataGrid->item(row, col) : nullptr;
-    return item ? item->text() : QString();
-}
-
-int TInvoicePreviewForm::hiddenInt(int row, int col) const
-{
-    bool ok = false;
-    const int v = hidden(row, col).toInt(&ok);
-    return ok ? v : -1;
-}
-
-Money TInvoicePreviewForm::hiddenMoney(int row, int col) const
-{
-    Money m;
-    Money::fromDecimalText(hidden(row, col), &m);
-    return m;
+    return m_model->rowCount();
 }
 
 int TInvoicePreviewForm::rowKind(int row) const
 {
-    return hiddenInt(row, m_layout.kind);
+    return row >= 0 && row < m_model->rowCount() ? m_model->row(row).kind : -1;
 }
 
 bool TInvoicePreviewForm::rowIncluded(int row) const
 {
-    return hiddenInt(row, m_layout.included) == 1;
+    return row >= 0 && row < m_model->rowCount() && m_model->row(row).checkable && m_model->row(row).included;
 }
 
 QString TInvoicePreviewForm::cellText(int row, int col) const
 {
-    return hidden(row, col);
-}
-
-bool TInvoicePreviewForm::checked(int row, int col) const
-{
-    const QTableWidgetItem *item = DataGrid->item(row, col);
-    return item && item->checkState() == Qt::Checked;
+    return m_model->cellText(row, col);
 }
 
 void TInvoicePreviewForm::addHeading(int kind, const QString &text)
 {
-    const int row = addRow(kind);
-    setCell(row, 2, text, true);
+    TPreviewRow &row = addRow(kind);
+    row.look = TPreviewRow::Heading;
+    row.text = text;
 }
 
 void TInvoicePreviewForm::addTotal(int kind, const QString &text)
 {
-    const int row = addRow(kind);
-    setCell(row, 2, text, true, Qt::AlignRight);
+    TPreviewRow &row = addRow(kind);
+    row.look = TPreviewRow::Total;
+    row.text = text;
 }
 
 void TInvoicePreviewForm::addBlankRow()
@@ -309,111 +241,87 @@ void TInvoicePreviewForm::addBlankRow()
     addRow(0);
 }
 
-static void addCheckBoxes(QTableWidget *grid, int row)
-{
-    for (int col = 0; col < 2; ++col) {
-        auto *box = new QTableWidgetItem;
-        box->setFlags(Qt::ItemIsEnabled | Qt::ItemIsUserCheckable | Qt::ItemIsSelectable);
-        box->setCheckState(col == 0 ? Qt::Checked : Qt::Unchecked);
-        grid->setItem(row, col, box);
-    }
-}
-
 void TInvoicePreviewForm::addLine(int kind, int id, int jobId, int taskId, const QString &descr, const QDate &date,
                                   double units, double rate, Money amt, Money tax)
 {
-    const int row = addRow(kind);
     if (m_firstLineRow < 0)
-        m_firstLineRow = row;
-    setCell(row, 2, descr);
-    setCell(row, 3, dateText(date));
-    setCell(row, 4, twoDecimals(units, false), false, Qt::AlignRight);
-    setCell(row, 5, twoDecimals(rate, false), false, Qt::AlignRight);
-    showAmounts(row, amt, tax, true, false);
-    setHidden(row, m_layout.id, QString::number(id));
-    setHidden(row, m_layout.job, QString::number(jobId));
-    setHidden(row, m_layout.task, QString::number(taskId));
-    setHidden(row, m_layout.included, QStringLiteral("1"));
-    setHidden(row, m_layout.amt, amt.toPlainText(4));
-    setHidden(row, m_layout.tax, tax.toPlainText(4));
-    addCheckBoxes(DataGrid, row);
-    DataGrid->resizeRowToContents(row);
+        m_firstLineRow = int(m_building.size());
+    TPreviewRow &row = addRow(kind);
+    row.isLine = true;
+    row.checkable = true;
+    row.text = descr;
+    row.date = date;
+    row.units = units;
+    row.rate = rate;
+    row.amt = amt;
+    row.tax = tax;
+    row.id = id;
+    row.job = jobId;
+    row.task = taskId;
 }
 
 void TInvoicePreviewForm::addCommentsText(int kind, const QString &text, int jobId)
 {
-    const int row = addRow(kind);
-    setCell(row, 2, text);
-    setHidden(row, m_layout.original, text);
-    setHidden(row, m_layout.job, QString::number(jobId));
-    setHidden(row, m_layout.included, QStringLiteral("1"));
-    addCheckBoxes(DataGrid, row);
-    DataGrid->resizeRowToContents(row);
+    TPreviewRow &row = addRow(kind);
+    row.checkable = true;
+    row.text = text;
+    row.original = text;
+    row.job = jobId;
 }
 
-void TInvoicePreviewForm::showAmounts(int row, Money amt, Money tax, bool amountWhenZero, bool bold)
+void TInvoicePreviewForm::setIncluded(int row, bool on)
 {
-    setCell(row, 6, amt.isZero() && !amountWhenZero ? QString() : amountText(amt), bold, Qt::AlignRight);
-    setCell(row, 7, tax.isZero() ? QString() : amountText(tax), bold, Qt::AlignRight);
+    m_model->editRow(row).included = on;
+    m_model->rowEdited(row);
 }
 
 // ---- totals ------------------------------------------------------------
 
 void TInvoicePreviewForm::RecalcInvoicePreview()
 {
-    const bool wasFilling = m_filling;
-    m_filling = true;
-    DataGrid->setUpdatesEnabled(false);
     Money secAmt, secTax, prjAmt, prjTax, taskAmt, taskTax, invAmt, invTax;
-    for (int row = 0; row < DataGrid->rowCount(); ++row) {
-        const int kind = rowKind(row);
-        if (kind >= TimeLine && kind <= VendorExpenseLine) {
-            const bool in = rowIncluded(row);
-            const Money amt = in ? hiddenMoney(row, m_layout.amt) : Money();
-            const Money tax = in ? hiddenMoney(row, m_layout.tax) : Money();
-            showAmounts(row, amt, tax, false, false);
-            secAmt += amt, secTax += tax, prjAmt += amt, prjTax += tax;
-            taskAmt += amt, taskTax += tax, invAmt += amt, invTax += tax;
+    const auto show = [this](int row, Money &amt, Money &tax) {
+        TPreviewRow &r = m_model->editRow(row);
+        r.amt = amt;
+        r.tax = tax;
+        amt = tax = Money();
+    };
+    for (int row = 0; row < m_model->rowCount(); ++row) {
+        const TPreviewRow &r = m_model->row(row);
+        const int kind = r.kind;
+        if (r.isLine) {
+            if (!r.included)
+                continue;
+            secAmt += r.amt, secTax += r.tax, prjAmt += r.amt, prjTax += r.tax;
+            taskAmt += r.amt, taskTax += r.tax, invAmt += r.amt, invTax += r.tax;
         } else if (kind == HoursTotal || kind == ExpensesTotal) {
-            showAmounts(row, secAmt, secTax, true, true);
-            setHidden(row, m_layout.amt, secAmt.toPlainText(4));
-            setHidden(row, m_layout.tax, secTax.toPlainText(4));
-            secAmt = secTax = Money();
+            show(row, secAmt, secTax);
         } else if (kind == ProjectTotal) {
-            showAmounts(row, prjAmt, prjTax, true, true);
-            setHidden(row, m_layout.amt, prjAmt.toPlainText(4));
-            setHidden(row, m_layout.tax, prjTax.toPlainText(4));
-            prjAmt = prjTax = Money();
+            show(row, prjAmt, prjTax);
         } else if (m_layout.taskTotal > 0 && kind == m_layout.taskTotal) {
-            showAmounts(row, taskAmt, taskTax, true, true);
-            setHidden(row, m_layout.amt, taskAmt.toPlainText(4));
-            setHidden(row, m_layout.tax, taskTax.toPlainText(4));
-            taskAmt = taskTax = Money();
+            show(row, taskAmt, taskTax);
         } else if (kind == m_layout.grandTotal) {
-            showAmounts(row, invAmt, invTax, true, true);
-            setHidden(row, m_layout.amt, invAmt.toPlainText(4));
-            setHidden(row, m_layout.tax, invTax.toPlainText(4));
+            Money amt = invAmt, tax = invTax;
+            show(row, amt, tax);
         } else if (kind == ProjectCommentsText && kind != m_layout.commentsText) {
-            const int c = commentsRowOf(hiddenInt(row, m_layout.job));
+            const int c = commentsRowOf(r.job);
             if (c >= 0)
-                m_dm->InvCmtsMem.setValue(c, QStringLiteral("Selected"), rowIncluded(row));
+                m_dm->InvCmtsMem.setValue(c, QStringLiteral("Selected"), r.included);
         }
     }
-    DataGrid->setUpdatesEnabled(true);
-    m_filling = wasFilling;
+    m_model->amountsChanged();
 }
 
 // ---- ticking and overriding ----------------------------------------------
 
 int TInvoicePreviewForm::memoryRowOf(int row, bool *time) const
 {
-    const int kind = rowKind(row);
-    const int id = hiddenInt(row, m_layout.id);
-    *time = kind == TimeLine;
-    if (kind == TimeLine)
-        return m_dm->InvTimeLogMem.find({db::SortKey{QStringLiteral("ID")}}, {id});
+    const TPreviewRow &r = m_model->row(row);
+    *time = r.kind == TimeLine;
+    if (r.kind == TimeLine)
+        return m_dm->InvTimeLogMem.find({db::SortKey{QStringLiteral("ID")}}, {r.id});
     return m_dm->InvExpensesMem.find({db::SortKey{QStringLiteral("ID")}, db::SortKey{QStringLiteral("TypeExpense")}},
-                                     {id, kind});
+                                     {r.id, r.kind});
 }
 
 int TInvoicePreviewForm::commentsRowOf(int jobId) const
@@ -423,14 +331,17 @@ int TInvoicePreviewForm::commentsRowOf(int jobId) const
 
 void TInvoicePreviewForm::DataGridCheckBoxClick(int row, int col)
 {
-    const int kind = rowKind(row);
-    const bool on = checked(row, col);
+    if (row < 0 || row >= m_model->rowCount() || !m_model->row(row).checkable)
+        return;
+    const TPreviewRow &r = m_model->row(row);
+    const int kind = r.kind;
+    const bool on = col == 0 ? r.selected : r.overridden;
     if (kind == m_layout.commentsText) {
         if (col == 1) {
             OverrideCommentsRow(row, on);
         } else {
             m_includeComments = on;
-            setHidden(row, m_layout.included, on ? QStringLiteral("1") : QStringLiteral("0"));
+            setIncluded(row, on);
             RecalcInvoicePreview();
         }
         return;
@@ -439,18 +350,18 @@ void TInvoicePreviewForm::DataGridCheckBoxClick(int row, int col)
         if (col == 1) {
             OverrideProjectCommentsRow(row, on);
         } else {
-            setHidden(row, m_layout.included, on ? QStringLiteral("1") : QStringLiteral("0"));
-            const int c = commentsRowOf(hiddenInt(row, m_layout.job));
+            setIncluded(row, on);
+            const int c = commentsRowOf(r.job);
             if (c >= 0)
-                m_dm->InvCmtsMem.setValue(c, QStringLiteral("Comments"), hidden(row, 2));
+                m_dm->InvCmtsMem.setValue(c, QStringLiteral("Comments"), r.text);
             RecalcInvoicePreview();
         }
         return;
     }
-    if (kind < TimeLine || kind > VendorExpenseLine || hiddenInt(row, m_layout.id) <= 0)
+    if (!r.isLine || r.id <= 0)
         return;
     if (col == 1) {
-        if (!rowIncluded(row))
+        if (!r.included)
             return;
         if (on)
             OverrideLine(row);
@@ -458,7 +369,7 @@ void TInvoicePreviewForm::DataGridCheckBoxClick(int row, int col)
             RestoreLine(row);
         return;
     }
-    setHidden(row, m_layout.included, on ? QStringLiteral("1") : QStringLiteral("0"));
+    setIncluded(row, on);
     bool time = false;
     const int m = memoryRowOf(row, &time);
     if (m >= 0)
@@ -466,21 +377,16 @@ void TInvoicePreviewForm::DataGridCheckBoxClick(int row, int col)
     RecalcInvoicePreview();
 }
 
-void TInvoicePreviewForm::refreshLineCells(int row, const Record &r, bool time)
+void TInvoicePreviewForm::refreshLine(int row, const Record &r, bool time)
 {
-    const bool wasFilling = m_filling;
-    m_filling = true;
-    const Money amt = r.money(QStringLiteral("AmtBilled"));
-    const Money tax = r.money(QStringLiteral("TaxAmtBilled"));
-    setCell(row, 2, r.text(QStringLiteral("Descr")));
-    setCell(row, 4, twoDecimals(r.real(time ? QStringLiteral("NoHoursBilled") : QStringLiteral("NoUnitsBilled")), true),
-            false, Qt::AlignRight);
-    setCell(row, 5, twoDecimals(r.real(QStringLiteral("RateBilled")), true), false, Qt::AlignRight);
-    showAmounts(row, amt, tax, true, false);
-    setHidden(row, m_layout.amt, amt.toPlainText(4));
-    setHidden(row, m_layout.tax, tax.toPlainText(4));
-    DataGrid->resizeRowToContents(row);
-    m_filling = wasFilling;
+    TPreviewRow &line = m_model->editRow(row);
+    line.text = r.text(QStringLiteral("Descr"));
+    line.units = r.real(time ? QStringLiteral("NoHoursBilled") : QStringLiteral("NoUnitsBilled"));
+    line.rate = r.real(QStringLiteral("RateBilled"));
+    line.leadingZero = true;
+    line.amt = r.money(QStringLiteral("AmtBilled"));
+    line.tax = r.money(QStringLiteral("TaxAmtBilled"));
+    m_model->rowEdited(row);
     RecalcInvoicePreview();
 }
 
@@ -503,7 +409,7 @@ void TInvoicePreviewForm::OverrideLine(int row)
     // Found again: the dialog works on the table, not on this row number.
     const int again = memoryRowOf(row, &time);
     if (again >= 0)
-        refreshLineCells(row, (time ? m_dm->InvTimeLogMem : m_dm->InvExpensesMem).at(again), time);
+        refreshLine(row, (time ? m_dm->InvTimeLogMem : m_dm->InvExpensesMem).at(again), time);
 }
 
 void TInvoicePreviewForm::RestoreLine(int row)
@@ -516,48 +422,42 @@ void TInvoicePreviewForm::RestoreLine(int row)
         m_dm->RestoreTimeLogLine(m);
     else
         m_dm->RestoreExpenseLine(m);
-    refreshLineCells(row, (time ? m_dm->InvTimeLogMem : m_dm->InvExpensesMem).at(m), time);
+    refreshLine(row, (time ? m_dm->InvTimeLogMem : m_dm->InvExpensesMem).at(m), time);
 }
 
 void TInvoicePreviewForm::OverrideCommentsRow(int row, bool on)
 {
-    const bool wasFilling = m_filling;
-    m_filling = true;
+    QString text = m_model->row(row).original;
     if (on) {
-        m_dm->InvHdrMem.setValue(QStringLiteral("InvComments"), hidden(row, 2));
+        m_dm->InvHdrMem.setValue(QStringLiteral("InvComments"), m_model->row(row).text);
         TOverrideInvoiceCommentsForm dialog(this);
         dialog.ShowForInvoice(*m_dm);
-        setCell(row, 2, m_dm->InvHdrMem.text(QStringLiteral("InvComments")));
+        text = m_dm->InvHdrMem.text(QStringLiteral("InvComments"));
     } else {
-        const QString original = hidden(row, m_layout.original);
-        setCell(row, 2, original);
-        m_dm->InvHdrMem.setValue(QStringLiteral("InvComments"), original);
+        m_dm->InvHdrMem.setValue(QStringLiteral("InvComments"), text);
     }
-    DataGrid->resizeRowToContents(row);
-    m_filling = wasFilling;
+    m_model->editRow(row).text = text;
+    m_model->rowEdited(row);
 }
 
 void TInvoicePreviewForm::OverrideProjectCommentsRow(int row, bool on)
 {
-    const bool wasFilling = m_filling;
-    m_filling = true;
-    const int c = commentsRowOf(hiddenInt(row, m_layout.job));
-    QString text = hidden(row, m_layout.original);
+    const int c = commentsRowOf(m_model->row(row).job);
+    QString text = m_model->row(row).original;
     if (on) {
         // The dialog edits the header's comments: they lend it the project's
         // text and get their own back afterwards.
         const QVariant invoiceComments = m_dm->InvHdrMem.value(QStringLiteral("InvComments"));
-        m_dm->InvHdrMem.setValue(QStringLiteral("InvComments"), hidden(row, 2));
+        m_dm->InvHdrMem.setValue(QStringLiteral("InvComments"), m_model->row(row).text);
         TOverrideInvoiceCommentsForm dialog(this);
         dialog.ShowForInvoice(*m_dm);
         text = m_dm->InvHdrMem.text(QStringLiteral("InvComments"));
         m_dm->InvHdrMem.setValue(QStringLiteral("InvComments"), invoiceComments);
     }
-    setCell(row, 2, text);
+    m_model->editRow(row).text = text;
+    m_model->rowEdited(row);
     if (c >= 0)
         m_dm->InvCmtsMem.setValue(c, QStringLiteral("Comments"), text);
-    DataGrid->resizeRowToContents(row);
-    m_filling = wasFilling;
 }
 
 // ---- OK and Cancel ---------------------------------------------------------

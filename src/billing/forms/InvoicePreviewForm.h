@@ -1,6 +1,7 @@
 #pragma once
 
 #include "billing/InvoiceScreenContext.h"
+#include "billing/forms/InvoicePreviewGrid.h"
 #include "platform/core/Money.h"
 
 #include <QDate>
@@ -13,14 +14,14 @@ class QDateEdit;
 class QLabel;
 class QLineEdit;
 class QPushButton;
-class QTableWidget;
+class QTableView;
 namespace ui { class RecordSource; }
 
 // The preview of one invoice before it is posted, shared by the creation
 // screens: lines grouped into sections with their totals, the comments, the
 // total to bill; ticking lines in and out, overriding and restoring them and
-// the comments, and posting. Each screen builds its own rows; the hidden
-// columns of a row carry its kind, ids, included state and amounts.
+// the comments, and posting. Each screen builds its own rows; a row carries
+// its kind, ids, included state and amounts beside what it shows.
 class TInvoicePreviewForm : public QDialog
 {
     Q_OBJECT
@@ -32,7 +33,7 @@ public:
     QLineEdit *JobNameEdit;
     QDateEdit *InvDateEdit;
     QDateEdit *CutoffDateEdit;
-    QTableWidget *DataGrid;
+    QTableView *DataGrid;
     QLabel *HTMLabel1;
     QPushButton *OkBtn;
     QPushButton *CancelBtn;
@@ -53,18 +54,17 @@ public:
         ExpensesHeading = 10,
         ExpensesTotal = 11,
     };
-    // Where a screen keeps a row's state, and its own row kinds.
+    // A screen's own row kinds.
     struct Layout
     {
-        int columns = 16;
-        int kind = 8, id = 9, job = 10, task = -1, included = 11, original = 13, amt = 14, tax = 15;
         int commentsHeading = 12, commentsText = 13, grandTotal = 15, taskTotal = -1;
     };
 
-    // The row's kind, -1 when it has none.
+    int rowCount() const;
+    // The row's kind (0 for a blank row), -1 outside the grid.
     int rowKind(int row) const;
     bool rowIncluded(int row) const;
-    // A visible cell's text, for whoever reads the preview.
+    // What a cell of the grid shows.
     QString cellText(int row, int col) const;
 
     void RecalcInvoicePreview();
@@ -86,6 +86,7 @@ protected:
     // Header fields, client and project captions, terms.
     void setUpHeader(int cltId, int jobId, const QDate &invDate, const QDate &cutoff, bool closeJobs);
     void hideProject();
+    void setColumnHeading(int col, const QString &text);
 
     // Building.
     void beginBuild();
@@ -107,32 +108,25 @@ protected:
     void closeEvent(QCloseEvent *event) override;
 
 private:
-    int addRow(int kind);
-    void setCell(int row, int col, const QString &text, bool bold = false, Qt::Alignment align = Qt::AlignLeft);
-    void setHidden(int row, int col, const QString &text);
-    QString hidden(int row, int col) const;
-    int hiddenInt(int row, int col) const;
-    Money hiddenMoney(int row, int col) const;
-    void showAmounts(int row, Money amt, Money tax, bool amountWhenZero, bool bold);
-    bool checked(int row, int col) const;
+    TPreviewRow &addRow(int kind);
+    void setIncluded(int row, bool on);
 
     void OverrideLine(int row);
     void RestoreLine(int row);
-    void refreshLineCells(int row, const class Record &r, bool time);
+    void refreshLine(int row, const class Record &r, bool time);
     void OverrideCommentsRow(int row, bool on);
     void OverrideProjectCommentsRow(int row, bool on);
     int memoryRowOf(int row, bool *time) const;
     int commentsRowOf(int jobId) const;
-    void printPosted();
 
     std::unique_ptr<TInvoiceDM> m_ownDm;
     TInvoiceDM *m_dm = nullptr;
     EditBufferSource *m_hdrSource = nullptr;
     ui::RecordSource *m_clientSource = nullptr;
     ui::RecordSource *m_jobSource = nullptr;
-    int m_rowsUsed = 0;
+    TInvoicePreviewModel *m_model = nullptr;
+    QVector<TPreviewRow> m_building;
     int m_firstLineRow = -1;
-    bool m_filling = false;
     bool m_closing = false;
     int m_postedInvId = 0;
 };

@@ -63,7 +63,9 @@ public:
     virtual void expenseLine(int cltId, const QDate &date, const QString &descr, Money amt, Money tax) = 0;
     virtual void projectLine(int cltId, const QString &name, const WsSums &s) = 0;
     virtual void clientLine(int cltId, const QString &name, const WsSums &s) = 0;
-    virtual void grandLine(const WsSums &s) = 0;
+    // The grand sums; `currencyTemplate` is the local currency's when the
+    // sums are in it (clients billed in several currencies).
+    virtual void grandLine(const WsSums &s, const QString &currencyTemplate) = 0;
 };
 
 namespace {
@@ -116,9 +118,10 @@ public:
              TCellGrid::RightBold);
         label(cltId, QString(), TCellGrid::Plain);
     }
-    void grandLine(const WsSums &s) override
+    void grandLine(const WsSums &s, const QString &currencyTemplate) override
     {
-        sums(label(0, QStringLiteral("Total to Bill: "), TCellGrid::RightBold), s, TCellGrid::RightBold);
+        sums(label(0, QStringLiteral("Total to Bill: "), TCellGrid::RightBold), s, TCellGrid::RightBold,
+             currencyTemplate);
     }
 
 private:
@@ -130,12 +133,12 @@ private:
             g->setCell(r, TInvoiceWorksheetForm::CltIdCol, QString::number(cltId));
         return r;
     }
-    void sums(int r, const WsSums &s, TCellGrid::Style style)
+    void sums(int r, const WsSums &s, TCellGrid::Style style, const QString &currencyTemplate = QString())
     {
-        g->setCell(r, 1, amount(s.time), style);
-        g->setCell(r, 2, amount(s.expenses), style);
-        g->setCell(r, 3, amount(s.tax), style);
-        g->setCell(r, 4, amount(s.total), style);
+        g->setCell(r, 1, FormatAmount(currencyTemplate, s.time), style);
+        g->setCell(r, 2, FormatAmount(currencyTemplate, s.expenses), style);
+        g->setCell(r, 3, FormatAmount(currencyTemplate, s.tax), style);
+        g->setCell(r, 4, FormatAmount(currencyTemplate, s.total), style);
     }
 
     TCellGrid *g;
@@ -213,7 +216,10 @@ public:
         prn.NextLine();
         prn.NextLine();
     }
-    void grandLine(const WsSums &s) override { total(QStringLiteral("Total to Bill: "), s); }
+    void grandLine(const WsSums &s, const QString &currencyTemplate) override
+    {
+        total(QStringLiteral("Total to Bill: "), s, currencyTemplate);
+    }
 
     int m_level = 0;
 
@@ -242,20 +248,23 @@ private:
         write();
         prn.RestoreCurrentFont();
     }
-    void sums(const WsSums &s)
+    void sums(const WsSums &s, const QString &currencyTemplate = QString())
     {
-        ph.WriteAmount(2, s.time);
-        ph.WriteAmount(3, s.expenses);
-        ph.WriteAmount(4, s.tax);
-        ph.WriteAmount(5, s.total);
+        const Money values[] = {s.time, s.expenses, s.tax, s.total};
+        for (int i = 0; i < 4; ++i) {
+            if (currencyTemplate.isEmpty())
+                ph.WriteAmount(2 + i, values[i]);
+            else
+                ph.WriteColumn(2 + i, FormatAmount(currencyTemplate, values[i]));
+        }
     }
-    void total(const QString &label, const WsSums &s)
+    void total(const QString &label, const WsSums &s, const QString &currencyTemplate = QString())
     {
         ph.LineUnderEachColumn(2, 5, 1);
         prn.NextHalfLine();
         bold([&] {
             ph.WriteColumn(6, label);
-            sums(s);
+            sums(s, currencyTemplate);
         });
     }
 
@@ -390,6 +399,7 @@ void TInvoiceWorksheetForm::walk(TWorksheetOutput &out)
 {
     const int L = TotalByComboBox->currentIndex();
     const QDate cutoff = Cutoff();
+    const bool localTotal = m_views->context().multiCurrency;
     int prevClt = -1, prevJob = -1, prevTask = -1;
     QString prevCltName, prevJobName, prevTaskDescr;
     WsSums task, job, clt, grand;
@@ -447,13 +457,20 @@ void TInvoiceWorksheetForm::walk(TWorksheetOutput &out)
         const bool time = r.id(QStringLiteral("TypeRecord")) == invoicecodes::RecordTimeLog;
         // A task line sums its time logs only: expense rows never reach it,
         // so a project's expenses are not carried into the next task line.
-        for (WsSums *s : {&task, &job, &clt, &grand}) {
+        for (WsSums *s : {&task, &job, &clt}) {
             if (s == &task && !time)
                 continue;
             (time ? s->time : s->expenses) += amt;
             s->tax += tax;
             s->total += amt + tax;
         }
+        // Clients may be billed in different currencies: the grand total
+        // adds their lines in the local currency.
+        const Money grandAmt = localTotal ? r.money(QStringLiteral("CvtAmtBilled")) : amt;
+        const Money grandTax = localTotal ? r.money(QStringLiteral("CvtTaxAmtBilled")) : tax;
+        (time ? grand.time : grand.expenses) += grandAmt;
+        grand.tax += grandTax;
+        grand.total += grandAmt + grandTax;
         if (!time && L == 2)
             out.expenseLine(cltId, r.date(QStringLiteral("LogDate")), r.text(QStringLiteral("Descr")), amt, tax);
     }
@@ -463,7 +480,7 @@ void TInvoiceWorksheetForm::walk(TWorksheetOutput &out)
         if (L >= 1)
             projectLine();
         clientLine();
-        out.grandLine(grand);
+        out.grandLine(grand, localTotal ? m_views->baseCurrencySymbol() : QString());
     }
 }
 

@@ -37,8 +37,17 @@ public:
     void setValue(const QString &field, const QVariant &value) override
     {
         QVariant v = value;
-        if (isMoney(field))
-            v = QVariant::fromValue(AmountFromText(value.toString()));
+        if (isMoney(field)) {
+            // Text that is no number changes nothing (the field shows the
+            // amount again); an emptied field is 0.
+            Money amount;
+            const QString typed = value.toString();
+            if (!typed.trimmed().isEmpty() && !AmountFromNumberText(typed, &amount)) {
+                emit changed(field);
+                return;
+            }
+            v = QVariant::fromValue(amount);
+        }
         if (Record::sameValue(m_buffer.value(field), db::toStorage(v)))
             return;
         m_buffer.setValue(field, v);
@@ -195,7 +204,15 @@ TNewCltDepositForm::TNewCltDepositForm(db::FolderDatabase &companyDb, BillingCon
 
     // The amount shows formatted again once it is stored.
     connect(CheckAmt2Edit, &QLineEdit::editingFinished, m_source, &PaymentHdrSource::refreshAll);
-    connect(BankIdCombo, &QComboBox::activated, this, [this] { ApplyBankCurrency(); });
+    connect(BankIdCombo, &QComboBox::activated, this, [this] {
+        ApplyBankCurrency();
+        // The items on the grid are those of the bank's currency: another
+        // currency's bank loads the client's items again (what was entered
+        // on them goes with them).
+        if (m_dm->context().multiCurrency && m_dm->CashHdrMem.id(QStringLiteral("CltID")) > 0
+            && bankCurrency() != m_loadedCurrency)
+            LoadOpenItemsGrid();
+    });
     connect(CltIdCombo, &QComboBox::activated, this, [this] { LoadOpenItemsGrid(); });
     connect(DataGrid, &QTableWidget::itemChanged, this, &TNewCltDepositForm::DataGridItemChanged);
     connect(PaymentInFullBtn, &QPushButton::clicked, this, &TNewCltDepositForm::PaymentInFullBtnClick);
@@ -253,16 +270,21 @@ void TNewCltDepositForm::setCell(int row, int col, const QString &text)
     item->setText(text);
 }
 
+int TNewCltDepositForm::bankCurrency() const
+{
+    const db::EditBuffer &hdr = m_dm->CashHdrMem;
+    const int bankRow = m_dm->BankAcctTbl.locate({QStringLiteral("ID")}, {hdr.id(QStringLiteral("BankID"))});
+    return bankRow >= 0 ? m_dm->BankAcctTbl.at(bankRow).id(QStringLiteral("CurrencyId"))
+                        : hdr.id(QStringLiteral("CurrencyId"));
+}
+
 void TNewCltDepositForm::LoadOpenItemsGrid()
 {
     m_filling = true;
     DataGrid->setRowCount(0);
     const db::EditBuffer &hdr = m_dm->CashHdrMem;
-    int currencyId = hdr.id(QStringLiteral("CurrencyId"));
-    const int bankRow = m_dm->BankAcctTbl.locate({QStringLiteral("ID")}, {hdr.id(QStringLiteral("BankID"))});
-    if (bankRow >= 0)
-        currencyId = m_dm->BankAcctTbl.at(bankRow).id(QStringLiteral("CurrencyId"));
-    m_dm->LoadOpenItems(hdr.id(QStringLiteral("CltID")), currencyId);
+    m_loadedCurrency = bankCurrency();
+    m_dm->LoadOpenItems(hdr.id(QStringLiteral("CltID")), m_loadedCurrency);
     DataGrid->setRowCount(m_dm->CashDtlMem.count());
     for (int i = 0; i < m_dm->CashDtlMem.count(); ++i) {
         const Record &r = m_dm->CashDtlMem.at(i);
@@ -312,15 +334,10 @@ void TNewCltDepositForm::storeRow(int row, Col col)
     }
     const QString typed = DataGrid->item(row, col)->text();
     Money value;
-    // A cell that is no number changes nothing; an emptied cell counts as 0.
-    if (!typed.trimmed().isEmpty()) {
-        bool digits = false;
-        for (QChar ch : typed)
-            digits = digits || ch.isDigit();
-        if (!digits)
-            return;
-        value = AmountFromText(typed);
-    }
+    // A cell that is no number changes nothing (the typed text stays); an
+    // emptied cell counts as 0.
+    if (!typed.trimmed().isEmpty() && !AmountFromNumberText(typed, &value))
+        return;
     PaymentInFullBtn->setEnabled(false);
     if (id <= 0 || dtl < 0)
         return;
@@ -397,6 +414,16 @@ void TNewCltDepositForm::OkBtnClick()
     CommitCurrentCell();
     OkBtn->setFocus();
     db::EditBuffer &hdr = m_dm->CashHdrMem;
+    // Bank, deposit date and client first: the field that lacks one is
+    // named and gets the focus.
+    QString field;
+    if (const QString missing = m_dm->MissingForPosting(&field); !missing.isEmpty()) {
+        ui::Messages::warning(missing);
+        for (QWidget *w : findChildren<QWidget *>())
+            if (ui::dataField(w).compare(field, Qt::CaseInsensitive) == 0)
+                w->setFocus();
+        return;
+    }
     if (!m_dm->IsCheckFullyApplied()) {
         const QString text = QStringLiteral("The \"Client Check Amount\" is for ")
                              + amountText(hdr.money(QStringLiteral("CheckAmt"))) + QStringLiteral("\r\n\r\n")

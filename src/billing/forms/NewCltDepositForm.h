@@ -63,9 +63,12 @@ private:
     void DataGridItemChanged(QTableWidgetItem *item);
     void setCell(int row, int col, const QString &text);
     void storeRow(int row, Col col);
+    // The currency of the chosen bank (the payment's when none is chosen).
+    int bankCurrency() const;
 
     std::unique_ptr<TArTransDM> m_dm;
     PaymentHdrSource *m_source = nullptr;
     bool m_filling = false;
     int m_cltOnEnter = 0;
+    int m_loadedCurrency = 0; // the currency the grid's items were loaded in
 };

@@ -116,6 +116,10 @@ void TViewArSummaryAgingForm::OpenClientAr()
         return;
     const int row = AgingGrid->currentIndex().isValid() ? AgingGrid->currentIndex().row() : 0;
     const Record &r = ArRptDM.AgingMem.at(row);
+    // The "TOTAL:" row belongs to no client (every client row has an id,
+    // 0 included).
+    if (r.isNull(QStringLiteral("CltID")))
+        return;
     auto *view = m_ctx.billing.multiCurrency ? new TViewClientArWithCurrencyForm(m_ctx) : new TViewClientArForm(m_ctx);
     view->ShowFor(r.id(QStringLiteral("CltID")), CutoffDate(), r.money(QStringLiteral("TotalAr")));
 }

@@ -197,6 +197,8 @@ void TViewClientPaymentsForm::RefreshPayments()
         groupCount = 0;
     };
 
+    // Keys start at 0 (a payment without a bank or client is a group of its
+    // own): -1 is "no group yet".
     int prevKey = -1;
     int prevPayment = 0;
     QString prevDocNo;
@@ -207,7 +209,7 @@ void TViewClientPaymentsForm::RefreshPayments()
             continue;
         const int key = r.id(byClient ? QStringLiteral("CltId") : QStringLiteral("BankID"));
         if (key != prevKey) {
-            if (prevKey > 0) {
+            if (prevKey >= 0) {
                 closeCheck();
                 closeGroup();
             }
@@ -243,7 +245,7 @@ void TViewClientPaymentsForm::RefreshPayments()
         ++checkCount;
         ++groupCount;
     }
-    if (prevKey > 0) {
+    if (prevKey >= 0) {
         closeCheck();
         closeGroup();
         totalLine(QStringLiteral("Final Total:"), total);
@@ -298,19 +300,23 @@ void TViewClientPaymentsForm::PrintPayments()
 
 void TViewClientPaymentsForm::DeleteSelectedPayment()
 {
-    // Anything going wrong here ends the command without a word; a failed
-    // delete leaves the data as it was.
+    // A line that holds no payment (a heading, a total, a blank) does
+    // nothing, without a word.
+    const int row = DataGrid->currentRow();
+    const QTableWidgetItem *kind = row >= 0 ? DataGrid->item(row, ColLineType) : nullptr;
+    const QTableWidgetItem *payment = row >= 0 ? DataGrid->item(row, ColPaymentId) : nullptr;
+    if (!kind || kind->text().toInt() != PaymentLine || !payment)
+        return;
+    const int paymentId = payment->text().toInt();
+    if (!ui::Messages::confirm(QStringLiteral("Delete this Entry?"), QMessageBox::Yes, QStringLiteral("Confirm")))
+        return;
+    // A refused or failed delete is told (the data are as they were: the
+    // delete is one transaction); the list stays as it is.
     try {
-        const int row = DataGrid->currentRow();
-        const QTableWidgetItem *kind = row >= 0 ? DataGrid->item(row, ColLineType) : nullptr;
-        const QTableWidgetItem *payment = row >= 0 ? DataGrid->item(row, ColPaymentId) : nullptr;
-        if (!kind || kind->text().toInt() != PaymentLine || !payment)
-            return;
-        const int paymentId = payment->text().toInt();
-        if (!ui::Messages::confirm(QStringLiteral("Delete this Entry?"), QMessageBox::Yes, QStringLiteral("Confirm")))
-            return;
         TArTransDM(m_companyDb, m_ctx).DeletePayment(paymentId);
-        RefreshPayments();
-    } catch (const std::exception &) {
+    } catch (const std::exception &e) {
+        ui::Messages::showUnhandled(e);
+        return;
     }
+    RefreshPayments();
 }

@@ -2,7 +2,7 @@
 
 #include "platform/core/RegionalSettings.h"
 
-#include <QRegularExpression>
+#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -84,7 +84,7 @@ QString assemble(const Mask &m, bool negative, QString whole, QString frac)
         s += regional.decimalSeparator + frac;
     if (s.isEmpty())
         s = QStringLiteral("0");
-    const bool allZero = !s.contains(QRegularExpression(QStringLiteral("[1-9]")));
+    const bool allZero = std::none_of(s.cbegin(), s.cend(), [](QChar c) { return c >= u'1' && c <= u'9'; });
     return m.prefix + (negative && !allZero ? QStringLiteral("-") : QString()) + s + m.suffix;
 }
 } // namespace

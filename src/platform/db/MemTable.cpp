@@ -146,7 +146,7 @@ int compareRecords(const Record &a, const Record &b, const SortKeys &keys)
     return 0;
 }
 
-MemTable::MemTable(const QStringList &fields) : m_fields(fields)
+MemTable::MemTable(const QStringList &fields) : m_fields(fields), m_blank(fields)
 {
 }
 
@@ -176,7 +176,7 @@ Record MemTable::conform(const Record &record) const
 {
     if (record.fieldNames() == m_fields)
         return record;
-    Record out(m_fields);
+    Record out = m_blank;
     for (int i = 0; i < record.count(); ++i) {
         const int at = fieldIndex(record.fieldName(i));
         if (at < 0)

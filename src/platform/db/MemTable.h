@@ -49,8 +49,9 @@ public:
     RecordSet::const_iterator begin() const { return m_rows.cbegin(); }
     RecordSet::const_iterator end() const { return m_rows.cend(); }
 
-    // A record with this table's fields, all NULL.
-    Record newRecord() const { return Record(m_fields); }
+    // A record with this table's fields, all NULL: a copy of one made with
+    // the table, so its field index is shared rather than built per row.
+    Record newRecord() const { return m_blank; }
     // The record's values are taken by field name; a field the table lacks
     // is a DbError, a field the record lacks is NULL.
     int append(const Record &record);
@@ -80,6 +81,7 @@ private:
     int fieldIndex(const QString &field) const;
 
     QStringList m_fields;
+    Record m_blank;
     RecordSet m_rows;
 };
 

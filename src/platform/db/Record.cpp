@@ -8,6 +8,9 @@ Record::Record(const QStringList &fieldNames)
 
 int Record::indexOf(const QString &name) const
 {
+    const auto exact = m_exact.constFind(name);
+    if (exact != m_exact.cend())
+        return *exact;
     return m_index.value(name.toLower(), -1);
 }
 
@@ -30,6 +33,7 @@ void Record::setValue(const QString &name, const QVariant &v)
         i = int(m_names.size());
         m_names << name;
         m_index.insert(name.toLower(), i);
+        m_exact.insert(name, i);
         m_values.append(QVariant());
     }
     m_values[i] = db::toStorage(v);
@@ -159,6 +163,14 @@ QDate dateFromText(const QString &s)
 {
     if (s.isEmpty())
         return QDate();
+    // Stored dates are always yyyy-MM-dd: read the digits straight, which is
+    // far quicker than the format parser; anything else goes to the parser.
+    const auto digit = [&s](int i) { return s.at(i).unicode() - u'0'; };
+    const auto isDigit = [&s](int i) { return s.at(i) >= u'0' && s.at(i) <= u'9'; };
+    if (s.size() >= 10 && s.at(4) == u'-' && s.at(7) == u'-' && isDigit(0) && isDigit(1) && isDigit(2) && isDigit(3)
+        && isDigit(5) && isDigit(6) && isDigit(8) && isDigit(9))
+        return QDate(digit(0) * 1000 + digit(1) * 100 + digit(2) * 10 + digit(3), digit(5) * 10 + digit(6),
+                     digit(8) * 10 + digit(9));
     return QDate::fromString(s.left(10), QStringLiteral("yyyy-MM-dd"));
 }
 

@@ -54,6 +54,9 @@ public:
 private:
     QStringList m_names;
     QHash<QString, int> m_index; // lower-cased name -> position
+    // The names as given: callers nearly always spell a field as it was
+    // made, and a hit here spares lower-casing the name on every access.
+    QHash<QString, int> m_exact;
     QVector<QVariant> m_values;
 };
 

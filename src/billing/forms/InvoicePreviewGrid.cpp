@@ -1,0 +1,231 @@
+#include "billing/forms/InvoicePreviewGrid.h"
+
+#include "app/KVAcctUtils.h"
+
+#include <QApplication>
+#include <QKeyEvent>
+#include <QLocale>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QStyle>
+
+namespace {
+
+// "######.00" without a leading zero, "#####0.00" with one; blank for 0.
+QString twoDecimals(double v, bool leadingZero)
+{
+    if (v == 0.0)
+        return QString();
+    QString s = FormatHours(v);
+    if (!leadingZero) {
+        if (s.startsWith(QLatin1Char('0')) && s.size() > 1 && !s.at(1).isDigit())
+            s.remove(0, 1);
+        else if (s.startsWith(QLatin1String("-0")) && s.size() > 2 && !s.at(2).isDigit())
+            s.remove(1, 1);
+    }
+    return s;
+}
+
+QString amountText(Money m)
+{
+    return FormatAmount(QString(), m);
+}
+
+QString dateText(const QDate &d)
+{
+    return d.isValid() ? QLocale::c().toString(d, QStringLiteral("dd-MMM-yyyy")) : QString();
+}
+
+bool isBox(int col)
+{
+    return col == TInvoicePreviewModel::SelectCol || col == TInvoicePreviewModel::OverrideCol;
+}
+
+} // namespace
+
+TInvoicePreviewModel::TInvoicePreviewModel(QObject *parent) : QAbstractTableModel(parent)
+{
+    m_bold.setBold(true);
+}
+
+void TInvoicePreviewModel::setHeadings(const QStringList &headings)
+{
+    m_headings = headings;
+    emit headerDataChanged(Qt::Horizontal, 0, ColumnCount - 1);
+}
+
+void TInvoicePreviewModel::setHeading(int col, const QString &heading)
+{
+    while (m_headings.size() <= col)
+        m_headings << QString();
+    m_headings[col] = heading;
+    emit headerDataChanged(Qt::Horizontal, col, col);
+}
+
+void TInvoicePreviewModel::setRows(QVector<TPreviewRow> rows)
+{
+    beginResetModel();
+    m_rows = std::move(rows);
+    endResetModel();
+}
+
+void TInvoicePreviewModel::rowEdited(int r)
+{
+    emit dataChanged(index(r, 0), index(r, ColumnCount - 1));
+}
+
+void TInvoicePreviewModel::amountsChanged()
+{
+    if (!m_rows.isEmpty())
+        emit dataChanged(index(0, AmountCol), index(int(m_rows.size()) - 1, TaxCol), {Qt::DisplayRole});
+}
+
+QString TInvoicePreviewModel::cellText(int r, int col) const
+{
+    if (r < 0 || r >= m_rows.size())
+        return QString();
+    const TPreviewRow &row = m_rows.at(r);
+    switch (col) {
+    case DescrCol:
+        return row.text;
+    case DateCol:
+        return dateText(row.date);
+    case UnitsCol:
+        return twoDecimals(row.units, row.leadingZero);
+    case RateCol:
+        return twoDecimals(row.rate, row.leadingZero);
+    case AmountCol:
+        if (row.isLine)
+            return row.included && !row.amt.isZero() ? amountText(row.amt) : QString();
+        return row.look == TPreviewRow::Total ? amountText(row.amt) : QString();
+    case TaxCol:
+        if (row.isLine && !row.included)
+            return QString();
+        return (row.isLine || row.look == TPreviewRow::Total) && !row.tax.isZero() ? amountText(row.tax) : QString();
+    default:
+        return QString();
+    }
+}
+
+int TInvoicePreviewModel::rowCount(const QModelIndex &parent) const
+{
+    return parent.isValid() ? 0 : int(m_rows.size());
+}
+
+int TInvoicePreviewModel::columnCount(const QModelIndex &parent) const
+{
+    return parent.isValid() ? 0 : ColumnCount;
+}
+
+QVariant TInvoicePreviewModel::data(const QModelIndex &index, int role) const
+{
+    if (!index.isValid() || index.row() >= m_rows.size())
+        return QVariant();
+    const TPreviewRow &row = m_rows.at(index.row());
+    const int col = index.column();
+    switch (role) {
+    case Qt::DisplayRole:
+        return isBox(col) ? QVariant() : QVariant(cellText(index.row(), col));
+    case Qt::CheckStateRole:
+        if (!isBox(col) || !row.checkable)
+            return QVariant();
+        return (col == SelectCol ? row.selected : row.overridden) ? Qt::Checked : Qt::Unchecked;
+    case Qt::FontRole:
+        if (row.look != TPreviewRow::Plain && (col == DescrCol || (row.look == TPreviewRow::Total && col >= AmountCol)))
+            return m_bold;
+        return QVariant();
+    case Qt::TextAlignmentRole:
+        if (isBox(col))
+            return int(Qt::AlignCenter);
+        if (col >= UnitsCol || (col == DescrCol && row.look == TPreviewRow::Total))
+            return int(Qt::AlignRight | Qt::AlignVCenter);
+        return int(Qt::AlignLeft | Qt::AlignVCenter);
+    default:
+        return QVariant();
+    }
+}
+
+bool TInvoicePreviewModel::setData(const QModelIndex &index, const QVariant &value, int role)
+{
+    if (role != Qt::CheckStateRole || !index.isValid() || !isBox(index.column()))
+        return false;
+    TPreviewRow &row = m_rows[index.row()];
+    if (!row.checkable)
+        return false;
+    const bool on = value.toInt() == Qt::Checked;
+    (index.column() == SelectCol ? row.selected : row.overridden) = on;
+    emit dataChanged(index, index, {Qt::CheckStateRole});
+    emit boxToggled(index.row(), index.column());
+    return true;
+}
+
+Qt::ItemFlags TInvoicePreviewModel::flags(const QModelIndex &index) const
+{
+    if (!index.isValid())
+        return Qt::NoItemFlags;
+    Qt::ItemFlags f = Qt::ItemIsEnabled | Qt::ItemIsSelectable;
+    if (isBox(index.column()) && m_rows.at(index.row()).checkable)
+        f |= Qt::ItemIsUserCheckable;
+    return f;
+}
+
+QVariant TInvoicePreviewModel::headerData(int section, Qt::Orientation orientation, int role) const
+{
+    if (orientation == Qt::Horizontal && role == Qt::DisplayRole)
+        return m_headings.value(section);
+    return QAbstractTableModel::headerData(section, orientation, role);
+}
+
+// ---- the boxes ---------------------------------------------------------------
+
+void TPreviewBoxDelegate::paint(QPainter *painter, const QStyleOptionViewItem &option, const QModelIndex &index) const
+{
+    const QVariant state = index.data(Qt::CheckStateRole);
+    if (!isBox(index.column()) || !state.isValid()) {
+        QStyledItemDelegate::paint(painter, option, index);
+        return;
+    }
+    QStyleOptionViewItem opt = option;
+    initStyleOption(&opt, index);
+    const QWidget *widget = option.widget;
+    QStyle *style = widget ? widget->style() : QApplication::style();
+    const QSize boxSize = style->subElementRect(QStyle::SE_ItemViewItemCheckIndicator, &opt, widget).size();
+    // The cell's background and selection, without the box in its usual place.
+    opt.features &= ~QStyleOptionViewItem::HasCheckIndicator;
+    style->drawControl(QStyle::CE_ItemViewItem, &opt, painter, widget);
+
+    QStyleOptionViewItem box = option;
+    box.rect = QStyle::alignedRect(option.direction, Qt::AlignCenter, boxSize, option.rect);
+    box.state = box.state & ~QStyle::State_HasFocus;
+    box.state |= state.toInt() == Qt::Checked ? QStyle::State_On : QStyle::State_Off;
+    style->drawPrimitive(QStyle::PE_IndicatorItemViewItemCheck, &box, painter, widget);
+}
+
+bool TPreviewBoxDelegate::editorEvent(QEvent *event, QAbstractItemModel *model, const QStyleOptionViewItem &option,
+                                      const QModelIndex &index)
+{
+    if (!isBox(index.column()) || !(model->flags(index) & Qt::ItemIsUserCheckable))
+        return QStyledItemDelegate::editorEvent(event, model, option, index);
+    switch (event->type()) {
+    case QEvent::MouseButtonPress:
+    case QEvent::MouseButtonDblClick:
+        // Taken here so that a double click ticks once, not twice.
+        return static_cast<QMouseEvent *>(event)->button() == Qt::LeftButton;
+    case QEvent::MouseButtonRelease: {
+        const auto *mouse = static_cast<QMouseEvent *>(event);
+        if (mouse->button() != Qt::LeftButton || !option.rect.contains(mouse->position().toPoint()))
+            return false;
+        break;
+    }
+    case QEvent::KeyPress: {
+        const int key = static_cast<QKeyEvent *>(event)->key();
+        if (key != Qt::Key_Space && key != Qt::Key_Select)
+            return false;
+        break;
+    }
+    default:
+        return false;
+    }
+    const bool on = index.data(Qt::CheckStateRole).toInt() == Qt::Checked;
+    return model->setData(index, on ? Qt::Unchecked : Qt::Checked, Qt::CheckStateRole);
+}

@@ -1,0 +1,107 @@
+#include "platform/ui/VisibleRowSizer.h"
+
+#include <QAbstractItemModel>
+#include <QEvent>
+#include <algorithm>
+#include <QHeaderView>
+#include <QScrollBar>
+#include <QTableView>
+
+namespace ui {
+
+VisibleRowSizer::VisibleRowSizer(QTableView *view) : QObject(view), m_view(view)
+{
+    view->viewport()->installEventFilter(this);
+    connect(view->horizontalHeader(), &QHeaderView::sectionResized, this, [this] { forgetAll(); });
+    watchModel();
+}
+
+void VisibleRowSizer::watchModel()
+{
+    QAbstractItemModel *model = m_view->model();
+    if (model == m_watchedModel)
+        return;
+    if (m_watchedModel)
+        disconnect(m_watchedModel, nullptr, this, nullptr);
+    m_watchedModel = model;
+    forgetAll();
+    if (!model)
+        return;
+    connect(model, &QAbstractItemModel::modelReset, this, [this] { forgetAll(); });
+    connect(model, &QAbstractItemModel::layoutChanged, this, [this] { forgetAll(); });
+    connect(model, &QAbstractItemModel::rowsInserted, this, [this] { forgetAll(); });
+    connect(model, &QAbstractItemModel::rowsRemoved, this, [this] { forgetAll(); });
+    connect(model, &QAbstractItemModel::dataChanged, this,
+            [this](const QModelIndex &topLeft, const QModelIndex &bottomRight) {
+                forgetRows(topLeft.row(), bottomRight.row());
+            });
+    connect(model, &QObject::destroyed, this, [this] { m_watchedModel = nullptr; });
+}
+
+void VisibleRowSizer::forgetAll()
+{
+    m_fitted.clear();
+    m_view->viewport()->update();
+}
+
+void VisibleRowSizer::forgetRows(int first, int last)
+{
+    for (int r = qMax(first, 0); r <= last && r < int(m_fitted.size()); ++r)
+        m_fitted[size_t(r)] = false;
+    m_view->viewport()->update();
+}
+
+int VisibleRowSizer::fittedRows() const
+{
+    return int(std::count(m_fitted.begin(), m_fitted.end(), true));
+}
+
+void VisibleRowSizer::fitVisibleRows()
+{
+    watchModel();
+    if (m_fitting || !m_view->model())
+        return;
+    m_fitting = true;
+    const int rows = m_view->model()->rowCount();
+    if (int(m_fitted.size()) != rows)
+        m_fitted.assign(size_t(rows), false);
+    // Fitting changes heights, and with them which rows are in view: go on
+    // until the rows in view are all fitted (rows only seldom shrink, so one
+    // or two rounds). A view scrolled to its end stays at its end.
+    QScrollBar *bar = m_view->verticalScrollBar();
+    const bool atEnd = bar->maximum() > 0 && bar->value() == bar->maximum();
+    for (int round = 0; round < 8; ++round) {
+        const int first = m_view->rowAt(0);
+        if (first < 0)
+            break;
+        int last = m_view->rowAt(m_view->viewport()->height() - 1);
+        if (last < 0)
+            last = rows - 1;
+        bool changed = false;
+        for (int r = first; r <= last; ++r) {
+            if (m_fitted[size_t(r)] || m_view->isRowHidden(r))
+                continue;
+            m_fitted[size_t(r)] = true;
+            const int before = m_view->rowHeight(r);
+            m_view->resizeRowToContents(r);
+            changed = changed || m_view->rowHeight(r) != before;
+        }
+        if (!changed)
+            break;
+        // The scroll range follows the new heights now, not at the view's
+        // next layout, so that the end of the list can be reached.
+        m_view->doItemsLayout();
+        if (atEnd)
+            bar->setValue(bar->maximum());
+    }
+    m_fitting = false;
+}
+
+bool VisibleRowSizer::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == m_view->viewport() && event->type() == QEvent::Paint)
+        fitVisibleRows();
+    return QObject::eventFilter(watched, event);
+}
+
+} // namespace ui
