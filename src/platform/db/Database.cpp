@@ -301,6 +301,7 @@ void Database::connectServer(bool create)
     h.setConnectOptions(QStringLiteral("connect_timeout=10;application_name=Korvel"));
     h.setNumericalPrecisionPolicy(QSql::HighPrecision);
     QString failure;
+    bool missing = false;
     if (!h.open()) {
         failure = serverFailureText(server, h.lastError());
     } else {
@@ -322,9 +323,11 @@ void Database::connectServer(bool create)
                                     .toInt()
                 > 0;
             if (!exists) {
-                if (!create)
+                if (!create) {
+                    missing = true;
                     throw DbError(QStringLiteral("The company \"%1\" does not exist on the %2.")
                                       .arg(m_location.schema, server.displayName()));
+                }
                 if (!q.exec(QStringLiteral("CREATE SCHEMA IF NOT EXISTS ") + schema))
                     throw DbError(serverFailureText(server, q.lastError()));
             }
@@ -340,7 +343,8 @@ void Database::connectServer(bool create)
             h.close();
         h = QSqlDatabase();
         QSqlDatabase::removeDatabase(m_connectionName);
-        throw DbOpenError(DbOpenError::Reason::Other, server.displayName(), failure);
+        throw DbOpenError(missing ? DbOpenError::Reason::NotFound : DbOpenError::Reason::Other,
+                          server.displayName(), failure);
     }
 }
 
