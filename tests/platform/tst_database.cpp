@@ -26,6 +26,8 @@ private slots:
     void sumsOfMoneyStayExact();
     void explicitKeysMoveTheGeneratedOnes();
     void writersOfOneCompanyTakeTurns();
+    void nullsSortFirstOnEitherEngine_data();
+    void nullsSortFirstOnEitherEngine();
 };
 
 void TestDatabase::initTestCase()
@@ -288,6 +290,38 @@ void TestDatabase::writersOfOneCompanyTakeTurns()
     }
     Transaction now(*theirs);
     QCOMPARE(theirs->scalar("SELECT count(*) FROM X").toInt(), 1);
+}
+
+void TestDatabase::nullsSortFirstOnEitherEngine_data()
+{
+    QTest::addColumn<QString>("sql");
+    QTest::addColumn<QString>("server");
+    QTest::newRow("plain") << "SELECT a FROM t ORDER BY a" << "SELECT a FROM t ORDER BY a NULLS FIRST";
+    QTest::newRow("terms and limit") << "SELECT a FROM t ORDER BY a DESC, b.c ASC LIMIT 2"
+                                     << "SELECT a FROM t ORDER BY a DESC NULLS LAST, b.c ASC NULLS FIRST LIMIT 2";
+    QTest::newRow("in a subquery") << "SELECT * FROM (SELECT a FROM t ORDER BY lower(a, 'x,y')) s WHERE a = 'order by'"
+                                   << "SELECT * FROM (SELECT a FROM t ORDER BY lower(a, 'x,y') NULLS FIRST) s WHERE a = 'order by'";
+    QTest::newRow("said already") << "SELECT a FROM t ORDER BY a NULLS LAST" << "SELECT a FROM t ORDER BY a NULLS LAST";
+    QTest::newRow("none") << "SELECT a FROM t" << "SELECT a FROM t";
+}
+
+void TestDatabase::nullsSortFirstOnEitherEngine()
+{
+    QFETCH(QString, sql);
+    QFETCH(QString, server);
+    QCOMPARE(serverOrderOfNulls(sql).simplified(), server);
+    TestEnv env;
+    auto db = testengine::createDatabase(env.path("a.db"));
+    db->exec("CREATE TABLE N (v TEXT)");
+    db->exec("INSERT INTO N (v) VALUES ('b'), (NULL), ('a')");
+    QStringList order;
+    for (const Record &r : db->query("SELECT v FROM N ORDER BY v"))
+        order << (r.isNull("v") ? "-" : r.text("v"));
+    QCOMPARE(order.join(""), QString("-ab"));
+    order.clear();
+    for (const Record &r : db->query("SELECT v FROM N ORDER BY v DESC"))
+        order << (r.isNull("v") ? "-" : r.text("v"));
+    QCOMPARE(order.join(""), QString("ba-"));
 }
 
 QTEST_GUILESS_MAIN(TestDatabase)

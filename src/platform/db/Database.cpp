@@ -406,8 +406,120 @@ sqlite3 *Database::sqliteHandle() const
     return nullptr;
 }
 
+namespace {
+bool wordAt(const QString &sql, int i, QLatin1String word)
+{
+    if (i > 0 && (sql[i - 1].isLetterOrNumber() || sql[i - 1] == QLatin1Char('_')))
+        return false;
+    if (sql.mid(i, word.size()).compare(word, Qt::CaseInsensitive) != 0)
+        return false;
+    const int end = i + int(word.size());
+    return end >= sql.size() || !(sql[end].isLetterOrNumber() || sql[end] == QLatin1Char('_'));
+}
+
+// The ORDER BY term in [from, to) with SQLite's place for NULLs spelled out.
+QString placeNulls(const QString &term)
+{
+    const QString t = term.trimmed();
+    if (t.isEmpty())
+        return term;
+    const QString upper = t.toUpper();
+    if (upper.endsWith(QLatin1String("NULLS FIRST")) || upper.endsWith(QLatin1String("NULLS LAST")))
+        return term;
+    const bool desc = upper.endsWith(QLatin1String(" DESC"));
+    return QLatin1Char(' ') + t + (desc ? QLatin1String(" NULLS LAST") : QLatin1String(" NULLS FIRST"));
+}
+} // namespace
+
+QString serverOrderOfNulls(const QString &sql)
+{
+    // SQLite sorts NULL before every value; PostgreSQL after. Each ORDER BY
+    // term gets SQLite's place for NULLs written out, so rows come in the
+    // same order from either engine.
+    if (!sql.contains(QLatin1String("ORDER BY"), Qt::CaseInsensitive))
+        return sql;
+    QString out;
+    out.reserve(sql.size() + 64);
+    struct Clause
+    {
+        int depth;
+        int termStart; // in `out`
+    };
+    QVector<Clause> open;
+    int depth = 0;
+    QChar quote;
+    auto closeTerm = [&](bool endClause) {
+        Clause &c = open.last();
+        const QString term = out.mid(c.termStart);
+        out.truncate(c.termStart);
+        out += placeNulls(term);
+        if (endClause)
+            open.removeLast();
+        else
+            c.termStart = int(out.size()) + 1;
+    };
+    for (int i = 0; i < sql.size(); ++i) {
+        const QChar ch = sql[i];
+        if (!quote.isNull()) {
+            out += ch;
+            if (ch == quote)
+                quote = QChar();
+            continue;
+        }
+        if (ch == QLatin1Char('\'') || ch == QLatin1Char('"')) {
+            quote = ch;
+            out += ch;
+            continue;
+        }
+        const bool inClause = !open.isEmpty() && open.last().depth == depth;
+        if (ch == QLatin1Char(')')) {
+            if (inClause)
+                closeTerm(true);
+            --depth;
+            out += ch;
+            continue;
+        }
+        if (ch == QLatin1Char('(')) {
+            ++depth;
+            out += ch;
+            continue;
+        }
+        if (inClause && ch == QLatin1Char(',')) {
+            closeTerm(false);
+            out += ch;
+            continue;
+        }
+        if (inClause && (ch == QLatin1Char(';') || wordAt(sql, i, QLatin1String("LIMIT"))
+                         || wordAt(sql, i, QLatin1String("OFFSET")) || wordAt(sql, i, QLatin1String("FOR")))) {
+            closeTerm(true);
+            out += QLatin1Char(' ');
+        }
+        if (wordAt(sql, i, QLatin1String("ORDER"))) {
+            int j = i + 5;
+            while (j < sql.size() && sql[j].isSpace())
+                ++j;
+            if (wordAt(sql, j, QLatin1String("BY"))) {
+                out += sql.mid(i, j + 2 - i);
+                i = j + 1;
+                open.append({depth, int(out.size())});
+                continue;
+            }
+        }
+        out += ch;
+    }
+    while (!open.isEmpty())
+        closeTerm(true);
+    return out;
+}
+
 QSqlQuery Database::run(const QString &sql, const QVariantList &params)
 {
+    if (isServer()) {
+        auto it = m_serverSql.constFind(sql);
+        if (it == m_serverSql.constEnd())
+            it = m_serverSql.insert(sql, serverOrderOfNulls(sql));
+        return prepared(handle(), *it, params);
+    }
     return prepared(handle(), sql, params);
 }
 

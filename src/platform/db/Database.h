@@ -85,6 +85,7 @@ private:
     Engine m_engine = Engine::SQLite;
     ServerLocation m_location;
     QHash<QString, QString> m_identityColumns;
+    QHash<QString, QString> m_serverSql; // statements as the server runs them
     // Column names as the registry writes them, by the lower-case name the
     // server keeps (so rows read there name their fields as on SQLite).
     QHash<QString, QString> m_columnNames;
@@ -94,6 +95,10 @@ private:
     bool m_serverFunctionsReady = false;
     int m_txDepth = 0;
 };
+
+// A statement with SQLite's place for NULLs in every ORDER BY term written
+// out (first when ascending, last when descending), as the server runs it.
+QString serverOrderOfNulls(const QString &sql);
 
 // BEGIN IMMEDIATE on construction, ROLLBACK on destruction unless commit()
 // was called. Nested guards become savepoints of the outer transaction.
