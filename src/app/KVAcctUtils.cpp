@@ -1,9 +1,10 @@
 #include "app/KVAcctUtils.h"
 
+#include "platform/core/Errors.h"
 #include "platform/core/NumberMask.h"
+#include "platform/core/NumberText.h"
 #include "platform/core/RegionalSettings.h"
 
-#include <QRegularExpression>
 #include <cmath>
 
 QString SqlText;
@@ -11,29 +12,6 @@ QString WhereClause;
 QVariantList WhereParams;
 
 namespace {
-
-// Decimal text under the regional decimal separator ("1.25", "-3", ",5" in
-// a comma locale); a "." that is not the separator makes it invalid.
-bool decimalFromText(const QString &input, double *value)
-{
-    const QString sep = RegionalSettings::current().decimalSeparator;
-    QString text = input.trimmed();
-    if (sep != QLatin1String(".")) {
-        if (text.contains(QLatin1Char('.')))
-            return false;
-        text.replace(sep, QLatin1String("."));
-    }
-    static const QRegularExpression number(
-        QStringLiteral(R"(^[+-]?(\d+\.?\d*|\.\d+)([eE][+-]?\d+)?$)"));
-    if (!number.match(text).hasMatch())
-        return false;
-    bool ok = false;
-    const double v = text.toDouble(&ok);
-    if (!ok || !std::isfinite(v))
-        return false;
-    *value = v;
-    return true;
-}
 
 bool integerFromText(const QString &input, int *value)
 {
@@ -119,24 +97,55 @@ Money AmountFromText(const QString &typed)
 
 bool AmountFromNumberText(const QString &typed, Money *amount)
 {
-    const RegionalSettings &rs = RegionalSettings::current();
-    const QString group = QRegularExpression::escape(rs.groupSeparator);
-    const QString point = QRegularExpression::escape(rs.decimalSeparator);
-    const QString digits = rs.groupSeparator.isEmpty()
-                               ? QStringLiteral("\\d*")
-                               : QStringLiteral("(?:\\d{1,3}(?:%1\\d{3})+|\\d*)").arg(group);
-    const QRegularExpression number(QStringLiteral("^\\s*(-?)\\s*(%1)(?:%2(\\d*))?\\s*$").arg(digits, point));
-    const QRegularExpressionMatch m = number.match(typed);
-    if (!m.hasMatch())
-        return false;
-    QString whole = m.captured(2);
-    whole.remove(rs.groupSeparator);
-    const QString fraction = m.captured(3);
-    if (whole.isEmpty() && fraction.isEmpty())
-        return false;
-    const QString plain = m.captured(1) + (whole.isEmpty() ? QStringLiteral("0") : whole)
-                          + (fraction.isEmpty() ? QString() : QLatin1Char('.') + fraction);
-    return Money::fromDecimalText(plain, amount);
+    QString plain;
+    return PlainDecimalFromText(typed, &plain) && Money::fromDecimalText(plain, amount);
+}
+
+QString InvalidNumberMessage(const QString &typed)
+{
+    return QStringLiteral("\"%1\" is not a valid number.").arg(typed.trimmed());
+}
+
+double TypedNumber(const QString &typed)
+{
+    double value = 0;
+    if (!NumberFromText(typed, &value))
+        throw AppError(InvalidNumberMessage(typed));
+    return value;
+}
+
+Money TypedAmount(const QString &typed)
+{
+    QString plain;
+    if (!PlainDecimalFromText(typed, &plain))
+        throw AppError(InvalidNumberMessage(typed));
+    Money amount;
+    if (!Money::fromDecimalText(plain, &amount))
+        throw MoneyRangeError();
+    return amount;
+}
+
+QVariant TypedValue(db::ColType type, const QString &typed)
+{
+    const bool number = type == db::ColType::Float || type == db::ColType::Money || type == db::ColType::Integer;
+    if (!number)
+        return typed;
+    if (typed.trimmed().isEmpty())
+        return QVariant();
+    switch (type) {
+    case db::ColType::Float:
+        return TypedNumber(typed);
+    case db::ColType::Money:
+        return QVariant::fromValue(TypedAmount(typed));
+    default: {
+        QString plain;
+        bool ok = PlainDecimalFromText(typed, &plain) && !plain.contains(QLatin1Char('.'));
+        const qint64 n = ok ? plain.toLongLong(&ok) : 0;
+        if (!ok)
+            throw AppError(InvalidNumberMessage(typed));
+        return n;
+    }
+    }
 }
 
 QString ParseAmount(const QString &typed, const QString &currencyTemplate)
@@ -157,7 +166,7 @@ bool ParseHours(const QString &text, int roundingCode, double *hours)
     const qsizetype colon = text.indexOf(QLatin1Char(':'));
     if (colon < 0) {
         double value = 0;
-        if (!decimalFromText(text, &value))
+        if (!NumberFromText(text, &value))
             return false;
         *hours = value;
         return true;

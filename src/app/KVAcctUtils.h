@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/core/Money.h"
+#include "platform/db/Schema.h"
 
 #include <QDate>
 #include <QString>
@@ -27,18 +28,30 @@ extern QVariantList WhereParams;
 QString FormatAmount(const QString &currencyTemplate, Money amount);
 // The amount in typed text: digits, "-" and the regional decimal separator
 // count, everything else (symbols, group separators, blanks) is dropped;
-// text that is no number gives 0.
+// text that is no number gives 0. For turning any text into an amount to
+// show; a field a user types into reads its text with TypedAmount.
 Money AmountFromText(const QString &typed);
 // The amount in typed text that is a number and nothing else: an optional
 // "-", digits (grouped in threes by the regional group separator, or not
 // grouped at all) and at most one regional decimal separator, blanks around.
 // False for anything else ("1e5", "1.2.3", "12abc"), and *amount untouched.
 bool AmountFromNumberText(const QString &typed, Money *amount);
+// What a number field says of typed text that is no number.
+QString InvalidNumberMessage(const QString &typed);
+// Text typed into a units, rate or amount field, read by the one grammar of
+// platform/core/NumberText.h: text that is no number raises AppError with
+// InvalidNumberMessage, an amount beyond Money's range MoneyRangeError.
+double TypedNumber(const QString &typed);
+Money TypedAmount(const QString &typed);
+// Typed text as a value of a column of `type`: Float, Money and Integer read
+// as above (a whole number for Integer), an empty text NULL; any other type
+// keeps the text.
+QVariant TypedValue(db::ColType type, const QString &typed);
 // The typed amount formatted again by FormatAmount.
 QString ParseAmount(const QString &typed, const QString &currencyTemplate);
-// Decimal hours are taken as typed; "h:mm" (minutes 0 to 59, an empty part
-// counts 0) has its minutes rounded up by the rounding code. Sets *hours only
-// when the text is valid.
+// Decimal hours (read as TypedNumber reads numbers) are taken as typed;
+// "h:mm" (minutes 0 to 59, an empty part counts 0) has its minutes rounded
+// up by the rounding code. Sets *hours only when the text is valid.
 bool ParseHours(const QString &text, int roundingCode, double *hours);
 // Whole minutes rounded up by an hour-rounding code (codes 2 to 6 change a
 // value, 6 to the next whole hour). Negative counts round away from zero.

@@ -46,29 +46,32 @@ QString languageName(int languageId)
 RecordSet shippedLanguageTemplate()
 {
     korvel::initCoreResources();
+    const QString unreadable = QStringLiteral("The phrase template of the program could not be read.");
     QFile f(QStringLiteral(":/phrases/LanTempl.json"));
     if (!f.open(QIODevice::ReadOnly))
-        throw AppError(QStringLiteral("The phrase template of the program could not be read."));
+        throw AppError(unreadable);
     const QJsonArray languages = QJsonDocument::fromJson(f.readAll()).object().value("languages").toArray();
     RecordSet rows;
     for (const QJsonValue &lang : languages) {
         const QJsonObject o = lang.toObject();
-        const QJsonArray captions = o.value("captions").toArray();
+        // Captions by label number: every label an invoice can print.
+        const QJsonObject captions = o.value("captions").toObject();
         for (const TInvoiceLabelDef &def : invoiceLabelDefs()) {
-            if (def.LabelId > 21)
-                continue;
+            const QJsonValue caption = captions.value(QString::number(def.LabelId));
+            if (!caption.isString())
+                throw AppError(unreadable);
             Record r;
             r.setValue("LanguageId", o.value("languageId").toInt());
             r.setValue("Language", o.value("language").toString());
             r.setValue("LabelId", def.LabelId);
             r.setValue("Label", def.Label);
             r.setValue("LabelDescr", def.LabelDescr);
-            r.setValue("Caption", captions.at(def.LabelId - 1).toString());
+            r.setValue("Caption", caption.toString());
             r.setValue("MaxWidth", 0);
             rows.append(r);
         }
     }
-    if (rows.size() != 7 * 21)
-        throw AppError(QStringLiteral("The phrase template of the program could not be read."));
+    if (rows.size() != 7 * invoiceLabelDefs().size())
+        throw AppError(unreadable);
     return rows;
 }

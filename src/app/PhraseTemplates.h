@@ -19,7 +19,8 @@ const QVector<TInvoiceLabelDef> &invoiceLabelDefs();
 // "English" ... "Spanish" for 1 to 7; empty for any other number.
 QString languageName(int languageId);
 
-// The phrase template shipped with the program: labels 1 to 21 in each of
-// the seven languages, as `LanTempl` rows (without ID). Throws AppError when
-// the template cannot be read.
+// The phrase template shipped with the program: every label of
+// invoiceLabelDefs() in each of the seven languages, as `LanTempl` rows
+// (without ID), by language and label. Throws AppError when the template
+// cannot be read or lacks a caption.
 RecordSet shippedLanguageTemplate();

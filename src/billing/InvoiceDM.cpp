@@ -441,8 +441,8 @@ void TInvoiceDM::LoadUnbilledExpenses(int cltId, int jobId, const QDate &cutoff)
 namespace {
 // The override events of a line: a new quantity or rate extends the amount
 // and then its tax; a new tax rate recomputes the tax.
-void applyOverride(db::MemTable &table, int row, const QString &quantityField, const QString &field,
-                   const QVariant &value)
+void applyOverrideRules(db::MemTable &table, int row, const QString &quantityField, const QString &field,
+                        const QVariant &value)
 {
     table.setValue(row, field, value);
     const Record &r = table.at(row);
@@ -458,6 +458,19 @@ void applyOverride(db::MemTable &table, int row, const QString &quantityField, c
     }
     table.setValue(row, QStringLiteral("TaxAmtBilled"),
                    QVariant::fromValue(PercentOf(table.at(row).real(QStringLiteral("TaxRateBilled")), amt)));
+}
+
+// All or nothing: a value whose amount cannot be held leaves the line as it was.
+void applyOverride(db::MemTable &table, int row, const QString &quantityField, const QString &field,
+                   const QVariant &value)
+{
+    const Record before = table.at(row);
+    try {
+        applyOverrideRules(table, row, quantityField, field, value);
+    } catch (...) {
+        table.update(row, before);
+        throw;
+    }
 }
 } // namespace
 

@@ -59,6 +59,14 @@ QString TInvoiceLayout::InvoiceLabelText(int labelId, const QString &defaultText
     return defaultText;
 }
 
+QList<int> TInvoiceLayout::PrintedLabelIds()
+{
+    QList<int> ids;
+    for (const LabelDefault &l : kLabels)
+        ids << l.id;
+    return ids;
+}
+
 QStringList TInvoiceLayout::WrapDescription(const QString &text)
 {
     static QImage device = [] {

@@ -41,6 +41,8 @@ public:
     // The company's text for an invoice label, else the built-in one. A
     // label the company left empty prints empty.
     QString InvoiceLabelText(int labelId, const QString &defaultText) const;
+    // The labels (by LabelId) an invoice prints.
+    static QList<int> PrintedLabelIds();
     // The lines the hidden description box breaks a text into.
     static QStringList WrapDescription(const QString &text);
 

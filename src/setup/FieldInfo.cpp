@@ -38,7 +38,9 @@ QString FieldInfo::displayText(const QVariant &stored) const
     case db::ColType::Money:
         return FormatMoneyMask(r.money(name), format.isEmpty() ? QStringLiteral("###,###,##0.00") : format);
     case db::ColType::Float:
-        return format.isEmpty() ? QString::number(r.real(name)) : FormatRealMask(r.real(name), format);
+        // Without a format: plain decimals in the regional form, never an
+        // exponent, so what an edit shows reads back as the same number.
+        return FormatRealMask(r.real(name), format.isEmpty() ? QStringLiteral("0.##########") : format);
     case db::ColType::Time: {
         const QTime t = r.time(name);
         if (!t.isValid())

@@ -108,6 +108,13 @@ public:
     // nothing, and empties PhonesMem.
     void SaveClientPhones(qint64 clientId);
     void SaveContactPhones(qint64 contactId);
+    // Posts the client (contact) being edited and replaces its stored phones
+    // by PhonesMem in one transaction, and returns its key. Both are stored,
+    // or neither: after a failure the row is still in edit or insert with
+    // what was entered and PhonesMem holds what it held, so that posting
+    // again stores all of it once.
+    qint64 PostClientWithPhones();
+    qint64 PostContactWithPhones();
 
     // One row per project: client, budget and the billed amount of its time
     // logs; closed projects only when `openOnly` is false.
@@ -128,7 +135,7 @@ public:
     // that invoices print from.
     void SaveInvoiceLabels();
     // Empties LanguageMem and fills it from LanTemplateMem (a new language
-    // chosen for the label set).
+    // chosen for the label set), with label 23 where the template lacks it.
     void CopyTemplateToInvoiceLabels();
 
     // Field rules of JobsTbl.
@@ -147,7 +154,10 @@ private:
     void deleteStoredPhone(const QString &table, qint64 id, const QString &failure, int memRow);
     void loadPhones(const QString &table, const QString &keyField, qint64 ownerId);
     void savePhones(const QString &table, const QString &keyField, qint64 ownerId, const QString &failure);
+    qint64 postWithPhones(SetupTable &owner, const std::function<void(qint64)> &savePhones);
     void rememberLabelRows(const RecordSet &rows);
+    // Adds label 23 to a label set that lacks it.
+    void addNonHourlyLabel();
 
     SetupContext m_context;
     // The stored label rows as they were read, to tell another user's

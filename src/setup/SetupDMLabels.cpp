@@ -74,10 +74,10 @@ void TSetupDM::LoadLanguageTemplate(int languageId)
         const QString name = languageName(row.id(kLanguageId));
         if (!name.isEmpty())
             row.setValue(kLanguage, name);
-        // Labels 1 to 21 always carry their own names and English texts,
+        // The labels always carry their own names and English texts,
         // whatever the template holds; the caption is the template's.
         for (const TInvoiceLabelDef &fixed : invoiceLabelDefs()) {
-            if (fixed.LabelId <= 21 && fixed.LabelId == row.id(kLabelId)) {
+            if (fixed.LabelId == row.id(kLabelId)) {
                 row.setValue(kLabel, fixed.Label);
                 row.setValue(kLabelDescr, fixed.LabelDescr);
             }
@@ -147,19 +147,35 @@ void TSetupDM::LoadInvoiceLabels(int languageId)
         CopyTemplateToInvoiceLabels();
     }
 
+    addNonHourlyLabel();
+}
+
+void TSetupDM::addNonHourlyLabel()
+{
     // An empty set stays empty, so that the screens can tell that no label
     // set could be loaded.
-    if (!LanguageMem.isEmpty() && LanguageMem.locate({kLabelId}, {nonHourlyLabelId}) < 0) {
-        const Record &first = LanguageMem.at(0);
-        Record row = LanguageMem.newRecord();
-        row.setValue(kLanguageId, first.value(kLanguageId));
-        row.setValue(kLanguage, first.value(kLanguage));
-        row.setValue(kLabelId, nonHourlyLabelId);
-        row.setValue(kLabel, QStringLiteral("NonHourlyLbl"));
-        row.setValue(kLabelDescr, QStringLiteral("Non Hourly Item"));
-        row.setValue(kCaption, QStringLiteral("Non Hourly Item"));
-        LanguageMem.append(row);
+    if (LanguageMem.isEmpty() || LanguageMem.locate({kLabelId}, {nonHourlyLabelId}) >= 0)
+        return;
+    // Sets and templates stored by earlier releases lack the label; it comes
+    // in the set's own language, as the shipped template has it.
+    const Record &first = LanguageMem.at(0);
+    QString text = QStringLiteral("Non Hourly Item");
+    try {
+        for (const Record &shipped : shippedLanguageTemplate()) {
+            if (shipped.id(kLanguageId) == first.id(kLanguageId) && shipped.id(kLabelId) == nonHourlyLabelId)
+                text = shipped.text(kCaption);
+        }
+    } catch (const AppError &) {
+        // The English text, then.
     }
+    Record row = LanguageMem.newRecord();
+    row.setValue(kLanguageId, first.value(kLanguageId));
+    row.setValue(kLanguage, first.value(kLanguage));
+    row.setValue(kLabelId, nonHourlyLabelId);
+    row.setValue(kLabel, QStringLiteral("NonHourlyLbl"));
+    row.setValue(kLabelDescr, QStringLiteral("Non Hourly Item"));
+    row.setValue(kCaption, text);
+    LanguageMem.append(row);
 }
 
 void TSetupDM::CopyTemplateToInvoiceLabels()
@@ -167,6 +183,8 @@ void TSetupDM::CopyTemplateToInvoiceLabels()
     LanguageMem.clear();
     for (const Record &row : LanTemplateMem)
         LanguageMem.append(conformed(LanguageMem, row));
+    // A new language never loses a label an invoice prints.
+    addNonHourlyLabel();
 }
 
 void TSetupDM::SaveInvoiceLabels()

@@ -85,6 +85,29 @@ void TSetupDM::SaveContactPhones(qint64 contactId)
                QStringLiteral("An error occurred saving Contact Phone numbers."));
 }
 
+qint64 TSetupDM::postWithPhones(SetupTable &owner, const std::function<void(qint64)> &savePhones)
+{
+    // The phone save empties the list whether it works or not; the numbers
+    // must survive a failure so that the next try has them.
+    const db::MemTable typed = PhonesMem;
+    try {
+        return owner.Post(savePhones);
+    } catch (...) {
+        PhonesMem = typed;
+        throw;
+    }
+}
+
+qint64 TSetupDM::PostClientWithPhones()
+{
+    return postWithPhones(ClientsTbl, [this](qint64 id) { SaveClientPhones(id); });
+}
+
+qint64 TSetupDM::PostContactWithPhones()
+{
+    return postWithPhones(ContactsTbl, [this](qint64 id) { SaveContactPhones(id); });
+}
+
 void TSetupDM::deletePhones(const QString &table, const QString &keyField, qint64 ownerId, const QString &failure)
 {
     try {

@@ -5,6 +5,8 @@
 #include "platform/db/FolderDatabase.h"
 #include "platform/db/Schema.h"
 
+#include <exception>
+
 SetupTable::SetupTable(db::FolderDatabase &database, QString componentName, const db::TableDef &def,
                        const FieldList &fields, QString orderBy)
     : m_database(database)
@@ -149,11 +151,37 @@ void SetupTable::Append()
 
 qint64 SetupTable::Post()
 {
+    return Post({});
+}
+
+qint64 SetupTable::Post(const std::function<void(qint64)> &alongside)
+{
     db::RowEditor &ed = editor();
     const bool adding = ed.state() == db::RowEditor::State::Insert;
     const QString &message = adding ? m_messages.postAdding : m_messages.postChanging;
+    // The table's own messages are about its row, not about what goes along.
+    std::exception_ptr fromAlongside;
+    const auto step = [&](qint64 key) {
+        try {
+            alongside(key);
+        } catch (...) {
+            fromAlongside = std::current_exception();
+            throw;
+        }
+    };
     try {
-        return ed.post();
+        return alongside ? ed.post(step) : ed.post();
+    } catch (...) {
+        if (fromAlongside)
+            std::rethrow_exception(fromAlongside);
+        rethrowPostError(message);
+    }
+}
+
+void SetupTable::rethrowPostError(const QString &message)
+{
+    try {
+        throw;
     } catch (const ChangedByOtherError &e) {
         if (message.isEmpty())
             throw;

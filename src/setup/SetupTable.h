@@ -71,6 +71,11 @@ public:
     void Append();
     // Writes the row being edited or added and returns its key.
     qint64 Post();
+    // The same, with `alongside` run on the key in the same transaction
+    // (the rows that belong to this one); its errors reach the caller as
+    // they are. When either fails nothing is stored and the row stays in
+    // edit or insert with what was entered.
+    qint64 Post(const std::function<void(qint64 key)> &alongside);
     void Cancel();
     db::RowEditor::State state() const;
     bool isEditing() const;
@@ -89,6 +94,8 @@ private:
     db::RowEditor &editor();
     QString selectList() const;
     RecordSet select(const QString &where, const QVariantList &params) const;
+    // Rethrows the error being handled, with `message` for the layer's own.
+    [[noreturn]] static void rethrowPostError(const QString &message);
 
     db::FolderDatabase &m_database;
     QString m_component;

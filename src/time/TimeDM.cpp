@@ -427,6 +427,14 @@ void TTimeDM::setDtlValue(const QString &field, const QVariant &value)
             const int code = int(ClientsTbl.current().integer(QStringLiteral("RoundingFlag")));
             if (!ParseHours(text, code, &hours))
                 throw AppError(invalidHoursMessage());
+            // Hours whose amounts cannot be held are refused here, where the
+            // text is typed, not when they reach the time log.
+            if (m_editor && m_editor->isEditing()) {
+                Money probe;
+                for (const char *rate : {"BillingRate", "EmpRate"})
+                    if (!Money::fromDouble(hours * buf().real(QString::fromLatin1(rate)), &probe))
+                        throw MoneyRangeError();
+            }
             m_dtl.setValue(QStringLiteral("NoHours"), hours);
         }
         m_dtl.setValue(QStringLiteral("NoHoursStr"), value);
@@ -500,6 +508,33 @@ void TTimeDM::storeStartStopTimes()
         setValue(pairField("StartTime", p), m_dtl.value(pairField("StartTime", p)));
         setValue(pairField("EndTime", p), m_dtl.value(pairField("EndTime", p)));
     }
+}
+
+namespace {
+QStringList startStopFields()
+{
+    QStringList fields{QStringLiteral("TotalHours"), QStringLiteral("TotalDuration")};
+    for (int p = 1; p <= 5; ++p)
+        fields << pairField("StartTime", p) << pairField("EndTime", p) << pairField("Duration", p)
+               << pairHoursField(p);
+    return fields;
+}
+} // namespace
+
+Record TTimeDM::startStopState() const
+{
+    Record saved;
+    for (const QString &f : startStopFields())
+        saved.setValue(f, m_dtl.value(f));
+    return saved;
+}
+
+void TTimeDM::restoreStartStopState(const Record &saved)
+{
+    // Put back as they were, without the pair rules: a pair emptied again
+    // must not keep the duration its typed times gave it.
+    for (const QString &f : startStopFields())
+        m_dtl.setValue(f, saved.value(f));
 }
 
 void TTimeDM::setRoundedHours(double noHours, const QString &noHoursStr, double empNoHours)

@@ -81,13 +81,18 @@ public:
     const Record &timeDtl() const { return m_dtl; }
     QVariant dtlValue(const QString &field) const { return m_dtl.value(field); }
     // Stores a buffer value and runs its rule; a NoHoursStr that is no valid
-    // hours text is refused with AppError("Invalid Entry for Hours").
+    // hours text is refused with AppError("Invalid Entry for Hours"), one
+    // whose amounts at the log's rates cannot be held with MoneyRangeError.
     void setDtlValue(const QString &field, const QVariant &value);
     void clearDtl();
     // The log's ten start and end times into the buffer's pairs (which work
     // out their durations and totals), and back.
     void loadStartStopTimes();
     void storeStartStopTimes();
+    // The buffer's pairs with their durations, hours and totals as they are
+    // now, and put back so (what Cancel in the start/stop dialog does).
+    Record startStopState() const;
+    void restoreStartStopState(const Record &saved);
 
     void ApplyHoursRounding();
     // The log's Duration holds a stopped timer's seconds: its hours follow

@@ -33,7 +33,9 @@ ColumnDef columnDef(L::Column c, const QString &descrHeading)
     case L::ProjectCol: return {20, 0, QStringLiteral("Project"), {}};
     case L::InitialsCol: return {6, 0, QStringLiteral("Emp."), QStringLiteral("Initials")};
     case L::DateCol: return {10, 0, QStringLiteral("Date"), {}};
-    case L::DescrCol: return {45, 0, descrHeading, {}};
+    // 41 wide (the wrapping box is narrower still), so that the widest
+    // listing ends inside the printable width of a landscape sheet.
+    case L::DescrCol: return {41, 0, descrHeading, {}};
     case L::HoursCol: return {7, 2, QStringLiteral("Hours"), {}};
     case L::RateCol: return {7, 2, QStringLiteral("Rate"), {}};
     case L::AmountCol: return {10, 2, QStringLiteral("Amount"), {}};
@@ -321,12 +323,16 @@ void TTimeLogsReport::printRow(const Record &row, const TTimeLogsOptions &option
         m_ph->WriteInteger(col(L::InvoiceCol), invNo);
     m_prn.NextLine();
 
+    // Totals add the amounts converted to the base currency, as the view
+    // does: billed amounts of different currencies cannot be added as they are.
+    const QString converted = QStringLiteral("CvtAmtBilled");
+    const Money counted = row.contains(converted) && !row.isNull(converted) ? row.money(converted) : amount;
     for (LevelState &s : m_levels) {
         s.hours += hours;
-        s.amount += amount;
+        s.amount += counted;
     }
     m_totalHours += hours;
-    m_totalAmount += amount;
+    m_totalAmount += counted;
 
     for (int i = 2; i <= n; ++i) {
         if (const int c = col(L::ClientCol); c && i <= CltNameMemo.LineCount())

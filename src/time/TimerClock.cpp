@@ -12,9 +12,14 @@ TimerClock TimerClock::system()
     return {[] { return started.elapsed(); }, [] { return QDateTime::currentDateTime(); }};
 }
 
-qint64 TimerRunSeconds(qint64 startMs, qint64 nowMs)
+qint64 TimerRunMs(qint64 startMs, qint64 nowMs)
 {
-    return nowMs > startMs ? (nowMs - startMs) / 1000 : 0;
+    return nowMs > startMs ? nowMs - startMs : 0;
+}
+
+qint64 TimerSeconds(qint64 totalMs)
+{
+    return totalMs > 0 ? (totalMs + 999) / 1000 : 0;
 }
 
 QString TimerDurationText(qint64 totalSeconds)

@@ -17,9 +17,13 @@ struct TimerClock
     static TimerClock system();
 };
 
-// Whole seconds of a run from its start reading to `nowMs`: a run of N
-// seconds counts N seconds (never negative).
-qint64 TimerRunSeconds(qint64 startMs, qint64 nowMs);
+// Milliseconds of a run from its start reading to `nowMs` (never negative).
+// A timer adds up the milliseconds of all its runs and only then turns the
+// sum into seconds, so pausing and resuming loses nothing.
+qint64 TimerRunMs(qint64 startMs, qint64 nowMs);
+// The whole seconds a timer counts for its milliseconds: N seconds count N,
+// and a second begun counts whole (4.5 s are 5 s).
+qint64 TimerSeconds(qint64 totalMs);
 // Total seconds as "hh:mm:ss" (3725 gives 01:02:05); hours take more digits
 // from 100 on.
 QString TimerDurationText(qint64 totalSeconds);

@@ -414,8 +414,11 @@ void TestKVAcctDM::languageTemplateInstallsWholeOrNotAtAll()
     TKVAcctDM dm;
     dm.InstallLanguageTemplate();
     auto cat = db::Database::open(datafiles::catalogFile(env.home()));
-    QCOMPARE(cat->scalar("SELECT count(*) FROM LanTempl").toInt(), 7 * 21);
-    QCOMPARE(cat->scalar("SELECT count(DISTINCT LabelId) FROM LanTempl WHERE LanguageId = 4").toInt(), 21);
+    // Labels 1 to 21 and 23 in each of the seven languages.
+    QCOMPARE(cat->scalar("SELECT count(*) FROM LanTempl").toInt(), 7 * 22);
+    QCOMPARE(cat->scalar("SELECT count(DISTINCT LabelId) FROM LanTempl WHERE LanguageId = 4").toInt(), 22);
+    QCOMPARE(cat->scalar("SELECT Caption FROM LanTempl WHERE LanguageId = 1 AND LabelId = 23").toString(),
+             QString("Non Hourly Item"));
     QCOMPARE(cat->scalar("SELECT Caption FROM LanTempl WHERE LanguageId = 2 AND LabelId = 1").toString(),
              QString("FACTURE"));
     QCOMPARE(cat->scalar("SELECT Caption FROM LanTempl WHERE LanguageId = 3 AND LabelId = 20").toString(),

@@ -227,6 +227,7 @@ void TestKVAcctUtils::parseHours_data()
     QTest::newRow("sign on zero hours") << "en" << "-0:30" << 0 << true << -0.5;
     QTest::newRow("negative rounded away") << "en" << "-1:20" << 4 << true << -1.5;
     QTest::newRow("comma decimal") << "de" << "1,5" << 0 << true << 1.5;
+    QTest::newRow("grouped thousands") << "en" << "1,234.5" << 0 << true << 1234.5;
 
     QTest::newRow("minutes 60") << "en" << "1:60" << 0 << false << 0.0;
     QTest::newRow("minutes negative") << "en" << "1:-5" << 0 << false << 0.0;
@@ -236,6 +237,8 @@ void TestKVAcctUtils::parseHours_data()
     QTest::newRow("letters") << "en" << "abc" << 0 << false << 0.0;
     QTest::newRow("not a number") << "en" << "nan" << 0 << false << 0.0;
     QTest::newRow("foreign separator") << "en" << "1,5" << 0 << false << 0.0;
+    QTest::newRow("exponent") << "en" << "1e15" << 0 << false << 0.0;
+    QTest::newRow("letters after digits") << "en" << "2h" << 0 << false << 0.0;
     QTest::newRow("point under comma locale") << "de" << "1.5" << 0 << false << 0.0;
 }
 

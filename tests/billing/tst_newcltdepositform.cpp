@@ -308,11 +308,11 @@ void TestNewCltDepositForm::amountCellsTakeNumbersOnly_data()
     QTest::addColumn<QString>("typed");
     QTest::addColumn<QString>("cash");  // stored afterwards
     QTest::addColumn<QString>("shown"); // in the cell afterwards
-    QTest::newRow("exponent") << "1e5" << "100.00" << "1e5";
-    QTest::newRow("two points") << "1.2.3" << "100.00" << "1.2.3";
-    QTest::newRow("letters after digits") << "12abc" << "100.00" << "12abc";
-    QTest::newRow("two signs") << "--5" << "100.00" << "--5";
-    QTest::newRow("groups of two") << "1,23,456" << "100.00" << "1,23,456";
+    QTest::newRow("exponent") << "1e5" << "100.00" << "100.00";
+    QTest::newRow("two points") << "1.2.3" << "100.00" << "100.00";
+    QTest::newRow("letters after digits") << "12abc" << "100.00" << "100.00";
+    QTest::newRow("two signs") << "--5" << "100.00" << "100.00";
+    QTest::newRow("groups of two") << "1,23,456" << "100.00" << "100.00";
     QTest::newRow("grouped with decimals") << "1,234.5" << "1234.50" << "1,234.50";
     QTest::newRow("blanks around") << " 300 " << "300.00" << "300.00";
     QTest::newRow("negative") << "-80.35" << "-80.35" << "-80.35";
@@ -327,6 +327,7 @@ void TestNewCltDepositForm::amountCellsTakeNumbersOnly()
     QFETCH(QString, cash);
     QFETCH(QString, shown);
     InvoiceFixture f;
+    ScriptedMessages messages;
     auto form = shownForm(f, BillingContext::fromCompany(f.db()));
     QVERIFY(form);
     QVERIFY(pick(form->CltIdCombo, "Harbor Lumber & Supply"));
@@ -336,14 +337,23 @@ void TestNewCltDepositForm::amountCellsTakeNumbersOnly()
     QCOMPARE(form->DataGrid->item(0, TNewCltDepositForm::ColCash)->text(), shown);
     QCOMPARE(form->dm().CashDtlMem.at(0).money("CashAmt"), f.money(qPrintable(cash)));
     QCOMPARE(form->DBEdit4->text(), FormatAmount(QString(), f.money(qPrintable(cash))));
+    // Text that is no number is refused in words, and the cell shows what
+    // its row still holds.
+    const bool refused = cash == "100.00" && typed != "100";
+    QCOMPARE(messages.count(), refused ? 1 : 0);
+    if (refused)
+        QCOMPARE(messages.last().text, QString("\"%1\" is not a valid number.").arg(typed.trimmed()));
 
-    // The check amount takes numbers only as well.
+    // The check amount takes numbers only as well: the refused text stays in
+    // the field for the user to mend, and the check keeps its amount.
     QVERIFY(clicks::typeInto(form->CheckAmt2Edit, "250"));
     clicks::tab();
     QVERIFY(clicks::typeInto(form->CheckAmt2Edit, "1e5"));
     clicks::tab();
     QCOMPARE(form->dm().CashHdrMem.money("CheckAmt"), f.money("250.00"));
-    QCOMPARE(form->CheckAmt2Edit->text(), QString("250.00"));
+    QCOMPARE(form->CheckAmt2Edit->text(), QString("1e5"));
+    QCOMPARE(messages.last().text, QString("\"1e5\" is not a valid number."));
+    QCOMPARE(clicks::focused(), form->CheckAmt2Edit);
 }
 
 // Multi-currency: bank 2 keeps euros. Choosing it after the client loads

@@ -1,4 +1,6 @@
+#include "Clicks.h"
 #include "CreationFixture.h"
+#include "app/KVAcctUtils.h"
 
 #include "billing/forms/OverrideInvoiceForms.h"
 #include "platform/ui/Messages.h"
@@ -19,6 +21,8 @@ class TestOverrideInvoiceDialogs : public QObject
 private slots:
     void lineOverride_data();
     void lineOverride();
+    void refusedEntryChangesNothing_data();
+    void refusedEntryChangesNothing();
     void cancel_data();
     void cancel();
     void lineNotFound_data();
@@ -61,7 +65,7 @@ void TestOverrideInvoiceDialogs::lineOverride_data()
     QTest::newRow("hours") << "hours" << "2" << "200.00" << "20.00" << "200.00" << "20.00";
     QTest::newRow("rate") << "rate" << "80" << "240.00" << "24.00" << "240.00" << "24.00";
     QTest::newRow("tax rate") << "taxrate" << "5" << "300.00" << "15.00" << "300.00" << "15.00";
-    QTest::newRow("amount keeps tax") << "amount" << "250" << "250" << "30.00" << "250.00" << "30.00";
+    QTest::newRow("amount keeps tax") << "amount" << "250" << "250.00" << "30.00" << "250.00" << "30.00";
     QTest::newRow("nothing") << "" << "" << "300.00" << "30.00" << "300.00" << "30.00";
 }
 
@@ -105,6 +109,51 @@ void TestOverrideInvoiceDialogs::lineOverride()
     QCOMPARE(l.dm->InvHdrMem.money("TaxAmt"), l.f.money(taxAmt.toLatin1()));
     QCOMPARE(l.line().text("Descr") == "Changed", !field.isEmpty());
     QCOMPARE(messages.count(), 0);
+}
+
+void TestOverrideInvoiceDialogs::refusedEntryChangesNothing_data()
+{
+    QTest::addColumn<QString>("field");
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QString>("message");
+    QTest::newRow("hours: letters") << "NoHoursBilledEdit" << "abc" << InvalidNumberMessage("abc");
+    QTest::newRow("rate: a group separator as a decimal") << "RateBilledEdit" << "1,5" << InvalidNumberMessage("1,5");
+    QTest::newRow("amount: letters") << "AmtBilledEdit" << "12abc" << InvalidNumberMessage("12abc");
+    QTest::newRow("hours whose amount cannot be held") << "NoHoursBilledEdit" << "10,000,000,000,000"
+                                                       << "The amount is too large.";
+}
+
+void TestOverrideInvoiceDialogs::refusedEntryChangesNothing()
+{
+    QFETCH(QString, field);
+    QFETCH(QString, typed);
+    QFETCH(QString, message);
+    Line l;
+    const Record before = l.line();
+    ui::ScriptedMessages messages;
+    QStringList said;
+    QWidget *focus = nullptr, *edit = nullptr;
+    ui::ScopedModalRunner runner([&](QDialog *d) {
+        auto *o = qobject_cast<TOverrideInvoiceLineForm *>(d);
+        edit = o->findChild<QLineEdit *>(field);
+        [&] {
+            QVERIFY(clicks::activate(o));
+            QVERIFY(clicks::typeInto(edit, typed));
+            QVERIFY(clicks::click(o->OkBtn));
+        }();
+        for (const ui::MessageShown &m : messages.shown())
+            said << m.text;
+        focus = clicks::focused();
+        messages.queue(QMessageBox::Yes);
+        o->CancelBtn->click();
+        return o->result();
+    });
+    TOverrideInvoiceTimeLogForm dialog;
+    QCOMPARE(dialog.ShowForLine(*l.dm, l.id, "Work"), int(QDialog::Rejected));
+    QCOMPARE(said, QStringList{message});
+    QCOMPARE(focus, edit);
+    QVERIFY(l.line() == before);
+    QCOMPARE(l.dm->InvHdrMem.money("InvAmt"), l.f.money("300.00"));
 }
 
 void TestOverrideInvoiceDialogs::cancel_data()

@@ -59,8 +59,11 @@ private slots:
     void appendInsertsAndCutsToWidth();
     void handlersRunOnEveryAssignmentInOrder();
     void handlersThatLoopAreStopped();
+    void failedRuleLeavesTheRecordAsItWas();
     void removeRespectsTheLock();
     void postInsideAnOuterTransactionRollsBackWithIt();
+    void failedAlongsideStepLeavesTheEditorAsItWas_data();
+    void failedAlongsideStepLeavesTheEditorAsItWas();
 };
 
 void TestRowEdit::editLocksUntilPostAndWritesTheChanges()
@@ -244,6 +247,30 @@ void TestRowEdit::handlersThatLoopAreStopped()
     QCOMPARE(b.integer("A"), 5);
 }
 
+void TestRowEdit::failedRuleLeavesTheRecordAsItWas()
+{
+    Fixture f;
+    RowEditor editor(*f.mine, "Clients", &f.def);
+    EditBuffer &b = editor.buffer();
+    // Amount follows hours times rate; hours too large for any amount make
+    // the rule fail half-way, after the hours were assigned.
+    b.onChange("Hours", [&b](const QString &) {
+        b.setValue("Amount", QVariant::fromValue(Money::fromDouble(b.real("Hours") * b.money("Rate").toDouble())));
+    });
+    editor.edit(1);
+    QVERIFY(!b.isModified());
+    QVERIFY_THROWS_EXCEPTION(MoneyRangeError, b.setValue("Hours", 1e15));
+    QCOMPARE(b.real("Hours"), 2.5);
+    QCOMPARE(b.money("Amount"), Money());
+    QVERIFY(!b.isModified());
+    QVERIFY(b.changedFields().isEmpty());
+
+    b.setValue("Hours", 4.0); // a value that fits goes through as ever
+    QCOMPARE(b.money("Amount"), Money::fromUnits(500));
+    editor.post();
+    QCOMPARE(f.stored().real("Hours"), 4.0);
+}
+
 void TestRowEdit::removeRespectsTheLock()
 {
     Fixture f;
@@ -272,6 +299,51 @@ void TestRowEdit::postInsideAnOuterTransactionRollsBackWithIt()
     }
     QCOMPARE(f.stored().text("CltName"), QString("Acme"));
     QCOMPARE(f.theirs->scalar("SELECT count(*) FROM Clients").toInt(), 1);
+}
+
+void TestRowEdit::failedAlongsideStepLeavesTheEditorAsItWas_data()
+{
+    QTest::addColumn<bool>("adding");
+    QTest::newRow("changed row") << false;
+    QTest::newRow("new row") << true;
+}
+
+void TestRowEdit::failedAlongsideStepLeavesTheEditorAsItWas()
+{
+    QFETCH(bool, adding);
+    Fixture f;
+    f.mine->exec("CREATE TABLE Notes (ClientID INTEGER, Note TEXT)");
+    RowEditor editor(*f.mine, "Clients", &f.def);
+    if (adding)
+        editor.append();
+    else
+        editor.edit(1);
+    editor.buffer().setValue("CltName", "Together");
+    const auto writeNote = [&](qint64 key) {
+        f.mine->exec("INSERT INTO Notes (ClientID, Note) VALUES (?, 'n')", {key});
+        f.mine->exec("INSERT INTO Notes (ClientID, Note) VALUES (?, ?)", {key, QVariant()});
+    };
+    f.mine->exec("CREATE TRIGGER NoEmptyNotes BEFORE INSERT ON Notes WHEN NEW.Note IS NULL "
+                 "BEGIN SELECT RAISE(ABORT, 'refused'); END");
+    QVERIFY_THROWS_EXCEPTION(DbError, editor.post(writeNote));
+    // Neither the row nor the note is stored; the editor still holds the row
+    // as entered, and its lock.
+    QCOMPARE(f.theirs->scalar("SELECT count(*) FROM Clients WHERE CltName = 'Together'").toInt(), 0);
+    QCOMPARE(f.theirs->scalar("SELECT count(*) FROM Notes").toInt(), 0);
+    QCOMPARE(editor.state(), adding ? RowEditor::State::Insert : RowEditor::State::Edit);
+    QCOMPARE(editor.buffer().text("CltName"), QString("Together"));
+    QVERIFY(editor.buffer().isModified());
+    if (!adding) {
+        RowEditor other(*f.theirs, "Clients", &f.def);
+        QVERIFY_THROWS_EXCEPTION(LockError, other.edit(1));
+    }
+
+    f.mine->exec("DROP TRIGGER NoEmptyNotes");
+    const qint64 key = editor.post(writeNote);
+    QCOMPARE(editor.state(), RowEditor::State::Browse);
+    QCOMPARE(f.theirs->scalar("SELECT count(*) FROM Clients WHERE CltName = 'Together'").toInt(), 1);
+    QCOMPARE(f.theirs->scalar("SELECT count(*) FROM Notes WHERE ClientID = ?", {key}).toInt(), 2);
+    QCOMPARE(f.theirs->scalar("SELECT count(*) FROM Clients").toInt(), adding ? 2 : 1);
 }
 
 QTEST_GUILESS_MAIN(TestRowEdit)

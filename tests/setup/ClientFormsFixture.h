@@ -1,11 +1,15 @@
 #pragma once
 
+#include "Clicks.h"
 #include "SetupTestCompany.h"
 #include "platform/ui/Messages.h"
 #include "platform/ui/ModalRunner.h"
+#include "setup/forms/PhoneGridWidget.h"
 #include "setup/forms/SetupScreenContext.h"
 
+#include <QApplication>
 #include <QDialog>
+#include <QTest>
 #include <functional>
 
 // The sample company as the client and contact screens see it, with the
@@ -47,3 +51,26 @@ struct ClientFormsFixture
         return out;
     }
 };
+
+// Shows a dialog the modal runner hands over, active, so that it is worked
+// by mouse and keyboard.
+inline bool showActive(QDialog *d)
+{
+    d->show();
+    QApplication::setActiveWindow(d);
+    return QTest::qWaitForWindowActive(d);
+}
+
+// Types a number into the first empty row of a phone sheet as a user does:
+// a click on the row, the keys, Tab.
+inline bool typePhone(PhoneGridWidget *sheet, const QString &number)
+{
+    int row = 0;
+    while (!sheet->number(row).isEmpty())
+        ++row;
+    if (!clicks::clickCell(sheet, row, PhoneGridWidget::NumberCol))
+        return false;
+    clicks::typeKeys(number);
+    clicks::tab();
+    return true;
+}

@@ -49,6 +49,18 @@ void selectClient(TSetupClientsForm &list, const QString &name)
     list.DataGrid->setCurrentIndex(list.DataGrid->model()->index(int(names.indexOf(name)), 0));
 }
 
+// Types a number into the first empty row of the editor's phones.
+bool typePhone(TEditClientsForm *e, const QString &number)
+{
+    if (e->PhoneGrid)
+        return typePhone(e->PhoneGrid, number);
+    if (!clicks::clickCell(e->PhonesGrid, e->PhonesGrid->model()->rowCount() - 1, 0))
+        return false;
+    clicks::typeKeys(number);
+    clicks::tab();
+    return true;
+}
+
 } // namespace
 
 class TestClientForms : public QObject
@@ -415,6 +427,113 @@ private slots:
                      .match(stored)
                      .hasMatch(),
                  qPrintable(stored));
+    }
+
+    void failedPhoneSaveKeepsEverythingForTheNextOk_data()
+    {
+        QTest::addColumn<bool>("multiCurrency");
+        QTest::addColumn<bool>("newClient");
+        QTest::addColumn<bool>("okAgain");
+        QTest::newRow("sheet, client, OK again") << false << false << true;
+        QTest::newRow("sheet, new client, OK again") << false << true << true;
+        QTest::newRow("grid, client, OK again") << true << false << true;
+        QTest::newRow("grid, new client, OK again") << true << true << true;
+        QTest::newRow("sheet, client, Cancel") << false << false << false;
+        QTest::newRow("grid, client, Cancel") << true << false << false;
+        QTest::newRow("sheet, new client, Cancel") << false << true << false;
+    }
+    void failedPhoneSaveKeepsEverythingForTheNextOk()
+    {
+        QFETCH(bool, multiCurrency);
+        QFETCH(bool, newClient);
+        QFETCH(bool, okAgain);
+        ClientFormsFixture f;
+        f.context.multiCurrency = multiCurrency;
+        const qint64 clients = f.c.count("SELECT COUNT(*) FROM Clients");
+        const Record before = *f.c.db().queryOne("SELECT * FROM Clients WHERE ID = 3");
+        const QStringList phonesBefore = f.column("SELECT PhoneNo FROM CltPhone WHERE CltID = 3 ORDER BY ID");
+        f.c.db().exec("CREATE TRIGGER NoNightLine BEFORE INSERT ON CltPhone WHEN NEW.PhoneNo LIKE '%NIGHT%' "
+                      "BEGIN SELECT RAISE(ABORT, 'refused'); END");
+        QStringList afterFailure;
+        bool openAfterFailure = false;
+        f.onDialog = [&](QDialog *d) {
+            auto *e = editor(d);
+            QVERIFY(showActive(d));
+            QVERIFY(clicks::typeInto(e->CltNameEdit, "Granite Ridge Stoneworks"));
+            QVERIFY(typePhone(e, "(802) 555-0188 NIGHT LINE"));
+            // Nothing but the numbers beside the rows.
+            QAbstractItemModel *phones = e->PhoneGrid ? e->PhoneGrid->model() : e->PhonesGrid->model();
+            QStringList beside;
+            for (int r = 0; r < phones->rowCount(); ++r)
+                beside << (e->PhoneGrid ? phones->index(r, 0).data() : phones->headerData(r, Qt::Vertical)).toString();
+            beside.removeAll(QString());
+            QCOMPARE(beside, QStringList());
+            QVERIFY(clicks::click(e->OkBtn));
+            afterFailure = f.said();
+            openAfterFailure = d->isVisible() && d->result() == 0 && edit(d, "CltNameEdit") == "Granite Ridge Stoneworks";
+            f.c.db().exec("DROP TRIGGER NoNightLine");
+            if (okAgain) {
+                // An edit typed after the failure is stored too.
+                QVERIFY(clicks::typeInto(e->CltNameEdit, "Granite Ridge Stone & Tile"));
+                QVERIFY(clicks::click(e->OkBtn));
+            } else {
+                f.box.queue(QMessageBox::Yes);
+                QVERIFY(clicks::click(e->CancelBtn));
+            }
+        };
+        if (newClient) {
+            TSetupClientsForm list(f.context);
+            list.AdvPanel1AnchorClick("newclient");
+        } else {
+            TSetupClientsForm list(f.context);
+            selectClient(list, "Granite Ridge Stone Co.");
+            list.EditCurrentClient();
+        }
+        QCOMPARE(afterFailure, QStringList{"tst_clientforms: An error occurred saving Client Phone numbers."});
+        QVERIFY(openAfterFailure);
+        QCOMPARE(f.c.count("SELECT COUNT(*) FROM Clients WHERE CltName = 'Granite Ridge Stoneworks'"), 0);
+        if (!okAgain) {
+            QCOMPARE(f.said().last(), QString("Confirm: Discard Changes?"));
+            QCOMPARE(f.c.count("SELECT COUNT(*) FROM Clients"), clients);
+            QVERIFY(*f.c.db().queryOne("SELECT * FROM Clients WHERE ID = 3") == before);
+            QCOMPARE(f.column("SELECT PhoneNo FROM CltPhone WHERE CltID = 3 ORDER BY ID"), phonesBefore);
+            return;
+        }
+        QCOMPARE(f.said(), afterFailure);
+        QCOMPARE(f.c.count("SELECT COUNT(*) FROM Clients"), clients + (newClient ? 1 : 0));
+        const QStringList ids = f.column("SELECT ID FROM Clients WHERE CltName = 'Granite Ridge Stone & Tile'");
+        QCOMPARE(ids.size(), 1);
+        QCOMPARE(f.column("SELECT PhoneNo FROM CltPhone WHERE CltID = ? ORDER BY ID", {ids.first()}),
+                 (newClient ? QStringList() : phonesBefore) + QStringList{"(802) 555-0188 NIGHT LINE"});
+    }
+
+    void newPhonesTypedOneAfterAnother_data()
+    {
+        QTest::addColumn<bool>("multiCurrency");
+        QTest::newRow("sheet") << false;
+        QTest::newRow("grid") << true;
+    }
+    void newPhonesTypedOneAfterAnother()
+    {
+        QFETCH(bool, multiCurrency);
+        ClientFormsFixture f;
+        f.context.multiCurrency = multiCurrency;
+        const QStringList before = f.column("SELECT PhoneNo FROM CltPhone WHERE CltID = 3 ORDER BY ID");
+        f.onDialog = [&](QDialog *d) {
+            auto *e = editor(d);
+            QVERIFY(showActive(d));
+            // Tab from one number goes on to the next row's number.
+            QVERIFY(typePhone(e, "(802) 555-0101 OFFICE"));
+            clicks::typeKeys("(802) 555-0102 YARD");
+            clicks::tab();
+            QVERIFY(clicks::click(e->OkBtn));
+        };
+        TSetupClientsForm list(f.context);
+        selectClient(list, "Granite Ridge Stone Co.");
+        list.EditCurrentClient();
+        QCOMPARE(f.said(), QStringList());
+        QCOMPARE(f.column("SELECT PhoneNo FROM CltPhone WHERE CltID = 3 ORDER BY ID"),
+                 before + QStringList({"(802) 555-0101 OFFICE", "(802) 555-0102 YARD"}));
     }
 
     void cancelIsATabStopOnlyWhileOkHasTheFocus()

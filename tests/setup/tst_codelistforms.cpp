@@ -1,3 +1,4 @@
+#include "Clicks.h"
 #include "SetupTestCompany.h"
 #include "app/forms/ScreenRegistry.h"
 #include "platform/core/Errors.h"
@@ -5,9 +6,12 @@
 #include "platform/ui/Messages.h"
 #include "setup/forms/CodeListForms.h"
 
+#include <QApplication>
 #include <QLabel>
 #include <QTableWidget>
 #include <QtTest>
+
+#include <memory>
 
 using ui::ScriptedMessages;
 
@@ -43,6 +47,61 @@ QString said(const ScriptedMessages &m)
     return m.last().title + ": " + m.last().text;
 }
 
+// One of the five editors, shown and active, so that it is worked by mouse
+// and keyboard.
+std::unique_ptr<TCodeListForm> openGrid(const QString &screen, SetupTestCompany &c)
+{
+    std::unique_ptr<TCodeListForm> f;
+    if (screen == "task codes")
+        f = std::make_unique<TSetupTaskCodesForm>(c.context());
+    else if (screen == "expense codes")
+        f = std::make_unique<TSetupExpenseCodesForm>(c.context());
+    else if (screen == "client types")
+        f = std::make_unique<TSetupCltTypesForm>(c.context());
+    else if (screen == "bank accounts")
+        f = std::make_unique<TSetupBankAcctsForm>(c.context());
+    else
+        f = std::make_unique<TSetupInvTypesForm>(c.context());
+    f->show();
+    QApplication::setActiveWindow(f.get());
+    if (!QTest::qWaitForWindowActive(f.get()))
+        qWarning("the editor did not become active");
+    return f;
+}
+
+// Types rows (cells separated by tabs) as a user does: the first cell is
+// reached the way the editor offers, by its "new" link or, where it has
+// none, by a click on the first row without a key; then each value is typed
+// and left with Tab, on from one row's last cell into the next row.
+bool typeRows(TCodeListForm &f, bool newLink, const QStringList &rows)
+{
+    if (newLink) {
+        if (!clicks::clickAnchor(f.AdvPanel1, "new"))
+            return false;
+    } else {
+        int row = 0;
+        while (!f.cellText(row, f.idColumn()).isEmpty())
+            ++row;
+        if (!clicks::clickCell(f.DataGrid, row, 1))
+            return false;
+    }
+    for (const QString &row : rows) {
+        for (const QString &value : row.split('\t')) {
+            clicks::typeKeys(value);
+            clicks::tab();
+        }
+    }
+    return true;
+}
+
+QStringList storedSince(SetupTestCompany &c, const QString &table, const QString &expr, qint64 lastId)
+{
+    QStringList out;
+    for (const Record &r : c.db().query("SELECT " + expr + " FROM " + table + " WHERE ID > ? ORDER BY ID", {lastId}))
+        out << r.value(0).toString();
+    return out;
+}
+
 } // namespace
 
 class TestCodeListForms : public QObject
@@ -59,6 +118,10 @@ private slots:
     void leavingACell_data();
     void leavingACell();
     void invoiceTypesSaveBothColumns();
+    void newRowsTypedIntoEachGrid_data();
+    void newRowsTypedIntoEachGrid();
+    void failedSaveIsRetriedOnce_data();
+    void failedSaveIsRetriedOnce();
 };
 
 void TestCodeListForms::loadsTheTableInOrder()
@@ -132,6 +195,7 @@ void TestCodeListForms::deleteRow()
     QFETCH(bool, saved);
     QFETCH(bool, usedByTimeLogs);
     QFETCH(QString, error);
+    ScopedRegionalSettings english{RegionalSettings()};
     SetupTestCompany c;
     c.db().exec("INSERT INTO TaskCode (ID, Descr) VALUES (40, 'AAA Spare')");
     if (usedByTimeLogs)
@@ -142,7 +206,14 @@ void TestCodeListForms::deleteRow()
         f.setCellText(0, 1, "Typed Only");
         f.setCellText(0, f.idColumn(), "");
     }
+    // Unsaved edits on other rows: a name and a rate.
     f.setCellText(1, 1, "Unsaved edit");
+    f.setCellText(2, 2, "55.00");
+    const qint64 editedId = f.cellText(1, f.idColumn()).toLongLong();
+    const qint64 rateId = f.cellText(2, f.idColumn()).toLongLong();
+    const int rows = int(before) + 1;
+    QStringList names = column(f, 1, rows);
+    QStringList rates = column(f, 2, rows);
     f.DataGrid->setCurrentCell(0, 1);
     ScriptedMessages messages;
     messages.queue(QMessageBox::Yes);
@@ -156,13 +227,22 @@ void TestCodeListForms::deleteRow()
     QCOMPARE(said(messages), QString("Confirm: Delete \"%1\"?").arg(saved ? "AAA Spare" : "Typed Only"));
     const bool gone = saved && error.isEmpty();
     QCOMPARE(c.count("SELECT COUNT(*) FROM TaskCode"), before - (gone ? 1 : 0));
-    const QStringList rows = stored(c, "SELECT Descr FROM TaskCode ORDER BY Descr");
+    // Only the deleted row leaves the sheet; the other edits stay, unsaved.
     if (error.isEmpty()) {
-        QCOMPARE(column(f, 1, int(rows.size()) + 1), rows + QStringList{""});
-        QVERIFY(!f.changed());
-    } else {
-        QCOMPARE(f.cellText(1, 1), "Unsaved edit");
+        names.removeFirst();
+        rates.removeFirst();
+        names << "";
+        rates << "";
     }
+    QCOMPARE(column(f, 1, rows), names);
+    QCOMPARE(column(f, 2, rows), rates);
+    QVERIFY(f.changed());
+    QCOMPARE(c.count("SELECT COUNT(*) FROM TaskCode WHERE Descr = 'Unsaved edit'"), 0);
+    if (!error.isEmpty())
+        return;
+    f.SaveGrid();
+    QCOMPARE(c.db().scalar("SELECT Descr FROM TaskCode WHERE ID = ?", {editedId}).toString(), QString("Unsaved edit"));
+    QCOMPARE(c.db().scalar("SELECT Rate FROM TaskCode WHERE ID = ?", {rateId}).toDouble(), 55.0);
 }
 
 void TestCodeListForms::closeAndPrintAsk_data()
@@ -267,5 +347,95 @@ void TestCodeListForms::invoiceTypesSaveBothColumns()
     QCOMPARE(column(f, 1, 4), (QStringList{"", "T1", "TO", ""}));
 }
 
+void TestCodeListForms::newRowsTypedIntoEachGrid_data()
+{
+    QTest::addColumn<QString>("screen");
+    QTest::addColumn<QString>("table");
+    QTest::addColumn<bool>("newLink");
+    QTest::addColumn<QStringList>("typed");
+    QTest::addColumn<QString>("expr");
+    QTest::addColumn<QStringList>("stored");
+    QTest::newRow("task codes") << "task codes" << "TaskCode" << true
+                                << QStringList{"Workshop Facilitation\t95\tn\tN\tY", "Zoning Review\t120.5\t\t\t"}
+                                << "printf('%s|%.2f|%d%d%d', Descr, Rate, NonHourly, FlatRate, UseAsDefaultDescr)"
+                                << QStringList{"Workshop Facilitation|95.00|001", "Zoning Review|120.50|000"};
+    QTest::newRow("expense codes") << "expense codes" << "ExpCodes" << true << QStringList{"Parking", "Tolls"}
+                                   << "Descr" << QStringList{"Parking", "Tolls"};
+    QTest::newRow("client types") << "client types" << "CltTypes" << true << QStringList{"Nonprofit", "Retail"}
+                                  << "Descr" << QStringList{"Nonprofit", "Retail"};
+    QTest::newRow("bank accounts") << "bank accounts" << "BankAcct" << false
+                                   << QStringList{"Operating Account", "Payroll Account"} << "AcctName"
+                                   << QStringList{"Operating Account", "Payroll Account"};
+    QTest::newRow("invoice types") << "invoice types" << "InvTypes" << false
+                                   << QStringList{"T2\tTravel invoices", "T3\tRetainers"}
+                                   << "InvoiceType || '|' || InvoiceDescr"
+                                   << QStringList{"T2|Travel invoices", "T3|Retainers"};
+}
+
+void TestCodeListForms::newRowsTypedIntoEachGrid()
+{
+    QFETCH(QString, screen);
+    QFETCH(QString, table);
+    QFETCH(bool, newLink);
+    QFETCH(QStringList, typed);
+    QFETCH(QString, expr);
+    QFETCH(QStringList, stored);
+    ScopedRegionalSettings english{RegionalSettings()};
+    SetupTestCompany c;
+    const qint64 lastId = c.count("SELECT IFNULL(MAX(ID), 0) FROM " + table);
+    const auto f = openGrid(screen, c);
+    QVERIFY(typeRows(*f, newLink, typed));
+    // The fixed first column takes nothing typed: no stray text beside the rows.
+    for (int r = 0; r < f->DataGrid->rowCount(); ++r)
+        QVERIFY2(f->cellText(r, 0).isEmpty(), qPrintable(QString::number(r)));
+    QVERIFY(clicks::clickAnchor(f->AdvPanel1, "save"));
+    QCOMPARE(storedSince(c, table, expr, lastId), stored);
+    QVERIFY(!f->changed());
+}
+
+void TestCodeListForms::failedSaveIsRetriedOnce_data()
+{
+    newRowsTypedIntoEachGrid_data();
+}
+
+void TestCodeListForms::failedSaveIsRetriedOnce()
+{
+    QFETCH(QString, screen);
+    QFETCH(QString, table);
+    QFETCH(bool, newLink);
+    QFETCH(QStringList, typed);
+    QFETCH(QString, expr);
+    QFETCH(QStringList, stored);
+    ScopedRegionalSettings english{RegionalSettings()};
+    SetupTestCompany c;
+    const qint64 lastId = c.count("SELECT IFNULL(MAX(ID), 0) FROM " + table);
+    // The first new row goes in; the second is refused.
+    c.db().exec(QString("CREATE TRIGGER SecondInsertFails BEFORE INSERT ON %1 WHEN (SELECT COUNT(*) FROM %1 WHERE ID > %2) "
+                        "> 0 BEGIN SELECT RAISE(ABORT, 'refused'); END")
+                    .arg(table)
+                    .arg(lastId));
+    const auto f = openGrid(screen, c);
+    QVERIFY(typeRows(*f, newLink, typed));
+    const int firstNew = int(c.count("SELECT COUNT(*) FROM " + table));
+    ScriptedMessages box;
+    QVERIFY(clicks::clickAnchor(f->AdvPanel1, "save"));
+    QCOMPARE(box.count(), 1);
+    QCOMPARE(box.last().icon, ui::MsgIcon::Error);
+    QCOMPARE(storedSince(c, table, expr, lastId), QStringList());
+    // The sheet is as typed, the new rows still without keys.
+    for (int i = 0; i < typed.size(); ++i) {
+        QCOMPARE(f->cellText(firstNew + i, 1), typed.at(i).section('\t', 0, 0));
+        QCOMPARE(f->cellText(firstNew + i, f->idColumn()), QString());
+    }
+    QVERIFY(f->changed());
+
+    c.db().exec("DROP TRIGGER SecondInsertFails");
+    QVERIFY(clicks::clickAnchor(f->AdvPanel1, "save"));
+    QCOMPARE(box.count(), 1);
+    QCOMPARE(storedSince(c, table, expr, lastId), stored);
+    QVERIFY(!f->changed());
+}
+
 QTEST_MAIN(TestCodeListForms)
 #include "tst_codelistforms.moc"
+

@@ -232,6 +232,64 @@ private slots:
         QCOMPARE(f.box.count(), 0);
     }
 
+    void failedPhoneSaveKeepsEverythingForTheNextOk_data()
+    {
+        QTest::addColumn<bool>("newContact");
+        QTest::addColumn<bool>("okAgain");
+        QTest::newRow("contact, OK again") << false << true;
+        QTest::newRow("new contact, OK again") << true << true;
+        QTest::newRow("contact, Cancel") << false << false;
+    }
+    void failedPhoneSaveKeepsEverythingForTheNextOk()
+    {
+        QFETCH(bool, newContact);
+        QFETCH(bool, okAgain);
+        ClientFormsFixture f;
+        const qint64 contacts = f.c.count("SELECT COUNT(*) FROM Contacts");
+        const Record before = *f.c.db().queryOne("SELECT * FROM Contacts WHERE ID = 2");
+        const QStringList phonesBefore = f.column("SELECT PhoneNo FROM ConPhone WHERE ContactId = 2 ORDER BY ID");
+        f.c.db().exec("CREATE TRIGGER NoNightLine BEFORE INSERT ON ConPhone WHEN NEW.PhoneNo LIKE '%NIGHT%' "
+                      "BEGIN SELECT RAISE(ABORT, 'refused'); END");
+        QStringList afterFailure;
+        bool openAfterFailure = false;
+        f.onDialog = [&](QDialog *d) {
+            auto *e = editor(d);
+            QVERIFY(showActive(d));
+            QVERIFY(clicks::typeInto(e->ContactNameEdit, "Thomas Harrow"));
+            QVERIFY(typePhone(e->PhoneGrid, "(207) 555-0111 NIGHT LINE"));
+            QVERIFY(clicks::click(e->OkBtn));
+            afterFailure = f.said();
+            openAfterFailure = d->isVisible() && d->result() == 0 && e->ContactNameEdit->text() == "Thomas Harrow";
+            f.c.db().exec("DROP TRIGGER NoNightLine");
+            if (okAgain) {
+                QVERIFY(clicks::typeInto(e->ContactNameEdit, "Tom J. Harrow"));
+                QVERIFY(clicks::click(e->OkBtn));
+            } else {
+                f.box.queue(QMessageBox::Yes);
+                QVERIFY(clicks::click(e->CancelBtn));
+            }
+        };
+        if (newContact)
+            TEditContactsForm(f.context).NewContact();
+        else
+            TEditContactsForm(f.context).EditContact(2, "Tom Harrow");
+        QCOMPARE(afterFailure, QStringList{"tst_contactforms: An error occurred saving Contact Phone numbers."});
+        QVERIFY(openAfterFailure);
+        QCOMPARE(f.c.count("SELECT COUNT(*) FROM Contacts WHERE ContactName = 'Thomas Harrow'"), 0);
+        if (!okAgain) {
+            QCOMPARE(f.said().last(), QString("Confirm: Discard Changes?"));
+            QVERIFY(*f.c.db().queryOne("SELECT * FROM Contacts WHERE ID = 2") == before);
+            QCOMPARE(f.column("SELECT PhoneNo FROM ConPhone WHERE ContactId = 2 ORDER BY ID"), phonesBefore);
+            return;
+        }
+        QCOMPARE(f.said(), afterFailure);
+        QCOMPARE(f.c.count("SELECT COUNT(*) FROM Contacts"), contacts + (newContact ? 1 : 0));
+        const QStringList ids = f.column("SELECT ID FROM Contacts WHERE ContactName = 'Tom J. Harrow'");
+        QCOMPARE(ids.size(), 1);
+        QCOMPARE(f.column("SELECT PhoneNo FROM ConPhone WHERE ContactId = ? ORDER BY ID", {ids.first()}),
+                 (newContact ? QStringList() : phonesBefore) + QStringList{"(207) 555-0111 NIGHT LINE"});
+    }
+
     void screensOpenByClassName_data()
     {
         QTest::addColumn<QString>("className");

@@ -1,4 +1,6 @@
 #include "InstalledCompany.h"
+#include "app/PhraseTemplates.h"
+#include "billing/InvoiceLayout.h"
 #include "platform/ui/ModalRunner.h"
 #include "setup/SetupDM.h"
 #include "setup/forms/EditLanguageItemForm.h"
@@ -132,6 +134,50 @@ private slots:
         QCOMPARE(allSaid(box),
                  QStringList{"Error: A problem has occurred with the Language Tables.\r\nCould not continue."});
         QCOMPARE(form.exec(), int(QDialog::Rejected));
+    }
+
+    void choosingEachLanguageKeepsEveryPrintedLabel_data()
+    {
+        QTest::addColumn<int>("languageId");
+        QTest::addColumn<bool>("earlierTemplates");
+        for (int id = 1; id <= 7; ++id)
+            QTest::newRow(qPrintable(languageName(id))) << id << false;
+        // Templates and a label set stored before label 23 was shipped.
+        QTest::newRow("French, earlier templates") << 2 << true;
+        QTest::newRow("Spanish, earlier templates") << 7 << true;
+    }
+    void choosingEachLanguageKeepsEveryPrintedLabel()
+    {
+        QFETCH(int, languageId);
+        QFETCH(bool, earlierTemplates);
+        InstalledCompany c;
+        storeEnglishSet(c);
+        if (earlierTemplates) {
+            c.kv.CompanyDatabase.db().exec("DELETE FROM LanTempl WHERE LabelId > 21");
+            c.db().exec("DELETE FROM Language WHERE LabelId > 21");
+        }
+        ui::ScopedModalRunner runner([&](QDialog *d) {
+            qobject_cast<TSetInvoiceLanguageForm *>(d)->OkBtn->click();
+            return d->result();
+        });
+        TSelectInvoiceLanguageForm form(c.kv);
+        form.LanguageCombo->setCurrentIndex(languageId - 1);
+        form.NextBtn->click();
+        QCOMPARE(runner.count(), 1);
+
+        QHash<int, QString> shipped;
+        for (const Record &r : shippedLanguageTemplate())
+            if (r.id("LanguageId") == languageId)
+                shipped.insert(r.id("LabelId"), r.text("Caption"));
+        QList<int> labels = TInvoiceLayout::PrintedLabelIds();
+        labels << 23; // the non-hourly mark of the set
+        for (int labelId : std::as_const(labels)) {
+            QCOMPARE(c.scalar("SELECT COUNT(*) FROM Language WHERE LabelId = ?", {labelId}).toInt(), 1);
+            QCOMPARE(stored(c, labelId), shipped.value(labelId));
+            QVERIFY(!shipped.value(labelId).isEmpty());
+            QCOMPARE(c.kv.LanguageMem.find(labelId)->Caption, shipped.value(labelId));
+        }
+        QCOMPARE(c.scalar("SELECT COUNT(*) FROM Language WHERE LanguageId <> ?", {languageId}).toInt(), 0);
     }
 
     void missingNonHourlyLabelIsAdded()

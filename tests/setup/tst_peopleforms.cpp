@@ -1,4 +1,6 @@
+#include "Clicks.h"
 #include "TestEnv.h"
+#include "app/KVAcctUtils.h"
 #include "app/FirstCompany.h"
 #include "app/KVAcctDM.h"
 #include "app/forms/MenuForm.h"
@@ -98,6 +100,8 @@ private slots:
     void editorCancel_data();
     void editorCancel();
     void editKeepsRoundingAndShowsRate();
+    void rateLettersRefused_data();
+    void rateLettersRefused();
     void editOfAnEmployeeGoneMeanwhile();
     void failedPostKeepsTheEditorOpen();
     void deleteEmployee_data();
@@ -270,6 +274,58 @@ void TestPeopleForms::editKeepsRoundingAndShowsRate()
     QCOMPARE(row->real("HourlyRate"), 70.25);
     // The list is back on the employee it edited.
     QCOMPARE(list.currentRow()->text("EmpName"), QString("Dana Whitcomb"));
+}
+
+void TestPeopleForms::rateLettersRefused_data()
+{
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<bool>("tab"); // leave the field by Tab first, or click OK at once
+    QTest::newRow("letters, Tab") << "abc" << true;
+    QTest::newRow("letters, OK at once") << "abc" << false;
+    QTest::newRow("digits and letters") << "70abc" << true;
+    QTest::newRow("a group separator as a decimal") << "70,25" << false;
+}
+
+void TestPeopleForms::rateLettersRefused()
+{
+    QFETCH(QString, typed);
+    QFETCH(bool, tab);
+    Company c;
+    c.db().exec("UPDATE Employee SET HourlyRate = 62.5 WHERE EmpName = 'Dana Whitcomb'");
+    TSetupEmployeesForm list(*c.kv);
+    selectRow(list, "Dana Whitcomb", 1);
+    ScriptedMessages box;
+    QStringList said;
+    QWidget *focus = nullptr;
+    QLineEdit *rate = nullptr;
+    int resultAfterOk = -1;
+    double storedWhileOpen = 0;
+    ui::ScopedModalRunner runner([&](QDialog *d) -> int {
+        [&] {
+            rate = d->findChild<QLineEdit *>("HourlyRateEdit");
+            QVERIFY(clicks::activate(d));
+            QVERIFY(clicks::typeInto(rate, typed));
+            if (tab)
+                clicks::tab();
+            QVERIFY(clicks::click(d->findChild<QPushButton *>("OkBtn")));
+            resultAfterOk = d->result();
+            focus = clicks::focused();
+            for (const ui::MessageShown &m : box.shown())
+                said << m.text;
+            storedWhileOpen = c.value("SELECT HourlyRate FROM Employee WHERE EmpName = 'Dana Whitcomb'").toDouble();
+            // Mended, the rate is taken.
+            QVERIFY(clicks::typeInto(rate, "70.25"));
+            QVERIFY(clicks::click(d->findChild<QPushButton *>("OkBtn")));
+        }();
+        return d->result();
+    });
+    list.EditCurrentEmployee();
+    const QString message = InvalidNumberMessage(typed);
+    QCOMPARE(said, tab ? QStringList({message, message}) : QStringList{message});
+    QCOMPARE(resultAfterOk, 0);
+    QCOMPARE(focus, rate);
+    QCOMPARE(storedWhileOpen, 62.5);
+    QCOMPARE(c.value("SELECT HourlyRate FROM Employee WHERE EmpName = 'Dana Whitcomb'").toDouble(), 70.25);
 }
 
 void TestPeopleForms::editOfAnEmployeeGoneMeanwhile()

@@ -82,6 +82,7 @@ private slots:
     void notesDialogStampsAndSaves();
     void projectNotFound();
     void notesPrintout();
+    void notesOfThreePagesPrintOnThreePages();
 };
 
 void TestProjectForms::listFollowsOpenOnlyAndTheDialog()
@@ -455,6 +456,41 @@ void TestProjectForms::notesPrintout()
     print.PrintJobNotes(0, "New One", "notes");
     QCOMPARE(said(messages), "Error: Could not find \"New One to print.");
     QCOMPARE(sink.reports.size(), 2);
+}
+
+void TestProjectForms::notesOfThreePagesPrintOnThreePages()
+{
+    SetupTestCompany c;
+    TCaptureSink sink;
+    TPrintJobCommentsForm print(c.context());
+    const auto numbered = [](int count) {
+        QStringList lines;
+        for (int i = 1; i <= count; ++i)
+            lines << QString("Note line %1").arg(i, 3, 10, QChar('0'));
+        return lines;
+    };
+    const auto onPage = [&](int page) {
+        QStringList out;
+        for (const QString &t : sink.last().texts(page))
+            if (t.startsWith("Note line "))
+                out << t;
+        return out;
+    };
+    // How many note lines a page holds under its heading.
+    print.PrintJobNotes(4, "EDI Order Interface", numbered(300).join('\n'));
+    const int perPage = int(onPage(1).size());
+    QVERIFY(perPage > 20);
+
+    const QStringList notes = numbered(2 * perPage + perPage / 2);
+    print.PrintJobNotes(4, "EDI Order Interface", notes.join('\n'));
+    QCOMPARE(sink.last().pageCount, 3);
+    QCOMPARE(onPage(1), notes.mid(0, perPage));
+    QCOMPARE(onPage(2), notes.mid(perPage, perPage));
+    QCOMPARE(onPage(3), notes.mid(2 * perPage));
+    for (int page = 1; page <= 3; ++page) {
+        QVERIFY(sink.last().texts(page).contains("PROJECT COMMENTS"));
+        QVERIFY(sink.last().texts(page).contains("Project: EDI Order Interface"));
+    }
 }
 
 QTEST_MAIN(TestProjectForms)

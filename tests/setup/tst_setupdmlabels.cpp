@@ -162,7 +162,9 @@ void TestSetupDMLabels::missingLabelTableIsCreatedAndFilledOnSave()
     QVERIFY(c.db().tableExists("Language"));
     QCOMPARE(c.count("SELECT COUNT(*) FROM Language"), qint64(0));
     QCOMPARE(caption(dm->LanguageMem, 2), "Rechnungsnr.:");
-    QCOMPARE(caption(dm->LanguageMem, 23), "Non Hourly Item");
+    // A template without label 23 still gives a set with it, in the set's
+    // language.
+    QCOMPARE(caption(dm->LanguageMem, 23), "Nicht stundenbasierter Posten");
     QCOMPARE(dm->LanguageMem.at(2).integer("LanguageId"), 3);
 
     dm->SaveInvoiceLabels();

@@ -2,8 +2,14 @@
 
 #include <QAbstractItemView>
 #include <QApplication>
+#include <QCheckBox>
+#include <QRadioButton>
+#include <QStyle>
+#include <QStyleOptionButton>
 #include <QLabel>
 #include <QLineEdit>
+#include <QTabBar>
+#include <QTabWidget>
 #include <QTest>
 #include <QWidget>
 
@@ -79,7 +85,18 @@ bool click(QWidget *w)
 {
     if (!reachable(w))
         return false;
-    QTest::mouseClick(w, Qt::LeftButton, {}, w->rect().center());
+    // A check box or radio button takes clicks on its box and text only,
+    // which a wide one does not reach at its centre: aim at the box.
+    QPoint at = w->rect().center();
+    const bool check = qobject_cast<QCheckBox *>(w) != nullptr;
+    if (check || qobject_cast<QRadioButton *>(w)) {
+        QStyleOptionButton option;
+        option.initFrom(w);
+        at = w->style()
+                 ->subElementRect(check ? QStyle::SE_CheckBoxIndicator : QStyle::SE_RadioButtonIndicator, &option, w)
+                 .center();
+    }
+    QTest::mouseClick(w, Qt::LeftButton, {}, at);
     return true;
 }
 
@@ -120,6 +137,14 @@ bool clickAnchor(QLabel *label, const QString &href)
     return true;
 }
 
+bool activate(QWidget *window)
+{
+    if (!reachable(window))
+        return false;
+    QApplication::setActiveWindow(window->window());
+    return QTest::qWaitForWindowActive(window->window());
+}
+
 bool typeInto(QWidget *field, const QString &text)
 {
     if (!reachable(field))
@@ -130,6 +155,18 @@ bool typeInto(QWidget *field, const QString &text)
     QTest::keyClick(field, Qt::Key_A, Qt::ControlModifier);
     QTest::keyClicks(field, text);
     return true;
+}
+
+void typeKeys(const QString &text)
+{
+    for (const QChar ch : text) {
+        QWidget *w = focused();
+        if (!w) {
+            qWarning("clicks: nothing has the focus to type \"%s\" into", qPrintable(text));
+            return;
+        }
+        QTest::keyClicks(w, QString(ch));
+    }
 }
 
 void tab(bool backwards)
@@ -146,6 +183,25 @@ void tab(bool backwards)
 QWidget *focused()
 {
     return QApplication::focusWidget();
+}
+
+bool clickTab(QTabWidget *tabs, const QString &text)
+{
+    if (!reachable(tabs))
+        return false;
+    QTabBar *bar = tabs->tabBar();
+    for (int i = 0; i < bar->count(); ++i) {
+        if (QString(bar->tabText(i)).remove(QLatin1Char('&')) != text)
+            continue;
+        if (!bar->isTabVisible(i) || !bar->isTabEnabled(i)) {
+            qWarning("clicks: the tab \"%s\" cannot be reached", qPrintable(text));
+            return false;
+        }
+        QTest::mouseClick(bar, Qt::LeftButton, {}, bar->tabRect(i).center());
+        return true;
+    }
+    qWarning("clicks: no tab \"%s\"", qPrintable(text));
+    return false;
 }
 
 namespace {

@@ -6,6 +6,7 @@
 
 class QAbstractItemView;
 class QLabel;
+class QTabWidget;
 class QWidget;
 
 // Works widgets the way a person does: by mouse clicks at the place where a
@@ -29,13 +30,25 @@ QPoint anchorPosition(QLabel *label, const QString &href);
 QStringList anchors(QLabel *label);
 bool clickAnchor(QLabel *label, const QString &href);
 
+// Makes `window` (a dialog, a top-level screen) the active window, as the
+// user's click on it would, so that focus moves and focus-out rules run as
+// they do on a desktop; false when the platform will not activate it.
+bool activate(QWidget *window);
+
 // Gives the field the focus by a click, selects what it holds and types
 // `text` key by key.
 bool typeInto(QWidget *field, const QString &text);
+// Types `text` key by key into whatever has the focus at each key, as a
+// keyboard does (a grid that opens a cell editor on the first key gets the
+// rest in that editor).
+void typeKeys(const QString &text);
 // Presses Tab (or Shift+Tab) on whatever has the focus.
 void tab(bool backwards = false);
 // The widget that has the keyboard focus in the application.
 QWidget *focused();
+
+// Clicks the tab of a page, found by its text ("&" marks ignored).
+bool clickTab(QTabWidget *tabs, const QString &text);
 
 // Clicks (or double-clicks) the centre of a grid cell, scrolling it into view.
 bool clickCell(QAbstractItemView *view, int row, int column);

@@ -1,8 +1,12 @@
+#include "Clicks.h"
 #include "ViewFixture.h"
+#include "app/KVAcctUtils.h"
 #include "platform/ui/Messages.h"
 #include "platform/ui/ModalRunner.h"
 #include "time/forms/ExpenseEditor.h"
 
+#include <QApplication>
+#include <QComboBox>
 #include <QDateEdit>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -25,6 +29,50 @@ QString said(const ScriptedMessages &m)
 qint64 count(ViewFixture &f, const char *table)
 {
     return f.kv.KVAcctDatabase.db().scalar(QStringLiteral("SELECT COUNT(*) FROM %1").arg(table)).toLongLong();
+}
+
+QStringList texts(const ScriptedMessages &m)
+{
+    QStringList l;
+    for (const ui::MessageShown &s : m.shown())
+        l << s.text;
+    return l;
+}
+
+// Types into a field of the dialog as a person does, then leaves it by Tab.
+void typeAndTab(QWidget *field, const QString &text)
+{
+    QVERIFY(clicks::typeInto(field, text));
+    clicks::tab();
+}
+
+// Presses Tab from the first field until the focus reaches OK, as a user
+// going through the whole record without changing anything.
+QStringList tabThrough(TExpenseEditor *d)
+{
+    QStringList visited;
+    d->PartyCombo->setFocus(Qt::TabFocusReason);
+    for (int i = 0; i < 40 && clicks::focused() != d->OkBtn; ++i) {
+        if (QWidget *w = clicks::focused(); w && (visited.isEmpty() || visited.last() != w->objectName()))
+            visited << w->objectName();
+        clicks::tab();
+    }
+    return visited;
+}
+
+std::unique_ptr<TExpenseEditor> editorOf(ViewFixture &f, Kind kind)
+{
+    if (kind == Kind::Vendor)
+        return std::make_unique<TEditBillingVendorExpensesForm>(f.kv);
+    return std::make_unique<TEditBillingExpensesForm>(f.kv);
+}
+
+void openNew(TExpenseEditor &editor, Kind kind, const QDate &date)
+{
+    if (kind == Kind::Vendor)
+        static_cast<TEditBillingVendorExpensesForm &>(editor).NewExpenseForVendor(900, date);
+    else
+        static_cast<TEditBillingExpensesForm &>(editor).NewExpenseForEmployee(900, date);
 }
 
 } // namespace
@@ -172,6 +220,184 @@ private slots:
         QCOMPARE(said(box), QString("Confirm: Discard Changes? | Confirm: Discard Changes?"));
         QCOMPARE(f.kv.KVAcctDatabase.db().queryOne("SELECT Descr FROM Expenses WHERE ID = ?", {id})->text("Descr"),
                  QString("Taxi"));
+    }
+
+    void billingTypedThroughTheWidgets_data()
+    {
+        QTest::addColumn<int>("kind");
+        QTest::addColumn<QString>("amountTyped"); // empty: the amount follows units x rate
+        QTest::addColumn<QString>("amount");
+        QTest::addColumn<QString>("tax");
+        for (Kind kind : {Kind::Employee, Kind::Vendor}) {
+            const char *who = kind == Kind::Vendor ? "vendor" : "employee";
+            QTest::addRow("%s: units x rate, tax", who) << int(kind) << "" << "37.50" << "3.00";
+            QTest::addRow("%s: amount typed over", who) << int(kind) << "40" << "40.00" << "3.20";
+            QTest::addRow("%s: grouped amount", who) << int(kind) << "1,250.5" << "1,250.50" << "100.04";
+        }
+    }
+    void billingTypedThroughTheWidgets()
+    {
+        QFETCH(int, kind);
+        QFETCH(QString, amountTyped);
+        QFETCH(QString, amount);
+        QFETCH(QString, tax);
+        const Kind k = Kind(kind);
+        ViewFixture f;
+        ScriptedMessages box;
+        QStringList shown;
+        auto editor = editorOf(f, k);
+        ui::ScopedModalRunner runner([&](QDialog *dialog) {
+            auto *d = qobject_cast<TExpenseEditor *>(dialog);
+            [&] { QVERIFY(clicks::activate(d)); }();
+            d->CltIDCombo->setCurrentIndex(d->CltIDCombo->findData(900));
+            typeAndTab(d->NoUnitsEdit, "3");
+            typeAndTab(d->BillingRateEdit, "12.5");
+            typeAndTab(d->BillingTaxRateEdit, "8");
+            if (!amountTyped.isEmpty())
+                typeAndTab(d->BillingAmtEdit, amountTyped);
+            shown << d->NoUnitsEdit->text() << d->BillingRateEdit->text() << d->BillingAmtEdit->text()
+                  << d->BillingTaxAmtEdit->text();
+            [&] { QVERIFY(clicks::click(d->OkBtn)); }();
+            return d->result();
+        });
+        openNew(*editor, k, f.day(2));
+        QCOMPARE(texts(box), QStringList());
+        QCOMPARE(shown, (QStringList{"3.00", "12.50", amount, tax}));
+        const char *table = k == Kind::Vendor ? "VenExps" : "Expenses";
+        const Record r = *f.kv.KVAcctDatabase.db().queryOne(QStringLiteral("SELECT * FROM %1 ORDER BY ID DESC LIMIT 1").arg(table));
+        QCOMPARE(FormatAmount(QString(), r.money("BillingAmt")), amount);
+        QCOMPARE(FormatAmount(QString(), r.money("AmtBilled")), amount);
+        QCOMPARE(FormatAmount(QString(), r.money("BillingTaxAmt")), tax);
+        QCOMPARE(r.real("NoUnits"), 3.0);
+        // The pay side follows the first rate typed.
+        const QString party = k == Kind::Vendor ? "Ven" : "Emp";
+        QCOMPARE(r.real(party + "Rate"), 12.5);
+        QCOMPARE(r.real(party + "Units"), 3.0);
+        QCOMPARE(r.money(party + "Amt"), Money::fromRaw(375000));
+    }
+
+    void lettersRefusedInNumberFields_data()
+    {
+        QTest::addColumn<int>("kind");
+        QTest::addColumn<QString>("field");
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("message");
+        const QString tooLarge = QStringLiteral("The amount is too large.");
+        for (Kind kind : {Kind::Employee, Kind::Vendor}) {
+            const char *who = kind == Kind::Vendor ? "vendor" : "employee";
+            for (const char *field : {"NoUnitsEdit", "BillingRateEdit", "BillingAmtEdit", "BillingTaxRateEdit",
+                                      "BillingTaxAmtEdit"})
+                QTest::addRow("%s %s: letters", who, field) << int(kind) << field << "abc" << InvalidNumberMessage("abc");
+            QTest::addRow("%s: digits then letters", who) << int(kind) << "NoUnitsEdit" << "12abc"
+                                                          << InvalidNumberMessage("12abc");
+            QTest::addRow("%s: a group separator as a decimal", who) << int(kind) << "BillingRateEdit" << "1,5"
+                                                                     << InvalidNumberMessage("1,5");
+            QTest::addRow("%s: units whose amount cannot be held", who)
+                << int(kind) << "NoUnitsEdit" << "1,000,000,000,000,000" << tooLarge;
+            QTest::addRow("%s: an amount beyond the range", who) << int(kind) << "BillingAmtEdit"
+                                                                 << "1,000,000,000,000,000" << tooLarge;
+        }
+    }
+    void lettersRefusedInNumberFields()
+    {
+        QFETCH(int, kind);
+        QFETCH(QString, field);
+        QFETCH(QString, typed);
+        QFETCH(QString, message);
+        const Kind k = Kind(kind);
+        ViewFixture f;
+        const char *table = k == Kind::Vendor ? "VenExps" : "Expenses";
+        const qint64 before = count(f, table);
+        ScriptedMessages box;
+        QStringList afterTab, afterOk;
+        QString shown, amountShown;
+        QWidget *edit = nullptr, *focusAfterTab = nullptr, *focusAfterOk = nullptr;
+        Record held;
+        auto editor = editorOf(f, k);
+        ui::ScopedModalRunner runner([&](QDialog *dialog) {
+            auto *d = qobject_cast<TExpenseEditor *>(dialog);
+            edit = d->findChild<QLineEdit *>(field);
+            [&] { QVERIFY(clicks::activate(d)); }();
+            d->CltIDCombo->setCurrentIndex(d->CltIDCombo->findData(900));
+            typeAndTab(d->NoUnitsEdit, "2");
+            typeAndTab(d->BillingRateEdit, "10");
+            held = d->expensesDM().record(k);
+            typeAndTab(edit, typed);
+            afterTab = texts(box);
+            focusAfterTab = clicks::focused();
+            shown = static_cast<QLineEdit *>(edit)->text();
+            amountShown = d->BillingAmtEdit->text();
+            [&] { QVERIFY(clicks::click(d->OkBtn)); }();
+            afterOk = texts(box);
+            focusAfterOk = clicks::focused();
+            // Nothing of the refused text reached the record.
+            for (const char *f : {"NoUnits", "BillingRate", "BillingAmt", "BillingTaxRate", "BillingTaxAmt"})
+                [&] { QVERIFY2(Record::sameValue(d->expensesDM().record(k).value(f), held.value(f)), f); }();
+            box.queue(QMessageBox::Yes); // discard
+            [&] { QVERIFY(clicks::click(d->CancelBtn)); }();
+            return d->result();
+        });
+        openNew(*editor, k, f.day(2));
+        QCOMPARE(afterTab, QStringList{message});
+        QCOMPARE(focusAfterTab, edit);
+        QCOMPARE(shown, typed);
+        if (field != "BillingAmtEdit")
+            QCOMPARE(amountShown, QString("20.00"));
+        QCOMPARE(afterOk, (QStringList{message, message}));
+        QCOMPARE(focusAfterOk, edit);
+        QCOMPARE(box.shown().first().title, QApplication::applicationName());
+        QCOMPARE(count(f, table), before);
+    }
+
+    void tabbingThroughChangesNothingThenATypedRateReachesEmpRate()
+    {
+        ViewFixture f;
+        const int id = f.expense("Expenses", "EmpId", 1, 900, 0, "Taxi");
+        ScriptedMessages box;
+        QStringList visited;
+        bool modifiedAfterTabbing = true;
+        {
+            ui::ScopedModalRunner runner([&](QDialog *dialog) {
+                auto *d = qobject_cast<TExpenseEditor *>(dialog);
+                [&] { QVERIFY(clicks::activate(d)); }();
+                visited = tabThrough(d);
+                modifiedAfterTabbing = d->expensesDM().isModified(Kind::Employee);
+                [&] { QVERIFY(clicks::click(d->CancelBtn)); }(); // nothing changed: no question
+                return d->result();
+            });
+            TEditBillingExpensesForm editor(f.kv);
+            editor.EditExpense(id, "Taxi");
+        }
+        QCOMPARE(visited, (QStringList{"EmpIdCombo", "ExpDateEdit", "CltIDCombo", "JobIDCombo", "ExpIDCombo",
+                                       "DescrMemo", "NoUnitsEdit", "BillingRateEdit", "BillingAmtEdit",
+                                       "BillingTaxRateEdit", "BillingTaxAmtEdit"}));
+        QVERIFY(!modifiedAfterTabbing);
+        QCOMPARE(box.count(), 0);
+        const Record untouched = *f.kv.KVAcctDatabase.db().queryOne("SELECT * FROM Expenses WHERE ID = ?", {id});
+        QVERIFY(untouched.isNull("EmpRate"));
+        QVERIFY(untouched.isNull("BillingRate"));
+
+        // Through the record once more, then the rate and units typed: the
+        // first rate becomes the employee's.
+        ui::ScopedModalRunner runner([&](QDialog *dialog) {
+            auto *d = qobject_cast<TExpenseEditor *>(dialog);
+            [&] { QVERIFY(clicks::activate(d)); }();
+            tabThrough(d);
+            typeAndTab(d->BillingRateEdit, "12.5");
+            typeAndTab(d->NoUnitsEdit, "2");
+            [&] { QVERIFY(clicks::click(d->OkBtn)); }();
+            return d->result();
+        });
+        TEditBillingExpensesForm editor(f.kv);
+        editor.EditExpense(id, "Taxi");
+        QCOMPARE(box.count(), 0);
+        const Record r = *f.kv.KVAcctDatabase.db().queryOne("SELECT * FROM Expenses WHERE ID = ?", {id});
+        QCOMPARE(r.real("BillingRate"), 12.5);
+        QCOMPARE(r.real("EmpRate"), 12.5);
+        QCOMPARE(r.real("EmpUnits"), 2.0);
+        QCOMPARE(r.money("EmpAmt"), Money::fromUnits(25));
+        QCOMPARE(r.money("EmpAmtPaid"), Money::fromUnits(25));
+        QCOMPARE(r.money("BillingAmt"), Money::fromUnits(25));
     }
 
     void missingExpenseIsReported()

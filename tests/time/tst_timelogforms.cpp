@@ -1,3 +1,4 @@
+#include "Clicks.h"
 #include "TestEnv.h"
 #include "app/FirstCompany.h"
 #include "app/KVAcctDM.h"
@@ -66,6 +67,11 @@ private slots:
     void init();
 
     void newTimeLogThroughTheMainWindowsCall();
+    void typedHoursAreStoredAsShown_data();
+    void typedHoursAreStoredAsShown();
+    void enterOnRefusedHoursSavesNothing();
+    void saveButtonsStoreWhatTheScreenShows();
+    void startStopCancelOnAnExistingLog();
     void saveChecks_data();
     void saveChecks();
     void saveNextDayStartsTheNextLog();
@@ -140,6 +146,194 @@ void TestTimeLogForms::newTimeLogThroughTheMainWindowsCall()
     QCOMPARE(r.money("AmtBilled").toPlainText(2), QString("225.00"));
     QCOMPARE(r.money("EmpAmt").toPlainText(2), QString("100.00"));
     QCOMPARE(r.text("Descr"), QString("Reorder report"));
+}
+
+void TestTimeLogForms::typedHoursAreStoredAsShown_data()
+{
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QString>("message");   // empty: taken
+    QTest::addColumn<QString>("shownHours"); // after Tab
+    QTest::addColumn<QString>("shownAmount");
+    QTest::addColumn<double>("storedHours"); // after OK
+    QTest::addColumn<QString>("storedAmount");
+    const QString invalid = TTimeDM::invalidHoursMessage();
+    // Client 1 bills 90.00 an hour and rounds minutes up to the quarter hour.
+    QTest::newRow("decimal hours") << "2.5" << "" << "2.50" << "225.00" << 2.5 << "225.00";
+    QTest::newRow("hours and minutes") << "1:30" << "" << "1.50" << "135.00" << 1.5 << "135.00";
+    QTest::newRow("minutes rounded by the client's code") << "1:20" << "" << "1.50" << "135.00" << 1.5 << "135.00";
+    QTest::newRow("a negative half hour") << "-0:30" << "" << "-0.50" << "-45.00" << -0.5 << "-45.00";
+    QTest::newRow("grouped thousands") << "1,234.5" << "" << "1234.50" << "111,105.00" << 1234.5 << "111105.00";
+    // Refused: the message, the text and the focus stay; OK then saves nothing
+    // until the hours are mended (to 2, below).
+    QTest::newRow("group separator as a decimal") << "1,5" << invalid << "1,5" << "0.00" << 2.0 << "180.00";
+    QTest::newRow("exponent") << "1e15" << invalid << "1e15" << "0.00" << 2.0 << "180.00";
+    QTest::newRow("letters") << "abc" << invalid << "abc" << "0.00" << 2.0 << "180.00";
+    QTest::newRow("an amount too large to hold") << "1000000000000000" << "The amount is too large."
+                                                 << "1000000000000000" << "0.00" << 2.0 << "180.00";
+}
+
+void TestTimeLogForms::typedHoursAreStoredAsShown()
+{
+    QFETCH(QString, typed);
+    QFETCH(QString, message);
+    QFETCH(QString, shownHours);
+    QFETCH(QString, shownAmount);
+    QFETCH(double, storedHours);
+    QFETCH(QString, storedAmount);
+    TEditBillingTimeForm form(*m_kvacct);
+    ScriptedMessages box;
+    QStringList afterTab, afterOk;
+    QString hoursAfterTab, amountAfterTab;
+    QWidget *focusAfterTab = nullptr, *focusAfterOk = nullptr;
+    bool openAfterOk = false;
+    ui::ScopedModalRunner runner([&](QDialog *) {
+        [&] { QVERIFY(clicks::activate(&form)); }();
+        pick(form.CltIDCombo, 1);
+        [&] { QVERIFY(clicks::typeInto(form.NoHoursEdit, typed)); }();
+        clicks::tab();
+        afterTab = texts(box);
+        hoursAfterTab = form.NoHoursEdit->text();
+        amountAfterTab = form.BillingAmtEdit->text();
+        focusAfterTab = clicks::focused();
+        [&] { QVERIFY(clicks::click(form.OkBtn)); }();
+        afterOk = texts(box);
+        focusAfterOk = clicks::focused();
+        openAfterOk = form.result() != QDialog::Accepted;
+        if (openAfterOk) {
+            [&] { QVERIFY(clicks::typeInto(form.NoHoursEdit, "2")); }();
+            [&] { QVERIFY(clicks::click(form.OkBtn)); }();
+        }
+        return form.result();
+    });
+    form.NewTimeLogForEmployee(1, QDate(2009, 3, 5));
+    QCOMPARE(hoursAfterTab, shownHours);
+    QCOMPARE(amountAfterTab, shownAmount);
+    if (message.isEmpty()) {
+        QCOMPARE(afterTab, QStringList());
+        QVERIFY(focusAfterTab != form.NoHoursEdit);
+        QCOMPARE(afterOk, QStringList());
+        QVERIFY(!openAfterOk);
+    } else {
+        // Each attempt to leave the field says why, once; the field keeps
+        // the focus and OK saves nothing.
+        QCOMPARE(afterTab, QStringList{message});
+        QCOMPARE(focusAfterTab, form.NoHoursEdit);
+        QCOMPARE(afterOk, (QStringList{message, message}));
+        QCOMPARE(focusAfterOk, form.NoHoursEdit);
+        QVERIFY(openAfterOk);
+        QCOMPARE(box.shown().first().title, QApplication::applicationName());
+    }
+    QCOMPARE(form.result(), int(QDialog::Accepted));
+    QCOMPARE(timeLogCount(), 1);
+    const Record r = lastLog();
+    QCOMPARE(r.real("NoHours"), storedHours);
+    QCOMPARE(r.money("BillingAmt").toPlainText(2), storedAmount);
+    QCOMPARE(r.money("AmtBilled").toPlainText(2), storedAmount);
+}
+
+void TestTimeLogForms::enterOnRefusedHoursSavesNothing()
+{
+    TEditBillingTimeForm form(*m_kvacct);
+    ScriptedMessages box;
+    box.queue(QMessageBox::Yes); // "Discard Changes?"
+    int resultAfterEnter = -1;
+    ui::ScopedModalRunner runner([&](QDialog *) {
+        [&] { QVERIFY(clicks::activate(&form)); }();
+        pick(form.CltIDCombo, 1);
+        [&] { QVERIFY(clicks::typeInto(form.NoHoursEdit, "abc")); }();
+        // Enter presses the default button, OK, from inside the field.
+        QTest::keyClick(form.NoHoursEdit, Qt::Key_Return);
+        resultAfterEnter = form.result();
+        [&] { QCOMPARE(clicks::focused(), form.NoHoursEdit); }();
+        [&] { QVERIFY(clicks::click(form.CancelBtn)); }();
+        return form.result();
+    });
+    form.NewTimeLogForEmployee(1, QDate(2009, 3, 5));
+    QCOMPARE(resultAfterEnter, 0);
+    QCOMPARE(texts(box), (QStringList{TTimeDM::invalidHoursMessage(), "Discard Changes?"}));
+    QCOMPARE(timeLogCount(), 0);
+}
+
+void TestTimeLogForms::saveButtonsStoreWhatTheScreenShows()
+{
+    TEditBillingTimeForm form(*m_kvacct);
+    ScriptedMessages box;
+    box.queue(QMessageBox::Yes); // "Discard Changes?" at the end
+    QStringList shown;
+    ui::ScopedModalRunner runner([&](QDialog *) {
+        [&] { QVERIFY(clicks::activate(&form)); }();
+        pick(form.CltIDCombo, 1);
+        [&] { QVERIFY(clicks::typeInto(form.NoHoursEdit, "15")); }();
+        [&] { QVERIFY(clicks::click(form.SaveMoreBtn)); }();
+        shown << form.NoHoursEdit->text(); // the next row carries the hours
+        // Typed and clicked away at once, never tabbed out of.
+        [&] { QVERIFY(clicks::typeInto(form.NoHoursEdit, "-0:30")); }();
+        [&] { QVERIFY(clicks::click(form.SaveNextDayBtn)); }();
+        shown << form.NoHoursEdit->text();
+        [&] { QVERIFY(clicks::typeInto(form.NoHoursEdit, "1,5")); }();
+        [&] { QVERIFY(clicks::click(form.SaveNextDayBtn)); }();
+        shown << form.NoHoursEdit->text();
+        [&] { QVERIFY(clicks::click(form.CancelBtn)); }();
+        return form.result();
+    });
+    form.NewTimeLogForEmployee(1, QDate(2009, 3, 5));
+    QCOMPARE(shown, (QStringList{"15.00", "-0.50", "1,5"}));
+    QCOMPARE(texts(box), (QStringList{TTimeDM::invalidHoursMessage(), "Discard Changes?"}));
+    const RecordSet rows = db().query("SELECT * FROM TimeLog ORDER BY ID");
+    QCOMPARE(rows.size(), 2);
+    QCOMPARE(rows[0].real("NoHours"), 15.0);
+    QCOMPARE(rows[0].money("BillingAmt").toPlainText(2), QString("1350.00"));
+    QCOMPARE(rows[1].real("NoHours"), -0.5);
+    QCOMPARE(rows[1].money("BillingAmt").toPlainText(2), QString("-45.00"));
+    QCOMPARE(rows[1].date("LogDate"), QDate(2009, 3, 5));
+}
+
+void TestTimeLogForms::startStopCancelOnAnExistingLog()
+{
+    const qint64 id = db().insert("TimeLog", [] {
+        Record r;
+        r.setValue("EmpID", 1);
+        r.setValue("CltID", 1);
+        r.setValue("LogDate", QDate(2009, 1, 5));
+        r.setValue("NoHours", 4.0);
+        r.setValue("BillingRate", 90.0);
+        r.setValue("BillingAmt", QVariant::fromValue(Money::fromUnits(360)));
+        r.setValue("StartTime", QTime(8, 0));
+        r.setValue("EndTime", QTime(12, 0));
+        r.setValue("Billed", false);
+        return r;
+    }());
+    TEditBillingTimeForm form(*m_kvacct);
+    ScriptedMessages box;
+    QString totalWhileTyping;
+    ui::ScopedModalRunner runner([&](QDialog *d) {
+        [&] { QVERIFY(clicks::activate(d)); }();
+        if (auto *times = qobject_cast<TEnterStartStopTimesForm *>(d)) {
+            [&] { QVERIFY(clicks::typeInto(times->StartEdits[0], "0900")); }();
+            clicks::tab();
+            [&] { QVERIFY(clicks::typeInto(times->StartEdits[1], "1300")); }();
+            clicks::tab();
+            [&] { QVERIFY(clicks::typeInto(times->EndEdits[1], "1730")); }();
+            clicks::tab();
+            totalWhileTyping = times->TotalDurationEdit->text();
+            [&] { QVERIFY(clicks::click(times->CancelBtn)); }();
+            return d->result();
+        }
+        [&] { QVERIFY(clicks::click(form.StartStopTimesBtn)); }();
+        [&] { QVERIFY(clicks::activate(&form)); }();
+        [&] { QVERIFY(clicks::click(form.OkBtn)); }();
+        return d->result();
+    });
+    form.EditTimeLog(int(id), "Old log");
+    QCOMPARE(runner.count(), 2);
+    QCOMPARE(totalWhileTyping, QString("07:30")); // 09:00-12:00 and 13:00-17:30 were typed
+    QCOMPARE(texts(box), QStringList());
+    const Record r = lastLog();
+    QCOMPARE(r.real("NoHours"), 4.0);
+    QCOMPARE(r.time("StartTime"), QTime(8, 0));
+    QCOMPARE(r.time("EndTime"), QTime(12, 0));
+    QVERIFY(r.isNull("StartTime2"));
+    QVERIFY(r.isNull("EndTime2"));
 }
 
 void TestTimeLogForms::saveChecks_data()
@@ -289,8 +483,8 @@ void TestTimeLogForms::startStopTimesReplaceTheHours_data()
     QTest::addColumn<bool>("ok");
     QTest::addColumn<double>("hours");
     // Client 1 rounds to the next quarter hour: 8:10 becomes 8.25.
-    QTest::newRow("OK takes the total") << true << 8.25;
-    QTest::newRow("Cancel keeps the hours, not the times") << false << 2.0;
+    QTest::newRow("OK takes the total and the times") << true << 8.25;
+    QTest::newRow("Cancel keeps the hours and the pairs as they were") << false << 2.0;
 }
 
 void TestTimeLogForms::startStopTimesReplaceTheHours()
@@ -319,9 +513,9 @@ void TestTimeLogForms::startStopTimesReplaceTheHours()
     QCOMPARE(runner.count(), 2);
     const Record r = lastLog();
     QCOMPARE(r.real("NoHours"), hours);
-    // Times typed before Cancel still go with the log.
-    QCOMPARE(r.time("StartTime"), QTime(8, 0));
-    QCOMPARE(r.time("EndTime2"), QTime(15, 10));
+    // Cancel puts the pairs back: times typed and cancelled never reach the log.
+    QCOMPARE(r.time("StartTime"), ok ? QTime(8, 0) : QTime());
+    QCOMPARE(r.time("EndTime2"), ok ? QTime(15, 10) : QTime());
 }
 
 void TestTimeLogForms::flatRateTaskLocksTheHours()
@@ -417,8 +611,11 @@ void TestTimeLogForms::timerLogTypedHours_data()
     QTest::addColumn<double>("hours");
     QTest::newRow("h:mm rounded by the client's code") << "1:20" << "" << 1.5;
     QTest::newRow("decimal as typed") << "1.2" << "" << 1.2;
-    // The refused text leaves the timer's hours (10 minutes: a quarter hour).
-    QTest::newRow("invalid refused") << "1:75" << "Invalid Entry for Hours" << 0.25;
+    // A refused text keeps the focus; mended to 0:50 it is saved as 1.0.
+    QTest::newRow("minutes beyond 59 refused") << "1:75" << "Invalid Entry for Hours" << 1.0;
+    QTest::newRow("group separator as a decimal refused") << "1,5" << "Invalid Entry for Hours" << 1.0;
+    QTest::newRow("hours whose amount cannot be held refused") << "1000000000000000" << "The amount is too large."
+                                                               << 1.0;
 }
 
 void TestTimeLogForms::timerLogTypedHours()
@@ -428,15 +625,29 @@ void TestTimeLogForms::timerLogTypedHours()
     QFETCH(double, hours);
     TEditBillingTimeFromTimerForm form(*m_kvacct);
     ScriptedMessages box;
+    QWidget *focusAfterTab = nullptr;
+    QString shownAfterTab;
     ui::ScopedModalRunner runner([&](QDialog *) {
-        form.NoHoursEditEnter();
-        type(form.NoHoursEdit, typed);
-        form.NoHoursEditExit();
-        form.OkBtn->click();
+        [&] { QVERIFY(clicks::activate(&form)); }();
+        [&] { QVERIFY(clicks::typeInto(form.NoHoursEdit, typed)); }();
+        clicks::tab();
+        focusAfterTab = clicks::focused();
+        shownAfterTab = form.NoHoursEdit->text();
+        if (!message.isEmpty())
+            [&] { QVERIFY(clicks::typeInto(form.NoHoursEdit, "0:50")); }();
+        [&] { QVERIFY(clicks::click(form.OkBtn)); }();
         return form.result();
     });
     form.NewTimeLogFromTimer(1, 1, 0, 0, QString(), 600, QDateTime(), QDateTime());
     QCOMPARE(texts(box), message.isEmpty() ? QStringList() : QStringList{message});
+    if (message.isEmpty()) {
+        QVERIFY(focusAfterTab != form.NoHoursEdit);
+        QCOMPARE(shownAfterTab, QString::number(hours, 'f', 2));
+    } else {
+        QCOMPARE(focusAfterTab, form.NoHoursEdit);
+        QCOMPARE(shownAfterTab, typed);
+    }
+    QCOMPARE(form.result(), int(QDialog::Accepted));
     QCOMPARE(lastLog().real("NoHours"), hours);
 }
 

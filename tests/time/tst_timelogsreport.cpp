@@ -14,7 +14,7 @@
 namespace {
 const QStringList kFields{"Id",      "LogDate", "CltId", "CltName", "JobId",         "JobName",    "EmpId",
                           "EmpName", "Initials", "TaskId", "TaskDescr", "Descr", "NoHoursBilled", "RateBilled",
-                          "AmtBilled", "InvNo"};
+                          "AmtBilled", "CvtAmtBilled", "InvNo"};
 
 // One selected time log as the view hands it over.
 struct Log
@@ -32,6 +32,7 @@ struct Log
     double hours = 2.0;
     double rate = 100.0;
     qint64 amount = 200;
+    qint64 converted = -1; // in the base currency; -1: the amount itself
     int invNo = 0;
 };
 
@@ -56,6 +57,7 @@ db::MemTable table(const QVector<Log> &logs)
         r.setValue("NoHoursBilled", l.hours);
         r.setValue("RateBilled", l.rate);
         r.setValue("AmtBilled", QVariant::fromValue(Money::fromUnits(l.amount)));
+        r.setValue("CvtAmtBilled", QVariant::fromValue(Money::fromUnits(l.converted < 0 ? l.amount : l.converted)));
         r.setValue("InvNo", l.invNo);
         rows.append(r);
     }
@@ -118,6 +120,9 @@ private slots:
     void byDatePrintsEachDateOnce();
     void noRowsPrintNoHeadings();
     void viewSelectionPrintsToPdf();
+    void columnsFitTheSheet_data();
+    void columnsFitTheSheet();
+    void totalsAddConvertedAmounts();
 };
 
 void TestTimeLogsReport::oneGroupPrintsEveryLevelTotal()
@@ -399,6 +404,52 @@ void TestTimeLogsReport::viewSelectionPrintsToPdf()
     QVERIFY(text.contains("TIME LOGS (BY CLIENT/PROJECT/EMPLOYEE/TASK)"));
     QVERIFY(text.contains("Task / Description"));
     QVERIFY(text.contains(QRegularExpression("FINAL TOTALS:.*" + QRegularExpression::escape(TPrintHelper::AmountText(total)))));
+}
+
+void TestTimeLogsReport::columnsFitTheSheet_data()
+{
+    QTest::addColumn<int>("sortBy");
+    for (int sortBy = 0; sortBy <= 7; ++sortBy)
+        QTest::addRow("%s", qPrintable(TTimeLogsReport::LayoutFor(sortBy).title)) << sortBy;
+}
+
+void TestTimeLogsReport::columnsFitTheSheet()
+{
+    QFETCH(int, sortBy);
+    // The widest cells: an invoice number and an amount of many digits.
+    Log log;
+    log.invNo = 123456;
+    log.amount = 12345678;
+    log.rate = 1234.5;
+    log.hours = 9999.75;
+    const TCaptureSink::Report r = run(sortBy, {log});
+    // Letter landscape, 11 inches wide, with a quarter inch kept free each side.
+    const double left = 0.25, right = 11.0 - 0.25;
+    QVERIFY(!r.drawn[0].isEmpty());
+    for (const TDrawnItem &item : r.drawn[0]) {
+        QVERIFY2(item.x >= left - 1e-6, qPrintable(item.toString()));
+        QVERIFY2(item.right() <= right + 1e-6, qPrintable(item.toString()));
+    }
+    const QStringList texts = r.texts(1);
+    QVERIFY(texts.contains("123456"));
+    QVERIFY(texts.contains("Number"));
+}
+
+void TestTimeLogsReport::totalsAddConvertedAmounts()
+{
+    // Two logs of one client: 100.00 in euros, worth 110.00 in the base
+    // currency, and 200.00 in the base currency. Each row shows its billed
+    // amount; every total adds what the amounts are worth in the base currency.
+    Log euros;
+    euros.amount = 100;
+    euros.converted = 110;
+    euros.hours = 1;
+    Log dollars;
+    dollars.date = QDate(2024, 3, 5);
+    const QStringList texts = allTexts(run(3, {euros, dollars}));
+    QVERIFY2(containsRun(texts, {"Design", "1.00", "100.00", "100.00"}), qPrintable(texts.join(" | ")));
+    QVERIFY2(containsRun(texts, {"Totals for Acme:", "3.00", "310.00"}), qPrintable(texts.join(" | ")));
+    QVERIFY(containsRun(texts, {"FINAL TOTALS:", "3.00", "310.00"}));
 }
 
 QTEST_MAIN(TestTimeLogsReport)

@@ -1,4 +1,6 @@
+#include "Clicks.h"
 #include "TestEnv.h"
+#include "app/DebugDM.h"
 #include "app/FirstCompany.h"
 #include "app/KVAcctDM.h"
 #include "platform/core/Resources.h"
@@ -28,10 +30,11 @@ struct FakeClock
 {
     qint64 ms = 1000000;
     QDateTime wall{QDate(2009, 3, 5), QTime(9, 0)};
-    void advance(int seconds)
+    void advance(int seconds) { advanceMs(seconds * 1000); }
+    void advanceMs(qint64 elapsed)
     {
-        ms += seconds * 1000;
-        wall = wall.addSecs(seconds);
+        ms += elapsed;
+        wall = wall.addMSecs(elapsed);
     }
     TimerClock clock()
     {
@@ -54,6 +57,8 @@ private slots:
     void durationText();
     void runningTimerCountsItsSeconds();
     void pauseAndResumeKeepEarlierRuns();
+    void runsAddUpInMilliseconds();
+    void wallClockChangesDoNotCount();
     void startPausesOthersWhenTicked_data();
     void startPausesOthersWhenTicked();
     void startStopModeOffersStopOnly();
@@ -155,6 +160,69 @@ void TestTimeTracker::pauseAndResumeKeepEarlierRuns()
     QCOMPARE(form->cell(1, Col::ColStartedAt), QString("09:00:00")); // the first start stays
 }
 
+void TestTimeTracker::runsAddUpInMilliseconds()
+{
+    auto form = makeForm();
+    QVERIFY(QTest::qWaitForWindowExposed(form.get()));
+    TDebugDM debug(*m_kvacct);
+    m_kvacct->LoggingOn = true;
+    form->CltIDCombo->setCurrentIndex(form->CltIDCombo->findData(1));
+    QVERIFY(clicks::click(form->StartBtn));
+    // Three runs of a second and a half, paused and resumed by the links.
+    for (int run = 1; run <= 3; ++run) {
+        m_clock.advanceMs(1500);
+        QVERIFY(clicks::clickAnchor(form->AdvPanel1, "pause"));
+        QCOMPARE(form->cell(1, Col::ColState), QString("Paused"));
+        m_clock.advance(20); // paused: not counted
+        if (run < 3)
+            QVERIFY(clicks::clickAnchor(form->AdvPanel1, "resume"));
+    }
+    // 4.5 seconds: a second begun counts whole.
+    QCOMPARE(form->cell(1, Col::ColEarlierSeconds), QString("5"));
+    QCOMPARE(form->cell(1, Col::ColDuration), QString("00:00:05"));
+
+    ScriptedMessages box;
+    QString duration, hours;
+    ui::ScopedModalRunner runner([&](QDialog *d) {
+        auto *log = static_cast<TEditBillingTimeFromTimerForm *>(d);
+        duration = log->DurationEdit->text();
+        hours = log->NoHoursEdit->text();
+        [&] { QVERIFY(clicks::activate(log)); }();
+        [&] { QVERIFY(clicks::click(log->OkBtn)); }();
+        return d->result();
+    });
+    QVERIFY(clicks::clickAnchor(form->AdvPanel1, "stop"));
+    QCOMPARE(runner.count(), 1);
+    QCOMPARE(box.count(), 0);
+    // Five seconds are one minute, which the client rounds to a quarter hour.
+    QCOMPARE(duration, QString("00:01"));
+    QCOMPARE(hours, QString("0.25"));
+    const Record r = *db().queryOne("SELECT * FROM TimeLog");
+    QCOMPARE(r.real("NoHours"), 0.25);
+    QCOMPARE(r.real("Duration"), 1.0);
+    // Each step of the log reaches the debug log once.
+    for (const char *line : {"NewTimeTrackerForm / #Seconds=5", "#Seconds=5", "#Hours=0"})
+        QCOMPARE(debug.DebugLines.count(QString::fromLatin1(line)), 1);
+    QCOMPARE(debug.DebugLines.count("ComputeTimeLogDurationFromTimer"), 1);
+    QCOMPARE(form->TimerCount, 0);
+    m_kvacct->LoggingOn = false;
+}
+
+void TestTimeTracker::wallClockChangesDoNotCount()
+{
+    auto form = makeForm();
+    form->StartBtnClick();
+    // Ten minutes pass while the clocks go forward an hour for summer time.
+    m_clock.ms += 600000;
+    m_clock.wall = m_clock.wall.addSecs(3600 + 600);
+    form->UpdateRunningTimers();
+    QCOMPARE(form->cell(1, Col::ColDuration), QString("00:10:00"));
+    m_clock.ms += 600000;
+    m_clock.wall = m_clock.wall.addSecs(-3600 + 600); // and back again
+    form->PauseTimer();
+    QCOMPARE(form->cell(1, Col::ColDuration), QString("00:20:00"));
+}
+
 void TestTimeTracker::startPausesOthersWhenTicked_data()
 {
     QTest::addColumn<bool>("pauseOthers");
@@ -184,9 +252,9 @@ void TestTimeTracker::startStopModeOffersStopOnly()
     auto form = makeForm();
     QVERIFY(!form->AddBtn->isEnabled());
     QVERIFY(!form->PauseOtherTimersCheckBox->isChecked());
-    QCOMPARE(form->AdvPanel1->text(),
-             QString("<IND x=\"10\"><A href=\"stop\">Stop/Log</A>   <A href=\"cancel\">Stop/Cancel</A>   "
-                     "<A href=\"help\">Help</A>"));
+    QVERIFY(QTest::qWaitForWindowExposed(form.get()));
+    // The links are drawn (found by hovering), not shown as markup.
+    QCOMPARE(clicks::anchors(form->AdvPanel1), (QStringList{"stop", "cancel", "help"}));
 }
 
 void TestTimeTracker::stopAndLog_data()

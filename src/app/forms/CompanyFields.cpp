@@ -1,6 +1,10 @@
 #include "app/forms/CompanyFields.h"
 
+#include "app/KVAcctUtils.h"
 #include "app/forms/ScreenRegistry.h"
+#include "platform/core/NumberMask.h"
+#include "platform/core/NumberText.h"
+#include "platform/ui/DataBinding.h"
 #include "platform/ui/FormUtils.h"
 #include "platform/ui/ModalRunner.h"
 
@@ -10,9 +14,17 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
-#include <QLocale>
 #include <QPlainTextEdit>
 #include <QPushButton>
+
+namespace {
+// The rate as the regional settings write a number, read back by the same
+// grammar the field is typed in.
+QString taxRateText(double rate)
+{
+    return FormatRealMask(rate, QStringLiteral("0.##########"));
+}
+} // namespace
 
 CompanyFields::CompanyFields(QWidget *owner, QFormLayout *form, Kind kind)
 {
@@ -77,7 +89,7 @@ void CompanyFields::load(const Record &row)
     m_loaded = row;
     for (auto it = m_edits.begin(); it != m_edits.end(); ++it) {
         if (it.key() == QLatin1String("TaxRate"))
-            it.value()->setText(QLocale().toString(row.real(it.key())));
+            it.value()->setText(taxRateText(row.real(it.key())));
         else
             it.value()->setText(row.text(it.key()));
     }
@@ -93,9 +105,9 @@ Record CompanyFields::values(Record row) const
 {
     for (auto it = m_edits.begin(); it != m_edits.end(); ++it) {
         if (it.key() == QLatin1String("TaxRate")) {
-            bool ok = false;
-            const double rate = QLocale().toDouble(it.value()->text(), &ok);
-            row.setValue(it.key(), ok ? rate : 0.0);
+            double rate = 0;
+            NumberFromText(it.value()->text(), &rate); // an empty rate is 0
+            row.setValue(it.key(), rate);
         } else {
             row.setValue(it.key(), it.value()->text());
         }
@@ -105,12 +117,26 @@ Record CompanyFields::values(Record row) const
     return row;
 }
 
+bool CompanyFields::numbersValid() const
+{
+    QLineEdit *rate = m_edits.value(QStringLiteral("TaxRate"));
+    if (!rate || rate->text().trimmed().isEmpty())
+        return true;
+    try {
+        TypedNumber(rate->text());
+    } catch (const std::exception &e) {
+        ui::refuseEntry(rate, e);
+        return false;
+    }
+    return true;
+}
+
 bool CompanyFields::modified() const
 {
     // Compared with what was loaded: a field typed back to its old value is
     // no change.
     for (auto it = m_edits.begin(); it != m_edits.end(); ++it) {
-        const QString was = it.key() == QLatin1String("TaxRate") ? QLocale().toString(m_loaded.real(it.key()))
+        const QString was = it.key() == QLatin1String("TaxRate") ? taxRateText(m_loaded.real(it.key()))
                                                                  : m_loaded.text(it.key());
         if (it.value()->text() != was)
             return true;

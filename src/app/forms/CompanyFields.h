@@ -24,6 +24,9 @@ public:
     void load(const Record &row);
     // The row as edited, with the fields the dialog shows.
     Record values(Record row) const;
+    // False, with the entry refused where it was typed, when a number field
+    // holds text that is no number; a command checks this before values().
+    bool numbersValid() const;
     bool modified() const;
 
     QLineEdit *dataPath() const { return m_dataPath; }

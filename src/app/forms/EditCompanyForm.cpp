@@ -101,6 +101,8 @@ void TEditCompanyForm::BrowseBtnClick()
 
 void TEditCompanyForm::OkBtnClick()
 {
+    if (!m_fields->numbersValid())
+        return;
     if (m_fields->dataPath()->isModified() && !DataFolderNameExit())
         return;
     const Record row = m_fields->values(m_row);

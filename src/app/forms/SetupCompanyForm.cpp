@@ -81,6 +81,8 @@ void TSetupCompanyForm::BrowseBtnClick()
 
 void TSetupCompanyForm::OkBtnClick()
 {
+    if (!m_fields->numbersValid())
+        return;
     if (m_fields->dataPath()->isModified() && !DataFolderNameExit())
         return;
     if (!ui::Messages::confirm(QStringLiteral("Setup ") + m_fields->name() + QStringLiteral("?")))

@@ -1,6 +1,6 @@
 #include "billing/forms/EditInvoiceNumberForm.h"
 
-#include "billing/forms/EditBufferSource.h"
+#include "platform/ui/EditBufferSource.h"
 #include "platform/ui/DataBinding.h"
 #include "platform/ui/Messages.h"
 #include "setup/SetupDM.h"

@@ -4,7 +4,7 @@
 #include "app/forms/Guarded.h"
 #include "billing/InvoiceCodes.h"
 #include "billing/InvoiceDM.h"
-#include "billing/forms/EditBufferSource.h"
+#include "platform/ui/EditBufferSource.h"
 #include "billing/forms/OverrideInvoiceForms.h"
 #include "platform/ui/BusyCursor.h"
 #include "platform/ui/DataBinding.h"

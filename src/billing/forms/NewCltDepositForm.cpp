@@ -36,17 +36,12 @@ public:
     }
     void setValue(const QString &field, const QVariant &value) override
     {
+        // Amounts are read as every number field reads them: text that is no
+        // number is refused (an emptied field counts 0).
         QVariant v = value;
         if (isMoney(field)) {
-            // Text that is no number changes nothing (the field shows the
-            // amount again); an emptied field is 0.
-            Money amount;
             const QString typed = value.toString();
-            if (!typed.trimmed().isEmpty() && !AmountFromNumberText(typed, &amount)) {
-                emit changed(field);
-                return;
-            }
-            v = QVariant::fromValue(amount);
+            v = QVariant::fromValue(typed.trimmed().isEmpty() ? Money() : TypedAmount(typed));
         }
         if (Record::sameValue(m_buffer.value(field), db::toStorage(v)))
             return;
@@ -203,7 +198,11 @@ TNewCltDepositForm::TNewCltDepositForm(db::FolderDatabase &companyDb, BillingCon
     SetDataSourceByTag(this, m_source, 1);
 
     // The amount shows formatted again once it is stored.
-    connect(CheckAmt2Edit, &QLineEdit::editingFinished, m_source, &PaymentHdrSource::refreshAll);
+    // The totals follow a check amount taken; a refused one stays as typed.
+    connect(CheckAmt2Edit, &QLineEdit::editingFinished, m_source, [this] {
+        if (!ui::entryRefused(CheckAmt2Edit))
+            m_source->refreshAll();
+    });
     connect(BankIdCombo, &QComboBox::activated, this, [this] {
         ApplyBankCurrency();
         // The items on the grid are those of the bank's currency: another
@@ -333,15 +332,25 @@ void TNewCltDepositForm::storeRow(int row, Col col)
         return;
     }
     const QString typed = DataGrid->item(row, col)->text();
+    const QString field = col == ColCash ? QStringLiteral("CashAmt") : QStringLiteral("AdjAmt");
     Money value;
-    // A cell that is no number changes nothing (the typed text stays); an
-    // emptied cell counts as 0.
-    if (!typed.trimmed().isEmpty() && !AmountFromNumberText(typed, &value))
-        return;
+    // A cell that is no number changes nothing and says so; the cell shows
+    // the amount its row still holds. An emptied cell counts as 0.
+    if (!typed.trimmed().isEmpty()) {
+        try {
+            value = TypedAmount(typed);
+        } catch (const std::exception &e) {
+            ui::Messages::showUnhandled(e);
+            m_filling = true;
+            DataGrid->item(row, col)->setText(dtl >= 0 ? amountText(m_dm->CashDtlMem.at(dtl).money(field)) : QString());
+            m_filling = false;
+            return;
+        }
+    }
     PaymentInFullBtn->setEnabled(false);
     if (id <= 0 || dtl < 0)
         return;
-    m_dm->SetDetailAmount(dtl, col == ColCash ? QStringLiteral("CashAmt") : QStringLiteral("AdjAmt"), value);
+    m_dm->SetDetailAmount(dtl, field, value);
     m_filling = true;
     DataGrid->item(row, col)->setText(amountText(value));
     m_filling = false;
@@ -411,6 +420,9 @@ void TNewCltDepositForm::CommitCurrentCell()
 
 void TNewCltDepositForm::OkBtnClick()
 {
+    // A check amount the field refused keeps the focus, and nothing is posted.
+    if (!ui::commitTyping(this))
+        return;
     CommitCurrentCell();
     OkBtn->setFocus();
     db::EditBuffer &hdr = m_dm->CashHdrMem;

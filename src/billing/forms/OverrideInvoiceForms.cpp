@@ -3,7 +3,7 @@
 #include "app/KVAcctUtils.h"
 #include "billing/InvoiceCodes.h"
 #include "billing/InvoiceDM.h"
-#include "billing/forms/EditBufferSource.h"
+#include "platform/ui/EditBufferSource.h"
 #include "platform/ui/DataBinding.h"
 #include "platform/ui/HelpWindow.h"
 #include "platform/ui/Messages.h"
@@ -143,11 +143,15 @@ QString TOverrideInvoiceLineForm::display(const QString &field) const
 
 void TOverrideInvoiceLineForm::store(const QString &field, const QVariant &typed)
 {
+    // Typed numbers are read as every number field reads them: text that is
+    // no number is refused, an emptied field counts 0.
     QVariant value = typed;
+    const QString text = typed.toString();
+    const bool empty = text.trimmed().isEmpty();
     if (isMoneyField(field))
-        value = QVariant::fromValue(AmountFromText(typed.toString()));
+        value = QVariant::fromValue(empty ? Money() : TypedAmount(text));
     else if (field.compare(QLatin1String("Descr"), Qt::CaseInsensitive) != 0)
-        value = AmountFromText(typed.toString()).toDouble();
+        value = empty ? 0.0 : TypedNumber(text);
     if (m_timeLog)
         m_dm->SetTimeLogField(m_row, field, value);
     else
@@ -173,6 +177,9 @@ int TOverrideInvoiceLineForm::showRow(TInvoiceDM &dm, int row)
 
 void TOverrideInvoiceLineForm::OkBtnClick()
 {
+    // What is being typed counts; a value the field refused keeps the focus.
+    if (!ui::commitTyping(this))
+        return;
     const Record &r = table().at(m_row);
     m_dm->AddToHeaderTotals(RoundCurrency(r.money(QStringLiteral("AmtBilled"))) - m_amtAtOpen,
                             RoundCurrency(r.money(QStringLiteral("TaxAmtBilled"))) - m_taxAtOpen);

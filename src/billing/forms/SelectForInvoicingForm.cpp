@@ -5,7 +5,7 @@
 #include "billing/InvoiceDM.h"
 #include "billing/forms/CreateInvoiceByTaskDateForm.h"
 #include "billing/forms/CreateMultiJobsInvoiceForm.h"
-#include "billing/forms/EditBufferSource.h"
+#include "platform/ui/EditBufferSource.h"
 #include "billing/forms/NewDetailJobsInvoiceWithCurrencyForm.h"
 #include "billing/forms/OverrideInvoiceForms.h"
 #include "platform/ui/BusyCursor.h"

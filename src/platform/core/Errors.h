@@ -84,3 +84,11 @@ class RefusedError : public AppError
 public:
     using AppError::AppError;
 };
+
+// An amount beyond what Money holds (about 922 trillion units either way),
+// or a computation that gave no number at all.
+class MoneyRangeError : public AppError
+{
+public:
+    MoneyRangeError() : AppError(QStringLiteral("The amount is too large.")) {}
+};

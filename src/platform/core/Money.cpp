@@ -1,6 +1,9 @@
 #include "platform/core/Money.h"
 
+#include "platform/core/Errors.h"
+
 #include <cmath>
+#include <limits>
 
 namespace {
 qint64 pow10(int n)
@@ -22,14 +25,29 @@ qint64 divRound(qint64 value, qint64 divisor)
 }
 } // namespace
 
-Money Money::fromDouble(double value)
+bool Money::fromDouble(double value, Money *out)
 {
+    if (!std::isfinite(value))
+        return false;
     // Go through the shortest decimal text of the double so that 2.675 (held
     // as 2.67499999...) is taken as the decimal the user meant.
+    if (fromDecimalText(QString::number(value, 'f', 10), out))
+        return true;
+    // The text route stops a little short of the end of the range; the
+    // last stretch is rounded as a double, never past the end.
+    const double scaled = std::round(value * double(Scale));
+    if (!(std::fabs(scaled) < 9.2e18))
+        return false;
+    *out = fromRaw(qint64(scaled));
+    return true;
+}
+
+Money Money::fromDouble(double value)
+{
     Money m;
-    if (fromDecimalText(QString::number(value, 'f', 10), &m))
-        return m;
-    return fromRaw(qint64(std::llround(value * double(Scale))));
+    if (!fromDouble(value, &m))
+        throw MoneyRangeError();
+    return m;
 }
 
 bool Money::fromDecimalText(const QString &input, Money *out)

@@ -16,7 +16,11 @@ public:
     constexpr Money() = default;
     static constexpr Money fromRaw(qint64 tenThousandths) { Money m; m.m_raw = tenThousandths; return m; }
     static constexpr Money fromUnits(qint64 units) { return fromRaw(units * Scale); }
-    // Nearest ten-thousandth, halves away from zero.
+    // Nearest ten-thousandth, halves away from zero; false (and *out left
+    // alone) for a value beyond the range or no number at all.
+    static bool fromDouble(double value, Money *out);
+    // The same; a value that cannot be held raises MoneyRangeError rather
+    // than wrapping round into some other amount.
     static Money fromDouble(double value);
     // Exact decimal text such as "-1234.5" or "12.3449"; no group separators.
     // Returns false on anything else. More than four decimals are rounded

@@ -27,6 +27,25 @@ void EditBuffer::setValueSilently(const QString &field, const QVariant &value)
 
 void EditBuffer::setValue(const QString &field, const QVariant &value)
 {
+    // An assignment whose rules fail (an amount out of range, a refused
+    // value) leaves the record as it was before it, never half-changed.
+    if (m_depth == 0) {
+        const Record before = m_record;
+        const bool wasModified = m_modified;
+        try {
+            assign(field, value);
+        } catch (...) {
+            m_record = before;
+            m_modified = wasModified;
+            throw;
+        }
+        return;
+    }
+    assign(field, value);
+}
+
+void EditBuffer::assign(const QString &field, const QVariant &value)
+{
     setValueSilently(field, value);
     m_modified = true;
     if (m_depth >= MaxHandlerDepth)

@@ -29,7 +29,8 @@ public:
 
     // Assigns a field of the record (an unknown field is a DbError), sets the
     // modified flag and runs the handlers of that field and the any-field
-    // ones, all in the order they were added.
+    // ones, all in the order they were added. When a handler throws, the
+    // record and the flag are put back as they were before the assignment.
     void setValue(const QString &field, const QVariant &value);
     void setNull(const QString &field) { setValue(field, QVariant()); }
     // Assigns without running handlers or touching the modified flag (what
@@ -58,6 +59,8 @@ public:
     void clearHandlers() { m_handlers.clear(); }
 
 private:
+    void assign(const QString &field, const QVariant &value);
+
     struct Entry
     {
         QString field; // lower-cased; empty for any field

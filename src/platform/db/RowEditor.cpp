@@ -122,19 +122,24 @@ void RowEditor::append()
 
 qint64 RowEditor::post()
 {
+    return post({});
+}
+
+qint64 RowEditor::post(const std::function<void(qint64)> &alongside)
+{
     switch (m_state) {
     case State::Browse:
         throw DbError(QStringLiteral("No row of %1 is being edited.").arg(m_table));
     case State::Insert:
-        return postInsert();
+        return postInsert(alongside);
     case State::Edit:
-        postEdit();
+        postEdit(alongside);
         return m_id;
     }
     return m_id;
 }
 
-qint64 RowEditor::postInsert()
+qint64 RowEditor::postInsert(const std::function<void(qint64)> &alongside)
 {
     Record row;
     const Record &working = m_buffer.record();
@@ -158,6 +163,8 @@ qint64 RowEditor::postInsert()
         }
         if (row.contains(m_keyField))
             id = row.integer(m_keyField);
+        if (alongside)
+            alongside(id);
         tx.commit();
     }
     for (int i = 0; i < row.count(); ++i)
@@ -170,7 +177,7 @@ qint64 RowEditor::postInsert()
     return id;
 }
 
-void RowEditor::postEdit()
+void RowEditor::postEdit(const std::function<void(qint64)> &alongside)
 {
     Record changes;
     for (const QString &name : m_buffer.changedFields())
@@ -199,6 +206,8 @@ void RowEditor::postEdit()
                           .arg(quoteIdentifier(m_table), sets.join(QStringLiteral(", ")), quoteIdentifier(m_keyField)),
                       params);
         }
+        if (alongside)
+            alongside(m_id);
         tx.commit();
     }
     for (int i = 0; i < changes.count(); ++i)

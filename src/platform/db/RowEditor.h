@@ -72,6 +72,12 @@ public:
     void append();
     // Writes the buffer in one transaction; returns the row's key.
     qint64 post();
+    // The same, with `alongside` run on the row's key inside that
+    // transaction (the rows that belong to this one). The row counts as
+    // posted only when both are stored: a throw from `alongside` rolls the
+    // row back too and leaves the editor as it was, values, state and lock,
+    // so that posting again writes everything once.
+    qint64 post(const std::function<void(qint64 key)> &alongside);
     // Drops the changes and releases the lock.
     void cancel();
 
@@ -91,8 +97,8 @@ private:
     QString changedMessage() const;
     QString deletedMessage() const;
     std::optional<Record> readRow(qint64 id);
-    qint64 postInsert();
-    void postEdit();
+    qint64 postInsert(const std::function<void(qint64)> &alongside);
+    void postEdit(const std::function<void(qint64)> &alongside);
 
     Database &m_db;
     QString m_table;

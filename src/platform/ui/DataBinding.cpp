@@ -1,6 +1,13 @@
 #include "platform/ui/DataBinding.h"
 
+#include "platform/ui/Messages.h"
+
+#include "platform/core/Errors.h"
+
+#include <QAbstractButton>
 #include <QAbstractItemModel>
+#include <QApplication>
+#include <QFocusEvent>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDateEdit>
@@ -12,6 +19,7 @@
 #include <QTableView>
 #include <QTableWidget>
 #include <QTextEdit>
+#include <utility>
 
 namespace ui {
 
@@ -68,31 +76,115 @@ public:
 
     DataSource *source() const { return m_source; }
 
+    // A line edit showing text its field refused.
+    bool holdsRefusal() const
+    {
+        auto *e = qobject_cast<QLineEdit *>(m_control);
+        return e && m_refused && e->text() != m_shown;
+    }
+
+    // The line edit's entry stored as a command (OK, Save) needs it; a
+    // refusal is left for the command to report.
+    void commitForCommand()
+    {
+        auto *e = qobject_cast<QLineEdit *>(m_control);
+        if (e && !(holdsRefusal() && e->text() == m_refusedText))
+            commitLine(e, false);
+    }
+
+    void reportRefusal()
+    {
+        refuseEntry(m_control, m_refusedMessage);
+    }
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        // How the focus leaves decides whether a refusal is said at once (see
+        // commitLine); editingFinished, which Qt sends next, does not tell.
+        if (watched == m_control) {
+            if (event->type() == QEvent::FocusOut) {
+                m_leaving = true;
+                m_leavingReason = static_cast<QFocusEvent *>(event)->reason();
+            } else if (event->type() == QEvent::FocusIn) {
+                m_leaving = false;
+            }
+        }
+        return QObject::eventFilter(watched, event);
+    }
+
 private:
     void store(const QVariant &v)
     {
         if (m_updating || !m_source)
             return;
         m_updating = true;
-        m_source->setValue(m_field, v);
+        try {
+            m_source->setValue(m_field, v);
+        } catch (const std::exception &e) {
+            // A pick or a tick the field refused: say why and show the
+            // value the field kept.
+            m_updating = false;
+            ui::Messages::showUnhandled(e);
+            refresh();
+            return;
+        }
         m_updating = false;
+    }
+
+    // Only text that differs from what the field was given is the user's,
+    // so a field tabbed through stores nothing (Qt may send editingFinished
+    // on every focus-out, edited or not). A read-only control only shows its
+    // field. Text the field refuses stays on the screen, so the user sees
+    // what was wrong and nothing else is saved in its place; text it takes
+    // is shown again as the field holds it. A refusal is said at once, with
+    // the focus kept, when the user moves on to another field; when the
+    // focus goes to a button or Enter presses one, the button's command
+    // says it (an OK or Save calls commitTyping), so that one click gives one
+    // message and Cancel none. A focus lost to another window says nothing.
+    void commitLine(QLineEdit *e, bool report)
+    {
+        if (m_updating || !m_source || e->isReadOnly())
+            return;
+        const QString typed = e->text();
+        if (typed == m_shown) {
+            m_refused = false;
+            return;
+        }
+        m_updating = true;
+        try {
+            m_source->setValue(m_field, typed);
+        } catch (const std::exception &error) {
+            m_updating = false;
+            m_refused = true;
+            m_refusedText = typed;
+            const auto *k = dynamic_cast<const KorvelError *>(&error);
+            m_refusedMessage = k ? k->message() : QString::fromLocal8Bit(error.what());
+            if (report)
+                refuseEntry(e, m_refusedMessage);
+            return;
+        }
+        m_updating = false;
+        m_refused = false;
+        refresh();
+    }
+
+    void finishEditing(QLineEdit *e)
+    {
+        const bool leaving = std::exchange(m_leaving, false);
+        const Qt::FocusReason reason = m_leavingReason;
+        const bool toButton = qobject_cast<QAbstractButton *>(QApplication::focusWidget()) != nullptr;
+        const bool toOtherWindow = reason == Qt::ActiveWindowFocusReason || reason == Qt::PopupFocusReason;
+        commitLine(e, leaving && !toOtherWindow && !(toButton && reason == Qt::MouseFocusReason));
     }
 
     void connectEdits()
     {
         QWidget *w = m_control;
-        // Qt sends editingFinished whenever a line edit loses the focus, edited
-        // or not: only text that differs from what the field was given is the
-        // user's, so a field tabbed through stores nothing. A read-only
-        // control only shows its field.
-        if (auto *e = qobject_cast<QLineEdit *>(w))
-            connect(e, &QLineEdit::editingFinished, this, [this, e] {
-                if (e->isReadOnly() || e->text() == m_shown)
-                    return;
-                m_shown = e->text();
-                store(m_shown);
-            });
-        else if (auto *m = qobject_cast<QPlainTextEdit *>(w))
+        if (auto *e = qobject_cast<QLineEdit *>(w)) {
+            e->installEventFilter(this);
+            connect(e, &QLineEdit::editingFinished, this, [this, e] { finishEditing(e); });
+        } else if (auto *m = qobject_cast<QPlainTextEdit *>(w))
             connect(m, &QPlainTextEdit::textChanged, this, [this, m] {
                 if (!m->isReadOnly())
                     store(m->toPlainText());
@@ -123,8 +215,10 @@ private:
         QWidget *w = m_control;
         const QVariant v = m_source->value(m_field);
         if (auto *e = qobject_cast<QLineEdit *>(w)) {
-            m_shown = m_source->displayText(m_field);
-            e->setText(m_shown);
+            e->setText(m_source->displayText(m_field));
+            // What the edit shows: an input mask adds its own separators.
+            m_shown = e->text();
+            m_refused = false;
         } else if (auto *l = qobject_cast<QLabel *>(w))
             l->setText(m_source->displayText(m_field));
         else if (auto *m = qobject_cast<QPlainTextEdit *>(w))
@@ -148,6 +242,11 @@ private:
     QString m_field;
     QString m_shown; // what a line edit was last given
     bool m_updating = false;
+    bool m_refused = false; // the line edit's entry was refused
+    QString m_refusedText;
+    QString m_refusedMessage;
+    bool m_leaving = false; // a focus-out came, its editingFinished may follow
+    Qt::FocusReason m_leavingReason = Qt::OtherFocusReason;
 };
 
 ControlLink *linkOf(const QWidget *control)
@@ -206,6 +305,47 @@ DataSource *boundSource(const QWidget *control)
 {
     ControlLink *link = linkOf(control);
     return link ? link->source() : nullptr;
+}
+
+void refuseEntry(QWidget *control, const QString &message)
+{
+    Messages::error(message, QApplication::applicationName());
+    control->setFocus(Qt::OtherFocusReason);
+    if (auto *edit = qobject_cast<QLineEdit *>(control))
+        edit->selectAll();
+}
+
+void refuseEntry(QWidget *control, const std::exception &error)
+{
+    Messages::showUnhandled(error);
+    control->setFocus(Qt::OtherFocusReason);
+    if (auto *edit = qobject_cast<QLineEdit *>(control))
+        edit->selectAll();
+}
+
+bool entryRefused(const QWidget *control)
+{
+    const ControlLink *link = control ? linkOf(control) : nullptr;
+    return link && link->holdsRefusal();
+}
+
+bool commitTyping(QWidget *form)
+{
+    QWidget *focused = form->focusWidget();
+    if (!focused)
+        focused = QApplication::focusWidget();
+    if (focused && (focused == form || form->isAncestorOf(focused)))
+        if (ControlLink *link = linkOf(focused))
+            link->commitForCommand();
+    // One message for the command, on the first field that holds a refusal.
+    for (QLineEdit *edit : form->findChildren<QLineEdit *>()) {
+        ControlLink *link = linkOf(edit);
+        if (link && link->holdsRefusal()) {
+            link->reportRefusal();
+            return false;
+        }
+    }
+    return true;
 }
 
 } // namespace ui

@@ -6,6 +6,7 @@
 #include <QPointer>
 #include <QString>
 #include <QVariant>
+#include <exception>
 
 class QAbstractItemModel;
 class QWidget;
@@ -21,6 +22,9 @@ public:
     using QObject::QObject;
 
     virtual QVariant value(const QString &field) const = 0;
+    // Stores what a control holds. A value the field cannot take is refused
+    // by throwing (a KorvelError carries the text the user sees): the bound
+    // control then reports it and keeps the user's entry and the focus.
     virtual void setValue(const QString &field, const QVariant &value) = 0;
     // The text a bound edit or label shows; the stored value as text unless
     // the source formats it.
@@ -64,6 +68,23 @@ QString dataField(const QWidget *control);
 void bindControl(QWidget *control, DataSource *source);
 // The source a control is bound to, or none.
 DataSource *boundSource(const QWidget *control);
+
+// What a command such as OK does before it reads the record: stores the
+// entry of the focused bound control of `form` as leaving it would, and
+// tells whether every bound line edit of `form` shows what its field holds.
+// False when one still shows text its field did not take: that refusal is
+// reported (refuseEntry) and the edit gets the focus. A refusal found as
+// the focus moved to the command's button was not reported then, so one
+// click gives one message.
+bool commitTyping(QWidget *form);
+// A bound line edit that shows text its field refused.
+bool entryRefused(const QWidget *control);
+
+// How an entry a field cannot take is refused, bound control or not: the
+// message in the application's error box, then the focus back on the
+// control with its text selected, so the user mends it where it was typed.
+void refuseEntry(QWidget *control, const QString &message);
+void refuseEntry(QWidget *control, const std::exception &error);
 
 } // namespace ui
 

@@ -1,9 +1,12 @@
 #include "setup/forms/CodeListForms.h"
 
+#include "app/forms/Guarded.h"
 #include "app/forms/ScreenRegistry.h"
 #include "platform/core/NumberMask.h"
+#include "platform/db/Database.h"
 #include "platform/ui/Messages.h"
 #include "platform/ui/SendKeys.h"
+#include "setup/forms/EditorUtils.h"
 #include "setup/forms/TableEditSource.h"
 
 #include <QHBoxLayout>
@@ -13,6 +16,8 @@
 #include <QStyledItemDelegate>
 #include <QTableWidget>
 #include <QVBoxLayout>
+
+#include <algorithm>
 
 namespace {
 
@@ -104,7 +109,20 @@ TCodeListForm::TCodeListForm(const SetupContext &context, Layout layout, QWidget
     DataGrid->setColumnWidth(idColumn(), 56);
     DataGrid->setColumnHidden(idColumn(), true);
     DataGrid->setSelectionMode(QAbstractItemView::SingleSelection);
-    DataGrid->setEditTriggers(QAbstractItemView::AllEditTriggers);
+    // A cell opens its editor on becoming current and on the first key
+    // typed; never after a delay, which would drop the keys typed meanwhile
+    // (a click on the current cell and typing at once).
+    DataGrid->setEditTriggers(QAbstractItemView::CurrentChanged | QAbstractItemView::DoubleClicked
+                              | QAbstractItemView::EditKeyPressed | QAbstractItemView::AnyKeyPressed);
+    setupforms::fixedFirstColumn(DataGrid);
+    // Headings wrap: the header is as tall as the tallest one needs.
+    const QFontMetrics heading(DataGrid->horizontalHeader()->font());
+    int tallest = heading.height();
+    for (int i = 1; i <= cols; ++i)
+        tallest = std::max(tallest, heading.boundingRect(QRect(0, 0, DataGrid->columnWidth(i) - 8, 1000),
+                                                         Qt::TextWordWrap, headings.at(i))
+                                        .height());
+    DataGrid->horizontalHeader()->setFixedHeight(tallest + 8);
 
     auto *header = new QHBoxLayout;
     header->addWidget(AdvPanel1, 1);
@@ -113,8 +131,9 @@ TCodeListForm::TCodeListForm(const SetupContext &context, Layout layout, QWidget
     main->addLayout(header);
     main->addWidget(DataGrid, 1);
 
-    connect(AdvPanel1, &QLabel::linkActivated, this, &TCodeListForm::AdvPanel1AnchorClick);
-    connect(HTMLabel1, &QLabel::linkActivated, this, [this] { HTMLabel1AnchorClick(); });
+    connect(AdvPanel1, &QLabel::linkActivated, this,
+            [this](const QString &anchor) { guarded([this, anchor] { AdvPanel1AnchorClick(anchor); })(); });
+    connect(HTMLabel1, &QLabel::linkActivated, this, guarded([this] { HTMLabel1AnchorClick(); }));
     connect(DataGrid, &QTableWidget::cellChanged, this, &TCodeListForm::DataGridCellsChanged);
     connect(DataGrid, &QTableWidget::currentCellChanged, this, [this](int, int, int prevRow, int prevCol) {
         if (m_loading || m_reverting || prevRow < 0 || prevCol < 0)
@@ -265,14 +284,15 @@ bool TCodeListForm::rowIsEmpty(int row) const
 
 void TCodeListForm::NewRow()
 {
-    for (int r = 0; r < DataGrid->rowCount(); ++r) {
-        if (rowIsEmpty(r) && cellText(r, idColumn()).trimmed().isEmpty()) {
-            DataGrid->setCurrentCell(r, 1);
-            return;
-        }
-    }
-    DataGrid->setRowCount(DataGrid->rowCount() + 1);
-    DataGrid->setCurrentCell(DataGrid->rowCount() - 1, 1);
+    int row = 0;
+    while (row < DataGrid->rowCount() && !(rowIsEmpty(row) && cellText(row, idColumn()).trimmed().isEmpty()))
+        ++row;
+    if (row == DataGrid->rowCount())
+        DataGrid->setRowCount(row + 1);
+    // Typing goes on in the new row (in the cell's editor, where it opens
+    // one on becoming current).
+    DataGrid->setFocus();
+    DataGrid->setCurrentCell(row, 1);
 }
 
 void TCodeListForm::DeleteCurrentRow()
@@ -289,7 +309,14 @@ void TCodeListForm::DeleteCurrentRow()
         return;
     if (id > 0)
         m_layout.deleteRow(*m_setup, id, name);
-    LoadGrid();
+    // Only this row leaves the sheet; what is typed on the others stays
+    // there unsaved, and so does the mark that something was typed.
+    m_loading = true;
+    DataGrid->removeRow(row);
+    if (DataGrid->rowCount() < InitialRows)
+        DataGrid->insertRow(DataGrid->rowCount());
+    DataGrid->setCurrentCell(std::min(row, DataGrid->rowCount() - 1), 1);
+    m_loading = false;
 }
 
 void TCodeListForm::storeRow(int row)
@@ -314,6 +341,10 @@ void TCodeListForm::storeRow(int row)
 void TCodeListForm::SaveGrid()
 {
     SetupTable &t = table();
+    // The whole sheet or nothing: a row that fails leaves the table as it
+    // was and the sheet as typed, new rows still without their keys, so that
+    // saving again stores every row once.
+    db::Transaction tx(t.database());
     for (int r = 0; r < DataGrid->rowCount(); ++r) {
         bool ok = false;
         qint64 id = cellText(r, idColumn()).trimmed().toLongLong(&ok);
@@ -321,7 +352,6 @@ void TCodeListForm::SaveGrid()
             id = -1;
         if (rowIsEmpty(r))
             continue;
-        // A failed row stops the save there and keeps the grid as typed.
         try {
             if (id > 0) {
                 if (!t.row(id))
@@ -337,6 +367,7 @@ void TCodeListForm::SaveGrid()
             throw;
         }
     }
+    tx.commit();
     m_changed = false;
     LoadGrid();
 }

@@ -11,8 +11,10 @@ class QTableWidget;
 
 // The spreadsheet-like editors of the short code tables: every grid row is
 // one table row (its key in a hidden last column), typed in place and saved
-// all at once; deletes go through the data module, which refuses codes still
-// in use. Grid rows count from 0 here; the header is the grid's own.
+// all at once, in one transaction; deletes go through the data module, which
+// refuses codes still in use, and take only their own row off the sheet.
+// Grid rows count from 0 here; the header is the grid's own, and column 0 is
+// the rows' fixed margin.
 class TCodeListForm : public QDialog
 {
     Q_OBJECT

@@ -103,6 +103,7 @@ void TEditClientsForm::buildScreen()
         PhonesGrid = new QTableView(phonesBox);
         PhonesGrid->setObjectName(QStringLiteral("PhonesGrid"));
         PhonesGrid->horizontalHeader()->setStretchLastSection(true);
+        PhonesGrid->verticalHeader()->setFixedWidth(12);
         ui::setTag(PhonesGrid, 2);
         phonesLayout->addWidget(PhonesGrid);
     } else {
@@ -290,25 +291,16 @@ int TEditClientsForm::EditClient(qint64 id, const QString &name)
 void TEditClientsForm::OkBtnClick()
 {
     SetupTable &clients = m_setup->ClientsTbl;
-    // A second OK after a failed phone save only tries the phones again:
-    // the client itself is already posted.
-    if (clients.isEditing()) {
-        m_source->takeTypedText(this);
-        clients.buffer().setValue(QStringLiteral("RoundingFlag"), RoundingCombo->currentIndex());
-        m_postedId = clients.Post();
-    }
+    // A value the field refused keeps the focus, and nothing is saved.
+    if (!ui::commitTyping(this))
+        return;
+    m_source->takeTypedText(this);
+    clients.buffer().setValue(QStringLiteral("RoundingFlag"), RoundingCombo->currentIndex());
     if (PhoneGrid)
         PhoneGrid->store(m_setup->PhonesMem);
-    // The phone save empties the list whether it works or not; the numbers
-    // on the screen must survive a failure so that OK can try again.
-    const db::MemTable typed = m_setup->PhonesMem;
-    try {
-        m_setup->SaveClientPhones(m_postedId);
-    } catch (...) {
-        m_setup->PhonesMem = typed;
-        loadPhones();
-        throw;
-    }
+    // The client and its phones land together or not at all; after a
+    // failure the dialog still holds all that was typed, and OK tries it all.
+    m_postedId = m_setup->PostClientWithPhones();
     accept();
 }
 

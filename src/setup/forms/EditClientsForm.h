@@ -17,9 +17,9 @@ class QTableView;
 class SetupTableSource;
 
 // "Client": one client with its additional phones, opened by the client
-// list on a new row or on the list's current client. The client is posted
-// first, then its phones replace the stored ones; a failed phone save keeps
-// the dialog open with the client saved.
+// list on a new row or on the list's current client. OK stores the client
+// and its phones in one transaction; a failure keeps the dialog open with
+// everything as typed and stores nothing.
 //
 // This is the editor of a single-currency company; the phones are typed in a
 // sheet. TEditClientsWithCurrencyForm adds the client's currency and edits

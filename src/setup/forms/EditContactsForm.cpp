@@ -163,15 +163,12 @@ int TEditContactsForm::EditContact(qint64 id, const QString &name)
 
 void TEditContactsForm::OkBtnClick()
 {
-    SetupTable &contacts = m_setup->ContactsTbl;
-    // After a failed phone save the contact is already posted: OK then only
-    // tries the phones again.
-    if (contacts.isEditing()) {
-        m_source->takeTypedText(this);
-        m_postedId = contacts.Post();
-    }
+    if (!ui::commitTyping(this))
+        return;
+    m_source->takeTypedText(this);
     PhoneGrid->store(m_setup->PhonesMem);
-    m_setup->SaveContactPhones(m_postedId);
+    // The contact and its phones land together or not at all.
+    m_postedId = m_setup->PostContactWithPhones();
     accept();
 }
 

@@ -14,8 +14,8 @@ class QTabWidget;
 class SetupTableSource;
 
 // "Edit Contact": one contact, optionally linked to a client, with its
-// additional phones typed in a sheet. The contact is posted first, then its
-// phones replace the stored ones.
+// additional phones typed in a sheet. OK stores the contact and its phones
+// in one transaction; a failure keeps the dialog open with what was typed.
 class TEditContactsForm : public QDialog
 {
     Q_OBJECT

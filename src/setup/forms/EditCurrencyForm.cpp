@@ -107,6 +107,9 @@ bool TEditCurrencyForm::EditCurrency(qint64 id, const QString &descr)
 
 void TEditCurrencyForm::OkBtnClick()
 {
+    // A value the field refused keeps the focus, and nothing is saved.
+    if (!ui::commitTyping(this))
+        return;
     postRow();
     m_kv.LoadCurrencyMem();
     m_kv.ReadBaseCurrency();

@@ -1,5 +1,6 @@
 #include "setup/forms/EditJobsCommentsForm.h"
 
+#include "app/forms/Guarded.h"
 #include "platform/ui/DataBinding.h"
 #include "platform/ui/Messages.h"
 #include "platform/ui/ModalRunner.h"
@@ -59,8 +60,8 @@ TEditJobsCommentsForm::TEditJobsCommentsForm(const SetupContext &context, QWidge
     buttons->addWidget(CancelBtn);
     grid->addLayout(buttons, 3, 0, 1, 2);
 
-    connect(OkBtn, &QPushButton::clicked, this, &TEditJobsCommentsForm::OkBtnClick);
-    connect(CancelBtn, &QPushButton::clicked, this, &TEditJobsCommentsForm::CancelBtnClick);
+    connect(OkBtn, &QPushButton::clicked, this, guarded([this] { OkBtnClick(); }));
+    connect(CancelBtn, &QPushButton::clicked, this, guarded([this] { CancelBtnClick(); }));
     connect(DateTimeBtn, &QPushButton::clicked, this, &TEditJobsCommentsForm::DateTimeBtnClick);
     connect(PrintBtn, &QPushButton::clicked, this, &TEditJobsCommentsForm::PrintBtnClick);
 
@@ -92,6 +93,8 @@ int TEditJobsCommentsForm::EditJobNotes(int jobId, const QString &jobName)
 
 void TEditJobsCommentsForm::OkBtnClick()
 {
+    if (!ui::commitTyping(this))
+        return;
     m_setup->JobsTbl.Post();
     m_closing = true;
     accept();

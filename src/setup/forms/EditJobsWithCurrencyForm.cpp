@@ -1,5 +1,6 @@
 #include "setup/forms/EditJobsWithCurrencyForm.h"
 
+#include "app/forms/Guarded.h"
 #include "platform/ui/DataBinding.h"
 #include "platform/ui/Messages.h"
 #include "platform/ui/ModalRunner.h"
@@ -189,8 +190,8 @@ TEditJobsWithCurrencyForm::TEditJobsWithCurrencyForm(const SetupContext &context
     main->addWidget(PageControl1);
     main->addLayout(buttons);
 
-    connect(OkBtn, &QPushButton::clicked, this, &TEditJobsWithCurrencyForm::OkBtnClick);
-    connect(CancelBtn, &QPushButton::clicked, this, &TEditJobsWithCurrencyForm::CancelBtnClick);
+    connect(OkBtn, &QPushButton::clicked, this, guarded([this] { OkBtnClick(); }));
+    connect(CancelBtn, &QPushButton::clicked, this, guarded([this] { CancelBtnClick(); }));
     connect(CltIdCombo, &QComboBox::activated, this, &TEditJobsWithCurrencyForm::CltIdComboClick);
     connect(DateTimeBtn, &QPushButton::clicked, this, &TEditJobsWithCurrencyForm::DateTimeBtnClick);
     connect(PrintBtn, &QPushButton::clicked, this, &TEditJobsWithCurrencyForm::PrintBtnClick);
@@ -261,9 +262,15 @@ void TEditJobsWithCurrencyForm::showEvent(QShowEvent *event)
 
 void TEditJobsWithCurrencyForm::commitTypedText()
 {
-    // The edit that has the focus has not handed over its text yet.
-    if (auto *e = qobject_cast<QLineEdit *>(focusWidget()); e && ui::boundSource(e) == m_source)
-        m_source->setValue(ui::dataField(e), e->text());
+    // The edit that has the focus has not handed over its text yet; text
+    // its field refuses is not the field's value.
+    if (auto *e = qobject_cast<QLineEdit *>(focusWidget());
+        e && ui::boundSource(e) == m_source && !ui::entryRefused(e)) {
+        try {
+            m_source->setValue(ui::dataField(e), e->text());
+        } catch (const std::exception &) {
+        }
+    }
 }
 
 bool TEditJobsWithCurrencyForm::poMissing() const
@@ -292,6 +299,9 @@ bool TEditJobsWithCurrencyForm::CustomerPoNoEditExit(QWidget *next)
 
 void TEditJobsWithCurrencyForm::OkBtnClick()
 {
+    // A value the field refused keeps the focus, and nothing is saved.
+    if (!ui::commitTyping(this))
+        return;
     commitTypedText();
     if (poMissing()) {
         ui::Messages::warning(QStringLiteral("A P/O Number is required for this Client"));

@@ -14,6 +14,8 @@
 #include <QKeyEvent>
 #include <QLocale>
 #include <QPushButton>
+#include <QSignalBlocker>
+#include <QTableWidget>
 
 namespace setupforms {
 
@@ -101,6 +103,24 @@ QComboBox *lookupCombo(QWidget *parent, const QString &field, const QString &nam
     ui::setTag(combo, 1);
     ui::setDataField(combo, field);
     return combo;
+}
+
+void fixFirstColumnCells(QTableWidget *sheet, int first, int last)
+{
+    // Filling the margin is no edit of the sheet.
+    const QSignalBlocker quiet(sheet);
+    for (int r = first; r <= last; ++r) {
+        auto *cell = new QTableWidgetItem;
+        cell->setFlags(Qt::NoItemFlags);
+        sheet->setItem(r, 0, cell);
+    }
+}
+
+void fixedFirstColumn(QTableWidget *sheet)
+{
+    fixFirstColumnCells(sheet, 0, sheet->rowCount() - 1);
+    QObject::connect(sheet->model(), &QAbstractItemModel::rowsInserted, sheet,
+                     [sheet](const QModelIndex &, int first, int last) { fixFirstColumnCells(sheet, first, last); });
 }
 
 } // namespace setupforms

@@ -11,6 +11,7 @@ class QKeyEvent;
 class QLineEdit;
 class QPlainTextEdit;
 class QPushButton;
+class QTableWidget;
 class QWidget;
 class SetupTable;
 
@@ -38,5 +39,14 @@ QPlainTextEdit *boundMemo(QWidget *parent, const QString &field, const QString &
 // A drop-down list of `rows` showing `textField` and storing `ID`.
 QComboBox *lookupCombo(QWidget *parent, const QString &field, const QString &name, const RecordSet &rows,
                        const QString &textField);
+
+// The narrow first column of a sheet is the rows' margin: nothing can be
+// typed, clicked or tabbed into it, so what is typed on a row lands in the
+// row's first data cell, and Tab from a row's last cell goes on to the next
+// row's first data cell. Rows added later get the same margin.
+void fixedFirstColumn(QTableWidget *sheet);
+// The margin cells of rows `first` to `last` (after the sheet's cells were
+// cleared).
+void fixFirstColumnCells(QTableWidget *sheet, int first, int last);
 
 } // namespace setupforms

@@ -1,6 +1,7 @@
 #include "setup/forms/PeopleEditForm.h"
 
 #include "app/KVAcctDM.h"
+#include "app/forms/Guarded.h"
 #include "platform/ui/DataBinding.h"
 #include "platform/ui/Messages.h"
 #include "platform/ui/ModalRunner.h"
@@ -26,8 +27,8 @@ PeopleEditForm::PeopleEditForm(TKVAcctDM &kvacct, SetupTable *(*table)(TSetupDM 
     OkBtn->setDefault(true);
     CancelBtn = new QPushButton(QStringLiteral("&Cancel"), this);
     CancelBtn->setObjectName(QStringLiteral("CancelBtn"));
-    connect(OkBtn, &QPushButton::clicked, this, &PeopleEditForm::OkBtnClick);
-    connect(CancelBtn, &QPushButton::clicked, this, &PeopleEditForm::CancelBtnClick);
+    connect(OkBtn, &QPushButton::clicked, this, guarded([this] { OkBtnClick(); }));
+    connect(CancelBtn, &QPushButton::clicked, this, guarded([this] { CancelBtnClick(); }));
 }
 
 PeopleEditForm::~PeopleEditForm()
@@ -111,6 +112,9 @@ int PeopleEditForm::runEdit(qint64 id, const QString &name)
 
 void PeopleEditForm::OkBtnClick()
 {
+    // A value the field refused keeps the focus, and nothing is saved.
+    if (!ui::commitTyping(this))
+        return;
     m_source->takeTypedText(this);
     beforePost();
     m_postedId = m_table->Post();

@@ -1,6 +1,7 @@
 #include "setup/forms/PhoneGridWidget.h"
 
 #include "platform/db/MemTable.h"
+#include "setup/forms/EditorUtils.h"
 
 #include <QHeaderView>
 
@@ -14,6 +15,7 @@ PhoneGridWidget::PhoneGridWidget(QWidget *parent) : QTableWidget(RowCount, 3, pa
     setColumnHidden(IdCol, true);
     horizontalHeader()->setSectionResizeMode(NumberCol, QHeaderView::Stretch);
     setSelectionMode(QAbstractItemView::SingleSelection);
+    setupforms::fixedFirstColumn(this);
     connect(this, &QTableWidget::cellChanged, this, [this] { m_changed = true; });
 }
 
@@ -57,6 +59,7 @@ void PhoneGridWidget::load(const db::MemTable &phones)
     const QSignalBlocker quiet(this);
     setUpdatesEnabled(false);
     clearContents();
+    setupforms::fixFirstColumnCells(this, 0, RowCount - 1);
     int row = 0;
     for (const Record &phone : phones) {
         if (row >= RowCount)

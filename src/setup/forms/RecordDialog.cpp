@@ -1,10 +1,12 @@
 #include "setup/forms/RecordDialog.h"
 
-#include "billing/forms/EditBufferSource.h"
+#include "app/forms/Guarded.h"
+#include "platform/ui/EditBufferSource.h"
 #include "platform/ui/DataBinding.h"
 #include "platform/ui/Messages.h"
 #include "setup/SetupTable.h"
 #include "setup/forms/SetupFormKit.h"
+#include "setup/forms/SetupTableSource.h"
 
 #include <QCloseEvent>
 #include <QPushButton>
@@ -25,15 +27,16 @@ void RecordDialog::makeButtons()
     OkBtn = setupforms::button(this, QStringLiteral("OkBtn"), QStringLiteral("&OK"));
     OkBtn->setDefault(true);
     CancelBtn = setupforms::button(this, QStringLiteral("CancelBtn"), QStringLiteral("&Cancel"));
-    connect(OkBtn, &QPushButton::clicked, this, [this] { OkBtnClick(); });
-    connect(CancelBtn, &QPushButton::clicked, this, [this] { CancelBtnClick(); });
+    connect(OkBtn, &QPushButton::clicked, this, guarded([this] { OkBtnClick(); }));
+    connect(CancelBtn, &QPushButton::clicked, this, guarded([this] { CancelBtnClick(); }));
 }
 
 void RecordDialog::bindRow(SetupTable &table)
 {
     m_table = &table;
     delete m_source;
-    m_source = new EditBufferSource(table.buffer(), this);
+    // Typed numbers are read, and refused when they are none, by the field's type.
+    m_source = new SetupTableSource(table, this);
     SetDataSourceByTag(this, m_source, 1);
 }
 
@@ -45,12 +48,20 @@ void RecordDialog::storeTyped()
 
 qint64 RecordDialog::postRow()
 {
+    // OK again after a later step failed: the row is stored already.
+    if (m_posted && !m_table->isEditing())
+        return m_postedId;
     storeTyped();
-    return m_table->Post();
+    m_postedId = m_table->Post();
+    m_posted = true;
+    return m_postedId;
 }
 
 void RecordDialog::OkBtnClick()
 {
+    // A value the field refused keeps the focus, and nothing is saved.
+    if (!ui::commitTyping(this))
+        return;
     postRow();
     m_closing = true;
     accept();

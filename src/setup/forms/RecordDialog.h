@@ -2,7 +2,7 @@
 
 #include <QDialog>
 
-class EditBufferSource;
+class SetupTableSource;
 class QPushButton;
 class SetupTable;
 
@@ -30,12 +30,15 @@ protected:
     void bindRow(SetupTable &table);
     // Takes what is typed into the bound edits.
     void storeTyped();
-    // Posts the row; returns its key.
+    // Posts the row; returns its key. Once posted, the row is not posted
+    // again: OK pressed again after a later step failed goes on from there.
     qint64 postRow();
     void reject() override;
     void closeEvent(QCloseEvent *event) override;
 
     SetupTable *m_table = nullptr;
-    EditBufferSource *m_source = nullptr;
+    SetupTableSource *m_source = nullptr;
     bool m_closing = false;
+    bool m_posted = false;
+    qint64 m_postedId = 0;
 };

@@ -1,5 +1,6 @@
 #include "setup/forms/SetupFormKit.h"
 
+#include "app/KVAcctUtils.h"
 #include "app/forms/ScreenRegistry.h"
 #include "platform/ui/DataBinding.h"
 #include "platform/ui/FormUtils.h"
@@ -105,16 +106,15 @@ void storeTypedTexts(QWidget *form, ui::DataSource *source, const FieldList &fie
         const QString field = ui::dataField(edit);
         if (field.isEmpty() || edit->isReadOnly() || ui::boundSource(edit) != source)
             continue;
+        // A refused entry stays on the screen; it is not the field's value.
+        if (ui::entryRefused(edit))
+            continue;
         const FieldInfo *info = findField(fields, field);
-        if (info && (info->type == db::ColType::Float || info->type == db::ColType::Integer)) {
-            const QString typed = edit->text().trimmed();
-            bool ok = false;
-            double n = QLocale().toDouble(typed, &ok);
-            if (!ok)
-                n = QLocale::c().toDouble(typed, &ok);
-            source->setValue(field, ok ? QVariant(n) : QVariant());
-        } else {
-            source->setValue(field, edit->text());
+        try {
+            // Numbers read the one way every number field reads them.
+            source->setValue(field, info ? TypedValue(info->type, edit->text()) : QVariant(edit->text()));
+        } catch (const std::exception &) {
+            continue; // the commands refuse it where it was typed first
         }
     }
 }

@@ -25,22 +25,10 @@ void SetupRowSource::setValue(const QString &field, const QVariant &typed)
 {
     QVariant v = typed;
     const FieldInfo *info = m_table.field(field);
-    if (info && typed.typeId() == QMetaType::QString) {
-        const QString text = typed.toString();
-        switch (info->type) {
-        case db::ColType::Float:
-            v = text.trimmed().isEmpty() ? QVariant() : QVariant(AmountFromText(text).toDouble());
-            break;
-        case db::ColType::Money:
-            v = text.trimmed().isEmpty() ? QVariant() : QVariant::fromValue(AmountFromText(text));
-            break;
-        case db::ColType::Integer:
-            v = text.trimmed().isEmpty() ? QVariant() : QVariant(text.trimmed().toLongLong());
-            break;
-        default:
-            break;
-        }
-    }
+    // Numbers are read the one way every number field reads them; text that
+    // is none is refused by the error TypedValue raises.
+    if (info && typed.typeId() == QMetaType::QString)
+        v = TypedValue(info->type, typed.toString());
     db::EditBuffer &buffer = m_table.buffer();
     if (Record::sameValue(buffer.value(field), db::toStorage(v))) {
         // The edit may still show the text as typed ("12.5" for 12.50).
@@ -54,9 +42,14 @@ void SetupRowSource::setValue(const QString &field, const QVariant &typed)
 void SetupRowSource::takeTypedText(QWidget *form)
 {
     for (QLineEdit *edit : form->findChildren<QLineEdit *>()) {
-        if (!edit->isModified() || ui::boundSource(edit) != this)
+        // A refused entry stays on the screen; it is not the field's value.
+        if (!edit->isModified() || ui::boundSource(edit) != this || ui::entryRefused(edit))
             continue;
-        setValue(ui::dataField(edit), edit->text());
+        try {
+            setValue(ui::dataField(edit), edit->text());
+        } catch (const std::exception &) {
+            continue; // the commands refuse it where it was typed first
+        }
         edit->setModified(false);
     }
 }

@@ -16,22 +16,10 @@ void SetupTableSource::setValue(const QString &field, const QVariant &value)
 {
     QVariant stored = value;
     const FieldInfo *info = m_table.field(field);
-    if (info && value.typeId() == QMetaType::QString) {
-        const QString typed = value.toString().trimmed();
-        switch (info->type) {
-        case db::ColType::Float:
-            stored = typed.isEmpty() ? QVariant() : QVariant(AmountFromText(typed).toDouble());
-            break;
-        case db::ColType::Money:
-            stored = typed.isEmpty() ? QVariant() : QVariant::fromValue(AmountFromText(typed));
-            break;
-        case db::ColType::Integer:
-            stored = typed.isEmpty() ? QVariant() : QVariant(typed.toLongLong());
-            break;
-        default:
-            break;
-        }
-    }
+    // Numbers are read the one way every number field reads them; text that
+    // is none is refused by the error TypedValue raises.
+    if (info && value.typeId() == QMetaType::QString)
+        stored = TypedValue(info->type, value.toString());
     db::EditBuffer &buffer = m_table.buffer();
     if (Record::sameValue(buffer.value(field), db::toStorage(stored)))
         return;
@@ -52,10 +40,16 @@ void SetupTableSource::takeTypedText(QWidget *container)
 {
     const QList<QLineEdit *> edits = container->findChildren<QLineEdit *>();
     for (QLineEdit *edit : edits) {
-        if (ui::boundSource(edit) != this)
+        // A refused entry stays on the screen; it is not the field's value.
+        if (ui::boundSource(edit) != this || ui::entryRefused(edit))
             continue;
         const QString field = ui::dataField(edit);
-        if (edit->text() != displayText(field))
+        if (edit->text() == displayText(field))
+            continue;
+        try {
             setValue(field, edit->text());
+        } catch (const std::exception &) {
+            continue; // the commands refuse it where it was typed first
+        }
     }
 }

@@ -1,6 +1,7 @@
 #include "setup/forms/TableEditSource.h"
 
 #include "app/KVAcctUtils.h"
+#include "platform/core/NumberText.h"
 #include "platform/core/RegionalSettings.h"
 #include "setup/SetupTable.h"
 
@@ -8,18 +9,12 @@
 
 bool ParseRegionalNumber(const QString &text, double *value)
 {
-    const RegionalSettings &rs = RegionalSettings::current();
-    QString t = text.trimmed();
-    if (!rs.groupSeparator.isEmpty() && rs.groupSeparator != rs.decimalSeparator)
-        t.remove(rs.groupSeparator);
-    t.remove(QLatin1Char(' '));
-    if (!rs.decimalSeparator.isEmpty())
-        t.replace(rs.decimalSeparator, QStringLiteral("."));
-    bool ok = false;
-    const double v = QLocale::c().toDouble(t, &ok);
-    if (ok && value)
+    double v = 0;
+    if (!NumberFromText(text, &v))
+        return false;
+    if (value)
         *value = v;
-    return ok;
+    return true;
 }
 
 QString MaskedDateFormat()
@@ -108,15 +103,11 @@ QVariant TableEditSource::fromText(const QString &field, const QString &text) co
         return text;
     switch (f->type) {
     case db::ColType::Money:
-        return QVariant::fromValue(AmountFromText(text));
-    case db::ColType::Float: {
-        double v = 0;
-        return ParseRegionalNumber(text, &v) ? QVariant(v) : QVariant();
-    }
-    case db::ColType::Integer: {
-        double v = 0;
-        return ParseRegionalNumber(text, &v) ? QVariant(qint64(v)) : QVariant();
-    }
+    case db::ColType::Float:
+    case db::ColType::Integer:
+        // Read the one way every number field reads; text that is no number
+        // is refused by the error TypedValue raises.
+        return TypedValue(f->type, text);
     case db::ColType::Date: {
         const QDate d = ParseTypedDate(text);
         return d.isValid() ? QVariant(d) : QVariant();

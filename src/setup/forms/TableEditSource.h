@@ -29,8 +29,8 @@ private:
     SetupTable &m_table;
 };
 
-// A number typed with the regional separators (group separators and blanks
-// ignored); false when it is none.
+// A number typed with the regional separators, read as every number field
+// reads one (platform/core/NumberText.h); false when it is none.
 bool ParseRegionalNumber(const QString &text, double *value);
 // A date typed as the screens show it ("05-Mar-2009") or in the regional
 // short date format; an invalid date when it is neither.

@@ -181,8 +181,6 @@ TEditBillingTimeForm::TEditBillingTimeForm(TKVAcctDM &kvacct, Mode mode, QWidget
     // The lists follow the data module first, so that a bound list finds the
     // row it is to show.
     connect(m_logSource, &ui::DataSource::changed, this, [this] { fillLists(); });
-    connect(m_logSource, &TimeLogSource::refused, this, [this] { m_refused = true; });
-    connect(m_dtlSource, &TimeDtlSource::refused, this, [this] { m_refused = true; });
     fillLists();
     SetDataSourceByTag(this, m_logSource, 1);
     SetDataSourceByTag(this, m_dtlSource, 2);
@@ -393,20 +391,22 @@ void TEditBillingTimeForm::leaving(QWidget *control)
         TaskIDComboExit();
 }
 
-void TEditBillingTimeForm::commitTyping()
+bool TEditBillingTimeForm::commitTyping()
 {
-    m_refused = false;
+    // A refused entry keeps the focus and stops the command: nothing is
+    // saved while the screen shows something the row does not hold.
+    if (!ui::commitTyping(this))
+        return false;
     QWidget *focused = QApplication::focusWidget();
     if (!focused || !isAncestorOf(focused) || focused == OkBtn)
-        return;
-    if (auto *edit = qobject_cast<QLineEdit *>(focused))
-        emit edit->editingFinished();
+        return true;
     m_exitHandled = false;
     OkBtn->setFocus();
     // Without an active window the focus does not move and no focus-out
     // runs: the leaving rules run here instead.
     if (!m_exitHandled)
         leaving(focused);
+    return true;
 }
 
 void TEditBillingTimeForm::EmpIdComboExit()
@@ -547,8 +547,7 @@ void TEditBillingTimeForm::RefreshTimeLogViews()
 
 void TEditBillingTimeForm::OkBtnClick()
 {
-    commitTyping();
-    if (m_refused || !checkRequired())
+    if (!commitTyping() || !checkRequired())
         return;
     const Record &log = m_dm->timeLog();
     const bool zeroAmount = log.money(QStringLiteral("BillingAmt")).isZero();
@@ -567,8 +566,7 @@ void TEditBillingTimeForm::OkBtnClick()
 
 void TEditBillingTimeForm::saveAndNext(int daysLater)
 {
-    commitTyping();
-    if (m_refused || !checkRequired())
+    if (!commitTyping() || !checkRequired())
         return;
     const Record kept = m_dm->timeLog();
     m_dm->SaveTimeLog();

@@ -93,8 +93,9 @@ protected:
 
     // A control losing the focus (to anything but Cancel).
     virtual void leaving(QWidget *control);
-    // Stores what is being typed, as moving the focus to OK would.
-    void commitTyping();
+    // Stores what is being typed, as moving the focus to OK would; false
+    // (the focus on the field) when the field refused it.
+    bool commitTyping();
     // The three checks of the save commands; false (with the message shown
     // and the focus moved) when one fails.
     bool checkRequired();
@@ -112,6 +113,5 @@ protected:
     TimeDtlSource *m_dtlSource = nullptr;
     QString m_listSignature;
     bool m_exitHandled = false;
-    bool m_refused = false; // a typed value was refused since the last command
     bool m_closing = false;
 };

@@ -2,6 +2,8 @@
 
 #include "app/DebugDM.h"
 #include "app/KVAcctDM.h"
+#include "app/forms/Guarded.h"
+#include "platform/ui/DataBinding.h"
 #include "time/TimeDM.h"
 #include "time/forms/TimeLogSources.h"
 
@@ -12,6 +14,12 @@ TEditBillingTimeFromTimerForm::TEditBillingTimeFromTimerForm(TKVAcctDM &kvacct, 
     : TEditBillingTimeForm(kvacct, Mode::FromTimer, parent)
 {
     setWindowTitle(QStringLiteral("New Time Log"));
+    // Connected after the binding, so the typed hours are stored first; a
+    // refused text keeps the focus and leaves the hours as they were.
+    connect(NoHoursEdit, &QLineEdit::editingFinished, this, guarded([this] {
+        if (!ui::entryRefused(NoHoursEdit))
+            NoHoursEditExit();
+    }));
 }
 
 void TEditBillingTimeFromTimerForm::NewTimeLogFromTimer(int empId, int cltId, int jobId, int taskId,
@@ -48,10 +56,8 @@ void TEditBillingTimeFromTimerForm::NewTimeLogFromTimer(int empId, int cltId, in
     if (debug)
         debug->AddDebugLine(objectName() + QStringLiteral("tmdm.TimeLogMemDuration.Value=")
                             + QString::number(double(seconds), 'f', 2));
-    const QStringList lines = dm.ComputeTimeLogDurationFromTimer();
-    if (debug)
-        for (const QString &l : lines)
-            debug->AddDebugLine(l);
+    // The data module writes its own steps to the debug log.
+    dm.ComputeTimeLogDurationFromTimer();
     if (dm.context().trackStartStopTimes) {
         dm.setValue(QStringLiteral("StartTime"), start.time());
         dm.setValue(QStringLiteral("EndTime"), stop.time());
@@ -63,6 +69,9 @@ void TEditBillingTimeFromTimerForm::NewTimeLogFromTimer(int empId, int cltId, in
 
 void TEditBillingTimeFromTimerForm::NoHoursEditEnter()
 {
+    // Back from a refused entry: the text stays for the user to mend.
+    if (ui::entryRefused(NoHoursEdit))
+        return;
     m_dm->setDtlValue(QStringLiteral("NoHoursStr"), [this] {
         const double h = m_dm->timeLog().real(QStringLiteral("NoHours"));
         return h == 0.0 ? QString() : DecimalText(h);
@@ -84,6 +93,12 @@ bool TEditBillingTimeFromTimerForm::eventFilter(QObject *watched, QEvent *event)
 {
     if (event->type() == QEvent::FocusIn && (watched == NoHoursEdit || watched == DurationEdit))
         NoHoursEditEnter();
+    if (event->type() == QEvent::FocusOut && watched == NoHoursEdit) {
+        // The filter sees the focus go before the edit stores its text;
+        // leaving the hours runs once it has (editingFinished, below).
+        m_exitHandled = true;
+        return QDialog::eventFilter(watched, event);
+    }
     return TEditBillingTimeForm::eventFilter(watched, event);
 }
 

@@ -94,6 +94,7 @@ void TEnterStartStopTimesForm::EditStartStopTimes(TTimeDM &dm)
 {
     m_dm = &dm;
     ResultTotalHours = 0;
+    m_pairsAtOpen = dm.startStopState();
     m_source = new TimeDtlSource(dm, this);
     SetDataSourceByTag(this, m_source, 1);
     ui::execModal(this);
@@ -101,9 +102,9 @@ void TEnterStartStopTimesForm::EditStartStopTimes(TTimeDM &dm)
 
 void TEnterStartStopTimesForm::OkBtnClick()
 {
-    // A time still being typed counts.
-    if (auto *edit = qobject_cast<QLineEdit *>(focusWidget()))
-        emit edit->editingFinished();
+    // A time still being typed counts; one the field refused keeps the focus.
+    if (!ui::commitTyping(this))
+        return;
     ResultTotalHours = m_dm ? m_dm->timeDtl().real(QStringLiteral("TotalHours")) : 0;
     accept();
 }
@@ -111,5 +112,15 @@ void TEnterStartStopTimesForm::OkBtnClick()
 void TEnterStartStopTimesForm::CancelBtnClick()
 {
     ResultTotalHours = 0;
-    reject();
+    // Times typed and then cancelled must not reach the time log while its
+    // hours stay as they were.
+    if (m_dm)
+        m_dm->restoreStartStopState(m_pairsAtOpen);
+    QDialog::reject();
+}
+
+void TEnterStartStopTimesForm::reject()
+{
+    // Escape and the close box cancel as the button does.
+    CancelBtnClick();
 }

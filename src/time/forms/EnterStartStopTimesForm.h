@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/db/Record.h"
+
 #include <QDialog>
 #include <QVector>
 
@@ -22,7 +24,8 @@ public:
     // Binds to the caller's buffer and shows the dialog modally.
     void EditStartStopTimes(TTimeDM &dm);
 
-    // The total hours after OK; 0 after Cancel.
+    // The total hours after OK; 0 after Cancel, which also puts the pairs
+    // back as they were when the dialog opened.
     double ResultTotalHours = 0;
 
     QVector<QLineEdit *> StartEdits; // StartTimeEdit, StartTime2Edit ...
@@ -38,7 +41,11 @@ public:
     void OkBtnClick();
     void CancelBtnClick();
 
+protected:
+    void reject() override;
+
 private:
     TTimeDM *m_dm = nullptr;
     TimeDtlSource *m_source = nullptr;
+    Record m_pairsAtOpen; // what Cancel puts back
 };

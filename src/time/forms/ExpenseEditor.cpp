@@ -73,6 +73,7 @@ TExpenseEditor::TExpenseEditor(TKVAcctDM &kvacct, TExpensesDM::Kind kind, QWidge
     DescrMemo = new QPlainTextEdit(this);
     DescrMemo->setObjectName(QStringLiteral("DescrMemo"));
     DescrMemo->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    DescrMemo->setTabChangesFocus(true);
     form->addRow(QStringLiteral("Description:"), DescrMemo);
     layout->addLayout(form);
 
@@ -129,11 +130,16 @@ TExpenseEditor::TExpenseEditor(TKVAcctDM &kvacct, TExpensesDM::Kind kind, QWidge
 
     m_source = new TFieldSource([this](const QString &f) { return m_dm->value(m_kind, f); },
                                 [this](const QString &f, const QVariant &v) {
+                                    // Typed numbers are read the one way every number field
+                                    // reads them; text that is none is refused (an emptied
+                                    // field counts 0).
                                     QVariant value = v;
+                                    const QString typed = v.toString();
+                                    const bool empty = typed.trimmed().isEmpty();
                                     if (isOne(kMoneyFields, f))
-                                        value = QVariant::fromValue(AmountFromText(v.toString()));
+                                        value = QVariant::fromValue(empty ? Money() : TypedAmount(typed));
                                     else if (isOne(kRealFields, f))
-                                        value = AmountFromText(v.toString()).toDouble();
+                                        value = empty ? 0.0 : TypedNumber(typed);
                                     m_dm->setValue(m_kind, f, value);
                                     m_touched = true;
                                     if (f.compare(QLatin1String("CltId"), Qt::CaseInsensitive) == 0)
@@ -244,6 +250,10 @@ void TExpenseEditor::JobIDComboExit()
 
 bool TExpenseEditor::checksPass()
 {
+    // A value being typed is stored first; one the field refused keeps the
+    // focus and nothing is saved.
+    if (!ui::commitTyping(this))
+        return false;
     OkBtn->setFocus();
     const Record &r = m_dm->record(m_kind);
     const auto fail = [](const QString &text, QWidget *focus) {

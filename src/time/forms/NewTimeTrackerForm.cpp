@@ -31,6 +31,8 @@ namespace {
 
 const int kRunStartMs = Qt::UserRole;
 const int kRunStartWall = Qt::UserRole + 1;
+// The milliseconds of the earlier runs, kept exactly beside their seconds.
+const int kEarlierMs = Qt::UserRole + 2;
 
 QComboBox *listCombo(QWidget *parent, const char *name, const char *field)
 {
@@ -79,11 +81,15 @@ const char kStartAddText[] =
     "<FONT color=\"#0000FF\" face=\"Arial\">Optionally select the items above. Not all are needed to start a "
     "timer.<BR><BR>Then select \"Start\" or \"Add\".  \"Start\" will start the timer, while \"Add\" will add to "
     "the list below.</FONT>";
+// The link header: ordinary HTML that a label draws, the links indented a
+// little and kept apart by three blanks.
 const char kStartStopLinks[] =
-    "<IND x=\"10\"><A href=\"stop\">Stop/Log</A>   <A href=\"cancel\">Stop/Cancel</A>   <A href=\"help\">Help</A>";
+    "<div style=\"margin-left:10px\"><a href=\"stop\">Stop/Log</a>&nbsp;&nbsp;&nbsp;"
+    "<a href=\"cancel\">Stop/Cancel</a>&nbsp;&nbsp;&nbsp;<a href=\"help\">Help</a></div>";
 const char kAllLinks[] =
-    "<IND x=\"10\"><A href=\"pause\">Pause</A>   <A href=\"resume\">Resume</A>   <A href=\"stop\">Stop/Log</A>   "
-    "<A href=\"cancel\">Stop/Cancel</A>   <A href=\"help\">Help</A>";
+    "<div style=\"margin-left:10px\"><a href=\"pause\">Pause</a>&nbsp;&nbsp;&nbsp;"
+    "<a href=\"resume\">Resume</a>&nbsp;&nbsp;&nbsp;<a href=\"stop\">Stop/Log</a>&nbsp;&nbsp;&nbsp;"
+    "<a href=\"cancel\">Stop/Cancel</a>&nbsp;&nbsp;&nbsp;<a href=\"help\">Help</a></div>";
 
 } // namespace
 
@@ -115,6 +121,7 @@ TNewTimeTrackerForm::TNewTimeTrackerForm(TKVAcctDM &kvacct, QWidget *parent)
     HTMLabel1->setObjectName(QStringLiteral("HTMLabel1"));
     AdvPanel1 = new QLabel(this);
     AdvPanel1->setObjectName(QStringLiteral("AdvPanel1"));
+    AdvPanel1->setTextFormat(Qt::RichText);
 
     DataGrid = new QTableWidget(100, ColumnCount, this);
     DataGrid->setObjectName(QStringLiteral("DataGrid"));
@@ -310,6 +317,7 @@ void TNewTimeTrackerForm::newTimer(bool running)
     setCell(t, ColRunning, running ? 1 : 0);
     for (int c : {ColEarlierSeconds, ColRunSeconds, ColTotalSeconds})
         setCell(t, c, 0);
+    DataGrid->item(t - 1, ColEarlierSeconds)->setData(kEarlierMs, qint64(0));
     setCell(t, ColState, running ? QStringLiteral("Running") : QStringLiteral("Paused"));
     DataGrid->resizeRowToContents(t - 1);
     selectTimer(t);
@@ -336,17 +344,27 @@ void TNewTimeTrackerForm::AddBtnClick()
     newTimer(false);
 }
 
+qint64 TNewTimeTrackerForm::earlierMs(int timer) const
+{
+    const QTableWidgetItem *item = DataGrid->item(timer - 1, ColEarlierSeconds);
+    return item ? item->data(kEarlierMs).toLongLong() : 0;
+}
+
+qint64 TNewTimeTrackerForm::runMs(int timer) const
+{
+    const QTableWidgetItem *start = DataGrid->item(timer - 1, ColRunStart);
+    return start ? TimerRunMs(start->data(kRunStartMs).toLongLong(), m_clock.elapsedMs()) : 0;
+}
+
 void TNewTimeTrackerForm::updateTimer(int timer)
 {
     if (number(timer, ColRunning) != 1)
         return;
-    const QTableWidgetItem *start = DataGrid->item(timer - 1, ColRunStart);
-    if (!start)
-        return;
-    const qint64 run = TimerRunSeconds(start->data(kRunStartMs).toLongLong(), m_clock.elapsedMs());
-    const qint64 total = number(timer, ColEarlierSeconds) + run;
+    // The runs are added up in milliseconds; only the sum becomes seconds.
+    const qint64 earlier = TimerSeconds(earlierMs(timer));
+    const qint64 total = TimerSeconds(earlierMs(timer) + runMs(timer));
     setCell(timer, ColTotalSeconds, total);
-    setCell(timer, ColRunSeconds, run);
+    setCell(timer, ColRunSeconds, total - earlier);
     setCell(timer, ColDuration, TimerDurationText(total));
 }
 
@@ -364,7 +382,9 @@ void TNewTimeTrackerForm::pauseRow(int timer)
         return;
     // The run counts up to the pause itself, not to the last tick.
     updateTimer(timer);
-    setCell(timer, ColEarlierSeconds, number(timer, ColEarlierSeconds) + number(timer, ColRunSeconds));
+    const qint64 earlier = earlierMs(timer) + runMs(timer);
+    setCell(timer, ColEarlierSeconds, TimerSeconds(earlier));
+    DataGrid->item(timer - 1, ColEarlierSeconds)->setData(kEarlierMs, earlier);
     setCell(timer, ColRunSeconds, 0);
     setCell(timer, ColRunning, 0);
     setCell(timer, ColState, QStringLiteral("Paused"));

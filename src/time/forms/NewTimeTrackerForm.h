@@ -91,6 +91,9 @@ private:
     qint64 number(int timer, int column) const;
     // Brings a running timer's seconds up to now.
     void updateTimer(int timer);
+    qint64 earlierMs(int timer) const;
+    // The current run's milliseconds so far (of a running timer).
+    qint64 runMs(int timer) const;
     void pauseRow(int timer);
     void setRunStart(int timer);
     bool validSelection() const;

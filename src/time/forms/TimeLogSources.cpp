@@ -1,11 +1,9 @@
 #include "time/forms/TimeLogSources.h"
 
 #include "app/KVAcctUtils.h"
+#include "platform/core/Errors.h"
 #include "platform/core/RegionalSettings.h"
-#include "platform/ui/Messages.h"
 #include "time/TimeDM.h"
-
-#include <cmath>
 
 namespace {
 
@@ -35,24 +33,6 @@ bool isDtlHours(const QString &f)
 }
 
 } // namespace
-
-bool ParseDecimalText(const QString &text, double *value)
-{
-    const RegionalSettings &r = RegionalSettings::current();
-    QString t = text.trimmed();
-    t.remove(r.groupSeparator);
-    t.replace(r.decimalSeparator, QStringLiteral("."));
-    if (t.isEmpty()) {
-        *value = 0;
-        return true;
-    }
-    bool ok = false;
-    const double d = t.toDouble(&ok);
-    if (!ok || !std::isfinite(d))
-        return false;
-    *value = d;
-    return true;
-}
 
 QString DecimalText(double value)
 {
@@ -87,24 +67,25 @@ void TimeLogSource::setValue(const QString &field, const QVariant &value)
     QVariant v = value;
     const bool typed = value.typeId() == QMetaType::QString;
     if (typed && (isMoneyField(field) || isHoursField(field) || isRateField(field))) {
-        if (value.toString() == displayText(field))
+        const QString text = value.toString();
+        if (text == displayText(field))
             return; // left as shown: nothing was typed
-        double d = 0;
-        if (!ParseDecimalText(value.toString(), &d)) {
-            emit changed(field);
-            emit refused(field);
-            return;
+        if (text.trimmed().isEmpty()) {
+            v = isMoneyField(field) ? QVariant::fromValue(Money()) : QVariant(0.0);
+        } else if (isHoursField(field)) {
+            // Hours as decimals or "h:mm", the minutes rounded by the
+            // client's code as in every other hours field.
+            double hours = 0;
+            if (!ParseHours(text, int(m_dm.timeLog().integer(QStringLiteral("RoundingFlag"))), &hours))
+                throw AppError(TTimeDM::invalidHoursMessage());
+            v = hours;
+        } else if (isMoneyField(field)) {
+            v = QVariant::fromValue(TypedAmount(text));
+        } else {
+            v = TypedNumber(text);
         }
-        v = isMoneyField(field) ? QVariant::fromValue(Money::fromDouble(d)) : QVariant(d);
     }
-    try {
-        m_dm.setValue(field, v);
-    } catch (const std::exception &e) {
-        ui::Messages::showUnhandled(e);
-        emit changed(QString());
-        emit refused(field);
-        return;
-    }
+    m_dm.setValue(field, v);
     emit changed(QString());
 }
 
@@ -141,21 +122,11 @@ void TimeDtlSource::setValue(const QString &field, const QVariant &value)
             v = QVariant();
         } else {
             const QTime time = QTime::fromString(t, QStringLiteral("H:mm"));
-            if (!time.isValid()) {
-                emit changed(field);
-                emit refused(field);
-                return;
-            }
+            if (!time.isValid())
+                throw AppError(QStringLiteral("\"%1\" is not a valid time.").arg(value.toString().trimmed()));
             v = time;
         }
     }
-    try {
-        m_dm.setDtlValue(field, v);
-    } catch (const std::exception &e) {
-        ui::Messages::showUnhandled(e);
-        emit changed(QString());
-        emit refused(field);
-        return;
-    }
+    m_dm.setDtlValue(field, v);
     emit changed(QString());
 }

@@ -7,9 +7,11 @@ class TTimeDM;
 // What the time-log screens' controls show and edit: the time log being
 // entered (TimeLogSource) and the data module's edit buffer of hours text,
 // start/stop pairs and timer picks (TimeDtlSource). Typed text is turned
-// into the field's value here; a value the field refuses is reported and
-// the control shows the stored value again. Every store may cascade through
-// the data module's rules, so every bound control is refreshed after it.
+// into the field's value here, through the program's one way of reading
+// numbers; text the field cannot take, or a value whose amounts cannot be
+// held, is refused by an error that the bound control reports (the data
+// module is left as it was). Every store may cascade through the data
+// module's rules, so every bound control is refreshed after it.
 class TimeLogSource : public ui::DataSource
 {
     Q_OBJECT
@@ -21,9 +23,6 @@ public:
     void setValue(const QString &field, const QVariant &value) override;
     // After the data module changed values behind the controls' back.
     void refresh() { emit changed(QString()); }
-
-signals:
-    void refused(const QString &field);
 
 private:
     TTimeDM &m_dm;
@@ -40,15 +39,9 @@ public:
     void setValue(const QString &field, const QVariant &value) override;
     void refresh() { emit changed(QString()); }
 
-signals:
-    void refused(const QString &field);
-
 private:
     TTimeDM &m_dm;
 };
 
-// Decimal text in the regional format ("1,234.50"); false when it is none.
-// An empty text is 0.
-bool ParseDecimalText(const QString &text, double *value);
 // A number with two decimals, no grouping, regional separator.
 QString DecimalText(double value);

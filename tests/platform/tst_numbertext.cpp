@@ -1,0 +1,148 @@
+#include "platform/core/Errors.h"
+#include "platform/core/Money.h"
+#include "platform/core/NumberText.h"
+#include "platform/core/RegionalSettings.h"
+
+#include <QtTest>
+
+namespace {
+RegionalSettings settingsNamed(const QString &name)
+{
+    RegionalSettings s;
+    if (name == "de") {
+        s.decimalSeparator = ",";
+        s.groupSeparator = ".";
+    } else if (name == "fr") {
+        s.decimalSeparator = ",";
+        s.groupSeparator = QString(QChar(0x202F)); // a narrow no-break space
+    }
+    return s;
+}
+} // namespace
+
+// The one grammar by which every hours, units, rate and amount field reads
+// what a user types.
+class TestNumberText : public QObject
+{
+    Q_OBJECT
+private slots:
+    void numbers_data();
+    void numbers();
+    void amountsAreExactAndInRange_data();
+    void amountsAreExactAndInRange();
+    void doublesOutOfRangeAreReported_data();
+    void doublesOutOfRangeAreReported();
+};
+
+void TestNumberText::numbers_data()
+{
+    QTest::addColumn<QString>("locale");
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<bool>("valid");
+    QTest::addColumn<QString>("plain");
+
+    QTest::newRow("whole") << "en" << "15" << true << "15";
+    QTest::newRow("decimals") << "en" << "1.5" << true << "1.5";
+    QTest::newRow("blanks around") << "en" << "  12.25 " << true << "12.25";
+    QTest::newRow("negative") << "en" << "-0.5" << true << "-0.5";
+    QTest::newRow("plus sign") << "en" << "+3" << true << "3";
+    QTest::newRow("no whole part") << "en" << ".75" << true << "0.75";
+    QTest::newRow("no decimals after the point") << "en" << "4." << true << "4";
+    QTest::newRow("groups of three") << "en" << "1,234,567.89" << true << "1234567.89";
+    QTest::newRow("short first group") << "en" << "12,345" << true << "12345";
+
+    QTest::newRow("group separator as a decimal") << "en" << "1,5" << false << "";
+    QTest::newRow("group of two") << "en" << "12,34" << false << "";
+    QTest::newRow("group of four") << "en" << "1,2345" << false << "";
+    QTest::newRow("long first group") << "en" << "1234,567" << false << "";
+    QTest::newRow("group after the point") << "en" << "1.234,5" << false << "";
+    QTest::newRow("leading separator") << "en" << ",500" << false << "";
+    QTest::newRow("letters") << "en" << "abc" << false << "";
+    QTest::newRow("letters after digits") << "en" << "12abc" << false << "";
+    QTest::newRow("exponent") << "en" << "1e15" << false << "";
+    QTest::newRow("currency sign") << "en" << "$12" << false << "";
+    QTest::newRow("two points") << "en" << "1.2.3" << false << "";
+    QTest::newRow("hours and minutes") << "en" << "1:30" << false << "";
+    QTest::newRow("sign alone") << "en" << "-" << false << "";
+    QTest::newRow("point alone") << "en" << "." << false << "";
+    QTest::newRow("empty") << "en" << "" << false << "";
+    QTest::newRow("inner blank") << "en" << "1 000" << false << "";
+
+    QTest::newRow("comma decimal") << "de" << "1,5" << true << "1.5";
+    QTest::newRow("point groups") << "de" << "1.234,5" << true << "1234.5";
+    QTest::newRow("point as a decimal") << "de" << "1.5" << false << "";
+    QTest::newRow("blank groups, typed plainly") << "fr" << "1 234,5" << true << "1234.5";
+    QTest::newRow("blank groups, as the locale writes them") << "fr" << QString("1") + QChar(0x202F) + "234" << true
+                                                             << "1234";
+}
+
+void TestNumberText::numbers()
+{
+    QFETCH(QString, locale);
+    QFETCH(QString, typed);
+    QFETCH(bool, valid);
+    QFETCH(QString, plain);
+    ScopedRegionalSettings regional(settingsNamed(locale));
+    QString out = "untouched";
+    QCOMPARE(PlainDecimalFromText(typed, &out), valid);
+    QCOMPARE(out, valid ? plain : QString("untouched"));
+    double d = -1;
+    QCOMPARE(NumberFromText(typed, &d), valid);
+    if (valid)
+        QCOMPARE(d, plain.toDouble());
+    else
+        QCOMPARE(d, -1.0);
+}
+
+void TestNumberText::amountsAreExactAndInRange_data()
+{
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<bool>("valid");
+    QTest::addColumn<qint64>("raw");
+    QTest::newRow("cents") << "1,234.56" << true << qint64(12345600);
+    QTest::newRow("fifth decimal rounds away from zero") << "-0.00005" << true << qint64(-1);
+    QTest::newRow("largest whole amount") << "900,000,000,000,000" << true << qint64(9000000000000000000);
+    QTest::newRow("beyond the range") << "1,000,000,000,000,000" << false << qint64(0);
+    QTest::newRow("no number") << "abc" << false << qint64(0);
+}
+
+void TestNumberText::amountsAreExactAndInRange()
+{
+    QFETCH(QString, typed);
+    QFETCH(bool, valid);
+    QFETCH(qint64, raw);
+    ScopedRegionalSettings regional(settingsNamed("en"));
+    Money m = Money::fromRaw(7);
+    QCOMPARE(MoneyFromText(typed, &m), valid);
+    QCOMPARE(m.raw(), valid ? raw : 7);
+}
+
+void TestNumberText::doublesOutOfRangeAreReported_data()
+{
+    QTest::addColumn<double>("value");
+    QTest::addColumn<bool>("held");
+    QTest::addColumn<qint64>("raw");
+    QTest::newRow("an hour's pay") << 110.0 * 1.5 << true << qint64(1650000);
+    QTest::newRow("near the end of the range") << 9.0e14 << true << qint64(9000000000000000000);
+    QTest::newRow("hours of 1e15 at 110") << 1e15 * 110.0 << false << qint64(0);
+    QTest::newRow("negative beyond") << -1e16 << false << qint64(0);
+    QTest::newRow("no number") << std::nan("") << false << qint64(0);
+    QTest::newRow("infinite") << HUGE_VAL << false << qint64(0);
+}
+
+void TestNumberText::doublesOutOfRangeAreReported()
+{
+    QFETCH(double, value);
+    QFETCH(bool, held);
+    QFETCH(qint64, raw);
+    Money m = Money::fromRaw(7);
+    QCOMPARE(Money::fromDouble(value, &m), held);
+    QCOMPARE(m.raw(), held ? raw : 7);
+    if (held)
+        QCOMPARE(Money::fromDouble(value).raw(), raw);
+    else
+        QVERIFY_THROWS_EXCEPTION(MoneyRangeError, Money::fromDouble(value));
+}
+
+QTEST_APPLESS_MAIN(TestNumberText)
+#include "tst_numbertext.moc"

@@ -1,0 +1,164 @@
+#include "Clicks.h"
+#include "TestEnv.h"
+#include "app/CompanyDM.h"
+#include "app/KVAcctDM.h"
+#include "app/KVAcctUtils.h"
+#include "app/forms/EditCompanyForm.h"
+#include "billing/BillingContext.h"
+#include "billing/forms/NewCltDepositForm.h"
+#include "platform/db/Database.h"
+#include "platform/ui/Messages.h"
+#include "platform/ui/ModalRunner.h"
+#include "setup/forms/EditClientsForm.h"
+#include "setup/forms/EditCurrencyForm.h"
+#include "setup/forms/EditJobsWithCurrencyForm.h"
+#include "setup/forms/SetupScreenContext.h"
+#include "setup/forms/XPEditEmployeesForm.h"
+
+#include <QApplication>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTabWidget>
+#include <QtTest>
+
+using ui::ScriptedMessages;
+
+namespace {
+
+// The field shown, as a user clicks the tab of the page that holds it.
+void bringIntoView(QWidget *field)
+{
+    for (QWidget *w = field; w && w->parentWidget(); w = w->parentWidget())
+        if (auto *tabs = qobject_cast<QTabWidget *>(w->parentWidget()->parentWidget()))
+            if (tabs->indexOf(w) >= 0)
+                tabs->setCurrentWidget(w);
+}
+
+} // namespace
+
+// Letters and other text that is no number, typed into the number fields of
+// the editors, are refused with a message where they were typed: the text
+// and the focus stay, OK saves nothing, and the stored value is the one the
+// record had. One table across the editors that keep money, rates, units and
+// hours (the time-log and expense editors have their own, fuller tests).
+class TestNumberFields : public QObject
+{
+    Q_OBJECT
+private slots:
+    void lettersRefused_data();
+    void lettersRefused();
+};
+
+void TestNumberFields::lettersRefused_data()
+{
+    QTest::addColumn<QString>("editor");
+    QTest::addColumn<QString>("field");
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QString>("column"); // SQL of the stored value
+    for (const char *typed : {"abc", "12abc", "1,5"}) {
+        QTest::addRow("client rate %s", typed) << "client" << "BillingRateEdit" << typed
+                                               << "SELECT BillingRate FROM Clients WHERE ID = 1";
+        QTest::addRow("project budgeted hours %s", typed) << "project" << "NoHoursEdit" << typed
+                                                          << "SELECT NoHours FROM Jobs WHERE ID = 6";
+        QTest::addRow("project rate %s", typed) << "project" << "BillingRateEdit" << typed
+                                                << "SELECT BillingRate FROM Jobs WHERE ID = 6";
+        QTest::addRow("project budget %s", typed) << "project" << "BillingAmtEdit" << typed
+                                                  << "SELECT BillingAmt FROM Jobs WHERE ID = 6";
+        QTest::addRow("employee rate %s", typed) << "employee" << "HourlyRateEdit" << typed
+                                                 << "SELECT HourlyRate FROM Employee WHERE ID = 1";
+        QTest::addRow("exchange rate %s", typed) << "currency" << "ExchangeRateEdit" << typed
+                                                 << "SELECT ExchangeRate FROM Currency WHERE ID = 1";
+        QTest::addRow("company tax rate %s", typed) << "company" << "TaxRateEdit" << typed
+                                                    << "catalog: TaxRate";
+        QTest::addRow("payment check amount %s", typed) << "payment" << "CheckAmt2Edit" << typed
+                                                        << "SELECT COUNT(*) FROM ArPymt";
+    }
+}
+
+void TestNumberFields::lettersRefused()
+{
+    QFETCH(QString, editor);
+    QFETCH(QString, field);
+    QFETCH(QString, typed);
+    QFETCH(QString, column);
+    TestEnv env;
+    TKVAcctDM kv;
+    TCompanyDM(kv).CreateFirstCompany(true);
+    db::Database &db = kv.KVAcctDatabase.db();
+    // The company's own row is kept in the catalog, the rest in its tables.
+    const auto stored = [&] {
+        if (column.startsWith("catalog: "))
+            return kv.CompanyRecord(kv.CurrentCompany)->value(column.mid(9));
+        return db.scalar(column);
+    };
+    const QVariant before = stored();
+
+    ScriptedMessages box;
+    QStringList afterTab, afterOk;
+    QWidget *edit = nullptr, *focusAfterOk = nullptr;
+    QString shownAfterOk;
+    bool openAfterOk = false;
+    // The company editor reads its fields when OK is pressed; the others
+    // as each field is left.
+    const bool saysAtTab = editor != "company";
+    const auto work = [&](QDialog *d) {
+        auto *e = d->findChild<QLineEdit *>(field);
+        edit = e;
+        [&] {
+            QVERIFY2(e, qPrintable(field));
+            QVERIFY(clicks::activate(d));
+            bringIntoView(e);
+            QVERIFY(clicks::typeInto(e, typed));
+        }();
+        clicks::tab();
+        for (const ui::MessageShown &m : box.shown())
+            afterTab << m.text;
+        [&] { QVERIFY(clicks::click(d->findChild<QPushButton *>("OkBtn"))); }();
+        for (const ui::MessageShown &m : box.shown())
+            afterOk << m.text;
+        focusAfterOk = clicks::focused();
+        shownAfterOk = e ? e->text() : QString();
+        openAfterOk = d->isVisible() && d->result() != QDialog::Accepted;
+        box.queue(QMessageBox::Yes); // "Discard Changes?"
+        if (auto *cancel = d->findChild<QPushButton *>("CancelBtn"))
+            cancel->click();
+        if (d->isVisible())
+            d->reject();
+        return d->result();
+    };
+    ui::ScopedModalRunner runner(work);
+
+    if (editor == "client") {
+        TEditClientsForm form(SetupScreenContext::from(kv));
+        form.EditClient(1, "client");
+    } else if (editor == "project") {
+        TEditJobsWithCurrencyForm form(SetupContext::from(kv), false);
+        form.EditProject(6, "project");
+    } else if (editor == "employee") {
+        TXPEditEmployeesForm form(kv);
+        form.EditEmployee(1, "employee");
+    } else if (editor == "currency") {
+        TEditCurrencyForm form(kv);
+        form.EditCurrency(1, "currency");
+    } else if (editor == "company") {
+        TEditCompanyForm form(kv, 1);
+        QVERIFY(form.Located);
+        ui::execModal(&form);
+    } else if (editor == "payment") {
+        TNewCltDepositForm form(kv.KVAcctDatabase, BillingContext::fromCompany(db));
+        form.ShowFor(1);
+    }
+
+    const QString message = InvalidNumberMessage(typed);
+    QCOMPARE(runner.count() >= 1, true);
+    QCOMPARE(afterTab, saysAtTab ? QStringList{message} : QStringList());
+    QCOMPARE(afterOk.mid(0, afterTab.size() + 1), afterTab + QStringList{message});
+    QCOMPARE(box.shown().first().title, QApplication::applicationName());
+    QVERIFY(openAfterOk);
+    QCOMPARE(focusAfterOk, edit);
+    QCOMPARE(shownAfterOk, typed);
+    QVERIFY(Record::sameValue(stored(), before));
+}
+
+QTEST_MAIN(TestNumberFields)
+#include "tst_numberfields.moc"
