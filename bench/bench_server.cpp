@@ -80,9 +80,9 @@ void measure(db::FolderDatabase &company, int runs, int lines, QVector<Row> &row
         (server ? rows[i].server : rows[i].sqlite) = ms;
     };
     qint64 n = 0;
-    put(0, QStringLiteral("a month of time logs (view)"),
-        timeRuns(runs, [] {}, [&] { n = d.query(QString::fromLatin1(kMonthSql), {from, last}).size(); }),
-        QStringLiteral("%1 rows").arg(n));
+    const QVector<double> month =
+        timeRuns(runs, [] {}, [&] { n = d.query(QString::fromLatin1(kMonthSql), {from, last}).size(); });
+    put(0, QStringLiteral("a month of time logs (view)"), month, QStringLiteral("%1 rows").arg(n));
     put(1, QStringLiteral("a client's unbilled work (view)"),
         timeRuns(runs, [] {}, [&] { d.queryOne(QString::fromLatin1(kUnbilledSql), {client}); }), QString());
 
@@ -99,11 +99,11 @@ void measure(db::FolderDatabase &company, int runs, int lines, QVector<Row> &row
         dm.LoadUnbilledTimeLogs(client, 0, QDate(), false);
         dm.LoadUnbilledExpenses(client, 0, QDate());
     };
-    put(2, QStringLiteral("load the client's unbilled lines"), timeRuns(runs, [] {}, load),
+    const QVector<double> loading = timeRuns(runs, [] {}, load);
+    put(2, QStringLiteral("load the client's unbilled lines"), loading,
         QStringLiteral("%1 time lines").arg(dm.InvTimeLogMem.count()));
     const int posted = qMin(lines, int(dm.InvTimeLogMem.count()));
-    put(3, QStringLiteral("post an invoice of up to %1 lines").arg(lines),
-        timeRuns(
+    const QVector<double> posting = timeRuns(
             runs,
             [&] {
                 load();
@@ -112,7 +112,8 @@ void measure(db::FolderDatabase &company, int runs, int lines, QVector<Row> &row
                 for (int i = 0; i < dm.InvExpensesMem.count(); ++i)
                     dm.InvExpensesMem.setValue(i, QStringLiteral("Selected"), false);
             },
-            [&] { lastInvId = dm.PostInvoice(1); }),
+            [&] { lastInvId = dm.PostInvoice(1); });
+    put(3, QStringLiteral("post an invoice of up to %1 lines").arg(lines), posting,
         QStringLiteral("%1 lines posted").arg(posted));
     if (lastInvId > 0)
         trans.VoidInvoice(lastInvId, 0, kInvDate);
