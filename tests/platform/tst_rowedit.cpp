@@ -323,8 +323,7 @@ void TestRowEdit::failedAlongsideStepLeavesTheEditorAsItWas()
         f.mine->exec("INSERT INTO Notes (ClientID, Note) VALUES (?, 'n')", {key});
         f.mine->exec("INSERT INTO Notes (ClientID, Note) VALUES (?, ?)", {key, QVariant()});
     };
-    f.mine->exec("CREATE TRIGGER NoEmptyNotes BEFORE INSERT ON Notes WHEN NEW.Note IS NULL "
-                 "BEGIN SELECT RAISE(ABORT, 'refused'); END");
+    testengine::addFailingTrigger(*f.mine, "NoEmptyNotes", "BEFORE INSERT ON Notes", "NEW.Note IS NULL", "refused");
     QVERIFY_THROWS_EXCEPTION(DbError, editor.post(writeNote));
     // Neither the row nor the note is stored; the editor still holds the row
     // as entered, and its lock.
@@ -338,7 +337,7 @@ void TestRowEdit::failedAlongsideStepLeavesTheEditorAsItWas()
         QVERIFY_THROWS_EXCEPTION(LockError, other.edit(1));
     }
 
-    f.mine->exec("DROP TRIGGER NoEmptyNotes");
+    testengine::dropTrigger(*f.mine, "NoEmptyNotes", "Notes");
     const qint64 key = editor.post(writeNote);
     QCOMPARE(editor.state(), RowEditor::State::Browse);
     QCOMPARE(f.theirs->scalar("SELECT count(*) FROM Clients WHERE CltName = 'Together'").toInt(), 1);
