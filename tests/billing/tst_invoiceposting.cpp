@@ -1,3 +1,4 @@
+#include "TestEngine.h"
 #include "InvoiceFixture.h"
 
 #include "app/CreateDM.h"
@@ -335,8 +336,7 @@ void TestInvoicePosting::failureAtThirdLineLeavesEverythingAsBefore()
     for (const QString &t : tables)
         before[t] = f.dump(t);
     // The third line in invoice order is time log 23.
-    f.db().exec("CREATE TRIGGER FailThird BEFORE UPDATE ON TimeLog WHEN old.ID = 23 "
-                "BEGIN SELECT RAISE(ABORT, 'disk full'); END");
+    testengine::addFailingTrigger(f.db(), "FailThird", "BEFORE UPDATE ON TimeLog", "OLD.ID = 23", "disk full");
     QStringList steps;
     auto dm = f.newDM();
     dm->context().debugLine = [&steps](const QString &line) { steps << line; };

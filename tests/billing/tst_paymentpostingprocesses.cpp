@@ -1,3 +1,4 @@
+#include "TestEngine.h"
 #include "ChildProcess.h"
 #include "InvoiceFixture.h"
 
@@ -83,7 +84,7 @@ void TestPaymentPostingProcesses::killedPosterLeavesNoneOrAll()
 
     f.company.companyDatabase().close();
     f.company.companyDatabase().openFolder(f.company.folder());
-    QCOMPARE(f.db().scalar("PRAGMA integrity_check").toString(), QString("ok"));
+    QCOMPARE(testengine::integrityCheck(f.db()), QString("ok"));
     if (!committed) {
         QCOMPARE(f.receivablesChangedFrom(before), QString());
         return;
