@@ -747,19 +747,27 @@ void bindAll(sqlite3_stmt *stmt, const QString &sql, const QVariantList &params)
 }
 } // namespace
 
+// The server's driver streams a forward-only result over the connection
+// and drops what is unread when the connection runs another statement,
+// which the reader of a cursor often does (a name looked up per row): the
+// rows are fetched whole first, converted as Database::query converts them.
 struct Cursor::ServerRows
 {
-    QSqlQuery query;
-    ServerColumns columns;
+    RecordSet rows;
     QStringList names;
+    int at = -1;
 };
 
 Cursor::Cursor(Database &db, const QString &sql, const QVariantList &params) : m_sql(sql)
 {
     if (db.isServer()) {
-        m_server.reset(new ServerRows{db.run(sql, params), {}, {}});
-        m_server->columns = serverColumnsOf(m_server->query);
-        m_server->names = db.namesOf(m_server->query);
+        m_server.reset(new ServerRows);
+        QSqlQuery q = db.run(sql, params);
+        const Record prototype(db.namesOf(q));
+        const ServerColumns columns = serverColumnsOf(q);
+        while (q.next())
+            m_server->rows.append(recordFrom(q, prototype, &columns));
+        m_server->names = prototype.fieldNames();
         m_columns = int(m_server->names.size());
         return;
     }
@@ -809,7 +817,7 @@ Cursor::~Cursor()
 bool Cursor::next()
 {
     if (m_server)
-        return m_server->query.next();
+        return ++m_server->at < int(m_server->rows.size());
     const int rc = sqlite3_step(m_stmt);
     if (rc == SQLITE_ROW)
         return true;
@@ -835,8 +843,10 @@ int Cursor::columnOf(const QString &name) const
 
 bool Cursor::isNull(int col) const
 {
-    if (m_server)
-        return m_server->query.isNull(col);
+    if (m_server) {
+        const QVariant &v = m_server->rows.at(m_server->at).value(col);
+        return !v.isValid() || v.isNull();
+    }
     return sqlite3_column_type(m_stmt, col) == SQLITE_NULL;
 }
 
@@ -909,7 +919,7 @@ QDate Cursor::date(int col) const
 QVariant Cursor::value(int col) const
 {
     if (m_server)
-        return fromServer(m_server->query.value(col), m_server->columns.numeric.at(col));
+        return m_server->rows.at(m_server->at).value(col);
     switch (sqlite3_column_type(m_stmt, col)) {
     case SQLITE_INTEGER:
         return QVariant(qint64(sqlite3_column_int64(m_stmt, col)));
