@@ -2,13 +2,13 @@
 
 #include "billing/forms/EditInvoiceNumberForm.h"
 #include "billing/forms/SelectVoidDateForm.h"
+#include "platform/ui/DateEdit.h"
 #include "platform/ui/Messages.h"
 #include "platform/ui/ModalRunner.h"
 #include "platform/ui/SelectADateForm.h"
 #include "setup/SetupDM.h"
 
 #include <QCalendarWidget>
-#include <QDateEdit>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QtTest>

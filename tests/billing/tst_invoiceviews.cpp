@@ -10,6 +10,7 @@
 #include "billing/forms/InvoiceWorksheetForm.h"
 #include "billing/forms/SelectVoidDateForm.h"
 #include "platform/db/Database.h"
+#include "platform/ui/DateEdit.h"
 #include "platform/ui/Messages.h"
 #include "platform/ui/ModalRunner.h"
 #include "print/CaptureSink.h"
@@ -18,7 +19,6 @@
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
-#include <QDateEdit>
 #include <QtTest>
 
 using ui::ScriptedMessages;

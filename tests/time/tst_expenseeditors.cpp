@@ -1,9 +1,9 @@
 #include "ViewFixture.h"
+#include "platform/ui/DateEdit.h"
 #include "platform/ui/Messages.h"
 #include "platform/ui/ModalRunner.h"
 #include "time/forms/ExpenseEditor.h"
 
-#include <QDateEdit>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>

@@ -9,7 +9,9 @@
 
 class TInvoiceDM;
 class EditBufferSource;
-class QDateEdit;
+namespace ui {
+class DateEdit;
+}
 class QLabel;
 class QLineEdit;
 class QPushButton;
@@ -30,8 +32,8 @@ public:
     QLineEdit *CltNameEdit;
     QLabel *JobLabel;
     QLineEdit *JobNameEdit;
-    QDateEdit *InvDateEdit;
-    QDateEdit *CutoffDateEdit;
+    ui::DateEdit *InvDateEdit;
+    ui::DateEdit *CutoffDateEdit;
     QTableWidget *DataGrid;
     QLabel *HTMLabel1;
     QPushButton *OkBtn;

@@ -7,13 +7,13 @@
 #include "billing/ClientPaymentsRpt.h"
 #include "billing/forms/NewCltDepositForm.h"
 #include "platform/db/FolderDatabase.h"
+#include "platform/ui/DateEdit.h"
 #include "platform/ui/HelpWindow.h"
 #include "platform/ui/Messages.h"
 #include "platform/ui/SelectADateForm.h"
 #include "platform/ui/SendKeys.h"
 
 #include <QComboBox>
-#include <QDateEdit>
 #include <QGridLayout>
 #include <QHeaderView>
 #include <QLabel>
@@ -51,10 +51,10 @@ TViewClientPaymentsForm::TViewClientPaymentsForm(db::FolderDatabase &companyDb, 
         w->setObjectName(QString::fromLatin1(name));
         return w;
     };
-    FromDateEdit = named(new QDateEdit(this), "FromDateEdit");
-    ThruDateEdit = named(new QDateEdit(this), "ThruDateEdit");
-    for (QDateEdit *e : {FromDateEdit, ThruDateEdit})
-        e->setDisplayFormat(QStringLiteral("dd-MMM-yyyy"));
+    FromDateEdit = named(new ui::DateEdit(this), "FromDateEdit");
+    ThruDateEdit = named(new ui::DateEdit(this), "ThruDateEdit");
+    FromDateEdit->setEditMask(m_params->editMask(QStringLiteral("FromDate")));
+    ThruDateEdit->setEditMask(m_params->editMask(QStringLiteral("ThruDate")));
     FromDateBtn = named(new QPushButton(QStringLiteral("..."), this), "FromDateBtn");
     ThruDateBtn = named(new QPushButton(QStringLiteral("..."), this), "ThruDateBtn");
     BankIdCombo = named(new QComboBox(this), "BankIdCombo");
@@ -107,8 +107,8 @@ TViewClientPaymentsForm::TViewClientPaymentsForm(db::FolderDatabase &companyDb, 
     FromDateEdit->setDate(QDate(today.year(), today.month(), 1));
     ThruDateEdit->setDate(today);
 
-    for (QDateEdit *e : {FromDateEdit, ThruDateEdit})
-        connect(e, &QDateEdit::editingFinished, this, &TViewClientPaymentsForm::RefreshPayments);
+    for (ui::DateEdit *e : {FromDateEdit, ThruDateEdit})
+        connect(e, &ui::DateEdit::editingFinished, this, &TViewClientPaymentsForm::RefreshPayments);
     connect(FromDateBtn, &QPushButton::clicked, this, [this] { pickDate(FromDateEdit); });
     connect(ThruDateBtn, &QPushButton::clicked, this, [this] { pickDate(ThruDateEdit); });
     for (QComboBox *c : {BankIdCombo, CltIdCombo})
@@ -138,7 +138,7 @@ int TViewClientPaymentsForm::filter(QComboBox *combo) const
     return combo->currentIndex() < 0 ? 0 : combo->currentData().toInt();
 }
 
-void TViewClientPaymentsForm::pickDate(QDateEdit *edit)
+void TViewClientPaymentsForm::pickDate(ui::DateEdit *edit)
 {
     if (const auto picked = ui::selectADate(this)) {
         edit->setDate(*picked);

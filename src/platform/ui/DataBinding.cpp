@@ -1,5 +1,7 @@
 #include "platform/ui/DataBinding.h"
 
+#include "platform/ui/DateEdit.h"
+
 #include <QAbstractItemModel>
 #include <QCheckBox>
 #include <QComboBox>
@@ -46,6 +48,12 @@ bool isDataAware(QWidget *w)
            || qobject_cast<QDateTimeEdit *>(w);
 }
 
+QDate dateOf(const QVariant &v)
+{
+    const QDate stored = db::dateFromText(v.toString());
+    return stored.isValid() ? stored : v.toDate();
+}
+
 // Keeps one control and its source in step, both ways.
 class ControlLink : public QObject
 {
@@ -85,7 +93,9 @@ private:
         // or not: only text that differs from what the field was given is the
         // user's, so a field tabbed through stores nothing. A read-only
         // control only shows its field.
-        if (auto *e = qobject_cast<QLineEdit *>(w))
+        if (auto *d = qobject_cast<DateEdit *>(w))
+            connect(d, &DateEdit::dateChanged, this, [this](QDate date) { store(date); });
+        else if (auto *e = qobject_cast<QLineEdit *>(w))
             connect(e, &QLineEdit::editingFinished, this, [this, e] {
                 if (e->isReadOnly() || e->text() == m_shown)
                     return;
@@ -122,7 +132,9 @@ private:
         m_updating = true;
         QWidget *w = m_control;
         const QVariant v = m_source->value(m_field);
-        if (auto *e = qobject_cast<QLineEdit *>(w)) {
+        if (auto *d = qobject_cast<DateEdit *>(w))
+            d->setDate(dateOf(v));
+        else if (auto *e = qobject_cast<QLineEdit *>(w)) {
             m_shown = m_source->displayText(m_field);
             e->setText(m_shown);
         } else if (auto *l = qobject_cast<QLabel *>(w))
@@ -139,7 +151,7 @@ private:
                 i = c->findText(v.toString());
             c->setCurrentIndex(i);
         } else if (auto *d = qobject_cast<QDateTimeEdit *>(w))
-            d->setDate(db::dateFromText(v.toString()).isValid() ? db::dateFromText(v.toString()) : v.toDate());
+            d->setDate(dateOf(v));
         m_updating = false;
     }
 

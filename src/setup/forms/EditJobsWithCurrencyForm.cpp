@@ -1,5 +1,6 @@
 #include "setup/forms/EditJobsWithCurrencyForm.h"
 
+#include "platform/core/DateEntry.h"
 #include "platform/ui/DataBinding.h"
 #include "platform/ui/Messages.h"
 #include "platform/ui/ModalRunner.h"
@@ -123,7 +124,7 @@ TEditJobsWithCurrencyForm::TEditJobsWithCurrencyForm(const SetupContext &context
         info->addWidget(d.btn, row, 2);
         ++row;
         const FieldInfo *f = m_setup->JobsTbl.field(ui::dataField(d.edit));
-        d.edit->setInputMask(InputMaskOf(f ? f->editMask : QString()));
+        d.edit->setInputMask(dateentry::inputMask(f ? f->editMask : QString()));
         d.edit->installEventFilter(this);
         QLineEdit *edit = d.edit;
         connect(d.btn, &QPushButton::clicked, this, [this, edit] { DateBtnClick(edit); });
