@@ -4,6 +4,7 @@
 #include <QApplication>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMouseEvent>
 #include <QTest>
 #include <QWidget>
 
@@ -29,6 +30,16 @@ bool reachable(QWidget *w)
     return true;
 }
 
+// The mouse moved over `w` at `at` with no button held, delivered to the
+// widget itself: moving the system cursor would reach whichever window lies
+// on top there, and a window opened over another is often not that one.
+void hover(QWidget *w, QPoint at)
+{
+    QMouseEvent move(QEvent::MouseMove, QPointF(at), QPointF(w->mapToGlobal(at)), Qt::NoButton, Qt::NoButton,
+                     Qt::NoModifier);
+    QApplication::sendEvent(w, &move);
+}
+
 // Hover map of a label: each link with the points that report it.
 std::vector<std::pair<QString, std::vector<QPoint>>> hoverMap(QLabel *label)
 {
@@ -40,7 +51,7 @@ std::vector<std::pair<QString, std::vector<QPoint>>> hoverMap(QLabel *label)
     const QRect r = label->rect();
     for (int y = r.top() + 1; y < r.bottom(); y += 2) {
         for (int x = r.left() + 1; x < r.right(); x += 2) {
-            QTest::mouseMove(label, QPoint(x, y));
+            hover(label, QPoint(x, y));
             if (hovered.isEmpty())
                 continue;
             auto it = std::find_if(found.begin(), found.end(), [&](const auto &p) { return p.first == hovered; });
@@ -51,7 +62,7 @@ std::vector<std::pair<QString, std::vector<QPoint>>> hoverMap(QLabel *label)
             it->second.push_back(QPoint(x, y));
         }
         // Leave the label between rows so a link never carries its hover over.
-        QTest::mouseMove(label, QPoint(r.right() + 5, y));
+        hover(label, QPoint(r.right() + 5, y));
         hovered.clear();
     }
     QObject::disconnect(conn);

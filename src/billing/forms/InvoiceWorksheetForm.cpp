@@ -12,6 +12,7 @@
 #include "platform/ui/DateEdit.h"
 #include "platform/ui/FormUtils.h"
 #include "platform/ui/HelpWindow.h"
+#include "platform/ui/MemoEdit.h"
 #include "platform/ui/SelectADateForm.h"
 #include "platform/ui/SendKeys.h"
 #include "print/PrintHelper.h"
@@ -354,7 +355,7 @@ TInvoiceWorksheetForm::TInvoiceWorksheetForm(TKVAcctDM &kvacct, QWidget *parent)
                               this);
     footer->setStyleSheet(QStringLiteral("color: blue; font-weight: bold; font-family: Arial;"));
     layout->addWidget(footer);
-    DescrMemo = new QPlainTextEdit(this);
+    DescrMemo = new ui::MemoEdit(this);
     DescrMemo->setObjectName(QStringLiteral("DescrMemo"));
     DescrMemo->setFont(QFont(QStringLiteral("Arial"), 8));
     DescrMemo->setFixedWidth(321);

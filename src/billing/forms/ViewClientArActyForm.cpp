@@ -7,6 +7,7 @@
 #include "platform/ui/DateEdit.h"
 #include "platform/ui/SelectADateForm.h"
 #include "platform/ui/SendKeys.h"
+#include "platform/ui/WindowOpening.h"
 
 #include <QComboBox>
 #include <QFocusEvent>
@@ -104,7 +105,7 @@ void TViewClientArActyForm::ShowFor(int cltId)
 {
     ParamsDS->setValue(QStringLiteral("CltId"), cltId);
     Reload();
-    show();
+    ui::showWindow(this);
 }
 
 void TViewClientArActyForm::Reload()

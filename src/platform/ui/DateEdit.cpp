@@ -118,13 +118,14 @@ bool DateEdit::event(QEvent *event)
 
 void DateEdit::focusInEvent(QFocusEvent *event)
 {
+    const bool entering = !m_editing;
     enterEditing();
     QLineEdit::focusInEvent(event);
-    // Entered by the keyboard the whole date is selected, so typing
-    // replaces it; a masked line edit would only put the caret first.
-    const Qt::FocusReason reason = event->reason();
-    if (reason == Qt::TabFocusReason || reason == Qt::BacktabFocusReason || reason == Qt::ShortcutFocusReason
-        || reason == Qt::OtherFocusReason)
+    // Entered other than by a click (Tab, the window opening on it) the
+    // whole date is selected, so typing replaces it; a masked line edit
+    // would only put the caret first. Coming back to the window keeps
+    // the caret where it was.
+    if (entering && event->reason() != Qt::MouseFocusReason)
         selectAll();
 }
 

@@ -2,6 +2,7 @@
 
 #include "platform/core/DateEntry.h"
 #include "platform/ui/DataBinding.h"
+#include "platform/ui/MemoEdit.h"
 #include "platform/ui/Messages.h"
 #include "platform/ui/ModalRunner.h"
 #include "platform/ui/SelectADateForm.h"
@@ -36,7 +37,7 @@ QLabel *caption(QWidget *parent, const QString &text)
 
 QPlainTextEdit *memo(QWidget *parent, const QString &name, const QString &field)
 {
-    auto *m = new QPlainTextEdit(parent);
+    auto *m = new ui::MemoEdit(parent);
     m->setObjectName(name);
     ui::setTag(m, 1);
     ui::setDataField(m, field);

@@ -7,6 +7,7 @@
 #include "platform/ui/DateEdit.h"
 #include "platform/ui/FormUtils.h"
 #include "platform/ui/HelpWindow.h"
+#include "platform/ui/MemoEdit.h"
 #include "platform/ui/Messages.h"
 #include "platform/ui/ModalRunner.h"
 #include "platform/ui/SelectADateForm.h"
@@ -99,7 +100,7 @@ TEditBillingTimeForm::TEditBillingTimeForm(TKVAcctDM &kvacct, Mode mode, QWidget
     CltIDCombo = listCombo(this, "CltIDCombo", "CltID", 1);
     JobIDCombo = listCombo(this, "JobIDCombo", "JobID", 1);
     TaskIDCombo = listCombo(this, "TaskIDCombo", "TaskID", 1);
-    DescrMemo = named(new QPlainTextEdit(this), "DescrMemo");
+    DescrMemo = named(new ui::MemoEdit(this), "DescrMemo");
     DescrMemo->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     ui::setTag(DescrMemo, 1);
     ui::setDataField(DescrMemo, QStringLiteral("Descr"));

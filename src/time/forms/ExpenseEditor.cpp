@@ -6,6 +6,7 @@
 #include "platform/ui/DataBinding.h"
 #include "platform/ui/DateEdit.h"
 #include "platform/ui/HelpWindow.h"
+#include "platform/ui/MemoEdit.h"
 #include "platform/ui/Messages.h"
 #include "platform/ui/ModalRunner.h"
 #include "platform/ui/SelectADateForm.h"
@@ -70,7 +71,7 @@ TExpenseEditor::TExpenseEditor(TKVAcctDM &kvacct, TExpensesDM::Kind kind, QWidge
     CltIDCombo = combo(QStringLiteral("CltIDCombo"), QStringLiteral("Client Name:"));
     JobIDCombo = combo(QStringLiteral("JobIDCombo"), QStringLiteral("Project:"));
     ExpIDCombo = combo(QStringLiteral("ExpIDCombo"), QStringLiteral("Type Expense:"));
-    DescrMemo = new QPlainTextEdit(this);
+    DescrMemo = new ui::MemoEdit(this);
     DescrMemo->setObjectName(QStringLiteral("DescrMemo"));
     DescrMemo->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     form->addRow(QStringLiteral("Description:"), DescrMemo);

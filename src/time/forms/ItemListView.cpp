@@ -6,10 +6,12 @@
 #include "platform/ui/DateEdit.h"
 #include "platform/ui/FormUtils.h"
 #include "platform/ui/HelpWindow.h"
+#include "platform/ui/MemoEdit.h"
 #include "platform/ui/Messages.h"
 #include "platform/ui/ModalRunner.h"
 #include "platform/ui/SelectADateForm.h"
 #include "platform/ui/SendKeys.h"
+#include "platform/ui/WindowOpening.h"
 #include "time/forms/FieldSource.h"
 #include "time/forms/HtmlCellDelegate.h"
 
@@ -117,7 +119,7 @@ TItemListView::TItemListView(TKVAcctDM &kvacct, Setup setup, QWidget *parent)
     connect(ThruDateBtn, &QToolButton::clicked, this, [this] { pickDate(ThruDateEdit); });
 
     grid->addWidget(new QLabel(QStringLiteral("Filter:"), criteria), 0, 3);
-    FilterMemo = new QPlainTextEdit(criteria);
+    FilterMemo = new ui::MemoEdit(criteria);
     FilterMemo->setObjectName(QStringLiteral("FilterMemo"));
     FilterMemo->setReadOnly(true);
     FilterMemo->setLineWrapMode(QPlainTextEdit::NoWrap);
@@ -473,7 +475,7 @@ void TItemListView::OpenUnbilledRecap()
     w->setWindowFlags(Qt::Dialog);
     w->setWindowModality(Qt::ApplicationModal);
     w->setAttribute(Qt::WA_DeleteOnClose);
-    w->show();
+    ui::showWindow(w);
 }
 
 void TItemListView::showEvent(QShowEvent *event)
