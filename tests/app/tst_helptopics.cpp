@@ -98,45 +98,25 @@ private slots:
 
 private:
     QMap<QString, Factory> m_subDialogs;
-    std::unique_ptr<TestEnv> m_env;
-    std::unique_ptr<TKVAcctDM> m_kvacct;
-    std::unique_ptr<TDebugDM> m_debug;
-    std::unique_ptr<TMenuForm> m_menu;
+    std::unique_ptr<SampleProgram> m_program;
+    TKVAcctDM *m_kvacct = nullptr;
+    TMenuForm *m_menu = nullptr;
 };
 
 void TestHelpTopics::initTestCase()
 {
-    korvel::initCoreResources();
-    korvel::initUiResources();
-    registerProgramScreens();
-    m_env = std::make_unique<TestEnv>();
-    {
-        TKVAcctDM first;
-        CreateFirstCompany(first, true);
-    }
-    m_kvacct = std::make_unique<TKVAcctDM>();
-    m_kvacct->GettingStarted = false;
-    m_kvacct->DefaultView = 3;
-    m_kvacct->DefaultEmpId = false;
-    m_kvacct->MainFormSettings.Top = -1000;
-    m_debug = std::make_unique<TDebugDM>(*m_kvacct);
-    m_menu = std::make_unique<TMenuForm>(*m_kvacct, m_debug.get());
-    {
-        ui::ScriptedMessages messages;
-        m_menu->FormActivate();
-    }
-
+    m_program = std::make_unique<SampleProgram>(true);
+    m_kvacct = m_program->kv.get();
+    m_menu = m_program->menu.get();
     // Dialogs the screens make themselves (not through the registry).
-    m_subDialogs = programscreens::opened(*m_kvacct, m_debug.get());
+    m_subDialogs = programscreens::opened(*m_kvacct, m_program->debug.get());
 }
 
 void TestHelpTopics::cleanupTestCase()
 {
     if (ui::HelpWindow *help = ui::HelpWindow::instance())
         delete help;
-    m_menu.reset();
-    m_debug.reset();
-    m_kvacct.reset();
+    m_program.reset();
 }
 
 void TestHelpTopics::screensOpenTheirTopic_data()

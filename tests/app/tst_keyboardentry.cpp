@@ -1,8 +1,6 @@
 #include "Clicks.h"
 #include "ProgramScreens.h"
-#include "TestEnv.h"
 #include "app/DebugDM.h"
-#include "app/FirstCompany.h"
 #include "app/KVAcctDM.h"
 #include "app/forms/ScreenRegistry.h"
 #include "billing/ArTransDM.h"
@@ -10,11 +8,9 @@
 #include "billing/forms/SelectVoidDateForm.h"
 #include "billing/forms/ViewArSummaryAgingForm.h"
 #include "platform/core/RegionalSettings.h"
-#include "platform/core/Resources.h"
 #include "platform/ui/DateEdit.h"
 #include "platform/ui/Messages.h"
 #include "platform/ui/ModalRunner.h"
-#include "platform/ui/UiResources.h"
 #include "platform/ui/WindowOpening.h"
 #include "time/ExpensesDM.h"
 #include "time/TimeDM.h"
@@ -107,34 +103,24 @@ private:
     MadeScreen make(const QString &className);
     QStringList allScreens() const;
 
-    std::unique_ptr<TestEnv> m_env;
-    std::unique_ptr<TKVAcctDM> m_kvacct;
-    std::unique_ptr<TDebugDM> m_debug;
+    std::unique_ptr<SampleProgram> m_program;
+    TKVAcctDM *m_kvacct = nullptr;
+    TDebugDM *m_debug = nullptr;
     QMap<QString, programscreens::Factory> m_opened;
 };
 
 void TestKeyboardEntry::initTestCase()
 {
-    korvel::initCoreResources();
-    korvel::initUiResources();
-    registerProgramScreens();
-    m_env = std::make_unique<TestEnv>();
-    {
-        TKVAcctDM first;
-        CreateFirstCompany(first, true);
-    }
-    m_kvacct = std::make_unique<TKVAcctDM>();
-    m_kvacct->GettingStarted = false;
-    m_kvacct->DefaultEmpId = false;
+    m_program = std::make_unique<SampleProgram>(false);
+    m_kvacct = m_program->kv.get();
+    m_debug = m_program->debug.get();
     m_kvacct->CurrentEmpId = 1;
-    m_debug = std::make_unique<TDebugDM>(*m_kvacct);
-    m_opened = programscreens::opened(*m_kvacct, m_debug.get());
+    m_opened = programscreens::opened(*m_kvacct, m_debug);
 }
 
 void TestKeyboardEntry::cleanupTestCase()
 {
-    m_debug.reset();
-    m_kvacct.reset();
+    m_program.reset();
 }
 
 QStringList TestKeyboardEntry::allScreens() const
@@ -374,7 +360,7 @@ void TestKeyboardEntry::datesTypedAreStored()
         QCOMPARE(runner.count(), 1);
     } else if (screen == "client payment") {
         // The payment entry's Deposit Date.
-        TNewCltDepositForm form(m_kvacct->KVAcctDatabase, BillingContext::fromKVAcct(*m_kvacct, m_debug.get()));
+        TNewCltDepositForm form(m_kvacct->KVAcctDatabase, BillingContext::fromKVAcct(*m_kvacct, m_debug));
         ui::ScopedModalRunner runner([&](QDialog *d) {
             if (QTest::qWaitForWindowActive(d))
                 typeDate(form.CheckDateEdit);

@@ -1,17 +1,11 @@
 #include "Clicks.h"
-#include "TestEnv.h"
-#include "app/DebugDM.h"
-#include "app/FirstCompany.h"
-#include "app/KVAcctDM.h"
+#include "ProgramScreens.h"
 #include "app/forms/MenuForm.h"
-#include "app/forms/ScreenRegistry.h"
 #include "billing/forms/ViewArSummaryAgingForm.h"
 #include "billing/forms/ViewClientArActyForm.h"
 #include "billing/forms/ViewClientArForm.h"
 #include "billing/forms/ViewClientPaymentsForm.h"
-#include "platform/core/Resources.h"
 #include "platform/ui/Messages.h"
-#include "platform/ui/UiResources.h"
 
 #include <QtTest>
 #include <QAction>
@@ -48,47 +42,28 @@ private slots:
 private:
     void verifyCentred(QWidget *window);
 
-    std::unique_ptr<TestEnv> m_env;
-    std::unique_ptr<TKVAcctDM> m_kvacct;
-    std::unique_ptr<TDebugDM> m_debug;
-    std::unique_ptr<TMenuForm> m_menu;
+    std::unique_ptr<SampleProgram> m_program;
+    TMenuForm *m_menu = nullptr;
 };
 
 void TestWindowPlacement::initTestCase()
 {
-    korvel::initCoreResources();
-    korvel::initUiResources();
-    registerProgramScreens();
-    m_env = std::make_unique<TestEnv>();
-    {
-        TKVAcctDM first;
-        CreateFirstCompany(first, true);
-    }
-    m_kvacct = std::make_unique<TKVAcctDM>();
-    m_kvacct->GettingStarted = false;
-    m_kvacct->DefaultView = 3;
-    m_kvacct->DefaultEmpId = false;
-    m_kvacct->MainFormSettings.Top = -1000;
-    m_debug = std::make_unique<TDebugDM>(*m_kvacct);
-    m_menu = std::make_unique<TMenuForm>(*m_kvacct, m_debug.get());
-    ui::ScriptedMessages messages;
-    m_menu->FormActivate();
+    m_program = std::make_unique<SampleProgram>(true);
+    m_menu = m_program->menu.get();
 }
 
 void TestWindowPlacement::cleanupTestCase()
 {
     for (QWidget *w : QApplication::topLevelWidgets())
-        if (w != m_menu.get() && w->isVisible())
+        if (w != m_menu && w->isVisible())
             w->close();
-    m_menu.reset();
-    m_debug.reset();
-    m_kvacct.reset();
+    m_program.reset();
 }
 
 void TestWindowPlacement::init()
 {
     for (QWidget *w : QApplication::topLevelWidgets())
-        if (w != m_menu.get() && w->isVisible())
+        if (w != m_menu && w->isVisible())
             w->close();
 }
 
@@ -112,7 +87,7 @@ void TestWindowPlacement::viewsOpenCentredOnTheMainWindow()
     const QRect screen = QApplication::primaryScreen()->availableGeometry();
     m_menu->setGeometry(QRect(screen.topLeft() + mainAt, screen.size() - QSize(mainAt.x(), mainAt.y())));
     m_menu->show();
-    QVERIFY(QTest::qWaitForWindowExposed(m_menu.get()));
+    QVERIFY(QTest::qWaitForWindowExposed(m_menu));
 
     if (view == "Client Payments") {
         QAction *command = m_menu->menuCommand("Enter Client Payments");
@@ -126,7 +101,7 @@ void TestWindowPlacement::viewsOpenCentredOnTheMainWindow()
     auto *aging = qobject_cast<TViewArSummaryAgingForm *>(
         m_menu->OpenScreen("TViewArSummaryAgingForm", TMenuForm::OpenWay::Docked, "A/R"));
     QVERIFY(aging);
-    QVERIFY(QTest::qWaitForWindowExposed(m_menu.get()));
+    QVERIFY(QTest::qWaitForWindowExposed(m_menu));
     QVERIFY(clicks::clickCell(aging->AgingGrid, 0, 0));
     QVERIFY(clicks::clickAnchor(aging->AdvPanel1, "view"));
     auto *clientAr = openWindow<TViewClientArForm>();

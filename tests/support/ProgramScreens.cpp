@@ -1,7 +1,11 @@
 #include "ProgramScreens.h"
 
+#include "TestEnv.h"
 #include "app/DebugDM.h"
+#include "app/FirstCompany.h"
 #include "app/KVAcctDM.h"
+#include "app/forms/MenuForm.h"
+#include "app/forms/ScreenRegistry.h"
 #include "billing/ArContext.h"
 #include "billing/BillingContext.h"
 #include "billing/InvoiceScreenContext.h"
@@ -13,6 +17,9 @@
 #include "billing/forms/OverrideInvoiceForms.h"
 #include "billing/forms/ViewClientArActyForm.h"
 #include "billing/forms/ViewClientArForm.h"
+#include "platform/core/Resources.h"
+#include "platform/ui/Messages.h"
+#include "platform/ui/UiResources.h"
 #include "print/forms/ExportGridsForm.h"
 #include "setup/forms/EditBankAcctWithCurrencyForm.h"
 #include "setup/forms/EditClientsWithCurrencyForm.h"
@@ -27,6 +34,36 @@
 #include "time/forms/EnterStartStopTimesForm.h"
 #include "time/forms/FilterTimeLogsForm.h"
 #include "time/forms/FilterVenExpensesForm.h"
+
+SampleProgram::SampleProgram(bool mainWindow)
+{
+    korvel::initCoreResources();
+    korvel::initUiResources();
+    registerProgramScreens();
+    env = std::make_unique<TestEnv>();
+    {
+        TKVAcctDM first;
+        CreateFirstCompany(first, true);
+    }
+    kv = std::make_unique<TKVAcctDM>();
+    kv->GettingStarted = false;
+    kv->DefaultView = 3; // nothing docked
+    kv->DefaultEmpId = false;
+    kv->MainFormSettings.Top = -1000;
+    debug = std::make_unique<TDebugDM>(*kv);
+    if (mainWindow) {
+        menu = std::make_unique<TMenuForm>(*kv, debug.get());
+        ui::ScriptedMessages messages;
+        menu->FormActivate();
+    }
+}
+
+SampleProgram::~SampleProgram()
+{
+    menu.reset();
+    debug.reset();
+    kv.reset();
+}
 
 namespace programscreens {
 
