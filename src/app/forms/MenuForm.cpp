@@ -15,6 +15,7 @@
 #include "platform/ui/Hints.h"
 #include "platform/ui/Messages.h"
 #include "platform/ui/ModalRunner.h"
+#include "platform/ui/WindowOpening.h"
 
 #include <QAbstractItemView>
 #include <QApplication>
@@ -662,9 +663,7 @@ QObject *TMenuForm::OpenScreen(const QString &className, OpenWay way, const QStr
         DockForm(w, focus);
     } else {
         w->setAttribute(Qt::WA_DeleteOnClose);
-        w->show();
-        w->raise();
-        w->activateWindow();
+        ui::showWindow(w);
     }
     return w;
 }

@@ -10,7 +10,9 @@
 
 class TInvoiceDM;
 class EditBufferSource;
-class QDateEdit;
+namespace ui {
+class DateEdit;
+}
 class QLabel;
 class QLineEdit;
 class QPushButton;
@@ -31,8 +33,8 @@ public:
     QLineEdit *CltNameEdit;
     QLabel *JobLabel;
     QLineEdit *JobNameEdit;
-    QDateEdit *InvDateEdit;
-    QDateEdit *CutoffDateEdit;
+    ui::DateEdit *InvDateEdit;
+    ui::DateEdit *CutoffDateEdit;
     QTableView *DataGrid;
     QLabel *HTMLabel1;
     QPushButton *OkBtn;

@@ -1,7 +1,9 @@
 #include "setup/forms/EditJobsWithCurrencyForm.h"
 
 #include "app/forms/Guarded.h"
+#include "platform/core/DateEntry.h"
 #include "platform/ui/DataBinding.h"
+#include "platform/ui/MemoEdit.h"
 #include "platform/ui/Messages.h"
 #include "platform/ui/ModalRunner.h"
 #include "platform/ui/SelectADateForm.h"
@@ -36,7 +38,7 @@ QLabel *caption(QWidget *parent, const QString &text)
 
 QPlainTextEdit *memo(QWidget *parent, const QString &name, const QString &field)
 {
-    auto *m = new QPlainTextEdit(parent);
+    auto *m = new ui::MemoEdit(parent);
     m->setObjectName(name);
     ui::setTag(m, 1);
     ui::setDataField(m, field);
@@ -124,7 +126,7 @@ TEditJobsWithCurrencyForm::TEditJobsWithCurrencyForm(const SetupContext &context
         info->addWidget(d.btn, row, 2);
         ++row;
         const FieldInfo *f = m_setup->JobsTbl.field(ui::dataField(d.edit));
-        d.edit->setInputMask(InputMaskOf(f ? f->editMask : QString()));
+        d.edit->setInputMask(dateentry::inputMask(f ? f->editMask : QString()));
         d.edit->installEventFilter(this);
         QLineEdit *edit = d.edit;
         connect(d.btn, &QPushButton::clicked, this, [this, edit] { DateBtnClick(edit); });
