@@ -150,6 +150,7 @@ class TestConvertDM : public QObject
     Q_OBJECT
 
 private slots:
+    void initTestCase() { KORVEL_SKIP_WITHOUT_TEST_SERVER(); }
     void upgradeRunsTheStepsAVersionNeeds_data()
     {
         QTest::addColumn<QString>("version");

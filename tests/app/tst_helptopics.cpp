@@ -202,7 +202,7 @@ void TestHelpTopics::gettingStartedMoreInformation()
 {
     QFETCH(QString, anchor);
     QFETCH(int, help);
-    TGettingStartedForm page(*m_menu, *m_kvacct);
+    TGettingStartedForm page(m_menu, *m_kvacct);
     page.LinkHover(anchor);
     page.MoreInformationClick();
     ui::HelpWindow *window = ui::HelpWindow::instance();

@@ -115,6 +115,7 @@ private:
 
 void TestSampleData::initTestCase()
 {
+    KORVEL_SKIP_WITHOUT_TEST_SERVER();
     m_env = std::make_unique<TestEnv>();
     m_sample = std::make_unique<SampleCompany>(m_env->home());
 }

@@ -15,6 +15,7 @@ class TestArTrans : public QObject
 {
     Q_OBJECT
 private slots:
+    void initTestCase() { KORVEL_SKIP_WITHOUT_TEST_SERVER(); }
     void rowArithmeticKeepsTotals();
     void payInvoice_data();
     void payInvoice();

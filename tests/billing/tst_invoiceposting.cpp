@@ -15,6 +15,7 @@ class TestInvoicePosting : public QObject
 {
     Q_OBJECT
 private slots:
+    void initTestCase() { KORVEL_SKIP_WITHOUT_TEST_SERVER(); }
     void postsNumberInvoiceReceivablesAndLines();
     void invoiceTakesClientCurrency_data();
     void invoiceTakesClientCurrency();

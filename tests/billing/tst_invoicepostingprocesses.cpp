@@ -82,6 +82,7 @@ class TestInvoicePostingProcesses : public QObject
 {
     Q_OBJECT
 private slots:
+    void initTestCase() { KORVEL_SKIP_WITHOUT_TEST_SERVER(); }
     void killedPosterLeavesNoneOrAll_data();
     void killedPosterLeavesNoneOrAll();
     void twoPostersGetDistinctNumbersAndBillEachLineOnce();

@@ -53,6 +53,7 @@ class TestPaymentPostingProcesses : public QObject
 {
     Q_OBJECT
 private slots:
+    void initTestCase() { KORVEL_SKIP_WITHOUT_TEST_SERVER(); }
     void killedPosterLeavesNoneOrAll_data();
     void killedPosterLeavesNoneOrAll();
 };

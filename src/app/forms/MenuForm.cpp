@@ -781,7 +781,7 @@ void TMenuForm::FormActivate()
 
     // 9, 10.
     if (m_kvacct.GettingStarted) {
-        auto *page = new TGettingStartedForm(*this, m_kvacct);
+        auto *page = new TGettingStartedForm(this, m_kvacct);
         page->hide();
         DockForm(page);
         return;
@@ -969,7 +969,7 @@ void TMenuForm::GettingStartedMenuItemClick()
         open->setFocus();
         return;
     }
-    DockForm(new TGettingStartedForm(*this, m_kvacct));
+    DockForm(new TGettingStartedForm(this, m_kvacct));
 }
 
 void TMenuForm::SelectCompanyMenuItemClick()
