@@ -197,7 +197,7 @@ TEditJobsWithCurrencyForm::TEditJobsWithCurrencyForm(const SetupContext &context
     connect(CltIdCombo, &QComboBox::activated, this, &TEditJobsWithCurrencyForm::CltIdComboClick);
     connect(DateTimeBtn, &QPushButton::clicked, this, &TEditJobsWithCurrencyForm::DateTimeBtnClick);
     connect(PrintBtn, &QPushButton::clicked, this, &TEditJobsWithCurrencyForm::PrintBtnClick);
-    connect(qApp, &QApplication::focusChanged, this, [this](QWidget *old, QWidget *now) {
+    m_focusWatch = connect(qApp, &QApplication::focusChanged, this, [this](QWidget *old, QWidget *now) {
         if (old == CustomerPoNoEdit && isVisible())
             CustomerPoNoEditExit(now);
     });
@@ -213,6 +213,9 @@ TEditJobsWithCurrencyForm::TEditJobsWithCurrencyForm(const SetupContext &context
 
 TEditJobsWithCurrencyForm::~TEditJobsWithCurrencyForm()
 {
+    // Hiding as the dialog goes moves the focus, which the watch would
+    // report to a dialog that is no longer whole.
+    disconnect(m_focusWatch);
     // An edit neither saved nor cancelled gives its row back.
     if (m_setup->JobsTbl.isEditing())
         m_setup->JobsTbl.Cancel();
