@@ -14,8 +14,42 @@
 #include "platform/ui/UiResources.h"
 #include "print/forms/PreviewSink.h"
 
+#include "platform/core/ProgramFolder.h"
+#include "platform/db/Database.h"
+
+#include <QInputDialog>
+#include <QLineEdit>
 #include <QThread>
 #include <memory>
+
+namespace {
+// A server that wants a password the user's ~/.pgpass does not give is
+// asked for one at start; it is kept in memory for this run only.
+void askServerPassword()
+{
+    KVAcctSettings settings;
+    settings.LoadSettings(korvel::programFolder());
+    if (!settings.Server.isSet())
+        return;
+    for (int attempt = 0; attempt < 3; ++attempt) {
+        try {
+            db::Database::openServer({settings.Server, TKVAcctDM::ServerCatalogSchema()});
+            return;
+        } catch (const DbOpenError &e) {
+            if (e.reason() == DbOpenError::Reason::NotFound || !e.message().contains(QLatin1String("refused the login")))
+                return; // reported in words when the company list is opened
+        }
+        bool ok = false;
+        const QString password = QInputDialog::getText(
+            nullptr, QApplication::applicationName(),
+            QStringLiteral("Password of user %1 for the %2:").arg(settings.Server.user, settings.Server.displayName()),
+            QLineEdit::Password, QString(), &ok);
+        if (!ok)
+            return;
+        db::setServerPassword(settings.Server, password);
+    }
+}
+} // namespace
 
 int main(int argc, char *argv[])
 {
@@ -39,6 +73,8 @@ int main(int argc, char *argv[])
     registerProgramScreens();
     installInvoiceRepairForRebuild();
 
+    splash->hide();
+    askServerPassword();
     auto kvacct = std::make_unique<TKVAcctDM>();
     auto debug = std::make_unique<TDebugDM>(*kvacct);
     auto menu = std::make_unique<TMenuForm>(*kvacct, debug.get());

@@ -1,9 +1,13 @@
 #include "app/CompanyDM.h"
 
+#include "app/CompanyCopy.h"
 #include "app/CreateDM.h"
 #include "app/DataFiles.h"
 #include "app/KVAcctDM.h"
+#include "app/schema/CatalogSchema.h"
+#include "app/schema/CompanySchema.h"
 #include "platform/core/Errors.h"
+#include "platform/db/Schema.h"
 
 #include <QDir>
 #include <QFile>
@@ -41,6 +45,14 @@ bool TCompanyDM::SameFolder(const QString &a, const QString &b)
 
 bool TCompanyDM::FolderHoldsCompany(const QString &folder)
 {
+    if (const auto location = db::ServerLocation::parse(folder.trimmed())) {
+        try {
+            auto database = db::Database::openServer(*location);
+            return database->tableExists(QStringLiteral("Version")) || database->tableExists(QStringLiteral("Clients"));
+        } catch (const KorvelError &) {
+            return false;
+        }
+    }
     const QString file = datafiles::companyDataFile(QDir::fromNativeSeparators(folder.trimmed()));
     if (!QFileInfo(file).isFile())
         return false;
@@ -60,11 +72,12 @@ void TCompanyDM::CreateFirstCompany(bool sample, const QDate &today)
     try {
         const QString folder = m_kv.DataFolderName;
         TCreateDM create(m_kv.KVAcctDatabase);
-        create.CreateDataFolder(folder);
+        create.CreateDataFolder(m_kv.DataLocation(folder));
         create.CreateAllTables();
         if (sample) {
             create.LoadSampleData();
-            saveLogo(folder);
+            if (!m_kv.UsesServer())
+                saveLogo(folder);
         }
         m_kv.OpenCompany(id);
         m_kv.StoreProgramVersion();
@@ -120,7 +133,7 @@ int TCompanyDM::CreateNewCompany(Record row, bool multiCurrency, const std::func
     const int id = m_kv.AppendCompany(row);
     try {
         TCreateDM create(m_kv.KVAcctDatabase);
-        create.CreateDataFolder(folder);
+        create.CreateDataFolder(m_kv.DataLocation(folder));
         create.CreateAllTables();
         writeMultiCurrencyFlag(multiCurrency);
         m_kv.StoreProgramVersion();
@@ -155,10 +168,12 @@ void TCompanyDM::SaveCompanyEdit(Record row, bool multiCurrency, const QString &
         // failure leaves the company where it was.
         try {
             TCreateDM create(m_kv.KVAcctDatabase);
-            if (FolderHoldsCompany(folder)) {
-                m_kv.KVAcctDatabase.openFolder(QDir::fromNativeSeparators(folder));
+            const QString location = m_kv.DataLocation(folder);
+            if (FolderHoldsCompany(location)) {
+                m_kv.KVAcctDatabase.openFolder(db::isServerLocation(location) ? location
+                                                                               : QDir::fromNativeSeparators(folder));
             } else {
-                create.CreateDataFolder(folder);
+                create.CreateDataFolder(location);
                 create.CreateAllTables();
             }
         } catch (const KorvelError &e) {
@@ -178,4 +193,91 @@ void TCompanyDM::SaveCompanyEdit(Record row, bool multiCurrency, const QString &
 void TCompanyDM::DeleteCompany(int id, const QString &name)
 {
     m_kv.DeleteCompanyRecord(id, name);
+}
+
+RecordSet TCompanyDM::LocalCompanies()
+{
+    const QString file = datafiles::catalogFile(m_kv.CompanyFolderName);
+    if (!QFileInfo::exists(file))
+        return {};
+    try {
+        auto catalog = db::Database::open(file);
+        if (!catalog->tableExists(QStringLiteral("Company")))
+            return {};
+        return catalog->query(QStringLiteral("SELECT * FROM Company ORDER BY CoName, ID"));
+    } catch (const KorvelError &e) {
+        throw AppError(QStringLiteral("The list of companies in %1 could not be read.\r\n%2")
+                           .arg(QDir::toNativeSeparators(m_kv.CompanyFolderName), e.message()));
+    }
+}
+
+int TCompanyDM::MoveCompanyToServer(const Record &localRow)
+{
+    if (!m_kv.UsesServer())
+        throw AppError(QStringLiteral("No server is set in %1.").arg(TKVAcctDM::settingsFileName()));
+    const QString name = localRow.text(QStringLiteral("CoName")).trimmed();
+    const QString folder = QDir::fromNativeSeparators(localRow.text(QStringLiteral("DataFolderName")).trimmed());
+    const QString where = m_kv.Server.displayName();
+    const QString failed = QStringLiteral("%1 could not be moved to the %2.\r\n").arg(name, where);
+    std::unique_ptr<db::Database> local;
+    try {
+        local = db::Database::open(datafiles::companyDataFile(folder));
+    } catch (const KorvelError &e) {
+        throw AppError(failed + e.message());
+    }
+
+    QString schema;
+    int id = -1;
+    try {
+        // The server's list first (made when this is the first company
+        // there), then the company's own schema, copied whole.
+        m_kv.OpenCompany(-1);
+    } catch (const KorvelError &) {
+    }
+    std::unique_ptr<db::Database> target;
+    try {
+        m_kv.CompanyDatabase.close();
+        m_kv.CompanyDatabase.createInFolder(m_kv.CatalogLocation());
+        db::Database &catalog = m_kv.CompanyDatabase.db();
+        {
+            db::Transaction tx(catalog);
+            if (!catalog.tableExists(companyCatalogTable().name))
+                catalog.createTable(companyCatalogTable());
+            tx.commit();
+        }
+        schema = m_kv.NextDataFolder();
+        const auto location = db::ServerLocation::parse(m_kv.DataLocation(schema));
+        if (!location)
+            throw DbError(QStringLiteral("No place for the company on the server."));
+        const bool existed = catalog.scalar(QStringLiteral("SELECT count(*) FROM pg_namespace WHERE nspname = ?"),
+                                            {schema})
+                                 .toInt()
+            > 0;
+        if (existed)
+            throw DbError(QStringLiteral("The schema %1 is there already.").arg(schema));
+        target = db::Database::createServer(*location, m_kv.KVAcctSession);
+        companycopy::copyTables(*local, *target, companySchema());
+        target.reset();
+
+        Record row;
+        for (const db::ColumnDef &c : companyCatalogTable().columns)
+            if (c.type != db::ColType::AutoInc && localRow.contains(c.name))
+                row.setValue(c.name, localRow.value(c.name));
+        row.setValue(QStringLiteral("DataFolderName"), schema);
+        id = m_kv.AppendCompany(row);
+    } catch (const KorvelError &e) {
+        target.reset();
+        // Nothing half-made stays on the server.
+        if (!schema.isEmpty() && id < 0) {
+            try {
+                if (m_kv.CompanyDatabase.isOpen())
+                    m_kv.CompanyDatabase.db().exec(
+                        QStringLiteral("DROP SCHEMA IF EXISTS %1 CASCADE").arg(db::quoteIdentifier(schema)));
+            } catch (const KorvelError &) {
+            }
+        }
+        throw AppError(failed + e.message());
+    }
+    m_kv.OpenCompany(id);
+    return id;
 }

@@ -55,6 +55,19 @@ public:
 
     void DeleteCompany(int id, const QString &name);
 
+    // The companies listed in the catalog of the local company folder
+    // (CompanyFolderName), whether or not a server is set; empty when there
+    // is no catalog there.
+    RecordSet LocalCompanies();
+    // Copies the local company of catalog row `localRow` (a row of
+    // LocalCompanies()) into a new schema on the server: every table, every
+    // row with its keys, generated keys going on after the highest; then
+    // adds it to the server's company list under the same name and opens it.
+    // The local folder is only read. A failure leaves nothing on the server
+    // (no schema, no row) and raises AppError naming the server. Returns the
+    // new company's ID.
+    int MoveCompanyToServer(const Record &localRow);
+
 private:
     void writeMultiCurrencyFlag(bool on);
 

@@ -153,8 +153,7 @@ void TConvertDM::runGroup(const ConvertStep &step, const ConvertGroup &group, QS
             const db::ColumnDef *def = table.column(c);
             if (!def)
                 throw DbError(QStringLiteral("Unknown column %1.%2.").arg(table.name, c));
-            database.exec(QStringLiteral("ALTER TABLE %1 ADD COLUMN %2 %3")
-                              .arg(quoted, db::quoteIdentifier(def->name), db::sqlTypeFor(*def)));
+            database.addColumn(table.name, *def);
         }
         for (const QString &a : group.assignments)
             database.exec(QStringLiteral("UPDATE %1 SET %2").arg(quoted, a));

@@ -17,8 +17,7 @@ void TCreateDM::createTable(const QString &name)
         // or left exactly as it was.
         db::Transaction tx(database);
         database.exec(db::dropTableStatement(table));
-        for (const QString &statement : db::createTableStatements(table))
-            database.exec(statement);
+        database.createTable(table);
         for (const Record &row : table.seedRows)
             database.insert(table.name, row);
         tx.commit();

@@ -1,6 +1,9 @@
 #include "app/CreateDM.h"
 
+#include "app/CompanyCopy.h"
+#include "app/schema/CompanySchema.h"
 #include "platform/core/Errors.h"
+#include "platform/core/ProgramFolder.h"
 #include "platform/db/FolderDatabase.h"
 #include "platform/db/Schema.h"
 
@@ -15,6 +18,10 @@
 bool TCreateDM::CreateBackupFolder()
 {
     const QString folder = m_database.folder();
+    if (db::isServerLocation(folder)) {
+        const QString backups = BackupFolder();
+        return !backups.isEmpty() && QDir().mkpath(backups) && QFileInfo(backups).isDir();
+    }
     if (folder.isEmpty() || !QFileInfo(folder).isDir())
         return false;
     QDir dir(folder);
@@ -23,6 +30,11 @@ bool TCreateDM::CreateBackupFolder()
 
 QString TCreateDM::BackupFolder() const
 {
+    // A company on a server is backed up on this computer: the Backup
+    // folder of the program folder, one folder per server company.
+    if (const auto location = db::ServerLocation::parse(m_database.folder()))
+        return QDir(korvel::programFolder())
+            .filePath(QStringLiteral("Backup/%1-%2").arg(location->server.database, location->schema));
     return QDir(m_database.folder()).filePath(QStringLiteral("Backup"));
 }
 
@@ -56,13 +68,29 @@ QString TCreateDM::BackupDatabase(const QDateTime &when, BackupKind kind)
     const QDir folder(BackupFolder());
     const QString partial = folder.filePath(QStringLiteral(".KorvelData-%1.part").arg(QUuid::createUuid().toString(QUuid::Id128)));
     try {
-        // VACUUM INTO reads inside one transaction: the copy is the database
-        // as it stood at one moment, whatever other connections write.
-        m_database.db().exec(QStringLiteral("VACUUM INTO ?"), {partial});
+        db::Database &company = m_database.db();
+        if (company.isServer()) {
+            // The server's snapshot is copied into a SQLite file of the same
+            // tables, which the program opens as a company.
+            auto copy = db::Database::create(partial, m_database.session());
+            companycopy::copyTables(company, *copy, companySchema());
+            // A file on its own, like VACUUM INTO's: no log beside it when
+            // it is later opened read-only.
+            copy->exec(QStringLiteral("PRAGMA journal_mode=DELETE"));
+        } else {
+            // VACUUM INTO reads inside one transaction: the copy is the
+            // database as it stood at one moment, whatever others write.
+            company.exec(QStringLiteral("VACUUM INTO ?"), {partial});
+        }
     } catch (const KorvelError &) {
         QFile::remove(partial);
+        QFile::remove(partial + QStringLiteral("-wal"));
+        QFile::remove(partial + QStringLiteral("-shm"));
         return {};
     }
+    // A closed SQLite file leaves no log beside it.
+    QFile::remove(partial + QStringLiteral("-wal"));
+    QFile::remove(partial + QStringLiteral("-shm"));
     // The finished copy takes the first free name; rename never replaces an
     // existing file, so two backups in one second (or two users at once)
     // each keep their own.
@@ -144,6 +172,14 @@ void TCreateDM::RebuildTable(const QString &tableName, const QString &descriptio
         // The write lock keeps every other writer out while the table is
         // rebuilt, as the exclusive open did.
         db::Transaction tx(database);
+        if (database.isServer()) {
+            // The server checks its own pages; its indexes are rebuilt and
+            // its planner's figures renewed.
+            database.exec(QStringLiteral("REINDEX TABLE %1").arg(db::quoteIdentifier(tableName)));
+            database.exec(QStringLiteral("ANALYZE %1").arg(db::quoteIdentifier(tableName)));
+            tx.commit();
+            return;
+        }
         database.exec(QStringLiteral("REINDEX %1").arg(db::quoteIdentifier(tableName)));
         const RecordSet result =
             database.query(QStringLiteral("PRAGMA integrity_check(%1)").arg(db::quoteIdentifier(tableName)));

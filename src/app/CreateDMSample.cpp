@@ -57,7 +57,8 @@ void TCreateDM::CreateDataFolder(const QString &folder)
 {
     // A folder that cannot be made is not reported here: connecting to it
     // fails with its own message.
-    QDir().mkdir(folder);
+    if (!db::isServerLocation(folder))
+        QDir().mkdir(folder);
     m_database.close();
     m_database.createInFolder(folder);
 }

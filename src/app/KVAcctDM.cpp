@@ -62,6 +62,7 @@ QString openFailureText(const KorvelError &e, const QString &subject, const QStr
                               "It was left untouched.\r\n\r\n"
                               "Allow changes to the file, %3")
             .arg(subject, open->path(), again);
+    case DbOpenError::Reason::NotFound:
     case DbOpenError::Reason::Other:
         break;
     }
@@ -243,13 +244,38 @@ bool TKVAcctDM::ConnectCompanyDatabase()
     return false;
 }
 
+QString TKVAcctDM::CatalogLocation() const
+{
+    if (UsesServer())
+        return db::ServerLocation{Server, ServerCatalogSchema()}.text();
+    return CompanyFolderName;
+}
+
+QString TKVAcctDM::DataLocation(const QString &dataFolderName) const
+{
+    const QString name = dataFolderName.trimmed();
+    if (UsesServer() && db::isValidSchemaName(name))
+        return db::ServerLocation{Server, name}.text();
+    return dataFolderName;
+}
+
 bool TKVAcctDM::connectCatalog()
 {
     CompanyDatabase.close();
-    if (!QFileInfo::exists(datafiles::catalogFile(CompanyFolderName)))
+    if (UsesServer()) {
+        try {
+            CompanyDatabase.openFolder(CatalogLocation());
+        } catch (const DbOpenError &e) {
+            if (e.reason() == DbOpenError::Reason::NotFound)
+                return false; // no company was made on this server yet
+            throw AppError(QStringLiteral("The list of companies could not be opened.\r\n") + e.message());
+        }
+    } else if (!QFileInfo::exists(datafiles::catalogFile(CompanyFolderName))) {
         return false;
+    }
     try {
-        CompanyDatabase.openFolder(CompanyFolderName);
+        if (!CompanyDatabase.isOpen())
+            CompanyDatabase.openFolder(CompanyFolderName);
         // The catalog file also holds the phrase templates: a file without
         // `Company` is a folder where no company was made yet.
         if (!CompanyDatabase.db().tableExists(QStringLiteral("Company"))) {
@@ -268,7 +294,7 @@ db::Database &TKVAcctDM::catalog()
 {
     if (!(CompanyDatabase.isOpen() && CompanyDatabase.db().tableExists(QStringLiteral("Company"))) && !connectCatalog())
         throw AppError(QStringLiteral("There is no list of companies in %1.")
-                           .arg(QDir::toNativeSeparators(CompanyFolderName)));
+                           .arg(UsesServer() ? Server.displayName() : QDir::toNativeSeparators(CompanyFolderName)));
     return CompanyDatabase.db();
 }
 
@@ -313,7 +339,7 @@ void TKVAcctDM::OpenCompany(int id)
         return;
 
     try {
-        KVAcctDatabase.openFolder(DataFolderName);
+        KVAcctDatabase.openFolder(DataLocation(DataFolderName));
         ReadDatabaseVersion();
     } catch (const KorvelError &e) {
         KVAcctDatabase.close();
@@ -446,16 +472,15 @@ void TKVAcctDM::LoadLanguageMem()
 void TKVAcctDM::CreateCompany(const QString &folder, bool sample)
 {
     const db::TableDef &table = companyCatalogTable();
-    if (!QDir(folder).exists() && !QDir().mkdir(folder))
+    if (!UsesServer() && !QDir(folder).exists() && !QDir().mkdir(folder))
         throw AppError(table.createFailMessage);
     CompanyFolderName = folder;
     try {
-        CompanyDatabase.createInFolder(folder);
+        CompanyDatabase.createInFolder(CatalogLocation());
         db::Database &d = CompanyDatabase.db();
         db::Transaction tx(d);
         if (!d.tableExists(table.name))
-            for (const QString &s : db::createTableStatements(table))
-                d.exec(s);
+            d.createTable(table);
         tx.commit();
     } catch (const KorvelError &e) {
         // An existing catalog that cannot be opened is left exactly as it is.
@@ -501,6 +526,16 @@ QString TKVAcctDM::NextDataFolder()
             lastId = rows.last().id("ID");
     }
     int n = lastId + 1;
+    if (UsesServer()) {
+        // A schema for the company, named by number like the folders.
+        db::Database &d = CompanyDatabase.db();
+        while (d.scalar(QStringLiteral("SELECT count(*) FROM pg_namespace WHERE nspname = ?"),
+                        {QStringLiteral("company_%1").arg(n)})
+                   .toInt()
+               > 0)
+            ++n;
+        return QStringLiteral("company_%1").arg(n);
+    }
     QString candidate;
     while (FolderExists(candidate = QDir(CompanyFolderName).filePath(QStringLiteral("Data%1").arg(n))))
         ++n;
@@ -509,6 +544,11 @@ QString TKVAcctDM::NextDataFolder()
 
 void TKVAcctDM::openOrCreateCatalogFile()
 {
+    if (UsesServer()) {
+        if (!CompanyDatabase.isOpen() || CompanyDatabase.folder() != CatalogLocation())
+            CompanyDatabase.createInFolder(CatalogLocation());
+        return;
+    }
     if (!CompanyDatabase.isOpen() || QDir(CompanyDatabase.folder()) != QDir(CompanyFolderName))
         CompanyDatabase.createInFolder(CompanyFolderName);
 }
@@ -521,8 +561,7 @@ void TKVAcctDM::CreateLanTemplTable()
         db::Database &d = CompanyDatabase.db();
         db::Transaction tx(d);
         d.exec(db::dropTableStatement(table));
-        for (const QString &s : db::createTableStatements(table))
-            d.exec(s);
+        d.createTable(table);
         tx.commit();
     } catch (const KorvelError &e) {
         throwIfCatalogUnusable(e, CompanyFolderName);
@@ -540,8 +579,7 @@ void TKVAcctDM::InstallLanguageTemplate()
         // All or nothing: a failure leaves the previous templates in place.
         db::Transaction tx(d);
         d.exec(db::dropTableStatement(table));
-        for (const QString &s : db::createTableStatements(table))
-            d.exec(s);
+        d.createTable(table);
         for (Record r : rows) {
             db::fitToWidths(table, &r);
             d.insert(table.name, r);
@@ -608,7 +646,7 @@ void TKVAcctDM::UpdateCompany(Record row)
             continue;
         if (!companyCatalogTable().column(row.fieldName(i)))
             throw AppError(QStringLiteral("Unknown company field %1").arg(row.fieldName(i)));
-        sets << QStringLiteral("\"%1\" = ?").arg(companyCatalogTable().column(row.fieldName(i))->name);
+        sets << QStringLiteral("%1 = ?").arg(db::quoteIdentifier(companyCatalogTable().column(row.fieldName(i))->name));
         params << row.value(i);
     }
     if (sets.isEmpty())

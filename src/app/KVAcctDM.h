@@ -126,6 +126,16 @@ public:
     // Throws AppError when it cannot be written.
     void StoreProgramVersion();
 
+    // --- a server -------------------------------------------------------------
+    // The schema of the server's company list.
+    static QString ServerCatalogSchema() { return QStringLiteral("korvel_catalog"); }
+    bool UsesServer() const { return Server.isSet(); }
+    // Where the company list is: the catalog folder, or its schema on the server.
+    QString CatalogLocation() const;
+    // Where a company's data is: its data folder, or, with a server set, the
+    // location of the schema its catalog row names.
+    QString DataLocation(const QString &dataFolderName) const;
+
     // Catalog rows for the company screens, in company-name order.
     RecordSet Companies();
     std::optional<Record> CompanyRecord(int id);

@@ -37,6 +37,7 @@ void KVAcctSettings::LoadSettings(const QString &programFolder, const QDate &tod
 {
     CurrentCompany = -1;
     CompanyFolderName = programFolder;
+    Server = db::ServerInfo();
 
     QString path = korvel::fileInFolder(programFolder, settingsFileName());
     if (!QFileInfo::exists(path)) {
@@ -51,6 +52,12 @@ void KVAcctSettings::LoadSettings(const QString &programFolder, const QDate &tod
         m_readFrom = path;
         readFile(m_read, today);
         CompanyFolderName = m_read.readString(General, QStringLiteral("CompanyFolderName"), programFolder);
+        const QString server = QStringLiteral("Server");
+        Server = db::ServerInfo();
+        Server.host = m_read.readString(server, QStringLiteral("Host")).trimmed();
+        Server.port = m_read.readInteger(server, QStringLiteral("Port"), 5432);
+        Server.database = m_read.readString(server, QStringLiteral("Database")).trimmed();
+        Server.user = m_read.readString(server, QStringLiteral("User")).trimmed();
     } else {
         setFirstRunValues(programFolder, today);
     }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/db/Server.h"
 #include "platform/ini/IniFile.h"
 
 #include <QDate>
@@ -91,6 +92,10 @@ public:
     int CurrentEmpId = -1;
     int CurrentCompany = -1;
     QString CompanyFolderName;
+    // The server that holds the company list and the companies, from the
+    // [Server] section (Host, Port, Database, User); not set when the
+    // section names no database. The password is never in the file.
+    db::ServerInfo Server;
     bool GettingStarted = false;
     QString GettingStartedText;
     bool OutlookBar = false;

@@ -34,6 +34,7 @@ ArContext ArContext::fromKVAcct(TKVAcctDM &kvacct)
         ctx.addr[i] = addr[i];
     ctx.phoneNo = kvacct.PhoneNo;
     ctx.dataFolder = kvacct.DataFolderName;
+    ctx.logoShrink = kvacct.LogoShrink;
     for (const TLanguageRow &r : kvacct.LanguageMem.rows())
         if (!ctx.labels.contains(r.LabelId))
             ctx.labels.insert(r.LabelId, r.Caption);

@@ -20,6 +20,7 @@ struct ArContext
     QString addr[5];
     QString phoneNo;
     QString dataFolder;
+    bool logoShrink = false; // the logo fitted into its box ("Shrink / Stretch to Fit")
     QHash<int, QString> labels; // LabelId -> the company's caption
 
     db::Database &db() const;

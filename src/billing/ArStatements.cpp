@@ -4,9 +4,9 @@
 #include "print/PrintHelper.h"
 #include "print/PrintObject.h"
 
-#include <QDir>
-#include <QFileInfo>
 #include <QLocale>
+
+#include <algorithm>
 
 namespace {
 
@@ -52,10 +52,7 @@ void TArStatements::PrintStatements(TPrintObject &prn, QDate agingDate, int cltI
     readCaptions();
     dm.OpenClients();
 
-    m_logo = QImage();
-    const QString logoPath = QDir(m_ctx.dataFolder).filePath(QStringLiteral("InvLogo.bmp"));
-    if (!m_ctx.dataFolder.isEmpty() && QFileInfo::exists(logoPath))
-        m_logo.load(logoPath); // a logo that cannot be read is left out
+    m_logo.Load(m_ctx.dataFolder, m_ctx.logoShrink); // a logo that cannot be read is left out
 
     TPrintHelper ph(&prn);
     m_ph = &ph;
@@ -135,20 +132,22 @@ void TArStatements::pageTop()
         prn.NewPage();
     m_firstPage = false;
     m_newClient = false;
-    if (!m_logo.isNull())
-        prn.DrawGraphic(m_logo, 0.25, 0.25, -1, -1);
-
     prn.SetYPosition(0.5);
     prn.SaveCurrentFont();
+    const double clientTop = 1.9;
     prn.SetFont(FontName, 14, fsBold);
+    double headingLeft = TInvoiceLogo::CentredTextLeft(prn, 22, m_ctx.coName.toUpper());
     ph.WriteColumn(22, m_ctx.coName.toUpper());
     prn.NextLine();
     prn.NextHalfLine();
     prn.SetFont(FontName, 12, fsBold);
-    for (const QString &line : m_ctx.addr) {
-        ph.WriteColumn(22, line.toUpper() + QLatin1Char(' '));
+    for (const QString &addr : m_ctx.addr) {
+        const QString line = addr.toUpper() + QLatin1Char(' ');
+        headingLeft = std::min(headingLeft, TInvoiceLogo::CentredTextLeft(prn, 22, line));
+        ph.WriteColumn(22, line);
         prn.NextLine();
     }
+    m_logo.Draw(prn, 22, headingLeft, clientTop);
 
     prn.SetYPosition(0.5);
     prn.SetFont(FontName, 18, fsBold);
@@ -168,7 +167,7 @@ void TArStatements::pageTop()
         prn.NextHalfLine();
     }
 
-    prn.SetYPosition(1.9);
+    prn.SetYPosition(clientTop);
     prn.SetFont(FontName, 10, fsBold);
     ph.WriteColumn(25, QStringLiteral("To:"));
     if (const std::optional<Record> client = m_dm->FindClient(m_cltId)) {

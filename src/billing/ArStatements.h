@@ -1,6 +1,7 @@
 #pragma once
 
 #include "billing/ArContext.h"
+#include "billing/InvoiceLogo.h"
 #include "platform/core/Money.h"
 
 #include <QDate>
@@ -42,7 +43,7 @@ private:
     TArRptDM *m_dm = nullptr;
     TPrintObject *m_prn = nullptr;
     TPrintHelper *m_ph = nullptr;
-    QImage m_logo;
+    TInvoiceLogo m_logo;
     QDate m_agingDate;
     QString m_captions[16];
     int m_cltId = -1;

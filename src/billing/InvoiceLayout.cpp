@@ -8,10 +8,10 @@
 #include "print/PrintFonts.h"
 #include "print/PrintHelper.h"
 
-#include <QDir>
-#include <QFileInfo>
 #include <QFontMetricsF>
 #include <QLocale>
+
+#include <algorithm>
 
 namespace {
 
@@ -104,10 +104,8 @@ void TInvoiceLayout::findClient()
 
 void TInvoiceLayout::loadLogo()
 {
-    m_logo = QImage();
-    const QString path = QDir(m_kv.DataFolderName).filePath(QStringLiteral("InvLogo.bmp"));
     // A logo that will not load leaves the invoice without one, silently.
-    m_logoEnabled = QFileInfo::exists(path) && m_logo.load(path) && !m_logo.isNull();
+    m_logo.Load(m_kv.DataFolderName, m_kv.LogoShrink);
 }
 
 void TInvoiceLayout::findCurrency()
@@ -265,25 +263,27 @@ void TInvoiceLayout::PrintPageTop()
         prn.NewPage();
     m_firstPage = false;
 
-    if (m_logoEnabled)
-        prn.DrawGraphic(m_logo, 0.25, 0.25, -1, -1);
-
     prn.SetYPosition(0.5);
     prn.SaveCurrentFont();
 
-    // Company block.
+    // Company block, and the logo beside it.
+    const double clientTop = 1.9;
     invoiceFont(14, fsBold);
+    double headingLeft = TInvoiceLogo::CentredTextLeft(prn, 22, m_kv.CoName.toUpper());
     m_helper->WriteColumn(22, m_kv.CoName.toUpper());
     prn.NextLine();
     prn.NextHalfLine();
     invoiceFont(12, fsBold);
     for (const QString &addr : {m_kv.Addr1, m_kv.Addr2, m_kv.Addr3, m_kv.Addr4, m_kv.Addr5}) {
-        m_helper->WriteColumn(22, addr.toUpper() + QLatin1Char(' '));
+        const QString line = addr.toUpper() + QLatin1Char(' ');
+        headingLeft = std::min(headingLeft, TInvoiceLogo::CentredTextLeft(prn, 22, line));
+        m_helper->WriteColumn(22, line);
         prn.NextLine();
     }
+    m_logo.Draw(prn, 22, headingLeft, clientTop);
 
     // Client block.
-    prn.SetYPosition(1.9);
+    prn.SetYPosition(clientTop);
     invoiceFont(10, fsBold);
     m_helper->WriteColumn(25, QStringLiteral("To:"));
     m_helper->WriteColumn(26, m_cltName);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "billing/InvRptDM.h"
+#include "billing/InvoiceLogo.h"
 #include "platform/core/Money.h"
 #include "print/PrintObject.h"
 
@@ -98,8 +99,7 @@ protected:
     std::unique_ptr<TPrintHelper> m_helper;
     QString m_fontName;
     QHash<int, QString> m_labels;
-    QImage m_logo;
-    bool m_logoEnabled = false;
+    TInvoiceLogo m_logo;
     QString m_cltName;
     QStringList m_cltAddr;
     QString m_currencyDescr;

@@ -354,7 +354,7 @@ RecordSet TSetupDM::SelectJobs(bool openOnly)
         "FROM Jobs LEFT JOIN TimeLog ON TimeLog.JobId = Jobs.ID LEFT JOIN Clients ON Jobs.CltId = Clients.ID "
         "WHERE Jobs.ID > 0");
     if (openOnly)
-        sql += QStringLiteral(" AND IFNULL(Jobs.Closed, 0) <> 1");
+        sql += QStringLiteral(" AND COALESCE(Jobs.Closed, 0) <> 1");
     sql += QStringLiteral(" GROUP BY Clients.ID, Clients.CltName, Jobs.ID, Jobs.JobName, Jobs.Closed, Jobs.BillingAmt"
                           " ORDER BY Clients.ID, Clients.CltName, Jobs.ID;");
     SelectJobsQry.setSql(sql);

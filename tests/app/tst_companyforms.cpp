@@ -7,6 +7,7 @@
 #include "app/forms/SelectCompanyForm.h"
 #include "app/forms/ScreenRegistry.h"
 #include "app/forms/SetupCompanyForm.h"
+#include "platform/db/Database.h"
 #include "platform/ui/FormUtils.h"
 #include "platform/ui/ModalRunner.h"
 #include "platform/ui/Messages.h"
@@ -207,6 +208,52 @@ private slots:
         QVERIFY(form.Located);
         QCOMPARE(form.findChild<QLineEdit *>("DataFolderNameEdit")->isEnabled(), enabled);
         QCOMPARE(form.findChild<QPushButton *>("BrowseBtn")->isEnabled(), enabled);
+    }
+
+    void editLocksMultiCurrencyOnceTheDataMixesCurrencies_data()
+    {
+        QTest::addColumn<bool>("multi");
+        QTest::addColumn<QString>("data");
+        QTest::addColumn<bool>("enabled");
+        const QString base = "INSERT INTO TimeLog (BillingCurrencyID, PaymentCurrencyID) VALUES (1, 1);";
+        QTest::newRow("one currency, no transactions") << false << "" << true;
+        QTest::newRow("multi-currency, no transactions") << true << "" << true;
+        QTest::newRow("multi-currency, all in one currency") << true << base << true;
+        QTest::newRow("multi-currency, time billed in a second currency")
+            << true << base + "INSERT INTO TimeLog (BillingCurrencyID, PaymentCurrencyID) VALUES (2, 1);" << false;
+        QTest::newRow("multi-currency, expenses paid in a second currency")
+            << true << "INSERT INTO Expenses (BillingCurrencyID, PaymentCurrencyID) VALUES (1, 1), (1, 2);" << false;
+        QTest::newRow("multi-currency, invoices in two currencies")
+            << true << "INSERT INTO Invoices (CurrencyID) VALUES (1), (2);" << false;
+    }
+    void editLocksMultiCurrencyOnceTheDataMixesCurrencies()
+    {
+        QFETCH(bool, multi);
+        QFETCH(QString, data);
+        QFETCH(bool, enabled);
+        Installed c;
+        c.kv.OpenCompany(1);
+        db::Database &db = c.kv.KVAcctDatabase.db();
+        db.exec("UPDATE Defaults SET MultiCurrencyFlag = ?", {multi});
+        db.execScript(data);
+        ScriptedMessages box;
+        TEditCompanyForm form(c.kv, 2);
+        form.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&form));
+        auto *multiBox = form.findChild<QCheckBox *>("MultiCurrencyCheckBox");
+        QCOMPARE(multiBox->isChecked(), multi);
+        QCOMPARE(multiBox->isEnabled(), enabled);
+
+        // A click on the box and OK: only a box that could be cleared is.
+        const bool clicked = clicks::click(multiBox);
+        QCOMPARE(clicked, enabled);
+        QVERIFY(clicks::clickChild(&form, "OkBtn"));
+        QCOMPARE(form.result(), int(QDialog::Accepted));
+        // Saving opens the company again: read through the new connection.
+        const bool stored = c.kv.KVAcctDatabase.db().scalar("SELECT MultiCurrencyFlag FROM Defaults").toBool();
+        QCOMPARE(stored, enabled ? !multi : multi);
+        QCOMPARE(c.kv.MultiCurrencyFlag, stored);
+        QCOMPARE(box.count(), 0);
     }
 
     void editAsksBeforeANewFolderAndBeforeDiscarding()

@@ -1,3 +1,4 @@
+#include "TestEngine.h"
 #include "SampleCompany.h"
 #include "TestEnv.h"
 #include "app/ConvertDM.h"
@@ -56,19 +57,19 @@ struct ValueCheck
     const char *wrongRows;
 };
 const ValueCheck kValueChecks[] = {
-    {2, "Currency", "BaseCurrencyFlag IS NOT (CASE WHEN ID = 1 THEN 1 ELSE 0 END) OR ExchangeRate IS NOT 1"},
-    {2, "TimeLog", "BillingCurrencyId IS NOT 1 OR PaymentExchangeRate IS NOT 1"},
-    {2, "Expenses", "PaymentCurrencyId IS NOT 1 OR MemoAmt IS NOT NULL"},
-    {2, "ArOpen", "CurrencyId IS NOT 1 OR ExchangeRate IS NOT 1"},
-    {3, "ArPymt", "Cleared IS NOT 0"},
-    {4, "Invoices", "DueDate IS NOT InvDate OR MiscAmt IS NOT 0 OR InvTypeId IS NOT 0"},
-    {4, "Clients", "DefaultDueDays IS NOT 0"},
+    {2, "Currency", "BaseCurrencyFlag IS DISTINCT FROM (CASE WHEN ID = 1 THEN 1 ELSE 0 END) OR ExchangeRate IS DISTINCT FROM 1"},
+    {2, "TimeLog", "BillingCurrencyId IS DISTINCT FROM 1 OR PaymentExchangeRate IS DISTINCT FROM 1"},
+    {2, "Expenses", "PaymentCurrencyId IS DISTINCT FROM 1 OR MemoAmt IS NOT NULL"},
+    {2, "ArOpen", "CurrencyId IS DISTINCT FROM 1 OR ExchangeRate IS DISTINCT FROM 1"},
+    {3, "ArPymt", "Cleared IS DISTINCT FROM 0"},
+    {4, "Invoices", "DueDate IS DISTINCT FROM InvDate OR MiscAmt IS DISTINCT FROM 0 OR InvTypeId IS DISTINCT FROM 0"},
+    {4, "Clients", "DefaultDueDays IS DISTINCT FROM 0"},
     {5, "Invoices", "JobId IS NULL"},
-    {6, "TaskCode", "Billable IS NOT 1 OR Rate IS NOT 0 OR FlatRate IS NOT 0"},
-    {6, "ExpCodes", "Billable IS NOT 1"},
-    {8, "TimeLog", "NonBillable IS NOT 0 OR DontShowOnInvoice IS NOT 0"},
-    {8, "VenExps", "NonBillable IS NOT 0"},
-    {9, "Defaults", "InvoiceFontName IS NOT 'Arial'"},
+    {6, "TaskCode", "Billable IS DISTINCT FROM 1 OR Rate IS DISTINCT FROM 0 OR FlatRate IS DISTINCT FROM 0"},
+    {6, "ExpCodes", "Billable IS DISTINCT FROM 1"},
+    {8, "TimeLog", "NonBillable IS DISTINCT FROM 0 OR DontShowOnInvoice IS DISTINCT FROM 0"},
+    {8, "VenExps", "NonBillable IS DISTINCT FROM 0"},
+    {9, "Defaults", "InvoiceFontName IS DISTINCT FROM 'Arial'"},
 };
 
 // The sample company taken back to the shape of an older release.
@@ -84,16 +85,16 @@ struct OldCompany
         for (int step : steps) {
             for (const QString &item : addedBy().value(step)) {
                 if (item.startsWith("index:")) {
-                    db().exec(QString("DROP INDEX \"%1\"").arg(item.mid(6)));
+                    db().exec(QString("DROP INDEX %1").arg(quoteIdentifier(item.mid(6))));
                 } else if (item.contains('.')) {
                     const QString table = item.section('.', 0, 0);
                     const QString column = item.section('.', 1);
                     for (const IndexDef &ix : companySchema().require(table).indexes)
                         if (ix.column.compare(column, Qt::CaseInsensitive) == 0)
-                            db().exec(QString("DROP INDEX IF EXISTS \"%1\"").arg(sqliteIndexName(table, ix.name)));
-                    db().exec(QString("ALTER TABLE \"%1\" DROP COLUMN \"%2\"").arg(table, column));
+                            db().exec(QString("DROP INDEX IF EXISTS %1").arg(quoteIdentifier(sqliteIndexName(table, ix.name))));
+                    db().exec(QString("ALTER TABLE %1 DROP COLUMN %2").arg(quoteIdentifier(table), quoteIdentifier(column)));
                 } else {
-                    db().exec(QString("DROP TABLE \"%1\"").arg(item));
+                    db().exec(QString("DROP TABLE %1").arg(quoteIdentifier(item)));
                 }
             }
         }
@@ -108,10 +109,18 @@ struct OldCompany
     QString dump()
     {
         QString out;
-        for (const TableDef &t : companySchema().tables())
-            for (const Record &r : db().query(QString("SELECT * FROM \"%1\" ORDER BY rowid").arg(t.name)))
+        // Rows in a stated order: a server keeps no insertion order.
+        for (const TableDef &t : companySchema().tables()) {
+            QStringList rows;
+            for (const Record &r : db().query(QString("SELECT * FROM %1").arg(quoteIdentifier(t.name)))) {
+                QString row;
                 for (const QString &f : r.fieldNames())
-                    out += t.name + "." + f + "=" + r.value(f).toString() + ";";
+                    row += t.name + "." + f + "=" + r.value(f).toString() + ";";
+                rows << row;
+            }
+            rows.sort();
+            out += rows.join(QString());
+        }
         return out;
     }
 };
@@ -127,10 +136,9 @@ void verifyTodayShape(Database &db)
         std::sort(have.begin(), have.end());
         std::sort(want.begin(), want.end());
         QCOMPARE(have, want);
+        const QStringList indexes = db.indexNames(t.name);
         for (const IndexDef &ix : t.indexes)
-            QVERIFY2(db.scalar("SELECT count(*) FROM sqlite_master WHERE type = 'index' AND name = ?",
-                               {sqliteIndexName(t.name, ix.name)})
-                             .toInt() == 1,
+            QVERIFY2(indexes.contains(sqliteIndexName(t.name, ix.name), Qt::CaseInsensitive),
                      qPrintable(sqliteIndexName(t.name, ix.name)));
     }
 }
@@ -142,6 +150,7 @@ class TestConvertDM : public QObject
     Q_OBJECT
 
 private slots:
+    void initTestCase() { KORVEL_SKIP_WITHOUT_TEST_SERVER(); }
     void upgradeRunsTheStepsAVersionNeeds_data()
     {
         QTest::addColumn<QString>("version");
@@ -201,7 +210,13 @@ private slots:
         QCOMPARE(c.dm.Upgrade(), QVector<int>{});
         for (int step = 3; step <= 9; ++step)
             c.dm.RunStep(step);
-        QCOMPARE(c.dump(), before);
+        const QString after = c.dump();
+        if (after != before) {
+            const QStringList a = after.split(';'), b = before.split(';');
+            for (int i = 0; i < qMin(a.size(), b.size()); ++i)
+                QVERIFY2(a[i] == b[i], qPrintable(a[i] + " <> " + b[i]));
+        }
+        QCOMPARE(after, before);
     }
 
     void failingStepLeavesTheVersionUnstamped_data()
@@ -238,7 +253,7 @@ private slots:
         c.removeStepAdditions({8, 9});
         c.setVersion("1.5.2");
         // An update inside the TimeLog group fails after its columns were added.
-        c.db().exec("CREATE TRIGGER refuse BEFORE UPDATE ON TimeLog BEGIN SELECT RAISE(ABORT, 'refused'); END");
+        testengine::addFailingTrigger(c.db(), "refuse", "BEFORE UPDATE ON TimeLog", {}, "refused");
         QVERIFY_THROWS_EXCEPTION(AppError, c.dm.Upgrade());
         QVERIFY(!c.db().columnNames("TimeLog").contains("NonBillable", Qt::CaseInsensitive));
         QVERIFY(c.db().columnNames("Defaults").contains("TrackStartStopTimes", Qt::CaseInsensitive));

@@ -1,3 +1,4 @@
+#include "ProgramScreens.h"
 #include "TestEnv.h"
 #include "app/DebugDM.h"
 #include "app/FirstCompany.h"
@@ -5,36 +6,11 @@
 #include "app/forms/GettingStartedForm.h"
 #include "app/forms/MenuForm.h"
 #include "app/forms/ScreenRegistry.h"
-#include "billing/ArContext.h"
-#include "billing/BillingContext.h"
-#include "billing/InvoiceScreenContext.h"
-#include "billing/forms/CreateInvoiceByTaskDateForm.h"
-#include "billing/forms/CreateMultiJobsInvoiceForm.h"
-#include "billing/forms/InvoiceWorksheetDetailForm.h"
-#include "billing/forms/NewCltDepositForm.h"
-#include "billing/forms/NewDetailJobsInvoiceWithCurrencyForm.h"
-#include "billing/forms/OverrideInvoiceForms.h"
-#include "billing/forms/ViewClientArActyForm.h"
-#include "billing/forms/ViewClientArForm.h"
 #include "platform/core/Resources.h"
 #include "platform/ui/HelpWindow.h"
 #include "platform/ui/Messages.h"
 #include "platform/ui/ModalRunner.h"
 #include "platform/ui/UiResources.h"
-#include "print/forms/ExportGridsForm.h"
-#include "setup/forms/EditBankAcctWithCurrencyForm.h"
-#include "setup/forms/EditClientsWithCurrencyForm.h"
-#include "setup/forms/EditContactsForm.h"
-#include "setup/forms/EditCurrencyForm.h"
-#include "setup/forms/EditLanguageItemForm.h"
-#include "setup/forms/EditVendorsForm.h"
-#include "setup/forms/SetInvoiceLanguageForm.h"
-#include "setup/forms/SetupScreenContext.h"
-#include "setup/forms/TestCurrencySymbolForm.h"
-#include "setup/forms/XPEditEmployeesForm.h"
-#include "time/forms/EnterStartStopTimesForm.h"
-#include "time/forms/FilterTimeLogsForm.h"
-#include "time/forms/FilterVenExpensesForm.h"
 
 #include <QtTest>
 #include <QAction>
@@ -121,77 +97,26 @@ private slots:
     void sharedTopicScrollsToTheScreensSection();
 
 private:
-    QHash<QString, Factory> m_subDialogs;
-    std::unique_ptr<TestEnv> m_env;
-    std::unique_ptr<TKVAcctDM> m_kvacct;
-    std::unique_ptr<TDebugDM> m_debug;
-    std::unique_ptr<TMenuForm> m_menu;
+    QMap<QString, Factory> m_subDialogs;
+    std::unique_ptr<SampleProgram> m_program;
+    TKVAcctDM *m_kvacct = nullptr;
+    TMenuForm *m_menu = nullptr;
 };
 
 void TestHelpTopics::initTestCase()
 {
-    korvel::initCoreResources();
-    korvel::initUiResources();
-    registerProgramScreens();
-    m_env = std::make_unique<TestEnv>();
-    {
-        TKVAcctDM first;
-        CreateFirstCompany(first, true);
-    }
-    m_kvacct = std::make_unique<TKVAcctDM>();
-    m_kvacct->GettingStarted = false;
-    m_kvacct->DefaultView = 3;
-    m_kvacct->DefaultEmpId = false;
-    m_kvacct->MainFormSettings.Top = -1000;
-    m_debug = std::make_unique<TDebugDM>(*m_kvacct);
-    m_menu = std::make_unique<TMenuForm>(*m_kvacct, m_debug.get());
-    {
-        ui::ScriptedMessages messages;
-        m_menu->FormActivate();
-    }
-
+    m_program = std::make_unique<SampleProgram>(true);
+    m_kvacct = m_program->kv.get();
+    m_menu = m_program->menu.get();
     // Dialogs the screens make themselves (not through the registry).
-    TKVAcctDM &kv = *m_kvacct;
-    m_subDialogs = {
-        {"TEditClientsForm", [&kv] { return new TEditClientsForm(SetupScreenContext::from(kv)); }},
-        {"TEditClientsWithCurrencyForm",
-         [&kv] { return new TEditClientsWithCurrencyForm(SetupScreenContext::from(kv)); }},
-        {"TEditContactsForm", [&kv] { return new TEditContactsForm(SetupScreenContext::from(kv)); }},
-        {"TXPEditEmployeesForm", [&kv] { return new TXPEditEmployeesForm(kv); }},
-        {"TEditVendorsForm", [&kv] { return new TEditVendorsForm(kv); }},
-        {"TEditCurrencyForm", [&kv] { return new TEditCurrencyForm(kv); }},
-        {"TTestCurrencySymbolForm", [] { return new TTestCurrencySymbolForm(QStringLiteral("$%s")); }},
-        {"TEditBankAcctWithCurrencyForm", [&kv] { return new TEditBankAcctWithCurrencyForm(kv); }},
-        {"TSetInvoiceLanguageForm", [] { return new TSetInvoiceLanguageForm; }},
-        {"TEditLanguageItemForm", [] { return new TEditLanguageItemForm; }},
-        {"TFilterTimeLogsForm", [&kv] { return new TFilterTimeLogsForm(kv); }},
-        {"TFilterVenExpensesForm", [&kv] { return new TFilterVenExpensesForm(kv); }},
-        {"TEnterStartStopTimesForm", [] { return new TEnterStartStopTimesForm; }},
-        {"TExportGridsForm", [] { return new TExportGridsForm; }},
-        {"TNewDetailJobsInvoiceWithCurrencyForm",
-         [&kv] { return new TNewDetailJobsInvoiceWithCurrencyForm(InvoiceScreenContext::from(kv)); }},
-        {"TCreateMultiJobsInvoiceForm",
-         [&kv] { return new TCreateMultiJobsInvoiceForm(InvoiceScreenContext::from(kv)); }},
-        {"TCreateInvoiceByTaskDateForm",
-         [&kv] { return new TCreateInvoiceByTaskDateForm(InvoiceScreenContext::from(kv)); }},
-        {"TOverrideInvoiceTimeLogForm", [] { return new TOverrideInvoiceTimeLogForm; }},
-        {"TOverrideInvoiceExpenseForm", [] { return new TOverrideInvoiceExpenseForm; }},
-        {"TOverrideInvoiceCommentsForm", [] { return new TOverrideInvoiceCommentsForm; }},
-        {"TInvoiceWorksheetDetailForm", [&kv] { return new TInvoiceWorksheetDetailForm(kv); }},
-        {"TNewCltDepositForm",
-         [&kv, this] { return new TNewCltDepositForm(kv.KVAcctDatabase, BillingContext::fromKVAcct(kv, m_debug.get())); }},
-        {"TViewClientArForm", [&kv] { return new TViewClientArForm(ArContext::fromKVAcct(kv)); }},
-        {"TViewClientArActyForm", [&kv] { return new TViewClientArActyForm(ArContext::fromKVAcct(kv)); }},
-    };
+    m_subDialogs = programscreens::opened(*m_kvacct, m_program->debug.get());
 }
 
 void TestHelpTopics::cleanupTestCase()
 {
     if (ui::HelpWindow *help = ui::HelpWindow::instance())
         delete help;
-    m_menu.reset();
-    m_debug.reset();
-    m_kvacct.reset();
+    m_program.reset();
 }
 
 void TestHelpTopics::screensOpenTheirTopic_data()
@@ -277,7 +202,7 @@ void TestHelpTopics::gettingStartedMoreInformation()
 {
     QFETCH(QString, anchor);
     QFETCH(int, help);
-    TGettingStartedForm page(*m_menu, *m_kvacct);
+    TGettingStartedForm page(m_menu, *m_kvacct);
     page.LinkHover(anchor);
     page.MoreInformationClick();
     ui::HelpWindow *window = ui::HelpWindow::instance();

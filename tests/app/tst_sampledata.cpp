@@ -1,9 +1,11 @@
+#include "TestEngine.h"
 #include "SampleCompany.h"
 #include "TestEnv.h"
 #include "app/CreateDM.h"
 #include "app/DataFiles.h"
 #include "app/schema/CompanySchema.h"
 #include "platform/core/Errors.h"
+#include "platform/db/Schema.h"
 
 #include <QtTest>
 #include <memory>
@@ -34,7 +36,7 @@ Money sum(Database &db, const QString &sql, const QVariantList &params = {})
 QList<int> ids(Database &db, const QString &table)
 {
     QList<int> out;
-    for (const Record &r : db.query(QString("SELECT ID FROM \"%1\" ORDER BY ID").arg(table)))
+    for (const Record &r : db.query(QString("SELECT ID FROM %1 ORDER BY ID").arg(db::quoteIdentifier(table))))
         out << r.id("ID");
     return out;
 }
@@ -113,6 +115,7 @@ private:
 
 void TestSampleData::initTestCase()
 {
+    KORVEL_SKIP_WITHOUT_TEST_SERVER();
     m_env = std::make_unique<TestEnv>();
     m_sample = std::make_unique<SampleCompany>(m_env->home());
 }
@@ -186,7 +189,7 @@ void TestSampleData::rowCounts()
     QFETCH(QString, table);
     QFETCH(int, rows);
     QFETCH(QList<int>, keys);
-    QCOMPARE(count(db(), QString("SELECT count(*) FROM \"%1\"").arg(table)), rows);
+    QCOMPARE(count(db(), QString("SELECT count(*) FROM %1").arg(db::quoteIdentifier(table))), rows);
     if (!keys.isEmpty())
         QCOMPARE(ids(db(), table), keys);
 }
@@ -441,7 +444,7 @@ void TestSampleData::flagsAreFalseNotNull()
 {
     QFETCH(QString, table);
     QVERIFY(count(db(), QString("SELECT count(*) FROM %1").arg(table)) > 0);
-    QCOMPARE(count(db(), QString("SELECT count(*) FROM %1 WHERE NonBillable IS NOT 0 OR DontShowOnInvoice IS NOT 0")
+    QCOMPARE(count(db(), QString("SELECT count(*) FROM %1 WHERE NonBillable IS DISTINCT FROM 0 OR DontShowOnInvoice IS DISTINCT FROM 0")
                              .arg(table)),
              0);
 }
@@ -449,15 +452,15 @@ void TestSampleData::flagsAreFalseNotNull()
 void TestSampleData::failingFlagGroupIsSkippedQuietly()
 {
     EmptyCompany company;
-    company.db().exec("CREATE TRIGGER NoFlagChange BEFORE UPDATE OF NonBillable ON Expenses "
-                      "BEGIN SELECT RAISE(ABORT, 'refused'); END");
+    testengine::addFailingTrigger(company.db(), "NoFlagChange", "BEFORE UPDATE OF NonBillable ON Expenses", {},
+                                  "refused");
     company.dm.LoadSampleData();
     // The failing group stops before its second statement; the others run.
     QCOMPARE(count(company.db(), "SELECT count(*) FROM Expenses WHERE NonBillable IS NULL AND DontShowOnInvoice IS NULL"),
              3);
     for (const char *table : {"TimeLog", "VenExps"})
-        QCOMPARE(count(company.db(), QString("SELECT count(*) FROM %1 WHERE NonBillable IS NOT 0 "
-                                             "OR DontShowOnInvoice IS NOT 0").arg(table)),
+        QCOMPARE(count(company.db(), QString("SELECT count(*) FROM %1 WHERE NonBillable IS DISTINCT FROM 0 "
+                                             "OR DontShowOnInvoice IS DISTINCT FROM 0").arg(table)),
                  0);
 }
 
@@ -470,7 +473,7 @@ void TestSampleData::textsFitTheirColumns()
             if (c.type != ColType::Char)
                 continue;
             const int longest =
-                db().scalar(QString("SELECT ifnull(max(length(\"%1\")), 0) FROM \"%2\"").arg(c.name, t.name)).toInt();
+                db().scalar(QString("SELECT coalesce(max(length(%1)), 0) FROM %2").arg(db::quoteIdentifier(c.name), db::quoteIdentifier(t.name))).toInt();
             QVERIFY2(longest <= c.width, qPrintable(t.name + "." + c.name));
         }
     }
@@ -568,7 +571,7 @@ void TestSampleData::failingTableStopsTheLoad()
     QFETCH(QString, message);
     EmptyCompany company;
     const QString failing = kLoadOrder[step];
-    company.db().exec(QString("INSERT INTO \"%1\" (ID) VALUES (?)").arg(failing), {clashingId});
+    company.db().exec(QString("INSERT INTO %1 (ID) VALUES (?)").arg(db::quoteIdentifier(failing)), {clashingId});
 
     try {
         company.dm.LoadSampleData();
@@ -579,7 +582,7 @@ void TestSampleData::failingTableStopsTheLoad()
     for (int i = 0; i < kLoadOrder.size(); ++i) {
         const QString &table = kLoadOrder[i];
         const int expected = i < step ? sampleCounts().value(table) : i == step ? 1 : 0;
-        QVERIFY2(count(company.db(), QString("SELECT count(*) FROM \"%1\"").arg(table)) == expected,
+        QVERIFY2(count(company.db(), QString("SELECT count(*) FROM %1").arg(db::quoteIdentifier(table))) == expected,
                  qPrintable(table));
     }
     // Nothing after the failing table ran: no project fill, no flag clearing.
@@ -599,7 +602,7 @@ void TestSampleData::loadingTwiceFailsAtTheFirstTable()
         QCOMPARE(e.message(), QString("Could not load A/R Activity (aracty.dat) Table"));
     }
     for (auto it = sampleCounts().begin(); it != sampleCounts().end(); ++it)
-        QVERIFY2(count(sample.db(), QString("SELECT count(*) FROM \"%1\"").arg(it.key())) == it.value(),
+        QVERIFY2(count(sample.db(), QString("SELECT count(*) FROM %1").arg(db::quoteIdentifier(it.key()))) == it.value(),
                  qPrintable(it.key()));
 }
 

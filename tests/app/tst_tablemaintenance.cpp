@@ -1,10 +1,13 @@
 #include "SampleCompany.h"
+#include "TestEngine.h"
 #include "TestEnv.h"
 #include "app/CreateDM.h"
 #include "app/DataFiles.h"
 #include "app/TableMaintenance.h"
 #include "billing/InvoiceRepairHook.h"
+#include "app/schema/CompanySchema.h"
 #include "platform/core/Errors.h"
+#include "platform/db/Schema.h"
 
 #include <QtTest>
 #include <atomic>
@@ -25,7 +28,7 @@ struct Company
     QStringList lines;
     TableMaintenance run{create, [this](const QString &l) { lines << l; }};
     Company() { run.clock = [] { return kNow; }; }
-    QString backupFolder() const { return QDir(company.folder()).filePath("Backup"); }
+    QString backupFolder() const { return create.BackupFolder(); }
     QString backupFile(const QString &name) const { return QDir(backupFolder()).filePath(name); }
     int rowsIn(const QString &file, const QString &table = "CltTypes") const
     {
@@ -57,6 +60,40 @@ class TestTableMaintenance : public QObject
     Q_OBJECT
 
 private slots:
+    void initTestCase() { KORVEL_SKIP_WITHOUT_TEST_SERVER(); }
+
+    void backupOfAServerCompanyIsALocalCompanyFile()
+    {
+        if (!testengine::onServer())
+            QSKIP("about a company on a server");
+        Company c;
+        QCOMPARE(QFileInfo(c.backupFolder()).absolutePath(), QDir(c.env.home()).filePath("Backup"));
+        QVERIFY(c.run.RunBackup());
+        const QString file = c.run.LastBackupFile();
+        QVERIFY(QFileInfo(file).absolutePath() == QFileInfo(c.backupFolder()).absoluteFilePath());
+        QCOMPARE(QDir(c.backupFolder()).entryList(QDir::Files | QDir::Hidden).join(" "), QFileInfo(file).fileName());
+        // The copy opens as a company of its own: every table, every row,
+        // the same keys and sums, and new rows numbered after the old.
+        QDir().mkpath(c.env.path("Restored"));
+        QVERIFY(QFile::copy(file, c.env.path("Restored/KorvelData.db")));
+        FolderDatabase restored(datafiles::companyDataFileName());
+        restored.openFolder(c.env.path("Restored"));
+        for (const TableDef &t : companySchema().tables()) {
+            const QString sql = "SELECT count(*) FROM " + quoteIdentifier(t.name);
+            QCOMPARE(restored.db().scalar(sql).toInt(), c.company.db().scalar(sql).toInt());
+        }
+        for (const char *sql : {"SELECT sum(Balance) FROM ArOpen", "SELECT sum(AmtBilled) FROM TimeLog",
+                                "SELECT max(ID) FROM TimeLog", "SELECT NextInvNo FROM NextNums"})
+            QCOMPARE(restored.db().scalar(sql).toLongLong(), c.company.db().scalar(sql).toLongLong());
+        const qint64 top = c.company.db().scalar("SELECT max(ID) FROM CltTypes").toLongLong();
+        QCOMPARE(restored.db().insert("CltTypes", [] {
+            Record r;
+            r.setValue("Descr", "After");
+            return r;
+        }()),
+                 top + 1);
+    }
+
     void backupListsEveryFileAndSnapshotsTheCompany()
     {
         Company c;
@@ -147,7 +184,8 @@ private slots:
     void backupFolderThatCannotBeMadeStopsBeforeAnyCopy()
     {
         Company c;
-        QFile blocker(QDir(c.company.folder()).filePath("Backup"));
+        QDir().mkpath(QFileInfo(c.backupFolder()).absolutePath());
+        QFile blocker(c.backupFolder());
         QVERIFY(blocker.open(QIODevice::WriteOnly));
         blocker.close();
         QVERIFY(!c.run.RunBackup());
@@ -158,11 +196,12 @@ private slots:
     void snapshotIsConsistentWhileAnotherConnectionWrites()
     {
         Company c;
-        const QString file = datafiles::companyDataFile(c.company.folder());
+        const QString file = testengine::onServer() ? c.company.folder()
+                                                    : datafiles::companyDataFile(c.company.folder());
         std::atomic<bool> stop{false};
         std::atomic<int> written{0};
         std::thread writer([&] {
-            auto db = Database::open(file);
+            auto db = testengine::openDatabase(file);
             while (!stop) {
                 // Two rows per transaction: a torn copy would hold an odd count.
                 Transaction tx(*db);

@@ -11,12 +11,12 @@
 #include "billing/forms/ViewArSummaryAgingForm.h"
 #include "billing/forms/ViewClientArForm.h"
 #include "platform/db/RecordTableModel.h"
+#include "platform/ui/DateEdit.h"
 #include "platform/ui/Messages.h"
 #include "print/CaptureSink.h"
 #include "print/PrintObject.h"
 
 #include <QApplication>
-#include <QDateEdit>
 #include <QFocusEvent>
 #include <QLineEdit>
 #include <QProcess>

@@ -1,3 +1,4 @@
+#include "TestEngine.h"
 #include "ArFixture.h"
 
 #include <QtTest>
@@ -6,6 +7,7 @@ class TestArRptDM : public QObject
 {
     Q_OBJECT
 private slots:
+    void initTestCase() { KORVEL_SKIP_WITHOUT_TEST_SERVER(); }
     void agingBuckets_data();
     void agingBuckets();
     void summaryHasClientRowsThenTotal();

@@ -1,3 +1,4 @@
+#include "TestEngine.h"
 #include "InvoiceFixture.h"
 
 #include "app/DataFiles.h"
@@ -14,6 +15,7 @@ class TestArTrans : public QObject
 {
     Q_OBJECT
 private slots:
+    void initTestCase() { KORVEL_SKIP_WITHOUT_TEST_SERVER(); }
     void rowArithmeticKeepsTotals();
     void payInvoice_data();
     void payInvoice();
@@ -240,8 +242,7 @@ void TestArTrans::failedPostingLeavesEverything()
     dm->SetDetailAmount(0, "CashAmt", f.money("819.65"));
     dm->AddCashOnAccount();
     // The second activity row (the cash on account) cannot be written.
-    f.db().exec("CREATE TRIGGER NoCredit BEFORE INSERT ON ArActy WHEN NEW.ApplyToType = 2 "
-                "BEGIN SELECT RAISE(ABORT, 'disk full'); END");
+    testengine::addFailingTrigger(f.db(), "NoCredit", "BEFORE INSERT ON ArActy", "NEW.ApplyToType = 2", "disk full");
     try {
         dm->PostPayment();
         QFAIL("posting went through");
@@ -254,7 +255,7 @@ void TestArTrans::failedPostingLeavesEverything()
     QCOMPARE(f.dump("Invoices"), tables[3]);
     // What was entered is kept, so OK can be pressed again.
     QCOMPARE(dm->CashDtlMem.count(), 2);
-    f.db().exec("DROP TRIGGER NoCredit");
+    testengine::dropTrigger(f.db(), "NoCredit", "ArActy");
     const int paymentId = dm->PostPayment();
     QCOMPARE(count(f, "SELECT count(*) FROM ArActy WHERE ArPaymentID = ?", {paymentId}), 2);
     QCOMPARE(invoiceBalance(f, 3), Money());

@@ -1,14 +1,15 @@
+#include "Clicks.h"
 #include "InvoiceFixture.h"
 
 #include "billing/forms/EditInvoiceNumberForm.h"
 #include "billing/forms/SelectVoidDateForm.h"
+#include "platform/ui/DateEdit.h"
 #include "platform/ui/Messages.h"
 #include "platform/ui/ModalRunner.h"
 #include "platform/ui/SelectADateForm.h"
 #include "setup/SetupDM.h"
 
 #include <QCalendarWidget>
-#include <QDateEdit>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QtTest>
@@ -21,6 +22,8 @@ class TestInvoiceDialogs : public QObject
 private slots:
     void invoiceNumber_data();
     void invoiceNumber();
+    void blankInvoiceNumberIsRefused_data();
+    void blankInvoiceNumberIsRefused();
     void emptyNumberingGetsRowHoldingZero();
     void voidDate_data();
     void voidDate();
@@ -100,6 +103,38 @@ void TestInvoiceDialogs::invoiceNumber()
         dm->PostInvoice(1);
         QCOMPARE(dm->postedInvoiceNo(), stored + 1);
     }
+}
+
+void TestInvoiceDialogs::blankInvoiceNumberIsRefused_data()
+{
+    QTest::addColumn<QString>("typed");
+    QTest::newRow("blank") << "";
+    QTest::newRow("a sign alone") << "-";
+}
+
+void TestInvoiceDialogs::blankInvoiceNumberIsRefused()
+{
+    QFETCH(QString, typed);
+    InvoiceFixture f;
+    ui::ScriptedMessages messages;
+    TEditInvoiceNumberForm form(contextOf(f));
+    form.show();
+    QVERIFY(QTest::qWaitForWindowActive(&form));
+    QVERIFY(clicks::typeInto(form.NextInvNoEdit, typed));
+    QTest::keyClick(form.NextInvNoEdit, Qt::Key_Delete);
+    QCOMPARE(form.NextInvNoEdit->text(), typed);
+    QVERIFY(clicks::click(form.OkBtn));
+    QCOMPARE(messages.count(), 1);
+    QCOMPARE(messages.last().text, QString("Please enter the last Invoice Number used."));
+    QVERIFY(form.isVisible());
+    QCOMPARE(clicks::focused(), form.NextInvNoEdit);
+    QCOMPARE(lastNumber(f), 5010);
+
+    // A number typed then is stored.
+    QTest::keyClicks(form.NextInvNoEdit, "6000");
+    QVERIFY(clicks::click(form.OkBtn));
+    QVERIFY(!form.isVisible());
+    QCOMPARE(lastNumber(f), 6000);
 }
 
 void TestInvoiceDialogs::emptyNumberingGetsRowHoldingZero()

@@ -1,3 +1,4 @@
+#include "TestEngine.h"
 #include "InvoiceFixture.h"
 
 #include "app/CreateDM.h"
@@ -14,6 +15,7 @@ class TestInvoicePosting : public QObject
 {
     Q_OBJECT
 private slots:
+    void initTestCase() { KORVEL_SKIP_WITHOUT_TEST_SERVER(); }
     void postsNumberInvoiceReceivablesAndLines();
     void invoiceTakesClientCurrency_data();
     void invoiceTakesClientCurrency();
@@ -335,8 +337,7 @@ void TestInvoicePosting::failureAtThirdLineLeavesEverythingAsBefore()
     for (const QString &t : tables)
         before[t] = f.dump(t);
     // The third line in invoice order is time log 23.
-    f.db().exec("CREATE TRIGGER FailThird BEFORE UPDATE ON TimeLog WHEN old.ID = 23 "
-                "BEGIN SELECT RAISE(ABORT, 'disk full'); END");
+    testengine::addFailingTrigger(f.db(), "FailThird", "BEFORE UPDATE ON TimeLog", "OLD.ID = 23", "disk full");
     QStringList steps;
     auto dm = f.newDM();
     dm->context().debugLine = [&steps](const QString &line) { steps << line; };

@@ -1,3 +1,4 @@
+#include "TestEngine.h"
 #include "ChildProcess.h"
 #include "InvoiceFixture.h"
 
@@ -81,6 +82,7 @@ class TestInvoicePostingProcesses : public QObject
 {
     Q_OBJECT
 private slots:
+    void initTestCase() { KORVEL_SKIP_WITHOUT_TEST_SERVER(); }
     void killedPosterLeavesNoneOrAll_data();
     void killedPosterLeavesNoneOrAll();
     void twoPostersGetDistinctNumbersAndBillEachLineOnce();
@@ -112,7 +114,7 @@ void TestInvoicePostingProcesses::killedPosterLeavesNoneOrAll()
 
     f.company.companyDatabase().close();
     f.company.companyDatabase().openFolder(f.company.folder());
-    QCOMPARE(f.db().scalar("PRAGMA integrity_check").toString(), QString("ok"));
+    QCOMPARE(testengine::integrityCheck(f.db()), QString("ok"));
     if (!letFinish) {
         QCOMPARE(f.dump("TimeLog"), timeLogs);
         QCOMPARE(f.db().scalar("SELECT NextInvNo FROM NextNums").toInt(), 5010);
@@ -157,7 +159,7 @@ void TestInvoicePostingProcesses::twoPostersGetDistinctNumbersAndBillEachLineOnc
     int billedLines = 0;
     for (const Record &inv : invs) {
         numbers.insert(inv.integer("InvNo"));
-        const Record sum = *f.db().queryOne("SELECT count(*) AS N, total(AmtBilled) AS Amt FROM TimeLog WHERE InvID = ?",
+        const Record sum = *f.db().queryOne("SELECT count(*) AS N, coalesce(sum(AmtBilled), 0) AS Amt FROM TimeLog WHERE InvID = ?",
                                             {inv.id("ID")});
         QVERIFY(sum.integer("N") > 0);
         QCOMPARE(sum.integer("Amt"), inv.money("TimeLogAmt").raw());

@@ -14,6 +14,7 @@
 #include "billing/InvoicesListRpt.h"
 #include "platform/core/Errors.h"
 #include "platform/db/Database.h"
+#include "platform/ui/DateEdit.h"
 #include "platform/ui/Messages.h"
 #include "platform/ui/ModalRunner.h"
 #include "print/CaptureSink.h"
@@ -22,7 +23,6 @@
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
-#include <QDateEdit>
 #include <QtTest>
 
 using ui::ScriptedMessages;

@@ -1,3 +1,4 @@
+#include "TestEngine.h"
 #include "InvoiceFixture.h"
 
 #include "billing/InvTransDM.h"
@@ -12,6 +13,7 @@ class TestInvTrans : public QObject
 {
     Q_OBJECT
 private slots:
+    void initTestCase() { KORVEL_SKIP_WITHOUT_TEST_SERVER(); }
     void documentNumber_data();
     void documentNumber();
     void unpaid_data();

@@ -1,3 +1,4 @@
+#include "TestEngine.h"
 #include "InvoiceFixture.h"
 
 #include "billing/InvViewsDM.h"
@@ -10,6 +11,7 @@ class TestInvViewsDM : public QObject
 {
     Q_OBJECT
 private slots:
+    void initTestCase() { KORVEL_SKIP_WITHOUT_TEST_SERVER(); }
     void selectInvoices_data();
     void selectInvoices();
     void invoiceTotalsSingleCurrency();

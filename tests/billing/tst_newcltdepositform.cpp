@@ -4,6 +4,7 @@
 #include "app/KVAcctUtils.h"
 #include "billing/ArTransDM.h"
 #include "billing/forms/NewCltDepositForm.h"
+#include "platform/ui/DateEdit.h"
 #include "platform/ui/Messages.h"
 #include "platform/ui/ModalRunner.h"
 

@@ -1,3 +1,4 @@
+#include "TestEngine.h"
 #include "ChildProcess.h"
 #include "InvoiceFixture.h"
 
@@ -52,6 +53,7 @@ class TestPaymentPostingProcesses : public QObject
 {
     Q_OBJECT
 private slots:
+    void initTestCase() { KORVEL_SKIP_WITHOUT_TEST_SERVER(); }
     void killedPosterLeavesNoneOrAll_data();
     void killedPosterLeavesNoneOrAll();
 };
@@ -83,7 +85,7 @@ void TestPaymentPostingProcesses::killedPosterLeavesNoneOrAll()
 
     f.company.companyDatabase().close();
     f.company.companyDatabase().openFolder(f.company.folder());
-    QCOMPARE(f.db().scalar("PRAGMA integrity_check").toString(), QString("ok"));
+    QCOMPARE(testengine::integrityCheck(f.db()), QString("ok"));
     if (!committed) {
         QCOMPARE(f.receivablesChangedFrom(before), QString());
         return;

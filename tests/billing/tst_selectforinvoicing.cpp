@@ -2,12 +2,12 @@
 
 #include "billing/forms/OverrideInvoiceForms.h"
 #include "billing/forms/SelectForInvoicingForm.h"
+#include "platform/ui/DateEdit.h"
 #include "platform/ui/Messages.h"
 #include "platform/ui/ModalRunner.h"
 
 #include <QCheckBox>
 #include <QComboBox>
-#include <QDateEdit>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTableWidget>

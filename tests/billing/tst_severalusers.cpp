@@ -1,3 +1,4 @@
+#include "TestEngine.h"
 #include "CompanyInvariants.h"
 #include "InvoiceFixture.h"
 
@@ -24,6 +25,7 @@ class TestSeveralUsers : public QObject
 {
     Q_OBJECT
 private slots:
+    void initTestCase() { KORVEL_SKIP_WITHOUT_TEST_SERVER(); }
     void sampleHoldsTheInvariants();
     void lineChangedAfterLoadingRefusesThePosting_data();
     void lineChangedAfterLoadingRefusesThePosting();

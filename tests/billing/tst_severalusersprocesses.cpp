@@ -1,3 +1,4 @@
+#include "TestEngine.h"
 #include "ChildProcess.h"
 #include "CompanyInvariants.h"
 #include "InvoiceFixture.h"
@@ -382,6 +383,7 @@ class TestSeveralUsersProcesses : public QObject
 {
     Q_OBJECT
 private slots:
+    void initTestCase() { KORVEL_SKIP_WITHOUT_TEST_SERVER(); }
     void randomUsersKeepTheBooks();
 };
 

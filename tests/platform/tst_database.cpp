@@ -1,4 +1,5 @@
 #include "ReadOnlyFolder.h"
+#include "TestEngine.h"
 #include "TestEnv.h"
 #include "platform/core/Errors.h"
 #include "platform/db/Database.h"
@@ -12,6 +13,7 @@ class TestDatabase : public QObject
 {
     Q_OBJECT
 private slots:
+    void initTestCase();
     void openMissingFileIsAnError();
     void unopenableFilesSayWhy_data();
     void unopenableFilesSayWhy();
@@ -23,10 +25,35 @@ private slots:
     void statementRunsOnceForManyRows();
     void datesReadFromTheirText_data();
     void datesReadFromTheirText();
+    void serverRefusalsNameTheServer_data();
+    void serverRefusalsNameTheServer();
+    void sumsOfMoneyStayExact();
+    void explicitKeysMoveTheGeneratedOnes();
+    void writersOfOneCompanyTakeTurns();
+    void nullsSortFirstOnEitherEngine_data();
+    void nullsSortFirstOnEitherEngine();
 };
+
+void TestDatabase::initTestCase()
+{
+    KORVEL_SKIP_WITHOUT_TEST_SERVER();
+}
+
+// Cases about a SQLite file's own failures have no server counterpart.
+#define SQLITE_FILES_ONLY()                                                    \
+    if (testengine::onServer())                                                \
+    QSKIP("about SQLite files")
 
 void TestDatabase::openMissingFileIsAnError()
 {
+    if (testengine::onServer()) {
+        // A schema that is not there is not made by opening it.
+        const auto s = *testengine::server();
+        QVERIFY_THROWS_EXCEPTION(DbError, Database::openServer({s, "never_made_here"}));
+        auto probe = testengine::createDatabase("unused");
+        QCOMPARE(probe->scalar("SELECT count(*) FROM pg_namespace WHERE nspname = 'never_made_here'").toInt(), 0);
+        return;
+    }
     TestEnv env;
     QVERIFY_THROWS_EXCEPTION(DbError, Database::open(env.path("nothing.db")));
     QVERIFY(!QFile::exists(env.path("nothing.db")));
@@ -46,6 +73,7 @@ void TestDatabase::unopenableFilesSayWhy_data()
 
 void TestDatabase::unopenableFilesSayWhy()
 {
+    SQLITE_FILES_ONLY();
     QFETCH(QByteArray, content);
     QFETCH(int, reason);
     TestEnv env;
@@ -88,14 +116,13 @@ void TestDatabase::unopenableFilesSayWhy()
 void TestDatabase::roundTripsTypedValues()
 {
     TestEnv env;
-    auto db = Database::create(env.path("a.db"));
+    auto db = testengine::createDatabase(env.path("a.db"));
     TableDef t;
     t.name = "T";
     t.columns = {{"ID", ColType::AutoInc}, {"Amt", ColType::Money}, {"D", ColType::Date},
                  {"B", ColType::Boolean}, {"Name", ColType::Char, 5}};
     t.indexes = {{"Name", "Name"}};
-    for (const QString &s : createTableStatements(t))
-        db->exec(s);
+    db->createTable(t);
     Record r;
     r.setValue("Amt", QVariant::fromValue(Money::fromRaw(12345678901234LL)));
     r.setValue("D", QDate(2008, 3, 1));
@@ -115,16 +142,24 @@ void TestDatabase::roundTripsTypedValues()
     QVERIFY(!nulls->flag("B"));
     QCOMPARE(nulls->money("Amt").raw(), 0);
     QVERIFY(!nulls->date("D").isValid());
-    QCOMPARE(db->scalar("SELECT name FROM sqlite_master WHERE type='index'").toString(), QString("T_Name"));
+    QCOMPARE(db->indexNames("T").join(',').toLower(), QString("t_name"));
+    QCOMPARE(db->columnNames("t").join(',').toLower(), QString("id,amt,d,b,name"));
+    QVERIFY(db->tableExists("t") && !db->tableExists("U"));
 
-    auto reopened = Database::open(env.path("a.db"));
-    QCOMPARE(reopened->scalar("SELECT sum(Amt) FROM T").toLongLong(), 12345678901234LL);
+    auto reopened = testengine::openDatabase(db->fileName());
+    const QVariant sum = reopened->scalar("SELECT sum(Amt) FROM T");
+    QCOMPARE(sum.metaType().id(), QMetaType::LongLong);
+    QCOMPARE(sum.toLongLong(), 12345678901234LL);
+    // Integers and flags read as SQLite gives them, whatever the engine.
+    const Record row = *reopened->queryOne("SELECT ID, B, Amt, ID = 1 AS First FROM T WHERE ID = 1");
+    for (const char *f : {"ID", "B", "Amt", "First"})
+        QVERIFY2(row.value(f).metaType().id() == QMetaType::LongLong, f);
 }
 
 void TestDatabase::rolledBackTransactionLeavesNothing()
 {
     TestEnv env;
-    auto db = Database::create(env.path("a.db"));
+    auto db = testengine::createDatabase(env.path("a.db"));
     db->exec("CREATE TABLE X (v INTEGER)");
     {
         Transaction tx(*db);
@@ -144,7 +179,7 @@ void TestDatabase::rolledBackTransactionLeavesNothing()
 void TestDatabase::nestedTransactionIsASavepoint()
 {
     TestEnv env;
-    auto db = Database::create(env.path("a.db"));
+    auto db = testengine::createDatabase(env.path("a.db"));
     db->exec("CREATE TABLE X (v INTEGER)");
     Transaction outer(*db);
     db->exec("INSERT INTO X VALUES (1)");
@@ -153,7 +188,8 @@ void TestDatabase::nestedTransactionIsASavepoint()
         db->exec("INSERT INTO X VALUES (2)");
     }
     outer.commit();
-    QCOMPARE(db->scalar("SELECT group_concat(v) FROM X").toString(), QString("1"));
+    QCOMPARE(db->scalar("SELECT count(*) FROM X").toInt(), 1);
+    QCOMPARE(db->scalar("SELECT max(v) FROM X").toInt(), 1);
 }
 
 void TestDatabase::splitsScripts()
@@ -162,6 +198,134 @@ void TestDatabase::splitsScripts()
         "CREATE TABLE a (x TEXT); -- a comment; with a semicolon\nINSERT INTO a VALUES ('x;y');\n\n");
     QCOMPARE(parts.size(), 2);
     QCOMPARE(parts[1], QString("INSERT INTO a VALUES ('x;y')"));
+}
+
+void TestDatabase::serverRefusalsNameTheServer_data()
+{
+    QTest::addColumn<QString>("what");
+    QTest::newRow("no server there") << "unreachable";
+    QTest::newRow("unknown user") << "login";
+    QTest::newRow("no such database") << "database";
+}
+
+void TestDatabase::serverRefusalsNameTheServer()
+{
+    if (!testengine::onServer())
+        QSKIP("about a server");
+    QFETCH(QString, what);
+    ServerInfo s = *testengine::server();
+    QString expected;
+    if (what == "unreachable") {
+        TestEnv env; // a socket folder where no server listens
+        s.host = env.home();
+        expected = "cannot be reached";
+    } else if (what == "login") {
+        s.user = "nobody_of_korvel";
+        expected = "refused the login of user nobody_of_korvel";
+    } else {
+        s.database = "korvel_no_such_database";
+        expected = "does not exist";
+    }
+    try {
+        Database::createServer({s, "refused_company"});
+        QFAIL("connected");
+    } catch (const DbOpenError &e) {
+        QVERIFY2(e.message().contains(expected), qPrintable(e.message()));
+        QVERIFY2(e.message().contains(s.displayName()), qPrintable(e.message()));
+    }
+    // Nothing was made on the real server.
+    auto probe = testengine::createDatabase("unused");
+    QCOMPARE(probe->scalar("SELECT count(*) FROM pg_namespace WHERE nspname = 'refused_company'").toInt(), 0);
+}
+
+void TestDatabase::sumsOfMoneyStayExact()
+{
+    TestEnv env;
+    auto db = testengine::createDatabase(env.path("a.db"));
+    TableDef t;
+    t.name = "M";
+    t.columns = {{"ID", ColType::AutoInc}, {"Amt", ColType::Money}, {"Rate", ColType::Float}};
+    db->createTable(t);
+    // Past what a double holds exactly, once summed.
+    for (qint64 raw : {4503599627370497LL, 4503599627370497LL, 3LL, -1LL})
+        db->exec("INSERT INTO M (Amt, Rate) VALUES (?, 0.5)", {raw});
+    const Record r = *db->queryOne("SELECT sum(Amt) AS S, sum(Rate) AS R, count(*) AS N FROM M");
+    QCOMPARE(r.value("S").metaType().id(), QMetaType::LongLong);
+    QCOMPARE(r.value("S").toLongLong(), 9007199254740996LL);
+    QCOMPARE(r.money("S").raw(), 9007199254740996LL);
+    QCOMPARE(r.real("R"), 2.0);
+    QCOMPARE(r.integer("N"), 4);
+}
+
+void TestDatabase::explicitKeysMoveTheGeneratedOnes()
+{
+    TestEnv env;
+    auto db = testengine::createDatabase(env.path("a.db"));
+    TableDef t;
+    t.name = "K";
+    t.columns = {{"ID", ColType::AutoInc}, {"V", ColType::Integer}};
+    db->createTable(t);
+    Record given;
+    given.setValue("ID", 40);
+    given.setValue("V", 1);
+    QCOMPARE(db->insert("K", given), 40);
+    Record next;
+    next.setValue("V", 2);
+    QCOMPARE(db->insert("K", next), 41);
+    db->exec("DELETE FROM K WHERE ID = 41");
+    QCOMPARE(db->insert("K", next), 42); // a key is never given twice
+}
+
+void TestDatabase::writersOfOneCompanyTakeTurns()
+{
+    TestEnv env;
+    Session patient;
+    patient.busyTimeoutMs = 300;
+    auto mine = testengine::createDatabase(env.path("a.db"), patient);
+    mine->exec("CREATE TABLE X (v INTEGER)");
+    auto theirs = testengine::openDatabase(mine->fileName(), patient);
+    {
+        Transaction writing(*mine);
+        mine->exec("INSERT INTO X VALUES (1)");
+        // A second writer waits its turn and then gives up in words.
+        QVERIFY_THROWS_EXCEPTION(DbError, [&] { Transaction t(*theirs); }());
+        QVERIFY(!theirs->inTransaction());
+        writing.commit();
+    }
+    Transaction now(*theirs);
+    QCOMPARE(theirs->scalar("SELECT count(*) FROM X").toInt(), 1);
+}
+
+void TestDatabase::nullsSortFirstOnEitherEngine_data()
+{
+    QTest::addColumn<QString>("sql");
+    QTest::addColumn<QString>("server");
+    QTest::newRow("plain") << "SELECT a FROM t ORDER BY a" << "SELECT a FROM t ORDER BY a NULLS FIRST";
+    QTest::newRow("terms and limit") << "SELECT a FROM t ORDER BY a DESC, b.c ASC LIMIT 2"
+                                     << "SELECT a FROM t ORDER BY a DESC NULLS LAST, b.c ASC NULLS FIRST LIMIT 2";
+    QTest::newRow("in a subquery") << "SELECT * FROM (SELECT a FROM t ORDER BY lower(a, 'x,y')) s WHERE a = 'order by'"
+                                   << "SELECT * FROM (SELECT a FROM t ORDER BY lower(a, 'x,y') NULLS FIRST) s WHERE a = 'order by'";
+    QTest::newRow("said already") << "SELECT a FROM t ORDER BY a NULLS LAST" << "SELECT a FROM t ORDER BY a NULLS LAST";
+    QTest::newRow("none") << "SELECT a FROM t" << "SELECT a FROM t";
+}
+
+void TestDatabase::nullsSortFirstOnEitherEngine()
+{
+    QFETCH(QString, sql);
+    QFETCH(QString, server);
+    QCOMPARE(serverOrderOfNulls(sql).simplified(), server);
+    TestEnv env;
+    auto db = testengine::createDatabase(env.path("a.db"));
+    db->exec("CREATE TABLE N (v TEXT)");
+    db->exec("INSERT INTO N (v) VALUES ('b'), (NULL), ('a')");
+    QStringList order;
+    for (const Record &r : db->query("SELECT v FROM N ORDER BY v"))
+        order << (r.isNull("v") ? "-" : r.text("v"));
+    QCOMPARE(order.join(""), QString("-ab"));
+    order.clear();
+    for (const Record &r : db->query("SELECT v FROM N ORDER BY v DESC"))
+        order << (r.isNull("v") ? "-" : r.text("v"));
+    QCOMPARE(order.join(""), QString("ba-"));
 }
 
 QTEST_GUILESS_MAIN(TestDatabase)

@@ -1,4 +1,5 @@
 #include "ChildProcess.h"
+#include "TestEngine.h"
 #include "TestEnv.h"
 #include "platform/db/Database.h"
 
@@ -15,12 +16,13 @@ int childMain(const QStringList &args)
 {
     if (args.value(0) != QLatin1String("write"))
         return 2;
-    auto db = Database::open(args.value(1));
+    auto db = testengine::openDatabase(args.value(1));
     Transaction tx(*db);
     const QString filler(400, QLatin1Char('x'));
     for (int i = 0; i < 400000; ++i) {
         db->exec("INSERT INTO Big (N, Filler) VALUES (?, ?)", {i, filler});
-        if (i == 40000)
+        // A server keeps no pages of ours; a few rows make the point there.
+        if (i == (testengine::onServer() ? 500 : 40000))
             childSay("midway");
     }
     while (!childHear().isEmpty()) {
@@ -33,15 +35,17 @@ class TestKilledWriter : public QObject
 {
     Q_OBJECT
 private slots:
+    void initTestCase() { KORVEL_SKIP_WITHOUT_TEST_SERVER(); }
     void killedMidTransactionLeavesNoneOfIt();
 };
 
 void TestKilledWriter::killedMidTransactionLeavesNoneOfIt()
 {
     TestEnv env;
-    const QString file = env.path("data.db");
+    QString file;
     {
-        auto db = Database::create(file);
+        auto db = testengine::createDatabase(env.path("data.db"));
+        file = db->fileName();
         db->exec("CREATE TABLE Big (N INTEGER, Filler TEXT)");
         Transaction tx(*db);
         for (int i = 0; i < 10; ++i)
@@ -52,11 +56,22 @@ void TestKilledWriter::killedMidTransactionLeavesNoneOfIt()
     QVERIFY(child.start({"write", file}));
     QVERIFY2(child.waitForLine("midway"), qPrintable(child.output()));
     // The uncommitted pages lie in the write-ahead log when the child dies.
-    QVERIFY(QFileInfo(file + "-wal").size() > 1000000);
+    if (!testengine::onServer())
+        QVERIFY(QFileInfo(file + "-wal").size() > 1000000);
     child.kill();
 
-    auto db = Database::open(file);
-    QCOMPARE(db->scalar("PRAGMA integrity_check").toString(), QString("ok"));
+    auto db = testengine::openDatabase(file);
+    if (!testengine::onServer())
+        QCOMPARE(db->scalar("PRAGMA integrity_check").toString(), QString("ok"));
+    // The dead writer's hold on the company went with its session: a new
+    // writer gets its turn at once.
+    Session impatient;
+    impatient.busyTimeoutMs = 2000;
+    auto writer = testengine::openDatabase(file, impatient);
+    {
+        Transaction tx(*writer);
+        tx.commit();
+    }
     QCOMPARE(db->scalar("SELECT count(*) FROM Big").toInt(), 10);
     QCOMPARE(db->scalar("SELECT count(*) FROM Big WHERE Filler <> 'kept'").toInt(), 0);
     db->exec("INSERT INTO Big (N, Filler) VALUES (99, 'after')"); // writable again

@@ -1,4 +1,5 @@
 #include "ChildProcess.h"
+#include "TestEngine.h"
 #include "TestEnv.h"
 #include "platform/core/Errors.h"
 #include "platform/db/RecordLock.h"
@@ -50,6 +51,7 @@ class TestRecordLock : public QObject
 {
     Q_OBJECT
 private slots:
+    void initTestCase() { KORVEL_SKIP_WITHOUT_TEST_SERVER(); }
     void conflictsInOneProcess_data() { conflictCases(); }
     void conflictsInOneProcess();
     void conflictsBetweenProcesses_data() { conflictCases(); }
@@ -87,8 +89,8 @@ void TestRecordLock::conflictsInOneProcess()
     QFETCH(bool, sameFile);
     QFETCH(bool, conflict);
     TestEnv env;
-    const QString a = env.path("a.db");
-    const QString b = sameFile ? a : env.path("b.db");
+    const QString a = testengine::newLocation(env.path("a.db"));
+    const QString b = sameFile ? a : testengine::newLocation(env.path("b.db"));
 
     RecordLock held = take(a, quickSession(), first);
     QVERIFY(held.isHeld());
@@ -107,8 +109,8 @@ void TestRecordLock::conflictsBetweenProcesses()
     QFETCH(bool, sameFile);
     QFETCH(bool, conflict);
     TestEnv env;
-    const QString a = env.path("a.db");
-    const QString b = sameFile ? a : env.path("b.db");
+    const QString a = testengine::newLocation(env.path("a.db"));
+    const QString b = sameFile ? a : testengine::newLocation(env.path("b.db"));
 
     ChildProcess child;
     QVERIFY(child.start({"hold", a, first}));
@@ -125,7 +127,7 @@ void TestRecordLock::conflictsBetweenProcesses()
 void TestRecordLock::refusedAfterTheFullRetriesWithTheCallersText()
 {
     TestEnv env;
-    const QString file = env.path("a.db");
+    const QString file = testengine::newLocation(env.path("a.db"));
     ChildProcess child;
     QVERIFY(child.start({"hold", file, "row:Employee:3"}));
     QVERIFY(child.waitForLine("locked"));
@@ -151,7 +153,7 @@ void TestRecordLock::refusedAfterTheFullRetriesWithTheCallersText()
 void TestRecordLock::freedWhenTheHoldingProcessIsKilled()
 {
     TestEnv env;
-    const QString file = env.path("a.db");
+    const QString file = testengine::newLocation(env.path("a.db"));
     ChildProcess child;
     QVERIFY(child.start({"hold", file, "row:TimeLog:12"}));
     QVERIFY(child.waitForLine("locked"));
@@ -165,12 +167,17 @@ void TestRecordLock::freedWhenTheHoldingProcessIsKilled()
 void TestRecordLock::retriesPickUpALockReleasedMeanwhile()
 {
     TestEnv env;
-    const QString file = env.path("a.db");
-    RecordLock other = RecordLock::row(file, quickSession(), "Clients", 1);
-    std::thread releaser([&other] {
+    const QString file = testengine::newLocation(env.path("a.db"));
+    // The other holder takes and gives back its lock in a thread of its own
+    // (a server connection serves the thread that made it).
+    QSemaphore taken;
+    std::thread releaser([&file, &taken] {
+        RecordLock other = RecordLock::row(file, quickSession(), "Clients", 1);
+        taken.release();
         QThread::msleep(50);
         other.release();
     });
+    taken.acquire();
     Session patient;
     patient.lockRetries = 2000;
     patient.lockRetryWaitMs = 5;
@@ -181,6 +188,8 @@ void TestRecordLock::retriesPickUpALockReleasedMeanwhile()
 
 void TestRecordLock::lockFileIsPrivate()
 {
+    if (testengine::onServer())
+        QSKIP("about the lock file beside a SQLite file");
     TestEnv env;
     const QString file = env.path("a.db");
     RecordLock lock = RecordLock::row(file, quickSession(), "Clients", 1);

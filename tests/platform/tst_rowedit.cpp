@@ -1,3 +1,4 @@
+#include "TestEngine.h"
 #include "TestEnv.h"
 #include "platform/core/Errors.h"
 #include "platform/db/Database.h"
@@ -36,11 +37,10 @@ struct Fixture
 
     Fixture()
     {
-        mine = Database::create(env.path("data.db"), quickSession());
-        for (const QString &s : createTableStatements(def))
-            mine->exec(s);
+        mine = testengine::createDatabase(env.path("data.db"), quickSession());
+        mine->createTable(def);
         mine->exec("INSERT INTO Clients (CltName, Rate, Hours, Amount, Notes) VALUES ('Acme', 1250000, 2.5, 0, 'x')");
-        theirs = Database::open(env.path("data.db"), quickSession());
+        theirs = testengine::openDatabase(mine->fileName(), quickSession());
     }
     Record stored() { return *theirs->queryOne("SELECT * FROM Clients WHERE ID = 1"); }
 };
@@ -50,6 +50,7 @@ class TestRowEdit : public QObject
 {
     Q_OBJECT
 private slots:
+    void initTestCase() { KORVEL_SKIP_WITHOUT_TEST_SERVER(); }
     void editLocksUntilPostAndWritesTheChanges();
     void cancelReleasesAndDropsTheChanges();
     void otherWritersAreDetectedOnPost_data();
@@ -324,8 +325,7 @@ void TestRowEdit::failedAlongsideStepLeavesTheEditorAsItWas()
         f.mine->exec("INSERT INTO Notes (ClientID, Note) VALUES (?, 'n')", {key});
         f.mine->exec("INSERT INTO Notes (ClientID, Note) VALUES (?, ?)", {key, QVariant()});
     };
-    f.mine->exec("CREATE TRIGGER NoEmptyNotes BEFORE INSERT ON Notes WHEN NEW.Note IS NULL "
-                 "BEGIN SELECT RAISE(ABORT, 'refused'); END");
+    testengine::addFailingTrigger(*f.mine, "NoEmptyNotes", "BEFORE INSERT ON Notes", "NEW.Note IS NULL", "refused");
     QVERIFY_THROWS_EXCEPTION(DbError, editor.post(writeNote));
     // Neither the row nor the note is stored; the editor still holds the row
     // as entered, and its lock.
@@ -339,7 +339,7 @@ void TestRowEdit::failedAlongsideStepLeavesTheEditorAsItWas()
         QVERIFY_THROWS_EXCEPTION(LockError, other.edit(1));
     }
 
-    f.mine->exec("DROP TRIGGER NoEmptyNotes");
+    testengine::dropTrigger(*f.mine, "NoEmptyNotes", "Notes");
     const qint64 key = editor.post(writeNote);
     QCOMPARE(editor.state(), RowEditor::State::Browse);
     QCOMPARE(f.theirs->scalar("SELECT count(*) FROM Clients WHERE CltName = 'Together'").toInt(), 1);

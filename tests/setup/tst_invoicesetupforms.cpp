@@ -1,5 +1,7 @@
+#include "Clicks.h"
 #include "InstalledCompany.h"
 #include "platform/ui/ModalRunner.h"
+#include "print/PrintFonts.h"
 #include "setup/InvoiceSetupDM.h"
 #include "setup/forms/SelectInvoiceFormatForm.h"
 #include "setup/forms/SetInvoiceFontForm.h"
@@ -11,7 +13,9 @@
 #include <QComboBox>
 #include <QFile>
 #include <QFileDialog>
+#include <QDir>
 #include <QFontDatabase>
+#include <QFontInfo>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -146,34 +150,50 @@ private slots:
         QCOMPARE(c.kv.DefaultsRecord()->text("InvoiceTermsPhrase1"), QString("ALL Invoices are due upon Receipt"));
     }
 
-    void fontDialogFindsTheStoredFaceOrTakesTheFirst_data()
+    void fontDialogShowsTheFacePrinted_data()
     {
-        QTest::addColumn<bool>("installed");
-        QTest::newRow("installed face") << true;
-        QTest::newRow("face not installed") << false;
+        QTest::addColumn<QString>("stored");
+        QTest::addColumn<QString>("shown");
+        QTest::newRow("installed face") << "Liberation Serif" << "Liberation Serif";
+        // Invoices print Arial in its metric twin.
+        QTest::newRow("Arial") << "Arial" << "Liberation Sans";
+        QTest::newRow("Courier New") << "Courier New" << "Liberation Mono";
+        // A face not installed prints in the face the system puts in its place.
+        QTest::newRow("face not installed")
+            << "No Such Face 123" << QFontInfo(MakePrintFont("No Such Face 123", 10, {})).family();
     }
-    void fontDialogFindsTheStoredFaceOrTakesTheFirst()
+    void fontDialogShowsTheFacePrinted()
     {
-        QFETCH(bool, installed);
+        QFETCH(QString, stored);
+        QFETCH(QString, shown);
         InstalledCompany c;
         QStringList faces = QFontDatabase::families();
         faces.removeDuplicates();
         faces.sort();
-        if (faces.size() < 2)
-            QSKIP("needs two installed fonts");
-        const QString wanted = installed ? faces.last() : QString("No Such Face 123");
-        c.kv.InvoiceFontName = wanted;
+        if (!faces.contains(shown))
+            QSKIP("the face is not installed here");
+        c.kv.InvoiceFontName = stored;
+        {
+            TSetInvoiceFontForm form(c.kv);
+            QCOMPARE(form.FontCombo->count(), faces.size());
+            QCOMPARE(form.FontCombo->currentText(), shown);
+            QCOMPARE(form.SampleEdit->text(), QString("Sample Invoice Data"));
+            QCOMPARE(QFontInfo(form.SampleEdit->font()).family(), shown);
+            // OK without another choice keeps the name as it was stored.
+            form.show();
+            QVERIFY(clicks::click(form.OkBtn));
+            QCOMPARE(form.result(), int(QDialog::Accepted));
+        }
+        QCOMPARE(c.kv.DefaultsRecord()->text("InvoiceFontName"), stored);
+        QCOMPARE(c.kv.InvoiceFontName, stored);
+
+        // Another face chosen is stored by its name.
         TSetInvoiceFontForm form(c.kv);
-        QCOMPARE(form.FontCombo->count(), faces.size());
-        QCOMPARE(form.FontCombo->itemText(0), faces.first());
-        const QString chosen = installed ? wanted : faces.first();
-        QCOMPARE(form.FontCombo->currentText(), chosen);
-        QCOMPARE(form.SampleEdit->text(), QString("Sample Invoice Data"));
-        if (installed)
-            QCOMPARE(form.SampleEdit->font().family(), wanted);
+        const int other = form.FontCombo->findText(faces.first() == shown ? faces.last() : faces.first());
+        form.FontCombo->setCurrentIndex(other);
         form.OkBtn->click();
-        QCOMPARE(c.kv.DefaultsRecord()->text("InvoiceFontName"), chosen);
-        QCOMPARE(c.kv.InvoiceFontName, chosen);
+        QCOMPARE(c.kv.InvoiceFontName, form.FontCombo->itemText(other));
+        QCOMPARE(c.kv.DefaultsRecord()->text("InvoiceFontName"), form.FontCombo->itemText(other));
     }
 
     void startStopTrackingIsStoredAndSeenAtOnce()
@@ -194,6 +214,141 @@ private slots:
         again.TrackStartStopCheckBox->setChecked(false);
         again.CancelBtn->click();
         QVERIFY(c.kv.DefaultsRecord()->flag("TrackStartStopTimes"));
+    }
+
+    void setupFailuresKeepTheDialogOpen_data()
+    {
+        QTest::addColumn<QString>("failure");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("logo cannot be written") << "write logo" << "The logo could not be saved to %1.";
+        QTest::newRow("logo cannot be removed") << "remove logo" << "The logo %1 could not be removed.";
+        QTest::newRow("located picture cannot be read")
+            << "locate picture" << "The picture %2 could not be loaded.";
+        QTest::newRow("font cannot be saved")
+            << "font" << "The invoice font could not be saved.\r\n\r\n";
+        QTest::newRow("start/stop times cannot be saved")
+            << "start/stop" << "The Start/Stop Time settings could not be saved.\r\n\r\n";
+    }
+    void setupFailuresKeepTheDialogOpen()
+    {
+        QFETCH(QString, failure);
+        QFETCH(QString, message);
+        InstalledCompany c;
+        const QString logo = TInvoiceSetupDM(c.kv).LogoFileName();
+        const QString broken = c.env.path("broken.png");
+        {
+            QFile f(broken);
+            QVERIFY(f.open(QIODevice::WriteOnly));
+            f.write("not a picture");
+        }
+        // What cannot be written, removed or stored.
+        if (failure == "write logo" || failure == "remove logo") {
+            // A folder where the logo file should be.
+            QVERIFY(QDir().mkpath(logo + "/held"));
+        } else if (failure == "font" || failure == "start/stop") {
+            c.db().exec("CREATE TRIGGER NoDefaults BEFORE UPDATE ON Defaults BEGIN SELECT RAISE(ABORT, 'disk full'); END");
+        }
+        const QString fontBefore = c.kv.InvoiceFontName;
+        ScriptedMessages box;
+
+        std::unique_ptr<QDialog> dialog;
+        QPushButton *press = nullptr;
+        if (failure == "font") {
+            auto *form = new TSetInvoiceFontForm(c.kv);
+            form->FontCombo->setCurrentIndex(form->FontCombo->count() - 1);
+            press = form->OkBtn;
+            dialog.reset(form);
+        } else if (failure == "start/stop") {
+            auto *form = new TSetStartStopTimeTrackingForm(c.kv);
+            form->TrackStartStopCheckBox->setChecked(true);
+            press = form->OkBtn;
+            dialog.reset(form);
+        } else {
+            auto *form = new TSetInvoiceLogoForm(c.kv);
+            press = failure == "write logo" ? form->OkBtn : failure == "remove logo" ? form->RemoveBtn : form->LocateBtn;
+            dialog.reset(form);
+        }
+        dialog->show();
+        QVERIFY(QTest::qWaitForWindowExposed(dialog.get()));
+        if (failure == "remove logo")
+            box.queue(QMessageBox::Yes); // "Remove Logo?"
+        ui::ScopedModalRunner runner([&](QDialog *d) {
+            // The picture chosen in "Locate".
+            auto *files = qobject_cast<QFileDialog *>(d);
+            files->selectFile(broken);
+            d->accept();
+            return int(QDialog::Accepted);
+        });
+        QVERIFY(clicks::click(press));
+
+        const QString expected = QString(message)
+                                     .replace("%1", QDir::toNativeSeparators(logo))
+                                     .replace("%2", QDir::toNativeSeparators(broken));
+        QVERIFY2(box.count() > 0, "nothing was said");
+        QCOMPARE(box.last().title, QString("Error"));
+        QVERIFY2(box.last().text.startsWith(expected), qPrintable(allSaid(box).join(" | ")));
+        QVERIFY(dialog->isVisible());
+        QVERIFY(dialog->result() != QDialog::Accepted);
+        // Nothing reached the rest of the program.
+        QCOMPARE(c.kv.InvoiceFontName, fontBefore);
+        QVERIFY(!c.kv.TrackStartStopTimes);
+        QVERIFY(!c.kv.DefaultsRecord()->flag("TrackStartStopTimes"));
+    }
+
+    void storedLogoThatCannotBeReadIsReported()
+    {
+        InstalledCompany c;
+        const QString logo = TInvoiceSetupDM(c.kv).LogoFileName();
+        {
+            QFile f(logo);
+            QVERIFY(f.open(QIODevice::WriteOnly));
+            f.write("BM but not a bitmap");
+        }
+        ScriptedMessages box;
+        TSetInvoiceLogoForm form(c.kv);
+        QCOMPARE(allSaid(box), QStringList{"Error: The logo " + QDir::toNativeSeparators(logo) + " could not be read."});
+        QCOMPARE(form.picture().size(), QSize(100, 100)); // the sample
+    }
+
+    void locateTakesPngAndJpegAndStoresABitmap_data()
+    {
+        QTest::addColumn<QString>("file");
+        QTest::addColumn<QByteArray>("format");
+        QTest::newRow("PNG") << "logo.png" << QByteArray("PNG");
+        QTest::newRow("JPEG") << "logo.jpg" << QByteArray("JPEG");
+        QTest::newRow("bitmap") << "logo.bmp" << QByteArray("BMP");
+    }
+    void locateTakesPngAndJpegAndStoresABitmap()
+    {
+        QFETCH(QString, file);
+        QFETCH(QByteArray, format);
+        InstalledCompany c;
+        QImage picture(240, 120, QImage::Format_RGB888);
+        picture.fill(Qt::darkGreen);
+        const QString path = c.env.path(file);
+        QVERIFY(picture.save(path, format.constData()));
+        TSetInvoiceLogoForm form(c.kv);
+        QStringList filters;
+        ui::ScopedModalRunner runner([&](QDialog *d) {
+            auto *files = qobject_cast<QFileDialog *>(d);
+            filters = files->nameFilters();
+            files->selectFile(path);
+            d->accept();
+            return int(QDialog::Accepted);
+        });
+        form.show();
+        QVERIFY(clicks::click(form.LocateBtn));
+        QCOMPARE(filters.first(), QString("Pictures (*.bmp *.png *.jpg *.jpeg)"));
+        QVERIFY(filters.contains("Bitmap files (*.bmp)"));
+        QCOMPARE(form.picture().size(), QSize(240, 120));
+        QVERIFY(clicks::click(form.OkBtn));
+        QCOMPARE(form.result(), int(QDialog::Accepted));
+        const QString logo = TInvoiceSetupDM(c.kv).LogoFileName();
+        QVERIFY(logo.endsWith("InvLogo.bmp"));
+        QFile stored(logo);
+        QVERIFY(stored.open(QIODevice::ReadOnly));
+        QCOMPARE(stored.read(2), QByteArray("BM"));
+        QCOMPARE(QImage(logo).size(), QSize(240, 120));
     }
 
     void invoiceFormatShowsItsSampleAndStoresTheChoice()

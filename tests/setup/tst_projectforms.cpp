@@ -1,3 +1,4 @@
+#include "TestEngine.h"
 #include "Clicks.h"
 #include "SetupTestCompany.h"
 #include "app/forms/ScreenRegistry.h"
@@ -66,6 +67,7 @@ class TestProjectForms : public QObject
 {
     Q_OBJECT
 private slots:
+    void initTestCase() { KORVEL_SKIP_WITHOUT_TEST_SERVER(); }
     void listFollowsOpenOnlyAndTheDialog();
     void budgetFollowsHoursAndRate();
     void pickedClientGivesRateAndCurrency_data();

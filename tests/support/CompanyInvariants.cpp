@@ -1,3 +1,4 @@
+#include "TestEngine.h"
 #include "CompanyInvariants.h"
 
 #include "app/KVAcctUtils.h"
@@ -62,7 +63,7 @@ void checkLines(db::Database &db, const QString &table, QStringList *out)
 QStringList companyInvariantBreaches(db::Database &db)
 {
     QStringList out;
-    const QString integrity = db.scalar(QStringLiteral("PRAGMA integrity_check")).toString();
+    const QString integrity = testengine::integrityCheck(db);
     if (integrity != QLatin1String("ok"))
         out << QStringLiteral("integrity check: ") + integrity;
 

@@ -1,6 +1,7 @@
 #include "Clicks.h"
 #include "ViewFixture.h"
 #include "app/KVAcctUtils.h"
+#include "platform/ui/DateEdit.h"
 #include "platform/ui/Messages.h"
 #include "platform/ui/ModalRunner.h"
 #include "time/forms/ExpenseEditor.h"

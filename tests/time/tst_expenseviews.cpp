@@ -2,13 +2,13 @@
 #include "ViewFixture.h"
 #include "app/KVAcctUtils.h"
 #include "app/forms/ScreenRegistry.h"
+#include "platform/ui/DateEdit.h"
 #include "platform/ui/Messages.h"
 #include "platform/ui/ModalRunner.h"
 #include "time/forms/EnterExpensesForm.h"
 #include "time/forms/FilterTimeLogsForm.h"
 
 #include <QComboBox>
-#include <QDateEdit>
 #include <QFocusEvent>
 #include <QPlainTextEdit>
 #include <QPushButton>

@@ -2,6 +2,7 @@
 #include "ViewFixture.h"
 #include "app/KVAcctUtils.h"
 #include "app/forms/ScreenRegistry.h"
+#include "platform/ui/DateEdit.h"
 #include "platform/ui/Messages.h"
 #include "platform/ui/ModalRunner.h"
 #include "print/CaptureSink.h"
@@ -13,7 +14,6 @@
 
 #include <QCheckBox>
 #include <QComboBox>
-#include <QDateEdit>
 #include <QFocusEvent>
 #include <QPlainTextEdit>
 #include <QTableView>

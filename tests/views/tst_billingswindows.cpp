@@ -7,6 +7,7 @@
 #include "app/forms/ScreenRegistry.h"
 #include "platform/core/Resources.h"
 #include "platform/db/Database.h"
+#include "platform/ui/DateEdit.h"
 #include "platform/ui/Messages.h"
 #include "platform/ui/ModalRunner.h"
 #include "platform/ui/UiResources.h"
@@ -15,7 +16,6 @@
 #include "views/forms/ViewEmployeeClientBillingsForm.h"
 #include "views/forms/ViewTaskCodeBillingsForm.h"
 
-#include <QDateEdit>
 #include <QDialog>
 #include <QFocusEvent>
 #include <QTableView>

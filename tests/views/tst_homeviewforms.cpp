@@ -6,6 +6,7 @@
 #include "app/forms/MenuForm.h"
 #include "platform/core/Resources.h"
 #include "platform/db/Database.h"
+#include "platform/ui/DateEdit.h"
 #include "platform/ui/FormUtils.h"
 #include "platform/ui/HelpWindow.h"
 #include "platform/ui/Messages.h"
@@ -14,7 +15,6 @@
 #include "views/forms/ClientHomeViewWithCurrencyForm.h"
 
 #include <QApplication>
-#include <QDateEdit>
 #include <QtTest>
 
 void registerProgramScreens();

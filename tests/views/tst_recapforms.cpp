@@ -7,6 +7,7 @@
 #include "platform/core/NumberMask.h"
 #include "platform/core/Resources.h"
 #include "platform/db/Database.h"
+#include "platform/ui/DateEdit.h"
 #include "platform/ui/HelpWindow.h"
 #include "print/CaptureSink.h"
 #include "views/CltTimeDM.h"
@@ -16,7 +17,6 @@
 #include "views/forms/ViewClientRecapForm.h"
 
 #include <QApplication>
-#include <QDateEdit>
 #include <QLabel>
 #include <QTableWidget>
 #include <QTextDocumentFragment>
@@ -271,7 +271,6 @@ void TestRecapForms::dailyRecapGroupsAndRefreshRereads()
     // A date changed in the edit, which keeps the focus: "Refresh" builds
     // for the dates on screen.
     view.FromDateEdit->setFocus();
-    view.FromDateEdit->setCurrentSection(QDateTimeEdit::DaySection);
     QTest::keyClick(view.FromDateEdit, Qt::Key_Up);
     QCOMPARE(view.FromDateEdit->date(), QDate(2008, 12, 2));
     QVERIFY(clicks::clickAnchor(view.AdvPanel1, "refresh"));

@@ -1,3 +1,4 @@
+#include "TestEngine.h"
 #include "SampleCompany.h"
 #include "TestEnv.h"
 #include "views/SalesDM.h"
@@ -67,6 +68,7 @@ class TestSalesDM : public QObject
     }
 
 private slots:
+    void initTestCase() { KORVEL_SKIP_WITHOUT_TEST_SERVER(); }
     void init()
     {
         env = new TestEnv;

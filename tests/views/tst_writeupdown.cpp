@@ -6,12 +6,12 @@
 #include "app/forms/ScreenRegistry.h"
 #include "platform/core/Resources.h"
 #include "platform/db/Database.h"
+#include "platform/ui/DateEdit.h"
 #include "platform/ui/Messages.h"
 #include "print/CaptureSink.h"
 #include "views/CltTimeDM.h"
 #include "views/forms/PrintClientWriteUpDownReportForm.h"
 
-#include <QDateEdit>
 #include <QPushButton>
 #include <QTableWidget>
 #include <QtTest>

@@ -4,6 +4,7 @@
 #include "app/forms/Guarded.h"
 #include "platform/ui/BusyCursor.h"
 #include "platform/ui/HelpWindow.h"
+#include "platform/ui/MemoEdit.h"
 
 #include <QCoreApplication>
 #include <QGroupBox>
@@ -19,7 +20,7 @@ QPlainTextEdit *addProgressGroup(QDialog *dialog, QVBoxLayout *layout)
 {
     auto *group = new QGroupBox(QStringLiteral(" Progress "), dialog);
     group->setObjectName(QStringLiteral("ProgressGroupBox"));
-    auto *memo = new QPlainTextEdit(group);
+    auto *memo = new ui::MemoEdit(group);
     memo->setObjectName(QStringLiteral("ProgressMemo"));
     memo->setReadOnly(true);
     auto *inner = new QVBoxLayout(group);

@@ -6,6 +6,7 @@
 #include "platform/core/NumberText.h"
 #include "platform/ui/DataBinding.h"
 #include "platform/ui/FormUtils.h"
+#include "platform/ui/MemoEdit.h"
 #include "platform/ui/ModalRunner.h"
 
 #include <QCheckBox>
@@ -48,9 +49,8 @@ CompanyFields::CompanyFields(QWidget *owner, QFormLayout *form, Kind kind)
         edit("BeeperNo", "Beeper No.:");
     edit("EMailAddr", "EMail:");
     edit("WebAddr", "Web URL:");
-    m_comments = new QPlainTextEdit(owner);
+    m_comments = new ui::MemoEdit(owner);
     m_comments->setObjectName(QStringLiteral("InvCommentsMemo"));
-    m_comments->setTabChangesFocus(true);
     form->addRow(QStringLiteral("Invoice Comments:"), m_comments);
     edit("TaxRate", "Tax Rate:");
     edit("TaxDescr", "Tax Description:");

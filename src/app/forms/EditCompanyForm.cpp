@@ -7,6 +7,7 @@
 #include "platform/ui/BusyCursor.h"
 #include "platform/ui/HelpWindow.h"
 #include "platform/ui/Messages.h"
+#include "setup/SetupDM.h"
 
 #include <QCheckBox>
 #include <QDir>
@@ -16,12 +17,6 @@
 #include <QPushButton>
 #include <QTimer>
 #include <QVBoxLayout>
-
-std::function<bool()> &TEditCompanyForm::canClearMultiCurrency()
-{
-    static std::function<bool()> ask;
-    return ask;
-}
 
 TEditCompanyForm::TEditCompanyForm(TKVAcctDM &kv, int openForms, QWidget *parent) : QDialog(parent), m_kv(kv)
 {
@@ -58,7 +53,8 @@ TEditCompanyForm::TEditCompanyForm(TKVAcctDM &kv, int openForms, QWidget *parent
     }
     m_multiAtStart = TCompanyDM(kv).MultiCurrencyFlag(false);
     m_fields->multiCurrency()->setChecked(m_multiAtStart);
-    if (m_multiAtStart && canClearMultiCurrency() && !canClearMultiCurrency()())
+    // Data that already mixes currencies cannot go back to one.
+    if (m_multiAtStart && !TSetupDM(kv).CanClearMultiCurrency())
         m_fields->multiCurrency()->setEnabled(false);
 
     if (const std::optional<Record> row = kv.CompanyRecord(kv.CurrentCompany)) {

@@ -3,7 +3,6 @@
 #include "app/forms/CompanyFields.h"
 
 #include <QDialog>
-#include <functional>
 #include <memory>
 
 class TKVAcctDM;
@@ -18,10 +17,6 @@ public:
 
     // `openForms` is the number of open screens, this one included.
     TEditCompanyForm(TKVAcctDM &kv, int openForms, QWidget *parent = nullptr);
-
-    // Whether the company could go back to one currency; asked of the
-    // reference data once that is linked in.
-    static std::function<bool()> &canClearMultiCurrency();
 
     // False when the current company's row could not be found (the dialog
     // then closed at once).

@@ -91,7 +91,7 @@ const QVector<TGettingStartedForm::Link> &TGettingStartedForm::links()
     return table;
 }
 
-TGettingStartedForm::TGettingStartedForm(TMenuForm &menu, TKVAcctDM &kvacct, QWidget *parent)
+TGettingStartedForm::TGettingStartedForm(TMenuForm *menu, TKVAcctDM &kvacct, QWidget *parent)
     : QWidget(parent), m_menu(menu), m_kvacct(kvacct)
 {
     setObjectName(QStringLiteral("GettingStartedForm"));
@@ -204,12 +204,14 @@ void TGettingStartedForm::DontShowCheckboxClick(bool checked)
 
 void TGettingStartedForm::openModal(const QString &className, const QString &caption)
 {
-    m_menu.OpenScreen(className, TMenuForm::OpenWay::Modal, caption);
+    if (m_menu)
+        m_menu->OpenScreen(className, TMenuForm::OpenWay::Modal, caption);
 }
 
 void TGettingStartedForm::openDocked(const QString &className, const QString &caption, const QString &focus)
 {
-    m_menu.OpenScreen(className, TMenuForm::OpenWay::Docked, caption, focus, true);
+    if (m_menu)
+        m_menu->OpenScreen(className, TMenuForm::OpenWay::Docked, caption, focus, true);
 }
 
 void TGettingStartedForm::LinkClick(const QString &anchor)
@@ -222,8 +224,10 @@ void TGettingStartedForm::LinkClick(const QString &anchor)
     const QString caption = QLatin1String(l->text);
     const bool multi = m_kvacct.MultiCurrencyFlag;
     const QString grid = TMenuForm::focusGrid();
-    if (a == QLatin1String("coinfo"))
-        m_menu.EditCompanyMenuItemClick();
+    if (a == QLatin1String("coinfo")) {
+        if (m_menu)
+            m_menu->EditCompanyMenuItemClick();
+    }
     else if (a == QLatin1String("currency"))
         openModal(multi ? QStringLiteral("TSetupCurrenciesForm") : QStringLiteral("TSetupCurrencyForm"), caption);
     else if (a == QLatin1String("track"))
@@ -263,6 +267,6 @@ void TGettingStartedForm::LinkClick(const QString &anchor)
         openDocked(QStringLiteral("TEnterVendorExpensesForm"), caption, QString());
     else if (a == QLatin1String("invoices"))
         openDocked(QStringLiteral("TInvoiceClientsForm"), caption, QStringLiteral("FromDateEdit"));
-    else if (a == QLatin1String("cltpymts"))
-        m_menu.OpenScreen(QStringLiteral("TViewClientPaymentsForm"), TMenuForm::OpenWay::Window, caption);
+    else if (a == QLatin1String("cltpymts") && m_menu)
+        m_menu->OpenScreen(QStringLiteral("TViewClientPaymentsForm"), TMenuForm::OpenWay::Window, caption);
 }

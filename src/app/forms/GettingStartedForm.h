@@ -27,7 +27,9 @@ public:
     };
     static const QVector<Link> &links();
 
-    TGettingStartedForm(TMenuForm &menu, TKVAcctDM &kvacct, QWidget *parent = nullptr);
+    // `menu` opens what the links name; a page made without a main window
+    // (none exists) shows its links and opens nothing.
+    TGettingStartedForm(TMenuForm *menu, TKVAcctDM &kvacct, QWidget *parent = nullptr);
     ~TGettingStartedForm() override;
 
     QLabel *HeaderLabel;
@@ -53,7 +55,7 @@ private:
     void openModal(const QString &className, const QString &caption);
     void openDocked(const QString &className, const QString &caption, const QString &focus);
 
-    TMenuForm &m_menu;
+    TMenuForm *m_menu;
     TKVAcctDM &m_kvacct;
     int m_topic = 1;
     int m_savedHintPause = 0;

@@ -1,5 +1,6 @@
 #include "app/forms/MenuForm.h"
 
+#include "app/CompanyDM.h"
 #include "app/ConvertDM.h"
 #include "app/FirstCompany.h"
 #include "app/KVAcctDM.h"
@@ -14,6 +15,7 @@
 #include "platform/ui/Hints.h"
 #include "platform/ui/Messages.h"
 #include "platform/ui/ModalRunner.h"
+#include "platform/ui/WindowOpening.h"
 
 #include <QAbstractItemView>
 #include <QApplication>
@@ -21,6 +23,7 @@
 #include <QComboBox>
 #include <QDialog>
 #include <QGuiApplication>
+#include <QInputDialog>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QMenuBar>
@@ -329,6 +332,10 @@ void TMenuForm::buildMenus()
     command(file, QStringLiteral("Setup a &NEW Company"), 21500, [this] { SetupNewCompanyMenuItemClick(); });
     command(file, QStringLiteral("&Edit Current Company Info."), 22000, [this] { EditCompanyMenuItemClick(); });
     command(file, QStringLiteral("Delete Company"), 22010, [this] { DeleteCompanyMenuItemClick(); });
+    // Only where the settings name a server: a local company copied there.
+    if (m_kvacct.UsesServer())
+        command(file, QStringLiteral("&Move a Company to the Server..."), 22010,
+                [this] { MoveCompanyToServerMenuItemClick(); });
     file->addSeparator();
     modal(file, QStringLiteral("&Preferences"), 22020, QStringLiteral("TSetPreferencesForm"));
     command(file, QStringLiteral("Employee &Login"), 22030, [this] { EmployeeLoginMenuItemClick(); });
@@ -656,9 +663,7 @@ QObject *TMenuForm::OpenScreen(const QString &className, OpenWay way, const QStr
         DockForm(w, focus);
     } else {
         w->setAttribute(Qt::WA_DeleteOnClose);
-        w->show();
-        w->raise();
-        w->activateWindow();
+        ui::showWindow(w);
     }
     return w;
 }
@@ -776,7 +781,7 @@ void TMenuForm::FormActivate()
 
     // 9, 10.
     if (m_kvacct.GettingStarted) {
-        auto *page = new TGettingStartedForm(*this, m_kvacct);
+        auto *page = new TGettingStartedForm(this, m_kvacct);
         page->hide();
         DockForm(page);
         return;
@@ -964,7 +969,7 @@ void TMenuForm::GettingStartedMenuItemClick()
         open->setFocus();
         return;
     }
-    DockForm(new TGettingStartedForm(*this, m_kvacct));
+    DockForm(new TGettingStartedForm(this, m_kvacct));
 }
 
 void TMenuForm::SelectCompanyMenuItemClick()
@@ -1043,6 +1048,46 @@ void TMenuForm::RebuildTablesMenuItemClick()
                               QStringLiteral("Rebuild Tables")))
         return;
     OpenScreen(QStringLiteral("TRepairTablesForm"), OpenWay::Modal, QStringLiteral("Rebuild Tables"));
+}
+
+void TMenuForm::MoveCompanyToServerMenuItemClick()
+{
+    const QString title = QStringLiteral("Move a Company to the Server");
+    if (refuseWhileOthersOpen(QStringLiteral("Please close any other window you have open before moving a company."),
+                              title))
+        return;
+    TCompanyDM dm(m_kvacct);
+    const RecordSet local = dm.LocalCompanies();
+    if (local.isEmpty()) {
+        ui::Messages::info(QStringLiteral("There is no company in %1 to move.")
+                     .arg(QDir::toNativeSeparators(m_kvacct.CompanyFolderName)),
+                 title);
+        return;
+    }
+    QStringList names;
+    for (const Record &r : local)
+        names << QStringLiteral("%1  (%2)").arg(r.text(QStringLiteral("CoName")).trimmed(),
+                                                r.text(QStringLiteral("DataFolderName")));
+    QInputDialog ask(this);
+    ask.setWindowTitle(title);
+    ask.setLabelText(QStringLiteral("Company to copy to the %1:").arg(m_kvacct.Server.displayName()));
+    ask.setComboBoxItems(names);
+    ask.setComboBoxEditable(false);
+    if (ui::execModal(&ask) != QDialog::Accepted)
+        return;
+    const qsizetype chosen = names.indexOf(ask.textValue());
+    if (chosen < 0)
+        return;
+    {
+        ui::BusyCursor busy;
+        dm.MoveCompanyToServer(local.at(chosen));
+    }
+    ShowCompanyCaption();
+    ShowCurrencyMenuItems();
+    ui::Messages::info(QStringLiteral("%1 was copied to the %2 and is now open from there. Its folder %3 was left as it was.")
+                 .arg(m_kvacct.CoName.trimmed(), m_kvacct.Server.displayName(),
+                      QDir::toNativeSeparators(local.at(chosen).text(QStringLiteral("DataFolderName")))),
+             title);
 }
 
 void TMenuForm::BackupDataMenuItemClick()

@@ -100,6 +100,7 @@ public:
     void LoggingMenuItemClick();
     void RebuildTablesMenuItemClick();
     void BackupDataMenuItemClick();
+    void MoveCompanyToServerMenuItemClick();
     void EnterTimeLogsMenuItemClick();
     void NewTimeLogMenuItemClick();
     void ClientHomeViewMenuItemClick();

@@ -108,7 +108,7 @@ void registerProgramScreens()
     r.add(QStringLiteral("TAboutForm"), [=] { return new TAboutForm(kvacct()->ProductVersion); });
     r.add(QStringLiteral("TSelectHomeViewForm"), [=] { return new TSelectHomeViewForm(*kvacct()); });
     r.add(QStringLiteral("TGettingStartedForm"),
-          [=] { return new TGettingStartedForm(*TMenuForm::instance(), *kvacct()); });
+          [=] { return new TGettingStartedForm(TMenuForm::instance(), *kvacct()); });
     r.add(QStringLiteral("TViewLogForm"), [] { return new TViewLogForm(*TDebugDM::instance()); });
     r.add(QStringLiteral("TViewTableStructuresForm"), [] { return new TViewTableStructuresForm(*TDebugDM::instance()); });
     r.add(QStringLiteral("TEditSMTPForm"), [=] {

@@ -1,6 +1,7 @@
 #include "app/forms/ViewLogForm.h"
 
 #include "app/DebugDM.h"
+#include "platform/ui/MemoEdit.h"
 
 #include <QApplication>
 #include <QFontDatabase>
@@ -23,7 +24,7 @@ TViewLogForm::TViewLogForm(const QString &caption, int helpContext, bool emailBu
     setWindowTitle(caption);
     setProperty("helpContext", helpContext);
     setAttribute(Qt::WA_DeleteOnClose);
-    m_memo = new QPlainTextEdit(this);
+    m_memo = new ui::MemoEdit(this);
     m_memo->setObjectName(QStringLiteral("InfoMemo"));
     m_memo->setReadOnly(true);
     m_memo->setLineWrapMode(QPlainTextEdit::NoWrap);

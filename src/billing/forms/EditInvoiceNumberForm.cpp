@@ -72,17 +72,25 @@ TEditInvoiceNumberForm::~TEditInvoiceNumberForm()
         m_setup->NextNumsTbl.Cancel();
 }
 
-void TEditInvoiceNumberForm::takeTypedNumber()
+bool TEditInvoiceNumberForm::takeTypedNumber()
 {
     const QString typed = NextInvNoEdit->text().trimmed();
     bool ok = false;
     const int n = typed.toInt(&ok);
     m_source->setValue(QStringLiteral("NextInvNo"), ok ? QVariant(n) : QVariant());
+    return ok;
 }
 
 void TEditInvoiceNumberForm::OkBtnClick()
 {
-    takeTypedNumber();
+    // No number would restart the numbering at 1 and repeat numbers already
+    // given, without a word.
+    if (!takeTypedNumber()) {
+        ui::Messages::warning(QStringLiteral("Please enter the last Invoice Number used."));
+        NextInvNoEdit->setFocus();
+        NextInvNoEdit->selectAll();
+        return;
+    }
     m_setup->NextNumsTbl.Post();
     m_closing = true;
     accept();

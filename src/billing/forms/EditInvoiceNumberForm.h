@@ -34,7 +34,9 @@ protected:
     void reject() override;
 
 private:
-    void takeTypedNumber();
+    // Puts the typed number into the row; false (and no number) when the
+    // text is none.
+    bool takeTypedNumber();
 
     std::unique_ptr<TSetupDM> m_setup;
     EditBufferSource *m_source = nullptr;

@@ -11,6 +11,7 @@
 #include "billing/forms/OpenScreens.h"
 #include "billing/forms/SelectVoidDateForm.h"
 #include "platform/core/Errors.h"
+#include "platform/ui/DateEdit.h"
 #include "platform/ui/FormUtils.h"
 #include "platform/ui/HelpWindow.h"
 #include "platform/ui/Messages.h"
@@ -21,7 +22,6 @@
 #include "time/forms/FieldSource.h"
 
 #include <QComboBox>
-#include <QDateEdit>
 #include <QFocusEvent>
 #include <QGridLayout>
 #include <QKeyEvent>
@@ -83,10 +83,9 @@ TInvoiceClientsForm::TInvoiceClientsForm(TKVAcctDM &kvacct, bool shortCaptions, 
 
     auto *criteria = new QWidget(this);
     auto *grid = new QGridLayout(criteria);
-    const auto dateRow = [&](int row, const QString &label, QDateEdit *&edit, QToolButton *&btn, const char *name) {
-        edit = new QDateEdit(criteria);
+    const auto dateRow = [&](int row, const QString &label, ui::DateEdit *&edit, QToolButton *&btn, const char *name) {
+        edit = new ui::DateEdit(criteria);
         edit->setObjectName(QString::fromLatin1(name) + QStringLiteral("Edit"));
-        edit->setDisplayFormat(QStringLiteral("dd-MMM-yyyy"));
         btn = new QToolButton(criteria);
         btn->setObjectName(QString::fromLatin1(name) + QStringLiteral("Btn"));
         btn->setText(QStringLiteral("..."));
@@ -144,6 +143,8 @@ TInvoiceClientsForm::TInvoiceClientsForm(TKVAcctDM &kvacct, bool shortCaptions, 
     m_params = new TParamsDM(kvacct.KVAcctDatabase, kvacct.DateMask, this);
     m_dates = new TFieldSource([this](const QString &f) { return m_params->ParamsMem.value(f); },
                                [this](const QString &f, const QVariant &v) { m_params->ParamsMem.setValue(f, v); }, this);
+    FromDateEdit->setEditMask(m_params->editMask(QStringLiteral("FromDate")));
+    ThruDateEdit->setEditMask(m_params->editMask(QStringLiteral("ThruDate")));
     ui::setTag(FromDateEdit, 1);
     ui::setDataField(FromDateEdit, QStringLiteral("FromDate"));
     ui::setTag(ThruDateEdit, 1);
@@ -526,9 +527,9 @@ bool TInvoiceClientsForm::eventFilter(QObject *watched, QEvent *event)
     }
     if (event->type() == QEvent::KeyPress) {
         auto *k = static_cast<QKeyEvent *>(event);
-        auto *dateEdit = qobject_cast<QDateEdit *>(watched);
-        if (dateEdit && (k->text() == QLatin1String("+") || k->text() == QLatin1String("-"))) {
-            stepDate(dateEdit, k->text() == QLatin1String("+") ? 1 : -1);
+        auto *dateEdit = qobject_cast<ui::DateEdit *>(watched);
+        if (const int days = dateEdit ? dateEdit->stepOf(k) : 0) {
+            stepDate(dateEdit, days);
             return true;
         }
         if ((k->key() == Qt::Key_Return || k->key() == Qt::Key_Enter) && m_kvacct.EnterAsTab) {
@@ -551,14 +552,14 @@ void TInvoiceClientsForm::resizeEvent(QResizeEvent *event)
     StretchVisibleGridColumns(0, DataGrid, 1);
 }
 
-void TInvoiceClientsForm::stepDate(QDateEdit *edit, int days)
+void TInvoiceClientsForm::stepDate(ui::DateEdit *edit, int days)
 {
     edit->setDate(edit->date().addDays(days));
     if (edit->hasFocus())
         SendShiftEndKeys();
 }
 
-void TInvoiceClientsForm::pickDate(QDateEdit *edit)
+void TInvoiceClientsForm::pickDate(ui::DateEdit *edit)
 {
     if (const std::optional<QDate> d = ui::selectADate(this))
         edit->setDate(*d);

@@ -5,7 +5,9 @@
 #include <QWidget>
 
 class QComboBox;
-class QDateEdit;
+namespace ui {
+class DateEdit;
+}
 class QLabel;
 class QToolButton;
 class TCellGrid;
@@ -49,9 +51,9 @@ public:
 
     QLabel *AdvPanel1;
     QLabel *HTMLabel1;
-    QDateEdit *FromDateEdit;
+    ui::DateEdit *FromDateEdit;
     QToolButton *FromDateBtn;
-    QDateEdit *ThruDateEdit;
+    ui::DateEdit *ThruDateEdit;
     QToolButton *ThruDateBtn;
     QComboBox *CltIdCombo;
     QComboBox *SortByComboBox;
@@ -68,8 +70,8 @@ private:
     int selectedInvoice() const;
     void writeTotal(const QString &label, const Sums &sums);
     void writeBlank();
-    void stepDate(QDateEdit *edit, int days);
-    void pickDate(QDateEdit *edit);
+    void stepDate(ui::DateEdit *edit, int days);
+    void pickDate(ui::DateEdit *edit);
     bool gridKey(int key);
     QString amountText(Money sum) const;
 

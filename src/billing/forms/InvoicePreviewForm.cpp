@@ -9,12 +9,12 @@
 #include "platform/ui/FormUtils.h"
 #include "platform/ui/BusyCursor.h"
 #include "platform/ui/DataBinding.h"
+#include "platform/ui/DateEdit.h"
 #include "platform/ui/HelpWindow.h"
 #include "platform/ui/Messages.h"
 #include "platform/ui/VisibleRowSizer.h"
 
 #include <QCloseEvent>
-#include <QDateEdit>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -54,15 +54,14 @@ TInvoicePreviewForm::TInvoicePreviewForm(const InvoiceScreenContext &context, co
     ui::setTag(JobNameEdit, 5);
     ui::setDataField(JobNameEdit, QStringLiteral("JobName"));
     auto *invDateLabel = new QLabel(QStringLiteral("Invoice Date:"), this);
-    InvDateEdit = new QDateEdit(this);
+    InvDateEdit = new ui::DateEdit(this);
     InvDateEdit->setObjectName(QStringLiteral("InvDateEdit"));
     auto *cutoffLabel = new QLabel(QStringLiteral("Cutoff Date:"), this);
-    CutoffDateEdit = new QDateEdit(this);
+    CutoffDateEdit = new ui::DateEdit(this);
     CutoffDateEdit->setObjectName(QStringLiteral("CutoffDateEdit"));
-    for (QDateEdit *d : {InvDateEdit, CutoffDateEdit}) {
+    for (ui::DateEdit *d : {InvDateEdit, CutoffDateEdit}) {
         d->setDisplayFormat(QStringLiteral("dd-MMM-yyyy"));
         d->setReadOnly(true);
-        d->setButtonSymbols(QAbstractSpinBox::NoButtons);
         ui::setTag(d, 1);
     }
     ui::setDataField(InvDateEdit, QStringLiteral("InvDate"));

@@ -11,7 +11,9 @@
 class TInvoiceDM;
 namespace db { class Row; }
 class EditBufferSource;
-class QDateEdit;
+namespace ui {
+class DateEdit;
+}
 class QLabel;
 class QLineEdit;
 class QPushButton;
@@ -32,8 +34,8 @@ public:
     QLineEdit *CltNameEdit;
     QLabel *JobLabel;
     QLineEdit *JobNameEdit;
-    QDateEdit *InvDateEdit;
-    QDateEdit *CutoffDateEdit;
+    ui::DateEdit *InvDateEdit;
+    ui::DateEdit *CutoffDateEdit;
     QTableView *DataGrid;
     QLabel *HTMLabel1;
     QPushButton *OkBtn;

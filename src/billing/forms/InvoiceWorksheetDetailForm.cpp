@@ -9,6 +9,7 @@
 #include "platform/report/WordWrap.h"
 #include "platform/ui/BusyCursor.h"
 #include "platform/ui/HelpWindow.h"
+#include "platform/ui/MemoEdit.h"
 #include "platform/ui/ModalRunner.h"
 #include "platform/ui/SendKeys.h"
 #include "print/PrintHelper.h"
@@ -130,7 +131,7 @@ TInvoiceWorksheetDetailForm::TInvoiceWorksheetDetailForm(TKVAcctDM &kvacct, QWid
     DataGrid->setColumns(titles, {241, 71, 60, 72, 93, 72, 92, 33}, aligns, 8);
     FitColumnToDates(DataGrid, 1);
     layout->addWidget(DataGrid, 1);
-    DescrMemo = new QPlainTextEdit(this);
+    DescrMemo = new ui::MemoEdit(this);
     DescrMemo->setObjectName(QStringLiteral("DescrMemo"));
     DescrMemo->setFont(QFont(QStringLiteral("Arial"), 8));
     DescrMemo->setFixedWidth(321);

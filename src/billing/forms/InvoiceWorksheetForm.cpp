@@ -9,8 +9,10 @@
 #include "billing/forms/InvoiceWorksheetDetailForm.h"
 #include "platform/report/WordWrap.h"
 #include "platform/ui/BusyCursor.h"
+#include "platform/ui/DateEdit.h"
 #include "platform/ui/FormUtils.h"
 #include "platform/ui/HelpWindow.h"
+#include "platform/ui/MemoEdit.h"
 #include "platform/ui/SelectADateForm.h"
 #include "platform/ui/SendKeys.h"
 #include "print/PrintHelper.h"
@@ -19,7 +21,6 @@
 
 #include <QCloseEvent>
 #include <QComboBox>
-#include <QDateEdit>
 #include <QFocusEvent>
 #include <QFontMetricsF>
 #include <QHBoxLayout>
@@ -320,9 +321,8 @@ TInvoiceWorksheetForm::TInvoiceWorksheetForm(TKVAcctDM &kvacct, QWidget *parent)
 
     auto *criteria = new QWidget(this);
     auto *row = new QHBoxLayout(criteria);
-    CutoffDateEdit = new QDateEdit(criteria);
+    CutoffDateEdit = new ui::DateEdit(criteria);
     CutoffDateEdit->setObjectName(QStringLiteral("CutoffDateEdit"));
-    CutoffDateEdit->setDisplayFormat(QStringLiteral("dd-MMM-yyyy"));
     CutoffDateBtn = new QToolButton(criteria);
     CutoffDateBtn->setObjectName(QStringLiteral("CutoffDateBtn"));
     CutoffDateBtn->setText(QStringLiteral("..."));
@@ -364,7 +364,7 @@ TInvoiceWorksheetForm::TInvoiceWorksheetForm(TKVAcctDM &kvacct, QWidget *parent)
                               this);
     footer->setStyleSheet(QStringLiteral("color: blue; font-weight: bold; font-family: Arial;"));
     layout->addWidget(footer);
-    DescrMemo = new QPlainTextEdit(this);
+    DescrMemo = new ui::MemoEdit(this);
     DescrMemo->setObjectName(QStringLiteral("DescrMemo"));
     DescrMemo->setFont(QFont(QStringLiteral("Arial"), 8));
     DescrMemo->setFixedWidth(321);
@@ -373,8 +373,9 @@ TInvoiceWorksheetForm::TInvoiceWorksheetForm(TKVAcctDM &kvacct, QWidget *parent)
     m_views = new TInvViewsDM(kvacct, this);
     m_params = new TParamsDM(kvacct.KVAcctDatabase, kvacct.DateMask, this);
     m_params->ParamsMem.setValue("CutoffDate", QDate::currentDate());
+    CutoffDateEdit->setEditMask(m_params->editMask(QStringLiteral("CutoffDate")));
     CutoffDateEdit->setDate(QDate::currentDate());
-    connect(CutoffDateEdit, &QDateEdit::dateChanged, this,
+    connect(CutoffDateEdit, &ui::DateEdit::dateChanged, this,
             [this](QDate d) { m_params->ParamsMem.setValue("CutoffDate", d); });
     connect(CutoffDateBtn, &QToolButton::clicked, this, [this] {
         if (const std::optional<QDate> d = ui::selectADate(this))
@@ -580,8 +581,8 @@ bool TInvoiceWorksheetForm::eventFilter(QObject *watched, QEvent *event)
         return false;
     if (event->type() == QEvent::KeyPress) {
         auto *k = static_cast<QKeyEvent *>(event);
-        if (k->text() == QLatin1String("+") || k->text() == QLatin1String("-")) {
-            CutoffDateEdit->setDate(CutoffDateEdit->date().addDays(k->text() == QLatin1String("+") ? 1 : -1));
+        if (const int days = CutoffDateEdit->stepOf(k)) {
+            CutoffDateEdit->setDate(CutoffDateEdit->date().addDays(days));
             if (CutoffDateEdit->hasFocus())
                 SendShiftEndKeys();
             return true;

@@ -5,7 +5,9 @@
 #include <memory>
 
 class QComboBox;
-class QDateEdit;
+namespace ui {
+class DateEdit;
+}
 class QLabel;
 class QPlainTextEdit;
 class QToolButton;
@@ -41,7 +43,7 @@ public:
 
     QLabel *AdvPanel1;
     QLabel *HTMLabel1;
-    QDateEdit *CutoffDateEdit;
+    ui::DateEdit *CutoffDateEdit;
     QToolButton *CutoffDateBtn;
     QComboBox *TotalByComboBox;
     TCellGrid *DataGrid;

@@ -4,13 +4,13 @@
 #include "billing/ArTransDM.h"
 #include "platform/ui/FormUtils.h"
 #include "platform/ui/DataBinding.h"
+#include "platform/ui/DateEdit.h"
 #include "platform/ui/HelpWindow.h"
 #include "platform/ui/Messages.h"
 #include "platform/ui/ModalRunner.h"
 #include "platform/ui/SelectADateForm.h"
 
 #include <QComboBox>
-#include <QDateEdit>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -112,8 +112,8 @@ TNewCltDepositForm::TNewCltDepositForm(db::FolderDatabase &companyDb, BillingCon
     BankIdCombo->setMaxVisibleItems(15);
     CurrencyLabel = named(new QLabel(this), "CurrencyLabel");
     CurrencyLabel->hide();
-    CheckDateEdit = named(new QDateEdit(this), "CheckDateEdit");
-    CheckDateEdit->setDisplayFormat(QStringLiteral("dd-MMM-yyyy"));
+    CheckDateEdit = named(new ui::DateEdit(this), "CheckDateEdit");
+    CheckDateEdit->setEditMask(m_dm->editMask(QStringLiteral("TransDate")));
     CheckDateBtn = named(new QPushButton(QStringLiteral("..."), this), "CheckDateBtn");
     CheckDateBtn->setFocusPolicy(Qt::NoFocus);
     CheckDateBtn->setFixedWidth(28);
@@ -476,13 +476,3 @@ void TNewCltDepositForm::CheckDateBtnClick()
     CheckDateEdit->setFocus();
 }
 
-void TNewCltDepositForm::keyPressEvent(QKeyEvent *event)
-{
-    if (CheckDateEdit->hasFocus() && (event->text() == QLatin1String("+") || event->text() == QLatin1String("-"))) {
-        const int step = event->text() == QLatin1String("+") ? 1 : -1;
-        m_source->setValue(QStringLiteral("TransDate"), m_dm->CashHdrMem.date(QStringLiteral("TransDate")).addDays(step));
-        CheckDateEdit->selectAll();
-        return;
-    }
-    QDialog::keyPressEvent(event);
-}

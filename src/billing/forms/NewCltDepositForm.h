@@ -9,7 +9,9 @@ namespace db { class FolderDatabase; }
 class TArTransDM;
 class PaymentHdrSource;
 class QComboBox;
-class QDateEdit;
+namespace ui {
+class DateEdit;
+}
 class QLabel;
 class QLineEdit;
 class QPushButton;
@@ -35,7 +37,7 @@ public:
 
     QComboBox *BankIdCombo;
     QLabel *CurrencyLabel;
-    QDateEdit *CheckDateEdit;
+    ui::DateEdit *CheckDateEdit;
     QPushButton *CheckDateBtn;
     QComboBox *CltIdCombo;
     QLineEdit *CheckAmt2Edit;
@@ -55,9 +57,6 @@ public:
     void OkBtnClick();
     void CancelBtnClick();
     void CheckDateBtnClick();
-
-protected:
-    void keyPressEvent(QKeyEvent *event) override;
 
 private:
     void DataGridItemChanged(QTableWidgetItem *item);

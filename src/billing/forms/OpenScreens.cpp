@@ -3,6 +3,7 @@
 #include "app/forms/ScreenRegistry.h"
 #include "platform/ui/Messages.h"
 #include "platform/ui/ModalRunner.h"
+#include "platform/ui/WindowOpening.h"
 
 #include <QDialog>
 #include <QPointer>
@@ -91,7 +92,7 @@ void openWorksheetModal()
     w->setWindowFlags(Qt::Dialog);
     w->setWindowModality(Qt::ApplicationModal);
     w->setAttribute(Qt::WA_DeleteOnClose);
-    w->show();
+    ui::showWindow(w);
 }
 
 } // namespace billingforms

@@ -6,6 +6,7 @@
 #include "platform/ui/EditBufferSource.h"
 #include "platform/ui/DataBinding.h"
 #include "platform/ui/HelpWindow.h"
+#include "platform/ui/MemoEdit.h"
 #include "platform/ui/Messages.h"
 #include "platform/ui/ModalRunner.h"
 #include "time/forms/FieldSource.h"
@@ -69,7 +70,7 @@ TOverrideInvoiceLineForm::TOverrideInvoiceLineForm(bool timeLog, QWidget *parent
     DateEdit = boundEdit(this, QStringLiteral("DateEdit"), timeLog ? QStringLiteral("LogDate") : QStringLiteral("ExpDate"),
                          true);
     auto *descrLbl = new QLabel(QStringLiteral("Description:"), this);
-    DescrMemo = new QPlainTextEdit(this);
+    DescrMemo = new ui::MemoEdit(this);
     DescrMemo->setObjectName(QStringLiteral("DescrMemo"));
     DescrMemo->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     ui::setTag(DescrMemo, 1);
@@ -260,7 +261,7 @@ TOverrideInvoiceCommentsForm::TOverrideInvoiceCommentsForm(QWidget *parent) : QD
     ui::setHelpContext(this, HelpContext);
     auto *group = new QGroupBox(QStringLiteral(" Comments "), this);
     group->setObjectName(QStringLiteral("CommentsGroupBox"));
-    DescrMemo = new QPlainTextEdit(group);
+    DescrMemo = new ui::MemoEdit(group);
     DescrMemo->setObjectName(QStringLiteral("DescrMemo"));
     ui::setTag(DescrMemo, 1);
     ui::setDataField(DescrMemo, QStringLiteral("InvComments"));

@@ -1,6 +1,7 @@
 #include "billing/forms/PrintArActyForm.h"
 
 #include "billing/forms/ArActyRptForm.h"
+#include "platform/ui/WindowOpening.h"
 
 TPrintArActyForm::TPrintArActyForm(const ArContext &context)
     : TPrintArDialog(context, QStringLiteral("A/R Activity"), 62070)
@@ -22,7 +23,7 @@ void TPrintArActyForm::ShowFor(int cltId, QDate fromDate, QDate thruDate)
     setParam(QStringLiteral("ThruDate"), thruDate);
     if (cltId > 0)
         setParam(QStringLiteral("CltId"), cltId);
-    show();
+    ui::showWindow(this);
 }
 
 void TPrintArActyForm::ViewBtnClick()

@@ -10,8 +10,8 @@ public:
     explicit TPrintArActyForm(const ArContext &context);
 
     QComboBox *CltIDCombo;
-    QDateEdit *FromDateEdit;
-    QDateEdit *ThruDateEdit;
+    ui::DateEdit *FromDateEdit;
+    ui::DateEdit *ThruDateEdit;
 
     Q_INVOKABLE void ShowFor(int cltId, QDate fromDate, QDate thruDate);
     void ViewBtnClick() override;

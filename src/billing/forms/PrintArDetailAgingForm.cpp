@@ -1,6 +1,7 @@
 #include "billing/forms/PrintArDetailAgingForm.h"
 
 #include "billing/forms/ArDetailAgingRptForm.h"
+#include "platform/ui/WindowOpening.h"
 
 TPrintArDetailAgingForm::TPrintArDetailAgingForm(const ArContext &context)
     : TPrintArDialog(context, QStringLiteral("A/R Detail Aging Report"), 62060)
@@ -17,7 +18,7 @@ void TPrintArDetailAgingForm::ShowFor(int cltId, QDate agingDate)
     setParam(QStringLiteral("CutoffDate"), agingDate);
     if (cltId > 0)
         setParam(QStringLiteral("CltId"), cltId);
-    show();
+    ui::showWindow(this);
 }
 
 void TPrintArDetailAgingForm::ViewBtnClick()

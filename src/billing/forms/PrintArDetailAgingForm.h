@@ -9,7 +9,7 @@ class TPrintArDetailAgingForm : public TPrintArDialog
 public:
     explicit TPrintArDetailAgingForm(const ArContext &context);
 
-    QDateEdit *AgingDateEdit;
+    ui::DateEdit *AgingDateEdit;
     QComboBox *CltIDCombo;
 
     Q_INVOKABLE void ShowFor(int cltId, QDate agingDate);

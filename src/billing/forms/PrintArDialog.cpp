@@ -1,12 +1,12 @@
 #include "billing/forms/PrintArDialog.h"
 
 #include "platform/ui/DataBinding.h"
+#include "platform/ui/DateEdit.h"
 #include "platform/ui/HelpWindow.h"
 #include "platform/ui/SelectADateForm.h"
 #include "platform/ui/SendKeys.h"
 
 #include <QComboBox>
-#include <QDateEdit>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QKeyEvent>
@@ -41,12 +41,12 @@ TPrintArDialog::TPrintArDialog(const ArContext &context, const QString &caption,
     connect(CloseBtn, &QPushButton::clicked, this, &QDialog::close);
 }
 
-QDateEdit *TPrintArDialog::addDate(const QString &label, const QString &editName, const QString &btnName,
+ui::DateEdit *TPrintArDialog::addDate(const QString &label, const QString &editName, const QString &btnName,
                                    const QString &field)
 {
-    auto *edit = new QDateEdit(this);
+    auto *edit = new ui::DateEdit(this);
     edit->setObjectName(editName);
-    edit->setDisplayFormat(QStringLiteral("dd-MMM-yyyy"));
+    edit->setEditMask(ParamsDM.editMask(field));
     ui::setTag(edit, 1);
     ui::setDataField(edit, field);
     edit->installEventFilter(this);
@@ -102,7 +102,7 @@ void TPrintArDialog::setParam(const QString &field, const QVariant &value)
     ParamsDS->setValue(field, value);
 }
 
-void TPrintArDialog::pickDate(QDateEdit *edit)
+void TPrintArDialog::pickDate(ui::DateEdit *edit)
 {
     if (const std::optional<QDate> d = ui::selectADate(this))
         edit->setDate(*d);
@@ -114,9 +114,9 @@ bool TPrintArDialog::eventFilter(QObject *watched, QEvent *event)
 {
     if (event->type() == QEvent::KeyPress) {
         auto *k = static_cast<QKeyEvent *>(event);
-        if (auto *edit = qobject_cast<QDateEdit *>(watched)) {
-            if (k->text() == QLatin1String("+") || k->text() == QLatin1String("-")) {
-                edit->setDate(edit->date().addDays(k->text() == QLatin1String("+") ? 1 : -1));
+        if (auto *edit = qobject_cast<ui::DateEdit *>(watched)) {
+            if (const int days = edit->stepOf(k)) {
+                edit->setDate(edit->date().addDays(days));
                 if (edit->hasFocus())
                     SendShiftEndKeys();
                 return true;

@@ -7,7 +7,9 @@
 #include <QDialog>
 
 class QComboBox;
-class QDateEdit;
+namespace ui {
+class DateEdit;
+}
 class QGridLayout;
 class QPushButton;
 class QToolButton;
@@ -35,7 +37,7 @@ protected:
     TPrintArDialog(const ArContext &context, const QString &caption, int helpContext,
                    const QString &viewCaption = QStringLiteral("&View"));
 
-    QDateEdit *addDate(const QString &label, const QString &editName, const QString &btnName, const QString &field);
+    ui::DateEdit *addDate(const QString &label, const QString &editName, const QString &btnName, const QString &field);
     // `clearable`: the Delete key empties the choice (all clients).
     QComboBox *addClients(bool clearable);
     // Binds the controls made so far to the parameter row.
@@ -46,7 +48,7 @@ protected:
     ArContext m_ctx;
 
 private:
-    void pickDate(QDateEdit *edit);
+    void pickDate(ui::DateEdit *edit);
 
     QGridLayout *m_grid;
     QComboBox *m_clients = nullptr;

@@ -14,7 +14,7 @@ class TPrintArStatementsForm : public TPrintArDialog
 public:
     explicit TPrintArStatementsForm(const ArContext &context);
 
-    QDateEdit *AgingDateEdit;
+    ui::DateEdit *AgingDateEdit;
     QComboBox *CltIDCombo;
     QPushButton *PrintBtn;
     QLabel *LogoImage;

@@ -1,6 +1,7 @@
 #include "billing/forms/PrintArSummaryAgingForm.h"
 
 #include "billing/forms/ArSummaryAgingRptForm.h"
+#include "platform/ui/WindowOpening.h"
 
 TPrintArSummaryAgingForm::TPrintArSummaryAgingForm(const ArContext &context)
     : TPrintArDialog(context, QStringLiteral("A/R Summary Aging Report"), 62050)
@@ -14,7 +15,7 @@ TPrintArSummaryAgingForm::TPrintArSummaryAgingForm(const ArContext &context)
 void TPrintArSummaryAgingForm::ShowFor(QDate agingDate)
 {
     setParam(QStringLiteral("CutoffDate"), agingDate);
-    show();
+    ui::showWindow(this);
 }
 
 void TPrintArSummaryAgingForm::ViewBtnClick()

@@ -9,7 +9,7 @@ class TPrintArSummaryAgingForm : public TPrintArDialog
 public:
     explicit TPrintArSummaryAgingForm(const ArContext &context);
 
-    QDateEdit *AgingDateEdit;
+    ui::DateEdit *AgingDateEdit;
 
     Q_INVOKABLE void ShowFor(QDate agingDate);
     void ViewBtnClick() override;

@@ -11,6 +11,7 @@
 #include "platform/ui/FormUtils.h"
 #include "platform/ui/BusyCursor.h"
 #include "platform/ui/DataBinding.h"
+#include "platform/ui/DateEdit.h"
 #include "platform/ui/HelpWindow.h"
 #include "platform/ui/Messages.h"
 #include "platform/ui/ModalRunner.h"
@@ -19,7 +20,6 @@
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QComboBox>
-#include <QDateEdit>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -62,21 +62,20 @@ TSelectForInvoicingForm::TSelectForInvoicingForm(const InvoiceScreenContext &con
     ui::setDataField(CltIDCombo, QStringLiteral("CltId"));
 
     auto *cutoffLabel = new QLabel(QStringLiteral("Cutoff:"), this);
-    CutoffDateEdit = new QDateEdit(this);
+    CutoffDateEdit = new ui::DateEdit(this);
     CutoffDateEdit->setObjectName(QStringLiteral("CutoffDateEdit"));
     CutoffDateBtn = dotsButton(this, QStringLiteral("CutoffDateBtn"));
     auto *invDateLabel = new QLabel(QStringLiteral("Invoice Date:"), this);
-    InvDateEdit = new QDateEdit(this);
+    InvDateEdit = new ui::DateEdit(this);
     InvDateEdit->setObjectName(QStringLiteral("InvDateEdit"));
     InvDateBtn = dotsButton(this, QStringLiteral("InvDateBtn"));
-    for (QDateEdit *d : {CutoffDateEdit, InvDateEdit}) {
-        d->setDisplayFormat(QStringLiteral("dd-MMM-yyyy"));
-        d->setButtonSymbols(QAbstractSpinBox::NoButtons);
+    for (ui::DateEdit *d : {CutoffDateEdit, InvDateEdit})
         d->installEventFilter(this);
+    for (const auto &[d, field] : {std::pair{CutoffDateEdit, "CutoffDate"}, std::pair{InvDateEdit, "InvDate"}}) {
         ui::setTag(d, 1);
+        ui::setDataField(d, QString::fromLatin1(field));
+        d->setEditMask(m_dm->editMask(QString::fromLatin1(field)));
     }
-    ui::setDataField(CutoffDateEdit, QStringLiteral("CutoffDate"));
-    ui::setDataField(InvDateEdit, QStringLiteral("InvDate"));
 
     auto *typeLabel = new QLabel(QStringLiteral("Type Invoice:"), this);
     InvByComboBox = new QComboBox(this);
@@ -180,7 +179,7 @@ TSelectForInvoicingForm::TSelectForInvoicingForm(const InvoiceScreenContext &con
     m_lastCutoff = QDate();
 
     connect(CltIDCombo, &QComboBox::currentIndexChanged, this, guarded([this] { CltIDComboClick(); }));
-    connect(CutoffDateEdit, &QDateEdit::editingFinished, this, guarded([this] { LoadProjectsToBill(); }));
+    connect(CutoffDateEdit, &ui::DateEdit::editingFinished, this, guarded([this] { LoadProjectsToBill(); }));
     connect(CutoffDateBtn, &QPushButton::clicked, this, guarded([this] { CutoffDateBtnClick(); }));
     connect(InvDateBtn, &QPushButton::clicked, this, guarded([this] { InvDateBtnClick(); }));
     connect(OkBtn, &QPushButton::clicked, this, guarded([this] { OkBtnClick(); }));
@@ -206,7 +205,7 @@ void TSelectForInvoicingForm::CltIDComboClick()
     LoadProjectsToBill();
 }
 
-void TSelectForInvoicingForm::pickDate(QDateEdit *edit, const QString &field)
+void TSelectForInvoicingForm::pickDate(ui::DateEdit *edit, const QString &field)
 {
     if (const std::optional<QDate> picked = ui::selectADate(this))
         m_source->setValue(field, *picked);
@@ -227,11 +226,10 @@ void TSelectForInvoicingForm::InvDateBtnClick()
 
 bool TSelectForInvoicingForm::eventFilter(QObject *watched, QEvent *event)
 {
-    auto *edit = qobject_cast<QDateEdit *>(watched);
+    auto *edit = qobject_cast<ui::DateEdit *>(watched);
     if (edit && event->type() == QEvent::KeyPress) {
-        const QString typed = static_cast<QKeyEvent *>(event)->text();
-        if (typed == QLatin1String("+") || typed == QLatin1String("-")) {
-            edit->setDate(edit->date().addDays(typed == QLatin1String("+") ? 1 : -1));
+        if (const int days = edit->stepOf(static_cast<QKeyEvent *>(event))) {
+            edit->setDate(edit->date().addDays(days));
             edit->selectAll();
             return true;
         }

@@ -11,7 +11,9 @@ class TInvoiceDM;
 class EditBufferSource;
 class QCheckBox;
 class QComboBox;
-class QDateEdit;
+namespace ui {
+class DateEdit;
+}
 class QGroupBox;
 class QLabel;
 class QPushButton;
@@ -31,9 +33,9 @@ public:
     ~TSelectForInvoicingForm() override;
 
     QComboBox *CltIDCombo;
-    QDateEdit *CutoffDateEdit;
+    ui::DateEdit *CutoffDateEdit;
     QPushButton *CutoffDateBtn;
-    QDateEdit *InvDateEdit;
+    ui::DateEdit *InvDateEdit;
     QPushButton *InvDateBtn;
     QComboBox *InvByComboBox;
     QLabel *HTMLabel2;
@@ -67,7 +69,7 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
-    void pickDate(QDateEdit *edit, const QString &field);
+    void pickDate(ui::DateEdit *edit, const QString &field);
     void setCell(int row, int col, const QString &text, bool bold, Qt::Alignment align);
     void closeWizard();
 

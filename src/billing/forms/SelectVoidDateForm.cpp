@@ -2,9 +2,9 @@
 
 #include "app/ParamsDM.h"
 #include "platform/ui/DataBinding.h"
+#include "platform/ui/DateEdit.h"
 #include "platform/ui/SelectADateForm.h"
 
-#include <QDateEdit>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -18,9 +18,9 @@ TSelectVoidDateForm::TSelectVoidDateForm(db::FolderDatabase &companyDb, bool dat
     setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowCloseButtonHint);
 
     auto *label = new QLabel(QStringLiteral("Void Date:"), this);
-    VoidDateEdit = new QDateEdit(this);
+    VoidDateEdit = new ui::DateEdit(this);
     VoidDateEdit->setObjectName(QStringLiteral("VoidDateEdit"));
-    VoidDateEdit->setDisplayFormat(QStringLiteral("dd-MMM-yyyy"));
+    VoidDateEdit->setEditMask(m_params->editMask(QStringLiteral("CutoffDate")));
     ui::setTag(VoidDateEdit, 1);
     ui::setDataField(VoidDateEdit, QStringLiteral("CutoffDate"));
     CutoffDateBtn = new QPushButton(QStringLiteral("..."), this);

@@ -7,7 +7,9 @@
 namespace db { class FolderDatabase; }
 namespace ui { class RecordSource; }
 class TParamsDM;
-class QDateEdit;
+namespace ui {
+class DateEdit;
+}
 class QPushButton;
 
 // "Date of Void": asks the date at which an invoice is voided. It opens on
@@ -22,7 +24,7 @@ public:
 
     QDate VoidDate;
 
-    QDateEdit *VoidDateEdit;
+    ui::DateEdit *VoidDateEdit;
     QPushButton *CutoffDateBtn;
     QPushButton *OkBtn;
     QPushButton *CancelBtn;

@@ -5,11 +5,11 @@
 #include "billing/forms/ViewClientArForm.h"
 #include "platform/db/RecordTableModel.h"
 #include "platform/ui/DataBinding.h"
+#include "platform/ui/DateEdit.h"
 #include "platform/ui/FormUtils.h"
 #include "platform/ui/SelectADateForm.h"
 #include "platform/ui/SendKeys.h"
 
-#include <QDateEdit>
 #include <QFocusEvent>
 #include <QHBoxLayout>
 #include <QKeyEvent>
@@ -33,9 +33,9 @@ TViewArSummaryAgingForm::TViewArSummaryAgingForm(const ArContext &context, QWidg
 
     auto *row = new QHBoxLayout;
     auto *label = new QLabel(QStringLiteral("Cutoff:"), this);
-    AgingDateEdit = new QDateEdit(this);
+    AgingDateEdit = new ui::DateEdit(this);
     AgingDateEdit->setObjectName(QStringLiteral("AgingDateEdit"));
-    AgingDateEdit->setDisplayFormat(QStringLiteral("dd-MMM-yyyy"));
+    AgingDateEdit->setEditMask(ParamsDM.editMask(QStringLiteral("CutoffDate")));
     ui::setTag(AgingDateEdit, 1);
     ui::setDataField(AgingDateEdit, QStringLiteral("CutoffDate"));
     AgingDateEdit->installEventFilter(this);
@@ -153,8 +153,8 @@ bool TViewArSummaryAgingForm::eventFilter(QObject *watched, QEvent *event)
     if (watched == AgingDateEdit) {
         if (event->type() == QEvent::KeyPress) {
             auto *k = static_cast<QKeyEvent *>(event);
-            if (k->text() == QLatin1String("+") || k->text() == QLatin1String("-")) {
-                AgingDateEdit->setDate(AgingDateEdit->date().addDays(k->text() == QLatin1String("+") ? 1 : -1));
+            if (const int days = AgingDateEdit->stepOf(k)) {
+                AgingDateEdit->setDate(AgingDateEdit->date().addDays(days));
                 if (AgingDateEdit->hasFocus())
                     SendShiftEndKeys();
                 return true;

@@ -5,7 +5,9 @@
 
 #include <QDate>
 
-class QDateEdit;
+namespace ui {
+class DateEdit;
+}
 class QToolButton;
 namespace ui { class RecordSource; }
 
@@ -20,7 +22,7 @@ public:
 
     TParamsDM ParamsDM;
     ui::RecordSource *ParamsDS;
-    QDateEdit *AgingDateEdit;
+    ui::DateEdit *AgingDateEdit;
     QToolButton *CutoffDateBtn;
     QTableView *AgingGrid;
     QLabel *CurrencyLbl;

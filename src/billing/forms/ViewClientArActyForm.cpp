@@ -4,11 +4,12 @@
 #include "billing/forms/PrintArActyForm.h"
 #include "platform/db/RecordTableModel.h"
 #include "platform/ui/DataBinding.h"
+#include "platform/ui/DateEdit.h"
 #include "platform/ui/SelectADateForm.h"
 #include "platform/ui/SendKeys.h"
+#include "platform/ui/WindowOpening.h"
 
 #include <QComboBox>
-#include <QDateEdit>
 #include <QFocusEvent>
 #include <QGridLayout>
 #include <QKeyEvent>
@@ -49,9 +50,9 @@ TViewClientArActyForm::TViewClientArActyForm(const ArContext &context, bool with
     grid->addWidget(CltIDCombo, 0, 1, 1, 5);
     const auto dateEdit = [&](const QString &label, const QString &name, const QString &field, int col,
                               QToolButton *&btn) {
-        auto *edit = new QDateEdit(this);
+        auto *edit = new ui::DateEdit(this);
         edit->setObjectName(name + QStringLiteral("Edit"));
-        edit->setDisplayFormat(QStringLiteral("dd-MMM-yyyy"));
+        edit->setEditMask(ParamsDM.editMask(field));
         ui::setTag(edit, 1);
         ui::setDataField(edit, field);
         edit->installEventFilter(this);
@@ -104,7 +105,7 @@ void TViewClientArActyForm::ShowFor(int cltId)
 {
     ParamsDS->setValue(QStringLiteral("CltId"), cltId);
     Reload();
-    show();
+    ui::showWindow(this);
 }
 
 void TViewClientArActyForm::Reload()
@@ -136,11 +137,11 @@ void TViewClientArActyForm::AdvPanel1AnchorClick(const QString &anchor)
 
 bool TViewClientArActyForm::eventFilter(QObject *watched, QEvent *event)
 {
-    auto *edit = qobject_cast<QDateEdit *>(watched);
+    auto *edit = qobject_cast<ui::DateEdit *>(watched);
     if (edit && !m_withCurrency && event->type() == QEvent::KeyPress) {
         auto *k = static_cast<QKeyEvent *>(event);
-        if (k->text() == QLatin1String("+") || k->text() == QLatin1String("-")) {
-            edit->setDate(edit->date().addDays(k->text() == QLatin1String("+") ? 1 : -1));
+        if (const int days = edit->stepOf(k)) {
+            edit->setDate(edit->date().addDays(days));
             if (edit->hasFocus())
                 SendShiftEndKeys();
             return true;

@@ -6,7 +6,9 @@
 #include <QDate>
 
 class QComboBox;
-class QDateEdit;
+namespace ui {
+class DateEdit;
+}
 class QToolButton;
 namespace ui { class RecordSource; }
 
@@ -21,9 +23,9 @@ public:
     TParamsDM ParamsDM;
     ui::RecordSource *ParamsDS;
     QComboBox *CltIDCombo;
-    QDateEdit *FromDateEdit;
+    ui::DateEdit *FromDateEdit;
     QToolButton *FromDateBtn;
-    QDateEdit *ThruDateEdit;
+    ui::DateEdit *ThruDateEdit;
     QToolButton *ThruDateBtn;
     QTableView *ActivityGrid;
 

@@ -4,6 +4,7 @@
 #include "billing/forms/PrintArDetailAgingForm.h"
 #include "billing/forms/ViewClientArActyForm.h"
 #include "platform/db/RecordTableModel.h"
+#include "platform/ui/WindowOpening.h"
 
 #include <QFormLayout>
 #include <QLineEdit>
@@ -64,7 +65,7 @@ void TViewClientArForm::ShowFor(int cltId, QDate agingDate, Money totalDue)
     CltNameEdit->setText(client ? client->text(QStringLiteral("CltName")) : QString());
     ArRptDM.SelectOpenItems(cltId);
     m_model->setTable(ArRptDM.CltArOpenQry);
-    show();
+    ui::showWindow(this);
 }
 
 void TViewClientArForm::AdvPanel1AnchorClick(const QString &anchor)

@@ -9,6 +9,7 @@
 #include "platform/db/FolderDatabase.h"
 #include "platform/db/RecordTableModel.h"
 #include "platform/ui/FormUtils.h"
+#include "platform/ui/DateEdit.h"
 #include "platform/ui/HelpWindow.h"
 #include "platform/ui/Messages.h"
 #include "platform/ui/SelectADateForm.h"
@@ -16,7 +17,6 @@
 #include "time/forms/HtmlCellDelegate.h"
 
 #include <QComboBox>
-#include <QDateEdit>
 #include <QGridLayout>
 #include <QHeaderView>
 #include <QLabel>
@@ -54,10 +54,10 @@ TViewClientPaymentsForm::TViewClientPaymentsForm(db::FolderDatabase &companyDb, 
         w->setObjectName(QString::fromLatin1(name));
         return w;
     };
-    FromDateEdit = named(new QDateEdit(this), "FromDateEdit");
-    ThruDateEdit = named(new QDateEdit(this), "ThruDateEdit");
-    for (QDateEdit *e : {FromDateEdit, ThruDateEdit})
-        e->setDisplayFormat(QStringLiteral("dd-MMM-yyyy"));
+    FromDateEdit = named(new ui::DateEdit(this), "FromDateEdit");
+    ThruDateEdit = named(new ui::DateEdit(this), "ThruDateEdit");
+    FromDateEdit->setEditMask(m_params->editMask(QStringLiteral("FromDate")));
+    ThruDateEdit->setEditMask(m_params->editMask(QStringLiteral("ThruDate")));
     FromDateBtn = named(new QPushButton(QStringLiteral("..."), this), "FromDateBtn");
     ThruDateBtn = named(new QPushButton(QStringLiteral("..."), this), "ThruDateBtn");
     BankIdCombo = named(new QComboBox(this), "BankIdCombo");
@@ -120,8 +120,8 @@ TViewClientPaymentsForm::TViewClientPaymentsForm(db::FolderDatabase &companyDb, 
 
     // Leaving a date field reloads the list when the date changed: a click
     // into the grid right after keeps the row it was aimed at.
-    for (QDateEdit *e : {FromDateEdit, ThruDateEdit})
-        connect(e, &QDateEdit::editingFinished, this, [this] {
+    for (ui::DateEdit *e : {FromDateEdit, ThruDateEdit})
+        connect(e, &ui::DateEdit::editingFinished, this, [this] {
             if (FromDateEdit->date() != m_loadedFrom || ThruDateEdit->date() != m_loadedThru)
                 RefreshPayments();
         });
@@ -142,7 +142,7 @@ TViewClientPaymentsForm::~TViewClientPaymentsForm()
 {
     // A view deleted while shown hands the focus on as its QWidget part
     // goes: the date boxes would report leaving to a view whose data is gone.
-    for (QDateEdit *e : {FromDateEdit, ThruDateEdit})
+    for (ui::DateEdit *e : {FromDateEdit, ThruDateEdit})
         disconnect(e, nullptr, this, nullptr);
 }
 
@@ -160,7 +160,7 @@ int TViewClientPaymentsForm::filter(QComboBox *combo) const
     return combo->currentIndex() < 0 ? 0 : combo->currentData().toInt();
 }
 
-void TViewClientPaymentsForm::pickDate(QDateEdit *edit)
+void TViewClientPaymentsForm::pickDate(ui::DateEdit *edit)
 {
     if (const auto picked = ui::selectADate(this)) {
         edit->setDate(*picked);

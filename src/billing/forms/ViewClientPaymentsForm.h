@@ -10,7 +10,9 @@ namespace db { class FolderDatabase; }
 class TArRptDM;
 class TParamsDM;
 class QComboBox;
-class QDateEdit;
+namespace ui {
+class DateEdit;
+}
 class QLabel;
 class QPushButton;
 class QTableWidget;
@@ -30,9 +32,9 @@ public:
     TViewClientPaymentsForm(db::FolderDatabase &companyDb, BillingContext context, QWidget *parent = nullptr);
     ~TViewClientPaymentsForm() override;
 
-    QDateEdit *FromDateEdit;
+    ui::DateEdit *FromDateEdit;
     QPushButton *FromDateBtn;
-    QDateEdit *ThruDateEdit;
+    ui::DateEdit *ThruDateEdit;
     QPushButton *ThruDateBtn;
     QComboBox *BankIdCombo;
     QComboBox *CltIdCombo;
@@ -55,7 +57,7 @@ protected:
 
 private:
     int filter(QComboBox *combo) const;
-    void pickDate(QDateEdit *edit);
+    void pickDate(ui::DateEdit *edit);
 
     db::FolderDatabase &m_companyDb;
     BillingContext m_ctx;

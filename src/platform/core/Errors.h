@@ -32,6 +32,7 @@ public:
         FolderReadOnly, // its folder cannot be written (read-only disk, no permission)
         FileReadOnly,   // the file itself cannot be written
         NotADatabase,   // damaged, or not a database at all
+        NotFound,       // no such company schema on the server (nothing was made)
         Other,
     };
     DbOpenError(Reason reason, QString path, QString message)

@@ -1,8 +1,10 @@
 #pragma once
 
 #include "platform/db/Record.h"
+#include "platform/db/Server.h"
 #include "platform/db/Session.h"
 
+#include <QHash>
 #include <QSqlDatabase>
 #include <QVariantList>
 #include <memory>
@@ -13,18 +15,35 @@ struct sqlite3_stmt;
 
 namespace db {
 
-// One open SQLite file. Opening never creates a file: a missing file or
-// folder is an error; only create() makes a new database.
+struct TableDef;
+struct ColumnDef;
+
+// One open database: a SQLite file, or a schema of a PostgreSQL database
+// (the connection's search_path is that schema, so the same SQL names the
+// same tables). Opening never creates anything: a missing file, folder or
+// schema is an error; only create() makes a new database.
+//
+// Values read come back as SQLite gives them on either engine: integers as
+// qint64 (booleans as 0/1), exact sums of integers as qint64, reals as
+// double, text as QString.
 class Database
 {
 public:
     static std::unique_ptr<Database> open(const QString &fileName, const Session &session = Session());
     static std::unique_ptr<Database> create(const QString &fileName, const Session &session = Session());
+    static std::unique_ptr<Database> openServer(const ServerLocation &location, const Session &session = Session());
+    // Makes the schema when it does not exist, then connects to it.
+    static std::unique_ptr<Database> createServer(const ServerLocation &location, const Session &session = Session());
     ~Database();
     Database(const Database &) = delete;
     Database &operator=(const Database &) = delete;
 
+    // The file, or the server location's text for a server schema.
     const QString &fileName() const { return m_fileName; }
+    Engine engine() const { return m_engine; }
+    bool isServer() const { return m_engine == Engine::PostgreSQL; }
+    // The server and schema (meaningful only when isServer()).
+    const ServerLocation &location() const { return m_location; }
     const Session &session() const { return m_session; }
     QSqlDatabase handle() const;
     sqlite3 *sqliteHandle() const;
@@ -42,18 +61,41 @@ public:
     void execScript(const QString &script);
     static QStringList splitScript(const QString &script);
 
+    // CREATE TABLE and its indexes from a definition, in this engine's types.
+    void createTable(const TableDef &table);
+    // ALTER TABLE ... ADD COLUMN in this engine's type.
+    void addColumn(const QString &table, const ColumnDef &column);
     bool tableExists(const QString &table);
     QStringList columnNames(const QString &table);
+    // Index names of a table as stored (any case).
+    QStringList indexNames(const QString &table);
     bool inTransaction() const { return m_txDepth > 0; }
 
 private:
     friend class Transaction;
+    friend class ReadSnapshot;
+    friend class Cursor;
+    friend class Statement;
     Database(QString fileName, Session session);
     void connect(bool create);
+    void connectServer(bool create);
+    QSqlQuery run(const QString &sql, const QVariantList &params);
+    QString identityColumn(const QString &table);
 
     QString m_fileName;
     QString m_connectionName;
     Session m_session;
+    Engine m_engine = Engine::SQLite;
+    ServerLocation m_location;
+    QHash<QString, QString> m_identityColumns;
+    QHash<QString, QString> m_serverSql; // statements as the server runs them
+    // Column names as the registry writes them, by the lower-case name the
+    // server keeps (so rows read there name their fields as on SQLite).
+    QHash<QString, QString> m_columnNames;
+    void loadColumnNames();
+    void rememberColumnName(const QString &table, const QString &column);
+    QStringList namesOf(const QSqlQuery &q) const;
+    bool m_serverFunctionsReady = false;
     int m_txDepth = 0;
 };
 
@@ -70,7 +112,9 @@ inline QString unindexed(const QString &column)
 // that sums or converts many rows reads each value where it lies, typed,
 // instead of turning every row into a Record first. Values read as Record's
 // accessors read them (a NULL is 0, false, an empty text or a null date).
-// The statement is finished when the cursor goes.
+// The statement is finished when the cursor goes. On a SQLite file it steps
+// the engine's own statement; on a server it reads the driver's rows one by
+// one, converted as Database::query converts them.
 class Cursor
 {
 public:
@@ -97,8 +141,10 @@ public:
     QVariant value(int col) const;
 
 private:
+    struct ServerRows;
     QString m_sql;
     sqlite3_stmt *m_stmt = nullptr;
+    std::unique_ptr<ServerRows> m_server;
     int m_columns = 0;
 };
 
@@ -117,12 +163,23 @@ public:
     int exec(const QVariantList &params);
 
 private:
+    Database &m_db;
     QString m_sql;
     sqlite3_stmt *m_stmt = nullptr;
 };
 
+// A statement with SQLite's place for NULLs in every ORDER BY term written
+// out (first when ascending, last when descending), as the server runs it.
+QString serverOrderOfNulls(const QString &sql);
+
 // BEGIN IMMEDIATE on construction, ROLLBACK on destruction unless commit()
 // was called. Nested guards become savepoints of the outer transaction.
+//
+// On a server the outer transaction takes the company's write lock (an
+// advisory lock held until commit or rollback) before anything else, so
+// writers of one company follow one another there as they do on a SQLite
+// file: each sees what the one before it committed, and numbering, posting
+// and payments keep their single-writer guarantees across machines.
 class Transaction
 {
 public:
@@ -136,6 +193,21 @@ private:
     Database &m_db;
     QString m_savepoint;
     bool m_done = false;
+};
+
+// One consistent view of the whole database for reading, while other
+// connections go on writing: SQLite's read transaction, REPEATABLE READ on
+// a server. Nothing is written through it; it ends on destruction.
+class ReadSnapshot
+{
+public:
+    explicit ReadSnapshot(Database &db);
+    ~ReadSnapshot();
+    ReadSnapshot(const ReadSnapshot &) = delete;
+    ReadSnapshot &operator=(const ReadSnapshot &) = delete;
+
+private:
+    Database &m_db;
 };
 
 } // namespace db

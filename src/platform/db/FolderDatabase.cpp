@@ -11,21 +11,41 @@ FolderDatabase::FolderDatabase(QString fileName, Session session)
 {
 }
 
+namespace {
+ServerLocation serverLocation(const QString &text)
+{
+    const auto location = ServerLocation::parse(text);
+    if (!location)
+        throw DbError(QStringLiteral("\"%1\" does not name a company on a server.").arg(text));
+    return *location;
+}
+} // namespace
+
 QString FolderDatabase::filePath(const QString &folder) const
 {
+    if (isServerLocation(folder))
+        return folder;
     return QDir(folder).filePath(m_fileName);
 }
 
 void FolderDatabase::openFolder(const QString &folder)
 {
     close();
-    m_db = Database::open(filePath(folder), m_session);
+    if (isServerLocation(folder))
+        m_db = Database::openServer(serverLocation(folder), m_session);
+    else
+        m_db = Database::open(filePath(folder), m_session);
     m_folder = folder;
 }
 
 void FolderDatabase::createInFolder(const QString &folder)
 {
     close();
+    if (isServerLocation(folder)) {
+        m_db = Database::createServer(serverLocation(folder), m_session);
+        m_folder = folder;
+        return;
+    }
     const QString path = filePath(folder);
     m_db = QFileInfo::exists(path) ? Database::open(path, m_session) : Database::create(path, m_session);
     m_folder = folder;

@@ -9,6 +9,10 @@ namespace db {
 // A database that is pointed at a folder, like the engine's database
 // component whose directory could be changed and reconnected. The file name
 // inside the folder is fixed per kind (company data, catalog).
+//
+// A "folder" may also be a server location (db::ServerLocation's text):
+// the database is then that schema on the server, and creating it makes
+// the schema.
 class FolderDatabase
 {
 public:

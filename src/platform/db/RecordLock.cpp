@@ -2,9 +2,16 @@
 
 #include "platform/core/Errors.h"
 #include "platform/db/Database.h"
+#include "platform/db/Server.h"
 
 #include <QDir>
+#include <QCoreApplication>
 #include <QFile>
+#include <QHash>
+#include <QMutex>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QUuid>
 #include <QThread>
 #include <cerrno>
 #include <cstring>
@@ -71,6 +78,115 @@ void unlock(int fd, qint64 offset)
     fl.l_len = 1;
     ::fcntl(fd, F_OFD_SETLK, &fl);
 }
+// Server connections that hold no lock, by server and thread (a Qt SQL
+// connection belongs to the thread that made it), ready for the next holder.
+struct LockConnectionPool
+{
+    static constexpr int KeptIdle = 4;
+    QMutex mutex;
+    QHash<QString, QStringList> idle;
+
+    static LockConnectionPool &instance()
+    {
+        static LockConnectionPool *pool = [] {
+            auto *p = new LockConnectionPool;
+            qAddPostRoutine([] { LockConnectionPool::instance().closeAll(); });
+            return p;
+        }();
+        return *pool;
+    }
+
+    static QString keyFor(const ServerInfo &server)
+    {
+        return server.connectionText() + QStringLiteral("#")
+            + QString::number(quintptr(QThread::currentThreadId()), 16);
+    }
+
+    QString borrow(const ServerInfo &server, const QString &key)
+    {
+        {
+            QMutexLocker lock(&mutex);
+            QStringList &free = idle[key];
+            if (!free.isEmpty())
+                return free.takeLast();
+        }
+        const QString name = QStringLiteral("korvel-lock-") + QUuid::createUuid().toString(QUuid::WithoutBraces);
+        QSqlDatabase h = QSqlDatabase::addDatabase(QStringLiteral("QPSQL"), name);
+        if (!server.host.isEmpty())
+            h.setHostName(server.host);
+        h.setPort(server.port);
+        h.setDatabaseName(server.database);
+        if (!server.user.isEmpty())
+            h.setUserName(server.user);
+        const QString password = serverPassword(server);
+        if (!password.isEmpty())
+            h.setPassword(password);
+        h.setConnectOptions(QStringLiteral("connect_timeout=10;application_name=Korvel-locks"));
+        if (!h.open()) {
+            const QString why = h.lastError().text();
+            h = QSqlDatabase();
+            QSqlDatabase::removeDatabase(name);
+            throw DbError(QStringLiteral("Could not lock on the %1: %2").arg(server.displayName(), why));
+        }
+        return name;
+    }
+
+    void giveBack(const QString &key, const QString &name)
+    {
+        bool keep = false;
+        {
+            QSqlDatabase h = QSqlDatabase::database(name, false);
+            QSqlQuery q(h);
+            keep = h.isOpen() && q.exec(QStringLiteral("SELECT pg_advisory_unlock_all()"));
+        }
+        // Only the main thread's connections are kept: another thread's
+        // would outlive it.
+        const bool mainThread = QCoreApplication::instance()
+            && QThread::currentThread() == QCoreApplication::instance()->thread();
+        if (keep && mainThread) {
+            QMutexLocker lock(&mutex);
+            QStringList &free = idle[key];
+            if (free.size() < KeptIdle) {
+                free << name;
+                return;
+            }
+        }
+        close(name);
+    }
+
+    static void close(const QString &name)
+    {
+        {
+            QSqlDatabase h = QSqlDatabase::database(name, false);
+            if (h.isOpen())
+                h.close();
+        }
+        QSqlDatabase::removeDatabase(name);
+    }
+
+    void closeAll()
+    {
+        QMutexLocker lock(&mutex);
+        for (const QStringList &names : std::as_const(idle))
+            for (const QString &name : names)
+                close(name);
+        idle.clear();
+    }
+};
+
+// One-number advisory keys: the schema keeps companies of one server database apart.
+qint64 serverKey(const QString &schema, const QByteArray &what)
+{
+    return qint64(hash64(schema.toUtf8() + '\0' + what));
+}
+
+bool tryServerLock(const QString &connection, const char *function, qint64 key)
+{
+    QSqlQuery q(QSqlDatabase::database(connection, false));
+    if (!q.exec(QStringLiteral("SELECT %1(%2)").arg(QLatin1String(function)).arg(key)) || !q.next())
+        throw DbError(QStringLiteral("Could not lock: %1").arg(q.lastError().text()));
+    return q.value(0).toBool();
+}
 } // namespace
 
 QString RecordLock::defaultRowMessage()
@@ -102,6 +218,8 @@ qint64 RecordLock::tableOffset(const QString &table)
 RecordLock RecordLock::row(const QString &dbFile, const Session &session, const QString &table, qint64 id,
                            const QString &message)
 {
+    if (isServerLocation(dbFile))
+        return acquireOnServer(dbFile, session, table, id, message.isEmpty() ? defaultRowMessage() : message);
     return acquire(dbFile, session, tableOffset(table), rowOffset(table, id),
                    message.isEmpty() ? defaultRowMessage() : message);
 }
@@ -114,6 +232,9 @@ RecordLock RecordLock::row(const Database &db, const QString &table, qint64 id, 
 RecordLock RecordLock::table(const QString &dbFile, const Session &session, const QString &table,
                              const QString &message)
 {
+    if (isServerLocation(dbFile))
+        return acquireOnServer(dbFile, session, table, std::nullopt,
+                               message.isEmpty() ? defaultTableMessage() : message);
     return acquire(dbFile, session, -1, tableOffset(table), message.isEmpty() ? defaultTableMessage() : message);
 }
 
@@ -149,14 +270,45 @@ RecordLock RecordLock::acquire(const QString &dbFile, const Session &session, qi
     }
 }
 
+RecordLock RecordLock::acquireOnServer(const QString &locationText, const Session &session, const QString &table,
+                                       std::optional<qint64> id, const QString &message)
+{
+    const auto location = ServerLocation::parse(locationText);
+    if (!location)
+        throw DbError(QStringLiteral("Could not lock: %1 names no company on a server.").arg(locationText));
+    const qint64 tableKeyValue = serverKey(location->schema, "t\0" + tableKey(table));
+    const qint64 rowKeyValue =
+        id ? serverKey(location->schema, "r\0" + tableKey(table) + '\0' + QByteArray::number(*id)) : 0;
+    auto &pool = LockConnectionPool::instance();
+    RecordLock lock;
+    lock.m_pool = LockConnectionPool::keyFor(location->server);
+    lock.m_connection = pool.borrow(location->server, lock.m_pool); // given back on every way out
+    for (int attempt = 0;; ++attempt) {
+        if (id) {
+            if (tryServerLock(lock.m_connection, "pg_try_advisory_lock_shared", tableKeyValue)) {
+                if (tryServerLock(lock.m_connection, "pg_try_advisory_lock", rowKeyValue))
+                    return lock;
+                tryServerLock(lock.m_connection, "pg_advisory_unlock_shared", tableKeyValue);
+            }
+        } else if (tryServerLock(lock.m_connection, "pg_try_advisory_lock", tableKeyValue)) {
+            return lock;
+        }
+        if (attempt >= session.lockRetries)
+            throw LockError(message);
+        QThread::msleep(ulong(qMax(0, session.lockRetryWaitMs)));
+    }
+}
+
 RecordLock::~RecordLock()
 {
     release();
 }
 
-RecordLock::RecordLock(RecordLock &&other) noexcept : m_fd(other.m_fd)
+RecordLock::RecordLock(RecordLock &&other) noexcept
+    : m_fd(other.m_fd), m_connection(std::move(other.m_connection)), m_pool(std::move(other.m_pool))
 {
     other.m_fd = -1;
+    other.m_connection.clear();
 }
 
 RecordLock &RecordLock::operator=(RecordLock &&other) noexcept
@@ -165,6 +317,9 @@ RecordLock &RecordLock::operator=(RecordLock &&other) noexcept
         release();
         m_fd = other.m_fd;
         other.m_fd = -1;
+        m_connection = std::move(other.m_connection);
+        m_pool = std::move(other.m_pool);
+        other.m_connection.clear();
     }
     return *this;
 }
@@ -176,6 +331,10 @@ void RecordLock::release()
         // every lock it holds.
         ::close(m_fd);
         m_fd = -1;
+    }
+    if (!m_connection.isEmpty()) {
+        const QString connection = std::exchange(m_connection, QString());
+        LockConnectionPool::instance().giveBack(m_pool, connection);
     }
 }
 

@@ -3,6 +3,7 @@
 #include "platform/db/Session.h"
 
 #include <QString>
+#include <optional>
 
 namespace db {
 
@@ -17,6 +18,12 @@ class Database;
 // and the kernel drops a dead process's locks with its files: no stale lock
 // survives a crash. A row lock also takes a shared lock on its table's byte,
 // so a table lock excludes row locks of that table and the reverse.
+//
+// For a company on a server the same keys are advisory locks of the server
+// session, taken on a connection of the holder's own (borrowed from a small
+// pool and given back on release): they conflict between holders of one
+// process as between machines, and the server drops them with the session
+// of a program that dies.
 class RecordLock
 {
 public:
@@ -42,7 +49,7 @@ public:
                             const QString &message = QString());
     static RecordLock table(const Database &db, const QString &table, const QString &message = QString());
 
-    bool isHeld() const { return m_fd >= 0; }
+    bool isHeld() const { return m_fd >= 0 || !m_connection.isEmpty(); }
     void release();
 
     static QString lockFilePath(const QString &dbFile);
@@ -54,8 +61,12 @@ private:
     explicit RecordLock(int fd) : m_fd(fd) {}
     static RecordLock acquire(const QString &dbFile, const Session &session, qint64 sharedOffset,
                               qint64 exclusiveOffset, const QString &message);
+    static RecordLock acquireOnServer(const QString &location, const Session &session, const QString &table,
+                                      std::optional<qint64> id, const QString &message);
 
     int m_fd = -1;
+    QString m_connection; // the borrowed server connection holding the lock
+    QString m_pool;
 };
 
 } // namespace db

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/db/Record.h"
+#include "platform/db/Server.h"
 
 #include <QString>
 #include <QStringList>
@@ -53,12 +54,18 @@ private:
     QVector<TableDef> m_tables;
 };
 
-QString sqlTypeFor(const ColumnDef &c);
-// A table or column name as a double-quoted SQL identifier.
+QString sqlTypeFor(const ColumnDef &c, Engine engine = Engine::SQLite);
+// A table or column name as a double-quoted SQL identifier, in lower case:
+// SQLite matches names in any case, and on the server every name is stored
+// in lower case, as the unquoted names of the program's SQL are read there.
 QString quoteIdentifier(const QString &ident);
 QString sqliteIndexName(const QString &table, const QString &index);
-// CREATE TABLE followed by its CREATE INDEX statements.
-QStringList createTableStatements(const TableDef &t);
+// CREATE TABLE followed by its CREATE INDEX statements (and, on the server,
+// the trigger that keeps a generated key above keys given explicitly).
+QStringList createTableStatements(const TableDef &t, Engine engine = Engine::SQLite);
+// What the server's tables need before any is created (run once per schema;
+// harmless to run again).
+QStringList serverSchemaStatements();
 QString dropTableStatement(const TableDef &t);
 // INSERT with one bound placeholder per field of the record.
 QString insertStatement(const QString &table, const Record &r);

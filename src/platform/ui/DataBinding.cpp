@@ -1,5 +1,6 @@
 #include "platform/ui/DataBinding.h"
 
+#include "platform/ui/DateEdit.h"
 #include "platform/ui/Messages.h"
 
 #include "platform/core/Errors.h"
@@ -52,6 +53,12 @@ bool isDataAware(QWidget *w)
     return qobject_cast<QLineEdit *>(w) || qobject_cast<QLabel *>(w) || qobject_cast<QPlainTextEdit *>(w)
            || qobject_cast<QTextEdit *>(w) || qobject_cast<QComboBox *>(w) || qobject_cast<QCheckBox *>(w)
            || qobject_cast<QDateTimeEdit *>(w);
+}
+
+QDate dateOf(const QVariant &v)
+{
+    const QDate stored = db::dateFromText(v.toString());
+    return stored.isValid() ? stored : v.toDate();
 }
 
 // Keeps one control and its source in step, both ways.
@@ -181,7 +188,9 @@ private:
     void connectEdits()
     {
         QWidget *w = m_control;
-        if (auto *e = qobject_cast<QLineEdit *>(w)) {
+        if (auto *d = qobject_cast<DateEdit *>(w))
+            connect(d, &DateEdit::dateChanged, this, [this](QDate date) { store(date); });
+        else if (auto *e = qobject_cast<QLineEdit *>(w)) {
             e->installEventFilter(this);
             connect(e, &QLineEdit::editingFinished, this, [this, e] { finishEditing(e); });
         } else if (auto *m = qobject_cast<QPlainTextEdit *>(w))
@@ -214,7 +223,9 @@ private:
         m_updating = true;
         QWidget *w = m_control;
         const QVariant v = m_source->value(m_field);
-        if (auto *e = qobject_cast<QLineEdit *>(w)) {
+        if (auto *d = qobject_cast<DateEdit *>(w))
+            d->setDate(dateOf(v));
+        else if (auto *e = qobject_cast<QLineEdit *>(w)) {
             e->setText(m_source->displayText(m_field));
             // What the edit shows: an input mask adds its own separators.
             m_shown = e->text();
@@ -233,7 +244,7 @@ private:
                 i = c->findText(v.toString());
             c->setCurrentIndex(i);
         } else if (auto *d = qobject_cast<QDateTimeEdit *>(w))
-            d->setDate(db::dateFromText(v.toString()).isValid() ? db::dateFromText(v.toString()) : v.toDate());
+            d->setDate(dateOf(v));
         m_updating = false;
     }
 

@@ -1,5 +1,7 @@
 #include "platform/ui/ModalRunner.h"
 
+#include "platform/ui/WindowOpening.h"
+
 #include <QDialog>
 #include <QPointer>
 
@@ -32,6 +34,7 @@ int runInPlaceOfExec(QDialog *dialog)
 
 int execModal(QDialog *dialog)
 {
+    focusFirstField(dialog);
     if (g_runner)
         return runInPlaceOfExec(dialog);
     return dialog->exec();

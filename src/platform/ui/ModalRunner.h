@@ -6,8 +6,9 @@ class QDialog;
 
 namespace ui {
 
-// Shows a dialog modally and returns its result. Every modal dialog of the
-// program is run through here, so that tests can put their own runner in
+// Shows a dialog modally and returns its result; the dialog opens with its
+// first field focused unless it chose a control itself (focusFirstField).
+// Every modal dialog of the program is run through here, so that tests can put their own runner in
 // place of the event loop: the runner gets the dialog, may work its
 // controls, and returns the result (it should also close the dialog with
 // done() so that the dialog's own result matches).

@@ -9,9 +9,9 @@
 
 namespace ui {
 
-VisibleRowSizer::VisibleRowSizer(QTableView *view) : QObject(view), m_view(view)
+VisibleRowSizer::VisibleRowSizer(QTableView *view) : QObject(view), m_view(view), m_viewport(view->viewport())
 {
-    view->viewport()->installEventFilter(this);
+    m_viewport->installEventFilter(this);
     connect(view->horizontalHeader(), &QHeaderView::sectionResized, this, [this] { forgetAll(); });
     watchModel();
 }
@@ -99,7 +99,9 @@ void VisibleRowSizer::fitVisibleRows()
 
 bool VisibleRowSizer::eventFilter(QObject *watched, QEvent *event)
 {
-    if (watched == m_view->viewport() && event->type() == QEvent::Paint)
+    // Compared with the viewport kept at the start: the view may be part way
+    // through its destruction when its viewport reports its last events.
+    if (watched == m_viewport && event->type() == QEvent::Paint)
         fitVisibleRows();
     return QObject::eventFilter(watched, event);
 }

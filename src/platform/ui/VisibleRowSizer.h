@@ -34,6 +34,7 @@ private:
     void forgetRows(int first, int last);
 
     QTableView *m_view;
+    QObject *m_viewport;
     QObject *m_watchedModel = nullptr;
     std::vector<bool> m_fitted;
     bool m_fitting = false;

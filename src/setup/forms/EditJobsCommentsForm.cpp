@@ -2,6 +2,7 @@
 
 #include "app/forms/Guarded.h"
 #include "platform/ui/DataBinding.h"
+#include "platform/ui/MemoEdit.h"
 #include "platform/ui/Messages.h"
 #include "platform/ui/ModalRunner.h"
 #include "setup/JobNotes.h"
@@ -31,7 +32,7 @@ TEditJobsCommentsForm::TEditJobsCommentsForm(const SetupContext &context, QWidge
     CltNameEdit = new QLineEdit(this);
     CltNameEdit->setObjectName(QStringLiteral("CltNameEdit"));
     CltNameEdit->setReadOnly(true);
-    CommentsMemo = new QPlainTextEdit(this);
+    CommentsMemo = new ui::MemoEdit(this);
     CommentsMemo->setObjectName(QStringLiteral("CommentsMemo"));
     ui::setTag(CommentsMemo, 1);
     ui::setDataField(CommentsMemo, QStringLiteral("Comments"));

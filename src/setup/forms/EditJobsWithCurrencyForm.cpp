@@ -1,7 +1,9 @@
 #include "setup/forms/EditJobsWithCurrencyForm.h"
 
 #include "app/forms/Guarded.h"
+#include "platform/core/DateEntry.h"
 #include "platform/ui/DataBinding.h"
+#include "platform/ui/MemoEdit.h"
 #include "platform/ui/Messages.h"
 #include "platform/ui/ModalRunner.h"
 #include "platform/ui/SelectADateForm.h"
@@ -36,7 +38,7 @@ QLabel *caption(QWidget *parent, const QString &text)
 
 QPlainTextEdit *memo(QWidget *parent, const QString &name, const QString &field)
 {
-    auto *m = new QPlainTextEdit(parent);
+    auto *m = new ui::MemoEdit(parent);
     m->setObjectName(name);
     ui::setTag(m, 1);
     ui::setDataField(m, field);
@@ -124,7 +126,7 @@ TEditJobsWithCurrencyForm::TEditJobsWithCurrencyForm(const SetupContext &context
         info->addWidget(d.btn, row, 2);
         ++row;
         const FieldInfo *f = m_setup->JobsTbl.field(ui::dataField(d.edit));
-        d.edit->setInputMask(InputMaskOf(f ? f->editMask : QString()));
+        d.edit->setInputMask(dateentry::inputMask(f ? f->editMask : QString()));
         d.edit->installEventFilter(this);
         QLineEdit *edit = d.edit;
         connect(d.btn, &QPushButton::clicked, this, [this, edit] { DateBtnClick(edit); });
@@ -195,7 +197,7 @@ TEditJobsWithCurrencyForm::TEditJobsWithCurrencyForm(const SetupContext &context
     connect(CltIdCombo, &QComboBox::activated, this, &TEditJobsWithCurrencyForm::CltIdComboClick);
     connect(DateTimeBtn, &QPushButton::clicked, this, &TEditJobsWithCurrencyForm::DateTimeBtnClick);
     connect(PrintBtn, &QPushButton::clicked, this, &TEditJobsWithCurrencyForm::PrintBtnClick);
-    connect(qApp, &QApplication::focusChanged, this, [this](QWidget *old, QWidget *now) {
+    m_focusWatch = connect(qApp, &QApplication::focusChanged, this, [this](QWidget *old, QWidget *now) {
         if (old == CustomerPoNoEdit && isVisible())
             CustomerPoNoEditExit(now);
     });
@@ -211,6 +213,9 @@ TEditJobsWithCurrencyForm::TEditJobsWithCurrencyForm(const SetupContext &context
 
 TEditJobsWithCurrencyForm::~TEditJobsWithCurrencyForm()
 {
+    // Hiding as the dialog goes moves the focus, which the watch would
+    // report to a dialog that is no longer whole.
+    disconnect(m_focusWatch);
     // An edit neither saved nor cancelled gives its row back.
     if (m_setup->JobsTbl.isEditing())
         m_setup->JobsTbl.Cancel();

@@ -82,6 +82,7 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
+    QMetaObject::Connection m_focusWatch;
     QLineEdit *lineEdit(QWidget *page, const QString &name, const QString &field, int maxLength = 0);
     void commitTypedText();
     bool poMissing() const;

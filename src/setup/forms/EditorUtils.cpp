@@ -3,6 +3,7 @@
 #include "platform/ui/SendKeys.h"
 
 #include "platform/ui/DataBinding.h"
+#include "platform/ui/MemoEdit.h"
 #include "setup/JobNotes.h"
 #include "setup/SetupTable.h"
 
@@ -85,7 +86,7 @@ QCheckBox *boundCheck(QWidget *parent, const QString &caption, const QString &fi
 
 QPlainTextEdit *boundMemo(QWidget *parent, const QString &field, const QString &name)
 {
-    auto *memo = new QPlainTextEdit(parent);
+    auto *memo = new ui::MemoEdit(parent);
     memo->setObjectName(name);
     ui::setTag(memo, 1);
     ui::setDataField(memo, field);

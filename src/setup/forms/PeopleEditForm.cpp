@@ -3,6 +3,7 @@
 #include "app/KVAcctDM.h"
 #include "app/forms/Guarded.h"
 #include "platform/ui/DataBinding.h"
+#include "platform/ui/MemoEdit.h"
 #include "platform/ui/Messages.h"
 #include "platform/ui/ModalRunner.h"
 #include "setup/SetupDM.h"
@@ -51,9 +52,8 @@ QLineEdit *PeopleEditForm::fieldEdit(const QString &field)
 
 QPlainTextEdit *PeopleEditForm::memo(const QString &field, const QString &objectName)
 {
-    auto *m = new QPlainTextEdit(this);
+    auto *m = new ui::MemoEdit(this);
     m->setObjectName(objectName);
-    m->setTabChangesFocus(true);
     ui::setTag(m, 1);
     ui::setDataField(m, field);
     return m;

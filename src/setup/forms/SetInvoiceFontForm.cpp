@@ -2,11 +2,14 @@
 
 #include "app/KVAcctDM.h"
 #include "platform/core/Errors.h"
+#include "platform/ui/Messages.h"
+#include "print/PrintFonts.h"
 #include "setup/InvoiceSetupDM.h"
 #include "setup/forms/SetupFormKit.h"
 
 #include <QComboBox>
 #include <QFontDatabase>
+#include <QFontInfo>
 #include <QFormLayout>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -46,7 +49,14 @@ TSetInvoiceFontForm::TSetInvoiceFontForm(TKVAcctDM &kvacct, QWidget *parent) : Q
     faces.sort(Qt::CaseSensitive);
     FontCombo->addItems(faces);
     FontCombo->setCurrentIndex(faces.isEmpty() ? -1 : 0);
-    const int stored = FontCombo->findText(m_kv.InvoiceFontName, Qt::MatchExactly | Qt::MatchCaseSensitive);
+    int stored = FontCombo->findText(m_kv.InvoiceFontName, Qt::MatchExactly | Qt::MatchCaseSensitive);
+    if (stored < 0) {
+        // Not installed under its own name: the face the print engine draws
+        // it in, rather than the first of the list, which a bare OK would
+        // then store in its place.
+        const QString printed = QFontInfo(MakePrintFont(m_kv.InvoiceFontName, 10, {})).family();
+        stored = m_printedFace = FontCombo->findText(printed, Qt::MatchExactly | Qt::MatchCaseSensitive);
+    }
     if (stored >= 0) {
         FontCombo->setCurrentIndex(stored);
         FontComboChange(stored);
@@ -70,10 +80,12 @@ void TSetInvoiceFontForm::FontComboChange(int index)
 
 void TSetInvoiceFontForm::OkBtnClick()
 {
+    const bool kept = m_printedFace >= 0 && FontCombo->currentIndex() == m_printedFace;
     try {
-        TInvoiceSetupDM(m_kv).SaveInvoiceFont(FontCombo->currentText());
-    } catch (const KorvelError &) {
-        // The font is a preference: failing to store it must not keep the user here.
+        TInvoiceSetupDM(m_kv).SaveInvoiceFont(kept ? m_kv.InvoiceFontName : FontCombo->currentText());
+    } catch (const KorvelError &e) {
+        ui::Messages::error(QStringLiteral("The invoice font could not be saved.\r\n\r\n") + e.message());
+        return;
     }
     accept();
 }

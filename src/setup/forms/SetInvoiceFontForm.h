@@ -10,8 +10,9 @@ class QLineEdit;
 class QPushButton;
 
 // "Invoice Font": the face invoices print in, chosen from the fonts
-// installed. Saving never fails for the user: whatever goes wrong, the
-// dialog closes.
+// installed. A stored name that is not installed ("Arial") shows as the
+// face invoices are printed in for it, and OK without another choice keeps
+// the name. A font that cannot be saved is reported and the dialog stays.
 class TSetInvoiceFontForm : public QDialog
 {
     Q_OBJECT
@@ -31,4 +32,6 @@ public:
 
 private:
     TKVAcctDM &m_kv;
+    // The entry shown for a stored name that is printed in another face.
+    int m_printedFace = -1;
 };

@@ -7,6 +7,7 @@
 #include "setup/forms/SetupFormKit.h"
 
 #include <QCheckBox>
+#include <QDir>
 #include <QFileDialog>
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -57,6 +58,10 @@ TSetInvoiceLogoForm::TSetInvoiceLogoForm(TKVAcctDM &kvacct, QWidget *parent)
         StretchCheckBox->setChecked(kvacct.LogoShrink);
         LogoImage->setScaledContents(kvacct.LogoShrink);
         m_picture = stored;
+    } else if (m_setup->LogoExists()) {
+        // OK would put the sample in its place: say so before.
+        ui::Messages::error(QStringLiteral("The logo %1 could not be read.")
+                                .arg(QDir::toNativeSeparators(m_setup->LogoFileName())));
     }
     showPicture(m_picture);
 
@@ -109,10 +114,15 @@ void TSetInvoiceLogoForm::LocateBtnClick()
     dialog.setOption(QFileDialog::DontUseNativeDialog);
     dialog.setFileMode(QFileDialog::ExistingFile);
     dialog.setDefaultSuffix(QStringLiteral("bmp"));
-    dialog.setNameFilter(QStringLiteral("Bitmap files (*.bmp)"));
+    // Any of these is stored as the bitmap the invoices print.
+    dialog.setNameFilters({QStringLiteral("Pictures (*.bmp *.png *.jpg *.jpeg)"), QStringLiteral("Bitmap files (*.bmp)"),
+                           QStringLiteral("PNG pictures (*.png)"), QStringLiteral("JPEG pictures (*.jpg *.jpeg)")});
     if (ui::execModal(&dialog) != QDialog::Accepted || dialog.selectedFiles().isEmpty())
         return;
-    LoadPicture(dialog.selectedFiles().first());
+    const QString file = dialog.selectedFiles().first();
+    if (!LoadPicture(file))
+        ui::Messages::error(
+            QStringLiteral("The picture %1 could not be loaded.").arg(QDir::toNativeSeparators(file)));
 }
 
 void TSetInvoiceLogoForm::StretchCheckBoxClick(bool on)
@@ -123,8 +133,12 @@ void TSetInvoiceLogoForm::StretchCheckBoxClick(bool on)
 
 void TSetInvoiceLogoForm::OkBtnClick()
 {
-    // A logo that cannot be written leaves the old one; the user is not held up.
-    m_setup->SaveLogo(m_picture);
+    // A logo that cannot be written leaves the old one in place.
+    if (!m_setup->SaveLogo(m_picture)) {
+        ui::Messages::error(QStringLiteral("The logo could not be saved to %1.")
+                                .arg(QDir::toNativeSeparators(m_setup->LogoFileName())));
+        return;
+    }
     accept();
 }
 
@@ -132,6 +146,10 @@ void TSetInvoiceLogoForm::RemoveBtnClick()
 {
     if (!ui::Messages::confirm(QStringLiteral("Remove Logo?"), QMessageBox::No))
         return;
-    m_setup->RemoveLogo();
+    if (!m_setup->RemoveLogo()) {
+        ui::Messages::error(QStringLiteral("The logo %1 could not be removed.")
+                                .arg(QDir::toNativeSeparators(m_setup->LogoFileName())));
+        return;
+    }
     reject();
 }

@@ -11,8 +11,10 @@ class QLabel;
 class QPushButton;
 
 // "Invoice Logo": the picture invoices and statements print, kept as
-// "InvLogo.bmp" in the company's data folder. Without one the dialog offers
-// its own sample picture, which OK then stores.
+// "InvLogo.bmp" in the company's data folder whatever picture it came from.
+// Without one the dialog offers its own sample picture, which OK then
+// stores. A picture that cannot be read, written or removed is reported and
+// the dialog stays open.
 class TSetInvoiceLogoForm : public QDialog
 {
     Q_OBJECT

@@ -1,6 +1,7 @@
 #include "setup/forms/SetStartStopTimeTrackingForm.h"
 
 #include "platform/core/Errors.h"
+#include "platform/ui/Messages.h"
 #include "setup/InvoiceSetupDM.h"
 #include "setup/forms/SetupFormKit.h"
 
@@ -65,7 +66,9 @@ void TSetStartStopTimeTrackingForm::OkBtnClick()
     try {
         TInvoiceSetupDM(m_kv).SaveStartStopTimes(TrackStartStopCheckBox->isChecked(),
                                                  ShowOnInvoiceCheckBox->isChecked());
-    } catch (const KorvelError &) {
+    } catch (const KorvelError &e) {
+        ui::Messages::error(QStringLiteral("The Start/Stop Time settings could not be saved.\r\n\r\n") + e.message());
+        return;
     }
     accept();
 }

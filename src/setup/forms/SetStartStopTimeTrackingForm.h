@@ -7,7 +7,8 @@ class QCheckBox;
 class QPushButton;
 
 // "Track Start/Stop Times": whether time logs keep start and stop times and
-// whether invoices show them. Storing never fails for the user.
+// whether invoices show them. Settings that cannot be stored are reported
+// and the dialog stays; the program goes on with what was stored.
 class TSetStartStopTimeTrackingForm : public QDialog
 {
     Q_OBJECT

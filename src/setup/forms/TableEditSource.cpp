@@ -1,6 +1,7 @@
 #include "setup/forms/TableEditSource.h"
 
 #include "app/KVAcctUtils.h"
+#include "platform/core/DateEntry.h"
 #include "platform/core/NumberText.h"
 #include "platform/core/RegionalSettings.h"
 #include "setup/SetupTable.h"
@@ -15,57 +16,6 @@ bool ParseRegionalNumber(const QString &text, double *value)
     if (value)
         *value = v;
     return true;
-}
-
-QString MaskedDateFormat()
-{
-    QString out;
-    const QString f = RegionalSettings::current().shortDateFormat;
-    for (qsizetype i = 0; i < f.size();) {
-        const QChar c = f[i];
-        qsizetype n = 1;
-        while (i + n < f.size() && f[i + n] == c)
-            ++n;
-        if (c == QLatin1Char('d') || c == QLatin1Char('M'))
-            out += QString(2, c);
-        else if (c == QLatin1Char('y'))
-            out += QString(n >= 4 ? 4 : 2, c);
-        else if (!out.endsWith(QLatin1Char('/')))
-            out += QLatin1Char('/');
-        i += n;
-    }
-    return out;
-}
-
-QString InputMaskOf(const QString &editMask)
-{
-    if (editMask.isEmpty())
-        return QString();
-    const QStringList parts = editMask.split(QLatin1Char(';'));
-    QString mask = parts.value(0);
-    if (mask.startsWith(QLatin1Char('!')))
-        mask.remove(0, 1);
-    const QString blank = parts.value(2);
-    return blank.isEmpty() ? mask : mask + QLatin1Char(';') + blank.at(0);
-}
-
-QDate ParseTypedDate(const QString &text)
-{
-    const QString t = text.trimmed();
-    QDate d = QLocale::c().toDate(t, QStringLiteral("dd-MMM-yyyy"));
-    if (!d.isValid())
-        d = QLocale::c().toDate(t, MaskedDateFormat());
-    if (!d.isValid())
-        d = QLocale::c().toDate(t, RegionalSettings::current().shortDateFormat);
-    if (!d.isValid()) {
-        // A two-digit year typed where the format has four.
-        QString fmt = RegionalSettings::current().shortDateFormat;
-        fmt.replace(QStringLiteral("yyyy"), QStringLiteral("yy"));
-        d = QLocale::c().toDate(t, fmt);
-        if (d.isValid() && d.year() < 1950)
-            d = d.addYears(100);
-    }
-    return d;
 }
 
 TableEditSource::TableEditSource(SetupTable &table, QObject *parent) : ui::DataSource(parent), m_table(table) {}
@@ -85,7 +35,7 @@ QString TableEditSource::displayText(const QString &field) const
         // A masked edit shows the date in the mask's shape.
         const QDate d = value(field).toDate().isValid() ? value(field).toDate()
                                                         : db::dateFromText(value(field).toString());
-        return d.isValid() ? QLocale::c().toString(d, MaskedDateFormat()) : QString();
+        return dateentry::editText(d, f->editMask);
     }
     return f ? f->displayText(value(field)) : value(field).toString();
 }
@@ -93,9 +43,7 @@ QString TableEditSource::displayText(const QString &field) const
 QVariant TableEditSource::fromText(const QString &field, const QString &text) const
 {
     const FieldInfo *f = m_table.field(field);
-    QString bare = text;
-    bare.remove(QLatin1Char('/')).remove(QLatin1Char('_'));
-    if (f && f->type == db::ColType::Date && bare.trimmed().isEmpty())
+    if (f && f->type == db::ColType::Date && dateentry::isBlank(text))
         return QVariant(QMetaType::fromType<QString>()); // an empty masked edit
     if (text.trimmed().isEmpty() && (!f || f->type != db::ColType::Char))
         return QVariant(QMetaType::fromType<QString>()); // NULL
@@ -109,7 +57,7 @@ QVariant TableEditSource::fromText(const QString &field, const QString &text) co
         // is refused by the error TypedValue raises.
         return TypedValue(f->type, text);
     case db::ColType::Date: {
-        const QDate d = ParseTypedDate(text);
+        const QDate d = dateentry::parse(text, f->editMask);
         return d.isValid() ? QVariant(d) : QVariant();
     }
     default:

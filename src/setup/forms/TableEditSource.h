@@ -32,11 +32,3 @@ private:
 // A number typed with the regional separators, read as every number field
 // reads one (platform/core/NumberText.h); false when it is none.
 bool ParseRegionalNumber(const QString &text, double *value);
-// A date typed as the screens show it ("05-Mar-2009") or in the regional
-// short date format; an invalid date when it is neither.
-QDate ParseTypedDate(const QString &text);
-// The date format of a masked date edit: the short date format with two
-// places for day and month and "/" between the parts, as the mask has them.
-QString MaskedDateFormat();
-// A date edit mask ("!99/99/0000;1;_") as a line edit's input mask.
-QString InputMaskOf(const QString &editMask);

@@ -4,8 +4,10 @@
 #include "app/KVAcctUtils.h"
 #include "app/forms/Guarded.h"
 #include "app/forms/ScreenRegistry.h"
+#include "platform/ui/DateEdit.h"
 #include "platform/ui/FormUtils.h"
 #include "platform/ui/HelpWindow.h"
+#include "platform/ui/MemoEdit.h"
 #include "platform/ui/Messages.h"
 #include "platform/ui/ModalRunner.h"
 #include "platform/ui/SelectADateForm.h"
@@ -17,7 +19,6 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
-#include <QDateEdit>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -99,12 +100,12 @@ TEditBillingTimeForm::TEditBillingTimeForm(TKVAcctDM &kvacct, Mode mode, QWidget
     CltIDCombo = listCombo(this, "CltIDCombo", "CltID", 1);
     JobIDCombo = listCombo(this, "JobIDCombo", "JobID", 1);
     TaskIDCombo = listCombo(this, "TaskIDCombo", "TaskID", 1);
-    DescrMemo = named(new QPlainTextEdit(this), "DescrMemo");
+    DescrMemo = named(new ui::MemoEdit(this), "DescrMemo");
     DescrMemo->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     ui::setTag(DescrMemo, 1);
     ui::setDataField(DescrMemo, QStringLiteral("Descr"));
-    LogDateEdit = named(new QDateEdit(this), "LogDateEdit");
-    LogDateEdit->setDisplayFormat(QStringLiteral("dd-MMM-yyyy"));
+    LogDateEdit = named(new ui::DateEdit(this), "LogDateEdit");
+    LogDateEdit->setEditMask(findField(m_dm->TimeLogTblFields, QStringLiteral("LogDate"))->editMask);
     ui::setTag(LogDateEdit, 1);
     ui::setDataField(LogDateEdit, QStringLiteral("LogDate"));
     LogDateBtn = named(new QPushButton(QStringLiteral("..."), this), "LogDateBtn");
@@ -367,7 +368,7 @@ bool TEditBillingTimeForm::eventFilter(QObject *watched, QEvent *event)
         }
     } else if (event->type() == QEvent::KeyPress) {
         auto *key = static_cast<QKeyEvent *>(event);
-        if (watched == LogDateEdit && !key->text().isEmpty() && LogDateEditKeyPress(key->text().at(0)))
+        if (watched == LogDateEdit && LogDateEditKeyPress(LogDateEdit->stepOf(key)))
             return true;
         if ((watched == JobIDCombo || watched == TaskIDCombo) && key->key() == Qt::Key_Delete) {
             auto *combo = static_cast<QComboBox *>(watched);
@@ -463,13 +464,13 @@ void TEditBillingTimeForm::BillingOverrideCheckBoxClick()
         BillingRateEdit->setFocus();
 }
 
-bool TEditBillingTimeForm::LogDateEditKeyPress(QChar key)
+bool TEditBillingTimeForm::LogDateEditKeyPress(int days)
 {
-    if (key != QLatin1Char('+') && key != QLatin1Char('-'))
+    if (days == 0)
         return false;
     const QDate date = m_dm->timeLog().date(QStringLiteral("LogDate"));
     if (date.isValid())
-        m_logSource->setValue(QStringLiteral("LogDate"), date.addDays(key == QLatin1Char('+') ? 1 : -1));
+        m_logSource->setValue(QStringLiteral("LogDate"), date.addDays(days));
     SendShiftEndKeys();
     return true;
 }

@@ -6,7 +6,9 @@
 
 class QCheckBox;
 class QComboBox;
-class QDateEdit;
+namespace ui {
+class DateEdit;
+}
 class QGroupBox;
 class QLabel;
 class QLineEdit;
@@ -44,7 +46,7 @@ public:
     QComboBox *JobIDCombo;
     QComboBox *TaskIDCombo;
     QPlainTextEdit *DescrMemo;
-    QDateEdit *LogDateEdit;
+    ui::DateEdit *LogDateEdit;
     QPushButton *LogDateBtn;
     QLabel *BillingHoursLbl;
     QLineEdit *NoHoursEdit;
@@ -71,7 +73,8 @@ public:
     void TaskIDComboClick();
     void BillingOverrideCheckBoxClick();
     // "+" or "-": the date one day later or earlier; true when the key was used.
-    bool LogDateEditKeyPress(QChar key);
+    // "+" or "-" in the log date: a day on or back; false for any other key.
+    bool LogDateEditKeyPress(int days);
     void LogDateBtnClick();
     void StartStopTimesBtnClick();
     void JobCommentsBtnClick();

@@ -5,6 +5,7 @@
 #include "platform/core/Errors.h"
 #include "platform/ui/FormUtils.h"
 #include "platform/db/RecordTableModel.h"
+#include "platform/ui/DateEdit.h"
 #include "platform/ui/Messages.h"
 #include "platform/ui/ModalRunner.h"
 #include "print/forms/ExportGridsForm.h"
@@ -14,7 +15,6 @@
 #include "time/forms/FilterVenExpensesForm.h"
 
 #include <QComboBox>
-#include <QDateEdit>
 #include <QPlainTextEdit>
 #include <QTableView>
 
@@ -157,7 +157,7 @@ TExpenseListView::TExpenseListView(TKVAcctDM &kvacct, Party party, QWidget *pare
     }
     const int sortBy = m_dm->expHdr().integer(QStringLiteral("SortBy"));
     SortByComboBox->setCurrentIndex(orderOf(party, sortBy) ? sortBy : 0);
-    bindDates(m_hdr);
+    bindDates(m_hdr, findField(m_dm->ExpHdrMemFields, QStringLiteral("FromDate"))->editMask);
     UpdateFilterText();
 }
 

@@ -6,6 +6,7 @@
 #include "platform/ui/FormUtils.h"
 #include "platform/core/NumberMask.h"
 #include "platform/db/RecordTableModel.h"
+#include "platform/ui/DateEdit.h"
 #include "platform/ui/Messages.h"
 #include "platform/ui/ModalRunner.h"
 #include "print/forms/ExportGridsForm.h"
@@ -17,7 +18,6 @@
 #include <QCheckBox>
 #include <QHash>
 #include <QComboBox>
-#include <QDateEdit>
 #include <QPlainTextEdit>
 #include <QTableView>
 #include <QVBoxLayout>
@@ -169,7 +169,7 @@ TEnterTimeLogsForm::TEnterTimeLogsForm(TKVAcctDM &kvacct, bool wide, QWidget *pa
     setHdr(QStringLiteral("UnbilledOnly"), s.UnbilledOnly);
     setHdr(QStringLiteral("IgnoreDates"), s.IgnoreDates);
     SortByComboBox->setCurrentIndex(validSort(s.SortBy));
-    bindDates(m_hdr);
+    bindDates(m_hdr, findField(m_dm->TimeHdrMemFields, QStringLiteral("FromDate"))->editMask);
     UpdateFilterText();
     ShowTaskCheckBox->setChecked(s.ShowTaskInfo);
     ShowDescrCheckBox->setChecked(s.ShowDescr);

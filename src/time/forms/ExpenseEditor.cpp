@@ -4,7 +4,9 @@
 #include "app/KVAcctUtils.h"
 #include "platform/core/NumberMask.h"
 #include "platform/ui/DataBinding.h"
+#include "platform/ui/DateEdit.h"
 #include "platform/ui/HelpWindow.h"
+#include "platform/ui/MemoEdit.h"
 #include "platform/ui/Messages.h"
 #include "platform/ui/ModalRunner.h"
 #include "platform/ui/SelectADateForm.h"
@@ -12,7 +14,6 @@
 #include "time/forms/FieldSource.h"
 
 #include <QComboBox>
-#include <QDateEdit>
 #include <QFormLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -55,9 +56,9 @@ TExpenseEditor::TExpenseEditor(TKVAcctDM &kvacct, TExpensesDM::Kind kind, QWidge
     };
     PartyCombo = combo(vendor() ? QStringLiteral("VenIdCombo") : QStringLiteral("EmpIdCombo"),
                        vendor() ? QStringLiteral("Vendor:") : QStringLiteral("Employee:"));
-    ExpDateEdit = new QDateEdit(this);
+    ExpDateEdit = new ui::DateEdit(this);
     ExpDateEdit->setObjectName(QStringLiteral("ExpDateEdit"));
-    ExpDateEdit->setDisplayFormat(QStringLiteral("dd-MMM-yyyy"));
+    ExpDateEdit->setEditMask(findField(m_dm->ExpensesTblFields, QStringLiteral("ExpDate"))->editMask);
     ExpDateEdit->installEventFilter(this);
     ExpDateBtn = new QToolButton(this);
     ExpDateBtn->setObjectName(QStringLiteral("ExpDateBtn"));
@@ -70,7 +71,7 @@ TExpenseEditor::TExpenseEditor(TKVAcctDM &kvacct, TExpensesDM::Kind kind, QWidge
     CltIDCombo = combo(QStringLiteral("CltIDCombo"), QStringLiteral("Client Name:"));
     JobIDCombo = combo(QStringLiteral("JobIDCombo"), QStringLiteral("Project:"));
     ExpIDCombo = combo(QStringLiteral("ExpIDCombo"), QStringLiteral("Type Expense:"));
-    DescrMemo = new QPlainTextEdit(this);
+    DescrMemo = new ui::MemoEdit(this);
     DescrMemo->setObjectName(QStringLiteral("DescrMemo"));
     DescrMemo->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     DescrMemo->setTabChangesFocus(true);
@@ -327,9 +328,9 @@ bool TExpenseEditor::eventFilter(QObject *watched, QEvent *event)
 {
     if (event->type() == QEvent::KeyPress) {
         auto *k = static_cast<QKeyEvent *>(event);
-        if (watched == ExpDateEdit && (k->text() == QLatin1String("+") || k->text() == QLatin1String("-"))) {
+        if (const int days = watched == ExpDateEdit ? ExpDateEdit->stepOf(k) : 0) {
             const QDate d = m_dm->record(m_kind).date(QStringLiteral("ExpDate"));
-            m_source->setValue(QStringLiteral("ExpDate"), d.addDays(k->text() == QLatin1String("+") ? 1 : -1));
+            m_source->setValue(QStringLiteral("ExpDate"), d.addDays(days));
             if (ExpDateEdit->hasFocus())
                 SendShiftEndKeys();
             return true;

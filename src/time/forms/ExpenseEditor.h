@@ -5,7 +5,9 @@
 #include <QDialog>
 
 class QComboBox;
-class QDateEdit;
+namespace ui {
+class DateEdit;
+}
 class QLabel;
 class QLineEdit;
 class QPlainTextEdit;
@@ -24,7 +26,7 @@ public:
     ~TExpenseEditor() override;
 
     QComboBox *PartyCombo; // EmpIdCombo or VenIdCombo
-    QDateEdit *ExpDateEdit;
+    ui::DateEdit *ExpDateEdit;
     QToolButton *ExpDateBtn;
     QComboBox *CltIDCombo;
     QComboBox *JobIDCombo;

@@ -3,17 +3,19 @@
 #include "app/KVAcctDM.h"
 #include "app/forms/ScreenRegistry.h"
 #include "platform/db/RecordTableModel.h"
+#include "platform/ui/DateEdit.h"
 #include "platform/ui/FormUtils.h"
 #include "platform/ui/HelpWindow.h"
+#include "platform/ui/MemoEdit.h"
 #include "platform/ui/Messages.h"
 #include "platform/ui/ModalRunner.h"
 #include "platform/ui/SelectADateForm.h"
 #include "platform/ui/SendKeys.h"
+#include "platform/ui/WindowOpening.h"
 #include "time/forms/FieldSource.h"
 #include "time/forms/HtmlCellDelegate.h"
 
 #include <QComboBox>
-#include <QDateEdit>
 #include <QDialog>
 #include <QFocusEvent>
 #include <QGridLayout>
@@ -123,10 +125,9 @@ TItemListView::TItemListView(TKVAcctDM &kvacct, Setup setup, QWidget *parent)
     auto *criteria = new QWidget(this);
     criteria->setFixedHeight(m_setup.criteriaHeight);
     auto *grid = new QGridLayout(criteria);
-    const auto dateRow = [&](int row, const QString &label, QDateEdit *&edit, QToolButton *&btn, const char *name) {
-        edit = new QDateEdit(criteria);
+    const auto dateRow = [&](int row, const QString &label, ui::DateEdit *&edit, QToolButton *&btn, const char *name) {
+        edit = new ui::DateEdit(criteria);
         edit->setObjectName(QString::fromLatin1(name) + QStringLiteral("Edit"));
-        edit->setDisplayFormat(QStringLiteral("dd-MMM-yyyy"));
         btn = new QToolButton(criteria);
         btn->setObjectName(QString::fromLatin1(name) + QStringLiteral("Btn"));
         btn->setText(QStringLiteral("..."));
@@ -143,7 +144,7 @@ TItemListView::TItemListView(TKVAcctDM &kvacct, Setup setup, QWidget *parent)
     connect(ThruDateBtn, &QToolButton::clicked, this, [this] { pickDate(ThruDateEdit); });
 
     grid->addWidget(new QLabel(QStringLiteral("Filter:"), criteria), 0, 3);
-    FilterMemo = new QPlainTextEdit(criteria);
+    FilterMemo = new ui::MemoEdit(criteria);
     FilterMemo->setObjectName(QStringLiteral("FilterMemo"));
     FilterMemo->setReadOnly(true);
     FilterMemo->setLineWrapMode(QPlainTextEdit::NoWrap);
@@ -242,8 +243,10 @@ void TItemListView::setDescriptionHeader(int col, const QString &title)
     m_model->setColumnTitle(col, title);
 }
 
-void TItemListView::bindDates(TFieldSource *hdr)
+void TItemListView::bindDates(TFieldSource *hdr, const QString &editMask)
 {
+    FromDateEdit->setEditMask(editMask);
+    ThruDateEdit->setEditMask(editMask);
     ui::setTag(FromDateEdit, 1);
     ui::setDataField(FromDateEdit, QStringLiteral("FromDate"));
     ui::setTag(ThruDateEdit, 1);
@@ -385,9 +388,9 @@ bool TItemListView::gridKey(int key)
 bool TItemListView::formKey(QObject *watched, QKeyEvent *event)
 {
     const int key = event->key();
-    auto *dateEdit = qobject_cast<QDateEdit *>(watched);
-    if (dateEdit && (event->text() == QLatin1String("+") || event->text() == QLatin1String("-"))) {
-        stepDate(dateEdit, event->text() == QLatin1String("+") ? 1 : -1);
+    auto *dateEdit = qobject_cast<ui::DateEdit *>(watched);
+    if (const int days = dateEdit ? dateEdit->stepOf(event) : 0) {
+        stepDate(dateEdit, days);
         return true;
     }
     if (key == Qt::Key_F5) {
@@ -437,14 +440,14 @@ void TItemListView::gridEntered(bool entered)
         SelectRow(SelectedRow());
 }
 
-void TItemListView::stepDate(QDateEdit *edit, int days)
+void TItemListView::stepDate(ui::DateEdit *edit, int days)
 {
     edit->setDate(edit->date().addDays(days));
     if (edit->hasFocus())
         SendShiftEndKeys();
 }
 
-void TItemListView::pickDate(QDateEdit *edit)
+void TItemListView::pickDate(ui::DateEdit *edit)
 {
     if (const std::optional<QDate> d = ui::selectADate(this))
         edit->setDate(*d);
@@ -486,7 +489,7 @@ void TItemListView::OpenUnbilledRecap()
     w->setWindowFlags(Qt::Dialog);
     w->setWindowModality(Qt::ApplicationModal);
     w->setAttribute(Qt::WA_DeleteOnClose);
-    w->show();
+    ui::showWindow(w);
 }
 
 void TItemListView::showEvent(QShowEvent *event)

@@ -5,7 +5,9 @@
 #include <QWidget>
 
 class QComboBox;
-class QDateEdit;
+namespace ui {
+class DateEdit;
+}
 class QLabel;
 class QPlainTextEdit;
 class QTableView;
@@ -49,9 +51,9 @@ public:
 
     QLabel *AdvPanel1;
     QLabel *HTMLabel1;
-    QDateEdit *FromDateEdit;
+    ui::DateEdit *FromDateEdit;
     QToolButton *FromDateBtn;
-    QDateEdit *ThruDateEdit;
+    ui::DateEdit *ThruDateEdit;
     QToolButton *ThruDateBtn;
     QPlainTextEdit *FilterMemo;
     QComboBox *SortByComboBox;
@@ -89,7 +91,8 @@ protected:
     // Puts the rows into the grid and selects the last item row.
     void showRows(Rows rows);
     void setDescriptionHeader(int col, const QString &title);
-    void bindDates(TFieldSource *hdr);
+    // Binds the two date edits to the header fields, typed under `editMask`.
+    void bindDates(TFieldSource *hdr, const QString &editMask);
     // The criteria panel's layout, for a view's own controls under the sort list.
     QVBoxLayout *criteriaExtras() const { return m_extras; }
     // A single-line-per-row check box or similar gets the view's key handling.
@@ -125,8 +128,8 @@ protected:
 private:
     bool gridKey(int key);
     bool formKey(QObject *watched, QKeyEvent *event);
-    void stepDate(QDateEdit *edit, int days);
-    void pickDate(QDateEdit *edit);
+    void stepDate(ui::DateEdit *edit, int days);
+    void pickDate(ui::DateEdit *edit);
     void gridEntered(bool entered);
 
     Setup m_setup;

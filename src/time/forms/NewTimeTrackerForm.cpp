@@ -6,6 +6,7 @@
 #include "app/forms/MenuForm.h"
 #include "platform/ui/FormUtils.h"
 #include "platform/ui/HelpWindow.h"
+#include "platform/ui/MemoEdit.h"
 #include "platform/ui/Messages.h"
 #include "platform/ui/SendKeys.h"
 #include "time/TimeDM.h"
@@ -103,7 +104,7 @@ TNewTimeTrackerForm::TNewTimeTrackerForm(TKVAcctDM &kvacct, QWidget *parent)
     CltIDCombo = listCombo(this, "CltIDCombo", "CltID");
     JobIDCombo = listCombo(this, "JobIDCombo", "JobID");
     TaskIDCombo = listCombo(this, "TaskIDCombo", "TaskId");
-    DescrMemo = new QPlainTextEdit(this);
+    DescrMemo = new ui::MemoEdit(this);
     DescrMemo->setObjectName(QStringLiteral("DescrMemo"));
     ui::setTag(DescrMemo, 1);
     ui::setDataField(DescrMemo, QStringLiteral("Descr"));

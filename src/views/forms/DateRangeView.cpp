@@ -2,13 +2,13 @@
 
 #include "app/KVAcctDM.h"
 #include "app/ParamsDM.h"
+#include "platform/ui/DateEdit.h"
 #include "platform/ui/FormUtils.h"
 #include "platform/ui/HelpWindow.h"
 #include "platform/ui/SelectADateForm.h"
 #include "platform/ui/SendKeys.h"
 #include "time/forms/HtmlCellDelegate.h"
 
-#include <QDateEdit>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -68,12 +68,12 @@ TDateRangeView::TDateRangeView(TKVAcctDM &kvacct, const Frame &frame, QWidget *p
 
     auto *criteria = new QWidget(this);
     auto *grid = new QGridLayout(criteria);
-    const auto dateRow = [&](int col, QLabel *&label, const QString &text, const char *labelName, QDateEdit *&edit,
+    const auto dateRow = [&](int col, QLabel *&label, const QString &text, const char *labelName, ui::DateEdit *&edit,
                              QToolButton *&btn, const char *name) {
         label = new QLabel(text, criteria);
-        edit = new QDateEdit(criteria);
+        edit = new ui::DateEdit(criteria);
         edit->setObjectName(QString::fromLatin1(name) + QStringLiteral("Edit"));
-        edit->setDisplayFormat(QStringLiteral("dd-MMM-yyyy"));
+        edit->setEditMask(m_params->editMask(QString::fromLatin1(name)));
         edit->setDate(m_params->ParamsMem.date(QString::fromLatin1(name)));
         edit->installEventFilter(this);
         btn = new QToolButton(criteria);
@@ -94,8 +94,8 @@ TDateRangeView::TDateRangeView(TKVAcctDM &kvacct, const Frame &frame, QWidget *p
     // The edits write through to the parameters as they change, so a link
     // ("Refresh", "Print") clicked while an edit keeps the focus works on
     // the dates on screen; only leaving an edit reloads.
-    connect(FromDateEdit, &QDateEdit::dateChanged, this, [this] { datesToParams(); });
-    connect(ThruDateEdit, &QDateEdit::dateChanged, this, [this] { datesToParams(); });
+    connect(FromDateEdit, &ui::DateEdit::dateChanged, this, [this] { datesToParams(); });
+    connect(ThruDateEdit, &ui::DateEdit::dateChanged, this, [this] { datesToParams(); });
     connect(FromDateBtn, &QToolButton::clicked, this, [this] { pickDate(FromDateEdit); });
     connect(ThruDateBtn, &QToolButton::clicked, this, [this] { pickDate(ThruDateEdit); });
     m_layout->addWidget(criteria);
@@ -138,13 +138,13 @@ void TDateRangeView::datesToParams()
 
 bool TDateRangeView::eventFilter(QObject *watched, QEvent *event)
 {
-    auto *edit = qobject_cast<QDateEdit *>(watched);
+    auto *edit = qobject_cast<ui::DateEdit *>(watched);
     if (!edit)
         return false;
     if (event->type() == QEvent::KeyPress) {
         auto *k = static_cast<QKeyEvent *>(event);
-        if (k->text() == QLatin1String("+") || k->text() == QLatin1String("-")) {
-            stepDate(edit, k->text() == QLatin1String("+") ? 1 : -1);
+        if (const int days = edit->stepOf(k)) {
+            stepDate(edit, days);
             return true;
         }
         if ((k->key() == Qt::Key_Return || k->key() == Qt::Key_Enter) && m_kvacct.EnterAsTab) {
@@ -161,7 +161,7 @@ bool TDateRangeView::eventFilter(QObject *watched, QEvent *event)
     return false;
 }
 
-void TDateRangeView::stepDate(QDateEdit *edit, int days)
+void TDateRangeView::stepDate(ui::DateEdit *edit, int days)
 {
     edit->setDate(edit->date().addDays(days));
     datesToParams();
@@ -169,7 +169,7 @@ void TDateRangeView::stepDate(QDateEdit *edit, int days)
         SendShiftEndKeys();
 }
 
-void TDateRangeView::pickDate(QDateEdit *edit)
+void TDateRangeView::pickDate(ui::DateEdit *edit)
 {
     if (const std::optional<QDate> d = ui::selectADate(this))
         edit->setDate(*d);

@@ -3,7 +3,9 @@
 #include <QDate>
 #include <QWidget>
 
-class QDateEdit;
+namespace ui {
+class DateEdit;
+}
 class QLabel;
 class QTableView;
 class QToolButton;
@@ -22,10 +24,10 @@ public:
     QLabel *AdvPanel1;
     QLabel *HTMLabel1;
     QLabel *Label6;
-    QDateEdit *FromDateEdit;
+    ui::DateEdit *FromDateEdit;
     QToolButton *FromDateBtn;
     QLabel *Label2;
-    QDateEdit *ThruDateEdit;
+    ui::DateEdit *ThruDateEdit;
     QToolButton *ThruDateBtn;
 
     TParamsDM *Params() const { return m_params; }
@@ -66,8 +68,8 @@ protected:
     TKVAcctDM &m_kvacct;
 
 private:
-    void stepDate(QDateEdit *edit, int days);
-    void pickDate(QDateEdit *edit);
+    void stepDate(ui::DateEdit *edit, int days);
+    void pickDate(ui::DateEdit *edit);
 
     TParamsDM *m_params;
     QVBoxLayout *m_layout;

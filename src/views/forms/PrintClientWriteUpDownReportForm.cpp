@@ -2,6 +2,7 @@
 
 #include "app/KVAcctDM.h"
 #include "platform/ui/DataBinding.h"
+#include "platform/ui/DateEdit.h"
 #include "platform/ui/HelpWindow.h"
 #include "platform/ui/Messages.h"
 #include "platform/ui/SelectADateForm.h"
@@ -9,7 +10,6 @@
 #include "views/forms/ClientWriteUpDownRptForm.h"
 
 #include <QApplication>
-#include <QDateEdit>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -117,12 +117,12 @@ TPrintClientWriteUpDownReportForm::TPrintClientWriteUpDownReportForm(TKVAcctDM &
         EmployeesGrid->setCurrentCell(0, 0);
 }
 
-QDateEdit *TPrintClientWriteUpDownReportForm::addDate(const QString &editName, const QString &btnName,
+ui::DateEdit *TPrintClientWriteUpDownReportForm::addDate(const QString &editName, const QString &btnName,
                                                       const QString &field, QToolButton **btn)
 {
-    auto *edit = new QDateEdit(this);
+    auto *edit = new ui::DateEdit(this);
     edit->setObjectName(editName);
-    edit->setDisplayFormat(QStringLiteral("dd-MMM-yyyy"));
+    edit->setEditMask(ParamsDM.editMask(field));
     ui::setTag(edit, 3);
     ui::setDataField(edit, field);
     edit->installEventFilter(this);
@@ -269,9 +269,9 @@ bool TPrintClientWriteUpDownReportForm::eventFilter(QObject *watched, QEvent *ev
 {
     if (event->type() == QEvent::KeyPress) {
         auto *k = static_cast<QKeyEvent *>(event);
-        if (auto *edit = qobject_cast<QDateEdit *>(watched)) {
-            if (k->text() == QLatin1String("+") || k->text() == QLatin1String("-")) {
-                edit->setDate(edit->date().addDays(k->text() == QLatin1String("+") ? 1 : -1));
+        if (auto *edit = qobject_cast<ui::DateEdit *>(watched)) {
+            if (const int days = edit->stepOf(k)) {
+                edit->setDate(edit->date().addDays(days));
                 if (edit->hasFocus())
                     SendShiftEndKeys();
                 return true;

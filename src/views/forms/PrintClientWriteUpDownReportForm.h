@@ -4,7 +4,9 @@
 
 #include <QDialog>
 
-class QDateEdit;
+namespace ui {
+class DateEdit;
+}
 class QPushButton;
 class QTableWidget;
 class QToolButton;
@@ -24,8 +26,8 @@ public:
 
     TParamsDM ParamsDM;
     ui::RecordSource *ParamsDS;
-    QDateEdit *FromDateEdit;
-    QDateEdit *ThruDateEdit;
+    ui::DateEdit *FromDateEdit;
+    ui::DateEdit *ThruDateEdit;
     QToolButton *FromDateBtn;
     QToolButton *ThruDateBtn;
     QTableWidget *ClientsGrid;
@@ -63,7 +65,7 @@ private:
     void showPicks(Picker &p);
     QWidget *makePicker(Picker &p, const QString &what, const QString &plural, int sourceTag, int selectedTag,
                         QPushButton **to, QPushButton **allTo, QPushButton **from, QPushButton **allFrom);
-    QDateEdit *addDate(const QString &editName, const QString &btnName, const QString &field, QToolButton **btn);
+    ui::DateEdit *addDate(const QString &editName, const QString &btnName, const QString &field, QToolButton **btn);
 
     TKVAcctDM &m_kvacct;
     Picker m_clients;

@@ -6,6 +6,7 @@
 #include "platform/db/RecordTableModel.h"
 #include "platform/ui/BusyCursor.h"
 #include "platform/ui/DataBinding.h"
+#include "platform/ui/DateEdit.h"
 #include "platform/ui/HelpWindow.h"
 #include "platform/ui/SelectADateForm.h"
 #include "platform/ui/SendKeys.h"
@@ -14,7 +15,6 @@
 #include "views/BillingsReport.h"
 #include "views/SalesDM.h"
 
-#include <QDateEdit>
 #include <QFocusEvent>
 #include <QGridLayout>
 #include <QGuiApplication>
@@ -109,13 +109,12 @@ TViewBillingsForm::TViewBillingsForm(TBillingsBy by, TKVAcctDM &kvacct, QWidget 
 
     auto *dates = new QWidget(this);
     auto *grid = new QGridLayout(dates);
-    const auto dateRow = [&](int col, const QString &caption, QLabel *&label, QDateEdit *&edit, QToolButton *&btn,
+    const auto dateRow = [&](int col, const QString &caption, QLabel *&label, ui::DateEdit *&edit, QToolButton *&btn,
                              const QString &name, const QString &labelName) {
         label = new QLabel(caption, dates);
         label->setObjectName(labelName);
-        edit = new QDateEdit(dates);
+        edit = new ui::DateEdit(dates);
         edit->setObjectName(name + QStringLiteral("Edit"));
-        edit->setDisplayFormat(QStringLiteral("dd-MMM-yyyy"));
         label->setBuddy(edit);
         btn = new QToolButton(dates);
         btn->setObjectName(name + QStringLiteral("Btn"));
@@ -188,6 +187,8 @@ TViewBillingsForm::TViewBillingsForm(TBillingsBy by, TKVAcctDM &kvacct, QWidget 
         DataGrid->setColumnWidth(c, m_layout.widths[c]);
 
     m_params = new TParamsDM(kvacct.KVAcctDatabase, kvacct.DateMask, this);
+    FromDateEdit->setEditMask(m_params->editMask(QStringLiteral("FromDate")));
+    ThruDateEdit->setEditMask(m_params->editMask(QStringLiteral("ThruDate")));
     m_dates = new TFieldSource([this](const QString &f) { return m_params->ParamsMem.value(f); },
                                [this](const QString &f, const QVariant &v) { m_params->ParamsMem.setValue(f, v); },
                                this);
@@ -420,13 +421,12 @@ bool TViewBillingsForm::eventFilter(QObject *watched, QEvent *event)
         }
         return false;
     }
-    auto *edit = qobject_cast<QDateEdit *>(watched);
+    auto *edit = qobject_cast<ui::DateEdit *>(watched);
     if (!edit)
         return false;
     if (event->type() == QEvent::KeyPress) {
-        const QString text = static_cast<QKeyEvent *>(event)->text();
-        if (text == QLatin1String("+") || text == QLatin1String("-")) {
-            stepDate(edit, text == QLatin1String("+") ? 1 : -1);
+        if (const int days = edit->stepOf(static_cast<QKeyEvent *>(event))) {
+            stepDate(edit, days);
             return true;
         }
     } else if (event->type() == QEvent::FocusOut) {
@@ -439,14 +439,14 @@ bool TViewBillingsForm::eventFilter(QObject *watched, QEvent *event)
     return false;
 }
 
-void TViewBillingsForm::stepDate(QDateEdit *edit, int days)
+void TViewBillingsForm::stepDate(ui::DateEdit *edit, int days)
 {
     edit->setDate(edit->date().addDays(days));
     if (edit->hasFocus())
         SendShiftEndKeys();
 }
 
-void TViewBillingsForm::pickDate(QDateEdit *edit)
+void TViewBillingsForm::pickDate(ui::DateEdit *edit)
 {
     if (const std::optional<QDate> d = ui::selectADate(this))
         m_dates->setValue(ui::dataField(edit), *d);

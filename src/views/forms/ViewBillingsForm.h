@@ -6,7 +6,9 @@
 
 #include <QWidget>
 
-class QDateEdit;
+namespace ui {
+class DateEdit;
+}
 class QLabel;
 class QTableView;
 class QToolButton;
@@ -50,10 +52,10 @@ public:
     QLabel *AdvPanel1;
     QLabel *HTMLabel1;
     QLabel *Label6;
-    QDateEdit *FromDateEdit;
+    ui::DateEdit *FromDateEdit;
     QToolButton *FromDateBtn;
     QLabel *Label2;
-    QDateEdit *ThruDateEdit;
+    ui::DateEdit *ThruDateEdit;
     QToolButton *ThruDateBtn;
     QLabel *FontLbl;
     QTableView *DataGrid;
@@ -69,8 +71,8 @@ private:
     void fillOneLevel();
     void fillTwoLevel();
     void selectRow(int row);
-    void stepDate(QDateEdit *edit, int days);
-    void pickDate(QDateEdit *edit);
+    void stepDate(ui::DateEdit *edit, int days);
+    void pickDate(ui::DateEdit *edit);
     QString field(int col) const;
 
     TBillingsLayout m_layout;

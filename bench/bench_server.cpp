@@ -1,0 +1,206 @@
+// The generated large company on SQLite and on a PostgreSQL server, side by
+// side: the reads a view does and the posting of an invoice, through the
+// program's own layer on each engine. See bench/README.md.
+
+#include "BenchStats.h"
+#include "app/CompanyCopy.h"
+#include "app/DataFiles.h"
+#include "app/schema/CompanySchema.h"
+#include "billing/BillingContext.h"
+#include "billing/InvTransDM.h"
+#include "billing/InvoiceDM.h"
+#include "platform/core/Errors.h"
+#include "platform/db/Database.h"
+#include "platform/db/FolderDatabase.h"
+#include "platform/db/Schema.h"
+
+#include <QCommandLineParser>
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QFileInfo>
+#include <QTemporaryDir>
+#include <QTextStream>
+
+#include <functional>
+
+namespace {
+
+const QDate kInvDate(2030, 1, 15);
+
+// The month and unbilled-work statements of bench_queries.
+const char *const kMonthSql =
+    "SELECT TimeLog.LogDate, TimeLog.ID, TimeLog.CltID, Clients.CltName, TimeLog.JobID, Jobs.JobName, "
+    "TimeLog.EmpID, Employee.EmpName, Employee.Initials, TimeLog.TaskID, TaskCode.Descr AS TaskDescr, "
+    "TimeLog.Descr, TimeLog.NoHoursBilled, TimeLog.RateBilled, TimeLog.AmtBilled, TimeLog.NonHourly, "
+    "TimeLog.Billed, TimeLog.InvID, TimeLog.BillingCurrencyId, TimeLog.BillingExchangeRate "
+    "FROM TimeLog LEFT JOIN Clients ON TimeLog.CltID = Clients.ID "
+    "LEFT JOIN Jobs ON TimeLog.JobID = Jobs.ID "
+    "LEFT JOIN Employee ON TimeLog.EmpID = Employee.ID "
+    "LEFT JOIN TaskCode ON TimeLog.TaskID = TaskCode.ID "
+    "WHERE TimeLog.LogDate >= ? AND TimeLog.LogDate <= ? "
+    "ORDER BY TimeLog.LogDate, TimeLog.ID";
+const char *const kUnbilledSql =
+    "SELECT count(*) AS Items, sum(TimeLog.NoHoursBilled) AS Hours, sum(TimeLog.AmtBilled) AS Amount FROM TimeLog "
+    "WHERE TimeLog.CltID = ? AND (TimeLog.Billed = 0 OR TimeLog.Billed IS NULL)";
+
+QVector<double> timeRuns(int runs, const std::function<void()> &prepare, const std::function<void()> &once)
+{
+    prepare();
+    once();
+    QVector<double> ms;
+    QElapsedTimer t;
+    for (int i = 0; i < runs; ++i) {
+        prepare();
+        t.start();
+        once();
+        ms.append(t.nsecsElapsed() / 1e6);
+    }
+    return ms;
+}
+
+struct Row
+{
+    QString what;
+    QVector<double> sqlite;
+    QVector<double> server;
+    QString note;
+};
+
+// The reads and the posting on one engine's copy of the company.
+void measure(db::FolderDatabase &company, int runs, int lines, QVector<Row> &rows, bool server)
+{
+    db::Database &d = company.db();
+    const QDate last = QDate::fromString(d.scalar(QStringLiteral("SELECT max(LogDate) FROM TimeLog")).toString(), Qt::ISODate);
+    const QDate from(last.year(), last.month(), 1);
+    const int client =
+        d.scalar(QStringLiteral("SELECT CltID FROM TimeLog GROUP BY CltID ORDER BY count(*) DESC, CltID LIMIT 1")).toInt();
+    auto put = [&](int i, const QString &what, const QVector<double> &ms, const QString &note) {
+        if (rows.size() <= i)
+            rows.append({what, {}, {}, note});
+        (server ? rows[i].server : rows[i].sqlite) = ms;
+    };
+    qint64 n = 0;
+    const QVector<double> month =
+        timeRuns(runs, [] {}, [&] { n = d.query(QString::fromLatin1(kMonthSql), {from, last}).size(); });
+    put(0, QStringLiteral("a month of time logs (view)"), month, QStringLiteral("%1 rows").arg(n));
+    put(1, QStringLiteral("a client's unbilled work (view)"),
+        timeRuns(runs, [] {}, [&] { d.queryOne(QString::fromLatin1(kUnbilledSql), {client}); }), QString());
+
+    TInvoiceDM dm(company, BillingContext::fromCompany(d));
+    TInvTransDM trans(company);
+    int lastInvId = 0;
+    auto load = [&] {
+        if (lastInvId > 0)
+            trans.VoidInvoice(lastInvId, 0, kInvDate);
+        lastInvId = 0;
+        dm.NewInvoiceHeader();
+        dm.InvHdrMem.setValue(QStringLiteral("CltId"), client);
+        dm.InvHdrMem.setValue(QStringLiteral("InvDate"), kInvDate);
+        dm.LoadUnbilledTimeLogs(client, 0, QDate(), false);
+        dm.LoadUnbilledExpenses(client, 0, QDate());
+    };
+    const QVector<double> loading = timeRuns(runs, [] {}, load);
+    put(2, QStringLiteral("load the client's unbilled lines"), loading,
+        QStringLiteral("%1 time lines").arg(dm.InvTimeLogMem.count()));
+    const int posted = qMin(lines, int(dm.InvTimeLogMem.count()));
+    const QVector<double> posting = timeRuns(
+            runs,
+            [&] {
+                load();
+                for (int i = 0; i < dm.InvTimeLogMem.count(); ++i)
+                    dm.InvTimeLogMem.setValue(i, QStringLiteral("Selected"), i < lines);
+                for (int i = 0; i < dm.InvExpensesMem.count(); ++i)
+                    dm.InvExpensesMem.setValue(i, QStringLiteral("Selected"), false);
+            },
+            [&] { lastInvId = dm.PostInvoice(1); });
+    put(3, QStringLiteral("post an invoice of up to %1 lines").arg(lines), posting,
+        QStringLiteral("%1 lines posted").arg(posted));
+    if (lastInvId > 0)
+        trans.VoidInvoice(lastInvId, 0, kInvDate);
+}
+
+QString pad(const QString &s, int width, bool right = false)
+{
+    return right ? s.rightJustified(width) : s.leftJustified(width);
+}
+
+} // namespace
+
+int main(int argc, char *argv[])
+{
+    QCoreApplication app(argc, argv);
+    QCommandLineParser p;
+    p.setApplicationDescription(QStringLiteral("The generated company on SQLite and on a PostgreSQL server."));
+    p.addHelpOption();
+    const QCommandLineOption folderOpt({QStringLiteral("d"), QStringLiteral("data")},
+                                       QStringLiteral("Folder of the generated company."), QStringLiteral("folder"),
+                                       QStringLiteral("/tmp/korvel-bench"));
+    const QCommandLineOption serverOpt(QStringLiteral("server"),
+                                       QStringLiteral("Server as \"host=... port=... dbname=... user=...\" "
+                                                      "(default: $KORVEL_TEST_PG)."),
+                                       QStringLiteral("connection"));
+    const QCommandLineOption runsOpt(QStringLiteral("runs"), QStringLiteral("Timed runs of each."), QStringLiteral("n"),
+                                     QStringLiteral("5"));
+    const QCommandLineOption linesOpt(QStringLiteral("lines"), QStringLiteral("Lines of the posted invoice."),
+                                      QStringLiteral("n"), QStringLiteral("1000"));
+    p.addOptions({folderOpt, serverOpt, runsOpt, linesOpt});
+    p.process(app);
+    QTextStream out(stdout);
+    const QString folder = p.value(folderOpt);
+    const int runs = qMax(1, p.value(runsOpt).toInt());
+    const int lines = qMax(1, p.value(linesOpt).toInt());
+    const QString connection = p.isSet(serverOpt) ? p.value(serverOpt) : qEnvironmentVariable("KORVEL_TEST_PG");
+    const auto server = db::ServerInfo::parseConnectionText(connection);
+    if (!server) {
+        out << "No server: give --server or set KORVEL_TEST_PG (scripts/pg-cluster.sh start DIR prints one).\n";
+        return 2;
+    }
+    if (!QFileInfo::exists(datafiles::companyDataFile(folder))) {
+        out << "No company in " << folder << ": run ./build/bench_generate -o " << folder << " first.\n";
+        return 2;
+    }
+    try {
+        QTemporaryDir work;
+        {
+            db::FolderDatabase source(datafiles::companyDataFileName());
+            source.openFolder(folder);
+            source.db().exec(QStringLiteral("VACUUM INTO ?"), {datafiles::companyDataFile(work.path())});
+        }
+        db::FolderDatabase local(datafiles::companyDataFileName());
+        local.openFolder(work.path());
+        const db::ServerLocation at{*server, QStringLiteral("bench_%1").arg(QCoreApplication::applicationPid())};
+        QElapsedTimer t;
+        t.start();
+        {
+            auto target = db::Database::createServer(at);
+            companycopy::copyTables(local.db(), *target, companySchema());
+            target->exec(QStringLiteral("ANALYZE"));
+        }
+        const double loadMs = t.nsecsElapsed() / 1e6;
+        db::FolderDatabase remote(datafiles::companyDataFileName());
+        remote.openFolder(at.text());
+        out << "Company of " << local.db().scalar(QStringLiteral("SELECT count(*) FROM TimeLog")).toLongLong()
+            << " time logs loaded into " << server->displayName() << " in " << QString::number(loadMs / 1000, 'f', 1)
+            << " s (every table, keys kept).\n" << runs << " timed runs of each; milliseconds, fastest / median.\n\n";
+
+        QVector<Row> rows;
+        measure(local, runs, lines, rows, false);
+        measure(remote, runs, lines, rows, true);
+        out << pad(QStringLiteral("what"), 40) << pad(QStringLiteral("SQLite"), 18, true)
+            << pad(QStringLiteral("server"), 18, true) << "  note\n";
+        auto cell = [](const QVector<double> &ms) {
+            return QStringLiteral("%1 / %2").arg(minOf(ms), 0, 'f', 1).arg(medianOf(ms), 0, 'f', 1);
+        };
+        for (const Row &r : rows)
+            out << pad(r.what, 40) << pad(cell(r.sqlite), 18, true) << pad(cell(r.server), 18, true) << "  " << r.note
+                << "\n";
+        remote.close();
+        local.close();
+        auto admin = db::Database::openServer(at);
+        admin->exec(QStringLiteral("DROP SCHEMA %1 CASCADE").arg(db::quoteIdentifier(at.schema)));
+    } catch (const KorvelError &e) {
+        out << "Failed: " << e.message() << "\n";
+        return 1;
+    }
+    return 0;
+}

@@ -1,0 +1,171 @@
+#include "platform/db/Server.h"
+
+#include <QHash>
+#include <QMutex>
+#include <QRegularExpression>
+#include <QSqlDatabase>
+
+namespace db {
+
+namespace {
+const QString LocationPrefix = QStringLiteral("pgsql:");
+
+QString quoted(const QString &value)
+{
+    static const QRegularExpression plain(QStringLiteral("^[A-Za-z0-9_./:@-]+$"));
+    if (plain.match(value).hasMatch())
+        return value;
+    QString v = value;
+    v.replace(QLatin1Char('\\'), QLatin1String("\\\\"));
+    v.replace(QLatin1Char('\''), QLatin1String("\\'"));
+    return QLatin1Char('\'') + v + QLatin1Char('\'');
+}
+
+// key=value pairs as libpq writes them: blanks between pairs, a value in
+// single quotes may hold blanks, a backslash escapes the next character.
+std::optional<QHash<QString, QString>> parsePairs(const QString &text)
+{
+    QHash<QString, QString> out;
+    int i = 0;
+    const int n = int(text.size());
+    while (true) {
+        while (i < n && text[i].isSpace())
+            ++i;
+        if (i >= n)
+            break;
+        QString key;
+        while (i < n && text[i] != QLatin1Char('=') && !text[i].isSpace())
+            key += text[i++];
+        while (i < n && text[i].isSpace())
+            ++i;
+        if (i >= n || text[i] != QLatin1Char('=') || key.isEmpty())
+            return std::nullopt;
+        ++i;
+        while (i < n && text[i].isSpace())
+            ++i;
+        QString value;
+        if (i < n && text[i] == QLatin1Char('\'')) {
+            ++i;
+            bool closed = false;
+            while (i < n) {
+                if (text[i] == QLatin1Char('\\') && i + 1 < n) {
+                    value += text[i + 1];
+                    i += 2;
+                } else if (text[i] == QLatin1Char('\'')) {
+                    ++i;
+                    closed = true;
+                    break;
+                } else {
+                    value += text[i++];
+                }
+            }
+            if (!closed)
+                return std::nullopt;
+        } else {
+            while (i < n && !text[i].isSpace())
+                value += text[i++];
+        }
+        out.insert(key.toLower(), value);
+    }
+    return out;
+}
+
+std::optional<ServerInfo> serverFrom(const QHash<QString, QString> &pairs)
+{
+    ServerInfo s;
+    s.host = pairs.value(QStringLiteral("host"));
+    s.database = pairs.value(QStringLiteral("dbname"));
+    s.user = pairs.value(QStringLiteral("user"));
+    if (pairs.contains(QStringLiteral("port"))) {
+        bool ok = false;
+        s.port = pairs.value(QStringLiteral("port")).toInt(&ok);
+        if (!ok || s.port <= 0 || s.port > 65535)
+            return std::nullopt;
+    }
+    if (!s.isSet())
+        return std::nullopt;
+    return s;
+}
+
+QMutex g_passwordsMutex;
+QHash<QString, QString> &passwords()
+{
+    static QHash<QString, QString> p;
+    return p;
+}
+} // namespace
+
+QString ServerInfo::displayName() const
+{
+    const QString where = host.isEmpty() ? QStringLiteral("localhost") : host;
+    return QStringLiteral("database %1 on server %2:%3").arg(database, where).arg(port);
+}
+
+QString ServerInfo::connectionText() const
+{
+    QStringList parts;
+    if (!host.isEmpty())
+        parts << QStringLiteral("host=") + quoted(host);
+    parts << QStringLiteral("port=%1").arg(port);
+    parts << QStringLiteral("dbname=") + quoted(database);
+    if (!user.isEmpty())
+        parts << QStringLiteral("user=") + quoted(user);
+    return parts.join(QLatin1Char(' '));
+}
+
+std::optional<ServerInfo> ServerInfo::parseConnectionText(const QString &text)
+{
+    const auto pairs = parsePairs(text);
+    if (!pairs)
+        return std::nullopt;
+    return serverFrom(*pairs);
+}
+
+QString ServerLocation::text() const
+{
+    return LocationPrefix + server.connectionText() + QStringLiteral(" schema=") + schema;
+}
+
+std::optional<ServerLocation> ServerLocation::parse(const QString &text)
+{
+    if (!text.startsWith(LocationPrefix))
+        return std::nullopt;
+    const auto pairs = parsePairs(text.mid(LocationPrefix.size()));
+    if (!pairs)
+        return std::nullopt;
+    const auto server = serverFrom(*pairs);
+    const QString schema = pairs->value(QStringLiteral("schema"));
+    if (!server || !isValidSchemaName(schema))
+        return std::nullopt;
+    return ServerLocation{*server, schema};
+}
+
+bool isServerLocation(const QString &folderOrLocation)
+{
+    return folderOrLocation.startsWith(LocationPrefix);
+}
+
+bool isValidSchemaName(const QString &name)
+{
+    static const QRegularExpression re(QStringLiteral("^[a-z][a-z0-9_]{0,62}$"));
+    return re.match(name).hasMatch() && !name.startsWith(QLatin1String("pg_"));
+}
+
+void setServerPassword(const ServerInfo &server, const QString &password)
+{
+    QMutexLocker lock(&g_passwordsMutex);
+    passwords().insert(server.connectionText(), password);
+}
+
+QString serverPassword(const ServerInfo &server)
+{
+    QMutexLocker lock(&g_passwordsMutex);
+    return passwords().value(server.connectionText());
+}
+
+bool serverDriverAvailable()
+{
+    return QSqlDatabase::isDriverAvailable(QStringLiteral("QPSQL"));
+}
+
+} // namespace db

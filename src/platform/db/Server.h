@@ -1,0 +1,64 @@
+#pragma once
+
+#include <QString>
+#include <optional>
+
+namespace db {
+
+// Which engine holds a database.
+enum class Engine { SQLite, PostgreSQL };
+
+// Where a PostgreSQL server is and who logs in to it. The password is not
+// part of it: it comes from the user's ~/.pgpass or is given at start for
+// the run (setServerPassword) and is never written anywhere by the program.
+struct ServerInfo
+{
+    QString host;     // a name, an address, or the folder of a Unix socket
+    int port = 5432;
+    QString database;
+    QString user;
+
+    bool isSet() const { return !database.isEmpty(); }
+    // "database korvel on server dbhost:5432", for messages.
+    QString displayName() const;
+    // libpq-style "host=... port=... dbname=... user=..." (values quoted
+    // where they need it); parseConnectionText reads it back.
+    QString connectionText() const;
+    static std::optional<ServerInfo> parseConnectionText(const QString &text);
+    bool operator==(const ServerInfo &o) const
+    {
+        return host == o.host && port == o.port && database == o.database && user == o.user;
+    }
+};
+
+// A company kept in a schema of a server database. Its text form is what a
+// data folder name is for a company kept in a folder:
+// "pgsql:host=... port=... dbname=... user=... schema=name".
+struct ServerLocation
+{
+    ServerInfo server;
+    QString schema;
+
+    QString text() const;
+    static std::optional<ServerLocation> parse(const QString &text);
+};
+
+bool isServerLocation(const QString &folderOrLocation);
+// Lower-case letters, digits and underscores, starting with a letter, at
+// most 63 characters: the only schema names the program makes or opens.
+bool isValidSchemaName(const QString &name);
+
+// The password given for a server during this run (kept in memory only).
+void setServerPassword(const ServerInfo &server, const QString &password);
+QString serverPassword(const ServerInfo &server);
+
+namespace serverlocks {
+// The first key of the company write lock (the second is the schema's
+// hash); the one-number keys of row and table locks are another key space.
+constexpr int CompanyWriteClass = 0x4b56;
+} // namespace serverlocks
+
+// Whether Qt's PostgreSQL driver is installed.
+bool serverDriverAvailable();
+
+} // namespace db

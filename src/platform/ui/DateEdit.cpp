@@ -1,0 +1,175 @@
+#include "platform/ui/DateEdit.h"
+
+#include "platform/core/DateEntry.h"
+#include "platform/ui/Messages.h"
+
+#include <QFocusEvent>
+#include <QKeyEvent>
+#include <QLocale>
+
+namespace ui {
+
+DateEdit::DateEdit(QWidget *parent) : QLineEdit(parent), m_displayFormat(dateentry::displayFormat())
+{
+    connect(this, &QLineEdit::textEdited, this, &DateEdit::typed);
+}
+
+void DateEdit::setDate(QDate date)
+{
+    if (date == m_date) {
+        if (!m_editing)
+            showDate();
+        return;
+    }
+    m_date = date;
+    showDate();
+    emit dateChanged(m_date);
+}
+
+void DateEdit::setEditMask(const QString &editMask)
+{
+    m_editMask = editMask;
+    if (m_editing) {
+        setInputMask(dateentry::inputMask(m_editMask));
+        showDate();
+    }
+}
+
+void DateEdit::setDisplayFormat(const QString &format)
+{
+    m_displayFormat = format;
+    if (!m_editing)
+        showDate();
+}
+
+void DateEdit::showDate()
+{
+    if (m_editing)
+        setText(dateentry::editText(m_date, m_editMask));
+    else
+        setText(m_date.isValid() ? QLocale::c().toString(m_date, m_displayFormat) : QString());
+    setModified(false);
+}
+
+void DateEdit::enterEditing()
+{
+    if (m_editing || isReadOnly())
+        return;
+    m_editing = true;
+    setInputMask(dateentry::inputMask(m_editMask));
+    showDate();
+}
+
+void DateEdit::leaveEditing()
+{
+    if (!m_editing)
+        return;
+    m_editing = false;
+    setInputMask(QString());
+    showDate();
+}
+
+void DateEdit::typed()
+{
+    // A date typed to its end counts at once, as a spin box's would; one
+    // still being typed ("11/02/20") waits for the field to be left.
+    const QDate d = dateentry::parse(text(), m_editMask, true);
+    if (d.isValid() && d != m_date) {
+        m_date = d;
+        emit dateChanged(m_date);
+    }
+}
+
+bool DateEdit::commit()
+{
+    if (!m_editing || !isModified())
+        return true;
+    const QString typedText = text();
+    if (dateentry::isBlank(typedText)) {
+        // An emptied field keeps its date: these dates are never blank.
+        showDate();
+        return true;
+    }
+    const QDate d = dateentry::parse(typedText, m_editMask);
+    if (!d.isValid()) {
+        showDate();
+        ui::Messages::error(QStringLiteral("'%1' is not a valid date.").arg(typedText.trimmed()));
+        return false;
+    }
+    if (d != m_date) {
+        m_date = d;
+        emit dateChanged(m_date);
+    }
+    showDate();
+    return true;
+}
+
+bool DateEdit::event(QEvent *event)
+{
+    // Settled before the focus moves, so that whoever watches the field
+    // leave it (a view reloading for its dates) reads the date typed.
+    if (event->type() == QEvent::FocusAboutToChange) {
+        const Qt::FocusReason reason = static_cast<QFocusEvent *>(event)->reason();
+        if (reason != Qt::ActiveWindowFocusReason && reason != Qt::PopupFocusReason)
+            commit();
+    }
+    return QLineEdit::event(event);
+}
+
+void DateEdit::focusInEvent(QFocusEvent *event)
+{
+    const bool entering = !m_editing;
+    enterEditing();
+    QLineEdit::focusInEvent(event);
+    // Entered other than by a click (Tab, the window opening on it) the
+    // whole date is selected, so typing replaces it; a masked line edit
+    // would only put the caret first. Coming back to the window keeps
+    // the caret where it was.
+    if (entering && event->reason() != Qt::MouseFocusReason)
+        selectAll();
+}
+
+void DateEdit::focusOutEvent(QFocusEvent *event)
+{
+    // Another window coming up (a message, a popup) does not leave the field.
+    const Qt::FocusReason reason = event->reason();
+    if (reason != Qt::ActiveWindowFocusReason && reason != Qt::PopupFocusReason) {
+        commit();
+        leaveEditing();
+    }
+    QLineEdit::focusOutEvent(event);
+}
+
+void DateEdit::keyPressEvent(QKeyEvent *event)
+{
+    const int key = event->key();
+    if (key == Qt::Key_Return || key == Qt::Key_Enter) {
+        commit();
+        QLineEdit::keyPressEvent(event);
+        return;
+    }
+    const int days = key == Qt::Key_Up ? 1 : key == Qt::Key_Down ? -1 : stepOf(event);
+    if (days != 0 && !isReadOnly()) {
+        commit();
+        if (m_date.isValid())
+            setDate(m_date.addDays(days));
+        selectAll();
+        event->accept();
+        return;
+    }
+    QLineEdit::keyPressEvent(event);
+}
+
+int DateEdit::stepOf(const QKeyEvent *event) const
+{
+    const int days = event->text() == QLatin1String("+") ? 1 : event->text() == QLatin1String("-") ? -1 : 0;
+    // Typed freely, a date may be written with dashes ("02-Nov-2026"): once
+    // the typing has begun a "-" is part of it. Under a mask only digits go
+    // in, so the keys always step.
+    const bool typing = m_editing && isModified() && selectedText() != text();
+    if (days != 0 && m_editMask.isEmpty() && typing)
+        return 0;
+    return days;
+}
+
+} // namespace ui

@@ -1,0 +1,28 @@
+#pragma once
+
+class QWidget;
+
+// What every dialog and window does as it opens: the first field takes the
+// keyboard (so the first keys typed are not lost), and a window of its own
+// comes up over the main window rather than wherever the system puts it.
+namespace ui {
+
+// A control a person types into or chooses with: an editable text, date or
+// number field, a list, a check box or radio button, a grid. Buttons, links
+// and read-only fields are not.
+bool isEntryField(const QWidget *w);
+// The first entry field of `window` in tab order that can take the focus
+// now, or none.
+QWidget *firstEntryField(QWidget *window);
+// Gives the first entry field the focus, ready for typing (its text
+// selected), unless the window already chose a control of its own. Works
+// on a window not yet shown: the field takes the focus when it appears.
+void focusFirstField(QWidget *window);
+// Places a top-level window centred on the program's main window (on the
+// screen when there is none), keeping it on that screen.
+void centreOnMainWindow(QWidget *window);
+// Opens a window of its own: centred on the main window, its first field
+// focused, shown in front.
+void showWindow(QWidget *window);
+
+} // namespace ui

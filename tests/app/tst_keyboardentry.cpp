@@ -1,0 +1,404 @@
+#include "Clicks.h"
+#include "ProgramScreens.h"
+#include "app/DebugDM.h"
+#include "app/KVAcctDM.h"
+#include "app/forms/ScreenRegistry.h"
+#include "billing/ArTransDM.h"
+#include "billing/forms/NewCltDepositForm.h"
+#include "billing/forms/SelectVoidDateForm.h"
+#include "billing/forms/ViewArSummaryAgingForm.h"
+#include "platform/core/RegionalSettings.h"
+#include "platform/ui/DateEdit.h"
+#include "platform/ui/Messages.h"
+#include "platform/ui/ModalRunner.h"
+#include "platform/ui/WindowOpening.h"
+#include "time/ExpensesDM.h"
+#include "time/TimeDM.h"
+#include "time/forms/EditBillingTimeForm.h"
+#include "time/forms/EnterStartStopTimesForm.h"
+#include "time/forms/EnterTimeLogsForm.h"
+#include "time/forms/ExpenseEditor.h"
+
+#include <QtTest>
+#include <QDialog>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTabWidget>
+#include <memory>
+
+// Entry by keyboard, screen by screen: every dialog opens on its first
+// field, Tab leaves every multi-line field, and every kind of date field
+// takes a date typed the way the date-mask preference says.
+namespace {
+
+// A screen made by the registry or by the screen that opens it.
+struct MadeScreen
+{
+    std::unique_ptr<QObject> object;
+    QWidget *widget() const { return qobject_cast<QWidget *>(object.get()); }
+};
+
+// The entry field drawn first: on the top row, the leftmost.
+QWidget *topLeftEntryField(QWidget *window)
+{
+    QWidget *top = nullptr;
+    QPoint best;
+    for (QWidget *w : window->findChildren<QWidget *>()) {
+        if (!ui::isEntryField(w) || !w->isVisible() || !w->isEnabled() || !(w->focusPolicy() & Qt::TabFocus))
+            continue;
+        const QPoint at = w->mapTo(window, QPoint());
+        if (!top || at.y() < best.y() - 4 || (qAbs(at.y() - best.y()) <= 4 && at.x() < best.x())) {
+            top = w;
+            best = at;
+        }
+    }
+    return top;
+}
+
+QString describe(const QWidget *w)
+{
+    return w ? QStringLiteral("%1 (%2)").arg(w->objectName(), w->metaObject()->className()) : QStringLiteral("none");
+}
+
+// Brings the tab page holding `w` to the front.
+void revealTabPage(QWidget *w)
+{
+    for (QWidget *p = w->parentWidget(); p; p = p->parentWidget())
+        if (auto *tabs = qobject_cast<QTabWidget *>(p))
+            for (int i = 0; i < tabs->count(); ++i)
+                if (tabs->widget(i)->isAncestorOf(w))
+                    tabs->setCurrentIndex(i);
+}
+
+RegionalSettings monthFirst()
+{
+    RegionalSettings r;
+    r.shortDateFormat = QStringLiteral("M/d/yyyy");
+    return r;
+}
+
+} // namespace
+
+class TestKeyboardEntry : public QObject
+{
+    Q_OBJECT
+private slots:
+    void initTestCase();
+    void cleanupTestCase();
+
+    void dialogsOpenOnTheirFirstField_data();
+    void dialogsOpenOnTheirFirstField();
+    void newEmployeeTakesTheFirstKeys();
+    void startStopTimesTakeTheFirstKeys();
+
+    void tabLeavesEveryMemo_data();
+    void tabLeavesEveryMemo();
+
+    void datesTypedAreStored_data();
+    void datesTypedAreStored();
+
+private:
+    MadeScreen make(const QString &className);
+    QStringList allScreens() const;
+
+    std::unique_ptr<SampleProgram> m_program;
+    TKVAcctDM *m_kvacct = nullptr;
+    TDebugDM *m_debug = nullptr;
+    QMap<QString, programscreens::Factory> m_opened;
+};
+
+void TestKeyboardEntry::initTestCase()
+{
+    m_program = std::make_unique<SampleProgram>(false);
+    m_kvacct = m_program->kv.get();
+    m_debug = m_program->debug.get();
+    m_kvacct->CurrentEmpId = 1;
+    m_opened = programscreens::opened(*m_kvacct, m_debug);
+}
+
+void TestKeyboardEntry::cleanupTestCase()
+{
+    m_program.reset();
+}
+
+QStringList TestKeyboardEntry::allScreens() const
+{
+    return ScreenRegistry::instance().classNames() + m_opened.keys();
+}
+
+MadeScreen TestKeyboardEntry::make(const QString &className)
+{
+    MadeScreen s;
+    s.object.reset(ScreenRegistry::instance().has(className) ? ScreenRegistry::instance().create(className)
+                                                             : m_opened.value(className)());
+    return s;
+}
+
+// ---- the first field -------------------------------------------------------------
+
+void TestKeyboardEntry::dialogsOpenOnTheirFirstField_data()
+{
+    QTest::addColumn<QString>("className");
+    ui::ScriptedMessages messages;
+    for (const QString &name : allScreens())
+        if (qobject_cast<QDialog *>(make(name).object.get()))
+            QTest::newRow(qPrintable(name)) << name;
+}
+
+void TestKeyboardEntry::dialogsOpenOnTheirFirstField()
+{
+    QFETCH(QString, className);
+    ui::ScriptedMessages messages;
+    MadeScreen screen = make(className);
+    auto *dialog = qobject_cast<QDialog *>(screen.object.get());
+    QVERIFY(dialog);
+    // Read while the dialog is open: one that deletes itself on close is
+    // gone afterwards.
+    QString focused = "none";
+    QString expected;
+    QString drawnFirst;
+    QString typedInto;
+    bool typed = false;
+    ui::ScopedModalRunner runner([&](QDialog *d) {
+        if (QTest::qWaitForWindowActive(d)) {
+            QWidget *f = clicks::focused();
+            focused = f && f->window() == d ? describe(f) : QStringLiteral("none");
+            if (QWidget *first = ui::firstEntryField(d)) {
+                expected = describe(first);
+                drawnFirst = describe(topLeftEntryField(d));
+            }
+            // What is typed first lands in that field.
+            if (auto *e = qobject_cast<QLineEdit *>(f)) {
+                QTest::keyClicks(e, "7");
+                typedInto = e->text();
+                typed = true;
+            }
+        }
+        d->done(QDialog::Rejected);
+        return int(QDialog::Rejected);
+    });
+    QPointer<QDialog> guard(dialog);
+    ui::execModal(dialog);
+    if (!guard)
+        (void)screen.object.release(); // it deleted itself on close, as asked
+    QVERIFY2(focused != "none", "the dialog opened with no control focused");
+    if (!expected.isEmpty()) {
+        QVERIFY2(focused == expected, qPrintable(QStringLiteral("focus on %1, first field %2").arg(focused, expected)));
+        QVERIFY2(expected == drawnFirst,
+                 qPrintable(QStringLiteral("first in tab order %1, drawn first %2").arg(expected, drawnFirst)));
+    }
+    if (typed)
+        QVERIFY2(typedInto.contains('7'), qPrintable(focused + " holds " + typedInto));
+}
+
+void TestKeyboardEntry::newEmployeeTakesTheFirstKeys()
+{
+    ui::ScriptedMessages messages;
+    MadeScreen list = make("TSetupEmployeesForm");
+    QWidget *w = list.widget();
+    w->show();
+    QVERIFY(QTest::qWaitForWindowExposed(w));
+    QString initials;
+    ui::ScopedModalRunner runner([&](QDialog *d) {
+        if (QTest::qWaitForWindowActive(d) && clicks::focused()) {
+            QTest::keyClicks(clicks::focused(), "RV");
+            initials = d->findChild<QLineEdit *>("InitialsEdit")->text();
+        }
+        d->done(QDialog::Rejected);
+        return int(QDialog::Rejected);
+    });
+    QVERIFY(clicks::clickAnchor(w->findChild<QLabel *>("AdvPanel1"), "new"));
+    QCOMPARE(runner.count(), 1);
+    QCOMPARE(initials, QString("RV"));
+}
+
+void TestKeyboardEntry::startStopTimesTakeTheFirstKeys()
+{
+    // The first time box takes "0900" as typed, without a click first.
+    m_kvacct->TrackStartStopTimes = false;
+    TEditBillingTimeForm form(*m_kvacct);
+    ui::ScriptedMessages messages;
+    QString start;
+    QString end;
+    ui::ScopedModalRunner runner([&](QDialog *d) {
+        if (auto *times = qobject_cast<TEnterStartStopTimesForm *>(d)) {
+            if (QTest::qWaitForWindowActive(d)) {
+                QTest::keyClicks(clicks::focused(), "0900");
+                clicks::tab();
+                QTest::keyClicks(clicks::focused(), "1130");
+                start = times->StartEdits[0]->text();
+                end = times->EndEdits[0]->text();
+            }
+            times->CancelBtn->click();
+            return d->result();
+        }
+        form.StartStopTimesBtn->click();
+        d->done(QDialog::Rejected);
+        return int(QDialog::Rejected);
+    });
+    form.NewTimeLogForEmployee(1, QDate(2009, 3, 5));
+    QCOMPARE(runner.count(), 2);
+    QCOMPARE(start, QString("09:00"));
+    QCOMPARE(end, QString("11:30"));
+}
+
+// ---- memos ------------------------------------------------------------------------
+
+void TestKeyboardEntry::tabLeavesEveryMemo_data()
+{
+    QTest::addColumn<QString>("className");
+    QTest::addColumn<QString>("memo");
+    ui::ScriptedMessages messages;
+    for (const QString &name : allScreens()) {
+        MadeScreen s = make(name);
+        QWidget *w = s.widget();
+        if (!w)
+            continue;
+        for (QPlainTextEdit *m : w->findChildren<QPlainTextEdit *>())
+            if (!m->isReadOnly())
+                QTest::newRow(qPrintable(name + " " + m->objectName())) << name << m->objectName();
+    }
+}
+
+void TestKeyboardEntry::tabLeavesEveryMemo()
+{
+    QFETCH(QString, className);
+    QFETCH(QString, memo);
+    ui::ScriptedMessages messages;
+    MadeScreen s = make(className);
+    QWidget *w = s.widget();
+    auto *m = w->findChild<QPlainTextEdit *>(memo);
+    QVERIFY(m);
+    revealTabPage(m);
+    m->show(); // a memo a screen keeps hidden until it is wanted
+    w->show();
+    QVERIFY(QTest::qWaitForWindowActive(w));
+    QVERIFY(m->isEnabled());
+    m->setFocus();
+    QCOMPARE(clicks::focused(), m);
+    QTest::keyClicks(m, "Notes");
+    const QString before = m->toPlainText();
+
+    clicks::tab();
+    QVERIFY2(clicks::focused() != m, "Tab stayed in the memo");
+    QCOMPARE(m->toPlainText(), before);
+
+    QTest::mouseClick(m->viewport(), Qt::LeftButton, {}, m->viewport()->rect().center());
+    QCOMPARE(clicks::focused(), m);
+    QTest::keyClick(m, Qt::Key_Tab, Qt::ControlModifier);
+    QVERIFY2(clicks::focused() != m, "Ctrl+Tab stayed in the memo");
+    QVERIFY(!m->toPlainText().contains('\t'));
+}
+
+// ---- dates --------------------------------------------------------------------------
+
+void TestKeyboardEntry::datesTypedAreStored_data()
+{
+    QTest::addColumn<QString>("screen");
+    QTest::addColumn<bool>("masked");
+    QTest::addColumn<QString>("typed");
+    // Month first, four-digit years (M/d/yyyy): the mask takes 8 digits.
+    const QStringList screens{"time log", "employee expense", "vendor expense", "client payment", "void date",
+                              "time log view", "A/R aging"};
+    for (const QString &screen : screens) {
+        QTest::newRow(qPrintable(screen + ", digits under the mask")) << screen << true << "11022026";
+        QTest::newRow(qPrintable(screen + ", regional date")) << screen << false << "11/2/2026";
+        QTest::newRow(qPrintable(screen + ", as shown")) << screen << false << "02-Nov-2026";
+    }
+}
+
+void TestKeyboardEntry::datesTypedAreStored()
+{
+    QFETCH(QString, screen);
+    QFETCH(bool, masked);
+    QFETCH(QString, typed);
+    const QDate wanted(2026, 11, 2);
+    ScopedRegionalSettings regional(monthFirst());
+    m_kvacct->DateMask = masked;
+    ui::ScriptedMessages messages;
+
+    // Types into the date field and leaves it with Tab, as a person would.
+    const auto typeDate = [&](ui::DateEdit *edit) {
+        QVERIFY(edit);
+        QCOMPARE(edit->editMask().isEmpty(), !masked);
+        QVERIFY(clicks::typeInto(edit, typed));
+        clicks::tab();
+        QCOMPARE(edit->text(), QString("02-Nov-2026"));
+        QCOMPARE(edit->date(), wanted);
+    };
+    QDate stored;
+
+    if (screen == "time log") {
+        TEditBillingTimeForm form(*m_kvacct);
+        ui::ScopedModalRunner runner([&](QDialog *d) {
+            if (QTest::qWaitForWindowActive(d))
+                typeDate(form.LogDateEdit);
+            stored = form.timeDM().timeLog().date("LogDate");
+            d->done(QDialog::Rejected);
+            return int(QDialog::Rejected);
+        });
+        form.NewTimeLogForEmployee(1, QDate(2009, 3, 5));
+    } else if (screen == "employee expense" || screen == "vendor expense") {
+        const bool vendor = screen == "vendor expense";
+        std::unique_ptr<TExpenseEditor> form;
+        if (vendor)
+            form = std::make_unique<TEditBillingVendorExpensesForm>(*m_kvacct);
+        else
+            form = std::make_unique<TEditBillingExpensesForm>(*m_kvacct);
+        const TExpensesDM::Kind kind = vendor ? TExpensesDM::Kind::Vendor : TExpensesDM::Kind::Employee;
+        ui::ScopedModalRunner runner([&](QDialog *d) {
+            if (QTest::qWaitForWindowActive(d))
+                typeDate(form->ExpDateEdit);
+            stored = form->expensesDM().record(kind).date("ExpDate");
+            d->done(QDialog::Rejected);
+            return int(QDialog::Rejected);
+        });
+        QMetaObject::invokeMethod(form.get(), vendor ? "NewExpenseForVendor" : "NewExpenseForEmployee",
+                                  Q_ARG(int, 1), Q_ARG(QDate, QDate(2009, 3, 5)));
+        QCOMPARE(runner.count(), 1);
+    } else if (screen == "client payment") {
+        // The payment entry's Deposit Date.
+        TNewCltDepositForm form(m_kvacct->KVAcctDatabase, BillingContext::fromKVAcct(*m_kvacct, m_debug));
+        ui::ScopedModalRunner runner([&](QDialog *d) {
+            if (QTest::qWaitForWindowActive(d))
+                typeDate(form.CheckDateEdit);
+            stored = form.dm().CashHdrMem.date("TransDate");
+            d->done(QDialog::Rejected);
+            return int(QDialog::Rejected);
+        });
+        ui::execModal(&form);
+    } else if (screen == "void date") {
+        TSelectVoidDateForm form(m_kvacct->KVAcctDatabase, m_kvacct->DateMask);
+        form.VoidDate = QDate(2009, 3, 5);
+        ui::ScopedModalRunner runner([&](QDialog *d) {
+            // Enter in the field takes the date and presses OK.
+            if (QTest::qWaitForWindowActive(d) && clicks::typeInto(form.VoidDateEdit, typed))
+                QTest::keyClick(form.VoidDateEdit, Qt::Key_Return);
+            return d->result();
+        });
+        QCOMPARE(ui::execModal(&form), int(QDialog::Accepted));
+        stored = form.VoidDate;
+    } else {
+        const QString className =
+            screen == "time log view" ? "TEnterTimeLogsWithCurrencyForm" : "TViewArSummaryAgingForm";
+        MadeScreen s = make(className);
+        QWidget *w = s.widget();
+        w->show();
+        QVERIFY(QTest::qWaitForWindowActive(w));
+        if (auto *view = qobject_cast<TEnterTimeLogsWithCurrencyForm *>(w)) {
+            typeDate(view->FromDateEdit);
+            stored = view->timeDM().hdrValue("FromDate").toDate();
+        } else {
+            auto *aging = qobject_cast<TViewArSummaryAgingForm *>(w);
+            typeDate(aging->AgingDateEdit);
+            stored = aging->CutoffDate();
+        }
+    }
+    QCOMPARE(messages.count(), 0);
+    QCOMPARE(stored, wanted);
+}
+
+QTEST_MAIN(TestKeyboardEntry)
+#include "tst_keyboardentry.moc"

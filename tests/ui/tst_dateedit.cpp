@@ -1,0 +1,282 @@
+#include "platform/ui/DateEdit.h"
+
+#include "Clicks.h"
+#include "app/KVAcctUtils.h"
+#include "platform/core/DateEntry.h"
+#include "platform/core/RegionalSettings.h"
+#include "platform/ui/DataBinding.h"
+#include "platform/ui/Messages.h"
+
+#include <QtTest>
+#include <QLineEdit>
+#include <QVBoxLayout>
+
+// A date field typed as a person types it: the digits only under the date
+// mask, the regional short date without it, the date as the field shows it
+// in either case. What the field shows after it is left is what it holds.
+namespace {
+
+RegionalSettings region(const QString &shortDateFormat)
+{
+    RegionalSettings r;
+    r.shortDateFormat = shortDateFormat;
+    return r;
+}
+
+// A field between two others, on a shown window, with the mask the date
+// fields of a data module get for the regional format.
+struct Screen
+{
+    explicit Screen(bool masked)
+    {
+        auto *layout = new QVBoxLayout(&window);
+        before = new QLineEdit(&window);
+        before->setObjectName("Before");
+        date = new ui::DateEdit(&window);
+        date->setObjectName("DateEdit");
+        after = new QLineEdit(&window);
+        after->setObjectName("After");
+        for (QWidget *w : {static_cast<QWidget *>(before), static_cast<QWidget *>(date), static_cast<QWidget *>(after)})
+            layout->addWidget(w);
+        date->setEditMask(masked ? DateEditMask(QStringLiteral("!99/99/00;1;_")) : QString());
+        date->setDate(QDate(2026, 12, 10));
+        window.show();
+        QVERIFY(QTest::qWaitForWindowActive(&window));
+    }
+    QWidget window;
+    QLineEdit *before;
+    ui::DateEdit *date;
+    QLineEdit *after;
+};
+
+} // namespace
+
+class TestDateEdit : public QObject
+{
+    Q_OBJECT
+private slots:
+    void typedDateIsStored_data();
+    void typedDateIsStored();
+    void enteredByTabShowsTheDateToType_data();
+    void enteredByTabShowsTheDateToType();
+    void textThatIsNoDateIsRefused_data();
+    void textThatIsNoDateIsRefused();
+    void emptiedFieldKeepsItsDate();
+    void stepKeysMoveByADay_data();
+    void stepKeysMoveByADay();
+    void completeDateCountsBeforeLeaving();
+    void boundFieldStoresTheDateShown();
+    void dataModuleMaskIsAnInputMask_data();
+    void dataModuleMaskIsAnInputMask();
+};
+
+void TestDateEdit::typedDateIsStored_data()
+{
+    QTest::addColumn<QString>("format");
+    QTest::addColumn<bool>("masked");
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QDate>("stored");
+
+    const QDate nov2(2026, 11, 2);
+    QTest::newRow("mask, month first, digits") << "M/d/yyyy" << true << "11022026" << nov2;
+    QTest::newRow("mask, day first, digits") << "dd/MM/yyyy" << true << "02112026" << nov2;
+    QTest::newRow("mask, dotted day first") << "dd.MM.yyyy" << true << "02112026" << nov2;
+    QTest::newRow("mask, year first") << "yyyy-MM-dd" << true << "20261102" << nov2;
+    QTest::newRow("mask, two-digit year") << "M/d/yy" << true << "110226" << nov2;
+    QTest::newRow("mask, separators typed too") << "M/d/yyyy" << true << "11/02/2026" << nov2;
+    QTest::newRow("free, regional short date") << "M/d/yyyy" << false << "11/2/2026" << nov2;
+    QTest::newRow("free, leading zeros") << "M/d/yyyy" << false << "11/02/2026" << nov2;
+    QTest::newRow("free, day first") << "d/M/yyyy" << false << "2/11/2026" << nov2;
+    QTest::newRow("free, two-digit year") << "M/d/yyyy" << false << "11/2/26" << nov2;
+    QTest::newRow("free, last century") << "M/d/yyyy" << false << "11/2/98" << QDate(1998, 11, 2);
+    QTest::newRow("free, digits only") << "M/d/yyyy" << false << "11022026" << nov2;
+    QTest::newRow("free, as the field shows it") << "M/d/yyyy" << false << "02-Nov-2026" << nov2;
+    QTest::newRow("free, shown, small letters") << "d.M.yyyy" << false << "2-nov-2026" << nov2;
+}
+
+void TestDateEdit::typedDateIsStored()
+{
+    QFETCH(QString, format);
+    QFETCH(bool, masked);
+    QFETCH(QString, typed);
+    QFETCH(QDate, stored);
+    ScopedRegionalSettings regional(region(format));
+    Screen s(masked);
+    QSignalSpy changes(s.date, &ui::DateEdit::dateChanged);
+    ui::ScriptedMessages box;
+
+    QVERIFY(clicks::typeInto(s.date, typed));
+    clicks::tab();
+    QCOMPARE(clicks::focused(), s.after);
+    QCOMPARE(box.count(), 0);
+    QCOMPARE(s.date->date(), stored);
+    QCOMPARE(s.date->text(), QLocale::c().toString(stored, "dd-MMM-yyyy"));
+    QCOMPARE(changes.count(), 1);
+    QCOMPARE(changes.first().first().toDate(), stored);
+}
+
+void TestDateEdit::enteredByTabShowsTheDateToType_data()
+{
+    QTest::addColumn<QString>("format");
+    QTest::addColumn<bool>("masked");
+    QTest::addColumn<QString>("shown");
+    QTest::newRow("mask, month first") << "M/d/yyyy" << true << "12/10/2026";
+    QTest::newRow("mask, dotted") << "dd.MM.yy" << true << "10.12.26";
+    QTest::newRow("free, month first") << "M/d/yyyy" << false << "12/10/2026";
+    QTest::newRow("free, no leading zeros") << "d/M/yyyy" << false << "10/12/2026";
+}
+
+void TestDateEdit::enteredByTabShowsTheDateToType()
+{
+    QFETCH(QString, format);
+    QFETCH(bool, masked);
+    QFETCH(QString, shown);
+    ScopedRegionalSettings regional(region(format));
+    Screen s(masked);
+    QCOMPARE(s.date->text(), QString("10-Dec-2026"));
+    s.before->setFocus();
+    clicks::tab();
+    QCOMPARE(clicks::focused(), s.date);
+    QCOMPARE(s.date->text(), shown);
+    QCOMPARE(s.date->selectedText().remove('_').trimmed(), shown);
+    // Typing replaces the whole date, the first digit going first.
+    QTest::keyClicks(s.date, "0");
+    QVERIFY(s.date->text().startsWith('0'));
+}
+
+void TestDateEdit::textThatIsNoDateIsRefused_data()
+{
+    QTest::addColumn<bool>("masked");
+    QTest::addColumn<QString>("typed");
+    QTest::newRow("mask, no such month") << true << "13022026";
+    QTest::newRow("mask, year unfinished") << true << "1102";
+    QTest::newRow("free, no such day") << false << "2/30/2026";
+    QTest::newRow("free, letters") << false << "tomorrow";
+    QTest::newRow("free, two numbers") << false << "11/2";
+}
+
+void TestDateEdit::textThatIsNoDateIsRefused()
+{
+    QFETCH(bool, masked);
+    QFETCH(QString, typed);
+    ScopedRegionalSettings regional(region("M/d/yyyy"));
+    Screen s(masked);
+    QSignalSpy changes(s.date, &ui::DateEdit::dateChanged);
+    ui::ScriptedMessages box;
+    QVERIFY(clicks::typeInto(s.date, typed));
+    const QString onScreen = s.date->text();
+    clicks::tab();
+    QCOMPARE(box.count(), 1);
+    QCOMPARE(box.last().text, QStringLiteral("'%1' is not a valid date.").arg(onScreen.trimmed()));
+    QCOMPARE(changes.count(), 0);
+    QCOMPARE(s.date->date(), QDate(2026, 12, 10));
+    QCOMPARE(s.date->text(), QString("10-Dec-2026"));
+}
+
+void TestDateEdit::emptiedFieldKeepsItsDate()
+{
+    ScopedRegionalSettings regional(region("M/d/yyyy"));
+    for (bool masked : {true, false}) {
+        Screen s(masked);
+        ui::ScriptedMessages box;
+        QVERIFY(clicks::typeInto(s.date, ""));
+        QTest::keyClick(s.date, Qt::Key_Delete);
+        clicks::tab();
+        QCOMPARE(box.count(), 0);
+        QCOMPARE(s.date->date(), QDate(2026, 12, 10));
+        QCOMPARE(s.date->text(), QString("10-Dec-2026"));
+    }
+}
+
+void TestDateEdit::stepKeysMoveByADay_data()
+{
+    QTest::addColumn<bool>("masked");
+    QTest::addColumn<QString>("keys");
+    QTest::addColumn<QDate>("date");
+    QTest::newRow("mask, plus") << true << "++" << QDate(2026, 12, 12);
+    QTest::newRow("free, minus") << false << "-" << QDate(2026, 12, 9);
+    QTest::newRow("mask, up and down") << true << "UUD" << QDate(2026, 12, 11);
+    QTest::newRow("free, down") << false << "D" << QDate(2026, 12, 9);
+}
+
+void TestDateEdit::stepKeysMoveByADay()
+{
+    QFETCH(bool, masked);
+    QFETCH(QString, keys);
+    QFETCH(QDate, date);
+    ScopedRegionalSettings regional(region("M/d/yyyy"));
+    Screen s(masked);
+    s.before->setFocus();
+    clicks::tab();
+    for (const QChar k : keys) {
+        if (k == 'U')
+            QTest::keyClick(s.date, Qt::Key_Up);
+        else if (k == 'D')
+            QTest::keyClick(s.date, Qt::Key_Down);
+        else
+            QTest::keyClicks(s.date, QString(k));
+    }
+    QCOMPARE(s.date->date(), date);
+    QCOMPARE(s.date->text(), dateentry::editText(date, s.date->editMask()));
+    clicks::tab();
+    QCOMPARE(s.date->text(), QLocale::c().toString(date, "dd-MMM-yyyy"));
+}
+
+void TestDateEdit::completeDateCountsBeforeLeaving()
+{
+    // A link clicked while the field keeps the focus works on the date typed.
+    ScopedRegionalSettings regional(region("M/d/yyyy"));
+    Screen s(true);
+    QVERIFY(clicks::typeInto(s.date, "1102202"));
+    QCOMPARE(s.date->date(), QDate(2026, 12, 10));
+    QTest::keyClicks(s.date, "6");
+    QCOMPARE(s.date->date(), QDate(2026, 11, 2));
+    QVERIFY(s.date->hasFocus());
+}
+
+void TestDateEdit::boundFieldStoresTheDateShown()
+{
+    ScopedRegionalSettings regional(region("M/d/yyyy"));
+    Screen s(true);
+    Record r;
+    r.setValue("LogDate", QDate(2026, 12, 10));
+    ui::RecordSource source(r);
+    ui::setDataField(s.date, "LogDate");
+    ui::bindControl(s.date, &source);
+
+    // Tabbing through stores nothing; typing stores the date on screen.
+    QSignalSpy stores(&source, &ui::DataSource::changed);
+    s.before->setFocus();
+    clicks::tab();
+    clicks::tab();
+    QCOMPARE(stores.count(), 0);
+    QVERIFY(clicks::typeInto(s.date, "03152027"));
+    clicks::tab();
+    QCOMPARE(source.record().date("LogDate"), QDate(2027, 3, 15));
+    QCOMPARE(s.date->text(), QString("15-Mar-2027"));
+
+    // A date the source is given shows at once.
+    source.setValue("LogDate", QDate(2027, 4, 1));
+    QCOMPARE(s.date->text(), QString("01-Apr-2027"));
+}
+
+void TestDateEdit::dataModuleMaskIsAnInputMask_data()
+{
+    QTest::addColumn<QString>("format");
+    QTest::addColumn<QString>("inputMask");
+    QTest::newRow("month first") << "M/d/yyyy" << "99/99/0000;_";
+    QTest::newRow("dotted") << "dd.MM.yy" << "99.99.00;_";
+    QTest::newRow("year first, dashes") << "yyyy-MM-dd" << "0000-99-99;_";
+}
+
+void TestDateEdit::dataModuleMaskIsAnInputMask()
+{
+    QFETCH(QString, format);
+    QFETCH(QString, inputMask);
+    ScopedRegionalSettings regional(region(format));
+    QCOMPARE(dateentry::inputMask(DateEditMask("!99/99/00;1;_")), inputMask);
+    QCOMPARE(dateentry::inputMask(QString()), QString());
+}
+
+QTEST_MAIN(TestDateEdit)
+#include "tst_dateedit.moc"
