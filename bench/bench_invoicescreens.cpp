@@ -21,7 +21,6 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QCommandLineParser>
-#include <QDateEdit>
 #include <QElapsedTimer>
 #include <QPixmap>
 #include <QPushButton>

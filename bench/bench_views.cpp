@@ -21,13 +21,13 @@
 #include "platform/core/Resources.h"
 #include "platform/db/Database.h"
 #include "platform/db/FolderDatabase.h"
+#include "platform/ui/DateEdit.h"
 #include "platform/ui/UiResources.h"
 #include "print/forms/PreviewSink.h"
 
 #include <QAbstractItemModel>
 #include <QApplication>
 #include <QCommandLineParser>
-#include <QDateEdit>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFocusEvent>
@@ -95,9 +95,9 @@ int rawRun(sqlite3 *h, const QStringList &statements, const Range &r, qint64 *by
 
 // ---- views ----
 
-QDateEdit *dateEdit(QWidget *w, const char *name)
+ui::DateEdit *dateEdit(QWidget *w, const char *name)
 {
-    return w->findChild<QDateEdit *>(QString::fromLatin1(name));
+    return w->findChild<ui::DateEdit *>(QString::fromLatin1(name));
 }
 
 // Lets the view finish what it queued and draws what a screen would show.
@@ -176,7 +176,7 @@ QWidget *openScreen(const QString &cls)
 
 void refresh(QWidget *w, const Range &r)
 {
-    QDateEdit *from = dateEdit(w, "FromDateEdit"), *thru = dateEdit(w, "ThruDateEdit");
+    ui::DateEdit *from = dateEdit(w, "FromDateEdit"), *thru = dateEdit(w, "ThruDateEdit");
     from->setDate(r.from);
     leave(from);
     thru->setDate(r.thru);
