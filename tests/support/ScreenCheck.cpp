@@ -1,5 +1,6 @@
 #include "ScreenCheck.h"
 
+#include "platform/ui/DateEdit.h"
 #include "platform/db/RecordTableModel.h"
 #include "time/forms/HtmlCellDelegate.h"
 
@@ -266,8 +267,10 @@ void checkSpinBox(QAbstractSpinBox *box, QStringList &out)
 void checkLineEdit(QLineEdit *edit, QStringList &out)
 {
     // A person can scroll through a field to edit it; a field only shown
-    // must show all it holds.
-    if (!edit->isReadOnly() || edit->text().isEmpty() || edit->echoMode() != QLineEdit::Normal)
+    // must show all it holds, and so must a date field, which is read at a
+    // glance like a label.
+    const bool date = qobject_cast<ui::DateEdit *>(edit) != nullptr;
+    if ((!edit->isReadOnly() && !date) || edit->text().isEmpty() || edit->echoMode() != QLineEdit::Normal)
         return;
     QStyleOptionFrame opt;
     opt.initFrom(edit);
@@ -276,7 +279,8 @@ void checkLineEdit(QLineEdit *edit, QStringList &out)
     const int room = inner.width() - tm.left() - tm.right() - 4; // Qt keeps 2 px each side
     const int need = edit->fontMetrics().horizontalAdvance(edit->text());
     if (need > room)
-        out << describe(edit, edit->text()) + QStringLiteral(": read-only text needs %1 px, shows %2").arg(need).arg(room);
+        out << describe(edit, edit->text())
+                   + QStringLiteral(": %1 needs %2 px, shows %3").arg(date ? QStringLiteral("date") : QStringLiteral("read-only text")).arg(need).arg(room);
 }
 
 void checkTabBar(QTabBar *bar, QStringList &out)

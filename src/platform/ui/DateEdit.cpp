@@ -6,6 +6,8 @@
 #include <QFocusEvent>
 #include <QKeyEvent>
 #include <QLocale>
+#include <QStyle>
+#include <QStyleOptionFrame>
 
 namespace ui {
 
@@ -29,6 +31,7 @@ void DateEdit::setDate(QDate date)
 void DateEdit::setEditMask(const QString &editMask)
 {
     m_editMask = editMask;
+    updateGeometry();
     if (m_editing) {
         setInputMask(dateentry::inputMask(m_editMask));
         showDate();
@@ -38,8 +41,33 @@ void DateEdit::setEditMask(const QString &editMask)
 void DateEdit::setDisplayFormat(const QString &format)
 {
     m_displayFormat = format;
+    updateGeometry();
     if (!m_editing)
         showDate();
+}
+
+QSize DateEdit::minimumSizeHint() const
+{
+    // The widest of the months' names in the shown form (the day and year
+    // digits are as wide in every date), and the typed form.
+    const QFontMetrics fm = fontMetrics();
+    int text = fm.horizontalAdvance(dateentry::editText(QDate(2088, 12, 28), m_editMask));
+    for (int month = 1; month <= 12; ++month)
+        text = qMax(text, fm.horizontalAdvance(QLocale::c().toString(QDate(2088, month, 28), m_displayFormat)));
+    const QMargins tm = textMargins();
+    QStyleOptionFrame opt;
+    initStyleOption(&opt);
+    // Qt keeps 2 px clear on each side of a line edit's text, and a cursor.
+    const QSize contents(text + tm.left() + tm.right() + 4 + 1,
+                         QLineEdit::minimumSizeHint().height());
+    const QSize frame = style()->sizeFromContents(QStyle::CT_LineEdit, &opt, contents, this);
+    return QSize(frame.width(), QLineEdit::minimumSizeHint().height());
+}
+
+QSize DateEdit::sizeHint() const
+{
+    const QSize base = QLineEdit::sizeHint();
+    return QSize(qMax(base.width(), minimumSizeHint().width()), base.height());
 }
 
 void DateEdit::showDate()

@@ -45,6 +45,11 @@ public:
     // ask this.
     int stepOf(const QKeyEvent *event) const;
 
+    // Room for any date in the shown form and as typed: a date is read at
+    // a glance, so the field never shows part of one.
+    QSize minimumSizeHint() const override;
+    QSize sizeHint() const override;
+
 signals:
     void dateChanged(QDate date);
 
