@@ -520,13 +520,15 @@ void TArTransDM::restoreApplication(const Record &acty)
             item = db.queryOne(QStringLiteral("SELECT * FROM ArOpen WHERE ID = ?"), {itemId});
     } else {
         typeTrans = invoiceItemKind(acty, itemId, restored);
-        if (!recorded) {
-            item = db.queryOne(QStringLiteral("SELECT * FROM ArOpen WHERE ApplyToID = ? AND ApplyToType = ? "
-                                              "AND TypeTrans = ? ORDER BY ID LIMIT 1"),
-                               {applyToId, ApplyToInvoice, typeTrans});
-            if (item)
-                itemId = item->id(QStringLiteral("ID"));
-        }
+        // Rows posted before the item was recorded find it by what they
+        // point at. So does a recorded row whose item was paid off and has
+        // since been made again under another id, by the delete of such an
+        // older payment: an invoice owes through one item of each kind.
+        item = db.queryOne(QStringLiteral("SELECT * FROM ArOpen WHERE ApplyToID = ? AND ApplyToType = ? "
+                                          "AND TypeTrans = ? ORDER BY ID LIMIT 1"),
+                           {applyToId, ApplyToInvoice, typeTrans});
+        if (item)
+            itemId = item->id(QStringLiteral("ID"));
     }
 
     // The currency and rate the item had before this payment gave it its

@@ -1,5 +1,6 @@
 #include "TestEngine.h"
 #include "InvoiceFixture.h"
+#include "CompanyInvariants.h"
 
 #include "app/DataFiles.h"
 #include "billing/ArTransDM.h"
@@ -32,6 +33,8 @@ private slots:
     void deleteRestoresEverythingExactly();
     void voidCreditRoundTrip();
     void paymentBeforeTheVoidDeletedAfterIt();
+    void oldAndNewPaymentsDeletedInEitherOrder_data();
+    void oldAndNewPaymentsDeletedInEitherOrder();
     void refusedWithoutBankClientOrDate_data();
     void refusedWithoutBankClientOrDate();
     void multiCurrencyLimitsItemsAndCarriesRate();
@@ -522,6 +525,43 @@ void TestArTrans::paymentBeforeTheVoidDeletedAfterIt()
     QCOMPARE(db::moneyOf(f.db().scalar("SELECT Balance FROM ArOpen WHERE ID = 3")), f.money("819.65"));
     QCOMPARE(db::moneyOf(f.db().scalar("SELECT sum(Balance) FROM ArOpen WHERE ApplyToID = 3 AND ApplyToType = 1")),
              f.money("-1000.00"));
+}
+
+void TestArTrans::oldAndNewPaymentsDeletedInEitherOrder_data()
+{
+    QTest::addColumn<QString>("cash");
+    QTest::addColumn<bool>("newFirst");
+    QTest::newRow("rest paid off, old check deleted first") << "819.65" << false;
+    QTest::newRow("rest paid off, new check deleted first") << "819.65" << true;
+    QTest::newRow("part paid, old check deleted first") << "300.00" << false;
+    QTest::newRow("part paid, new check deleted first") << "300.00" << true;
+}
+
+// The sample's check 10467 paid 1,000.00 on 5009 before payments recorded
+// the item they paid. A newer check pays the rest, or part of it; deleting
+// both, in either order, leaves the invoice owing all of it through one
+// open item, as before either was posted.
+void TestArTrans::oldAndNewPaymentsDeletedInEitherOrder()
+{
+    QFETCH(QString, cash);
+    QFETCH(bool, newFirst);
+    InvoiceFixture f;
+    auto dm = newDM(f);
+    enterCheck(*dm, 1, f.money(qPrintable(cash)), "8950");
+    dm->SetDetailAmount(0, "CashAmt", f.money(qPrintable(cash)));
+    const int paymentId = dm->PostPayment();
+
+    const auto remove = [&f](int id) {
+        TArTransDM(f.company.companyDatabase(), BillingContext::fromCompany(f.db())).DeletePayment(id);
+    };
+    remove(newFirst ? paymentId : 3);
+    QCOMPARE(companyInvariantBreaches(f.db()), QStringList());
+    remove(newFirst ? 3 : paymentId);
+    QCOMPARE(companyInvariantBreaches(f.db()), QStringList());
+    QCOMPARE(invoiceBalance(f, 3), f.money("1819.65"));
+    const RecordSet items = f.db().query("SELECT * FROM ArOpen WHERE ApplyToID = 3 AND ApplyToType = 1");
+    QCOMPARE(items.size(), 1);
+    QCOMPARE(items.first().money("Balance"), f.money("1819.65"));
 }
 
 void TestArTrans::refusedWithoutBankClientOrDate_data()
