@@ -55,6 +55,8 @@ QTableView *TArViewBase::makeGrid(const QString &name, const QVector<db::GridCol
     grid->setSelectionMode(QAbstractItemView::SingleSelection);
     grid->setEditTriggers(QAbstractItemView::NoEditTriggers);
     grid->verticalHeader()->hide();
+    // One line a row, as in the other lists.
+    grid->verticalHeader()->setDefaultSectionSize(21);
     grid->horizontalHeader()->setDefaultAlignment(Qt::AlignCenter);
     // Columns as wide as their headings and the rows in sight need; the
     // last (the comments) takes what is left. Only about a screenful of rows
