@@ -142,6 +142,13 @@ int TInvoiceDM::PostInvoice(int invoiceType)
 
         const auto nums = db.queryOne(QStringLiteral("SELECT ID, NextInvNo FROM NextNums ORDER BY ID LIMIT 1"));
         invNo = (nums ? int(nums->integer(QStringLiteral("NextInvNo"))) : 0) + 1;
+        // A last number set below numbers already used goes on from there,
+        // past every number an invoice holds: two invoices never share one.
+        if (db.scalar(QStringLiteral("SELECT count(*) FROM Invoices WHERE InvNo = ?"), {invNo}).toInt() > 0)
+            invNo = db.scalar(QStringLiteral("SELECT min(I.InvNo) + 1 FROM Invoices I WHERE I.InvNo >= ? AND NOT EXISTS "
+                                             "(SELECT 1 FROM Invoices J WHERE J.InvNo = I.InvNo + 1)"),
+                              {invNo})
+                        .toInt();
         if (nums)
             db.exec(QStringLiteral("UPDATE NextNums SET NextInvNo = ? WHERE ID = ?"),
                     {invNo, nums->id(QStringLiteral("ID"))});

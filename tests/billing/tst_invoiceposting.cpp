@@ -164,6 +164,11 @@ void TestInvoicePosting::numbersFollowLastNumberUsed_data()
     QTest::newRow("sample") << 5010 << 5011;
     QTest::newRow("forty-one") << 41 << 42;
     QTest::newRow("no row") << -1 << 1;
+    // The sample holds 5007 to 5010: a last number set below them goes on
+    // past the numbers in use.
+    QTest::newRow("set below numbers in use") << 5007 << 5011;
+    QTest::newRow("set just below one in use") << 5009 << 5011;
+    QTest::newRow("set below every invoice") << 5000 << 5001;
 }
 
 void TestInvoicePosting::numbersFollowLastNumberUsed()
