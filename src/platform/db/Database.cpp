@@ -288,17 +288,7 @@ void Database::connectServer(bool create)
     if (!isValidSchemaName(m_location.schema))
         throw DbError(QStringLiteral("\"%1\" is not a name the program gives to a company on a server.")
                           .arg(m_location.schema));
-    QSqlDatabase h = QSqlDatabase::addDatabase(QStringLiteral("QPSQL"), m_connectionName);
-    if (!server.host.isEmpty())
-        h.setHostName(server.host);
-    h.setPort(server.port);
-    h.setDatabaseName(server.database);
-    if (!server.user.isEmpty())
-        h.setUserName(server.user);
-    const QString password = serverPassword(server);
-    if (!password.isEmpty())
-        h.setPassword(password);
-    h.setConnectOptions(QStringLiteral("connect_timeout=10;application_name=Korvel"));
+    QSqlDatabase h = addServerConnection(server, m_connectionName, QStringLiteral("Korvel"));
     h.setNumericalPrecisionPolicy(QSql::HighPrecision);
     QString failure;
     bool missing = false;

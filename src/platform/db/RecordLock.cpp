@@ -111,17 +111,7 @@ struct LockConnectionPool
                 return free.takeLast();
         }
         const QString name = QStringLiteral("korvel-lock-") + QUuid::createUuid().toString(QUuid::WithoutBraces);
-        QSqlDatabase h = QSqlDatabase::addDatabase(QStringLiteral("QPSQL"), name);
-        if (!server.host.isEmpty())
-            h.setHostName(server.host);
-        h.setPort(server.port);
-        h.setDatabaseName(server.database);
-        if (!server.user.isEmpty())
-            h.setUserName(server.user);
-        const QString password = serverPassword(server);
-        if (!password.isEmpty())
-            h.setPassword(password);
-        h.setConnectOptions(QStringLiteral("connect_timeout=10;application_name=Korvel-locks"));
+        QSqlDatabase h = addServerConnection(server, name, QStringLiteral("Korvel-locks"));
         if (!h.open()) {
             const QString why = h.lastError().text();
             h = QSqlDatabase();

@@ -168,4 +168,21 @@ bool serverDriverAvailable()
     return QSqlDatabase::isDriverAvailable(QStringLiteral("QPSQL"));
 }
 
+QSqlDatabase addServerConnection(const ServerInfo &server, const QString &connectionName,
+                                 const QString &applicationName)
+{
+    QSqlDatabase h = QSqlDatabase::addDatabase(QStringLiteral("QPSQL"), connectionName);
+    if (!server.host.isEmpty())
+        h.setHostName(server.host);
+    h.setPort(server.port);
+    h.setDatabaseName(server.database);
+    if (!server.user.isEmpty())
+        h.setUserName(server.user);
+    const QString password = serverPassword(server);
+    if (!password.isEmpty())
+        h.setPassword(password);
+    h.setConnectOptions(QStringLiteral("connect_timeout=10;application_name=") + applicationName);
+    return h;
+}
+
 } // namespace db

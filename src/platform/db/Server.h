@@ -3,6 +3,8 @@
 #include <QString>
 #include <optional>
 
+class QSqlDatabase;
+
 namespace db {
 
 // Which engine holds a database.
@@ -60,5 +62,12 @@ constexpr int CompanyWriteClass = 0x4b56;
 
 // Whether Qt's PostgreSQL driver is installed.
 bool serverDriverAvailable();
+
+// A driver connection to the server under `connectionName`, not yet open:
+// host, port, database and user from `server`, the password given for it
+// this run where there is one, a 10 s connect timeout, and
+// `applicationName` for the server's list of sessions.
+QSqlDatabase addServerConnection(const ServerInfo &server, const QString &connectionName,
+                                 const QString &applicationName);
 
 } // namespace db
