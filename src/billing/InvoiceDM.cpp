@@ -6,6 +6,7 @@
 #include "billing/InvoiceCodes.h"
 #include "platform/core/Errors.h"
 #include "platform/db/Database.h"
+#include "platform/db/FieldAt.h"
 #include "platform/db/FolderDatabase.h"
 
 using namespace invoicecodes;
@@ -49,15 +50,7 @@ QVariant money(Money m)
     return QVariant::fromValue(m);
 }
 
-// Where a field sits in a record or row (the field must exist).
-template <class Fields>
-int fieldAt(const Fields &r, const char *name)
-{
-    const int at = r.indexOf(QString::fromLatin1(name));
-    if (at < 0)
-        throw DbError(QStringLiteral("Field '%1' not found.").arg(QString::fromLatin1(name)));
-    return at;
-}
+using db::fieldAt;
 
 bool afterCutoff(const QDate &date, const QDate &cutoff)
 {

@@ -4,6 +4,7 @@
 #include "billing/InvoiceCodes.h"
 #include "platform/core/Errors.h"
 #include "platform/db/Database.h"
+#include "platform/db/FieldAt.h"
 
 using namespace invoicecodes;
 
@@ -25,15 +26,7 @@ db::SortKeys keys(const QStringList &names)
     return k;
 }
 
-// Where a field sits in a record or row (the field must exist).
-template <class Fields>
-int fieldAt(const Fields &r, const char *name)
-{
-    const int at = r.indexOf(QString::fromLatin1(name));
-    if (at < 0)
-        throw DbError(QStringLiteral("Field '%1' not found.").arg(QString::fromLatin1(name)));
-    return at;
-}
+using db::fieldAt;
 
 bool afterCutoff(const QDate &date, const QDate &cutoff)
 {
