@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QElapsedTimer>
+#include <QString>
 #include <QVector>
 
 #include <algorithm>
@@ -17,4 +19,26 @@ inline double medianOf(QVector<double> v)
     std::sort(v.begin(), v.end());
     const qsizetype n = v.size();
     return n % 2 ? v.at(n / 2) : (v.at(n / 2 - 1) + v.at(n / 2)) / 2.0;
+}
+
+// Milliseconds since the timer started.
+inline double ms(const QElapsedTimer &t)
+{
+    return double(t.nsecsElapsed()) / 1e6;
+}
+
+// The median of `runs` calls of `run`, each returning its milliseconds.
+template <typename F>
+double median(int runs, F run)
+{
+    QVector<double> v;
+    for (int i = 0; i < runs; ++i)
+        v << run();
+    return medianOf(v);
+}
+
+// A table cell: the text padded to the column's width.
+inline QString pad(const QString &s, int width, bool right = false)
+{
+    return right ? s.rightJustified(width) : s.leftJustified(width);
 }

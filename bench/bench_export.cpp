@@ -5,6 +5,7 @@
 //
 //   bench_export [--rows 100000] [--runs 3]
 
+#include "BenchStats.h"
 #include "platform/db/RecordTableModel.h"
 #include "print/ExportDM.h"
 
@@ -46,20 +47,6 @@ db::MemTable makeRows(int rows)
     return t;
 }
 
-double ms(const QElapsedTimer &t)
-{
-    return double(t.nsecsElapsed()) / 1e6;
-}
-
-template <typename F>
-double median(int runs, F f)
-{
-    QVector<double> v;
-    for (int i = 0; i < runs; ++i)
-        v << f();
-    std::sort(v.begin(), v.end());
-    return v[v.size() / 2];
-}
 
 } // namespace
 

@@ -266,11 +266,6 @@ void rawRepair(sqlite3 *h)
     execRaw(h, "COMMIT");
 }
 
-QString pad(const QString &s, int width, bool right = false)
-{
-    return right ? s.rightJustified(width) : s.leftJustified(width);
-}
-
 } // namespace
 
 int main(int argc, char *argv[])

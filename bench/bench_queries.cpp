@@ -194,11 +194,6 @@ void printPlan(QTextStream &out, db::Database &database, const Query &q)
         out << "  ** full scan of TimeLog **\n";
 }
 
-QString pad(const QString &s, int width, bool right = false)
-{
-    return right ? s.rightJustified(width) : s.leftJustified(width);
-}
-
 } // namespace
 
 int main(int argc, char *argv[])

@@ -119,11 +119,6 @@ void measure(db::FolderDatabase &company, int runs, int lines, QVector<Row> &row
         trans.VoidInvoice(lastInvId, 0, kInvDate);
 }
 
-QString pad(const QString &s, int width, bool right = false)
-{
-    return right ? s.rightJustified(width) : s.leftJustified(width);
-}
-
 } // namespace
 
 int main(int argc, char *argv[])

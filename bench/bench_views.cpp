@@ -13,6 +13,7 @@
 // made up to --open-items (copies of the generated ones), with the peak
 // memory the build added.
 
+#include "BenchStats.h"
 #include "app/KVAcctDM.h"
 #include "app/forms/ScreenRegistry.h"
 #include "billing/ArContext.h"
@@ -144,20 +145,6 @@ struct Result
     double rawMs = 0;
 };
 
-double ms(const QElapsedTimer &t)
-{
-    return double(t.nsecsElapsed()) / 1e6;
-}
-
-template <typename F>
-double median(int runs, F f)
-{
-    QVector<double> v;
-    for (int i = 0; i < runs; ++i)
-        v << f();
-    std::sort(v.begin(), v.end());
-    return v[v.size() / 2];
-}
 
 QWidget *openScreen(const QString &cls)
 {
