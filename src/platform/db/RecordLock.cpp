@@ -267,19 +267,28 @@ RecordLock RecordLock::rows(const QString &dbFile, const Session &session, const
         throw DbError(QStringLiteral("Could not open the lock file %1: %2")
                           .arg(QDir::toNativeSeparators(lockFile), QString::fromLocal8Bit(std::strerror(errno))));
     RecordLock lock(fd);
+    // The rows' bytes, highest first: the kernel keeps a holder's byte locks
+    // in order of offset, and a lock below all of them is put in place at
+    // once, where one above them would be walked past every other.
+    const QByteArray prefix = tableKey(table) + '\0';
+    QVector<QPair<qint64, qint64>> bytes; // (offset, id)
+    bytes.reserve(ids.size());
+    for (qint64 id : std::as_const(ids))
+        bytes.append({qint64(hash64(prefix + QByteArray::number(id)) % RowSpace), id});
+    std::sort(bytes.begin(), bytes.end(), [](const auto &a, const auto &b) { return a.first > b.first; });
     const qint64 tableByte = tableOffset(table);
     bool tableHeld = false;
-    qsizetype next = 0; // rows [0, next) are held
+    qsizetype next = 0; // bytes [0, next) are held
     for (int attempt = 0;; ++attempt) {
         if (!tableHeld)
             tableHeld = tryLock(fd, F_RDLCK, tableByte, lockFile) == TryResult::Locked;
         if (tableHeld)
-            while (next < ids.size() && tryLock(fd, F_WRLCK, rowOffset(table, ids.at(next)), lockFile) == TryResult::Locked)
+            while (next < bytes.size() && tryLock(fd, F_WRLCK, bytes.at(next).first, lockFile) == TryResult::Locked)
                 ++next;
-        if (tableHeld && next == ids.size())
+        if (tableHeld && next == bytes.size())
             return lock;
         if (attempt >= session.lockRetries)
-            throw LockError(message(ids.at(next)));
+            throw LockError(message(bytes.at(next).second));
         QThread::msleep(ulong(qMax(0, session.lockRetryWaitMs)));
     }
 }

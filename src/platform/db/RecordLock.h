@@ -53,9 +53,9 @@ public:
     // Locks many rows of `table` at once for a writer of many rows (a
     // posting), in as few calls as the engine allows: byte locks on one open
     // lock file, or a few hundred advisory locks to a server statement. The
-    // rows are taken in key order and only a first run of them is ever held,
-    // so two writers over the same rows never hold parts of them each: the
-    // one that has the lowest goes on, the other waits for it. Rows still
+    // rows are taken in one fixed order and only a first run of them is ever
+    // held, so two writers over the same rows never hold parts of them each:
+    // the one that has the first goes on, the other waits for it. Rows still
     // locked are tried again as row() does; LockError carries `message` of
     // the first row that stays locked.
     static RecordLock rows(const QString &dbFile, const Session &session, const QString &table, QList<qint64> ids,
