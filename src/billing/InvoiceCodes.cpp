@@ -36,4 +36,12 @@ bool IsOneProjectType(int typeInvoice)
     return typeInvoice == 3 || typeInvoice == 4 || typeInvoice == 22 || typeInvoice == 23;
 }
 
+QString BilledLineName(const QString &table, qint64 id, const QDate &date)
+{
+    const QString kind = table.compare(QLatin1String("TimeLog"), Qt::CaseInsensitive) == 0 ? QStringLiteral("Time log")
+        : table.compare(QLatin1String("Expenses"), Qt::CaseInsensitive) == 0             ? QStringLiteral("Employee expense")
+                                                                                         : QStringLiteral("Vendor expense");
+    return QStringLiteral("%1 %2 of %3").arg(kind).arg(id).arg(date.toString(QStringLiteral("dd-MMM-yyyy")));
+}
+
 } // namespace invoicecodes

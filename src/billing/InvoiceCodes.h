@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QDate>
 #include <QString>
 
 // Codes carried by invoices and receivables rows, and the document number
@@ -32,5 +33,9 @@ QString DocumentNumberSql(const QString &invNo);
 int StoredInvoiceType(int typePassed, bool timeTaxed);
 // Whether an invoice of this type names one project (JobId).
 bool IsOneProjectType(int typeInvoice);
+
+// A billable line as messages name it: "Time log 12 of 18-Nov-2008",
+// "Employee expense 3 of ...", "Vendor expense 5 of ..." (by its table).
+QString BilledLineName(const QString &table, qint64 id, const QDate &date);
 
 } // namespace invoicecodes

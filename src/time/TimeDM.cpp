@@ -381,8 +381,45 @@ int TTimeDM::SaveTimeLog()
     } catch (const ChangedByOtherError &) {
         // Only a real change or deletion by someone else gets this message;
         // any other failure is reported as what it is.
-        throw AppError(changedByOtherMessage());
+        throw StaleRowsError(changedByOtherMessage());
     }
+}
+
+QString TTimeDM::ReloadTimeLog()
+{
+    // Save derives these again from the values they copy, unless the log is
+    // billed or paid by now: then the stored copies stand.
+    // No one types whether a log is billed or paid: those stay as stored.
+    static const QStringList copies = {"NoHoursBilled", "RateBilled",   "AmtBilled",   "TaxRateBilled",
+                                       "TaxAmtBilled",  "EmpHoursPaid", "EmpRatePaid", "EmpAmtPaid",
+                                       "Billed",        "Paid",         "InvID",       "DateBilled"};
+    bool deleted = false;
+    const QStringList others = editor().reload(copies, &deleted);
+    if (deleted)
+        return QStringLiteral("This Time Log has been deleted by another user.\r\nWhat you see is kept as a new Time "
+                              "Log: press OK to save it, or Cancel to leave it deleted.");
+    // The amounts follow the hours and rates as they stand now.
+    const auto changedByOther = [&](const char *f) { return others.contains(QLatin1String(f), Qt::CaseInsensitive); };
+    if (changedByOther("BillingRate") || changedByOther("NoHours") || changedByOther("BillingTaxRate"))
+        buf().setValue(QStringLiteral("BillingRate"), buf().value(QStringLiteral("BillingRate")));
+    if (changedByOther("EmpRate") || changedByOther("EmpNoHours"))
+        buf().setValue(QStringLiteral("EmpRate"), buf().value(QStringLiteral("EmpRate")));
+    static const QHash<QString, QString> captions = {
+        {"logdate", "Date"},          {"empid", "Employee"},       {"cltid", "Client"},
+        {"jobid", "Project"},         {"taskid", "Task"},          {"descr", "Description"},
+        {"nohours", "Hours"},         {"billingrate", "Rate"},     {"billingamt", "Amount"},
+        {"billingtaxrate", "Tax Rate"}, {"billingtaxamt", "Tax"},  {"billed", "Billed"},
+        {"paid", "Paid"},             {"empnohours", "Employee Hours"}, {"emprate", "Employee Rate"},
+        {"empamt", "Employee Amount"}};
+    QStringList names;
+    for (const QString &f : others) {
+        const QString caption = captions.value(f.toLower());
+        if (!caption.isEmpty() && !names.contains(caption))
+            names << caption;
+    }
+    return QStringLiteral("The Time Log has been loaded again as the other user saved it%1, with what you typed "
+                          "kept over it.\r\nPress OK to save it.")
+        .arg(names.isEmpty() ? QString() : QStringLiteral(" (%1)").arg(names.join(QStringLiteral(", "))));
 }
 
 void TTimeDM::DeleteTimeLog(int id, const QString &empName)

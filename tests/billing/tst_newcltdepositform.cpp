@@ -3,6 +3,7 @@
 
 #include "app/KVAcctUtils.h"
 #include "billing/ArTransDM.h"
+#include "CompanyInvariants.h"
 #include "billing/forms/NewCltDepositForm.h"
 #include "platform/ui/DateEdit.h"
 #include "platform/ui/Messages.h"
@@ -37,6 +38,8 @@ private slots:
     void amountCellsTakeNumbersOnly_data();
     void amountCellsTakeNumbersOnly();
     void anotherCurrencysBankReloadsTheItems();
+    void itemPaidMeanwhileIsReloaded_data();
+    void itemPaidMeanwhileIsReloaded();
 };
 
 namespace {
@@ -399,6 +402,73 @@ void TestNewCltDepositForm::anotherCurrencysBankReloadsTheItems()
     const Record euro = *f.db().queryOne("SELECT * FROM ArOpen WHERE DocNo = '005100'");
     QCOMPARE(euro.money("Balance"), f.money("250.00"));
     QCOMPARE(euro.id("CurrencyId"), 2);
+}
+
+void TestNewCltDepositForm::itemPaidMeanwhileIsReloaded_data()
+{
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QString>("cashAfterReload");
+    QTest::addColumn<QString>("said");
+    QTest::addColumn<QString>("typedAgain");
+    QTest::addColumn<QString>("balanceAfter");
+    QTest::newRow("300.00 still fits what is left: kept")
+        << "300" << "300.00" << "Invoice 005009 now has a balance of 519.65 (it was 819.65); what you entered on it is kept."
+        << "" << "219.65";
+    QTest::newRow("819.65 would pay it past 0: entered again")
+        << "819.65" << ""
+        << "Invoice 005009 now has a balance of 519.65 (it was 819.65); please enter what this check pays on it again."
+        << "519.65" << "0.00";
+}
+
+// Another user posts a check on the same invoice while this one is typed:
+// OK is refused, the open items are read again with what was typed kept
+// where it still fits, the message says what changed, and the next OK posts.
+void TestNewCltDepositForm::itemPaidMeanwhileIsReloaded()
+{
+    QFETCH(QString, typed);
+    QFETCH(QString, cashAfterReload);
+    QFETCH(QString, said);
+    QFETCH(QString, typedAgain);
+    QFETCH(QString, balanceAfter);
+    InvoiceFixture f;
+    auto form = shownForm(f, BillingContext::fromCompany(f.db()));
+    QVERIFY(form);
+    QVERIFY(pick(form->CltIdCombo, "Harbor Lumber & Supply"));
+    QVERIFY(typeIntoCell(form->DataGrid, 0, 3, typed));
+    QVERIFY(clicks::typeInto(form->CheckAmt2Edit, typed));
+    QVERIFY(clicks::typeInto(form->suiDBEdit2, "4411"));
+
+    const int client = f.db().scalar("SELECT CltId FROM Invoices WHERE ID = 3").toInt();
+    TArTransDM other(f.company.companyDatabase(), BillingContext::fromCompany(f.db()));
+    other.NewPayment(QDate(2009, 1, 12));
+    other.CashHdrMem.setValue("BankID", 1);
+    other.CashHdrMem.setValue("CltID", client);
+    other.CashHdrMem.setValue("CheckNo", "8001");
+    other.LoadOpenItems(client, 1);
+    other.SetDetailAmount(0, "CashAmt", f.money("300.00"));
+    other.CashHdrMem.setValue("CheckAmt", QVariant::fromValue(f.money("300.00")));
+    QVERIFY(other.PostPayment() > 0);
+
+    ScriptedMessages messages;
+    QVERIFY(clicks::click(form->OkBtn));
+    QCOMPARE(messages.count(), 1);
+    QCOMPARE(messages.last().text, "An error occurred posting this Payment.\nInvoice 005009 has been changed by another "
+                                   "user since it was loaded.\r\n\r\nThe open items have been loaded again:\r\n"
+                                   + said);
+    QVERIFY(form->isVisible());
+    QCOMPARE(form->DataGrid->item(0, 2)->text(), QString("519.65"));
+    QCOMPARE(form->DataGrid->item(0, 3)->text(), cashAfterReload);
+
+    if (!typedAgain.isEmpty()) {
+        QVERIFY(typeIntoCell(form->DataGrid, 0, 3, typedAgain));
+        QVERIFY(clicks::typeInto(form->CheckAmt2Edit, typedAgain));
+    }
+    QVERIFY(clicks::click(form->OkBtn));
+    QCOMPARE(messages.count(), 1);
+    QCOMPARE(form->result(), int(QDialog::Accepted));
+    QCOMPARE(balanceOf5009(f), f.money(qPrintable(balanceAfter)));
+    const QStringList breaches = companyInvariantBreaches(f.db());
+    QVERIFY2(breaches.isEmpty(), qPrintable(breaches.join('\n')));
 }
 
 QTEST_MAIN(TestNewCltDepositForm)

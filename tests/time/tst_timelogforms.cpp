@@ -76,6 +76,7 @@ private slots:
     void saveChecks();
     void saveNextDayStartsTheNextLog();
     void billedLogOnlyTakesItsDescription();
+    void logChangedMeanwhileIsReloaded();
     void missingLogIsReported();
     void cancelAsksBeforeDiscarding();
     void startStopTimesReplaceTheHours_data();
@@ -444,6 +445,61 @@ void TestTimeLogForms::billedLogOnlyTakesItsDescription()
     const Record r = lastLog();
     QCOMPARE(r.text("Descr"), QString("New text"));
     QCOMPARE(r.money("AmtBilled").toPlainText(2), QString("270.00"));
+}
+
+// Another user's writer that takes no record lock changes the open log: OK
+// is refused, the log is shown as stored now with the hours typed here kept
+// (and its amount worked out again at the new rate), the message says what
+// was read again, and the next OK saves that.
+void TestTimeLogForms::logChangedMeanwhileIsReloaded()
+{
+    const qint64 id = db().insert("TimeLog", [] {
+        Record r;
+        r.setValue("EmpID", 1);
+        r.setValue("CltID", 1);
+        r.setValue("LogDate", QDate(2009, 1, 5));
+        r.setValue("NoHours", 2.0);
+        r.setValue("BillingRate", 100.0);
+        r.setValue("BillingAmt", QVariant::fromValue(Money::fromUnits(200)));
+        r.setValue("Descr", "First note");
+        r.setValue("Billed", false);
+        r.setValue("Paid", false);
+        return r;
+    }());
+    TEditBillingTimeForm form(*m_kvacct);
+    ScriptedMessages box;
+    int resultAfterRefusal = -1;
+    QString descrShown, hoursShown;
+    ui::ScopedModalRunner runner([&](QDialog *) {
+        form.show();
+        [&] {
+            QVERIFY(clicks::typeInto(form.NoHoursEdit, "3"));
+            db().exec("UPDATE TimeLog SET Descr = 'Corrected by the office', BillingRate = 120 WHERE ID = ?", {id});
+            QVERIFY(clicks::click(form.OkBtn));
+            resultAfterRefusal = form.result();
+            descrShown = form.DescrMemo->toPlainText();
+            hoursShown = form.NoHoursEdit->text();
+            QVERIFY(clicks::click(form.OkBtn));
+        }();
+        return form.result();
+    });
+    form.EditTimeLog(int(id), "First note");
+    QCOMPARE(box.count(), 1);
+    const QString text = box.last().text;
+    QVERIFY2(text.startsWith(TTimeDM::changedByOtherMessage() + "\r\n\r\nThe Time Log has been loaded again as the "
+                                                                  "other user saved it ("),
+             qPrintable(text));
+    QVERIFY2(text.contains("Description") && text.contains("Rate"), qPrintable(text));
+    QCOMPARE(resultAfterRefusal, 0);
+    QCOMPARE(descrShown, QString("Corrected by the office"));
+    QCOMPARE(hoursShown, QString("3.00"));
+    QCOMPARE(form.result(), int(QDialog::Accepted));
+    const Record r = *db().queryOne("SELECT * FROM TimeLog WHERE ID = ?", {id});
+    QCOMPARE(r.text("Descr"), QString("Corrected by the office"));
+    QCOMPARE(r.real("NoHours"), 3.0);
+    QCOMPARE(r.real("BillingRate"), 120.0);
+    QCOMPARE(r.money("BillingAmt").toPlainText(2), QString("360.00"));
+    QCOMPARE(r.money("AmtBilled").toPlainText(2), QString("360.00"));
 }
 
 void TestTimeLogForms::missingLogIsReported()

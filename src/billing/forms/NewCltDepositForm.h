@@ -61,6 +61,8 @@ public:
 private:
     void DataGridItemChanged(QTableWidgetItem *item);
     void setCell(int row, int col, const QString &text);
+    // The grid from the open items as the data module holds them.
+    void fillGrid();
     void storeRow(int row, Col col);
     // The currency of the chosen bank (the payment's when none is chosen).
     int bankCurrency() const;

@@ -4,6 +4,7 @@
 #include "app/KVAcctUtils.h"
 #include "app/forms/Guarded.h"
 #include "app/forms/ScreenRegistry.h"
+#include "platform/core/Errors.h"
 #include "platform/ui/DateEdit.h"
 #include "platform/ui/FormUtils.h"
 #include "platform/ui/HelpWindow.h"
@@ -559,10 +560,32 @@ void TEditBillingTimeForm::OkBtnClick()
         NoHoursEdit->setFocus();
         return;
     }
-    m_dm->SaveTimeLog();
+    if (!saveTimeLog())
+        return;
     RefreshTimeLogViews();
     m_closing = true;
     accept();
+}
+
+bool TEditBillingTimeForm::saveTimeLog()
+{
+    try {
+        m_dm->SaveTimeLog();
+        return true;
+    } catch (const StaleRowsError &e) {
+        const QString reloaded = m_dm->ReloadTimeLog();
+        const Record &log = m_dm->timeLog();
+        const QString hours = DecimalText(log.real(QStringLiteral("NoHours")));
+        if (m_dm->dtlValue(QStringLiteral("NoHoursStr")).toString() != hours)
+            m_dm->setDtlValue(QStringLiteral("NoHoursStr"), hours);
+        m_dm->restrictJobs(log.id(QStringLiteral("CltID")), true);
+        fillLists();
+        m_logSource->refresh();
+        m_dtlSource->refresh();
+        UpdateBillingCaption();
+        ui::Messages::warning(e.message() + QStringLiteral("\r\n\r\n") + reloaded);
+        return false;
+    }
 }
 
 void TEditBillingTimeForm::saveAndNext(int daysLater)
@@ -570,7 +593,8 @@ void TEditBillingTimeForm::saveAndNext(int daysLater)
     if (!commitTyping() || !checkRequired())
         return;
     const Record kept = m_dm->timeLog();
-    m_dm->SaveTimeLog();
+    if (!saveTimeLog())
+        return;
 
     const int empId = kept.id(QStringLiteral("EmpID"));
     const int cltId = kept.id(QStringLiteral("CltID"));
