@@ -24,6 +24,14 @@ namespace db {
 namespace {
 constexpr quint64 RowSpace = quint64(1) << 62;   // row bytes: [0, 2^62)
 constexpr quint64 TableSpace = quint64(1) << 61; // table bytes: [2^62, 2^62 + 2^61)
+// Each table's rows have a block of the row bytes, one byte per id in id
+// order, so that rows with neighbouring ids are neighbouring bytes: a writer
+// of many rows locks a run of them with one call, which the kernel keeps as
+// one lock. Ids beyond the block share bytes with lower ones, which can only
+// make two rows wait for each other, never let two holders through.
+constexpr int IdBits = 40;
+constexpr quint64 IdMask = (quint64(1) << IdBits) - 1;
+constexpr quint64 TableBlocks = RowSpace >> IdBits;
 
 // FNV-1a over the bytes, then a splitmix64 finish so that nearby ids spread
 // over the whole range. Must be the same in every process: no seeded qHash.
@@ -47,16 +55,27 @@ QByteArray tableKey(const QString &table)
     return table.trimmed().toLower().toUtf8();
 }
 
+quint64 rowBlock(const QString &table)
+{
+    return (hash64(tableKey(table)) % TableBlocks) << IdBits;
+}
+
+qint64 rowByte(quint64 block, qint64 id)
+{
+    return qint64(block | (quint64(id) & IdMask));
+}
+
 enum class TryResult { Locked, Busy };
 
-TryResult tryLock(int fd, short type, qint64 offset, const QString &lockFile)
+// Locks `length` bytes from `offset` at once: all of them or none.
+TryResult tryLock(int fd, short type, qint64 offset, const QString &lockFile, qint64 length = 1)
 {
     struct flock fl;
     std::memset(&fl, 0, sizeof fl);
     fl.l_type = type;
     fl.l_whence = SEEK_SET;
     fl.l_start = off_t(offset);
-    fl.l_len = 1;
+    fl.l_len = off_t(length);
     for (;;) {
         if (::fcntl(fd, F_OFD_SETLK, &fl) == 0)
             return TryResult::Locked;
@@ -209,8 +228,7 @@ QString RecordLock::lockFilePath(const QString &dbFile)
 
 qint64 RecordLock::rowOffset(const QString &table, qint64 id)
 {
-    const QByteArray key = tableKey(table) + '\0' + QByteArray::number(id);
-    return qint64(hash64(key) % RowSpace);
+    return rowByte(rowBlock(table), id);
 }
 
 qint64 RecordLock::tableOffset(const QString &table)
@@ -269,22 +287,43 @@ RecordLock RecordLock::rows(const QString &dbFile, const Session &session, const
     RecordLock lock(fd);
     // The rows' bytes, highest first: the kernel keeps a holder's byte locks
     // in order of offset, and a lock below all of them is put in place at
-    // once, where one above them would be walked past every other.
-    const QByteArray prefix = tableKey(table) + '\0';
+    // once, where one above them would be walked past every other. Each run
+    // of neighbouring bytes is locked with one call.
+    const quint64 block = rowBlock(table);
     QVector<QPair<qint64, qint64>> bytes; // (offset, id)
     bytes.reserve(ids.size());
     for (qint64 id : std::as_const(ids))
-        bytes.append({qint64(hash64(prefix + QByteArray::number(id)) % RowSpace), id});
+        bytes.append({rowByte(block, id), id});
     std::sort(bytes.begin(), bytes.end(), [](const auto &a, const auto &b) { return a.first > b.first; });
+    bytes.erase(std::unique(bytes.begin(), bytes.end(), [](const auto &a, const auto &b) { return a.first == b.first; }),
+                bytes.end());
     const qint64 tableByte = tableOffset(table);
     bool tableHeld = false;
     qsizetype next = 0; // bytes [0, next) are held
+    // Takes runs from `next` on; stops at the first byte held elsewhere.
+    const auto takeRuns = [&] {
+        while (next < bytes.size()) {
+            qsizetype last = next; // the run's lowest byte
+            while (last + 1 < bytes.size() && bytes.at(last + 1).first == bytes.at(last).first - 1)
+                ++last;
+            const qint64 low = bytes.at(last).first;
+            if (tryLock(fd, F_WRLCK, low, lockFile, bytes.at(next).first - low + 1) == TryResult::Locked) {
+                next = last + 1;
+                continue;
+            }
+            // Some row of the run is held elsewhere: its bytes one by one,
+            // so that the run before that row is held and the refusal names it.
+            while (next <= last && tryLock(fd, F_WRLCK, bytes.at(next).first, lockFile) == TryResult::Locked)
+                ++next;
+            if (next <= last)
+                return;
+        }
+    };
     for (int attempt = 0;; ++attempt) {
         if (!tableHeld)
             tableHeld = tryLock(fd, F_RDLCK, tableByte, lockFile) == TryResult::Locked;
         if (tableHeld)
-            while (next < bytes.size() && tryLock(fd, F_WRLCK, bytes.at(next).first, lockFile) == TryResult::Locked)
-                ++next;
+            takeRuns();
         if (tableHeld && next == bytes.size())
             return lock;
         if (attempt >= session.lockRetries)
