@@ -11,6 +11,7 @@
 #include "billing/forms/ViewArSummaryAgingForm.h"
 #include "billing/forms/ViewClientArForm.h"
 #include "platform/db/RecordTableModel.h"
+#include "platform/core/DateEntry.h"
 #include "platform/ui/DateEdit.h"
 #include "platform/ui/Messages.h"
 #include "print/CaptureSink.h"
@@ -30,6 +31,7 @@ class TestArForms : public QObject
 private slots:
     void cleanup();
     void summaryViewDrillsDown();
+    void cutoffConfirmedWithEnterAgesAgain();
     void summaryReportContent();
     void detailAgingReportForOneClient();
     void activityDialogPreviewsItsChoice();
@@ -131,6 +133,24 @@ void TestArForms::summaryViewDrillsDown()
     auto *bluewater = topLevel<TViewClientArForm>();
     QVERIFY(bluewater);
     QCOMPARE(bluewater->CltNameEdit->text(), QString("Bluewater Printing"));
+}
+
+void TestArForms::cutoffConfirmedWithEnterAgesAgain()
+{
+    // A cutoff typed and confirmed with Enter counts at once, as leaving
+    // the field does; the field keeps the focus.
+    ArFixture f;
+    ArContext ctx = context(f);
+    TViewArSummaryAgingForm view(ctx);
+    view.show();
+    QVERIFY(clicks::activate(&view));
+    QCOMPARE(cells(view.AgingGrid, 3).value(0), QString("0.00"));
+    const QString typed = dateentry::editText(QDate(2009, 2, 1), view.AgingDateEdit->editMask());
+    QVERIFY(clicks::typeInto(view.AgingDateEdit, typed));
+    QTest::keyClick(view.AgingDateEdit, Qt::Key_Return);
+    QCOMPARE(clicks::focused(), static_cast<QWidget *>(view.AgingDateEdit));
+    QCOMPARE(view.CutoffDate(), QDate(2009, 2, 1));
+    QCOMPARE(cells(view.AgingGrid, 3), QStringList({"1,260.00", "819.65", "2,079.65"}));
 }
 
 void TestArForms::summaryReportContent()
