@@ -301,6 +301,7 @@ void TestHelpTopics::helpIsUsableBesideAModalDialog()
     // link in it, as the window system delivers it, changes the page while
     // the dialog stays open. When the dialog closes the help stays open.
     delete ui::HelpWindow::instance();
+    ui::installHelpKey();
     ui::ScriptedMessages messages;
     std::unique_ptr<QObject> made(ScreenRegistry::instance().create(QStringLiteral("TSelectHomeViewForm")));
     auto *dialog = qobject_cast<QDialog *>(made.get());

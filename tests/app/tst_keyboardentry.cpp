@@ -254,9 +254,13 @@ void TestKeyboardEntry::escapeAsksAsCancelDoes_data()
 {
     QTest::addColumn<QString>("className");
     ui::ScriptedMessages messages;
+    // The line overrides work on a line given them by their opener only;
+    // their Escape is tested with them.
+    const QStringList openedForALine = {"TOverrideInvoiceTimeLogForm", "TOverrideInvoiceExpenseForm"};
     for (const QString &name : allScreens()) {
         MadeScreen s = make(name);
-        if (qobject_cast<QDialog *>(s.object.get()) && s.widget()->findChild<QPushButton *>("CancelBtn"))
+        if (qobject_cast<QDialog *>(s.object.get()) && s.widget()->findChild<QPushButton *>("CancelBtn")
+            && !openedForALine.contains(name))
             QTest::newRow(qPrintable(name)) << name;
     }
 }

@@ -239,9 +239,13 @@ void TestOverrideInvoiceDialogs::cancel_data()
     QTest::addColumn<int>("answer");
     QTest::addColumn<bool>("asked");
     QTest::addColumn<bool>("closed");
-    QTest::newRow("unchanged closes at once") << false << 0 << false << true;
-    QTest::newRow("changed, discard") << true << int(QMessageBox::Yes) << true << true;
-    QTest::newRow("changed, keep editing") << true << int(QMessageBox::No) << true << false;
+    QTest::addColumn<bool>("escape"); // Escape in place of Cancel
+    for (bool escape : {false, true}) {
+        const char *how = escape ? "Escape" : "Cancel";
+        QTest::addRow("%s: unchanged closes at once", how) << false << 0 << false << true << escape;
+        QTest::addRow("%s: changed, discard", how) << true << int(QMessageBox::Yes) << true << true << escape;
+        QTest::addRow("%s: changed, keep editing", how) << true << int(QMessageBox::No) << true << false << escape;
+    }
 }
 
 void TestOverrideInvoiceDialogs::cancel()
@@ -250,6 +254,7 @@ void TestOverrideInvoiceDialogs::cancel()
     QFETCH(int, answer);
     QFETCH(bool, asked);
     QFETCH(bool, closed);
+    QFETCH(bool, escape);
     Line l;
     const Record before = l.line();
     ui::ScriptedMessages messages;
@@ -260,7 +265,10 @@ void TestOverrideInvoiceDialogs::cancel()
         auto *o = qobject_cast<TOverrideInvoiceLineForm *>(d);
         if (change)
             type(o->QuantityBilledEdit, "1");
-        clicks::click(o->CancelBtn);
+        if (escape)
+            QTest::keyClick(clicks::focused() ? clicks::focused() : o, Qt::Key_Escape);
+        else
+            clicks::click(o->CancelBtn);
         stillOpen = o->result() == 0 && !closed;
         return o->result();
     });

@@ -8,6 +8,7 @@
 
 #include <QApplication>
 #include <QComboBox>
+#include <QLabel>
 #include <QDateEdit>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -331,7 +332,7 @@ private slots:
             [&] { QVERIFY(clicks::chooseItem(d->CltIDCombo, "Acme")); }();
             clicks::tab();
             d->grab();
-            currencyShown = d->BillingCurrencyLabel->isVisible();
+            currencyShown = d->BillingCurrencyLabel->isVisible() && !d->BillingCurrencyLabel->text().isEmpty();
             after = d->size();
             okAfter = d->OkBtn->mapTo(d, QPoint());
             d->CancelBtn->click();

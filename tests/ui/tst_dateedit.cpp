@@ -177,7 +177,7 @@ void TestDateEdit::textThatIsNoDateIsRefused()
     QCOMPARE(box.last().text, QStringLiteral("'%1' is not a valid date.").arg(onScreen.trimmed()));
     QCOMPARE(clicks::focused(), s.date);
     QCOMPARE(s.date->text(), onScreen);
-    QCOMPARE(s.date->selectedText(), onScreen);
+    QCOMPARE(s.date->selectedText().remove('_'), onScreen); // the mask's blanks are selected too
     QVERIFY(s.date->holdsRefusal());
     QCOMPARE(changes.count(), 0);
     QCOMPARE(entered.count(), 0);

@@ -94,16 +94,15 @@ TExpenseEditor::TExpenseEditor(TKVAcctDM &kvacct, TExpensesDM::Kind kind, QWidge
     BillingCurrencyLabel = new QLabel(group);
     BillingCurrencyLabel->setObjectName(QStringLiteral("BillingCurrencyLabel"));
     BillingCurrencyLabel->setStyleSheet(QStringLiteral("color: blue; font-weight: bold"));
-    BillingCurrencyLabel->hide();
     if (m_kvacct.MultiCurrencyFlag) {
-        // The currency shows once a client is chosen: its line is kept from
-        // the start, so the dialog keeps its size and its buttons stay put.
+        // The currency shows once a client is chosen: its line is there,
+        // empty, from the start, so the dialog keeps its size and its
+        // buttons stay put.
         BillingCurrencyLabel->setText(QStringLiteral("Currency"));
         BillingCurrencyLabel->setMinimumHeight(BillingCurrencyLabel->sizeHint().height());
         BillingCurrencyLabel->setText(QString());
-        QSizePolicy keep = BillingCurrencyLabel->sizePolicy();
-        keep.setRetainSizeWhenHidden(true);
-        BillingCurrencyLabel->setSizePolicy(keep);
+    } else {
+        BillingCurrencyLabel->hide();
     }
     billing->addRow(BillingCurrencyLabel);
     layout->addWidget(group);
@@ -242,9 +241,7 @@ void TExpenseEditor::showBillingCurrency()
     if (!m_kvacct.MultiCurrencyFlag)
         return;
     const TCurrencyRow *c = m_kvacct.CurrencyMem.find(m_dm->record(m_kind).id(QStringLiteral("BillingCurrencyId")));
-    if (c)
-        BillingCurrencyLabel->setText(c->Descr);
-    BillingCurrencyLabel->setVisible(c != nullptr);
+    BillingCurrencyLabel->setText(c ? c->Descr : QString());
 }
 
 void TExpenseEditor::CltIDComboExit()
