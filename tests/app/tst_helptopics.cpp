@@ -341,7 +341,10 @@ void TestHelpTopics::helpIsUsableBesideAModalDialog()
         d->done(QDialog::Rejected);
         return int(QDialog::Rejected);
     });
+    QPointer<QDialog> guard(dialog);
     ui::execModal(dialog);
+    if (!guard)
+        (void)made.release(); // it deleted itself on close, as asked
     QCOMPARE(opened, 34510);
     QVERIFY(!href.isEmpty());
     QCOMPARE(followed, href.toInt());
