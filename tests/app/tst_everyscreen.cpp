@@ -328,8 +328,10 @@ void TestEveryScreen::screensWithRows()
         QCOMPARE(timer->cell(1, TNewTimeTrackerForm::ColState), QString("Running"));
     } else if (auto *payments = qobject_cast<TViewClientPaymentsForm *>(w)) {
         payments->FromDateEdit->setDate(QDate(2008, 12, 1));
-        QVERIFY(clicks::chooseItem(payments->SortByComboBox, payments->SortByComboBox->itemText(sortBy)));
-        QVERIFY(clicks::clickAnchor(payments->LinksPanel, "refresh"));
+        if (sortBy == payments->SortByComboBox->currentIndex())
+            QVERIFY(clicks::clickAnchor(payments->LinksPanel, "refresh"));
+        else // another order lists again
+            QVERIFY(clicks::chooseItem(payments->SortByComboBox, payments->SortByComboBox->itemText(sortBy)));
         QVERIFY(payments->DataGrid->rowCount() > 3);
     }
     screencheck::savePicture(w, QString(QTest::currentDataTag()).replace(' ', '_').remove(','));

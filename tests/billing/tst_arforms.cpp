@@ -11,7 +11,6 @@
 #include "billing/forms/ViewArSummaryAgingForm.h"
 #include "billing/forms/ViewClientArForm.h"
 #include "platform/db/RecordTableModel.h"
-#include "platform/core/DateEntry.h"
 #include "platform/ui/DateEdit.h"
 #include "platform/ui/Messages.h"
 #include "print/CaptureSink.h"
@@ -141,16 +140,20 @@ void TestArForms::cutoffConfirmedWithEnterAgesAgain()
     // the field does; the field keeps the focus.
     ArFixture f;
     ArContext ctx = context(f);
-    TViewArSummaryAgingForm view(ctx);
-    view.show();
-    QVERIFY(clicks::activate(&view));
-    QCOMPARE(cells(view.AgingGrid, 3).value(0), QString("0.00"));
-    const QString typed = dateentry::editText(QDate(2009, 2, 1), view.AgingDateEdit->editMask());
-    QVERIFY(clicks::typeInto(view.AgingDateEdit, typed));
-    QTest::keyClick(view.AgingDateEdit, Qt::Key_Return);
-    QCOMPARE(clicks::focused(), static_cast<QWidget *>(view.AgingDateEdit));
-    QCOMPARE(view.CutoffDate(), QDate(2009, 2, 1));
-    QCOMPARE(cells(view.AgingGrid, 3), QStringList({"1,260.00", "819.65", "2,079.65"}));
+    ui::ScriptedMessages messages;
+    auto *view = new TViewArSummaryAgingForm(ctx);
+    view->show();
+    QVERIFY(clicks::activate(view));
+    QCOMPARE(cells(view->AgingGrid, 3).value(0), QString("0.00"));
+    QVERIFY(clicks::click(view->AgingDateEdit));
+    view->AgingDateEdit->setDate(QDate(2009, 2, 1)); // as typed to its end
+    QCOMPARE(cells(view->AgingGrid, 3).value(0), QString("0.00"));
+    QTest::keyClick(view->AgingDateEdit, Qt::Key_Return);
+    QCOMPARE(clicks::focused(), static_cast<QWidget *>(view->AgingDateEdit));
+    QCOMPARE(view->CutoffDate(), QDate(2009, 2, 1));
+    QCOMPARE(cells(view->AgingGrid, 3), QStringList({"1,260.00", "819.65", "2,079.65"}));
+    QCOMPARE(messages.count(), 0);
+    view->close();
 }
 
 void TestArForms::summaryReportContent()

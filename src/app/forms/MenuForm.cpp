@@ -747,7 +747,13 @@ void TMenuForm::FormActivate()
             g.setHeight(m.Height);
         if (m.Width > 0)
             g.setWidth(m.Width);
-        setGeometry(onAScreen(g));
+        // The window's frame (its title bar) is part of what must be on
+        // the screen.
+        const QRect frame = frameGeometry();
+        const QRect inner = geometry();
+        const QMargins margins(inner.left() - frame.left(), inner.top() - frame.top(),
+                               frame.right() - inner.right(), frame.bottom() - inner.bottom());
+        setGeometry(onAScreen(g.marginsAdded(margins)).marginsRemoved(margins));
         if (m.WindowState == 1)
             setWindowState(windowState() | Qt::WindowMinimized);
         else if (m.WindowState == 2)
