@@ -275,6 +275,10 @@ void checkCells(QAbstractItemView *view, QStringList &out)
             // row may be lower than its text only where the grid leaves it
             // to the rows' own height (a tree).
             const int height = table ? table->rowHeight(r) : 0;
+            // A cell is drawn one pixel narrower than its column where the
+            // grid draws its lines.
+            if (table && table->showGrid())
+                --width;
             if (need.width > width) {
                 out << describe(view, plain)
                            + QStringLiteral(": cell (%1, %2) needs %3 px, column has %4").arg(r).arg(c).arg(need.width).arg(width);

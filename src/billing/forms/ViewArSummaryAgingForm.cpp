@@ -117,6 +117,15 @@ void TViewArSummaryAgingForm::Rebuild()
 {
     ArRptDM.BuildAging(true, CutoffDate());
     m_model->setTable(ArRptDM.AgingMem);
+    // Every client's name is read whole: the names' column keeps room for
+    // the longest, the others share what is left.
+    const QFontMetrics fm = AgingGrid->fontMetrics();
+    QString widest;
+    for (const db::Row &r : ArRptDM.AgingMem)
+        if (const QString name = r.text(QStringLiteral("CltName")); fm.horizontalAdvance(name) > fm.horizontalAdvance(widest))
+            widest = name;
+    FitColumnToSample(AgingGrid, 0, widest + QStringLiteral("  "));
+    StretchGridColumns(0, AgingGrid);
     if (m_model->rowCount() > 0)
         AgingGrid->selectRow(0);
 }
