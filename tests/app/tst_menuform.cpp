@@ -959,15 +959,21 @@ void TestMenuForm::placementHintsAndOutlookBar_data()
     QTest::addColumn<bool>("outlookBar");
     QTest::addColumn<QString>("hintsCaption");
     QTest::addColumn<bool>("barShown");
-    QTest::newRow("saved, hints off, bar off") << 40 << 30 << 0 << false << false << "Turn Hints On" << false;
-    QTest::newRow("saved, hints on, bar on") << 40 << 30 << 0 << true << true << "Turn Hints Off" << true;
-    QTest::newRow("saved maximized") << 40 << 30 << 2 << true << true << "Turn Hints Off" << true;
+    QTest::addColumn<QSize>("size");
+    const QSize usual(700, 500);
+    QTest::newRow("saved, hints off, bar off") << 40 << 30 << 0 << false << false << "Turn Hints On" << false << usual;
+    QTest::newRow("saved, hints on, bar on") << 40 << 30 << 0 << true << true << "Turn Hints Off" << true << usual;
+    QTest::newRow("saved maximized") << 40 << 30 << 2 << true << true << "Turn Hints Off" << true << usual;
     // Placements off every screen count for the rest; the window comes
     // onto the screen.
-    QTest::newRow("top -999 still counts") << -999 << 30 << 0 << false << false << "Turn Hints On" << false;
-    QTest::newRow("no left saved") << 40 << -1000 << 0 << true << true << "Turn Hints Off" << true;
-    QTest::newRow("beyond the screen") << 40 << 5000 << 2 << true << true << "Turn Hints Off" << true;
-    QTest::newRow("nothing saved: as designed") << -1000 << -1000 << 0 << false << false << "Hints On" << true;
+    QTest::newRow("top -999 still counts") << -999 << 30 << 0 << false << false << "Turn Hints On" << false << usual;
+    QTest::newRow("no left saved") << 40 << -1000 << 0 << true << true << "Turn Hints Off" << true << usual;
+    QTest::newRow("beyond the screen") << 40 << 5000 << 2 << true << true << "Turn Hints Off" << true << usual;
+    // A window saved larger than the screen, and partly beside it, comes
+    // back fitted to it, its menus and toolbar on screen.
+    QTest::newRow("larger than the screen, no left saved")
+        << 2 << -1000 << 0 << true << true << "Turn Hints Off" << true << QSize(3000, 2000);
+    QTest::newRow("nothing saved: as designed") << -1000 << -1000 << 0 << false << false << "Hints On" << true << usual;
 }
 
 void TestMenuForm::placementHintsAndOutlookBar()
@@ -979,9 +985,10 @@ void TestMenuForm::placementHintsAndOutlookBar()
     QFETCH(bool, outlookBar);
     QFETCH(QString, hintsCaption);
     QFETCH(bool, barShown);
+    QFETCH(QSize, size);
     ScriptedMessages messages;
     auto kvacct = startModule();
-    kvacct->MainFormSettings = {state, top, left, 500, 700};
+    kvacct->MainFormSettings = {state, top, left, size.height(), size.width()};
     kvacct->Hints = hints;
     kvacct->OutlookBar = outlookBar;
     auto menu = startMenu(*kvacct);
@@ -994,10 +1001,18 @@ void TestMenuForm::placementHintsAndOutlookBar()
         QCOMPARE(menu->isMaximized(), state == 2);
         const QRect normal = state == 2 ? menu->normalGeometry() : menu->geometry();
         const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
-        if (screen.intersects(QRect(left, top, 700, 30))) {
-            QCOMPARE(normal, QRect(left, top, 700, 500));
+        const QRect saved(QPoint(left, top), size);
+        if (screen.contains(saved)) {
+            QCOMPARE(normal, saved);
+        } else if (screen.intersects(QRect(left, top, size.width(), 30))) {
+            // Fitted: no larger than the screen, its frame's top left corner
+            // (the title bar, the menus) on it.
+            const QRect frame = menu->frameGeometry();
+            QVERIFY2(screen.contains(frame.topLeft()) && normal.width() <= screen.width()
+                         && normal.height() <= screen.height(),
+                     qPrintable(QString("%1,%2 %3x%4").arg(frame.x()).arg(frame.y()).arg(normal.width()).arg(normal.height())));
         } else {
-            QCOMPARE(normal.size(), QSize(700, 500).boundedTo(screen.size()));
+            QCOMPARE(normal.size(), size.boundedTo(screen.size()));
             QCOMPARE(normal.center(), screen.center());
         }
     } else {
@@ -1008,7 +1023,7 @@ void TestMenuForm::placementHintsAndOutlookBar()
     QVERIFY(menu->close());
     QCOMPARE(kvacct->MainFormSettings.WindowState, state);
     if (top >= -999)
-        QCOMPARE(kvacct->MainFormSettings.Width, 700);
+        QCOMPARE(kvacct->MainFormSettings.Width, (state == 2 ? menu->normalGeometry() : menu->geometry()).width());
 }
 
 void TestMenuForm::togglesLastToTheNextStart()

@@ -1,5 +1,6 @@
 #include "billing/forms/EditInvoiceNumberForm.h"
 
+#include "platform/ui/WindowOpening.h"
 #include "platform/ui/EditBufferSource.h"
 #include "platform/ui/DataBinding.h"
 #include "platform/ui/Messages.h"
@@ -87,8 +88,7 @@ void TEditInvoiceNumberForm::OkBtnClick()
     // given, without a word.
     if (!takeTypedNumber()) {
         ui::Messages::warning(QStringLiteral("Please enter the last Invoice Number used."));
-        NextInvNoEdit->setFocus();
-        NextInvNoEdit->selectAll();
+        ui::focusForTyping(NextInvNoEdit);
         return;
     }
     m_setup->NextNumsTbl.Post();

@@ -21,7 +21,6 @@
 
 #include <QCloseEvent>
 #include <QComboBox>
-#include <QFocusEvent>
 #include <QFontMetricsF>
 #include <QHBoxLayout>
 #include <QKeyEvent>
@@ -325,8 +324,7 @@ TInvoiceWorksheetForm::TInvoiceWorksheetForm(TKVAcctDM &kvacct, QWidget *parent)
     CutoffDateEdit->setObjectName(QStringLiteral("CutoffDateEdit"));
     CutoffDateBtn = new QToolButton(criteria);
     CutoffDateBtn->setObjectName(QStringLiteral("CutoffDateBtn"));
-    CutoffDateBtn->setText(QStringLiteral("..."));
-    CutoffDateBtn->setFocusPolicy(Qt::NoFocus);
+    ui::makeDateButton(CutoffDateBtn);
     auto *cutoffLabel = new QLabel(QStringLiteral("Cutoff:"), criteria);
     cutoffLabel->setBuddy(CutoffDateEdit);
     TotalByComboBox = new QComboBox(criteria);
@@ -386,6 +384,7 @@ TInvoiceWorksheetForm::TInvoiceWorksheetForm(TKVAcctDM &kvacct, QWidget *parent)
     });
     connect(TotalByComboBox, &QComboBox::activated, this, [this] { RefreshWorksheet(); });
     CutoffDateEdit->installEventFilter(this);
+    connect(CutoffDateEdit, &ui::DateEdit::dateEntered, this, [this] { RefreshWorksheet(); });
     RefreshWorksheet();
 }
 
@@ -591,10 +590,6 @@ bool TInvoiceWorksheetForm::eventFilter(QObject *watched, QEvent *event)
             SendTabKey();
             return true;
         }
-    } else if (event->type() == QEvent::FocusOut) {
-        const auto reason = static_cast<QFocusEvent *>(event)->reason();
-        if (reason != Qt::ActiveWindowFocusReason && reason != Qt::PopupFocusReason)
-            RefreshWorksheet();
     }
     return false;
 }

@@ -29,6 +29,10 @@ QLineEdit *boundEdit(QWidget *parent, const QString &name, const QString &field,
     auto *e = new QLineEdit(parent);
     e->setObjectName(name);
     e->setReadOnly(readOnly);
+    // What is only shown is no Tab stop: Tab goes from one value to bill to
+    // the next.
+    if (readOnly)
+        e->setFocusPolicy(Qt::ClickFocus);
     ui::setTag(e, 1);
     ui::setDataField(e, field);
     return e;

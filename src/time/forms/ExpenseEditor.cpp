@@ -3,6 +3,7 @@
 #include "app/KVAcctDM.h"
 #include "app/KVAcctUtils.h"
 #include "platform/core/NumberMask.h"
+#include "platform/ui/WindowOpening.h"
 #include "platform/ui/DataBinding.h"
 #include "platform/ui/DateEdit.h"
 #include "platform/ui/HelpWindow.h"
@@ -62,8 +63,7 @@ TExpenseEditor::TExpenseEditor(TKVAcctDM &kvacct, TExpensesDM::Kind kind, QWidge
     ExpDateEdit->installEventFilter(this);
     ExpDateBtn = new QToolButton(this);
     ExpDateBtn->setObjectName(QStringLiteral("ExpDateBtn"));
-    ExpDateBtn->setText(QStringLiteral("..."));
-    ExpDateBtn->setFocusPolicy(Qt::NoFocus);
+    ui::makeDateButton(ExpDateBtn);
     auto *dateRow = new QHBoxLayout;
     dateRow->addWidget(ExpDateEdit);
     dateRow->addWidget(ExpDateBtn);
@@ -94,7 +94,16 @@ TExpenseEditor::TExpenseEditor(TKVAcctDM &kvacct, TExpensesDM::Kind kind, QWidge
     BillingCurrencyLabel = new QLabel(group);
     BillingCurrencyLabel->setObjectName(QStringLiteral("BillingCurrencyLabel"));
     BillingCurrencyLabel->setStyleSheet(QStringLiteral("color: blue; font-weight: bold"));
-    BillingCurrencyLabel->hide();
+    if (m_kvacct.MultiCurrencyFlag) {
+        // The currency shows once a client is chosen: its line is there,
+        // empty, from the start, so the dialog keeps its size and its
+        // buttons stay put.
+        BillingCurrencyLabel->setText(QStringLiteral("Currency"));
+        BillingCurrencyLabel->setMinimumHeight(BillingCurrencyLabel->sizeHint().height());
+        BillingCurrencyLabel->setText(QString());
+    } else {
+        BillingCurrencyLabel->hide();
+    }
     billing->addRow(BillingCurrencyLabel);
     layout->addWidget(group);
 
@@ -232,9 +241,7 @@ void TExpenseEditor::showBillingCurrency()
     if (!m_kvacct.MultiCurrencyFlag)
         return;
     const TCurrencyRow *c = m_kvacct.CurrencyMem.find(m_dm->record(m_kind).id(QStringLiteral("BillingCurrencyId")));
-    if (c)
-        BillingCurrencyLabel->setText(c->Descr);
-    BillingCurrencyLabel->setVisible(c != nullptr);
+    BillingCurrencyLabel->setText(c ? c->Descr : QString());
 }
 
 void TExpenseEditor::CltIDComboExit()
@@ -289,7 +296,7 @@ void TExpenseEditor::OkBtnClick()
         return;
     if (m_dm->record(m_kind).money(QStringLiteral("BillingAmt")).isZero()
         && !ui::Messages::confirm(QStringLiteral("The Billing Amount is ZERO.  Do you wish to continue?"))) {
-        NoUnitsEdit->setFocus();
+        ui::focusForTyping(NoUnitsEdit);
         return;
     }
     save();
