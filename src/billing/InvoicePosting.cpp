@@ -22,10 +22,10 @@ QVariant money(Money m)
     return QVariant::fromValue(m);
 }
 
-// Raised inside the posting when a line was billed, changed or deleted by
-// someone else after it was loaded: the user is told which line, not only
-// that posting failed.
-class LineChangedMeanwhile : public AppError
+// Raised inside the posting when it must stop for a reason the user can act
+// on: a line billed, changed or deleted by someone else after it was loaded
+// (the user is told which line), or an invoice number past the highest.
+class PostingRefused : public AppError
 {
 public:
     using AppError::AppError;
@@ -90,7 +90,7 @@ void billLine(db::Database &db, LineBiller &biller, const QString &kind, const d
 {
     const int id = line.id(QStringLiteral("ID"));
     const auto refuse = [&](const QString &what) {
-        throw LineChangedMeanwhile(kPostError + QLatin1Char('\n')
+        throw PostingRefused(kPostError + QLatin1Char('\n')
                                    + QStringLiteral("%1 %2 of %3 has been %4.")
                                          .arg(kind)
                                          .arg(id)
@@ -141,14 +141,21 @@ int TInvoiceDM::PostInvoice(int invoiceType)
         db::Transaction tx(db);
 
         const auto nums = db.queryOne(QStringLiteral("SELECT ID, NextInvNo FROM NextNums ORDER BY ID LIMIT 1"));
-        invNo = (nums ? int(nums->integer(QStringLiteral("NextInvNo"))) : 0) + 1;
+        // Counted in 64 bits: a last number at the top of the range must not
+        // wrap round to a negative invoice number.
+        qint64 next = (nums ? nums->integer(QStringLiteral("NextInvNo")) : 0) + 1;
         // A last number set below numbers already used goes on from there,
         // past every number an invoice holds: two invoices never share one.
-        if (db.scalar(QStringLiteral("SELECT count(*) FROM Invoices WHERE InvNo = ?"), {invNo}).toInt() > 0)
-            invNo = db.scalar(QStringLiteral("SELECT min(I.InvNo) + 1 FROM Invoices I WHERE I.InvNo >= ? AND NOT EXISTS "
-                                             "(SELECT 1 FROM Invoices J WHERE J.InvNo = I.InvNo + 1)"),
-                              {invNo})
-                        .toInt();
+        if (next <= MaxInvoiceNumber
+            && db.scalar(QStringLiteral("SELECT count(*) FROM Invoices WHERE InvNo = ?"), {next}).toInt() > 0)
+            next = db.scalar(QStringLiteral("SELECT min(I.InvNo) FROM Invoices I WHERE I.InvNo >= ? AND NOT EXISTS "
+                                            "(SELECT 1 FROM Invoices J WHERE J.InvNo = CAST(I.InvNo AS BIGINT) + 1)"),
+                             {next})
+                       .toLongLong()
+                   + 1;
+        if (next > MaxInvoiceNumber)
+            throw PostingRefused(kPostError + QLatin1Char('\n') + InvoiceNumberTooLargeMessage(next));
+        invNo = int(next);
         if (nums)
             db.exec(QStringLiteral("UPDATE NextNums SET NextInvNo = ? WHERE ID = ?"),
                     {invNo, nums->id(QStringLiteral("ID"))});
@@ -315,7 +322,7 @@ int TInvoiceDM::PostInvoice(int invoiceType)
                 db.exec(QStringLiteral("UPDATE Jobs SET Closed = 1 WHERE ID = ?"), {job});
         }
         tx.commit();
-    } catch (const LineChangedMeanwhile &) {
+    } catch (const PostingRefused &) {
         throw;
     } catch (const std::exception &) {
         throw AppError(kPostError);
