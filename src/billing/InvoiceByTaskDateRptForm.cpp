@@ -86,7 +86,7 @@ void TInvoiceByTaskDateRptForm::printPendingLine()
     if (m_pending.hours != 0)
         m_helper->WriteColumn(3, hoursText(m_pending.hours));
     if (m_pending.rate != 0)
-        m_helper->WriteColumn(4, hoursText(m_pending.rate));
+        m_helper->WriteColumn(4, rateText(m_pending.rate));
     m_helper->WriteColumn(5, amountText(m_pending.amount));
     if (!m_pending.tax.isZero())
         m_helper->WriteColumn(6, QStringLiteral("**"));

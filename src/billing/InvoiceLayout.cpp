@@ -221,6 +221,13 @@ QString TInvoiceLayout::amountText(Money amount)
     return FormatMoneyMask(amount, QStringLiteral("###,##0.00"));
 }
 
+QString TInvoiceLayout::rateText(double value)
+{
+    // The rate the amount was worked out from: an expense rate may carry
+    // four decimals.
+    return FormatRealMask(value, QStringLiteral("###0.00##"));
+}
+
 QString TInvoiceLayout::hoursText(double value)
 {
     return FormatRealMask(value, QStringLiteral("###0.00"));
@@ -394,7 +401,7 @@ void TInvoiceLayout::PrintDetailLine(const QDate &date, double hours, double rat
     if (alwaysHoursAndRate || hours != 0)
         m_helper->WriteColumn(3, hoursText(hours));
     if (alwaysHoursAndRate || rate != 0)
-        m_helper->WriteColumn(4, hoursText(rate));
+        m_helper->WriteColumn(4, rateText(rate));
     m_helper->WriteColumn(5, amountText(amount));
     if (!tax.isZero())
         m_helper->WriteColumn(6, QStringLiteral("**"));

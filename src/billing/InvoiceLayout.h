@@ -100,6 +100,7 @@ protected:
     static QString dateText(const QDate &date);
     static QString amountText(Money amount);
     static QString hoursText(double value);
+    static QString rateText(double value);
 
     TKVAcctDM &m_kv;
     std::unique_ptr<TInvRptDM> m_dm;

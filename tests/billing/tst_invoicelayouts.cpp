@@ -159,6 +159,7 @@ private slots:
     void byTaskAndDateSumsTheHours();
     void byTaskLeavesOutDatesAndTaskTotals();
     void timeWithoutTaskIsOneGroup();
+    void ratePrintedAsUsed();
     void commentsOnlyInvoice();
     void missingInvoiceIsReported();
     void pdfReadsBack();
@@ -378,6 +379,20 @@ void TestInvoiceLayouts::timeWithoutTaskIsOneGroup()
     QVERIFY_IN_ORDER(texts, QStringList({"HOURS:", "02-Feb-2009", "03-Feb-2009", "04-Feb-2009", "Total for :  ",
                                          "120.00", "Total for HOURS:  ", "120.00"}));
     QCOMPARE(int(texts.filter("Total for").size()), 2);
+}
+
+void TestInvoiceLayouts::ratePrintedAsUsed()
+{
+    // The rate an amount was worked out from, as many decimals as it has:
+    // 120 miles at 0.305 are 36.60, which 0.31 would not give.
+    LayoutFixture f;
+    const int inv = f.addInvoice(1, "135.40");
+    f.billed("TimeLog", inv, 1, 2, 8, 12.35, "98.80");
+    f.billed("Expenses", inv, 1, 3, 120, 0.305, "36.60", 0, "0", "Mileage");
+    QVERIFY(PrintPostedInvoice(f.kv, inv));
+    const QStringList texts = f.texts();
+    QVERIFY_IN_ORDER(texts, QStringList({"8.00", "12.35", "98.80", "Mileage", "120.00", "0.305", "36.60"}));
+    QVERIFY(!texts.contains("0.31"));
 }
 
 void TestInvoiceLayouts::commentsOnlyInvoice()
