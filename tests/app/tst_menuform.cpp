@@ -27,6 +27,7 @@
 #include <QComboBox>
 #include <QDialog>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMenuBar>
 #include <QPushButton>
 #include <QRadioButton>
@@ -148,6 +149,7 @@ private slots:
     void companyCommandsRefused_data();
     void companyCommandsRefused();
     void companyCommandsRunWhenAlone();
+    void newCompanyThatFailsLeavesTheOpenOneNamed();
     void currencyItemsFollowTheOpenCompany_data();
     void currencyItemsFollowTheOpenCompany();
     void homeView_data();
@@ -659,6 +661,41 @@ void TestMenuForm::companyCommandsRunWhenAlone()
     QCOMPARE(messages.count(), 0);
     QCOMPARE(stubs.made, QStringList({"TSelectCompanyForm", "TSetupCompanyForm", "TDeleteCompanyForm",
                                       "TSelectCompanyForm", "TRepairTablesForm"}));
+}
+
+void TestMenuForm::newCompanyThatFailsLeavesTheOpenOneNamed()
+{
+    // The new company's folder would go in a folder that is not there: the
+    // user is told so, cancels, and goes on working on the open company.
+    ScriptedMessages messages;
+    Stubs stubs;
+    const QString folder = m_env->path("NoSuchFolder/Data2");
+    stubs.real = [&](QDialog *d) {
+        if (ui::formClassName(d) != "TSetupCompanyForm")
+            return int(QDialog::Rejected);
+        auto *path = d->findChild<QLineEdit *>("DataFolderNameEdit");
+        path->setText(folder);
+        path->setModified(true);
+        d->findChild<QLineEdit *>("CoNameEdit")->setText("Acme Works");
+        messages.queue(QMessageBox::Yes); // "Setup Acme Works?"
+        d->findChild<QPushButton *>("OkBtn")->click();
+        messages.queue(QMessageBox::Yes); // "Cancel the Setup of a NEW Company?"
+        d->findChild<QPushButton *>("CancelBtn")->click();
+        return d->result();
+    };
+    auto kvacct = startModule();
+    auto menu = startMenu(*kvacct);
+    menu->menuCommand("Setup a &NEW Company")->trigger();
+    QStringList said;
+    for (const MessageShown &m : messages.shown())
+        said << m.text;
+    QVERIFY2(said.contains("The company \"Acme Works\" could not be created.\r\nThe folder "
+                           + QDir::toNativeSeparators(folder) + " could not be made: the folder "
+                           + QDir::toNativeSeparators(m_env->path("NoSuchFolder")) + " it would go in does not exist."),
+             qPrintable(said.join(" | ")));
+    QCOMPARE(menu->windowTitle(), "Korvel Project Billing(tm)   (" + kCompany + ")");
+    QVERIFY(kvacct->CompanyIsOpen());
+    QCOMPARE(kvacct->Companies().size(), 1);
 }
 
 void TestMenuForm::currencyItemsFollowTheOpenCompany_data()

@@ -69,11 +69,19 @@ void TestOverrideInvoiceDialogs::lineOverride_data()
     QTest::addColumn<QString>("tax");
     QTest::addColumn<QString>("invAmt"); // header after OK
     QTest::addColumn<QString>("taxAmt");
-    QTest::newRow("hours") << "hours" << "2" << "200.00" << "20.00" << "200.00" << "20.00";
-    QTest::newRow("rate") << "rate" << "80" << "240.00" << "24.00" << "240.00" << "24.00";
-    QTest::newRow("tax rate") << "taxrate" << "5" << "300.00" << "15.00" << "300.00" << "15.00";
-    QTest::newRow("amount keeps tax") << "amount" << "250" << "250.00" << "30.00" << "250.00" << "30.00";
-    QTest::newRow("nothing") << "" << "" << "300.00" << "30.00" << "300.00" << "30.00";
+    QTest::addColumn<double>("rate"); // stored
+    QTest::addColumn<double>("taxRate");
+    QTest::newRow("hours") << "hours" << "2" << "200.00" << "20.00" << "200.00" << "20.00" << 100.0 << 10.0;
+    QTest::newRow("rate") << "rate" << "80" << "240.00" << "24.00" << "240.00" << "24.00" << 80.0 << 10.0;
+    // A rate is used as shown (two decimals): 3 x 12.35, not 3 x 12.345.
+    QTest::newRow("rate with more decimals than shown")
+        << "rate" << "12.345" << "37.05" << "3.71" << "37.05" << "3.71" << 12.35 << 10.0;
+    QTest::newRow("tax rate") << "taxrate" << "5" << "300.00" << "15.00" << "300.00" << "15.00" << 100.0 << 5.0;
+    QTest::newRow("tax rate with more decimals than shown")
+        << "taxrate" << "7.125" << "300.00" << "21.39" << "300.00" << "21.39" << 100.0 << 7.13;
+    QTest::newRow("amount keeps tax") << "amount" << "250" << "250.00" << "30.00" << "250.00" << "30.00" << 100.0
+                                      << 10.0;
+    QTest::newRow("nothing") << "" << "" << "300.00" << "30.00" << "300.00" << "30.00" << 100.0 << 10.0;
 }
 
 void TestOverrideInvoiceDialogs::lineOverride()
@@ -84,6 +92,8 @@ void TestOverrideInvoiceDialogs::lineOverride()
     QFETCH(QString, tax);
     QFETCH(QString, invAmt);
     QFETCH(QString, taxAmt);
+    QFETCH(double, rate);
+    QFETCH(double, taxRate);
     Line l;
     ui::ScriptedMessages messages;
     QCOMPARE(l.dm->InvHdrMem.money("InvAmt"), l.f.money("300.00"));
@@ -115,6 +125,8 @@ void TestOverrideInvoiceDialogs::lineOverride()
     QCOMPARE(l.dm->InvHdrMem.money("InvAmt"), l.f.money(invAmt.toLatin1()));
     QCOMPARE(l.dm->InvHdrMem.money("TaxAmt"), l.f.money(taxAmt.toLatin1()));
     QCOMPARE(l.line().text("Descr") == "Changed", !field.isEmpty());
+    QCOMPARE(l.line().real("RateBilled"), rate);
+    QCOMPARE(l.line().real("TaxRateBilled"), taxRate);
     QCOMPARE(messages.count(), 0);
 }
 

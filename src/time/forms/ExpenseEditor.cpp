@@ -4,6 +4,7 @@
 #include "app/KVAcctUtils.h"
 #include "platform/core/NumberMask.h"
 #include "platform/ui/WindowOpening.h"
+#include "platform/core/NumberText.h"
 #include "platform/ui/DataBinding.h"
 #include "platform/ui/DateEdit.h"
 #include "platform/ui/HelpWindow.h"
@@ -30,6 +31,9 @@ namespace {
 
 const QStringList kMoneyFields{"BillingAmt", "BillingTaxAmt"};
 const QStringList kRealFields{"NoUnits", "BillingRate", "BillingTaxRate"};
+const QStringList kRateFields{"BillingRate", "BillingTaxRate"};
+// Units and rates as the editor shows them: up to four decimals.
+const QString kRealPattern = QStringLiteral("##0.00##");
 
 bool isOne(const QStringList &list, const QString &field)
 {
@@ -149,7 +153,13 @@ TExpenseEditor::TExpenseEditor(TKVAcctDM &kvacct, TExpensesDM::Kind kind, QWidge
                                     if (isOne(kMoneyFields, f))
                                         value = QVariant::fromValue(empty ? Money() : TypedAmount(typed));
                                     else if (isOne(kRealFields, f))
-                                        value = empty ? 0.0 : TypedNumber(typed);
+                                        // A rate keeps the decimals it is
+                                        // shown with: the amount is the one
+                                        // the shown rate gives.
+                                        value = empty ? 0.0
+                                                      : TypedNumber(typed, isOne(kRateFields, f)
+                                                                               ? PatternDecimals(kRealPattern)
+                                                                               : -1);
                                     m_dm->setValue(m_kind, f, value);
                                     m_touched = true;
                                     if (f.compare(QLatin1String("CltId"), Qt::CaseInsensitive) == 0)
@@ -162,7 +172,7 @@ TExpenseEditor::TExpenseEditor(TKVAcctDM &kvacct, TExpensesDM::Kind kind, QWidge
         if (isOne(kMoneyFields, f))
             return FormatAmount(QString(), r.money(f));
         if (isOne(kRealFields, f))
-            return FormatRealMask(r.real(f), QStringLiteral("##0.00##"));
+            return FormatRealMask(r.real(f), kRealPattern);
         return r.text(f);
     };
     const auto fill = [](QComboBox *c, const MasterList &list, const QString &name) {
