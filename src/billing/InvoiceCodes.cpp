@@ -4,6 +4,19 @@
 
 namespace invoicecodes {
 
+QString InvoiceNumberTooLargeMessage(qint64 nextNumber)
+{
+    return QStringLiteral("The next Invoice Number would be %1, but invoice numbers go no higher than %2.\r\n"
+                          "Please set a lower last Invoice Number with \"Set Last Invoice Number\".")
+        .arg(nextNumber)
+        .arg(MaxInvoiceNumber);
+}
+
+int TaskGroupOf(int taskId, const QString &taskDescr)
+{
+    return taskDescr.isEmpty() ? 0 : qMax(taskId, 0);
+}
+
 QString DocumentNumber(int invNo)
 {
     return SpacesToZeros(QString::asprintf("%6d", invNo));

@@ -24,6 +24,15 @@ QVariant money(Money m)
     return QVariant::fromValue(m);
 }
 
+// Raised inside the posting when it must stop for a reason the user can act
+// on: a line billed, changed or deleted by someone else after it was loaded
+// (the user is told which line), or an invoice number past the highest.
+class PostingRefused : public AppError
+{
+public:
+    using AppError::AppError;
+};
+
 // The statement that bills the lines of one table, prepared when its first
 // line comes.
 class LineBiller
@@ -172,14 +181,21 @@ int TInvoiceDM::PostInvoice(int invoiceType)
         db::Transaction tx(db);
 
         const auto nums = db.queryOne(QStringLiteral("SELECT ID, NextInvNo FROM NextNums ORDER BY ID LIMIT 1"));
-        invNo = (nums ? int(nums->integer(QStringLiteral("NextInvNo"))) : 0) + 1;
+        // Counted in 64 bits: a last number at the top of the range must not
+        // wrap round to a negative invoice number.
+        qint64 next = (nums ? nums->integer(QStringLiteral("NextInvNo")) : 0) + 1;
         // A last number set below numbers already used goes on from there,
         // past every number an invoice holds: two invoices never share one.
-        if (db.scalar(QStringLiteral("SELECT count(*) FROM Invoices WHERE InvNo = ?"), {invNo}).toInt() > 0)
-            invNo = db.scalar(QStringLiteral("SELECT min(I.InvNo) + 1 FROM Invoices I WHERE I.InvNo >= ? AND NOT EXISTS "
-                                             "(SELECT 1 FROM Invoices J WHERE J.InvNo = I.InvNo + 1)"),
-                              {invNo})
-                        .toInt();
+        if (next <= MaxInvoiceNumber
+            && db.scalar(QStringLiteral("SELECT count(*) FROM Invoices WHERE InvNo = ?"), {next}).toInt() > 0)
+            next = db.scalar(QStringLiteral("SELECT min(I.InvNo) FROM Invoices I WHERE I.InvNo >= ? AND NOT EXISTS "
+                                            "(SELECT 1 FROM Invoices J WHERE J.InvNo = CAST(I.InvNo AS BIGINT) + 1)"),
+                             {next})
+                       .toLongLong()
+                   + 1;
+        if (next > MaxInvoiceNumber)
+            throw PostingRefused(kPostError + QLatin1Char('\n') + InvoiceNumberTooLargeMessage(next));
+        invNo = int(next);
         if (nums)
             db.exec(QStringLiteral("UPDATE NextNums SET NextInvNo = ? WHERE ID = ?"),
                     {invNo, nums->id(QStringLiteral("ID"))});
@@ -336,6 +352,8 @@ int TInvoiceDM::PostInvoice(int invoiceType)
         }
         tx.commit();
     } catch (const StaleRowsError &) {
+        throw;
+    } catch (const PostingRefused &) {
         throw;
     } catch (const std::exception &) {
         throw AppError(kPostError);

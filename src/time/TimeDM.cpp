@@ -670,7 +670,7 @@ QStringList timeMemFields()
 {
     QStringList f{"Id", "LogDate", "CltId", "CltName", "JobId", "JobName", "EmpId", "EmpName", "Initials", "TaskId",
                   "TaskDescr", "Descr", "NoHoursBilled", "RateBilled", "AmtBilled", "NonHourly", "Billed",
-                  "CvtAmtBilled", "CurrencySymbol", "AmtBilledStr", "InvId", "InvNo"};
+                  "CvtAmtBilled", "CvtRateBilled", "CurrencySymbol", "AmtBilledStr", "InvId", "InvNo"};
     for (int p = 1; p <= 5; ++p)
         f << pairField("StartTime", p) << pairField("EndTime", p);
     for (int p = 1; p <= 5; ++p)
@@ -761,7 +761,8 @@ void TTimeDM::SelectTimeLogs(int empId, int cltId, int jobId, const QDate &fromD
     const int qExchange = in("BillingExchangeRate"), qInvNo = in("InvoiceInvNo");
     const int oTaskDescr = out("TaskDescr"), oDescr = out("Descr"), oHours = out("NoHoursBilled");
     const int oRate = out("RateBilled"), oAmt = out("AmtBilled"), oNonHourly = out("NonHourly");
-    const int oBilled = out("Billed"), oCvt = out("CvtAmtBilled"), oSymbol = out("CurrencySymbol");
+    const int oBilled = out("Billed"), oCvt = out("CvtAmtBilled"), oCvtRate = out("CvtRateBilled");
+    const int oSymbol = out("CurrencySymbol");
     const int oAmtStr = out("AmtBilledStr"), oInvNo = out("InvNo");
     int qStart[5], qEnd[5], oStart[5], oEnd[5], oText[5];
     for (int p = 0; p < 5; ++p) {
@@ -805,6 +806,9 @@ void TTimeDM::SelectTimeLogs(int empId, int cltId, int jobId, const QDate &fromD
         const ConvertedAmount c = m_ctx.convertAmount(amtBilled, billed, q.real(qExchange),
                                                       int(q.integer(qCurrency)), ConvertUnbilledAt::CurrentRate);
         t.setInteger(row, oCvt, c.amount.raw());
+        // The rate in the base currency too, so that a printed row's hours,
+        // rate and amount are all in the currency its totals add up in.
+        t.setReal(row, oCvtRate, q.real(qRate) * c.rate);
         t.setText(row, oSymbol, c.symbol);
         auto text = amountTexts.constFind(c.amount.raw());
         if (text == amountTexts.cend())

@@ -9,6 +9,7 @@
 #include "platform/ui/ModalRunner.h"
 #include "platform/ui/VisibleRowSizer.h"
 
+#include <QHeaderView>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -45,6 +46,7 @@ private slots:
     void tasklessTimeIsShownAndBilledAsShown();
     void multiProjectPreviewAndComments();
     void longListFitsOnlyTheRowsInView();
+    void lineTallerThanTheGridCanBeReadAndUnticked();
     void termsAndComments_data();
     void termsAndComments();
 };
@@ -460,6 +462,53 @@ void TestInvoiceCreation::multiProjectPreviewAndComments()
     QCOMPARE(inv->money("InvAmt"), f.money("536.25"));
     QCOMPARE(f.db().scalar("SELECT count(*) FROM InvCmts WHERE InvId = ?", {inv->id("ID")}).toInt(), 0);
     QCOMPARE(f.db().scalar("SELECT Closed FROM Jobs WHERE ID = 1").toInt(), 1);
+}
+
+// A line whose description runs to a few hundred words stands taller than
+// the grid: its boxes and amounts stand on its first line, where they are
+// seen and clicked, and the grid scrolls through the rest of it.
+void TestInvoiceCreation::lineTallerThanTheGridCanBeReadAndUnticked()
+{
+    CreationFixture f;
+    f.db().exec("UPDATE TimeLog SET Descr = ? WHERE ID = 32",
+                {QString("Counted the stock of aisle seven again and wrote up the bins. ").repeated(40)});
+    ui::ScriptedMessages messages;
+    messages.queue(QMessageBox::Yes); // "Discard Changes?"
+    Runner run;
+    run.work = [&](TInvoicePreviewForm &s) {
+        s.resize(760, 560);
+        QTableView *grid = s.DataGrid;
+        [&] { QVERIFY(QTest::qWaitForWindowExposed(&s)); }();
+        const int line = CreationFixture::rowOf(s, 1, 0);
+        const QModelIndex descr = grid->model()->index(line, TInvoicePreviewModel::DescrCol);
+        grid->scrollTo(descr, QAbstractItemView::PositionAtTop);
+        s.grab();
+        [&] {
+            QVERIFY2(grid->rowHeight(line) > grid->viewport()->height(),
+                     qPrintable(QString("%1 <= %2").arg(grid->rowHeight(line)).arg(grid->viewport()->height())));
+            for (int col = 0; col < TInvoicePreviewModel::ColumnCount; ++col)
+                QVERIFY(grid->model()->index(line, col).data(Qt::TextAlignmentRole).toInt() & Qt::AlignTop);
+            // The Select box, on the line's first text line, takes a click.
+            const QRect cell = grid->visualRect(grid->model()->index(line, TInvoicePreviewModel::SelectCol));
+            const QPoint box(cell.center().x(), cell.top() + grid->verticalHeader()->defaultSectionSize() / 2);
+            QVERIFY(grid->viewport()->rect().contains(box));
+            QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, box);
+            QCOMPARE(s.cellText(line, TInvoicePreviewModel::AmountCol), QString());
+            // The grid goes through the line a little at a time.
+            const int top = grid->visualRect(descr).top();
+            grid->verticalScrollBar()->triggerAction(QAbstractSlider::SliderSingleStepAdd);
+            const int moved = top - grid->visualRect(descr).top();
+            QVERIFY2(moved > 0 && moved < grid->viewport()->height() / 2, qPrintable(QString::number(moved)));
+            // A wider window gives the descriptions the room.
+            const int width = grid->columnWidth(TInvoicePreviewModel::DescrCol);
+            s.resize(s.width() + 200, s.height());
+            QTest::qWait(0);
+            QVERIFY(grid->columnWidth(TInvoicePreviewModel::DescrCol) >= width + 150);
+        }();
+        s.CancelBtn->click();
+    };
+    TNewDetailJobsInvoiceWithCurrencyForm screen(f.context());
+    screen.ShowForProject(1, 1, kInvDate, QDate(), false);
 }
 
 // A client with thousands of lines: the rows are fitted to their text as

@@ -31,6 +31,7 @@ private slots:
     void checkWithoutItemsAsksForCashOnAccount_data();
     void checkWithoutItemsAsksForCashOnAccount();
     void cancelAsksFirst();
+    void escapeAsksAsCancelDoes();
     void emptyPaymentIsRefused_data();
     void emptyPaymentIsRefused();
     void okRequiresBankDateAndClient_data();
@@ -213,6 +214,41 @@ void TestNewCltDepositForm::cancelAsksFirst()
     QCOMPARE(messages.count(), 2);
     QCOMPARE(messages.shown().at(0).text, QString("Discard Changes?"));
     QCOMPARE(messages.shown().at(0).defaultButton, QMessageBox::No);
+}
+
+void TestNewCltDepositForm::escapeAsksAsCancelDoes()
+{
+    // A payment typed, then Escape: the question Cancel asks, and No keeps
+    // the payment on the screen; Yes throws it away.
+    InvoiceFixture f;
+    const int payments = f.db().scalar("SELECT count(*) FROM ArPymt").toInt();
+    ScriptedMessages messages;
+    QStringList said;
+    bool openAfterNo = false;
+    QString amountAfterNo;
+    ui::ScopedModalRunner runner([&](QDialog *d) {
+        auto *form = static_cast<TNewCltDepositForm *>(d);
+        [&] {
+            QVERIFY(clicks::activate(form));
+            QVERIFY(pick(form->CltIdCombo, "Harbor Lumber & Supply"));
+            QVERIFY(clicks::typeInto(form->CheckAmt2Edit, "819.65"));
+            clicks::tab();
+        }();
+        QTest::keyClick(clicks::focused(), Qt::Key_Escape); // answered No
+        openAfterNo = form->isVisible() && form->result() == 0;
+        amountAfterNo = form->CheckAmt2Edit->text();
+        messages.queue(QMessageBox::Yes);
+        QTest::keyClick(clicks::focused(), Qt::Key_Escape);
+        for (const ui::MessageShown &m : messages.shown())
+            said << m.title + ": " + m.text;
+        return d->result();
+    });
+    auto form = newForm(f);
+    QCOMPARE(form->ShowFor(1), int(QDialog::Rejected));
+    QCOMPARE(said, QStringList({"Confirm: Discard Changes?", "Confirm: Discard Changes?"}));
+    QVERIFY(openAfterNo);
+    QCOMPARE(amountAfterNo, QString("819.65"));
+    QCOMPARE(f.db().scalar("SELECT count(*) FROM ArPymt").toInt(), payments);
 }
 
 void TestNewCltDepositForm::emptyPaymentIsRefused_data()

@@ -139,6 +139,7 @@ private slots:
     void clearedNameLeavesTheRowAsItWas();
     void deleteRow_data();
     void deleteRow();
+    void newRowTakesTheTypingAfterADelete();
     void closeAndPrintAsk_data();
     void closeAndPrintAsk();
     void leavingACell_data();
@@ -271,6 +272,34 @@ void TestCodeListForms::deleteRow()
     f.SaveGrid();
     QCOMPARE(c.db().scalar("SELECT Descr FROM TaskCode WHERE ID = ?", {editedId}).toString(), QString("Unsaved edit"));
     QCOMPARE(c.db().scalar("SELECT Rate FROM TaskCode WHERE ID = ?", {rateId}).toDouble(), 55.0);
+}
+
+void TestCodeListForms::newRowTakesTheTypingAfterADelete()
+{
+    // The row deleted is the one whose cell is being edited (a cell opens
+    // its editor as it becomes current): "New" and the keys typed after it
+    // go into the new row.
+    ScopedRegionalSettings english{RegionalSettings()};
+    SetupTestCompany c;
+    c.db().exec("INSERT INTO TaskCode (ID, Descr) VALUES (40, 'AAA Spare')");
+    auto f = openGrid("task codes", c);
+    ScriptedMessages messages;
+    messages.queue(QMessageBox::Yes);
+    QVERIFY(clicks::clickCell(f->DataGrid, 0, 1));
+    QCOMPARE(f->cellText(0, 1), QString("AAA Spare"));
+    QVERIFY(clicks::clickAnchor(f->AdvPanel1, "delete"));
+    QCOMPARE(said(messages), QString("Confirm: Delete \"AAA Spare\"?"));
+    const int codes = int(c.count("SELECT COUNT(*) FROM TaskCode"));
+    QVERIFY(clicks::clickAnchor(f->AdvPanel1, "new"));
+    QCOMPARE(f->DataGrid->currentRow(), codes);
+    clicks::typeKeys("Zed");
+    clicks::tab();
+    clicks::typeKeys("12");
+    clicks::tab();
+    QCOMPARE(f->cellText(codes, 1), QString("Zed"));
+    QCOMPARE(f->cellText(codes, 2), QString("12.00"));
+    QVERIFY(clicks::clickAnchor(f->AdvPanel1, "save"));
+    QCOMPARE(c.db().scalar("SELECT Rate FROM TaskCode WHERE Descr = 'Zed'").toDouble(), 12.0);
 }
 
 void TestCodeListForms::closeAndPrintAsk_data()

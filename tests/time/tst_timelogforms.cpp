@@ -5,6 +5,7 @@
 #include "app/forms/ScreenRegistry.h"
 #include "platform/core/Resources.h"
 #include "platform/db/Database.h"
+#include "platform/ui/DateEdit.h"
 #include "platform/ui/FormUtils.h"
 #include "platform/ui/Messages.h"
 #include "platform/ui/ModalRunner.h"
@@ -74,6 +75,8 @@ private slots:
     void startStopCancelOnAnExistingLog();
     void saveChecks_data();
     void saveChecks();
+    void dateTabHoursTabGoesIntoTheHours();
+    void noToTheZeroQuestionLeavesTheHoursToRetype();
     void saveNextDayStartsTheNextLog();
     void billedLogOnlyTakesItsDescription();
     void logChangedMeanwhileIsReloaded();
@@ -378,6 +381,61 @@ void TestTimeLogForms::saveChecks()
     QCOMPARE(texts(box), message.isEmpty() ? QStringList() : QStringList{message});
     QCOMPARE(timeLogCount(), saved ? 1 : 0);
     QCOMPARE(form.result(), int(QDialog::Rejected)); // still open
+}
+
+void TestTimeLogForms::dateTabHoursTabGoesIntoTheHours()
+{
+    // A date, Tab, the hours, Tab: the "..." beside the date is no stop on
+    // the way, so the hours land in the hours and Save & More saves them.
+    TEditBillingTimeForm form(*m_kvacct);
+    ScriptedMessages box;
+    box.queue(QMessageBox::Yes); // "Discard Changes?" of the next, untouched row
+    QWidget *afterDate = nullptr;
+    ui::ScopedModalRunner runner([&](QDialog *) {
+        [&] { QVERIFY(clicks::activate(&form)); }();
+        pick(form.CltIDCombo, 1);
+        [&] { QVERIFY(clicks::click(form.LogDateEdit)); }();
+        QTest::keyClicks(clicks::focused(), "+"); // the next day
+        clicks::tab();
+        afterDate = clicks::focused();
+        clicks::typeKeys("2.5");
+        clicks::tab();
+        [&] { QVERIFY(clicks::click(form.SaveMoreBtn)); }();
+        [&] { QVERIFY(clicks::click(form.CancelBtn)); }();
+        return form.result();
+    });
+    form.NewTimeLogForEmployee(1, QDate(2009, 3, 5));
+    QCOMPARE(afterDate, static_cast<QWidget *>(form.NoHoursEdit));
+    QCOMPARE(timeLogCount(), 1);
+    const Record r = lastLog();
+    QCOMPARE(r.date("LogDate"), QDate(2009, 3, 6));
+    QCOMPARE(r.real("NoHours"), 2.5);
+}
+
+void TestTimeLogForms::noToTheZeroQuestionLeavesTheHoursToRetype()
+{
+    TEditBillingTimeForm form(*m_kvacct);
+    ScriptedMessages box;
+    box.queue(QMessageBox::No); // "The Billing Amount is ZERO."
+    QString retyped;
+    ui::ScopedModalRunner runner([&](QDialog *) {
+        [&] { QVERIFY(clicks::activate(&form)); }();
+        pick(form.CltIDCombo, 1);
+        [&] { QVERIFY(clicks::typeInto(form.NoHoursEdit, "0")); }();
+        [&] { QVERIFY(clicks::click(form.OkBtn)); }();
+        [&] { QCOMPARE(clicks::focused(), static_cast<QWidget *>(form.NoHoursEdit)); }();
+        // What is typed now replaces the hours.
+        clicks::typeKeys("2.75");
+        retyped = form.NoHoursEdit->text();
+        clicks::tab();
+        [&] { QVERIFY(clicks::click(form.OkBtn)); }();
+        return form.result();
+    });
+    form.NewTimeLogForEmployee(1, QDate(2009, 3, 5));
+    QCOMPARE(texts(box), QStringList{"The Billing Amount is ZERO.  Do you wish to continue?"});
+    QCOMPARE(retyped, QString("2.75"));
+    QCOMPARE(form.result(), int(QDialog::Accepted));
+    QCOMPARE(lastLog().real("NoHours"), 2.75);
 }
 
 void TestTimeLogForms::saveNextDayStartsTheNextLog()

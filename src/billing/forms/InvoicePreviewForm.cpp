@@ -96,6 +96,12 @@ TInvoicePreviewForm::TInvoicePreviewForm(const InvoiceScreenContext &context, co
     FitColumnToDates(DataGrid, 3);
     FitColumnHeadings(DataGrid->horizontalHeader());
     FitGridToColumns(DataGrid);
+    // A larger window gives the descriptions more room.
+    DataGrid->horizontalHeader()->setSectionResizeMode(TInvoicePreviewModel::DescrCol, QHeaderView::Stretch);
+    // A line may be taller than the grid (a description of a few hundred
+    // words): the grid scrolls through it, and its boxes and amounts stand
+    // on its first line, where they are seen.
+    DataGrid->setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
     connect(m_model, &TInvoicePreviewModel::boxToggled, this,
             [this](int row, int col) { guarded([this, row, col] { DataGridCheckBoxClick(row, col); })(); });
 

@@ -115,8 +115,8 @@ TNewCltDepositForm::TNewCltDepositForm(db::FolderDatabase &companyDb, BillingCon
     CurrencyLabel->hide();
     CheckDateEdit = named(new ui::DateEdit(this), "CheckDateEdit");
     CheckDateEdit->setEditMask(m_dm->editMask(QStringLiteral("TransDate")));
-    CheckDateBtn = named(new QPushButton(QStringLiteral("..."), this), "CheckDateBtn");
-    CheckDateBtn->setFocusPolicy(Qt::NoFocus);
+    CheckDateBtn = named(new QPushButton(this), "CheckDateBtn");
+    ui::makeDateButton(CheckDateBtn);
     CheckDateBtn->setFixedWidth(28);
     CltIdCombo = named(new QComboBox(this), "CltIdCombo");
     CltIdCombo->setMaxVisibleItems(15);
@@ -483,7 +483,7 @@ void TNewCltDepositForm::OkBtnClick()
 void TNewCltDepositForm::CancelBtnClick()
 {
     if (ui::Messages::confirm(QStringLiteral("Discard Changes?"), QMessageBox::No, QStringLiteral("Confirm")))
-        reject();
+        QDialog::reject();
 }
 
 void TNewCltDepositForm::CheckDateBtnClick()

@@ -58,6 +58,10 @@ public:
     void CancelBtnClick();
     void CheckDateBtnClick();
 
+protected:
+    // Escape and the close box ask as Cancel does.
+    void reject() override { CancelBtnClick(); }
+
 private:
     void DataGridItemChanged(QTableWidgetItem *item);
     void setCell(int row, int col, const QString &text);

@@ -322,6 +322,10 @@ void TCodeListForm::DeleteCurrentRow()
     // Only this row leaves the sheet; what is typed on the others stays
     // there unsaved, and so does the mark that something was typed.
     m_loading = true;
+    // The cell being edited is closed before its row goes: an editor taken
+    // away with its row would leave the grid editing nothing, and the keys
+    // typed after "New" would go nowhere.
+    DataGrid->setCurrentIndex(QModelIndex());
     DataGrid->removeRow(row);
     if (DataGrid->rowCount() < InitialRows)
         DataGrid->insertRow(DataGrid->rowCount());

@@ -13,6 +13,7 @@
 #include "platform/ui/ModalRunner.h"
 #include "platform/ui/SelectADateForm.h"
 #include "platform/ui/SendKeys.h"
+#include "platform/ui/WindowOpening.h"
 #include "time/TimeDM.h"
 #include "time/forms/EnterStartStopTimesForm.h"
 #include "time/forms/TimeLogSources.h"
@@ -109,7 +110,8 @@ TEditBillingTimeForm::TEditBillingTimeForm(TKVAcctDM &kvacct, Mode mode, QWidget
     LogDateEdit->setEditMask(findField(m_dm->TimeLogTblFields, QStringLiteral("LogDate"))->editMask);
     ui::setTag(LogDateEdit, 1);
     ui::setDataField(LogDateEdit, QStringLiteral("LogDate"));
-    LogDateBtn = named(new QPushButton(QStringLiteral("..."), this), "LogDateBtn");
+    LogDateBtn = named(new QPushButton(this), "LogDateBtn");
+    ui::makeDateButton(LogDateBtn);
     BillingHoursLbl = named(new QLabel(QStringLiteral("Billing Hours:"), this), "BillingHoursLbl");
     NoHoursEdit = fromTimer ? boundEdit(this, "NoHoursEdit", "NoHoursStr", 2) : boundEdit(this, "NoHoursEdit", "NoHours", 1);
     if (fromTimer) {
@@ -557,7 +559,7 @@ void TEditBillingTimeForm::OkBtnClick()
     // From a timer only the amount counts: hours of 0 with an amount do not ask.
     if ((zeroAmount || (m_mode == Mode::Editor && zeroHours))
         && !ui::Messages::confirm(QStringLiteral("The Billing Amount is ZERO.  Do you wish to continue?"))) {
-        NoHoursEdit->setFocus();
+        ui::focusForTyping(NoHoursEdit);
         return;
     }
     if (!saveTimeLog())
