@@ -61,6 +61,8 @@ private slots:
     void retriesPickUpALockReleasedMeanwhile();
     void manyRowsAreLockedTogether();
     void manyRowsWaitForARowReleasedMeanwhile();
+    void manyRowsBesideAHeldOne_data();
+    void manyRowsBesideAHeldOne();
     void lockFileIsPrivate();
 
 private:
@@ -250,6 +252,109 @@ void TestRecordLock::manyRowsWaitForARowReleasedMeanwhile()
     editor.join();
     QVERIFY(all.isHeld());
     QVERIFY_THROWS_EXCEPTION(LockError, RecordLock::row(file, quickSession(), "TimeLog", 700));
+}
+
+namespace {
+// "1-100,200-300,7": the ranges' ids, each range given by its first and last.
+QList<QPair<qint64, qint64>> rangesOf(const QString &text)
+{
+    QList<QPair<qint64, qint64>> ranges;
+    for (const QString &part : text.split(QLatin1Char(','))) {
+        const QStringList ends = part.split(QLatin1Char('-'));
+        ranges.append({ends.first().toLongLong(), ends.last().toLongLong()});
+    }
+    return ranges;
+}
+
+// Two table names whose rows share the same bytes of the lock file.
+QPair<QString, QString> tablesSharingRowBytes()
+{
+    QHash<qint64, QString> seen;
+    for (int i = 0;; ++i) {
+        const QString name = QStringLiteral("Table%1").arg(i);
+        const qint64 first = RecordLock::rowOffset(name, 0);
+        if (seen.contains(first))
+            return {seen.value(first), name};
+        seen.insert(first, name);
+    }
+}
+} // namespace
+
+void TestRecordLock::manyRowsBesideAHeldOne_data()
+{
+    QTest::addColumn<QString>("table");
+    QTest::addColumn<QString>("ids");
+    QTest::addColumn<QString>("held");
+    QTest::addColumn<qint64>("refused"); // the row the refusal names; 0: all granted
+    QTest::addColumn<bool>("fileOnly");  // rows that only share a byte of the lock file
+    const qint64 wrap = qint64(1) << 40;
+    QTest::newRow("held at the top of a run") << "TimeLog" << "1-1000" << "row:TimeLog:1000" << qint64(1000) << false;
+    QTest::newRow("held at the foot of a run") << "TimeLog" << "1-1000" << "row:TimeLog:1" << qint64(1) << false;
+    QTest::newRow("held inside the second run")
+        << "TimeLog" << "1-100,200-300" << "row:TimeLog:250" << qint64(250) << false;
+    QTest::newRow("held between two runs") << "TimeLog" << "1-100,200-300" << "row:TimeLog:150" << qint64(0) << false;
+    QTest::newRow("held just past the run") << "TimeLog" << "1-1000" << "row:TimeLog:1001" << qint64(0) << false;
+    QTest::newRow("held just before the run") << "TimeLog" << "2-1000" << "row:TimeLog:1" << qint64(0) << false;
+    QTest::newRow("same ids, other table") << "TimeLog" << "1-1000" << "row:Expenses:500" << qint64(0) << false;
+    QTest::newRow("high ids, one held")
+        << "TimeLog" << QStringLiteral("%1-%2").arg(wrap + 1).arg(wrap + 10)
+        << QStringLiteral("row:TimeLog:%1").arg(wrap + 5) << wrap + 5 << false;
+    QTest::newRow("high ids beside low ones, one held")
+        << "TimeLog" << QStringLiteral("1-10,%1-%2").arg(wrap + 10).arg(wrap + 14)
+        << QStringLiteral("row:TimeLog:%1").arg(wrap + 12) << wrap + 12 << false;
+    QTest::newRow("the highest id beside its neighbour")
+        << "TimeLog" << QString::number(std::numeric_limits<qint64>::max())
+        << QStringLiteral("row:TimeLog:%1").arg(std::numeric_limits<qint64>::max() - 1) << qint64(0) << false;
+    QTest::newRow("a high id waits for the low one sharing its byte")
+        << "TimeLog" << QStringLiteral("%1-%2").arg(wrap + 1).arg(wrap + 10) << "row:TimeLog:5" << wrap + 5 << true;
+    const auto [table, sharer] = tablesSharingRowBytes();
+    QTest::newRow("a table whose rows share the bytes waits")
+        << table << "1-10" << QStringLiteral("row:%1:7").arg(sharer) << qint64(7) << true;
+}
+
+// A writer's rows are locked a run of neighbouring ids at a time: a row held
+// anywhere in a run refuses the lot, naming that row, and leaves none of them
+// held; a row held beside the runs does not hold them up; rows granted are
+// each held against an editor.
+void TestRecordLock::manyRowsBesideAHeldOne()
+{
+    QFETCH(QString, table);
+    QFETCH(QString, ids);
+    QFETCH(QString, held);
+    QFETCH(qint64, refused);
+    QFETCH(bool, fileOnly);
+    if (fileOnly && testengine::onServer())
+        QSKIP("a server's row keys share nothing");
+    TestEnv env;
+    const QString file = testengine::newLocation(env.path("a.db"));
+    const auto ranges = rangesOf(ids);
+    QList<qint64> all;
+    for (const auto &[first, last] : ranges)
+        for (qint64 id = first;; ++id) { // up to the highest id without passing it
+            all << id;
+            if (id == last)
+                break;
+        }
+
+    RecordLock editor = take(file, quickSession(), held);
+    if (refused) {
+        try {
+            RecordLock::rows(file, quickSession(), table, all, named);
+            QFAIL("the rows were locked");
+        } catch (const LockError &e) {
+            QCOMPARE(e.message(), named(refused));
+        }
+        editor.release();
+        for (const auto &[first, last] : ranges)
+            for (qint64 id : {first, last})
+                QVERIFY(RecordLock::row(file, quickSession(), table, id).isHeld());
+        return;
+    }
+    RecordLock lock = RecordLock::rows(file, quickSession(), table, all, named);
+    QVERIFY(lock.isHeld());
+    for (const auto &[first, last] : ranges)
+        for (qint64 id : {first, last})
+            QVERIFY_THROWS_EXCEPTION(LockError, RecordLock::row(file, quickSession(), table, id));
 }
 
 void TestRecordLock::lockFileIsPrivate()

@@ -33,8 +33,9 @@ constexpr int IdBits = 40;
 constexpr quint64 IdMask = (quint64(1) << IdBits) - 1;
 constexpr quint64 TableBlocks = RowSpace >> IdBits;
 
-// FNV-1a over the bytes, then a splitmix64 finish so that nearby ids spread
-// over the whole range. Must be the same in every process: no seeded qHash.
+// FNV-1a over the bytes, then a splitmix64 finish so that similar names
+// spread over the whole range. Must be the same in every process: no seeded
+// qHash.
 quint64 hash64(const QByteArray &bytes)
 {
     quint64 h = 0xcbf29ce484222325ULL;
@@ -294,7 +295,10 @@ RecordLock RecordLock::rows(const QString &dbFile, const Session &session, const
     bytes.reserve(ids.size());
     for (qint64 id : std::as_const(ids))
         bytes.append({rowByte(block, id), id});
-    std::sort(bytes.begin(), bytes.end(), [](const auto &a, const auto &b) { return a.first > b.first; });
+    // Ids that share a byte (beyond the block) are held by one lock; a
+    // refusal names the lowest of them.
+    std::sort(bytes.begin(), bytes.end(),
+              [](const auto &a, const auto &b) { return a.first > b.first || (a.first == b.first && a.second < b.second); });
     bytes.erase(std::unique(bytes.begin(), bytes.end(), [](const auto &a, const auto &b) { return a.first == b.first; }),
                 bytes.end());
     const qint64 tableByte = tableOffset(table);
