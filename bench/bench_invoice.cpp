@@ -12,6 +12,7 @@
 #include "platform/core/Errors.h"
 #include "platform/db/Database.h"
 #include "platform/db/FolderDatabase.h"
+#include "platform/db/RecordLock.h"
 
 #include <QCommandLineParser>
 #include <QCoreApplication>
@@ -24,32 +25,51 @@
 #include <sqlite3.h>
 
 #include <algorithm>
+#include <ctime>
 #include <functional>
 
 namespace {
 
 const QDate kInvDate(2030, 1, 15);
 
+// Each run's wall time, and the CPU time of this thread (user and system,
+// the kernel's lock bookkeeping included), which a busy machine moves less
+// than the wall time: waiting for the disk or for a processor is not in it.
+struct Runs
+{
+    QVector<double> ms;
+    QVector<double> cpuMs;
+};
+
 struct Timing
 {
     QString operation;
     QString runner;
-    QVector<double> ms;
+    Runs runs;
     QString note;
 };
 
-// `prepare` (untimed) puts the data back in shape, then `once` is timed.
-QVector<double> timeRuns(int runs, const std::function<void()> &prepare, const std::function<void()> &once)
+double threadCpuMs()
 {
-    QVector<double> ms;
+    timespec ts{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
+    return double(ts.tv_sec) * 1e3 + double(ts.tv_nsec) / 1e6;
+}
+
+// `prepare` (untimed) puts the data back in shape, then `once` is timed.
+Runs timeRuns(int runs, const std::function<void()> &prepare, const std::function<void()> &once)
+{
+    Runs r;
     QElapsedTimer t;
     for (int i = 0; i < runs; ++i) {
         prepare();
+        const double cpu = threadCpuMs();
         t.start();
         once();
-        ms.append(t.nsecsElapsed() / 1e6);
+        r.ms.append(t.nsecsElapsed() / 1e6);
+        r.cpuMs.append(threadCpuMs() - cpu);
     }
-    return ms;
+    return r;
 }
 
 class Stmt
@@ -332,6 +352,19 @@ int main(int argc, char *argv[])
                         timeRuns(runs, [] {}, [&] { rawRows = rawLoad(h, client); }),
                         QStringLiteral("time-log statement only, %1 rows stepped").arg(rawRows)});
 
+        // The posting's first step alone: its lines' record locks, taken and
+        // given back.
+        QList<qint64> lineIds;
+        for (int i = 0; i < lines && i < dm.InvTimeLogMem.count(); ++i)
+            lineIds << dm.InvTimeLogMem.at(i).integer(QStringLiteral("ID"));
+        timings.append({QStringLiteral("lock the %1 lines").arg(lineIds.size()), QStringLiteral("db::RecordLock::rows"),
+                        timeRuns(runs, [] {},
+                                 [&] {
+                                     db::RecordLock::rows(database, QStringLiteral("TimeLog"), lineIds,
+                                                          [](qint64) { return QString(); });
+                                 }),
+                        QStringLiteral("part of the posting below")});
+
         timings.append({QStringLiteral("post an invoice of %1 lines").arg(lines), QStringLiteral("TInvoiceDM::PostInvoice"),
                         timeRuns(
                             runs,
@@ -360,7 +393,7 @@ int main(int argc, char *argv[])
                             }),
                         QStringLiteral("the same writes, statements prepared once")});
         undoPost();
-        timings.append({QStringLiteral("void that invoice"), QStringLiteral("TInvTransDM::VoidInvoice"), {voidMs},
+        timings.append({QStringLiteral("void that invoice"), QStringLiteral("TInvTransDM::VoidInvoice"), {{voidMs}, {}},
                         QStringLiteral("one run")});
 
         const auto dropItems = [&] { database.exec(QStringLiteral("DELETE FROM ArOpen WHERE ApplyToType = 1")); };
@@ -383,10 +416,15 @@ int main(int argc, char *argv[])
                         QStringLiteral("the scan alone")});
 
         out << pad(QStringLiteral("operation"), 34) << pad(QStringLiteral("runner"), 34)
-            << pad(QStringLiteral("min ms"), 10, true) << pad(QStringLiteral("median ms"), 11, true) << "  note\n";
+            << pad(QStringLiteral("min ms"), 10, true) << pad(QStringLiteral("median ms"), 11, true)
+            << pad(QStringLiteral("median CPU ms"), 15, true) << "  note\n";
         for (const Timing &t : timings)
-            out << pad(t.operation, 34) << pad(t.runner, 34) << pad(QString::number(minOf(t.ms), 'f', 1), 10, true)
-                << pad(QString::number(medianOf(t.ms), 'f', 1), 11, true) << "  " << t.note << "\n";
+            out << pad(t.operation, 34) << pad(t.runner, 34)
+                << pad(QString::number(minOf(t.runs.ms), 'f', 1), 10, true)
+                << pad(QString::number(medianOf(t.runs.ms), 'f', 1), 11, true)
+                << pad(t.runs.cpuMs.isEmpty() ? QStringLiteral("-") : QString::number(medianOf(t.runs.cpuMs), 'f', 1), 15,
+                       true)
+                << "  " << t.note << "\n";
     } catch (const std::exception &e) {
         out << "Failed: " << e.what() << "\n";
         return 1;
