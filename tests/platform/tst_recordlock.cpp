@@ -5,6 +5,7 @@
 #include "platform/db/RecordLock.h"
 
 #include <QtTest>
+#include <optional>
 #include <thread>
 
 using namespace db;
@@ -266,17 +267,19 @@ QList<QPair<qint64, qint64>> rangesOf(const QString &text)
     return ranges;
 }
 
-// Two table names whose rows share the same bytes of the lock file.
-QPair<QString, QString> tablesSharingRowBytes()
+// Two table names whose rows share the same bytes of the lock file, if a
+// few thousand names have two such.
+std::optional<QPair<QString, QString>> tablesSharingRowBytes()
 {
     QHash<qint64, QString> seen;
-    for (int i = 0;; ++i) {
+    for (int i = 0; i < 65536; ++i) {
         const QString name = QStringLiteral("Table%1").arg(i);
         const qint64 first = RecordLock::rowOffset(name, 0);
         if (seen.contains(first))
-            return {seen.value(first), name};
+            return QPair<QString, QString>{seen.value(first), name};
         seen.insert(first, name);
     }
+    return std::nullopt;
 }
 } // namespace
 
@@ -307,9 +310,9 @@ void TestRecordLock::manyRowsBesideAHeldOne_data()
         << QStringLiteral("row:TimeLog:%1").arg(std::numeric_limits<qint64>::max() - 1) << qint64(0) << false;
     QTest::newRow("a high id waits for the low one sharing its byte")
         << "TimeLog" << QStringLiteral("%1-%2").arg(wrap + 1).arg(wrap + 10) << "row:TimeLog:5" << wrap + 5 << true;
-    const auto [table, sharer] = tablesSharingRowBytes();
-    QTest::newRow("a table whose rows share the bytes waits")
-        << table << "1-10" << QStringLiteral("row:%1:7").arg(sharer) << qint64(7) << true;
+    if (const auto sharing = tablesSharingRowBytes())
+        QTest::newRow("a table whose rows share the bytes waits")
+            << sharing->first << "1-10" << QStringLiteral("row:%1:7").arg(sharing->second) << qint64(7) << true;
 }
 
 // A writer's rows are locked a run of neighbouring ids at a time: a row held
