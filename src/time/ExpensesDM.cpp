@@ -183,6 +183,19 @@ void TExpensesDM::restrictJobs(int cltId, bool includeClosed)
         JobsTbl.open(database(), QStringLiteral("CltID = ? AND COALESCE(Closed, 0) = 0"), {cltId});
 }
 
+QStringList TExpensesDM::FilterLines(bool vendor) const
+{
+    ViewFilter f = vendor ? ViewFilter{QStringLiteral("Vendors"), QStringLiteral("VenName"), QStringLiteral("Vendor")}
+                          : ViewFilter{QStringLiteral("Employee"), QStringLiteral("EmpName"), QStringLiteral("Employee")};
+    f.partyId = m_hdr.id(vendor ? QStringLiteral("VenId") : QStringLiteral("EmpId"));
+    f.cltId = m_hdr.id(QStringLiteral("CltId"));
+    f.jobId = m_hdr.id(QStringLiteral("JobId"));
+    f.unbilledOnly = m_hdr.flag(QStringLiteral("UnbilledOnly"));
+    f.billedOnly = m_hdr.flag(QStringLiteral("BilledOnly"));
+    f.ignoreDates = m_hdr.flag(QStringLiteral("IgnoreDates"));
+    return viewFilterLines(database(), f);
+}
+
 Record TExpensesDM::masterRow(MasterList &list, int id)
 {
     if (id <= 0)
