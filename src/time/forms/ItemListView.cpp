@@ -130,13 +130,13 @@ TItemListView::TItemListView(TKVAcctDM &kvacct, Setup setup, QWidget *parent)
         edit->setObjectName(QString::fromLatin1(name) + QStringLiteral("Edit"));
         btn = new QToolButton(criteria);
         btn->setObjectName(QString::fromLatin1(name) + QStringLiteral("Btn"));
-        btn->setText(QStringLiteral("..."));
-        btn->setFocusPolicy(Qt::NoFocus);
+        ui::makeDateButton(btn);
         auto *l = new QLabel(label, criteria);
         l->setBuddy(edit);
         grid->addWidget(l, row, 0);
         grid->addWidget(edit, row, 1);
         grid->addWidget(btn, row, 2);
+        connect(edit, &ui::DateEdit::dateEntered, this, [this] { Reload(); });
     };
     dateRow(0, QStringLiteral("&From:"), FromDateEdit, FromDateBtn, "FromDate");
     dateRow(1, QStringLiteral("&Thru:"), ThruDateEdit, ThruDateBtn, "ThruDate");
@@ -425,11 +425,6 @@ bool TItemListView::eventFilter(QObject *watched, QEvent *event)
     }
     if (event->type() == QEvent::KeyPress)
         return formKey(watched, static_cast<QKeyEvent *>(event));
-    if (event->type() == QEvent::FocusOut && (watched == FromDateEdit || watched == ThruDateEdit)) {
-        const auto reason = static_cast<QFocusEvent *>(event)->reason();
-        if (reason != Qt::ActiveWindowFocusReason && reason != Qt::PopupFocusReason)
-            Reload();
-    }
     return false;
 }
 
