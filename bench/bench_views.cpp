@@ -539,9 +539,13 @@ int main(int argc, char **argv)
         // Opened on that range (views that remember their dates), or
         // refreshed to it: what a view costs beside its rows.
         const auto noRows = [&](const ViewCase &c, int *rows) {
+            StatementLog log;
+            sqlite3 *now = kv.KVAcctDatabase.db().sqliteHandle();
             return median(runs, [&] {
                 if (c.remember)
                     c.remember(kv, none);
+                if (trace)
+                    log.start(now);
                 QElapsedTimer t;
                 t.start();
                 QWidget *w = openScreen(c.screen);
@@ -551,6 +555,8 @@ int main(int argc, char **argv)
                     refresh(w, none);
                 }
                 const double e = ms(t);
+                if (trace)
+                    log.stop(now, c.label + QStringLiteral(", no rows"));
                 *rows = gridRows(w);
                 delete w;
                 return e;

@@ -42,8 +42,15 @@ void THtmlCellDelegate::paint(QPainter *painter, const QStyleOptionViewItem &opt
     }
     QStyleOptionViewItem opt = option;
     initStyleOption(&opt, index);
-    QTextDocument doc;
-    setUp(doc, opt, index, html);
+    const int align = index.data(Qt::TextAlignmentRole).toInt();
+    const QString key = opt.font.key() + QLatin1Char('\x1f') + QString::number(opt.rect.width()) + QLatin1Char('\x1f')
+                        + QString::number(align) + QLatin1Char('\x1f') + html;
+    QTextDocument *doc = m_laidOut.object(key);
+    if (!doc) {
+        doc = new QTextDocument;
+        setUp(*doc, opt, index, html);
+        m_laidOut.insert(key, doc);
+    }
     opt.text.clear();
     QStyle *style = opt.widget ? opt.widget->style() : QApplication::style();
     style->drawControl(QStyle::CE_ItemViewItem, &opt, painter, opt.widget);
@@ -54,7 +61,7 @@ void THtmlCellDelegate::paint(QPainter *painter, const QStyleOptionViewItem &opt
     QAbstractTextDocumentLayout::PaintContext ctx;
     if (opt.state & QStyle::State_Selected)
         ctx.palette.setColor(QPalette::Text, opt.palette.color(QPalette::HighlightedText));
-    doc.documentLayout()->draw(painter, ctx);
+    doc->documentLayout()->draw(painter, ctx);
     painter->restore();
 }
 
