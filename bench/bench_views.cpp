@@ -26,6 +26,7 @@
 #include "platform/core/Resources.h"
 #include "platform/db/Database.h"
 #include "platform/db/FolderDatabase.h"
+#include "platform/ui/Application.h"
 #include "platform/ui/DateEdit.h"
 #include "platform/ui/Messages.h"
 #include "platform/ui/UiResources.h"
@@ -477,7 +478,9 @@ int main(int argc, char **argv)
     QTemporaryDir home;
     if (!startupChild)
         qputenv("KORVEL_HOME", home.path().toUtf8());
-    QApplication app(argc, argv);
+    // The program's own application object, which sets the heap up as the
+    // program runs.
+    ui::Application app(argc, argv);
     korvel::initCoreResources();
     korvel::initUiResources();
     InstallPrintUi();
