@@ -700,7 +700,13 @@ int main(int argc, char **argv)
                 kv.TimeLogSettings.ThruDate = QDate();
                 kv.TimeLogSettings.SortBy = 0;
                 kv.SaveSettings(kv.ProgramFolder);
-                startMs[company] = timeStartup(home.path(), runs, &startRows[company]);
+                try {
+                    startMs[company] = timeStartup(home.path(), runs, &startRows[company]);
+                } catch (const KorvelError &e) {
+                    // The other figures still stand; the row says it failed.
+                    std::fprintf(stderr, "%s\n", e.what());
+                    startMs[company] = -1;
+                }
             }
         }
         useCompany(QDir(folder).absolutePath());
