@@ -187,12 +187,7 @@ QStringList TExpensesDM::FilterLines(bool vendor) const
 {
     ViewFilter f = vendor ? ViewFilter{QStringLiteral("Vendors"), QStringLiteral("VenName"), QStringLiteral("Vendor")}
                           : ViewFilter{QStringLiteral("Employee"), QStringLiteral("EmpName"), QStringLiteral("Employee")};
-    f.partyId = m_hdr.id(vendor ? QStringLiteral("VenId") : QStringLiteral("EmpId"));
-    f.cltId = m_hdr.id(QStringLiteral("CltId"));
-    f.jobId = m_hdr.id(QStringLiteral("JobId"));
-    f.unbilledOnly = m_hdr.flag(QStringLiteral("UnbilledOnly"));
-    f.billedOnly = m_hdr.flag(QStringLiteral("BilledOnly"));
-    f.ignoreDates = m_hdr.flag(QStringLiteral("IgnoreDates"));
+    f.readFrom(m_hdr, vendor ? QStringLiteral("VenId") : QStringLiteral("EmpId"));
     return viewFilterLines(database(), f);
 }
 

@@ -67,6 +67,16 @@ std::optional<QString> masterName(db::Database &db, const QString &table, const 
     return row->text(nameField);
 }
 
+void ViewFilter::readFrom(const Record &state, const QString &partyIdField)
+{
+    partyId = state.id(partyIdField);
+    cltId = state.id(QStringLiteral("CltId"));
+    jobId = state.id(QStringLiteral("JobId"));
+    unbilledOnly = state.flag(QStringLiteral("UnbilledOnly"));
+    billedOnly = state.flag(QStringLiteral("BilledOnly"));
+    ignoreDates = state.flag(QStringLiteral("IgnoreDates"));
+}
+
 QStringList viewFilterLines(db::Database &db, const ViewFilter &f)
 {
     QStringList lines;

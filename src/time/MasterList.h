@@ -67,5 +67,9 @@ struct ViewFilter
     QString partyLabel;     // "Employee" or "Vendor"
     int partyId = 0, cltId = 0, jobId = 0;
     bool unbilledOnly = false, billedOnly = false, ignoreDates = false;
+
+    // The filter of a view's state record: the party's id in
+    // `partyIdField`, the client, the project and the billed flags.
+    void readFrom(const Record &state, const QString &partyIdField);
 };
 QStringList viewFilterLines(db::Database &db, const ViewFilter &filter);

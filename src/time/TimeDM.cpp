@@ -626,12 +626,7 @@ void TTimeDM::setHdrValue(const QString &field, const QVariant &value)
 QStringList TTimeDM::FilterLines() const
 {
     ViewFilter f{QStringLiteral("Employee"), QStringLiteral("EmpName"), QStringLiteral("Employee")};
-    f.partyId = m_hdr.id(QStringLiteral("EmpId"));
-    f.cltId = m_hdr.id(QStringLiteral("CltId"));
-    f.jobId = m_hdr.id(QStringLiteral("JobId"));
-    f.unbilledOnly = m_hdr.flag(QStringLiteral("UnbilledOnly"));
-    f.billedOnly = m_hdr.flag(QStringLiteral("BilledOnly"));
-    f.ignoreDates = m_hdr.flag(QStringLiteral("IgnoreDates"));
+    f.readFrom(m_hdr, QStringLiteral("EmpId"));
     return viewFilterLines(database(), f);
 }
 
