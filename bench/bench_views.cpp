@@ -15,14 +15,20 @@
 
 #include "BenchStats.h"
 #include "app/KVAcctDM.h"
+#include "app/DebugDM.h"
+#include "app/forms/MenuForm.h"
 #include "app/forms/ScreenRegistry.h"
+#include "app/CreateDM.h"
+#include "app/DataFiles.h"
 #include "billing/ArContext.h"
 #include "billing/ArRptDM.h"
 #include "platform/core/Errors.h"
 #include "platform/core/Resources.h"
 #include "platform/db/Database.h"
 #include "platform/db/FolderDatabase.h"
+#include "platform/ui/Application.h"
 #include "platform/ui/DateEdit.h"
+#include "platform/ui/Messages.h"
 #include "platform/ui/UiResources.h"
 #include "print/forms/PreviewSink.h"
 
@@ -34,6 +40,7 @@
 #include <QFocusEvent>
 #include <QPixmap>
 #include <QPointer>
+#include <QProcess>
 #include <QRegularExpression>
 #include <QTableView>
 #include <QTemporaryDir>
@@ -43,6 +50,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstring>
 #include <functional>
 #include <malloc.h>
 
@@ -155,7 +163,7 @@ QWidget *openScreen(const QString &cls)
         throw AppError(QStringLiteral("No screen ") + cls);
     }
     w->setAttribute(Qt::WA_DeleteOnClose, false);
-    w->resize(1024, 720);
+    w->resize(1280, 800);
     w->show();
     draw(w);
     return w;
@@ -345,6 +353,110 @@ QVector<ViewCase> viewCases()
     };
 }
 
+// ---- what a view asks of the database (--trace) ----
+
+// The statements run while it is on, with their time: what a view reads
+// when it opens, beside what it shows.
+struct StatementLog
+{
+    struct Entry
+    {
+        int runs = 0;
+        qint64 ns = 0;
+    };
+    QHash<QString, Entry> bySql;
+    static int onProfile(unsigned type, void *self, void *stmt, void *ns)
+    {
+        if (type == SQLITE_TRACE_PROFILE) {
+            char *sql = sqlite3_expanded_sql(static_cast<sqlite3_stmt *>(stmt));
+            Entry &e = static_cast<StatementLog *>(self)->bySql[QString::fromUtf8(sql ? sql : "?").left(160)];
+            sqlite3_free(sql);
+            ++e.runs;
+            e.ns += *static_cast<qint64 *>(ns);
+        }
+        return 0;
+    }
+    void start(sqlite3 *h)
+    {
+        bySql.clear();
+        sqlite3_trace_v2(h, SQLITE_TRACE_PROFILE, &StatementLog::onProfile, this);
+    }
+    void stop(sqlite3 *h, const QString &what)
+    {
+        sqlite3_trace_v2(h, 0, nullptr, nullptr);
+        QVector<std::pair<qint64, QString>> rows;
+        qint64 total = 0;
+        for (auto it = bySql.cbegin(); it != bySql.cend(); ++it) {
+            rows.append({it->ns, QStringLiteral("%1 x %2").arg(it->runs).arg(it.key())});
+            total += it->ns;
+        }
+        std::sort(rows.begin(), rows.end(), [](const auto &a, const auto &b) { return a.first > b.first; });
+        std::fprintf(stderr, "-- %s: %lld statement(s), %.1f ms in SQLite\n", qPrintable(what), qlonglong(bySql.size()),
+                     total / 1e6);
+        for (int i = 0; i < rows.size() && i < 8; ++i)
+            std::fprintf(stderr, "   %7.2f ms  %s\n", rows[i].first / 1e6, qPrintable(rows[i].second));
+    }
+};
+
+// ---- start-up ----
+
+// The program's start in a process of its own, as main() makes it (without
+// the splash's pause): the start-up module reads the settings and opens the
+// company, the main window shows and opens its home view (the time logs of
+// the remembered range); timed until that view is up and drawn. Prints the
+// milliseconds and the home view's rows.
+int startupRun()
+{
+    ui::ScriptedMessages messages;
+    registerProgramScreens();
+    QElapsedTimer t;
+    t.start();
+    auto kvacct = std::make_unique<TKVAcctDM>();
+    auto debug = std::make_unique<TDebugDM>(*kvacct);
+    auto menu = std::make_unique<TMenuForm>(*kvacct, debug.get());
+    menu->resize(1280, 800);
+    menu->show();
+    QWidget *home = nullptr;
+    while (!home) {
+        QApplication::processEvents(QEventLoop::AllEvents, 10);
+        for (QWidget *w : menu->findChildren<QWidget *>())
+            if (QString::fromLatin1(w->metaObject()->className()).startsWith(QLatin1String("TEnterTimeLogs"))
+                && w->isVisible())
+                home = w;
+        if (t.elapsed() > 60000 || messages.count() > 0) {
+            std::fprintf(stderr, "The home view did not open%s%s\n", messages.count() ? ": " : "",
+                         qPrintable(messages.last().text));
+            return 1;
+        }
+    }
+    draw(menu.get());
+    const double e = ms(t);
+    std::printf("%.1f %d\n", e, gridRows(home));
+    menu.reset();
+    debug.reset();
+    kvacct->DataModuleDestroy();
+    return 0;
+}
+
+// Runs startupRun in a new process of this program on the program folder
+// `home`, `runs` times; the median milliseconds, the rows in `rows`.
+double timeStartup(const QString &home, int runs, int *rows)
+{
+    return median(runs, [&] {
+        QProcess p;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("KORVEL_HOME"), home);
+        p.setProcessEnvironment(env);
+        p.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        p.start(QCoreApplication::applicationFilePath(), {QStringLiteral("--startup-run")});
+        if (!p.waitForFinished(120000) || p.exitCode() != 0)
+            throw AppError(QStringLiteral("The start-up run failed."));
+        const QStringList out = QString::fromUtf8(p.readAllStandardOutput()).split(QLatin1Char(' '));
+        *rows = out.value(1).trimmed().toInt();
+        return out.value(0).toDouble();
+    });
+}
+
 const QString kAgingRaw = QStringLiteral(
     "SELECT ArOpen.CltId, Clients.CltName, SUM(ArOpen.Balance), "
     "SUM(CASE WHEN julianday(?1) - julianday(ArOpen.TransDate) <= 30 THEN ArOpen.Balance ELSE 0 END), "
@@ -360,12 +472,26 @@ int main(int argc, char **argv)
 {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
+    // The start-up is timed in a process of its own, on the program folder
+    // KORVEL_HOME names.
+    const bool startupChild = argc == 2 && std::strcmp(argv[1], "--startup-run") == 0;
     QTemporaryDir home;
-    qputenv("KORVEL_HOME", home.path().toUtf8());
-    QApplication app(argc, argv);
+    if (!startupChild)
+        qputenv("KORVEL_HOME", home.path().toUtf8());
+    // The program's own application object, which sets the heap up as the
+    // program runs.
+    ui::Application app(argc, argv);
     korvel::initCoreResources();
     korvel::initUiResources();
     InstallPrintUi();
+    if (startupChild) {
+        try {
+            return startupRun();
+        } catch (const KorvelError &e) {
+            std::fprintf(stderr, "%s\n", e.what());
+            return 1;
+        }
+    }
 
     QCommandLineParser p;
     p.setApplicationDescription(QStringLiteral("Times the views on a generated company beside the plain SQL."));
@@ -375,7 +501,9 @@ int main(int argc, char **argv)
     p.addOption({"only", "Only the views whose label contains this text.", "text"});
     p.addOption({"open-items", "Open items the aging is timed on (0: skip it).", "n", "100000"});
     p.addOption({"png", "Save each view as it shows the month, as <folder>/<label>.png.", "folder"});
+    p.addOption({"trace", "List the statements each view runs as it opens (on stderr)."});
     p.process(app);
+    const bool trace = p.isSet("trace");
     const QString folder = p.value("data");
     const int runs = std::max(1, p.value("runs").toInt());
     const QString only = p.value("only");
@@ -408,22 +536,68 @@ int main(int argc, char **argv)
                     qPrintable(year.from.toString(Qt::ISODate)), qPrintable(year.thru.toString(Qt::ISODate)), runs);
         printHeader();
 
+        // A range with no rows: the month before the first day of work.
+        const QDate first = db::dateFromText(db.scalar(QStringLiteral("SELECT MIN(LogDate) FROM TimeLog")).toString());
+        const Range none{first.addMonths(-1), first.addDays(-1)};
+        // Opened on that range (views that remember their dates), or
+        // refreshed to it: what a view costs beside its rows.
+        const auto noRows = [&](const ViewCase &c, int *rows) {
+            StatementLog log;
+            sqlite3 *now = kv.KVAcctDatabase.db().sqliteHandle();
+            return median(runs, [&] {
+                if (c.remember)
+                    c.remember(kv, none);
+                if (trace)
+                    log.start(now);
+                QElapsedTimer t;
+                t.start();
+                QWidget *w = openScreen(c.screen);
+                if (!c.remember) {
+                    refresh(w, {none.from.addDays(-1), none.from.addDays(-1)});
+                    t.start();
+                    refresh(w, none);
+                }
+                const double e = ms(t);
+                if (trace)
+                    log.stop(now, c.label + QStringLiteral(", no rows"));
+                *rows = gridRows(w);
+                delete w;
+                return e;
+            });
+        };
+        struct NoRows
+        {
+            QString what;
+            double ms = 0, emptyMs = 0;
+        };
+        QVector<NoRows> noRowsTimes;
+
         QString yearMemory;
         for (const ViewCase &c : viewCases()) {
             if (!only.isEmpty() && !c.label.contains(only, Qt::CaseInsensitive))
                 continue;
+            if (c.dated) {
+                int rows = 0;
+                noRowsTimes.append({c.label + (c.remember ? QStringLiteral(", open") : QStringLiteral(", refresh")),
+                                    noRows(c, &rows)});
+            }
             // Opened: from the request to the first screenful.
             {
                 Result r;
                 r.what = c.label + (c.remember ? QStringLiteral(", open (month)") : QStringLiteral(", open"));
                 Range shown{month.from, month.thru};
+                StatementLog log;
                 r.ms = median(runs, [&] {
                     if (c.remember)
                         c.remember(kv, month);
+                    if (trace)
+                        log.start(h);
                     QElapsedTimer t;
                     t.start();
                     QWidget *w = openScreen(c.screen);
                     const double e = ms(t);
+                    if (trace)
+                        log.stop(h, c.label + QStringLiteral(", open"));
                     r.rows = gridRows(w);
                     if (c.dated) {
                         shown = {dateEdit(w, "FromDateEdit")->date(), dateEdit(w, "ThruDateEdit")->date()};
@@ -489,12 +663,74 @@ int main(int argc, char **argv)
             }
         }
 
+        // The same on an empty company: a view's cost beside its rows should
+        // not depend on the company's size. The start-up as well.
+        const QString emptyFolder = home.filePath(QStringLiteral("Empty"));
+        {
+            QDir().mkpath(emptyFolder);
+            db::FolderDatabase empty(datafiles::companyDataFileName());
+            empty.createInFolder(emptyFolder);
+            TCreateDM(empty).CreateAllTables();
+        }
+        const auto useCompany = [&](const QString &dataFolder) {
+            row->setValue(QStringLiteral("DataFolderName"), dataFolder);
+            kv.UpdateCompany(*row);
+            kv.OpenCompany(row->id(QStringLiteral("ID")));
+            if (!kv.CompanyIsOpen())
+                throw AppError(QStringLiteral("Could not open ") + dataFolder);
+        };
+        const bool startup = only.isEmpty() || QStringLiteral("start-up").contains(only, Qt::CaseInsensitive);
+        double startMs[2] = {0, 0};
+        int startRows[2] = {0, 0};
+        for (int company = 0; company < 2; ++company) {
+            useCompany(company == 0 ? QDir(folder).absolutePath() : emptyFolder);
+            if (company == 1) {
+                int i = 0;
+                for (const ViewCase &c : viewCases()) {
+                    if (c.dated && (only.isEmpty() || c.label.contains(only, Qt::CaseInsensitive))) {
+                        int rows = 0;
+                        noRowsTimes[i++].emptyMs = noRows(c, &rows);
+                    }
+                }
+            }
+            if (startup) {
+                // What the next start finds: this company, the time logs of
+                // the current month (the remembered From date unset).
+                kv.TimeLogSettings.FromDate = QDate();
+                kv.TimeLogSettings.ThruDate = QDate();
+                kv.TimeLogSettings.SortBy = 0;
+                kv.SaveSettings(kv.ProgramFolder);
+                try {
+                    startMs[company] = timeStartup(home.path(), runs, &startRows[company]);
+                } catch (const KorvelError &e) {
+                    // The other figures still stand; the row says it failed.
+                    std::fprintf(stderr, "%s\n", e.what());
+                    startMs[company] = -1;
+                }
+            }
+        }
+        useCompany(QDir(folder).absolutePath());
+        if (!noRowsTimes.isEmpty() || startup) {
+            std::printf("\n| %-44s | %16s | %13s | %s |\n", "view, no rows in the range", "this company, ms",
+                        "empty one, ms", "goal (50 ms)");
+            std::printf("|%s|-----------------:|--------------:|-----|\n", QByteArray(46, '-').constData());
+            for (const NoRows &n : std::as_const(noRowsTimes))
+                std::printf("| %-44s | %16.0f | %13.0f | %s |\n", qPrintable(n.what), n.ms, n.emptyMs,
+                            n.ms <= 50 ? "yes" : "no ");
+            if (startup)
+                std::printf("| %-44s | %16.0f | %13.0f | %s |\n",
+                            qPrintable(QStringLiteral("Start-up to Time Logs drawn (%1 rows, %2)").arg(startRows[0]).arg(startRows[1])),
+                            startMs[0], startMs[1], "-  ");
+            std::printf("\nThe range with no rows: %s..%s\n", qPrintable(none.from.toString(Qt::ISODate)),
+                        qPrintable(none.thru.toString(Qt::ISODate)));
+        }
+
         if (openItems > 0 && (only.isEmpty() || QStringLiteral("summary aging").contains(only, Qt::CaseInsensitive))) {
             // A copy of the data file with the open items made up to the
             // count asked for: copies of the generated ones, spread over the
             // past two years so that every bucket has some.
             QTemporaryDir copy;
-            db.exec(QStringLiteral("VACUUM INTO ?"), {copy.filePath(QStringLiteral("KorvelData.db"))});
+            kv.KVAcctDatabase.db().exec(QStringLiteral("VACUUM INTO ?"), {copy.filePath(QStringLiteral("KorvelData.db"))});
             row->setValue(QStringLiteral("DataFolderName"), copy.path());
             kv.UpdateCompany(*row);
             kv.OpenCompany(row->id(QStringLiteral("ID")));

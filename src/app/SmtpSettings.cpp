@@ -4,6 +4,7 @@
 #include "platform/core/Errors.h"
 #include "platform/core/ProgramFolder.h"
 
+#include <QDir>
 #include <QFileInfo>
 
 QString TSmtpSettings::Load(const QString &folder, const QString &scrambleKey)

@@ -194,17 +194,11 @@ void TArRptDM::SelectActivity(int cltId, QDate fromDate, QDate thruDate)
     }
 }
 
-void TArRptDM::OpenClients()
-{
-    ClientsTbl = m_db.query(QStringLiteral("SELECT * FROM Clients ORDER BY CltName, ID"));
-}
-
 std::optional<Record> TArRptDM::FindClient(int id) const
 {
-    for (const Record &r : ClientsTbl)
-        if (r.id(QStringLiteral("ID")) == id)
-            return r;
-    return std::nullopt;
+    if (id <= 0)
+        return std::nullopt;
+    return m_db.queryOne(QStringLiteral("SELECT * FROM Clients WHERE ID = ?"), {id});
 }
 
 void TArRptDM::BuildAging(bool withTotalRow, QDate agingDate)

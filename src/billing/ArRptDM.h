@@ -44,9 +44,8 @@ public:
     void SelectActivity(int cltId, QDate fromDate, QDate thruDate);
     db::MemTable ArActyQry;
 
-    // All clients, active or not, by name.
-    void OpenClients();
-    RecordSet ClientsTbl;
+    // The client of this id, active or not, read alone: a view of one
+    // client or a statement does not read the whole client list.
     std::optional<Record> FindClient(int id) const;
 
     // One row per client (a "TOTAL:" row last when asked for) and the total

@@ -51,7 +51,6 @@ void TArStatements::PrintStatements(TPrintObject &prn, QDate agingDate, int cltI
     m_agingDate = agingDate;
     dm.AgingDate = agingDate;
     readCaptions();
-    dm.OpenClients();
 
     m_logo.Load(m_ctx.dataFolder, m_ctx.logoShrink); // a logo that cannot be read is left out
 

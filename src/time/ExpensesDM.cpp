@@ -183,6 +183,14 @@ void TExpensesDM::restrictJobs(int cltId, bool includeClosed)
         JobsTbl.open(database(), QStringLiteral("CltID = ? AND COALESCE(Closed, 0) = 0"), {cltId});
 }
 
+QStringList TExpensesDM::FilterLines(bool vendor) const
+{
+    ViewFilter f = vendor ? ViewFilter{QStringLiteral("Vendors"), QStringLiteral("VenName"), QStringLiteral("Vendor")}
+                          : ViewFilter{QStringLiteral("Employee"), QStringLiteral("EmpName"), QStringLiteral("Employee")};
+    f.readFrom(m_hdr, vendor ? QStringLiteral("VenId") : QStringLiteral("EmpId"));
+    return viewFilterLines(database(), f);
+}
+
 Record TExpensesDM::masterRow(MasterList &list, int id)
 {
     if (id <= 0)

@@ -94,6 +94,9 @@ public:
     // The filter and sort state of an expense view.
     const Record &expHdr() const { return m_hdr; }
     void setHdrValue(const QString &field, const QVariant &value) { m_hdr.setValue(field, value); }
+    // The lines of the view's filter text (an employee's or, for `vendor`,
+    // a vendor's view), the names read by id as the text is made.
+    QStringList FilterLines(bool vendor) const;
 
     static QString deleteFailedMessage(Kind kind, const QString &name);
     static QString billedMessage();

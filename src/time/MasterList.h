@@ -4,16 +4,22 @@
 
 #include <QVariantList>
 #include <functional>
+#include <optional>
 
 namespace db { class Database; }
 
-// A reference table read into memory with a current row, as the selection
-// lists of the editors see it: the defaulting rules read the current row, and
-// code that stores an id moves the current row to that id first.
+// A reference table as the selection lists of the editors see it, with a
+// current row: the defaulting rules read the current row, and code that
+// stores an id moves the current row to that id first.
+//
+// The list holds each row's key and name, which is what a list shows; the
+// whole row is read when the current row is asked for, so that opening a
+// list of thousands of clients does not read every column of every client.
 class MasterList
 {
 public:
-    MasterList(QString table, QString orderBy);
+    // `nameField` is the column the list shows and is ordered by.
+    MasterList(QString table, QString nameField);
 
     // Reads the rows that pass `where` (bound parameters), in list order.
     // The current row is the first one, or none.
@@ -21,24 +27,49 @@ public:
     void close();
     bool isOpen() const { return m_open; }
     const QString &table() const { return m_table; }
+    const QString &nameField() const { return m_nameField; }
 
+    // Each row's ID and name field.
     const RecordSet &rows() const { return m_rows; }
     bool locate(int id);            // false (and no current row) when absent
-    // Like locate, reading the rows again (as last opened) when the id is
-    // not among them: a row added since the list was read is found.
-    bool locateFresh(db::Database &db, int id);
     bool hasCurrent() const { return m_current >= 0; }
-    int currentId() const { return hasCurrent() ? current().id(QStringLiteral("ID")) : 0; }
-    // The current row; an empty record when there is none.
+    int currentId() const { return hasCurrent() ? m_rows.at(m_current).id(QStringLiteral("ID")) : 0; }
+    // The current row with every column, as stored when first asked for; an
+    // empty record when there is none.
     const Record &current() const;
 
 private:
     QString m_table;
-    QString m_orderBy;
+    QString m_nameField;
+    db::Database *m_db = nullptr;
     RecordSet m_rows;
-    QString m_where;
-    QVariantList m_params;
     int m_current = -1;
     bool m_open = false;
     Record m_empty;
+    // The whole rows read so far, by id.
+    mutable QHash<int, Record> m_whole;
 };
+
+// The name of one row of a reference table, read alone by its id (a view's
+// filter text names one client without reading the client list); nothing
+// when no row of that id passes `where`.
+std::optional<QString> masterName(db::Database &db, const QString &table, const QString &nameField, int id,
+                                  const QString &where = QString());
+
+// What a list view's filter text says, line by line: the employee (or
+// vendor), the client, the project and the billed state. Each name is read
+// by its id when the text is made; a client is named only while it is
+// active (an inactive one still restricts the rows).
+struct ViewFilter
+{
+    QString partyTable;     // "Employee" or "Vendors"
+    QString partyNameField; // "EmpName" or "VenName"
+    QString partyLabel;     // "Employee" or "Vendor"
+    int partyId = 0, cltId = 0, jobId = 0;
+    bool unbilledOnly = false, billedOnly = false, ignoreDates = false;
+
+    // The filter of a view's state record: the party's id in
+    // `partyIdField`, the client, the project and the billed flags.
+    void readFrom(const Record &state, const QString &partyIdField);
+};
+QStringList viewFilterLines(db::Database &db, const ViewFilter &filter);

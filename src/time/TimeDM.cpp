@@ -623,6 +623,13 @@ void TTimeDM::setHdrValue(const QString &field, const QVariant &value)
         restrictJobs(m_hdr.id(QStringLiteral("CltId")));
 }
 
+QStringList TTimeDM::FilterLines() const
+{
+    ViewFilter f{QStringLiteral("Employee"), QStringLiteral("EmpName"), QStringLiteral("Employee")};
+    f.readFrom(m_hdr, QStringLiteral("EmpId"));
+    return viewFilterLines(database(), f);
+}
+
 void TTimeDM::SelectFromHeader()
 {
     SelectTimeLogs(m_hdr.id(QStringLiteral("EmpId")), m_hdr.id(QStringLiteral("CltId")), m_hdr.id(QStringLiteral("JobId")),
@@ -784,7 +791,7 @@ void TTimeDM::SelectTimeLogs(int empId, int cltId, int jobId, const QDate &fromD
     while (q.next()) {
         const int row = t.appendRow();
         for (const auto &[from, to] : copied)
-            t.setValue(row, to, q.value(from));
+            q.copyTo(t, row, to, from);
         t.setText(row, oCltName, cltNames.get(q.integer(qCltId), [&] { return q.text(qCltName); }));
         t.setText(row, oJobName, jobNames.get(q.integer(qJobId), [&] { return q.text(qJobName); }));
         t.setText(row, oEmpName, empNames.get(q.integer(qEmpId), [&] { return q.text(qEmpName); }));
@@ -816,21 +823,23 @@ void TTimeDM::SelectTimeLogs(int empId, int cltId, int jobId, const QDate &fromD
         t.setText(row, oAmtStr, *text);
         t.setInteger(row, oInvNo, billed ? q.integer(qInvNo) : 0);
 
-        QString descr = q.text(qDescr);
+        QString startStopLines;
         for (int p = 0; p < 5; ++p) {
             if (q.isNull(qStart[p]) && q.isNull(qEnd[p])) {
                 t.setText(row, oText[p], QString());
                 continue;
             }
-            const QVariant start = q.value(qStart[p]), end = q.value(qEnd[p]);
-            t.setValue(row, oStart[p], start);
-            t.setValue(row, oEnd[p], end);
-            const QString text = StartEndText(time(start), time(end));
+            q.copyTo(t, row, oStart[p], qStart[p]);
+            q.copyTo(t, row, oEnd[p], qEnd[p]);
+            const QString text = StartEndText(time(q.value(qStart[p])), time(q.value(qEnd[p])));
             t.setText(row, oText[p], text);
             if (m_ctx.trackStartStopTimes && !text.isEmpty())
-                descr += QStringLiteral("\r\n") + text;
+                startStopLines += QStringLiteral("\r\n") + text;
         }
-        t.setText(row, oDescr, descr);
+        if (startStopLines.isEmpty())
+            q.copyTextTo(t, row, oDescr, qDescr);
+        else
+            t.setText(row, oDescr, q.text(qDescr) + startStopLines);
     }
     if (sortHere && !m_timeMem.isEmpty())
         m_timeMem.sort(keys);

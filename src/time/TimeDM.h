@@ -113,6 +113,9 @@ public:
     const Record &timeHdr() const { return m_hdr; }
     QVariant hdrValue(const QString &field) const { return m_hdr.value(field); }
     void setHdrValue(const QString &field, const QVariant &value);
+    // The lines of the view's filter text for the view state: the names
+    // are read by id as the text is made, not from lists read up front.
+    QStringList FilterLines() const;
 
     // ---- selection ----
     // Ids of 0 or less do not restrict; sortFields are TimeMem field names

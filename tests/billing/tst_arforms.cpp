@@ -17,6 +17,7 @@
 #include "print/PrintObject.h"
 
 #include <QApplication>
+#include <QComboBox>
 #include <QFocusEvent>
 #include <QLineEdit>
 #include <QProcess>

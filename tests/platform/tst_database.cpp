@@ -3,6 +3,7 @@
 #include "TestEnv.h"
 #include "platform/core/Errors.h"
 #include "platform/db/Database.h"
+#include "platform/db/MemTable.h"
 #include "platform/db/Schema.h"
 
 #include <QtTest>
@@ -22,6 +23,7 @@ private slots:
     void nestedTransactionIsASavepoint();
     void splitsScripts();
     void cursorReadsAsRecordsDo();
+    void cursorFillsTablesAsRecordsHold();
     void statementRunsOnceForManyRows();
     void datesReadFromTheirText_data();
     void datesReadFromTheirText();
@@ -361,6 +363,57 @@ void TestDatabase::cursorReadsAsRecordsDo()
     }
     QCOMPARE(i, 3);
     QVERIFY_THROWS_EXCEPTION(DbError, Cursor(*db, "SELECT * FROM Nothing"));
+}
+
+// Rows copied from a cursor into a table hold what the same values given
+// as the cursor reads them hold: numbers, NULLs, empty and repeated texts,
+// texts past the point where a column stops looking for repeats.
+void TestDatabase::cursorFillsTablesAsRecordsHold()
+{
+    TestEnv env;
+    auto db = testengine::createDatabase(env.path("f.db"));
+    db->exec("CREATE TABLE T (ID INTEGER, N BIGINT, R DOUBLE PRECISION, S TEXT, U TEXT)");
+    {
+        Transaction tx(*db);
+        Statement insert(*db, "INSERT INTO T (ID, N, R, S, U) VALUES (?, ?, ?, ?, ?)");
+        const QVariantList names{"Acme", "caf\u00e9 \u4e2d", "", QVariant(), "Acme "};
+        for (int i = 0; i < 6000; ++i)
+            // S repeats a few texts; U is a new text on most rows, so its
+            // column stops keeping one copy of each.
+            insert.exec({i, i % 7 == 0 ? QVariant() : QVariant(qint64(i) * 1000000007LL), i % 5 == 0 ? QVariant() : QVariant(i / 4.0),
+                         names.at(i % names.size()), i % 9 == 0 ? names.at(i % 5) : QVariant(QStringLiteral("line %1").arg(i / 2))});
+        tx.commit();
+    }
+    const QStringList fields{"ID", "N", "R", "S", "U", "SText", "NText"};
+    MemTable copied(fields), given(fields);
+    Cursor c(*db, "SELECT ID, N, R, S, U FROM T ORDER BY ID");
+    while (c.next()) {
+        const int row = copied.appendRow();
+        given.appendRow();
+        for (int col = 0; col < 5; ++col) {
+            c.copyTo(copied, row, col, col);
+            given.setValue(row, col, c.value(col));
+        }
+        c.copyTextTo(copied, row, 5, 3);
+        given.setText(row, 5, c.text(3));
+        c.copyTextTo(copied, row, 6, 1);
+        given.setText(row, 6, c.text(1));
+    }
+    QCOMPARE(copied.count(), 6000);
+    for (int row = 0; row < copied.count(); ++row) {
+        for (int f = 0; f < fields.size(); ++f) {
+            const QVariant a = copied.valueAt(row, f), b = given.valueAt(row, f);
+            if (!Record::sameValue(a, b) || a.metaType() != b.metaType() || a.isNull() != b.isNull())
+                QFAIL(qPrintable(QStringLiteral("row %1, %2: %3 (%4) against %5 (%6)")
+                                     .arg(row).arg(fields[f], a.toString(), a.metaType().name(), b.toString(),
+                                          b.metaType().name())));
+        }
+    }
+    // An empty text stays apart from NULL, on either path.
+    QVERIFY(!copied.isNullAt(2, 3));
+    QCOMPARE(copied.textAt(2, 3), QString(""));
+    QVERIFY(copied.isNullAt(3, 3));
+    QCOMPARE(copied.textAt(1, 3), QString("caf\u00e9 \u4e2d"));
 }
 
 void TestDatabase::statementRunsOnceForManyRows()

@@ -135,6 +135,7 @@ private slots:
     void cascades_data();
     void cascades();
     void listsFollowTheClient();
+    void listsHoldNamesAndReadTheCurrentRowWhole();
     void saveFreezesBilledCopiesWhileUnbilled();
     void billedLogKeepsBilledCopies();
     void changeOrDeletionByAnotherUserRefused_data();
@@ -244,6 +245,25 @@ void TestTimeDM::listsFollowTheClient()
     QCOMPARE(names, QStringList({"Contractor Web Ordering", "Inventory Control System", "No Rate Project"}));
     dm.restrictJobs(1, true);
     QCOMPARE(dm.JobsTbl.rows().size(), 4);
+}
+
+// A list holds what it shows; the rules read the whole row of the one chosen,
+// and a row deleted since the list was read still answers with its name.
+void TestTimeDM::listsHoldNamesAndReadTheCurrentRowWhole()
+{
+    TTimeDM dm(m_co->sample.companyDatabase(), Company::context());
+    dm.openClients();
+    QCOMPARE(dm.ClientsTbl.rows().first().fieldNames(), QStringList({"ID", "CltName"}));
+    QVERIFY(dm.ClientsTbl.locate(100));
+    QCOMPARE(dm.ClientsTbl.current().real("BillingRate"), 40.0);
+    QCOMPARE(dm.ClientsTbl.current().integer("RoundingFlag"), 2);
+    QVERIFY(dm.ClientsTbl.locate(101));
+    m_co->sample.db().exec("DELETE FROM Clients WHERE ID = 101");
+    QCOMPARE(dm.ClientsTbl.current().text("CltName"), QString("Lost Currency Ltd"));
+    QCOMPARE(dm.ClientsTbl.currentId(), 101);
+    dm.newTimeLog();
+    dm.setValue("CltID", 100);
+    QCOMPARE(dm.value("BillingRate").toDouble(), 40.0);
 }
 
 void TestTimeDM::saveFreezesBilledCopiesWhileUnbilled()

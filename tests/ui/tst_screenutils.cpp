@@ -3,6 +3,9 @@
 #include "platform/ui/HelpWindow.h"
 #include "platform/ui/SendKeys.h"
 #include "platform/ui/UiResources.h"
+#include "platform/db/MemTable.h"
+#include "platform/db/RecordTableModel.h"
+#include "time/forms/HtmlCellDelegate.h"
 
 #include <QtTest>
 #include <QApplication>
@@ -36,6 +39,8 @@ private slots:
     void keepColumnsAboveMinimums_data();
     void keepColumnsAboveMinimums();
     void narrowGridKeepsItsHeadings();
+    void richTextCellsShowWhatTheyHoldNow_data();
+    void richTextCellsShowWhatTheyHoldNow();
     void findFormByClassName();
     void dockedScreensCountAsOpen();
     void nestedBusyCursors();
@@ -189,6 +194,63 @@ void TestScreenUtils::narrowGridKeepsItsHeadings()
     QVERIFY(grid.horizontalHeader()->length() <= grid.viewport()->width());
     // The long heading wraps onto more lines; the heading row grew to show them.
     QVERIFY(grid.horizontalHeader()->height() >= 3 * fm.height());
+}
+
+namespace {
+
+// A grid of one right-aligned rich-text column over rows of `texts`.
+struct RichGrid
+{
+    QTableView view;
+    db::RecordTableModel model;
+    RichGrid(const QStringList &texts, int width)
+    {
+        db::GridColumn c(QStringLiteral("T"), QStringLiteral("Text"), Qt::AlignRight | Qt::AlignVCenter);
+        c.html = true;
+        model.setColumns({c});
+        show(texts);
+        view.setItemDelegate(new THtmlCellDelegate(&view));
+        view.setModel(&model);
+        view.verticalHeader()->hide();
+        view.setColumnWidth(0, width);
+        view.resize(260, 120);
+        view.show();
+    }
+    void show(const QStringList &texts)
+    {
+        db::MemTable t(QStringList{QStringLiteral("T")});
+        for (const QString &text : texts)
+            t.setValue(t.appendRow(), 0, text);
+        model.setTable(t);
+    }
+    QImage picture() { return view.viewport()->grab().toImage(); }
+};
+
+} // namespace
+
+void TestScreenUtils::richTextCellsShowWhatTheyHoldNow_data()
+{
+    QTest::addColumn<QStringList>("after");
+    QTest::addColumn<int>("widthAfter");
+    QTest::newRow("new texts") << QStringList{"<b>Beta</b> 2", "", "Alpha 1"} << 200;
+    QTest::newRow("narrower column") << QStringList{"Alpha 1", "<b>Beta</b> 2", ""} << 120;
+}
+
+// A grid drawn once and then given other rows or a narrower column shows
+// what a grid made afresh with them shows: nothing of its first drawing.
+void TestScreenUtils::richTextCellsShowWhatTheyHoldNow()
+{
+    QFETCH(QStringList, after);
+    QFETCH(int, widthAfter);
+    RichGrid grid({"Alpha 1", "<b>Beta</b> 2", ""}, 200);
+    QVERIFY(QTest::qWaitForWindowExposed(&grid.view));
+    const QImage before = grid.picture();
+    grid.show(after);
+    grid.view.setColumnWidth(0, widthAfter);
+    RichGrid fresh(after, widthAfter);
+    QVERIFY(QTest::qWaitForWindowExposed(&fresh.view));
+    QCOMPARE(grid.picture(), fresh.picture());
+    QVERIFY(grid.picture() != before);
 }
 
 void TestScreenUtils::findFormByClassName()

@@ -18,6 +18,7 @@
 #include "platform/core/ProgramFolder.h"
 #include "platform/db/Database.h"
 
+#include <QApplication>
 #include <QInputDialog>
 #include <QLineEdit>
 #include <QThread>

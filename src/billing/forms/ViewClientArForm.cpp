@@ -25,7 +25,6 @@ TViewClientArForm::TViewClientArForm(const ArContext &context, bool withCurrency
                   {{"activity", "Activity"}, {"print", "Print"}, {"help", "Help"}}),
       m_withCurrency(withCurrency)
 {
-    ArRptDM.OpenClients();
     auto *form = new QFormLayout;
     CltNameEdit = new QLineEdit(this);
     CltNameEdit->setObjectName(QStringLiteral("CltNameEdit"));

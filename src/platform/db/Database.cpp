@@ -1,6 +1,7 @@
 #include "platform/db/Database.h"
 
 #include "platform/core/Errors.h"
+#include "platform/db/MemTable.h"
 #include "platform/db/Schema.h"
 
 #include <QAtomicInt>
@@ -925,6 +926,42 @@ QVariant Cursor::value(int col) const
         return QString::fromUtf8(t, sqlite3_column_bytes(m_stmt, col));
     }
     }
+}
+
+void Cursor::storeText(MemTable &table, int row, int field, int col) const
+{
+    // The text first, then its length (SQLite's rule for the two calls).
+    const auto *t = reinterpret_cast<const char *>(sqlite3_column_text(m_stmt, col));
+    table.setUtf8(row, field, t, sqlite3_column_bytes(m_stmt, col));
+}
+
+void Cursor::copyTo(MemTable &table, int row, int field, int col) const
+{
+    if (!m_server) {
+        switch (sqlite3_column_type(m_stmt, col)) {
+        case SQLITE_INTEGER:
+            table.setInteger(row, field, sqlite3_column_int64(m_stmt, col));
+            return;
+        case SQLITE_FLOAT:
+            table.setReal(row, field, sqlite3_column_double(m_stmt, col));
+            return;
+        case SQLITE_TEXT:
+            storeText(table, row, field, col);
+            return;
+        default:
+            break;
+        }
+    }
+    table.setValue(row, field, value(col));
+}
+
+void Cursor::copyTextTo(MemTable &table, int row, int field, int col) const
+{
+    if (!m_server && sqlite3_column_type(m_stmt, col) == SQLITE_TEXT) {
+        storeText(table, row, field, col);
+        return;
+    }
+    table.setText(row, field, text(col));
 }
 
 QStringList Database::indexNames(const QString &table)

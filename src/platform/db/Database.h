@@ -17,6 +17,7 @@ namespace db {
 
 struct TableDef;
 struct ColumnDef;
+class MemTable;
 
 // One open database: a SQLite file, or a schema of a PostgreSQL database
 // (the connection's search_path is that schema, so the same SQL names the
@@ -140,8 +141,17 @@ public:
     // The stored value as Database::query gives it.
     QVariant value(int col) const;
 
+    // Stores the column of the current row into a field of a table row:
+    // as value() reads it, or as text() reads it (NULL as an empty text).
+    // On a SQLite file the value goes from the engine's row into the
+    // table's column with no QVariant between them, and a text the field
+    // already holds is found by its UTF-8 bytes.
+    void copyTo(MemTable &table, int row, int field, int col) const;
+    void copyTextTo(MemTable &table, int row, int field, int col) const;
+
 private:
     struct ServerRows;
+    void storeText(MemTable &table, int row, int field, int col) const;
     QString m_sql;
     sqlite3_stmt *m_stmt = nullptr;
     std::unique_ptr<ServerRows> m_server;

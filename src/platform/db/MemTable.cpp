@@ -5,6 +5,7 @@
 
 #include <QHash>
 #include <algorithm>
+#include <cstring>
 #include <numeric>
 #include <vector>
 
@@ -115,6 +116,12 @@ struct Column
     static constexpr int kSharedSlots = 64;
     std::vector<quint32> sharedCodes;
     quint32 lastCode = kNullCode;
+    // Texts given as UTF-8 (rows read straight from the database): the code
+    // by the bytes, so that a text seen before costs no conversion. The
+    // bytes of the last one are kept to compare with the next.
+    QHash<QByteArray, quint32> utf8Codes;
+    QByteArray lastUtf8;
+    quint32 lastUtf8Code = kNullCode;
     QVector<QVariant> mixed;
 
     static Kind kindOf(const QVariant &v)
@@ -218,9 +225,44 @@ struct Column
                 textCodes = {};
                 sharedCodes = {};
                 lastCode = kNullCode;
+                utf8Codes = {};
+                lastUtf8 = {};
+                lastUtf8Code = kNullCode;
             }
         }
         return code;
+    }
+
+    quint32 codeOfUtf8(const char *utf8, qsizetype size, int rows)
+    {
+        if (!findRepeats)
+            return keep(QString::fromUtf8(utf8, size), rows);
+        if (lastUtf8Code != kNullCode && lastUtf8.size() == size && std::memcmp(lastUtf8.constData(), utf8, size_t(size)) == 0)
+            return lastUtf8Code;
+        const auto it = utf8Codes.constFind(QByteArray::fromRawData(utf8, size));
+        if (it != utf8Codes.cend()) {
+            lastUtf8 = it.key();
+            return lastUtf8Code = *it;
+        }
+        const QString text = QString::fromUtf8(utf8, size);
+        const auto known = textCodes.constFind(text);
+        const quint32 code = known != textCodes.cend() ? *known : keep(text, rows);
+        if (findRepeats) {
+            lastUtf8 = QByteArray(utf8, size);
+            utf8Codes.insert(lastUtf8, code);
+            lastUtf8Code = code;
+        }
+        return code;
+    }
+
+    void setUtf8(int row, const char *utf8, qsizetype size, int rows)
+    {
+        if (kind == Kind::Empty)
+            become(Kind::Text, QMetaType::QString, rows);
+        if (kind == Kind::Text)
+            codes[size_t(row)] = codeOfUtf8(utf8, size, rows);
+        else
+            set(row, QVariant(QString::fromUtf8(utf8, size)), rows);
     }
 
     // Takes the kind of a first value on `rows` rows of NULLs.
@@ -899,6 +941,11 @@ void MemTable::setReal(int row, int fieldIndex, double value)
 void MemTable::setText(int row, int fieldIndex, const QString &value)
 {
     d->columns[size_t(fieldIndex)].setText(row, value, d->rows);
+}
+
+void MemTable::setUtf8(int row, int fieldIndex, const char *utf8, qsizetype size)
+{
+    d->columns[size_t(fieldIndex)].setUtf8(row, utf8, size, d->rows);
 }
 
 void MemTable::remove(int row)

@@ -170,6 +170,10 @@ public:
     void setInteger(int row, int fieldIndex, qint64 value);
     void setReal(int row, int fieldIndex, double value);
     void setText(int row, int fieldIndex, const QString &value);
+    // The same as setText with the text these UTF-8 bytes hold: a text the
+    // field was given before is found by its bytes, unconverted (rows read
+    // straight from the database, where names and dates repeat).
+    void setUtf8(int row, int fieldIndex, const char *utf8, qsizetype size);
     void remove(int row);
     void clear();
     // Room for this many rows without growing again.

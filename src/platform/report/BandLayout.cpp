@@ -4,6 +4,7 @@
 #include "platform/core/NumberMask.h"
 
 #include <QLocale>
+#include <QRegularExpression>
 #include <cmath>
 
 namespace {

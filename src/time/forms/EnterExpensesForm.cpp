@@ -140,12 +140,6 @@ TExpenseListView::TExpenseListView(TKVAcctDM &kvacct, Party party, QWidget *pare
     m_dm = new TExpensesDM(kvacct, this);
     m_hdr = new TFieldSource([this](const QString &f) { return m_dm->expHdr().value(f); },
                              [this](const QString &f, const QVariant &v) { m_dm->setHdrValue(f, v); }, this);
-    if (vendor())
-        m_dm->openVendors(false);
-    else
-        m_dm->openEmployees(false);
-    m_dm->openClients();
-    m_dm->JobsTbl.open(m_dm->database());
 
     const auto set = [this](const char *f, const QVariant &v) { m_dm->setHdrValue(QString::fromLatin1(f), v); };
     if (vendor()) {
@@ -176,25 +170,7 @@ const RecordSet &TExpenseListView::selection() const
 void TExpenseListView::UpdateFilterText()
 {
     const Record &h = m_dm->expHdr();
-    QStringList parts;
-    const auto name = [this](MasterList &list, int id, const char *field) {
-        return filterName(list, m_dm->database(), id, field);
-    };
-    if (vendor()) {
-        if (auto n = name(m_dm->VendorsTbl, h.id(QStringLiteral("VenId")), "VenName"))
-            parts << QStringLiteral("Vendor=") + *n;
-    } else if (auto n = name(m_dm->EmployeeTbl, h.id(QStringLiteral("EmpId")), "EmpName")) {
-        parts << QStringLiteral("Employee=") + *n;
-    }
-    if (auto n = name(m_dm->ClientsTbl, h.id(QStringLiteral("CltId")), "CltName"))
-        parts << QStringLiteral("Client=") + *n;
-    if (auto n = name(m_dm->JobsTbl, h.id(QStringLiteral("JobId")), "JobName"))
-        parts << QStringLiteral("Project=") + *n;
-    if (h.flag(QStringLiteral("UnbilledOnly")))
-        parts << (h.flag(QStringLiteral("IgnoreDates")) ? QStringLiteral("UNBILLED ONLY/IGNORE DATES")
-                                                        : QStringLiteral("UNBILLED ONLY"));
-    if (h.flag(QStringLiteral("BilledOnly")))
-        parts << QStringLiteral("BILLED ONLY");
+    const QStringList parts = m_dm->FilterLines(vendor());
     FilterMemo->clear();
     FilterMemo->setPlainText(QStringLiteral("Filter: ") + parts.join(QLatin1Char('\n'))
                              + (parts.isEmpty() ? QString() : QStringLiteral("\n")));

@@ -153,9 +153,6 @@ TEnterTimeLogsForm::TEnterTimeLogsForm(TKVAcctDM &kvacct, bool wide, QWidget *pa
     m_dm = new TTimeDM(kvacct, this);
     m_hdr = new TFieldSource([this](const QString &f) { return m_dm->hdrValue(f); },
                              [this](const QString &f, const QVariant &v) { setHdr(f, v); }, this);
-    m_dm->openEmployees(false);
-    m_dm->openClients();
-    m_dm->JobsTbl.open(m_dm->database());
 
     const TTimeLogSettings &s = kvacct.TimeLogSettings;
     const QDate today = QDate::currentDate();
@@ -180,32 +177,13 @@ TEnterTimeLogsForm::~TEnterTimeLogsForm() = default;
 void TEnterTimeLogsForm::setHdr(const QString &field, const QVariant &value)
 {
     m_dm->setHdrValue(field, value);
-    // The module narrows its project list to the client's; the filter text
-    // names any project.
-    if (field.compare(QLatin1String("CltId"), Qt::CaseInsensitive) == 0)
-        m_dm->JobsTbl.open(m_dm->database());
 }
 
 void TEnterTimeLogsForm::UpdateFilterText()
 {
     const Record &h = m_dm->timeHdr();
-    QStringList parts;
-    const auto name = [this](MasterList &list, int id, const char *field) {
-        return filterName(list, m_dm->database(), id, field);
-    };
-    if (auto n = name(m_dm->EmployeeTbl, h.id(QStringLiteral("EmpId")), "EmpName"))
-        parts << QStringLiteral("Employee=") + *n;
-    if (auto n = name(m_dm->ClientsTbl, h.id(QStringLiteral("CltId")), "CltName"))
-        parts << QStringLiteral("Client=") + *n;
-    if (auto n = name(m_dm->JobsTbl, h.id(QStringLiteral("JobId")), "JobName"))
-        parts << QStringLiteral("Project=") + *n;
-    if (h.flag(QStringLiteral("UnbilledOnly")))
-        parts << (h.flag(QStringLiteral("IgnoreDates")) ? QStringLiteral("UNBILLED ONLY/IGNORE DATES")
-                                                        : QStringLiteral("UNBILLED ONLY"));
-    if (h.flag(QStringLiteral("BilledOnly")))
-        parts << QStringLiteral("BILLED ONLY");
     FilterMemo->clear();
-    FilterMemo->setPlainText(parts.join(QLatin1Char('\n')));
+    FilterMemo->setPlainText(m_dm->FilterLines().join(QLatin1Char('\n')));
     setHdr(QStringLiteral("SortByStr"), SortFields(h.integer(QStringLiteral("SortBy"))));
 }
 

@@ -17,7 +17,7 @@ bool isHtml(const QModelIndex &index)
     return index.data(db::RecordTableModel::HtmlRole).toBool();
 }
 
-void setUp(QTextDocument &doc, const QStyleOptionViewItem &option, const QModelIndex &index)
+void setUp(QTextDocument &doc, const QStyleOptionViewItem &option, const QModelIndex &index, const QString &html)
 {
     doc.setDefaultFont(option.font);
     doc.setDocumentMargin(2);
@@ -25,7 +25,7 @@ void setUp(QTextDocument &doc, const QStyleOptionViewItem &option, const QModelI
     to.setAlignment(Qt::Alignment(index.data(Qt::TextAlignmentRole).toInt()) & Qt::AlignHorizontal_Mask);
     to.setWrapMode(QTextOption::NoWrap);
     doc.setDefaultTextOption(to);
-    doc.setHtml(index.data(Qt::DisplayRole).toString());
+    doc.setHtml(html);
     doc.setTextWidth(option.rect.width());
 }
 
@@ -33,14 +33,24 @@ void setUp(QTextDocument &doc, const QStyleOptionViewItem &option, const QModelI
 
 void THtmlCellDelegate::paint(QPainter *painter, const QStyleOptionViewItem &option, const QModelIndex &index) const
 {
-    if (!isHtml(index)) {
+    // An empty cell (the blank rows of an empty list, a column a row leaves
+    // empty) draws its background alone, without laying out a document.
+    const QString html = isHtml(index) ? index.data(Qt::DisplayRole).toString() : QString();
+    if (html.isEmpty()) {
         QStyledItemDelegate::paint(painter, option, index);
         return;
     }
     QStyleOptionViewItem opt = option;
     initStyleOption(&opt, index);
-    QTextDocument doc;
-    setUp(doc, opt, index);
+    const int align = index.data(Qt::TextAlignmentRole).toInt();
+    const QString key = opt.font.key() + QLatin1Char('\x1f') + QString::number(opt.rect.width()) + QLatin1Char('\x1f')
+                        + QString::number(align) + QLatin1Char('\x1f') + html;
+    QTextDocument *doc = m_laidOut.object(key);
+    if (!doc) {
+        doc = new QTextDocument;
+        setUp(*doc, opt, index, html);
+        m_laidOut.insert(key, doc);
+    }
     opt.text.clear();
     QStyle *style = opt.widget ? opt.widget->style() : QApplication::style();
     style->drawControl(QStyle::CE_ItemViewItem, &opt, painter, opt.widget);
@@ -51,7 +61,7 @@ void THtmlCellDelegate::paint(QPainter *painter, const QStyleOptionViewItem &opt
     QAbstractTextDocumentLayout::PaintContext ctx;
     if (opt.state & QStyle::State_Selected)
         ctx.palette.setColor(QPalette::Text, opt.palette.color(QPalette::HighlightedText));
-    doc.documentLayout()->draw(painter, ctx);
+    doc->documentLayout()->draw(painter, ctx);
     painter->restore();
 }
 
@@ -62,7 +72,7 @@ QSize THtmlCellDelegate::sizeHint(const QStyleOptionViewItem &option, const QMod
     QStyleOptionViewItem opt = option;
     initStyleOption(&opt, index);
     QTextDocument doc;
-    setUp(doc, opt, index);
+    setUp(doc, opt, index, index.data(Qt::DisplayRole).toString());
     doc.setTextWidth(-1);
     return QSize(int(doc.idealWidth()), int(doc.size().height()));
 }

@@ -1,9 +1,11 @@
 #pragma once
 
+#include <QCache>
 #include <QStyledItemDelegate>
 #include <QVector>
 
 class QTableView;
+class QTextDocument;
 
 // Paints the cells whose model marks them as rich text (RecordTableModel's
 // HtmlRole) as formatted text in the cell's alignment; other cells as usual.
@@ -15,6 +17,12 @@ public:
 
     void paint(QPainter *painter, const QStyleOptionViewItem &option, const QModelIndex &index) const override;
     QSize sizeHint(const QStyleOptionViewItem &option, const QModelIndex &index) const override;
+
+private:
+    // The cells last drawn, laid out, by their text, width, alignment and
+    // font: a grid drawn again (shown, scrolled back, a row selected) lays
+    // out none of them again. A screenful is a few hundred cells.
+    mutable QCache<QString, QTextDocument> m_laidOut{1024};
 };
 
 // Gives each row the height its lines need without laying out every cell:

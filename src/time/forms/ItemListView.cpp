@@ -12,7 +12,6 @@
 #include "platform/ui/SelectADateForm.h"
 #include "platform/ui/SendKeys.h"
 #include "platform/ui/WindowOpening.h"
-#include "time/MasterList.h"
 #include "time/forms/FieldSource.h"
 #include "time/forms/HtmlCellDelegate.h"
 
@@ -187,13 +186,6 @@ TItemListView::TItemListView(TKVAcctDM &kvacct, Setup setup, QWidget *parent)
     for (QWidget *w : {static_cast<QWidget *>(FromDateEdit), static_cast<QWidget *>(ThruDateEdit),
                        static_cast<QWidget *>(FilterMemo), static_cast<QWidget *>(SortByComboBox)})
         watchKeys(w);
-}
-
-std::optional<QString> TItemListView::filterName(MasterList &list, db::Database &db, int id, const char *field)
-{
-    if (id <= 0 || !list.locateFresh(db, id))
-        return std::nullopt;
-    return list.current().text(QString::fromLatin1(field));
 }
 
 void TItemListView::watchKeys(QWidget *w)
