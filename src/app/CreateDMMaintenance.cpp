@@ -30,12 +30,27 @@ bool TCreateDM::CreateBackupFolder()
 
 QString TCreateDM::BackupFolder() const
 {
+    return BackupFolderFor(m_database.folder());
+}
+
+QString TCreateDM::BackupFolderFor(const QString &dataFolder)
+{
     // A company on a server is backed up on this computer: the Backup
-    // folder of the program folder, one folder per server company.
-    if (const auto location = db::ServerLocation::parse(m_database.folder()))
-        return QDir(korvel::programFolder())
-            .filePath(QStringLiteral("Backup/%1-%2").arg(location->server.database, location->schema));
-    return QDir(m_database.folder()).filePath(QStringLiteral("Backup"));
+    // folder of the program folder, one folder per server company, named
+    // by server, port, database and schema so that no two share one (nor
+    // its pruning).
+    if (const auto location = db::ServerLocation::parse(dataFolder)) {
+        const db::ServerInfo &server = location->server;
+        QString name = QStringLiteral("%1-%2-%3-%4")
+                           .arg(server.host.isEmpty() ? QStringLiteral("localhost") : server.host)
+                           .arg(server.port)
+                           .arg(server.database, location->schema);
+        // A socket folder or an odd database name is no folder name.
+        static const QRegularExpression unsafe(QStringLiteral("[^A-Za-z0-9._-]+"));
+        name.replace(unsafe, QStringLiteral("_"));
+        return QDir(korvel::programFolder()).filePath(QStringLiteral("Backup/") + name);
+    }
+    return QDir(dataFolder).filePath(QStringLiteral("Backup"));
 }
 
 namespace {

@@ -1,3 +1,4 @@
+#include "TestEngine.h"
 #include "Clicks.h"
 #include "SetupTestCompany.h"
 #include "app/forms/ScreenRegistry.h"
@@ -344,7 +345,7 @@ void TestCodeListForms::invoiceTypesSaveBothColumns()
     f.setCellText(2, 1, "TOOLONG");
     f.setCellText(2, 2, "Cut");
     f.SaveGrid();
-    QCOMPARE(stored(c, "SELECT IFNULL(InvoiceType, '') || '|' || IFNULL(InvoiceDescr, '') FROM InvTypes ORDER BY ID"),
+    QCOMPARE(stored(c, "SELECT COALESCE(InvoiceType, '') || '|' || COALESCE(InvoiceDescr, '') FROM InvTypes ORDER BY ID"),
              (QStringList{"T1|", "|Description only", "TO|Cut"}));
     QCOMPARE(column(f, 1, 4), (QStringList{"", "T1", "TO", ""}));
 }
@@ -384,7 +385,7 @@ void TestCodeListForms::newRowsTypedIntoEachGrid()
     QFETCH(QStringList, stored);
     ScopedRegionalSettings english{RegionalSettings()};
     SetupTestCompany c;
-    const qint64 lastId = c.count("SELECT IFNULL(MAX(ID), 0) FROM " + table);
+    const qint64 lastId = c.count("SELECT COALESCE(MAX(ID), 0) FROM " + table);
     const auto f = openGrid(screen, c);
     QVERIFY(typeRows(*f, newLink, typed));
     // The fixed first column takes nothing typed: no stray text beside the rows.
@@ -410,12 +411,11 @@ void TestCodeListForms::failedSaveIsRetriedOnce()
     QFETCH(QStringList, stored);
     ScopedRegionalSettings english{RegionalSettings()};
     SetupTestCompany c;
-    const qint64 lastId = c.count("SELECT IFNULL(MAX(ID), 0) FROM " + table);
+    const qint64 lastId = c.count("SELECT COALESCE(MAX(ID), 0) FROM " + table);
     // The first new row goes in; the second is refused.
-    c.db().exec(QString("CREATE TRIGGER SecondInsertFails BEFORE INSERT ON %1 WHEN (SELECT COUNT(*) FROM %1 WHERE ID > %2) "
-                        "> 0 BEGIN SELECT RAISE(ABORT, 'refused'); END")
-                    .arg(table)
-                    .arg(lastId));
+    testengine::addFailingTrigger(c.db(), "SecondInsertFails", "BEFORE INSERT ON " + table,
+                                  QString("(SELECT COUNT(*) FROM %1 WHERE ID > %2) > 0").arg(table).arg(lastId),
+                                  "refused");
     const auto f = openGrid(screen, c);
     QVERIFY(typeRows(*f, newLink, typed));
     const int firstNew = int(c.count("SELECT COUNT(*) FROM " + table));
@@ -431,7 +431,7 @@ void TestCodeListForms::failedSaveIsRetriedOnce()
     }
     QVERIFY(f->changed());
 
-    c.db().exec("DROP TRIGGER SecondInsertFails");
+    testengine::dropTrigger(c.db(), "SecondInsertFails", table);
     QVERIFY(clicks::clickAnchor(f->AdvPanel1, "save"));
     QCOMPARE(box.count(), 1);
     QCOMPARE(storedSince(c, table, expr, lastId), stored);

@@ -1,3 +1,4 @@
+#include "TestEngine.h"
 #include "Clicks.h"
 #include "InstalledCompany.h"
 #include "platform/ui/ModalRunner.h"
@@ -246,7 +247,7 @@ private slots:
             // A folder where the logo file should be.
             QVERIFY(QDir().mkpath(logo + "/held"));
         } else if (failure == "font" || failure == "start/stop") {
-            c.db().exec("CREATE TRIGGER NoDefaults BEFORE UPDATE ON Defaults BEGIN SELECT RAISE(ABORT, 'disk full'); END");
+            testengine::addFailingTrigger(c.db(), "NoDefaults", "BEFORE UPDATE ON Defaults", {}, "disk full");
         }
         const QString fontBefore = c.kv.InvoiceFontName;
         ScriptedMessages box;
