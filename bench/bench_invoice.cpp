@@ -341,7 +341,7 @@ int main(int argc, char *argv[])
                                 tickFirst(dm, lines);
                             },
                             [&] { lastInvId = dm.PostInvoice(1); }),
-                        QStringLiteral("one transaction, each line read back, compared with its row as loaded and billed by id")});
+                        QStringLiteral("the lines' record locks, then one transaction: each line read back, compared with its row as loaded and billed by id")});
         QElapsedTimer voidTimer;
         voidTimer.start();
         undoPost();

@@ -1,75 +1,8 @@
-#include "app/DebugDM.h"
-#include "app/KVAcctDM.h"
-#include "app/forms/MenuForm.h"
-#include "app/forms/ScreenRegistry.h"
-#include "app/forms/ServerLogin.h"
-#include "app/forms/SplashForm.h"
-#include "app/forms/ToolbarImages.h"
-#include "billing/InvoiceRepairHook.h"
-#include "platform/core/Errors.h"
-#include "platform/core/Resources.h"
+#include "app/forms/ProgramRun.h"
 #include "platform/ui/Application.h"
-#include "platform/ui/HelpWindow.h"
-#include "platform/ui/Hints.h"
-#include "platform/ui/Messages.h"
-#include "platform/ui/UiResources.h"
-#include "print/forms/PreviewSink.h"
-
-#include "platform/core/ProgramFolder.h"
-#include "platform/db/Database.h"
-
-#include <QThread>
-#include <memory>
 
 int main(int argc, char *argv[])
 {
     ui::Application app(argc, argv);
-    korvel::initCoreResources();
-    korvel::initUiResources();
-    InstallPrintUi();
-
-    auto splash = std::make_unique<TSplashForm>();
-    splash->show();
-    splash->repaint();
-    QApplication::processEvents();
-    QThread::msleep(750);
-
-    QApplication::setApplicationName(QStringLiteral("Korvel Project Billing(tm)"));
-    QApplication::setWindowIcon(toolbarimages::programIcon());
-    // Ties the windows to the installed desktop entry (korvel.desktop).
-    QGuiApplication::setDesktopFileName(QStringLiteral("korvel"));
-    ui::installHintTiming();
-    ui::installHelpKey();
-    registerProgramScreens();
-    installInvoiceRepairForRebuild();
-
-    splash->hide();
-    {
-        KVAcctSettings settings;
-        settings.LoadSettings(korvel::programFolder());
-        askServerPassword(settings.Server, TKVAcctDM::ServerCatalogSchema());
-    }
-    auto kvacct = std::make_unique<TKVAcctDM>();
-    auto debug = std::make_unique<TDebugDM>(*kvacct);
-    auto menu = std::make_unique<TMenuForm>(*kvacct, debug.get());
-    splash->hide();
-    splash.reset();
-
-    if (!kvacct->StartupError.isEmpty())
-        ui::Messages::error(kvacct->StartupError, QApplication::applicationName());
-    if (!kvacct->SmtpWarning.isEmpty())
-        ui::Messages::warning(kvacct->SmtpWarning);
-
-    menu->show();
-    const int rc = QApplication::exec();
-
-    menu.reset();
-    debug.reset();
-    try {
-        kvacct->DataModuleDestroy();
-    } catch (const KorvelError &e) {
-        ui::Messages::error(e.message(), QApplication::applicationName());
-    }
-    kvacct.reset();
-    return rc;
+    return runProgram();
 }

@@ -185,7 +185,7 @@ int TCompanyDM::CreateNewCompany(Record row, bool multiCurrency, const std::func
                 m_kv.OpenCompany(previous);
         } catch (const KorvelError &) {
         }
-        throw AppError(e.message());
+        throw AppError(QStringLiteral("The company \"%1\" could not be created.\r\n%2").arg(name, e.message()));
     }
     m_kv.OpenCompany(id);
     return id;

@@ -85,8 +85,12 @@ public:
     // new dated file in the Backup folder; an earlier copy is never
     // replaced. Taken through SQLite, so writers of other connections
     // neither tear it nor wait for it. Returns the file written, or an empty
-    // text when the snapshot failed (nothing is left behind then).
+    // text when the snapshot failed (nothing is left behind then, and
+    // LastBackupError says why).
     QString BackupDatabase(const QDateTime &when, BackupKind kind = BackupKind::Regular);
+    // Why the last BackupDatabase wrote nothing, in words (a full disk, a
+    // folder that cannot be written, or the engine's own reason).
+    const QString &LastBackupError() const { return m_lastBackupError; }
     // The regular backups in the Backup folder, oldest first.
     QStringList RegularBackups() const;
     // Removes the oldest regular backups beyond `keep`. Copies taken before
@@ -103,6 +107,8 @@ public:
 
 private:
     void createTable(const QString &name);
+    QString backupFailureReason(const QString &engineMessage) const;
 
     db::FolderDatabase &m_database;
+    QString m_lastBackupError;
 };

@@ -1,6 +1,7 @@
 #include "app/CreateDM.h"
 
 #include "app/CompanyCopy.h"
+#include "app/DataFiles.h"
 #include "app/schema/CompanySchema.h"
 #include "platform/core/Errors.h"
 #include "platform/core/ProgramFolder.h"
@@ -12,6 +13,7 @@
 #include <QFileInfo>
 #include <QLocale>
 #include <QRegularExpression>
+#include <QStorageInfo>
 #include <QUuid>
 #include <sqlite3.h>
 
@@ -78,8 +80,29 @@ QString TCreateDM::BackupFileName(const QDateTime &when, BackupKind kind, int se
     return name + QStringLiteral(".db");
 }
 
+QString TCreateDM::backupFailureReason(const QString &engineMessage) const
+{
+    const QString folder = QDir::toNativeSeparators(BackupFolder());
+    // The copy takes about as much room as the company's file.
+    const QFileInfo data(datafiles::companyDataFile(m_database.folder()));
+    const QStorageInfo disk(BackupFolder());
+    const QLocale words = QLocale::c();
+    if (!db::isServerLocation(m_database.folder()) && data.exists() && disk.isValid()
+        && disk.bytesAvailable() < data.size())
+        return QStringLiteral("There is not enough free space on the disk that holds %1: %2 free, the backup needs "
+                              "about %3.")
+            .arg(folder, words.formattedDataSize(disk.bytesAvailable(), 1, QLocale::DataSizeTraditionalFormat),
+                 words.formattedDataSize(data.size(), 1, QLocale::DataSizeTraditionalFormat));
+    if (!QFileInfo(BackupFolder()).isWritable())
+        return QStringLiteral("The folder %1 cannot be written to.").arg(folder);
+    if (engineMessage.contains(QLatin1String("disk is full"), Qt::CaseInsensitive))
+        return QStringLiteral("There is not enough free space on the disk that holds %1.").arg(folder);
+    return engineMessage;
+}
+
 QString TCreateDM::BackupDatabase(const QDateTime &when, BackupKind kind)
 {
+    m_lastBackupError.clear();
     const QDir folder(BackupFolder());
     const QString partial = folder.filePath(QStringLiteral(".KorvelData-%1.part").arg(QUuid::createUuid().toString(QUuid::Id128)));
     try {
@@ -97,10 +120,11 @@ QString TCreateDM::BackupDatabase(const QDateTime &when, BackupKind kind)
             // database as it stood at one moment, whatever others write.
             company.exec(QStringLiteral("VACUUM INTO ?"), {partial});
         }
-    } catch (const KorvelError &) {
+    } catch (const KorvelError &e) {
         QFile::remove(partial);
         QFile::remove(partial + QStringLiteral("-wal"));
         QFile::remove(partial + QStringLiteral("-shm"));
+        m_lastBackupError = backupFailureReason(e.message());
         return {};
     }
     // A closed SQLite file leaves no log beside it.
@@ -119,6 +143,9 @@ QString TCreateDM::BackupDatabase(const QDateTime &when, BackupKind kind)
             break; // the rename failed for another reason
     }
     QFile::remove(partial);
+    m_lastBackupError = backupFailureReason(
+        QStringLiteral("The finished copy could not be given a name of its own in %1.")
+            .arg(QDir::toNativeSeparators(folder.path())));
     return {};
 }
 

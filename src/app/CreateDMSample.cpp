@@ -5,6 +5,12 @@
 #include "platform/db/FolderDatabase.h"
 
 #include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+#include <cerrno>
+#include <cstring>
+#include <sys/stat.h>
 
 namespace {
 
@@ -51,14 +57,35 @@ const char *const kFirstBilledLineJob[] = {
     "SELECT JobId FROM VenExps WHERE InvID = ? ORDER BY ID LIMIT 1",
 };
 
+// Makes the folder (one level) unless it is there; DbError naming the
+// folder and why it could not be made.
+void makeFolder(const QString &folder)
+{
+    if (QFileInfo(folder).isDir())
+        return;
+    const QString shown = QDir::toNativeSeparators(QDir::cleanPath(QFileInfo(folder).absoluteFilePath()));
+    const QString parent = QDir::toNativeSeparators(QFileInfo(shown).absolutePath());
+    if (::mkdir(QFile::encodeName(folder).constData(), 0777) == 0)
+        return;
+    QString why;
+    switch (errno) {
+    case EEXIST: why = QStringLiteral("a file of that name is in the way."); break;
+    case ENOENT: why = QStringLiteral("the folder %1 it would go in does not exist.").arg(parent); break;
+    case EACCES:
+    case EPERM:
+    case EROFS: why = QStringLiteral("the folder %1 it would go in cannot be written to.").arg(parent); break;
+    case ENOSPC:
+    case EDQUOT: why = QStringLiteral("the disk is full."); break;
+    default: why = QString::fromLocal8Bit(strerror(errno)) + QLatin1Char('.');
+    }
+    throw DbError(QStringLiteral("The folder %1 could not be made: %2").arg(shown, why));
+}
 } // namespace
 
 void TCreateDM::CreateDataFolder(const QString &folder)
 {
-    // A folder that cannot be made is not reported here: connecting to it
-    // fails with its own message.
     if (!db::isServerLocation(folder))
-        QDir().mkdir(folder);
+        makeFolder(folder);
     m_database.close();
     m_database.createInFolder(folder);
 }

@@ -114,6 +114,14 @@ double TypedNumber(const QString &typed)
     return value;
 }
 
+double TypedNumber(const QString &typed, int shownDecimals)
+{
+    double value = 0;
+    if (!NumberFromText(typed, shownDecimals, &value))
+        throw AppError(InvalidNumberMessage(typed));
+    return value;
+}
+
 Money TypedAmount(const QString &typed)
 {
     QString plain;
@@ -125,7 +133,7 @@ Money TypedAmount(const QString &typed)
     return amount;
 }
 
-QVariant TypedValue(db::ColType type, const QString &typed)
+QVariant TypedValue(db::ColType type, const QString &typed, int shownDecimals)
 {
     const bool number = type == db::ColType::Float || type == db::ColType::Money || type == db::ColType::Integer;
     if (!number)
@@ -134,7 +142,7 @@ QVariant TypedValue(db::ColType type, const QString &typed)
         return QVariant();
     switch (type) {
     case db::ColType::Float:
-        return TypedNumber(typed);
+        return TypedNumber(typed, shownDecimals);
     case db::ColType::Money:
         return QVariant::fromValue(TypedAmount(typed));
     default: {

@@ -42,11 +42,14 @@ QString InvalidNumberMessage(const QString &typed);
 // platform/core/NumberText.h: text that is no number raises AppError with
 // InvalidNumberMessage, an amount beyond Money's range MoneyRangeError.
 double TypedNumber(const QString &typed);
+// The same kept to the decimals its field shows (halves away from zero), so
+// that what is stored and used is what the field shows; -1 keeps them all.
+double TypedNumber(const QString &typed, int shownDecimals);
 Money TypedAmount(const QString &typed);
 // Typed text as a value of a column of `type`: Float, Money and Integer read
-// as above (a whole number for Integer), an empty text NULL; any other type
-// keeps the text.
-QVariant TypedValue(db::ColType type, const QString &typed);
+// as above (a whole number for Integer, a Float kept to `shownDecimals`), an
+// empty text NULL; any other type keeps the text.
+QVariant TypedValue(db::ColType type, const QString &typed, int shownDecimals = -1);
 // The typed amount formatted again by FormatAmount.
 QString ParseAmount(const QString &typed, const QString &currencyTemplate);
 // Decimal hours (read as TypedNumber reads numbers) are taken as typed;

@@ -146,11 +146,23 @@ void TableMaintenance::pump()
 bool TableMaintenance::RunBackup(TCreateDM::BackupKind kind)
 {
     m_lastBackup.clear();
-    if (!m_create.CreateBackupFolder())
+    m_failure.clear();
+    if (!m_create.CreateBackupFolder()) {
+        m_failure = backupFolderMessage();
         return false;
+    }
     // One snapshot holds every table; the lines then report each table's
     // files as the user knows them.
     m_lastBackup = m_create.BackupDatabase(clock(), kind);
+    if (m_lastBackup.isEmpty()) {
+        // Nothing was written: one line with the reason, not a line per
+        // table file that was never copied.
+        const QString folder = QDir::toNativeSeparators(m_create.BackupFolder());
+        add(QStringLiteral("No backup could be written in ") + folder + QStringLiteral(": ")
+            + m_create.LastBackupError());
+        m_failure = QStringLiteral("No backup was made in %1.\r\n%2").arg(folder, m_create.LastBackupError());
+        return false;
+    }
     const QStringList saved = TCreateDM::BackupTableNames(m_lastBackup);
     for (const BackupFile &f : backupFiles()) {
         const QString what = f.description + QStringLiteral(" (") + f.file + QStringLiteral(")");
@@ -161,11 +173,6 @@ bool TableMaintenance::RunBackup(TCreateDM::BackupKind kind)
         else
             add(QStringLiteral("Could not backup ") + what);
     }
-    if (m_lastBackup.isEmpty()) {
-        add(QStringLiteral("No backup file could be written in ")
-            + QDir::toNativeSeparators(m_create.BackupFolder()));
-        return true;
-    }
     add(QStringLiteral("Backup written to ") + QDir::toNativeSeparators(m_lastBackup));
     m_create.PruneBackups(KeptBackups);
     return true;
@@ -174,7 +181,7 @@ bool TableMaintenance::RunBackup(TCreateDM::BackupKind kind)
 void TableMaintenance::RunRebuild(bool backupFirst)
 {
     if (backupFirst && !RunBackup())
-        throw AppError(backupFolderMessage());
+        throw AppError(m_failure);
     for (const RebuildEntry &t : rebuildTables()) {
         const QString what = t.description + QStringLiteral(" (") + t.table + QStringLiteral(".dat)");
         add(QStringLiteral("Starting Build of ") + what + QStringLiteral(" @ ") + stamp(clock()));

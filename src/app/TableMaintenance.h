@@ -56,16 +56,19 @@ public:
     // version update are kept besides, for good.
     static constexpr int KeptBackups = 10;
 
-    // False when the Backup folder cannot be made; nothing is copied then.
-    // Each run writes a new dated file (LastBackupFile) and never replaces
-    // an earlier one.
+    // True only when a backup file was written (LastBackupFile): each run
+    // writes a new dated file and never replaces an earlier one. False when
+    // the Backup folder cannot be made (nothing is copied then) or the copy
+    // could not be written; BackupFailure says why.
     bool RunBackup(TCreateDM::BackupKind kind = TCreateDM::BackupKind::Regular);
     // The file the last backup wrote; empty when it could not be written.
     const QString &LastBackupFile() const { return m_lastBackup; }
+    // What the user is told of a backup that wrote nothing.
+    const QString &BackupFailure() const { return m_failure; }
     // Rebuilds every table and then repairs the invoices' open items; the
     // first failure raises its AppError and ends the run. With `backupFirst`
-    // a backup runs before, and a backup that cannot make its folder raises
-    // its message instead of rebuilding unprotected.
+    // a backup runs before, and a backup that writes nothing raises its
+    // failure instead of rebuilding unprotected.
     void RunRebuild(bool backupFirst);
 
 private:
@@ -75,4 +78,5 @@ private:
     TCreateDM &m_create;
     AddLine m_addLine;
     QString m_lastBackup;
+    QString m_failure;
 };

@@ -1,6 +1,7 @@
 #include "billing/ArStatements.h"
 
 #include "billing/ArRptDM.h"
+#include "billing/Letterhead.h"
 #include "print/PrintHelper.h"
 #include "print/PrintObject.h"
 
@@ -134,56 +135,60 @@ void TArStatements::pageTop()
     m_newClient = false;
     prn.SetYPosition(0.5);
     prn.SaveCurrentFont();
+    TLetterhead head(prn, ph);
     const double clientTop = 1.9;
     prn.SetFont(FontName, 14, fsBold);
     double headingLeft = TInvoiceLogo::CentredTextLeft(prn, 22, m_ctx.coName.toUpper());
-    ph.WriteColumn(22, m_ctx.coName.toUpper());
+    head.Centred(22, m_ctx.coName.toUpper());
     prn.NextLine();
     prn.NextHalfLine();
     prn.SetFont(FontName, 12, fsBold);
     for (const QString &addr : m_ctx.addr) {
         const QString line = addr.toUpper() + QLatin1Char(' ');
         headingLeft = std::min(headingLeft, TInvoiceLogo::CentredTextLeft(prn, 22, line));
-        ph.WriteColumn(22, line);
+        head.Centred(22, line);
         prn.NextLine();
     }
     m_logo.Draw(prn, 22, headingLeft, clientTop);
 
-    prn.SetYPosition(0.5);
-    prn.SetFont(FontName, 18, fsBold);
-    ph.WriteColumn(23, m_captions[Title].trimmed());
-    prn.NextLine();
-    prn.SetFont(FontName, 10, fsBold);
-    prn.NextLine();
-    ph.WriteColumn(23, dateText(m_agingDate) + QLatin1Char(' '));
-    prn.NextLine();
-    prn.NextHalfLine();
-    ph.WriteColumn(23, QStringLiteral(" %1 %2").arg(m_captions[Page]).arg(m_pageCounter));
-    prn.NextLine();
-    prn.NextHalfLine();
-    if (!m_ctx.phoneNo.trimmed().isEmpty()) {
-        ph.WriteColumn(23, m_captions[Phone] + QLatin1Char(' ') + m_ctx.phoneNo + QLatin1Char(' '));
-        prn.NextLine();
-        prn.NextHalfLine();
-    }
-
     prn.SetYPosition(clientTop);
     prn.SetFont(FontName, 10, fsBold);
-    ph.WriteColumn(25, QStringLiteral("To:"));
+    head.AtLeft(25, QStringLiteral("To:"));
     if (const std::optional<Record> client = m_dm->FindClient(m_cltId)) {
-        ph.WriteColumn(26, client->text(QStringLiteral("CltName")));
+        head.AtLeft(26, client->text(QStringLiteral("CltName")));
         prn.NextLine();
         for (int i = 1; i <= 5; ++i) {
             const QString line = client->text(QStringLiteral("Addr%1").arg(i));
             if (!line.trimmed().isEmpty()) {
-                ph.WriteColumn(26, line);
+                head.AtLeft(26, line);
                 prn.NextLine();
             }
         }
     } else {
-        ph.WriteColumn(26, m_cltName);
+        head.AtLeft(26, m_cltName);
         prn.NextLine();
     }
+    const double clientEnd = prn.GetYPosition();
+
+    // The title block against the right edge, clear of the blocks beside it.
+    const double right = prn.GetColumnRight(23);
+    prn.SetYPosition(0.5);
+    head.FitTitle(right, m_captions[Title].trimmed(), FontName, fsBold, {18, 16, 14, 12});
+    head.AtRight(right, m_captions[Title].trimmed());
+    prn.NextLine();
+    prn.SetFont(FontName, 10, fsBold);
+    prn.NextLine();
+    const auto titleLine = [&](const QString &text) {
+        head.AtRight(right, text);
+        prn.NextLine();
+        prn.NextHalfLine();
+    };
+    titleLine(dateText(m_agingDate) + QLatin1Char(' '));
+    titleLine(QStringLiteral(" %1 %2").arg(m_captions[Page]).arg(m_pageCounter));
+    if (!m_ctx.phoneNo.trimmed().isEmpty())
+        titleLine(m_captions[Phone] + QLatin1Char(' ') + m_ctx.phoneNo + QLatin1Char(' '));
+    prn.SetFont(FontName, 10, fsBold);
+    prn.SetYPosition(std::max(clientEnd, prn.GetYPosition()));
 
     prn.NextLine();
     prn.NextLine();

@@ -8,6 +8,8 @@
 #include "platform/db/Database.h"
 #include "platform/db/FolderDatabase.h"
 
+#include <QHash>
+
 using namespace invoicecodes;
 
 namespace {
@@ -183,6 +185,67 @@ void TArTransDM::LoadOpenItems(int cltId, int currencyId)
     }
 }
 
+QStringList TArTransDM::ReloadOpenItems()
+{
+    struct Typed
+    {
+        Money cash, disc, adj, balance;
+        QString comments, name;
+    };
+    QHash<int, Typed> typed;
+    QList<int> loadedOrder;
+    for (const db::Row &r : CashDtlMem) {
+        const int id = r.id(QStringLiteral("ID"));
+        if (id <= 0)
+            continue; // the cash on account: asked for again on the next OK
+        typed.insert(id, {r.money(QStringLiteral("CashAmt")), r.money(QStringLiteral("DiscAmt")),
+                          r.money(QStringLiteral("AdjAmt")), r.money(QStringLiteral("OriginalBalance")),
+                          r.text(QStringLiteral("Comments")),
+                          r.text(QStringLiteral("TypeTransDescr")) + QLatin1Char(' ') + r.text(QStringLiteral("DocNo"))});
+        loadedOrder << id;
+    }
+    LoadOpenItems(CashHdrMem.id(QStringLiteral("CltID")), CashHdrMem.id(QStringLiteral("CurrencyId")));
+
+    QStringList said;
+    for (int i = 0; i < CashDtlMem.count(); ++i) {
+        const db::Row r = CashDtlMem.at(i);
+        const int id = r.id(QStringLiteral("ID"));
+        const QString name = r.text(QStringLiteral("TypeTransDescr")) + QLatin1Char(' ') + r.text(QStringLiteral("DocNo"));
+        const auto was = typed.constFind(id);
+        if (was == typed.constEnd()) {
+            said << QStringLiteral("%1 is new on the list.").arg(name);
+            continue;
+        }
+        SetDetailComments(i, was->comments);
+        const Money balance = r.money(QStringLiteral("OriginalBalance"));
+        const Money entered = was->cash + was->disc + was->adj;
+        // What was entered stays while it still fits the balance: it takes
+        // the item to 0 at most, never past it.
+        const Money left = balance - entered;
+        const bool fits = balance == was->balance || left.isZero() || (left < Money()) == (balance < Money());
+        if (fits) {
+            if (!was->cash.isZero())
+                SetDetailAmount(i, QStringLiteral("CashAmt"), was->cash);
+            if (!was->disc.isZero())
+                SetDetailAmount(i, QStringLiteral("DiscAmt"), was->disc);
+            if (!was->adj.isZero())
+                SetDetailAmount(i, QStringLiteral("AdjAmt"), was->adj);
+        }
+        if (balance != was->balance)
+            said << QStringLiteral("%1 now has a balance of %2 (it was %3)%4.")
+                        .arg(name, balance.toPlainText(2), was->balance.toPlainText(2),
+                             entered.isZero() ? QString()
+                             : fits           ? QStringLiteral("; what you entered on it is kept")
+                                              : QStringLiteral("; please enter what this check pays on it again"));
+        typed.erase(was);
+    }
+    for (int id : std::as_const(loadedOrder))
+        if (typed.contains(id))
+            said << QStringLiteral("%1 is no longer open.").arg(typed.value(id).name);
+    CashHdrMemCheckAmtChange();
+    return said;
+}
+
 int TArTransDM::rowOfId(int id) const
 {
     return CashDtlMem.locate({QStringLiteral("ID")}, {id});
@@ -319,6 +382,8 @@ int TArTransDM::PostPayment()
         m_ctx.AddDebugLine(QStringLiteral("Commit"));
     } catch (const Refused &) {
         throw;
+    } catch (const StaleRowsError &) {
+        throw;
     } catch (const std::exception &) {
         throw AppError(kPostError);
     }
@@ -368,7 +433,7 @@ void TArTransDM::postRows(int paymentId)
             const QString itemName =
                 TypeTransDescr(r.id(QStringLiteral("TypeTrans"))) + QLatin1Char(' ') + r.text(QStringLiteral("DocNo"));
             if (!item || R(item->money(QStringLiteral("Balance"))) != r.money(QStringLiteral("OriginalBalance")))
-                throw Refused(kPostError + QLatin1Char('\n')
+                throw StaleRowsError(kPostError + QLatin1Char('\n')
                               + QStringLiteral("%1 has been changed by another user since it was loaded.").arg(itemName));
             // One payment is in one currency: an item of another (loaded
             // for another bank) would take this payment's currency.

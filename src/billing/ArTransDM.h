@@ -70,7 +70,16 @@ public:
     // occurred posting this Payment." and leaves the tables and the entered
     // rows as they were on any failure. Each activity row records the open
     // item it paid (OriginalID).
+    // StaleRowsError when an item was changed meanwhile; ReloadOpenItems
+    // then lets the entry go on.
     int PostPayment();
+    // After that refusal: the client's open items read again. An item as
+    // loaded keeps what was entered on it; one changed since shows its
+    // balance now and keeps what was entered while that still fits it (takes
+    // it to 0 at most); one no longer open leaves the list; new ones come in.
+    // The cash on account is dropped: the next OK asks for it again. Returns
+    // one line for each item that is not as it was.
+    QStringList ReloadOpenItems();
     // Removes a posted payment and gives back exactly what it took from each
     // item and invoice. Refused (AppError) when its cash on account has been
     // used since; any other failure raises "An error occurred deleting this

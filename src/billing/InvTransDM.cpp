@@ -6,6 +6,12 @@
 #include "platform/core/Errors.h"
 #include "platform/db/Database.h"
 #include "platform/db/FolderDatabase.h"
+#include "platform/db/RecordLock.h"
+
+#include <QHash>
+
+#include <utility>
+#include <vector>
 
 using namespace invoicecodes;
 
@@ -66,6 +72,31 @@ bool TInvTransDM::IsInvoiceUnpaid(int invId)
 void TInvTransDM::VoidInvoice(int invId, int invNo, const QDate &voidDate)
 {
     db::Database &db = database();
+    const QString failed = QStringLiteral("An error occurred Voiding Invoice.");
+    // The record lock of every line the void gives back, held until it
+    // ends, as posting takes them: a line open in an editor is not unbilled
+    // from under it. Taken before the write transaction, so that waiting for
+    // an editor keeps no other writer waiting.
+    std::vector<db::RecordLock> lineLocks;
+    try {
+        for (const auto &[table, dateField] : {std::pair{"TimeLog", "LogDate"}, std::pair{"Expenses", "ExpDate"},
+                                               std::pair{"VenExps", "ExpDate"}}) {
+            QHash<qint64, QDate> dates;
+            for (const Record &r : db.query(QStringLiteral("SELECT ID, %1 FROM %2 WHERE InvId = ?")
+                                                .arg(QLatin1String(dateField), QLatin1String(table)),
+                                            {invId}))
+                dates.insert(r.integer(QStringLiteral("ID")), r.date(QLatin1String(dateField)));
+            const QString name = QLatin1String(table);
+            lineLocks.push_back(db::RecordLock::rows(db, name, dates.keys(), [&](qint64 id) {
+                return failed + QLatin1Char('\n')
+                    + QStringLiteral("%1 is being edited by another user.").arg(BilledLineName(name, id, dates.value(id)));
+            }));
+        }
+    } catch (const LockError &e) {
+        throw AppError(e.message());
+    } catch (const std::exception &) {
+        throw AppError(failed);
+    }
     try {
         db::Transaction tx(db);
         const auto inv = db.queryOne(QStringLiteral("SELECT * FROM Invoices WHERE ID = ?"), {invId});
@@ -141,7 +172,7 @@ void TInvTransDM::VoidInvoice(int invId, int invNo, const QDate &voidDate)
     } catch (const RefusedError &) {
         throw;
     } catch (const std::exception &) {
-        throw AppError(QStringLiteral("An error occurred Voiding Invoice."));
+        throw AppError(failed);
     }
 }
 

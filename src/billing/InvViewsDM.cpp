@@ -75,6 +75,32 @@ QString TInvViewsDM::baseCurrencySymbol() const
     return base ? base->currencySymbol : QString();
 }
 
+namespace {
+QString shownTemplate(const BillingCurrency *c)
+{
+    if (!c)
+        return {};
+    if (!c->currencySymbol.trimmed().isEmpty() || c->symbol.trimmed().isEmpty())
+        return c->currencySymbol;
+    return c->symbol.trimmed() + QLatin1Char(' ');
+}
+} // namespace
+
+QString TInvViewsDM::clientCurrencySymbol(int cltId) const
+{
+    if (!m_ctx.multiCurrency)
+        return {};
+    const auto currency = m_workClientCurrencies.constFind(cltId);
+    if (currency == m_workClientCurrencies.cend())
+        return {};
+    return shownTemplate(m_ctx.findCurrency(*currency));
+}
+
+QString TInvViewsDM::localCurrencySymbol() const
+{
+    return m_ctx.multiCurrency ? shownTemplate(m_ctx.findCurrency(m_ctx.baseCurrencyId)) : QString();
+}
+
 QString TInvViewsDM::InvoiceListOrder(int sortBy)
 {
     // The ids follow the names, so that two clients (or two projects of a
@@ -179,6 +205,7 @@ void TInvViewsDM::BuildUnbilledWork()
 {
     WorkDtlMem.clear();
     m_workClients.clear();
+    m_workClientCurrencies.clear();
     LoadUnbilledTime();
     LoadUnbilledExpenses();
     LoadUnbilledVendorExpenses();
@@ -191,6 +218,9 @@ void TInvViewsDM::BuildUnbilledWork()
     // all of these go by employee, then in the order they were entered.
     WorkDtlMem.sort(keys({"CltName", "CltID", "JobName", "JobID", "TypeRecord", "TaskDescr", "TaskID", "LogDate",
                           "SortDescr", "EmpID", "ID"}));
+    for (auto it = m_workClients.cbegin(); it != m_workClients.cend(); ++it)
+        if (it->has_value())
+            m_workClientCurrencies.insert(it.key(), (*it)->id(QStringLiteral("DefaultCurrencyId")));
     m_workClients.clear();
 }
 

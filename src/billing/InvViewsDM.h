@@ -26,6 +26,13 @@ public:
     const BillingContext &context() const { return m_ctx; }
     // The amount template of the base currency; empty when there is none.
     QString baseCurrencySymbol() const;
+    // How the worksheet names the currency of a figure while the company
+    // bills in several currencies: the amount template of the currency a
+    // client of the unbilled work is billed in, or of the local currency (a
+    // currency without a template by its code, "EUR 12.00"); empty otherwise
+    // (or when the client or its currency is gone).
+    QString clientCurrencySymbol(int cltId) const;
+    QString localCurrencySymbol() const;
 
     db::MemTable InvListMem;
     db::MemTable WorkDtlMem;
@@ -63,4 +70,6 @@ private:
     // The clients of the unbilled work while it is built, each read once:
     // its row, or none when it is not found.
     QHash<int, std::optional<Record>> m_workClients;
+    // The currency of each client of the unbilled work (multi-currency only).
+    QHash<int, int> m_workClientCurrencies;
 };

@@ -1,5 +1,6 @@
 #include "billing/InvoiceByTaskDateRptForm.h"
 
+#include "billing/InvoiceCodes.h"
 #include "print/PrintHelper.h"
 
 void TInvoiceByTaskDateRptForm::printBody()
@@ -12,7 +13,9 @@ void TInvoiceByTaskDateRptForm::printBody()
 
     for (const db::Row &row : m_dm->InvDtlMem) {
         const int type = row.id(QStringLiteral("TypeDetail"));
-        const int taskId = row.id(QStringLiteral("TaskId"));
+        // Time without a task is one group, as the creation screen shows it.
+        const int taskId =
+            invoicecodes::TaskGroupOf(row.id(QStringLiteral("TaskId")), row.text(QStringLiteral("TaskDescr")));
         const QDate date = row.date(QStringLiteral("LogDate"));
         const double rate = row.real(QStringLiteral("RateBilled"));
         if (type != m_section) {
@@ -83,7 +86,7 @@ void TInvoiceByTaskDateRptForm::printPendingLine()
     if (m_pending.hours != 0)
         m_helper->WriteColumn(3, hoursText(m_pending.hours));
     if (m_pending.rate != 0)
-        m_helper->WriteColumn(4, hoursText(m_pending.rate));
+        m_helper->WriteColumn(4, rateText(m_pending.rate));
     m_helper->WriteColumn(5, amountText(m_pending.amount));
     if (!m_pending.tax.isZero())
         m_helper->WriteColumn(6, QStringLiteral("**"));

@@ -4,6 +4,19 @@
 
 namespace invoicecodes {
 
+QString InvoiceNumberTooLargeMessage(qint64 nextNumber)
+{
+    return QStringLiteral("The next Invoice Number would be %1, but invoice numbers go no higher than %2.\r\n"
+                          "Please set a lower last Invoice Number with \"Set Last Invoice Number\".")
+        .arg(nextNumber)
+        .arg(MaxInvoiceNumber);
+}
+
+int TaskGroupOf(int taskId, const QString &taskDescr)
+{
+    return taskDescr.isEmpty() ? 0 : qMax(taskId, 0);
+}
+
 QString DocumentNumber(int invNo)
 {
     return SpacesToZeros(QString::asprintf("%6d", invNo));
@@ -34,6 +47,14 @@ int StoredInvoiceType(int typePassed, bool timeTaxed)
 bool IsOneProjectType(int typeInvoice)
 {
     return typeInvoice == 3 || typeInvoice == 4 || typeInvoice == 22 || typeInvoice == 23;
+}
+
+QString BilledLineName(const QString &table, qint64 id, const QDate &date)
+{
+    const QString kind = table.compare(QLatin1String("TimeLog"), Qt::CaseInsensitive) == 0 ? QStringLiteral("Time log")
+        : table.compare(QLatin1String("Expenses"), Qt::CaseInsensitive) == 0             ? QStringLiteral("Employee expense")
+                                                                                         : QStringLiteral("Vendor expense");
+    return QStringLiteral("%1 %2 of %3").arg(kind).arg(id).arg(date.toString(QStringLiteral("dd-MMM-yyyy")));
 }
 
 } // namespace invoicecodes

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QDate>
 #include <QString>
 
 // Codes carried by invoices and receivables rows, and the document number
@@ -19,6 +20,12 @@ constexpr int RecordTimeLog = 1;
 constexpr int RecordEmployeeExpense = 2;
 constexpr int RecordVendorExpense = 3;
 
+// The highest number an invoice can carry (InvNo, the document numbers and
+// NextNums hold 32-bit integers), and what is said when the next number
+// would pass it.
+constexpr qint64 MaxInvoiceNumber = 2147483647;
+QString InvoiceNumberTooLargeMessage(qint64 nextNumber);
+
 // "%6d" with the blanks turned into zeros: 123 -> "000123"; longer numbers
 // are written in full.
 QString DocumentNumber(int invNo);
@@ -30,7 +37,15 @@ QString DocumentNumberSql(const QString &invNo);
 // plus one when the time lines carry tax (kinds 1, 3, 9 and 20); the task
 // layouts (22, 23) are stored as passed.
 int StoredInvoiceType(int typePassed, bool timeTaxed);
+// The task group a time line falls in on the invoices by task: its task,
+// or 0 for time without a task (none given, a task code that is gone, or
+// one without a description), which makes one group of its own.
+int TaskGroupOf(int taskId, const QString &taskDescr);
 // Whether an invoice of this type names one project (JobId).
 bool IsOneProjectType(int typeInvoice);
+
+// A billable line as messages name it: "Time log 12 of 18-Nov-2008",
+// "Employee expense 3 of ...", "Vendor expense 5 of ..." (by its table).
+QString BilledLineName(const QString &table, qint64 id, const QDate &date);
 
 } // namespace invoicecodes

@@ -8,6 +8,7 @@
 #include "platform/db/Database.h"
 #include "platform/db/FieldAt.h"
 #include "platform/db/FolderDatabase.h"
+#include "platform/db/RowEditor.h"
 
 using namespace invoicecodes;
 
@@ -218,6 +219,7 @@ TInvoiceDM::LineAmounts TInvoiceDM::ConvertLine(const BillingContext &ctx, const
 
 void TInvoiceDM::LoadUnbilledTimeLogs(int cltId, int jobId, const QDate &cutoff, bool sortByTask)
 {
+    m_timeLoad = {cltId, jobId, cutoff, sortByTask};
     double hours = 0.0;
     Money amtTotal;
     Money taxTotal;
@@ -338,6 +340,7 @@ void TInvoiceDM::LoadUnbilledTimeLogs(int cltId, int jobId, const QDate &cutoff,
 
 void TInvoiceDM::LoadUnbilledExpenses(int cltId, int jobId, const QDate &cutoff)
 {
+    m_expenseLoad = {cltId, jobId, cutoff, false};
     double units = 0.0;
     Money amtTotal;
     Money taxTotal;
@@ -478,4 +481,135 @@ void TInvoiceDM::SetTimeLogField(int row, const QString &field, const QVariant &
 void TInvoiceDM::SetExpenseField(int row, const QString &field, const QVariant &value)
 {
     applyOverride(InvExpensesMem, row, QStringLiteral("NoUnitsBilled"), field, value);
+}
+
+TInvoiceDM::StaleLines TInvoiceDM::ReloadStaleLines()
+{
+    enum class Now { Changed, Deleted, Billed };
+    struct Kind
+    {
+        QString table;
+        int type;
+        QString dateField;
+    };
+    const Kind kinds[] = {{QStringLiteral("TimeLog"), RecordTimeLog, QStringLiteral("LogDate")},
+                          {QStringLiteral("Expenses"), RecordEmployeeExpense, QStringLiteral("ExpDate")},
+                          {QStringLiteral("VenExps"), RecordVendorExpense, QStringLiteral("ExpDate")}};
+    const auto typeOf = [](const db::MemTable &mem, const db::Row &r) {
+        return mem.hasField(QStringLiteral("TypeExpense")) ? r.id(QStringLiteral("TypeExpense")) : int(RecordTimeLog);
+    };
+    QHash<QPair<int, int>, Now> stale;
+    QHash<QPair<int, int>, QString> names;
+    QHash<QPair<int, int>, int> billedOn;
+    for (const Kind &k : kinds) {
+        const db::MemTable &mem = k.type == RecordTimeLog ? InvTimeLogMem : InvExpensesMem;
+        QList<qint64> ids;
+        for (const db::Row &r : mem)
+            if (typeOf(mem, r) == k.type) {
+                ids << r.integer(QStringLiteral("ID"));
+                names.insert({k.type, r.id(QStringLiteral("ID"))},
+                             BilledLineName(k.table, r.integer(QStringLiteral("ID")), r.date(k.dateField)));
+            }
+        const QHash<qint64, db::StoredRow> now = db::checkStoredRows(
+            database(), k.table, QStringLiteral("ID"), ids, [&](qint64 id) { return lineAsRead(k.table, int(id)); },
+            {QStringLiteral("Billed"), QStringLiteral("InvID")});
+        for (qint64 id : std::as_const(ids)) {
+            const QPair<int, int> key(k.type, int(id));
+            const auto it = now.constFind(id);
+            if (it == now.constEnd()) {
+                stale.insert(key, Now::Deleted);
+            } else if (db::flagOf(it->values.at(0))) {
+                stale.insert(key, Now::Billed);
+                billedOn.insert(key, it->values.at(1).toInt());
+            } else if (it->standing == db::RowStanding::Changed) {
+                stale.insert(key, Now::Changed);
+            }
+        }
+    }
+    StaleLines out;
+    if (stale.isEmpty())
+        return out;
+
+    const db::MemTable timeBefore = InvTimeLogMem;
+    const db::MemTable expensesBefore = InvExpensesMem;
+    const Record header = InvHdrMem.record();
+    LoadUnbilledTimeLogs(m_timeLoad.cltId, m_timeLoad.jobId, m_timeLoad.cutoff, m_timeLoad.sortByTask);
+    LoadUnbilledExpenses(m_expenseLoad.cltId, m_expenseLoad.jobId, m_expenseLoad.cutoff);
+    InvHdrMem.load(header);
+
+    // The lines as they were shown, with what was entered on them; a line
+    // changed meanwhile only keeps whether it was selected.
+    QSet<QPair<int, int>> present;
+    const auto merge = [&](db::MemTable &mem, const db::MemTable &before) {
+        QHash<QPair<int, int>, int> rowBefore;
+        for (int i = 0; i < before.count(); ++i)
+            rowBefore.insert({typeOf(before, before.at(i)), before.at(i).id(QStringLiteral("ID"))}, i);
+        for (int i = mem.count() - 1; i >= 0; --i) {
+            const QPair<int, int> key(typeOf(mem, mem.at(i)), mem.at(i).id(QStringLiteral("ID")));
+            const auto was = rowBefore.constFind(key);
+            if (was == rowBefore.constEnd()) {
+                mem.remove(i);
+                continue;
+            }
+            present.insert(key);
+            if (stale.contains(key)) {
+                mem.setValue(i, QStringLiteral("Selected"), before.at(*was).flag(QStringLiteral("Selected")));
+                out.reloaded.insert(key);
+            } else {
+                mem.update(i, before.at(*was).toRecord());
+            }
+        }
+    };
+    merge(InvTimeLogMem, timeBefore);
+    merge(InvExpensesMem, expensesBefore);
+
+    // The work detail of a multi-project invoice follows the lines.
+    for (int i = WorkDtlMem.count() - 1; i >= 0; --i) {
+        const db::Row w = WorkDtlMem.at(i);
+        const QPair<int, int> key(w.id(QStringLiteral("TypeRecord")), w.id(QStringLiteral("ID")));
+        if (!stale.contains(key))
+            continue;
+        if (!present.contains(key)) {
+            WorkDtlMem.remove(i);
+            continue;
+        }
+        const bool time = key.first == RecordTimeLog;
+        const db::MemTable &mem = time ? InvTimeLogMem : InvExpensesMem;
+        const int m = time ? mem.find({db::SortKey{QStringLiteral("ID")}}, {key.second})
+                           : mem.find({db::SortKey{QStringLiteral("ID")}, db::SortKey{QStringLiteral("TypeExpense")}},
+                                      {key.second, key.first});
+        if (m < 0)
+            continue;
+        const db::Row line = mem.at(m);
+        WorkDtlMem.setValue(i, QStringLiteral("Descr"), line.value(QStringLiteral("Descr")));
+        WorkDtlMem.setValue(i, QStringLiteral("UnitsBilled"),
+                            line.value(time ? QStringLiteral("NoHoursBilled") : QStringLiteral("NoUnitsBilled")));
+        for (const char *f : {"RateBilled", "AmtBilled", "TaxRateBilled", "TaxAmtBilled"})
+            WorkDtlMem.setValue(i, QString::fromLatin1(f), line.value(QString::fromLatin1(f)));
+    }
+
+    for (auto it = stale.constBegin(); it != stale.constEnd(); ++it) {
+        const QString &name = names.value(it.key());
+        switch (it.value()) {
+        case Now::Deleted:
+            out.said << QStringLiteral("%1 has been deleted meanwhile and is left off.").arg(name);
+            break;
+        case Now::Billed: {
+            const int otherNo =
+                database().scalar(QStringLiteral("SELECT InvNo FROM Invoices WHERE ID = ?"), {billedOn.value(it.key())})
+                    .toInt();
+            out.said << QStringLiteral("%1 has been billed meanwhile%2 and is left off.")
+                            .arg(name, otherNo > 0 ? QStringLiteral(" on invoice %1").arg(otherNo) : QString());
+            break;
+        }
+        case Now::Changed:
+            out.said << (present.contains(it.key())
+                             ? QStringLiteral("%1 has been changed meanwhile and now shows what is stored.").arg(name)
+                             : QStringLiteral("%1 has been changed meanwhile and no longer belongs on this invoice.")
+                                   .arg(name));
+            break;
+        }
+    }
+    out.said.sort();
+    return out;
 }

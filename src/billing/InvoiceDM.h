@@ -6,6 +6,9 @@
 #include "platform/db/MemTable.h"
 
 #include <QDate>
+#include <QPair>
+#include <QSet>
+#include <QStringList>
 
 namespace db { class Database; class FolderDatabase; }
 class TKVAcctDM;
@@ -84,7 +87,25 @@ public:
     // posting New Invoice." and leaves the tables as before on any failure,
     // with the line named when someone else billed, changed or deleted it
     // since it was loaded.
+    // StaleRowsError names such a line; ReloadStaleLines then lets the
+    // invoice go on.
     int PostInvoice(int invoiceType);
+    // What ReloadStaleLines found: one sentence per line that was not as
+    // loaded, and the lines (TypeExpense or RecordTimeLog, id) it shows
+    // afresh.
+    struct StaleLines
+    {
+        QStringList said;
+        QSet<QPair<int, int>> reloaded;
+    };
+    // After a refused posting: every loaded line compared with its row as
+    // stored now. A line deleted or billed by someone else leaves the
+    // invoice, and so does one changed so that it no longer belongs to it; a
+    // line changed meanwhile is loaded again as it is stored and keeps only
+    // whether it was selected; the other lines keep what was entered on
+    // them. New lines of others are not added. The header stays as it was
+    // (posting totals the lines itself).
+    StaleLines ReloadStaleLines();
     // The number the last PostInvoice gave, and the TypeInvoice it stored.
     int postedInvoiceNo() const { return m_postedInvNo; }
     int postedInvoiceType() const { return m_postedType; }
@@ -141,6 +162,16 @@ private:
     // Each loaded line's row as it was read, by table and id: posting bills a
     // line only while its row still holds exactly that.
     QHash<QString, QHash<int, Record>> m_linesAsRead;
+    // What the lines were last loaded with, so that they can be read again.
+    struct LoadArgs
+    {
+        int cltId = 0;
+        int jobId = 0;
+        QDate cutoff;
+        bool sortByTask = false;
+    };
+    LoadArgs m_timeLoad;
+    LoadArgs m_expenseLoad;
     const Record *lineAsRead(const QString &table, int id) const;
 
     db::FolderDatabase &m_companyDb;

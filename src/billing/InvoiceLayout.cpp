@@ -1,6 +1,7 @@
 #include "billing/InvoiceLayout.h"
 
 #include "app/KVAcctDM.h"
+#include "billing/Letterhead.h"
 #include "platform/core/Errors.h"
 #include "platform/core/NumberMask.h"
 #include "platform/db/Database.h"
@@ -35,6 +36,11 @@ constexpr double kDescrBoxWidthPx = 301;
 const QString kBodyFont = QStringLiteral("Lucida Console");
 constexpr int kBodySize = 12;
 constexpr double kTotalsTop = 9.0;
+// The sheet's printed edges (left and right) and the foot of the body.
+constexpr double kLeftEdge = 0.15;
+constexpr double kRightEdge = 8.35;
+constexpr double kBodyBottom = 10.5;
+
 // Lines of a block longer than a page that must fit where it starts.
 constexpr int kLongBlockStart = 5;
 
@@ -128,8 +134,8 @@ void TInvoiceLayout::setUpPage()
 {
     m_helper = std::make_unique<TPrintHelper>(&prn);
     m_helper->PrintDateTime = false;
-    m_helper->SetMargins(0.25, 10.5, 0.15, 8.35);
-    m_helper->SetDetailArea(0.25, 10.5);
+    m_helper->SetMargins(0.25, kBodyBottom, kLeftEdge, kRightEdge);
+    m_helper->SetDetailArea(0.25, kBodyBottom);
     m_helper->SetBodyFont(kBodyFont, kBodySize, {});
     m_helper->SetColumnGap(1);
     m_helper->SetPageHeadings(QString(), m_fontName, 10, {}, QString(), m_fontName, 10, {});
@@ -215,6 +221,13 @@ QString TInvoiceLayout::amountText(Money amount)
     return FormatMoneyMask(amount, QStringLiteral("###,##0.00"));
 }
 
+QString TInvoiceLayout::rateText(double value)
+{
+    // The rate the amount was worked out from: an expense rate may carry
+    // four decimals.
+    return FormatRealMask(value, QStringLiteral("###0.00##"));
+}
+
 QString TInvoiceLayout::hoursText(double value)
 {
     return FormatRealMask(value, QStringLiteral("###0.00"));
@@ -256,6 +269,20 @@ void TInvoiceLayout::PrintDescrLines(int column, int first)
     }
 }
 
+QStringList TInvoiceLayout::linesToRightEdge(int column, const QString &text) const
+{
+    // A left-aligned cell starts 0.02 in inside its column.
+    return m_helper->WrapToWidth(text, kRightEdge - prn.GetColumnLeft(column) - 0.02);
+}
+
+void TInvoiceLayout::writeToRightEdge(int column, const QString &text)
+{
+    for (const QString &line : linesToRightEdge(column, text)) {
+        m_helper->WriteColumn(column, line);
+        prn.NextLine();
+    }
+}
+
 void TInvoiceLayout::PrintPageTop()
 {
     ++m_pageNo;
@@ -266,18 +293,20 @@ void TInvoiceLayout::PrintPageTop()
     prn.SetYPosition(0.5);
     prn.SaveCurrentFont();
 
+    TLetterhead head(prn, *m_helper);
+
     // Company block, and the logo beside it.
     const double clientTop = 1.9;
     invoiceFont(14, fsBold);
     double headingLeft = TInvoiceLogo::CentredTextLeft(prn, 22, m_kv.CoName.toUpper());
-    m_helper->WriteColumn(22, m_kv.CoName.toUpper());
+    head.Centred(22, m_kv.CoName.toUpper());
     prn.NextLine();
     prn.NextHalfLine();
     invoiceFont(12, fsBold);
     for (const QString &addr : {m_kv.Addr1, m_kv.Addr2, m_kv.Addr3, m_kv.Addr4, m_kv.Addr5}) {
         const QString line = addr.toUpper() + QLatin1Char(' ');
         headingLeft = std::min(headingLeft, TInvoiceLogo::CentredTextLeft(prn, 22, line));
-        m_helper->WriteColumn(22, line);
+        head.Centred(22, line);
         prn.NextLine();
     }
     m_logo.Draw(prn, 22, headingLeft, clientTop);
@@ -285,28 +314,28 @@ void TInvoiceLayout::PrintPageTop()
     // Client block.
     prn.SetYPosition(clientTop);
     invoiceFont(10, fsBold);
-    m_helper->WriteColumn(25, QStringLiteral("To:"));
-    m_helper->WriteColumn(26, m_cltName);
+    head.AtLeft(25, QStringLiteral("To:"));
+    head.AtLeft(26, m_cltName);
     prn.NextLine();
     for (const QString &addr : m_cltAddr) {
         if (addr.trimmed().isEmpty())
             continue;
-        m_helper->WriteColumn(26, addr);
+        head.AtLeft(26, addr);
         prn.NextLine();
     }
     prn.NextLine();
     prn.NextLine();
     const double clientEnd = prn.GetYPosition();
 
-    // Title block, against the right edge.
+    // Title block, against the right edge and clear of the other two.
     prn.SetYPosition(0.5);
-    invoiceFont(18, fsBold);
-    prn.WriteLineRight(m_labels.value(1), -2);
+    head.FitTitle(kRightEdge, m_labels.value(1), m_fontName, fsBold, {18, 16, 14, 12});
+    head.AtRight(kRightEdge, m_labels.value(1));
     prn.NextLine();
     invoiceFont(10, fsBold);
     prn.NextLine();
-    const auto titleLine = [this](const QString &text) {
-        prn.WriteLineRight(text, -2);
+    const auto titleLine = [&](const QString &text) {
+        head.AtRight(kRightEdge, text);
         prn.NextLine();
         prn.NextHalfLine();
     };
@@ -319,16 +348,15 @@ void TInvoiceLayout::PrintPageTop()
     invoiceFont(12, fsBold);
     prn.NextLine();
     prn.NextLine();
-    prn.WriteLineRight(m_currencyDescr, -2);
+    head.AtRight(kRightEdge, m_currencyDescr);
     prn.NextLine();
-    prn.NextLine();
+    const double titleEnd = prn.GetYPosition();
 
-    prn.SetYPosition(clientEnd);
+    prn.SetYPosition(std::max(clientEnd, titleEnd));
     if (projectAtPageTop(m_typeInvoice) && !m_projectName.isEmpty()) {
         prn.SaveCurrentFont();
         invoiceFont(10, fsBold);
-        m_helper->WriteColumn(26, m_labels.value(7) + QLatin1Char(' ') + m_projectName);
-        prn.NextLine();
+        writeToRightEdge(26, m_labels.value(7) + QLatin1Char(' ') + m_projectName);
         prn.NextLine();
         prn.RestoreCurrentFont();
     }
@@ -373,7 +401,7 @@ void TInvoiceLayout::PrintDetailLine(const QDate &date, double hours, double rat
     if (alwaysHoursAndRate || hours != 0)
         m_helper->WriteColumn(3, hoursText(hours));
     if (alwaysHoursAndRate || rate != 0)
-        m_helper->WriteColumn(4, hoursText(rate));
+        m_helper->WriteColumn(4, rateText(rate));
     m_helper->WriteColumn(5, amountText(amount));
     if (!tax.isZero())
         m_helper->WriteColumn(6, QStringLiteral("**"));
@@ -389,9 +417,9 @@ void TInvoiceLayout::PrintProjectLine()
         return;
     prn.SaveCurrentFont();
     invoiceFont(9, fsBold);
-    KeepOnPage(1);
-    m_helper->WriteColumn(2, m_labels.value(7) + QLatin1Char(' ') + m_projectName);
-    prn.NextLine();
+    const QString text = m_labels.value(7) + QLatin1Char(' ') + m_projectName;
+    KeepOnPage(linesToRightEdge(2, text).size());
+    writeToRightEdge(2, text);
     prn.RestoreCurrentFont();
 }
 
@@ -438,15 +466,29 @@ void TInvoiceLayout::PrintCommentsBlock()
     prn.RestoreCurrentFont();
 }
 
+double TInvoiceLayout::lineHeight(int size, TFontStyles style)
+{
+    prn.SaveCurrentFont();
+    invoiceFont(size, style);
+    const double height = prn.GetLineHeight();
+    prn.RestoreCurrentFont();
+    return height;
+}
+
 void TInvoiceLayout::PrintTotalsBlock()
 {
-    if (m_firstPage || prn.GetYPosition() >= kTotalsTop)
-        PrintPageTop();
-    prn.SetYPosition(kTotalsTop);
-
     const Record &inv = *m_dm->InvoicesQry;
     const Money invAmt = inv.money(QStringLiteral("InvAmt"));
     const Money taxAmt = inv.money(QStringLiteral("TaxAmt"));
+
+    // The block stands at its usual place, or higher when its lines (more
+    // with tax) would run past the foot of the body there.
+    const double height = (taxAmt.isZero() ? 3.5 : 7.5) * lineHeight(9, fsBold) + 2 * lineHeight(12, fsBold)
+                          + 2 * lineHeight(8, fsBold);
+    const double top = std::min(kTotalsTop, prn.DetailBottom() - height);
+    if (m_firstPage || prn.GetYPosition() >= top)
+        PrintPageTop();
+    prn.SetYPosition(top);
 
     prn.SaveCurrentFont();
     invoiceFont(9, fsBold);
@@ -472,7 +514,9 @@ void TInvoiceLayout::PrintTotalsBlock()
         m_helper->WriteColumn(1, QStringLiteral("** denotes a Taxable Item"));
     prn.NextLine();
     invoiceFont(12, fsBold);
-    m_helper->WriteColumn(36, QStringLiteral("         ") + m_currencyDescr);
+    // Under the total; a long description ends at the right edge instead.
+    const QString currency = QStringLiteral("         ") + m_currencyDescr;
+    prn.WriteLine(currency, std::min(prn.GetColumnLeft(36) + 0.02, kRightEdge - prn.GetTextWidth(currency)), -2);
     prn.NextLine();
     prn.NextLine();
     invoiceFont(8, fsBold);

@@ -90,9 +90,17 @@ protected:
     void keepProjectName(const db::Row &row);
 
     void invoiceFont(int size, TFontStyles style);
+    // The height of a line of the invoice font at that size.
+    double lineHeight(int size, TFontStyles style);
+    // A text from the left of `column` to the right edge of the sheet, on
+    // as many lines as it takes in the current font; the current line is the
+    // one after them.
+    QStringList linesToRightEdge(int column, const QString &text) const;
+    void writeToRightEdge(int column, const QString &text);
     static QString dateText(const QDate &date);
     static QString amountText(Money amount);
     static QString hoursText(double value);
+    static QString rateText(double value);
 
     TKVAcctDM &m_kv;
     std::unique_ptr<TInvRptDM> m_dm;

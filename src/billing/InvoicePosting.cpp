@@ -4,12 +4,14 @@
 #include "billing/InvoiceCodes.h"
 #include "platform/core/Errors.h"
 #include "platform/db/Database.h"
+#include "platform/db/RecordLock.h"
 #include "platform/db/RowEditor.h"
 
 #include <QSet>
 
 #include <functional>
 #include <memory>
+#include <vector>
 
 using namespace invoicecodes;
 
@@ -22,10 +24,10 @@ QVariant money(Money m)
     return QVariant::fromValue(m);
 }
 
-// Raised inside the posting when a line was billed, changed or deleted by
-// someone else after it was loaded: the user is told which line, not only
-// that posting failed.
-class LineChangedMeanwhile : public AppError
+// Raised inside the posting when it must stop for a reason the user can act
+// on: a line billed, changed or deleted by someone else after it was loaded
+// (the user is told which line), or an invoice number past the highest.
+class PostingRefused : public AppError
 {
 public:
     using AppError::AppError;
@@ -85,16 +87,14 @@ enum StoredColumn { StoredBilled, StoredInvId };
 // line billed meanwhile would be billed twice, a line changed meanwhile
 // would lose the other user's change under the loaded values, and a line
 // gone would leave the invoice's totals over lines it no longer has.
-void billLine(db::Database &db, LineBiller &biller, const QString &kind, const db::Row &line, const db::StoredRow *now,
+void billLine(db::Database &db, LineBiller &biller, const QString &table, const db::Row &line, const db::StoredRow *now,
               const QString &dateField, int invId, const QVariant &billedOn, int currencyId, double rate)
 {
     const int id = line.id(QStringLiteral("ID"));
+    // The user is told which line, not only that posting failed.
     const auto refuse = [&](const QString &what) {
-        throw LineChangedMeanwhile(kPostError + QLatin1Char('\n')
-                                   + QStringLiteral("%1 %2 of %3 has been %4.")
-                                         .arg(kind)
-                                         .arg(id)
-                                         .arg(line.date(dateField).toString(QStringLiteral("dd-MMM-yyyy")), what));
+        throw StaleRowsError(kPostError + QLatin1Char('\n')
+                             + QStringLiteral("%1 has been %2.").arg(BilledLineName(table, id, line.date(dateField)), what));
     };
     if (!now)
         refuse(QStringLiteral("deleted meanwhile"));
@@ -133,6 +133,46 @@ int TInvoiceDM::PostInvoice(int invoiceType)
     const QDate invDate = InvHdrMem.date(QStringLiteral("InvDate"));
     const QDate dueDate = InvHdrMem.isNull(QStringLiteral("DueDate")) ? db::zeroDate()
                                                                        : InvHdrMem.date(QStringLiteral("DueDate"));
+    // The selected lines of each table, by key.
+    const auto isEmployee = [](const db::Row &r) {
+        return r.id(QStringLiteral("TypeExpense")) == RecordEmployeeExpense;
+    };
+    struct Lines
+    {
+        QString table;
+        QString dateField;
+        QList<qint64> ids;
+    };
+    Lines lines[] = {{QStringLiteral("TimeLog"), QStringLiteral("LogDate"), {}},
+                     {QStringLiteral("Expenses"), QStringLiteral("ExpDate"), {}},
+                     {QStringLiteral("VenExps"), QStringLiteral("ExpDate"), {}}};
+    for (const db::Row &r : InvTimeLogMem)
+        if (r.flag(QStringLiteral("Selected")))
+            lines[0].ids << r.integer(QStringLiteral("ID"));
+    for (const db::Row &r : InvExpensesMem)
+        if (r.flag(QStringLiteral("Selected")))
+            lines[isEmployee(r) ? 1 : 2].ids << r.integer(QStringLiteral("ID"));
+
+    // Each line's record lock, held until the posting ends: a line open in
+    // an editor is not billed from under it, and no editor opens one while
+    // it is billed. Taken before the write transaction, so that waiting for
+    // an editor keeps no other writer waiting.
+    std::vector<db::RecordLock> lineLocks;
+    try {
+        for (const Lines &l : lines) {
+            lineLocks.push_back(db::RecordLock::rows(db, l.table, l.ids, [&](qint64 id) {
+                const Record *asRead = lineAsRead(l.table, int(id));
+                return kPostError + QLatin1Char('\n')
+                    + QStringLiteral("%1 is being edited by another user.")
+                          .arg(BilledLineName(l.table, id, asRead ? asRead->date(l.dateField) : QDate()));
+            }));
+        }
+    } catch (const LockError &e) {
+        throw AppError(e.message());
+    } catch (const std::exception &) {
+        throw AppError(kPostError);
+    }
+
     int invNo = 0;
     int invId = 0;
     int storedType = 0;
@@ -141,14 +181,21 @@ int TInvoiceDM::PostInvoice(int invoiceType)
         db::Transaction tx(db);
 
         const auto nums = db.queryOne(QStringLiteral("SELECT ID, NextInvNo FROM NextNums ORDER BY ID LIMIT 1"));
-        invNo = (nums ? int(nums->integer(QStringLiteral("NextInvNo"))) : 0) + 1;
+        // Counted in 64 bits: a last number at the top of the range must not
+        // wrap round to a negative invoice number.
+        qint64 next = (nums ? nums->integer(QStringLiteral("NextInvNo")) : 0) + 1;
         // A last number set below numbers already used goes on from there,
         // past every number an invoice holds: two invoices never share one.
-        if (db.scalar(QStringLiteral("SELECT count(*) FROM Invoices WHERE InvNo = ?"), {invNo}).toInt() > 0)
-            invNo = db.scalar(QStringLiteral("SELECT min(I.InvNo) + 1 FROM Invoices I WHERE I.InvNo >= ? AND NOT EXISTS "
-                                             "(SELECT 1 FROM Invoices J WHERE J.InvNo = I.InvNo + 1)"),
-                              {invNo})
-                        .toInt();
+        if (next <= MaxInvoiceNumber
+            && db.scalar(QStringLiteral("SELECT count(*) FROM Invoices WHERE InvNo = ?"), {next}).toInt() > 0)
+            next = db.scalar(QStringLiteral("SELECT min(I.InvNo) FROM Invoices I WHERE I.InvNo >= ? AND NOT EXISTS "
+                                            "(SELECT 1 FROM Invoices J WHERE J.InvNo = CAST(I.InvNo AS BIGINT) + 1)"),
+                             {next})
+                       .toLongLong()
+                   + 1;
+        if (next > MaxInvoiceNumber)
+            throw PostingRefused(kPostError + QLatin1Char('\n') + InvoiceNumberTooLargeMessage(next));
+        invNo = int(next);
         if (nums)
             db.exec(QStringLiteral("UPDATE NextNums SET NextInvNo = ? WHERE ID = ?"),
                     {invNo, nums->id(QStringLiteral("ID"))});
@@ -244,27 +291,16 @@ int TInvoiceDM::PostInvoice(int invoiceType)
         m_ctx.AddDebugLine(QStringLiteral("A/R Acty Posted"));
 
         QSet<int> jobs;
-        const auto isEmployee = [](const db::Row &r) {
-            return r.id(QStringLiteral("TypeExpense")) == RecordEmployeeExpense;
-        };
         // The selected lines as stored now, read under the write lock in a
         // few statements and compared with the rows as loaded.
-        const auto storedLines = [&](const QString &table, const db::MemTable &lines,
-                                     const std::function<bool(const db::Row &)> &ofTable) {
-            QList<qint64> ids;
-            for (const db::Row &r : lines)
-                if (r.flag(QStringLiteral("Selected")) && ofTable(r))
-                    ids << r.integer(QStringLiteral("ID"));
+        const auto storedLines = [&](const Lines &l) {
             return db::checkStoredRows(
-                db, table, QStringLiteral("ID"), ids, [&](qint64 id) { return lineAsRead(table, int(id)); },
+                db, l.table, QStringLiteral("ID"), l.ids, [&](qint64 id) { return lineAsRead(l.table, int(id)); },
                 {QStringLiteral("Billed"), QStringLiteral("InvID")});
         };
-        const QHash<qint64, db::StoredRow> timeLogs =
-            storedLines(QStringLiteral("TimeLog"), InvTimeLogMem, [](const db::Row &) { return true; });
-        const QHash<qint64, db::StoredRow> employeeExpenses =
-            storedLines(QStringLiteral("Expenses"), InvExpensesMem, isEmployee);
-        const QHash<qint64, db::StoredRow> vendorExpenses =
-            storedLines(QStringLiteral("VenExps"), InvExpensesMem, [&](const db::Row &r) { return !isEmployee(r); });
+        const QHash<qint64, db::StoredRow> timeLogs = storedLines(lines[0]);
+        const QHash<qint64, db::StoredRow> employeeExpenses = storedLines(lines[1]);
+        const QHash<qint64, db::StoredRow> vendorExpenses = storedLines(lines[2]);
         // Each line's debug lines are made only while the log keeps them.
         const bool logging = m_ctx.DebugLogging();
         const QVariant billedOn = db::dateText(invDate);
@@ -279,7 +315,7 @@ int TInvoiceDM::PostInvoice(int invoiceType)
                 const int id = r.id(QStringLiteral("ID"));
                 if (logging)
                     m_ctx.AddDebugLine(QStringLiteral("Updating: %1").arg(id));
-                billLine(db, timeBiller, QStringLiteral("Time log"), r, found(timeLogs, id), QStringLiteral("LogDate"),
+                billLine(db, timeBiller, QStringLiteral("TimeLog"), r, found(timeLogs, id), QStringLiteral("LogDate"),
                          invId, billedOn, currencyId, rate);
                 if (logging)
                     m_ctx.AddDebugLine(QStringLiteral("Posted: %1").arg(id));
@@ -300,7 +336,7 @@ int TInvoiceDM::PostInvoice(int invoiceType)
                                                  : QStringLiteral("Updating Vendor Expense: %1"))
                                            .arg(id));
                 billLine(db, employee ? employeeBiller : vendorBiller,
-                         employee ? QStringLiteral("Employee expense") : QStringLiteral("Vendor expense"), r,
+                         employee ? QStringLiteral("Expenses") : QStringLiteral("VenExps"), r,
                          found(employee ? employeeExpenses : vendorExpenses, id), QStringLiteral("ExpDate"), invId,
                          billedOn, currencyId, rate);
                 if (r.id(QStringLiteral("JobId")) > 0)
@@ -315,7 +351,9 @@ int TInvoiceDM::PostInvoice(int invoiceType)
                 db.exec(QStringLiteral("UPDATE Jobs SET Closed = 1 WHERE ID = ?"), {job});
         }
         tx.commit();
-    } catch (const LineChangedMeanwhile &) {
+    } catch (const StaleRowsError &) {
+        throw;
+    } catch (const PostingRefused &) {
         throw;
     } catch (const std::exception &) {
         throw AppError(kPostError);

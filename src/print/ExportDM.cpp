@@ -54,6 +54,81 @@ bool TExportDM::ConvertNumericCell(const QString &text, double *value)
 }
 
 namespace {
+// What may stand around a number in a cell: a currency sign, or words apart
+// from the number by a blank; never a digit, a bracket or a sign.
+bool isDecoration(QStringView part, bool beforeNumber)
+{
+    if (part.isEmpty())
+        return true;
+    bool currency = false;
+    for (QChar c : part) {
+        if (c.isDigit() || QStringView(u"()+-=@%#").contains(c))
+            return false;
+        currency = currency || c.category() == QChar::Symbol_Currency;
+    }
+    const QChar touching = beforeNumber ? part.back() : part.front();
+    return currency || touching.isSpace();
+}
+} // namespace
+
+bool TExportDM::NumericCellValue(const QString &text, double *value, QString *plain, QString *decoration)
+{
+    if (decoration)
+        decoration->clear();
+    QString number = text.trimmed();
+    QString sign;
+    // "-$12.00": the sign before the currency.
+    if (number.startsWith(QLatin1Char('-')) && number.size() > 1 && !number.at(1).isDigit()) {
+        sign = QStringLiteral("-");
+        number = number.mid(1);
+    }
+    qsizetype first = 0;
+    while (first < number.size() && !number.at(first).isDigit()
+           && !(number.at(first) == QLatin1Char('-') && first + 1 < number.size() && number.at(first + 1).isDigit()))
+        ++first;
+    qsizetype last = number.size() - 1;
+    while (last >= first && !number.at(last).isDigit())
+        --last;
+    QString core = number;
+    QString aside;
+    if (last >= first && first < number.size()) {
+        const QStringView before = QStringView(number).left(first), after = QStringView(number).mid(last + 1);
+        if (!isDecoration(before, true) || !isDecoration(after, false) || (!sign.isEmpty() && before.isEmpty()))
+            return false;
+        core = number.mid(first, last - first + 1);
+        aside = (before.toString() + after.toString()).trimmed();
+    } else if (!sign.isEmpty()) {
+        return false;
+    }
+    double v = 0;
+    if (!ConvertNumericCell(sign + core, &v))
+        return false;
+    *value = v;
+    if (decoration)
+        *decoration = aside;
+    if (plain) {
+        // Digits, the sign and the decimal separator: no grouping.
+        const RegionalSettings &rs = RegionalSettings::current();
+        QString out;
+        for (QChar ch : sign + core)
+            if (ch.isDigit() || ch == QLatin1Char('-') || QString(ch) == rs.decimalSeparator)
+                out += ch;
+        *plain = out;
+    }
+    return true;
+}
+
+QString TExportDM::NumericHeading(const QString &heading, const QStringList &decorations)
+{
+    QStringList kinds = decorations;
+    kinds.removeAll(QString());
+    kinds.removeDuplicates();
+    if (kinds.size() != 1)
+        return heading;
+    return heading + QStringLiteral(" (") + kinds.first() + QLatin1Char(')');
+}
+
+namespace {
 [[noreturn]] void fail(const QString &fileName, const QString &reason)
 {
     throw AppError(QStringLiteral("Cannot write the file %1: %2").arg(QDir::toNativeSeparators(fileName), reason));
@@ -151,22 +226,29 @@ int TExportDM::ExportGridToExcel(const QString &fileName, const TGridExportSourc
         check(worksheet_write_string(ws, row, col, fitted.toUtf8().constData(), nullptr), fileName);
     };
     try {
-        for (int k = 0; k < grid.columns.size(); ++k) {
-            if (k < grid.columnWidths.size() && grid.columnWidths[k] > 0)
-                // Excel's width unit is a character of seven pixels.
-                worksheet_set_column(ws, k, k, grid.columnWidths[k] / 7.0, nullptr);
-            put(0, k, GridHeadingText(m, grid.columns[k]));
-        }
+        // Numbers go in as numbers, whatever currency template the grid
+        // shows them in; the currency goes into the heading.
+        QVector<QStringList> decorations(grid.columns.size());
         for (int r = 0; r < m.rowCount(); ++r) {
             for (int k = 0; k < grid.columns.size(); ++k) {
                 const int c = grid.columns[k];
                 const QString text = GridCellText(m, r, c);
                 double v = 0;
-                if (m_numeric.contains(c) && ConvertNumericCell(text, &v))
+                QString decoration;
+                if (m_numeric.contains(c) && NumericCellValue(text, &v, nullptr, &decoration)) {
                     check(worksheet_write_number(ws, r + 1, k, v, nullptr), fileName);
-                else
+                    if (!decorations[k].contains(decoration))
+                        decorations[k] << decoration;
+                } else {
                     put(r + 1, k, text);
+                }
             }
+        }
+        for (int k = 0; k < grid.columns.size(); ++k) {
+            if (k < grid.columnWidths.size() && grid.columnWidths[k] > 0)
+                // Excel's width unit is a character of seven pixels.
+                worksheet_set_column(ws, k, k, grid.columnWidths[k] / 7.0, nullptr);
+            put(0, k, NumericHeading(GridHeadingText(m, grid.columns[k]), decorations[k]));
         }
     } catch (...) {
         workbook_close(wb);

@@ -33,6 +33,18 @@ public:
     // regional group and decimal separators and "-" only, and a valid number
     // once the group separators are gone; an empty or blank text is 0.
     static bool ConvertNumericCell(const QString &text, double *value);
+    // The same for a cell that may show its number inside a currency's
+    // template ("828.00 €", "$1,500.00", "EUR -12.00"): what stands around
+    // the number is set aside when it is a currency sign, or words kept
+    // apart from the number by a blank ("12a" or "(5.00)" stay no number).
+    // `plain` gets the number without grouping ("1500.00", the regional
+    // decimal separator), `decoration` what was set aside, trimmed.
+    static bool NumericCellValue(const QString &text, double *value, QString *plain = nullptr,
+                                 QString *decoration = nullptr);
+    // The heading of a numeric column whose cells all carry one decoration:
+    // the heading with that decoration after it ("Amount (€)"), so nothing
+    // shown is lost when the cells become plain numbers.
+    static QString NumericHeading(const QString &heading, const QStringList &decorations);
 
 private:
     QVector<int> m_numeric;

@@ -7,8 +7,11 @@
 #include "print/ExportDM.h"
 
 #include <QAbstractItemModel>
+#include <QHash>
 #include <QSaveFile>
 #include <QTextDocumentFragment>
+
+#include <algorithm>
 
 TGridExportSource TGridExportSource::allColumns(const QAbstractItemModel *model)
 {
@@ -44,11 +47,42 @@ Qt::Alignment horizontal(const QVariant &v)
     return Qt::Alignment(v.toInt()) & Qt::AlignHorizontal_Mask;
 }
 
+// A tab in a cell becomes the blanks to its next stop (every eight places
+// from the start of the cell), and any other control character a blank: a
+// viewer would draw them at widths of its own, and the columns after them
+// would no longer line up.
+QString blanksForControls(const QString &line)
+{
+    if (std::none_of(line.cbegin(), line.cend(), [](QChar c) { return c.unicode() < 0x20 || c.unicode() == 0x7F; }))
+        return line;
+    QString out;
+    int width = 0;
+    for (qsizetype i = 0; i < line.size(); ++i) {
+        const QChar c = line.at(i);
+        if (c == QLatin1Char('\t')) {
+            const int blanks = 8 - width % 8;
+            out += QString(blanks, QLatin1Char(' '));
+            width += blanks;
+        } else if (c.unicode() < 0x20 || c.unicode() == 0x7F) {
+            out += QLatin1Char(' ');
+            ++width;
+        } else {
+            out += c;
+            width += korvel::displayWidth(QString(c));
+        }
+    }
+    return out;
+}
+
 QStringList linesOf(const QString &text)
 {
     QString t = text;
-    t.replace(QLatin1String("\r\n"), QLatin1String("\n"));
-    return t.split(QLatin1Char('\n'));
+    // A carriage return alone ends a line as well.
+    t.replace(QLatin1String("\r\n"), QLatin1String("\n")).replace(QLatin1Char('\r'), QLatin1Char('\n'));
+    QStringList lines = t.split(QLatin1Char('\n'));
+    for (QString &line : lines)
+        line = blanksForControls(line);
+    return lines;
 }
 
 // Padded to `width` display columns, so that the next column starts at the
@@ -120,8 +154,10 @@ QString CsvSafeText(const QString &text)
     if (text.isEmpty())
         return text;
     const QChar first = text.front();
+    // A tab or a carriage return first is how a formula is slipped past a
+    // check for the other four.
     const bool formulaLike = first == QLatin1Char('=') || first == QLatin1Char('+') || first == QLatin1Char('-')
-                             || first == QLatin1Char('@');
+                             || first == QLatin1Char('@') || first == QLatin1Char('\t') || first == QLatin1Char('\r');
     if (!formulaLike || plainNumber(text))
         return text;
     return QLatin1Char('\'') + text;
@@ -137,15 +173,29 @@ QString GridCsv(const TGridExportSource &source, QChar separator, const QVector<
             fields << CsvField(cellText(c), separator);
         out += fields.join(separator) + QLatin1String("\r\n");
     };
-    record([&](int c) { return CsvSafeText(GridHeadingText(m, c)); });
-    for (int r = 0; r < m.rowCount(); ++r)
-        record([&](int c) {
+    // Numbers are written plain (no grouping, no currency template), so a
+    // spreadsheet reads them as numbers; the currency goes into the heading.
+    QHash<int, QStringList> decorations;
+    QStringList rows;
+    for (int r = 0; r < m.rowCount(); ++r) {
+        QStringList fields;
+        for (int c : source.columns) {
             const QString text = GridCellText(m, r, c);
             double number = 0;
-            if (numericColumns.contains(c) && TExportDM::ConvertNumericCell(text, &number))
-                return text;
-            return CsvSafeText(text);
-        });
+            QString plain, decoration;
+            if (numericColumns.contains(c) && !text.trimmed().isEmpty()
+                && TExportDM::NumericCellValue(text, &number, &plain, &decoration)) {
+                if (!decorations[c].contains(decoration))
+                    decorations[c] << decoration;
+                fields << CsvField(plain, separator);
+            } else {
+                fields << CsvField(CsvSafeText(text), separator);
+            }
+        }
+        rows << fields.join(separator) + QLatin1String("\r\n");
+    }
+    record([&](int c) { return CsvSafeText(TExportDM::NumericHeading(GridHeadingText(m, c), decorations.value(c))); });
+    out += rows.join(QString());
     return out;
 }
 

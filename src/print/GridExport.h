@@ -31,17 +31,21 @@ QString StripHtml(const QString &html);
 // a line break, inner quotes doubled.
 QString CsvField(const QString &text, QChar separator = QLatin1Char(','));
 // A text as a spreadsheet must show it: one it would take for a formula
-// ("=", "+", "-" or "@" first, such as =HYPERLINK(...)) gets a leading
-// apostrophe, unless it is simply a number ("-12.50").
+// ("=", "+", "-", "@", a tab or a carriage return first, such as
+// =HYPERLINK(...)) gets a leading apostrophe, unless it is simply a number
+// ("-12.50").
 QString CsvSafeText(const QString &text);
 // The heading row and every row, CRLF after each record. Cells of the
-// numeric columns (model columns) that read as numbers are written as they
-// are; every other text goes through CsvSafeText.
+// numeric columns (model columns) that read as numbers, in a currency's
+// template or not, are written as plain numbers (TExportDM::NumericCellValue),
+// the currency after the column's heading; every other text goes through
+// CsvSafeText.
 QString GridCsv(const TGridExportSource &source, QChar separator = QLatin1Char(','),
                 const QVector<int> &numericColumns = {});
 // The grid as plain text: each column padded with blanks to its longest line
 // plus one, aligned as the grid aligns it; the further lines of a multi-line
-// cell go on the following lines.
+// cell go on the following lines. Tabs and other control characters in a
+// cell become blanks, so the columns stay lined up.
 QString GridText(const TGridExportSource &source);
 
 // Write the file whole or not at all; AppError with the reason on failure.

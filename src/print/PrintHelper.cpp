@@ -2,6 +2,7 @@
 
 #include "app/KVAcctUtils.h"
 #include "platform/core/NumberMask.h"
+#include "platform/report/WordWrap.h"
 #include "print/PrintObject.h"
 
 #include <QDateTime>
@@ -37,7 +38,9 @@ TPrintHelper::TPrintHelper(TPrintObject *printer) : m_prn(printer)
 void TPrintHelper::SetPortraitPage()
 {
     SetMargins(0.25, 10.5, 0.25, 8.25);
-    SetDetailArea(0.25, 10.5);
+    // The body begins below the page headings (company, title, date and
+    // page number take the top 0.65 in), as on a landscape page.
+    SetDetailArea(0.65, 10.5);
 }
 
 void TPrintHelper::SetLandscapePage()
@@ -186,6 +189,34 @@ void TPrintHelper::WriteColumn(int index, const QString &text)
     default:
         break;
     }
+}
+
+QStringList TPrintHelper::WrapToWidth(const QString &text, double width) const
+{
+    QString plain = text;
+    plain.replace(QStringLiteral("\r\n"), QStringLiteral("\n")).replace(QLatin1Char('\r'), QLatin1Char('\n'));
+    // A text that fits is kept as it is, blanks and all.
+    if (!plain.contains(QLatin1Char('\n')) && m_prn->GetTextWidth(plain) <= width)
+        return {plain};
+    // Blanks in front indent every line of the text.
+    qsizetype blanks = 0;
+    while (blanks < plain.size() && plain.at(blanks) == QLatin1Char(' '))
+        ++blanks;
+    const QString indent = plain.left(blanks);
+    // WrapText measures in pixels of the 96-dpi layout.
+    QStringList lines = WrapText(plain.mid(blanks), (width - m_prn->GetTextWidth(indent)) * TPrintObject::ScreenDpi,
+                                 [this](const QString &s) { return m_prn->GetTextWidth(s) * TPrintObject::ScreenDpi; });
+    if (lines.isEmpty())
+        lines << QString();
+    for (QString &line : lines)
+        line.prepend(indent);
+    return lines;
+}
+
+QStringList TPrintHelper::FitToColumn(int index, const QString &text) const
+{
+    // A left-aligned cell starts 0.02 in inside its column.
+    return WrapToWidth(text, m_prn->GetColumnRight(index) - m_prn->GetColumnLeft(index) - 0.02);
 }
 
 void TPrintHelper::WriteAmount(int index, Money amount)

@@ -52,6 +52,12 @@ public:
     void LineAcrossColumns(int fromCol, int toCol, int lineWidth);
     bool NeedNewPage(int lines) const;
     void WriteColumn(int index, const QString &text);
+    // The text broken into lines no wider than `width` inches in the
+    // engine's current font (at word boundaries and at its line breaks), or
+    // than column `index`: a long name then takes more lines, never the
+    // room of the column beside it.
+    QStringList WrapToWidth(const QString &text, double width) const;
+    QStringList FitToColumn(int index, const QString &text) const;
     void WriteAmount(int index, Money amount);
     void WriteDate(int index, const QDate &date);
     void WriteInteger(int index, qint64 value);

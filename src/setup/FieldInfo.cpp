@@ -2,6 +2,7 @@
 
 #include "platform/core/Money.h"
 #include "platform/core/NumberMask.h"
+#include "platform/core/NumberText.h"
 #include "platform/core/RegionalSettings.h"
 #include "platform/db/Record.h"
 
@@ -19,6 +20,11 @@ QString qtDatePattern(const QString &pattern)
 
 } // namespace
 
+
+int FieldInfo::shownDecimals() const
+{
+    return type == db::ColType::Float ? PatternDecimals(format) : -1;
+}
 
 QString FieldInfo::displayText(const QVariant &stored) const
 {

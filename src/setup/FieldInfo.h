@@ -22,6 +22,9 @@ struct FieldInfo
     QString editMask;      // date fields, when the date-mask preference is on
 
     QString displayLabel() const { return label.isEmpty() ? name : label; }
+    // The most decimals the field shows of a typed number (its pattern's),
+    // which is all it keeps of one; -1 when it shows them all.
+    int shownDecimals() const;
     // The stored value as the screens show it.
     QString displayText(const QVariant &stored) const;
 };

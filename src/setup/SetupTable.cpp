@@ -141,6 +141,24 @@ void SetupTable::Edit(qint64 id)
     }
 }
 
+bool SetupTable::EditAsLoaded(qint64 id, const Record &asLoaded)
+{
+    if (!row(id))
+        return false;
+    Edit(id);
+    const Record &now = editor().buffer().original();
+    for (int i = 0; i < asLoaded.count(); ++i) {
+        const int at = now.indexOf(asLoaded.fieldName(i));
+        if (at >= 0 && !Record::sameValue(now.value(at), asLoaded.value(i))) {
+            Cancel();
+            throw ChangedByOtherError(ChangedByOtherError::Kind::Changed,
+                                      m_messages.postChanging.isEmpty() ? QStringLiteral("The record was changed by another user.")
+                                                                        : m_messages.postChanging);
+        }
+    }
+    return true;
+}
+
 void SetupTable::Append()
 {
     db::RowEditor &ed = editor();

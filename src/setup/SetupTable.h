@@ -68,6 +68,11 @@ public:
 
     // Puts the row with key `id` into edit (locking it), or starts a new one.
     void Edit(qint64 id);
+    // Puts the row into edit only while it still holds what a screen loaded
+    // earlier (`asLoaded`, on the columns it carries): false, with nothing in
+    // edit, when the row is gone; ChangedByOtherError(Changed), with nothing
+    // in edit, when another user changed it since.
+    bool EditAsLoaded(qint64 id, const Record &asLoaded);
     void Append();
     // Writes the row being edited or added and returns its key.
     qint64 Post();

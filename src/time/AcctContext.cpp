@@ -21,10 +21,13 @@ ConvertedAmount AcctContext::convertAmount(Money amtBilled, bool billed, double 
     const CurrencyInfo *c = findCurrency(currencyId);
     if (c)
         r.symbol = c->symbol;
-    if (billed || unbilled == ConvertUnbilledAt::StoredRate)
-        r.amount = atRate(amtBilled, storedRate);
-    else
-        r.amount = c ? atRate(amtBilled, c->exchangeRate) : amtBilled;
+    const bool atStoredRate = billed || unbilled == ConvertUnbilledAt::StoredRate;
+    if (!atStoredRate && !c) {
+        r.amount = amtBilled; // its currency is gone: as it stands
+        return r;
+    }
+    r.rate = atStoredRate ? storedRate : c->exchangeRate;
+    r.amount = atRate(amtBilled, r.rate);
     return r;
 }
 

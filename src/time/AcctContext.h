@@ -27,6 +27,7 @@ enum class ConvertUnbilledAt { StoredRate, CurrentRate };
 struct ConvertedAmount
 {
     Money amount;     // in the base currency
+    double rate = 1.0; // the exchange rate it was converted at (1: not converted)
     QString symbol;   // short code of the item's currency (multi-currency only)
     QString text;     // the amount as a view shows it
 };

@@ -258,7 +258,10 @@ void TExpensesDM::registerHandlers(Side &s)
         b.setValue(QStringLiteral("BillingTaxAmt"),
                    money(times(b.real(QStringLiteral("BillingTaxRate")) / 100.0,
                                b.money(QStringLiteral("BillingAmt")).toDouble())));
-        if (sp->vendor() && b.money(sp->amt).isZero() && b.real(sp->units) == 0.0)
+        // An amount typed without units is what the party paid: it becomes
+        // the pay amount once (a later billing amount may carry a markup).
+        // An employee's paid expense keeps what was paid.
+        if (b.money(sp->amt).isZero() && b.real(sp->units) == 0.0 && (sp->vendor() || !b.flag(QStringLiteral("Paid"))))
             b.setValue(sp->amt, money(RoundCurrency(b.money(QStringLiteral("BillingAmt")))));
     };
     b.onChange(QStringLiteral("BillingAmt"), taxRule);

@@ -15,6 +15,8 @@ void MasterList::open(db::Database &db, const QString &where, const QVariantList
     if (!m_orderBy.isEmpty())
         sql += QStringLiteral(" ORDER BY ") + m_orderBy;
     m_rows = db.query(sql, params);
+    m_where = where;
+    m_params = params;
     m_current = m_rows.isEmpty() ? -1 : 0;
     m_open = true;
 }
@@ -36,6 +38,14 @@ bool MasterList::locate(int id)
     }
     m_current = -1;
     return false;
+}
+
+bool MasterList::locateFresh(db::Database &db, int id)
+{
+    if (locate(id) || !m_open)
+        return hasCurrent();
+    open(db, m_where, m_params);
+    return locate(id);
 }
 
 const Record &MasterList::current() const

@@ -24,6 +24,9 @@ public:
 
     const RecordSet &rows() const { return m_rows; }
     bool locate(int id);            // false (and no current row) when absent
+    // Like locate, reading the rows again (as last opened) when the id is
+    // not among them: a row added since the list was read is found.
+    bool locateFresh(db::Database &db, int id);
     bool hasCurrent() const { return m_current >= 0; }
     int currentId() const { return hasCurrent() ? current().id(QStringLiteral("ID")) : 0; }
     // The current row; an empty record when there is none.
@@ -33,6 +36,8 @@ private:
     QString m_table;
     QString m_orderBy;
     RecordSet m_rows;
+    QString m_where;
+    QVariantList m_params;
     int m_current = -1;
     bool m_open = false;
     Record m_empty;

@@ -381,8 +381,45 @@ int TTimeDM::SaveTimeLog()
     } catch (const ChangedByOtherError &) {
         // Only a real change or deletion by someone else gets this message;
         // any other failure is reported as what it is.
-        throw AppError(changedByOtherMessage());
+        throw StaleRowsError(changedByOtherMessage());
     }
+}
+
+QString TTimeDM::ReloadTimeLog()
+{
+    // Save derives these again from the values they copy, unless the log is
+    // billed or paid by now: then the stored copies stand.
+    // No one types whether a log is billed or paid: those stay as stored.
+    static const QStringList copies = {"NoHoursBilled", "RateBilled",   "AmtBilled",   "TaxRateBilled",
+                                       "TaxAmtBilled",  "EmpHoursPaid", "EmpRatePaid", "EmpAmtPaid",
+                                       "Billed",        "Paid",         "InvID",       "DateBilled"};
+    bool deleted = false;
+    const QStringList others = editor().reload(copies, &deleted);
+    if (deleted)
+        return QStringLiteral("This Time Log has been deleted by another user.\r\nWhat you see is kept as a new Time "
+                              "Log: press OK to save it, or Cancel to leave it deleted.");
+    // The amounts follow the hours and rates as they stand now.
+    const auto changedByOther = [&](const char *f) { return others.contains(QLatin1String(f), Qt::CaseInsensitive); };
+    if (changedByOther("BillingRate") || changedByOther("NoHours") || changedByOther("BillingTaxRate"))
+        buf().setValue(QStringLiteral("BillingRate"), buf().value(QStringLiteral("BillingRate")));
+    if (changedByOther("EmpRate") || changedByOther("EmpNoHours"))
+        buf().setValue(QStringLiteral("EmpRate"), buf().value(QStringLiteral("EmpRate")));
+    static const QHash<QString, QString> captions = {
+        {"logdate", "Date"},          {"empid", "Employee"},       {"cltid", "Client"},
+        {"jobid", "Project"},         {"taskid", "Task"},          {"descr", "Description"},
+        {"nohours", "Hours"},         {"billingrate", "Rate"},     {"billingamt", "Amount"},
+        {"billingtaxrate", "Tax Rate"}, {"billingtaxamt", "Tax"},  {"billed", "Billed"},
+        {"paid", "Paid"},             {"empnohours", "Employee Hours"}, {"emprate", "Employee Rate"},
+        {"empamt", "Employee Amount"}};
+    QStringList names;
+    for (const QString &f : others) {
+        const QString caption = captions.value(f.toLower());
+        if (!caption.isEmpty() && !names.contains(caption))
+            names << caption;
+    }
+    return QStringLiteral("The Time Log has been loaded again as the other user saved it%1, with what you typed "
+                          "kept over it.\r\nPress OK to save it.")
+        .arg(names.isEmpty() ? QString() : QStringLiteral(" (%1)").arg(names.join(QStringLiteral(", "))));
 }
 
 void TTimeDM::DeleteTimeLog(int id, const QString &empName)
@@ -633,7 +670,7 @@ QStringList timeMemFields()
 {
     QStringList f{"Id", "LogDate", "CltId", "CltName", "JobId", "JobName", "EmpId", "EmpName", "Initials", "TaskId",
                   "TaskDescr", "Descr", "NoHoursBilled", "RateBilled", "AmtBilled", "NonHourly", "Billed",
-                  "CvtAmtBilled", "CurrencySymbol", "AmtBilledStr", "InvId", "InvNo"};
+                  "CvtAmtBilled", "CvtRateBilled", "CurrencySymbol", "AmtBilledStr", "InvId", "InvNo"};
     for (int p = 1; p <= 5; ++p)
         f << pairField("StartTime", p) << pairField("EndTime", p);
     for (int p = 1; p <= 5; ++p)
@@ -724,7 +761,8 @@ void TTimeDM::SelectTimeLogs(int empId, int cltId, int jobId, const QDate &fromD
     const int qExchange = in("BillingExchangeRate"), qInvNo = in("InvoiceInvNo");
     const int oTaskDescr = out("TaskDescr"), oDescr = out("Descr"), oHours = out("NoHoursBilled");
     const int oRate = out("RateBilled"), oAmt = out("AmtBilled"), oNonHourly = out("NonHourly");
-    const int oBilled = out("Billed"), oCvt = out("CvtAmtBilled"), oSymbol = out("CurrencySymbol");
+    const int oBilled = out("Billed"), oCvt = out("CvtAmtBilled"), oCvtRate = out("CvtRateBilled");
+    const int oSymbol = out("CurrencySymbol");
     const int oAmtStr = out("AmtBilledStr"), oInvNo = out("InvNo");
     int qStart[5], qEnd[5], oStart[5], oEnd[5], oText[5];
     for (int p = 0; p < 5; ++p) {
@@ -768,6 +806,9 @@ void TTimeDM::SelectTimeLogs(int empId, int cltId, int jobId, const QDate &fromD
         const ConvertedAmount c = m_ctx.convertAmount(amtBilled, billed, q.real(qExchange),
                                                       int(q.integer(qCurrency)), ConvertUnbilledAt::CurrentRate);
         t.setInteger(row, oCvt, c.amount.raw());
+        // The rate in the base currency too, so that a printed row's hours,
+        // rate and amount are all in the currency its totals add up in.
+        t.setReal(row, oCvtRate, q.real(qRate) * c.rate);
         t.setText(row, oSymbol, c.symbol);
         auto text = amountTexts.constFind(c.amount.raw());
         if (text == amountTexts.cend())

@@ -72,7 +72,15 @@ public:
     // Stores a value and runs the field's rules, depth first.
     void setValue(const QString &field, const QVariant &value);
     // Stores the row with its billed and paid copies; returns its id.
+    // StaleRowsError(changedByOtherMessage()) when another user changed or
+    // deleted it meanwhile: nothing is stored, and ReloadTimeLog lets the
+    // edit go on.
     int SaveTimeLog();
+    // After that refusal: the time log as it is stored now with what was
+    // typed since it was opened put back over it (a time log deleted
+    // meanwhile becomes a new one with the values as they stand). Returns
+    // the message that says what was loaded again.
+    QString ReloadTimeLog();
     // Deletes the row; an id already gone is no error. A log billed by then
     // is kept: RefusedError(billedMessage()).
     void DeleteTimeLog(int id, const QString &empName);

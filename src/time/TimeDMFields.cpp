@@ -92,6 +92,7 @@ void TTimeDM::makeFields()
                      plainField(QStringLiteral("NonHourly"), ColType::Boolean),
                      plainField(QStringLiteral("Billed"), ColType::Boolean),
                      plainField(QStringLiteral("CvtAmtBilled"), ColType::Money),
+                     plainField(QStringLiteral("CvtRateBilled"), ColType::Float),
                      plainField(QStringLiteral("CurrencySymbol"), ColType::Char, 10),
                      plainField(QStringLiteral("AmtBilledStr"), ColType::Char),
                      plainField(QStringLiteral("InvId"), ColType::Integer),

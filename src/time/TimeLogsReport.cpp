@@ -308,9 +308,15 @@ void TTimeLogsReport::printRow(const db::Row &row, const TTimeLogsOptions &optio
             m_levels[empLevel].printed = true;
     }
 
+    // Each row in the base currency, as the view shows it: the amounts of
+    // a multi-currency company are added up converted, so its rows are
+    // printed converted too and every column adds up to its totals.
+    const auto converted = [&row](const QString &field, const QString &plain) {
+        return row.contains(field) && !row.isNull(field) ? field : plain;
+    };
     const double hours = row.real(QStringLiteral("NoHoursBilled"));
-    const double rate = row.real(QStringLiteral("RateBilled"));
-    const Money amount = row.money(QStringLiteral("AmtBilled"));
+    const double rate = row.real(converted(QStringLiteral("CvtRateBilled"), QStringLiteral("RateBilled")));
+    const Money amount = row.money(converted(QStringLiteral("CvtAmtBilled"), QStringLiteral("AmtBilled")));
     const qint64 invNo = row.integer(QStringLiteral("InvNo"));
     if (DescrMemo.LineCount() > 0)
         m_ph->WriteColumn(col(L::DescrCol), DescrMemo.Line(1));
@@ -323,16 +329,12 @@ void TTimeLogsReport::printRow(const db::Row &row, const TTimeLogsOptions &optio
         m_ph->WriteInteger(col(L::InvoiceCol), invNo);
     m_prn.NextLine();
 
-    // Totals add the amounts converted to the base currency, as the view
-    // does: billed amounts of different currencies cannot be added as they are.
-    const QString converted = QStringLiteral("CvtAmtBilled");
-    const Money counted = row.contains(converted) && !row.isNull(converted) ? row.money(converted) : amount;
     for (LevelState &s : m_levels) {
         s.hours += hours;
-        s.amount += counted;
+        s.amount += amount;
     }
     m_totalHours += hours;
-    m_totalAmount += counted;
+    m_totalAmount += amount;
 
     for (int i = 2; i <= n; ++i) {
         if (const int c = col(L::ClientCol); c && i <= CltNameMemo.LineCount())

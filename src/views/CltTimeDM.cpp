@@ -71,7 +71,9 @@ void TCltTimeDM::OpenWriteUpDown(const TParamsDM &params, QDate fromDate, QDate 
     AddWhereDate(QStringLiteral("TimeLog.LogDate"), QStringLiteral(">="), fromDate);
     AddWhereDate(QStringLiteral("TimeLog.LogDate"), QStringLiteral("<="), thruDate);
     AddWhereCondition(QStringLiteral("COALESCE(TimeLog.Billed, 0)"), QStringLiteral("<>"), QStringLiteral("0"));
-    SqlText += WhereClause + QStringLiteral(" ORDER BY Clients.CltName, TimeLog.LogDate, TimeLog.ID");
+    // The id follows the name, so two clients of one name each keep their
+    // rows together (and their own page and totals).
+    SqlText += WhereClause + QStringLiteral(" ORDER BY Clients.CltName, TimeLog.CltId, TimeLog.LogDate, TimeLog.ID");
     const RecordSet rows = m_db.query(SqlText, WhereParams);
     if (params.SelClientsMem.isEmpty() || params.SelEmployeeMem.isEmpty())
         return;

@@ -1,4 +1,7 @@
+#include "ReadOnlyFolder.h"
 #include "TestEnv.h"
+#include "app/CreateDM.h"
+#include "app/TableMaintenance.h"
 #include "app/CompanyDM.h"
 #include "app/DataFiles.h"
 #include "app/KVAcctDM.h"
@@ -121,6 +124,51 @@ private slots:
         QCOMPARE(c.kv.Companies().size(), 1);
         QCOMPARE(c.kv.CurrentCompany, 1);
         QVERIFY(c.kv.CompanyIsOpen());
+    }
+
+    void newCompanyWhoseFolderCannotBeMadeSaysWhy_data()
+    {
+        QTest::addColumn<bool>("readOnlyParent");
+        QTest::newRow("the folder it goes in is missing") << false;
+        QTest::newRow("the folder it goes in cannot be written") << true;
+    }
+    void newCompanyWhoseFolderCannotBeMadeSaysWhy()
+    {
+        QFETCH(bool, readOnlyParent);
+        Installed c(true);
+        const QString parent = c.env.path(readOnlyParent ? "Locked" : "Missing");
+        const QString folder = QDir(parent).filePath("Data2");
+        std::unique_ptr<ReadOnlyFolder> locked;
+        if (readOnlyParent) {
+            QVERIFY(QDir().mkpath(parent));
+            locked = std::make_unique<ReadOnlyFolder>(parent);
+            if (!locked->ok())
+                QSKIP(qPrintable("no read-only folder on this machine: " + locked->error()));
+        }
+        const QString name = c.kv.CoName;
+        const int clients = count(c.kv.KVAcctDatabase.db(), "SELECT count(*) FROM Clients");
+        try {
+            c.dm.CreateNewCompany(c.companyRow("Second Ltd", folder), false, {});
+            QFAIL("created");
+        } catch (const AppError &e) {
+            const QString why = QString(readOnlyParent ? "the folder %1 it would go in cannot be written to."
+                                                       : "the folder %1 it would go in does not exist.")
+                                    .arg(QDir::toNativeSeparators(parent));
+            QCOMPARE(e.message(), QString("The company \"Second Ltd\" could not be created.\r\nThe folder %1 could "
+                                          "not be made: %2")
+                                      .arg(QDir::toNativeSeparators(folder), why));
+        }
+        // The company that was open stays open, whole: its name, its data,
+        // and a rebuild of its tables.
+        QCOMPARE(c.kv.Companies().size(), 1);
+        QCOMPARE(c.kv.CurrentCompany, 1);
+        QVERIFY(c.kv.CompanyIsOpen());
+        QCOMPARE(c.kv.CoName, name);
+        QCOMPARE(count(c.kv.KVAcctDatabase.db(), "SELECT count(*) FROM Clients"), clients);
+        TCreateDM create(c.kv.KVAcctDatabase);
+        TableMaintenance run(create, {});
+        run.RunRebuild(false);
+        QVERIFY(!QFileInfo::exists(folder));
     }
 
     void sameFolderIgnoresSpelling_data()

@@ -9,8 +9,10 @@
 #include "app/FirstCompany.h"
 #include "app/KVAcctDM.h"
 #include "app/forms/MenuForm.h"
+#include "app/forms/OutlookBar.h"
 #include "app/forms/ScreenRegistry.h"
 #include "platform/core/Resources.h"
+#include "platform/ui/DateEdit.h"
 #include "platform/ui/FormUtils.h"
 #include "platform/ui/Messages.h"
 #include "platform/ui/ModalRunner.h"
@@ -25,6 +27,7 @@
 #include "billing/forms/NewDetailJobsInvoiceWithCurrencyForm.h"
 #include "billing/forms/OverrideInvoiceForms.h"
 #include "billing/forms/SelectVoidDateForm.h"
+#include "billing/forms/ViewClientPaymentsForm.h"
 #include "billing/forms/ViewClientArActyForm.h"
 #include "billing/forms/ViewClientArForm.h"
 #include "print/forms/ExportGridsForm.h"
@@ -41,10 +44,15 @@
 #include "time/forms/EnterStartStopTimesForm.h"
 #include "time/forms/FilterTimeLogsForm.h"
 #include "time/forms/FilterVenExpensesForm.h"
+#include "time/forms/NewTimeTrackerForm.h"
 
 #include <QtTest>
+#include <QComboBox>
 #include <QDialog>
 #include <QLabel>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTableWidget>
 #include <QPointer>
 #include <memory>
 
@@ -71,6 +79,8 @@ private slots:
     void fitsAtDefaultSize();
     void linksRenderAndClick_data();
     void linksRenderAndClick();
+    void screensWithRows_data();
+    void screensWithRows();
 
 private:
     void screens();
@@ -277,6 +287,56 @@ void TestEveryScreen::linksRenderAndClick()
     }
     if (panels == 0)
         QSKIP("no link panel");
+}
+
+void TestEveryScreen::screensWithRows_data()
+{
+    QTest::addColumn<QString>("className");
+    QTest::addColumn<QSize>("mainWindow");
+    QTest::addColumn<bool>("outlookBar");
+    QTest::addColumn<int>("sortBy");
+    // The timer docked in the main window at its designed size with the
+    // outlook bar, and at the size of a first start.
+    QTest::newRow("timer running, 800x600 with the outlook bar") << "TNewTimeTrackerForm" << QSize(800, 600) << true << 0;
+    QTest::newRow("timer running, 782x534") << "TNewTimeTrackerForm" << QSize(782, 534) << true << 0;
+    QTest::newRow("timer running, 782x534, no outlook bar") << "TNewTimeTrackerForm" << QSize(782, 534) << false << 0;
+    QTest::newRow("Client Payments by bank") << "TViewClientPaymentsForm" << QSize(800, 600) << true << 0;
+    QTest::newRow("Client Payments by client") << "TViewClientPaymentsForm" << QSize(800, 600) << true << 1;
+}
+
+void TestEveryScreen::screensWithRows()
+{
+    // Screens read with what they are for on them: running timers, the
+    // payments of the sample company's December. Every cell counts, text
+    // as well as numbers.
+    QFETCH(QString, className);
+    QFETCH(QSize, mainWindow);
+    QFETCH(bool, outlookBar);
+    QFETCH(int, sortBy);
+    m_menu->resize(mainWindow);
+    m_menu->OutlookBar->setVisible(outlookBar);
+    QWidget *w = open(className);
+    QVERIFY(w);
+    if (auto *timer = qobject_cast<TNewTimeTrackerForm *>(w)) {
+        for (QComboBox *list : {timer->EmpIdCombo, timer->CltIDCombo, timer->JobIDCombo, timer->TaskIDCombo})
+            if (list->count() > 0)
+                QVERIFY(clicks::chooseItem(list, list->itemText(list->count() - 1)));
+        QVERIFY(clicks::typeInto(timer->DescrMemo, "Reviewing the quarterly figures with the client"));
+        QVERIFY(clicks::click(timer->StartBtn));
+        QVERIFY(clicks::click(timer->AddBtn));
+        QTRY_COMPARE(timer->TimerCount, 2);
+        QCOMPARE(timer->cell(1, TNewTimeTrackerForm::ColState), QString("Running"));
+    } else if (auto *payments = qobject_cast<TViewClientPaymentsForm *>(w)) {
+        payments->FromDateEdit->setDate(QDate(2008, 12, 1));
+        if (sortBy == payments->SortByComboBox->currentIndex())
+            QVERIFY(clicks::clickAnchor(payments->LinksPanel, "refresh"));
+        else // another order lists again
+            QVERIFY(clicks::chooseItem(payments->SortByComboBox, payments->SortByComboBox->itemText(sortBy)));
+        QVERIFY(payments->DataGrid->rowCount() > 3);
+    }
+    screencheck::savePicture(w, QString(QTest::currentDataTag()).replace(' ', '_').remove(','));
+    const QStringList problems = screencheck::problems(w);
+    QVERIFY2(problems.isEmpty(), qPrintable("\n    " + problems.join("\n    ")));
 }
 
 QTEST_MAIN(TestEveryScreen)

@@ -1,3 +1,4 @@
+#include "Clicks.h"
 #include "ProgramScreens.h"
 #include "TestEnv.h"
 #include "app/DebugDM.h"
@@ -14,7 +15,9 @@
 
 #include <QtTest>
 #include <QAction>
+#include <QDialog>
 #include <QDirIterator>
+#include <QPointer>
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QScrollBar>
@@ -94,6 +97,7 @@ private slots:
     void topicLinksLeadToTopics();
     void everyTopicIsReachedFromContents();
     void helpWindowFollowsAClickedLink();
+    void helpIsUsableBesideAModalDialog();
     void sharedTopicScrollsToTheScreensSection();
 
 private:
@@ -289,6 +293,67 @@ void TestHelpTopics::helpWindowFollowsAClickedLink()
     ui::showHelp(52000);
     QTest::mouseClick(contents, Qt::LeftButton);
     QCOMPARE(window->context(), 190000);
+}
+
+void TestHelpTopics::helpIsUsableBesideAModalDialog()
+{
+    // F1 in a dialog that runs modally: the help opens, and a click on a
+    // link in it, as the window system delivers it, changes the page while
+    // the dialog stays open. When the dialog closes the help stays open.
+    delete ui::HelpWindow::instance();
+    ui::installHelpKey();
+    ui::ScriptedMessages messages;
+    std::unique_ptr<QObject> made(ScreenRegistry::instance().create(QStringLiteral("TSelectHomeViewForm")));
+    auto *dialog = qobject_cast<QDialog *>(made.get());
+    QVERIFY(dialog);
+    QPointer<ui::HelpWindow> help;
+    int opened = 0;
+    int followed = 0;
+    QString href;
+    bool dialogOpen = false;
+    ui::ScopedModalRunner runner([&](QDialog *d) {
+        [&] {
+            QVERIFY(QTest::qWaitForWindowActive(d));
+            QTest::keyClick(clicks::focused() ? clicks::focused() : d, Qt::Key_F1);
+            help = ui::HelpWindow::instance();
+            QVERIFY(help);
+            QVERIFY(QTest::qWaitForWindowExposed(help));
+            opened = help->context();
+            auto *browser = help->findChild<QTextBrowser *>(QStringLiteral("TopicBrowser"));
+            // The first link to another topic, clicked where it is drawn.
+            for (QTextBlock b = browser->document()->begin(); b.isValid() && href.isEmpty(); b = b.next())
+                for (auto f = b.begin(); !f.atEnd() && href.isEmpty(); ++f) {
+                    const QTextFragment part = f.fragment();
+                    const QString target = part.charFormat().anchorHref();
+                    if (!part.charFormat().isAnchor() || target.toInt() <= 0 || target.toInt() == opened)
+                        continue;
+                    href = target;
+                    QTextCursor at(browser->document());
+                    at.setPosition(part.position() + 1);
+                    browser->setTextCursor(at);
+                    browser->ensureCursorVisible();
+                    QVERIFY(clicks::clickThroughWindow(browser->viewport(), browser->cursorRect(at).center()));
+                }
+            QTRY_VERIFY(help->context() != opened);
+            followed = help->context();
+            dialogOpen = d->isVisible();
+        }();
+        d->done(QDialog::Rejected);
+        return int(QDialog::Rejected);
+    });
+    QPointer<QDialog> guard(dialog);
+    ui::execModal(dialog);
+    if (!guard)
+        (void)made.release(); // it deleted itself on close, as asked
+    QCOMPARE(opened, 34510);
+    QVERIFY(!href.isEmpty());
+    QCOMPARE(followed, href.toInt());
+    QVERIFY(dialogOpen);
+    QVERIFY(help);
+    QVERIFY(help->isVisible());
+    QCOMPARE(help->parentWidget(), nullptr);
+    QCOMPARE(help->context(), followed);
+    delete help.data();
 }
 
 void TestHelpTopics::sharedTopicScrollsToTheScreensSection()

@@ -24,6 +24,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QPointer>
 #include <QPushButton>
 #include <QTabWidget>
 #include <memory>
@@ -92,6 +93,9 @@ private slots:
     void dialogsOpenOnTheirFirstField();
     void newEmployeeTakesTheFirstKeys();
     void startStopTimesTakeTheFirstKeys();
+
+    void escapeAsksAsCancelDoes_data();
+    void escapeAsksAsCancelDoes();
 
     void tabLeavesEveryMemo_data();
     void tabLeavesEveryMemo();
@@ -242,6 +246,66 @@ void TestKeyboardEntry::startStopTimesTakeTheFirstKeys()
     QCOMPARE(runner.count(), 2);
     QCOMPARE(start, QString("09:00"));
     QCOMPARE(end, QString("11:30"));
+}
+
+// ---- Escape --------------------------------------------------------------------------
+
+void TestKeyboardEntry::escapeAsksAsCancelDoes_data()
+{
+    QTest::addColumn<QString>("className");
+    ui::ScriptedMessages messages;
+    // The line overrides work on a line given them by their opener only;
+    // their Escape is tested with them.
+    const QStringList openedForALine = {"TOverrideInvoiceTimeLogForm", "TOverrideInvoiceExpenseForm"};
+    for (const QString &name : allScreens()) {
+        MadeScreen s = make(name);
+        if (qobject_cast<QDialog *>(s.object.get()) && s.widget()->findChild<QPushButton *>("CancelBtn")
+            && !openedForALine.contains(name))
+            QTest::newRow(qPrintable(name)) << name;
+    }
+}
+
+void TestKeyboardEntry::escapeAsksAsCancelDoes()
+{
+    // Something typed into the first field, then Cancel clicked, or Escape
+    // pressed: Escape asks exactly what Cancel asks (and closes only where
+    // Cancel closes), so what was typed is never thrown away unasked.
+    QFETCH(QString, className);
+    const auto run = [&](bool escape) {
+        ui::ScriptedMessages messages;
+        MadeScreen screen = make(className);
+        auto *dialog = qobject_cast<QDialog *>(screen.object.get());
+        bool closedByIt = false;
+        ui::ScopedModalRunner runner([&](QDialog *d) {
+            if (d != dialog) { // a dialog the first one opens
+                d->done(QDialog::Rejected);
+                return int(QDialog::Rejected);
+            }
+            if (QTest::qWaitForWindowActive(d)) {
+                if (auto *e = qobject_cast<QLineEdit *>(clicks::focused()))
+                    QTest::keyClicks(e, "7");
+                if (escape)
+                    QTest::keyClick(clicks::focused() ? clicks::focused() : d, Qt::Key_Escape);
+                else
+                    d->findChild<QPushButton *>("CancelBtn")->click();
+            }
+            closedByIt = !d->isVisible();
+            d->done(QDialog::Rejected);
+            return int(QDialog::Rejected);
+        });
+        QPointer<QDialog> guard(dialog);
+        ui::execModal(dialog);
+        if (!guard)
+            (void)screen.object.release();
+        QStringList said;
+        for (const ui::MessageShown &m : messages.shown())
+            said << m.title + ": " + m.text;
+        said << (closedByIt ? "closed" : "stays open");
+        return said;
+    };
+    const QStringList byCancel = run(false);
+    const QStringList byEscape = run(true);
+    QCOMPARE(byEscape, byCancel);
 }
 
 // ---- memos ------------------------------------------------------------------------

@@ -1,3 +1,4 @@
+#include "ReadOnlyFolder.h"
 #include "TestEnv.h"
 #include "app/CompanyDM.h"
 #include "app/KVAcctDM.h"
@@ -44,6 +45,31 @@ QString said(const ScriptedMessages &m, int i)
     return m.shown().at(i).title + ": " + m.shown().at(i).text;
 }
 
+// The company's Backup folder put on a full disk; null (with the reason)
+// when this machine cannot make one.
+std::unique_ptr<FullDiskFolder> fullBackupDisk(Installed &c, QString *why)
+{
+    const QString folder = QDir(c.kv.DataFolderName).filePath("Backup");
+    QDir().mkpath(folder);
+    auto full = std::make_unique<FullDiskFolder>(folder);
+    if (full->ok())
+        return full;
+    *why = "no full disk on this machine: " + full->error();
+    return nullptr;
+}
+
+// The error a backup that wrote nothing gives, with its reason.
+bool saysNoBackup(const ui::MessageShown &m)
+{
+    return m.title == "Backup" && m.icon == ui::MsgIcon::Error && m.text.startsWith("No backup was made in ")
+           && m.text.contains("There is not enough free space on the disk");
+}
+
+void press(QPushButton *button)
+{
+    QTest::mouseClick(button, Qt::LeftButton, {}, button->rect().center());
+}
+
 } // namespace
 
 class TestMaintenanceForms : public QObject
@@ -84,6 +110,90 @@ private slots:
                                       "Please check Errors Section in the Users Manual for possible reasons."));
         QVERIFY(!form.isVisible());
         QVERIFY(memoLines(form).isEmpty());
+    }
+
+    void backupOnAFullDiskIsAnErrorNotFinished()
+    {
+        Installed c;
+        QString why;
+        const auto full = fullBackupDisk(c, &why);
+        if (!full)
+            QSKIP(qPrintable(why));
+        ScriptedMessages box;
+        TBackupTablesForm form(c.kv.KVAcctDatabase);
+        form.show();
+        press(form.findChild<QPushButton *>("OkBtn"));
+        QCOMPARE(box.count(), 1);
+        QVERIFY2(saysNoBackup(box.last()), qPrintable(box.last().text));
+        QVERIFY(!form.Finished);
+        QVERIFY(!form.isVisible());
+        QCOMPARE(memoLines(form).size(), 1);
+        QVERIFY(memoLines(form).filter("complete @").isEmpty());
+    }
+
+    void updateAsksBeforeGoingOnWithoutABackup()
+    {
+        Installed c;
+        c.db().exec("UPDATE Version SET VersionNo = '1.5.2'");
+        c.db().exec("ALTER TABLE Defaults DROP COLUMN InvoiceFontName");
+        c.kv.ReadDatabaseVersion();
+        QString why;
+        const auto full = fullBackupDisk(c, &why);
+        if (!full)
+            QSKIP(qPrintable(why));
+        ui::ScopedModalRunner runner([&](QDialog *d) {
+            static_cast<TBackupTablesForm *>(d)->StartBackup();
+            return d->result();
+        });
+        ScriptedMessages box;
+        TConvertVersionsForm form(c.kv);
+        form.show();
+        auto *ok = form.findChild<QPushButton *>("OkBtn");
+        // No (the default) to going on: nothing is updated, the dialog stays.
+        press(ok);
+        QCOMPARE(box.count(), 2);
+        QVERIFY2(saysNoBackup(box.shown()[0]), qPrintable(box.shown()[0].text));
+        QCOMPARE(box.shown()[1].text, QString("Continue without a backup?"));
+        QCOMPARE(box.shown()[1].title, QString("Confirm"));
+        QCOMPARE(box.shown()[1].defaultButton, QMessageBox::No);
+        QVERIFY(!form.Updated);
+        QVERIFY(form.isVisible());
+        QCOMPARE(c.db().scalar("SELECT VersionNo FROM Version").toString(), QString("1.5.2"));
+
+        // Yes: the update goes on without one.
+        box.queue(QMessageBox::Ok);
+        box.queue(QMessageBox::Yes);
+        press(ok);
+        QCOMPARE(runner.count(), 2); // the backup was tried again first
+        QVERIFY(form.Updated);
+        QCOMPARE(c.db().scalar("SELECT VersionNo FROM Version").toString(), QString("1.7.0"));
+    }
+
+    void rebuildAsksBeforeGoingOnWithoutABackup()
+    {
+        Installed c;
+        QString why;
+        const auto full = fullBackupDisk(c, &why);
+        if (!full)
+            QSKIP(qPrintable(why));
+        ScriptedMessages box;
+        TRepairTablesForm form(c.kv.KVAcctDatabase);
+        form.show();
+        auto *ok = form.findChild<QPushButton *>("OkBtn");
+        press(ok);
+        QCOMPARE(box.count(), 2);
+        QVERIFY2(saysNoBackup(box.shown()[0]), qPrintable(box.shown()[0].text));
+        QCOMPARE(box.shown()[1].text, QString("Continue without a backup?"));
+        QCOMPARE(box.shown()[1].defaultButton, QMessageBox::No);
+        QVERIFY(memoLines(form).filter("Build of").isEmpty());
+        QVERIFY(!ok->isHidden() && ok->isEnabled());
+
+        box.clear();
+        box.queue(QMessageBox::Ok);
+        box.queue(QMessageBox::Yes);
+        press(ok);
+        QCOMPARE(box.last().title + ": " + box.last().text, QString("Info: Finished Rebuild"));
+        QCOMPARE(memoLines(form).filter(" complete @ ").size(), 28);
     }
 
     void rebuildHonoursBackupData_data()

@@ -27,6 +27,7 @@
 #include <QComboBox>
 #include <QDialog>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMenuBar>
 #include <QPushButton>
 #include <QRadioButton>
@@ -148,6 +149,7 @@ private slots:
     void companyCommandsRefused_data();
     void companyCommandsRefused();
     void companyCommandsRunWhenAlone();
+    void newCompanyThatFailsLeavesTheOpenOneNamed();
     void currencyItemsFollowTheOpenCompany_data();
     void currencyItemsFollowTheOpenCompany();
     void homeView_data();
@@ -661,6 +663,41 @@ void TestMenuForm::companyCommandsRunWhenAlone()
                                       "TSelectCompanyForm", "TRepairTablesForm"}));
 }
 
+void TestMenuForm::newCompanyThatFailsLeavesTheOpenOneNamed()
+{
+    // The new company's folder would go in a folder that is not there: the
+    // user is told so, cancels, and goes on working on the open company.
+    ScriptedMessages messages;
+    Stubs stubs;
+    const QString folder = m_env->path("NoSuchFolder/Data2");
+    stubs.real = [&](QDialog *d) {
+        if (ui::formClassName(d) != "TSetupCompanyForm")
+            return int(QDialog::Rejected);
+        auto *path = d->findChild<QLineEdit *>("DataFolderNameEdit");
+        path->setText(folder);
+        path->setModified(true);
+        d->findChild<QLineEdit *>("CoNameEdit")->setText("Acme Works");
+        messages.queue(QMessageBox::Yes); // "Setup Acme Works?"
+        d->findChild<QPushButton *>("OkBtn")->click();
+        messages.queue(QMessageBox::Yes); // "Cancel the Setup of a NEW Company?"
+        d->findChild<QPushButton *>("CancelBtn")->click();
+        return d->result();
+    };
+    auto kvacct = startModule();
+    auto menu = startMenu(*kvacct);
+    menu->menuCommand("Setup a &NEW Company")->trigger();
+    QStringList said;
+    for (const MessageShown &m : messages.shown())
+        said << m.text;
+    QVERIFY2(said.contains("The company \"Acme Works\" could not be created.\r\nThe folder "
+                           + QDir::toNativeSeparators(folder) + " could not be made: the folder "
+                           + QDir::toNativeSeparators(m_env->path("NoSuchFolder")) + " it would go in does not exist."),
+             qPrintable(said.join(" | ")));
+    QCOMPARE(menu->windowTitle(), "Korvel Project Billing(tm)   (" + kCompany + ")");
+    QVERIFY(kvacct->CompanyIsOpen());
+    QCOMPARE(kvacct->Companies().size(), 1);
+}
+
 void TestMenuForm::currencyItemsFollowTheOpenCompany_data()
 {
     QTest::addColumn<QString>("caption");
@@ -959,15 +996,21 @@ void TestMenuForm::placementHintsAndOutlookBar_data()
     QTest::addColumn<bool>("outlookBar");
     QTest::addColumn<QString>("hintsCaption");
     QTest::addColumn<bool>("barShown");
-    QTest::newRow("saved, hints off, bar off") << 40 << 30 << 0 << false << false << "Turn Hints On" << false;
-    QTest::newRow("saved, hints on, bar on") << 40 << 30 << 0 << true << true << "Turn Hints Off" << true;
-    QTest::newRow("saved maximized") << 40 << 30 << 2 << true << true << "Turn Hints Off" << true;
+    QTest::addColumn<QSize>("size");
+    const QSize usual(700, 500);
+    QTest::newRow("saved, hints off, bar off") << 40 << 30 << 0 << false << false << "Turn Hints On" << false << usual;
+    QTest::newRow("saved, hints on, bar on") << 40 << 30 << 0 << true << true << "Turn Hints Off" << true << usual;
+    QTest::newRow("saved maximized") << 40 << 30 << 2 << true << true << "Turn Hints Off" << true << usual;
     // Placements off every screen count for the rest; the window comes
     // onto the screen.
-    QTest::newRow("top -999 still counts") << -999 << 30 << 0 << false << false << "Turn Hints On" << false;
-    QTest::newRow("no left saved") << 40 << -1000 << 0 << true << true << "Turn Hints Off" << true;
-    QTest::newRow("beyond the screen") << 40 << 5000 << 2 << true << true << "Turn Hints Off" << true;
-    QTest::newRow("nothing saved: as designed") << -1000 << -1000 << 0 << false << false << "Hints On" << true;
+    QTest::newRow("top -999 still counts") << -999 << 30 << 0 << false << false << "Turn Hints On" << false << usual;
+    QTest::newRow("no left saved") << 40 << -1000 << 0 << true << true << "Turn Hints Off" << true << usual;
+    QTest::newRow("beyond the screen") << 40 << 5000 << 2 << true << true << "Turn Hints Off" << true << usual;
+    // A window saved larger than the screen, and partly beside it, comes
+    // back fitted to it, its menus and toolbar on screen.
+    QTest::newRow("larger than the screen, no left saved")
+        << 2 << -1000 << 0 << true << true << "Turn Hints Off" << true << QSize(3000, 2000);
+    QTest::newRow("nothing saved: as designed") << -1000 << -1000 << 0 << false << false << "Hints On" << true << usual;
 }
 
 void TestMenuForm::placementHintsAndOutlookBar()
@@ -979,9 +1022,10 @@ void TestMenuForm::placementHintsAndOutlookBar()
     QFETCH(bool, outlookBar);
     QFETCH(QString, hintsCaption);
     QFETCH(bool, barShown);
+    QFETCH(QSize, size);
     ScriptedMessages messages;
     auto kvacct = startModule();
-    kvacct->MainFormSettings = {state, top, left, 500, 700};
+    kvacct->MainFormSettings = {state, top, left, size.height(), size.width()};
     kvacct->Hints = hints;
     kvacct->OutlookBar = outlookBar;
     auto menu = startMenu(*kvacct);
@@ -994,10 +1038,18 @@ void TestMenuForm::placementHintsAndOutlookBar()
         QCOMPARE(menu->isMaximized(), state == 2);
         const QRect normal = state == 2 ? menu->normalGeometry() : menu->geometry();
         const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
-        if (screen.intersects(QRect(left, top, 700, 30))) {
-            QCOMPARE(normal, QRect(left, top, 700, 500));
+        const QRect saved(QPoint(left, top), size);
+        if (screen.contains(saved)) {
+            QCOMPARE(normal, saved);
+        } else if (screen.intersects(QRect(left, top, size.width(), 30))) {
+            // Fitted: no larger than the screen, its frame's top left corner
+            // (the title bar, the menus) on it.
+            const QRect frame = menu->frameGeometry();
+            QVERIFY2(screen.contains(frame.topLeft()) && normal.width() <= screen.width()
+                         && normal.height() <= screen.height(),
+                     qPrintable(QString("%1,%2 %3x%4").arg(frame.x()).arg(frame.y()).arg(normal.width()).arg(normal.height())));
         } else {
-            QCOMPARE(normal.size(), QSize(700, 500).boundedTo(screen.size()));
+            QCOMPARE(normal.size(), size.boundedTo(screen.size()));
             QCOMPARE(normal.center(), screen.center());
         }
     } else {
@@ -1008,7 +1060,7 @@ void TestMenuForm::placementHintsAndOutlookBar()
     QVERIFY(menu->close());
     QCOMPARE(kvacct->MainFormSettings.WindowState, state);
     if (top >= -999)
-        QCOMPARE(kvacct->MainFormSettings.Width, 700);
+        QCOMPARE(kvacct->MainFormSettings.Width, (state == 2 ? menu->normalGeometry() : menu->geometry()).width());
 }
 
 void TestMenuForm::togglesLastToTheNextStart()

@@ -1,3 +1,4 @@
+#include "ReadOnlyFolder.h"
 #include "SampleCompany.h"
 #include "TestEngine.h"
 #include "TestEnv.h"
@@ -191,6 +192,42 @@ private slots:
         QVERIFY(!c.run.RunBackup());
         QVERIFY(c.lines.isEmpty());
         QVERIFY_THROWS_EXCEPTION(AppError, c.run.RunRebuild(true));
+    }
+
+    void backupOnAFullDiskIsNoBackup()
+    {
+        // The copy cannot be written: the run says so with the reason, lists
+        // no table as backed up, and a rebuild does not go on unprotected.
+        if (testengine::onServer())
+            QSKIP("about the Backup folder of a company file");
+        Company c;
+        QVERIFY(c.create.CreateBackupFolder());
+        FullDiskFolder full(c.backupFolder());
+        if (!full.ok())
+            QSKIP(qPrintable("no full disk on this machine: " + full.error()));
+        FixCounter fix;
+        QVERIFY(!c.run.RunBackup());
+        QVERIFY(c.run.LastBackupFile().isEmpty());
+        const QString folder = QDir::toNativeSeparators(c.backupFolder());
+        QVERIFY2(c.run.BackupFailure().startsWith("No backup was made in " + folder + ".\r\nThere is not enough free "
+                                                  "space on the disk that holds " + folder),
+                 qPrintable(c.run.BackupFailure()));
+        QCOMPARE(c.lines.size(), 1);
+        QVERIFY2(c.lines.first().startsWith("No backup could be written in " + folder + ": There is not enough free "
+                                            "space"),
+                 qPrintable(c.lines.first()));
+        QVERIFY(c.create.RegularBackups().isEmpty());
+        QCOMPARE(QDir(c.backupFolder()).entryList(QDir::Files | QDir::Hidden).size(), 0);
+
+        c.lines.clear();
+        try {
+            c.run.RunRebuild(true);
+            QFAIL("rebuilt without a backup");
+        } catch (const AppError &e) {
+            QCOMPARE(e.message(), c.run.BackupFailure());
+        }
+        QVERIFY(c.lines.filter("Build of").isEmpty());
+        QCOMPARE(fix.calls, 0);
     }
 
     void snapshotIsConsistentWhileAnotherConnectionWrites()

@@ -30,6 +30,7 @@ class TestArForms : public QObject
 private slots:
     void cleanup();
     void summaryViewDrillsDown();
+    void cutoffConfirmedWithEnterAgesAgain();
     void summaryReportContent();
     void detailAgingReportForOneClient();
     void activityDialogPreviewsItsChoice();
@@ -131,6 +132,28 @@ void TestArForms::summaryViewDrillsDown()
     auto *bluewater = topLevel<TViewClientArForm>();
     QVERIFY(bluewater);
     QCOMPARE(bluewater->CltNameEdit->text(), QString("Bluewater Printing"));
+}
+
+void TestArForms::cutoffConfirmedWithEnterAgesAgain()
+{
+    // A cutoff typed and confirmed with Enter counts at once, as leaving
+    // the field does; the field keeps the focus.
+    ArFixture f;
+    ArContext ctx = context(f);
+    ui::ScriptedMessages messages;
+    auto *view = new TViewArSummaryAgingForm(ctx);
+    view->show();
+    QVERIFY(clicks::activate(view));
+    QCOMPARE(cells(view->AgingGrid, 3).value(0), QString("0.00"));
+    QVERIFY(clicks::click(view->AgingDateEdit));
+    view->AgingDateEdit->setDate(QDate(2009, 2, 1)); // as typed to its end
+    QCOMPARE(cells(view->AgingGrid, 3).value(0), QString("0.00"));
+    QTest::keyClick(view->AgingDateEdit, Qt::Key_Return);
+    QCOMPARE(clicks::focused(), static_cast<QWidget *>(view->AgingDateEdit));
+    QCOMPARE(view->CutoffDate(), QDate(2009, 2, 1));
+    QCOMPARE(cells(view->AgingGrid, 3), QStringList({"1,260.00", "819.65", "2,079.65"}));
+    QCOMPARE(messages.count(), 0);
+    view->close();
 }
 
 void TestArForms::summaryReportContent()

@@ -9,6 +9,7 @@
 #include "platform/ui/ModalRunner.h"
 #include "platform/ui/VisibleRowSizer.h"
 
+#include <QHeaderView>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -37,13 +38,15 @@ private slots:
     void commentsRow();
     void closingMessages_data();
     void closingMessages();
-    void failedPostKeepsScreenOpen();
+    void refusedPostGoesOnWithTheLinesReloaded_data();
+    void refusedPostGoesOnWithTheLinesReloaded();
     void taskPreviewGroupsByTask_data();
     void taskPreviewGroupsByTask();
     void tasklessTimeIsShownAndBilledAsShown_data();
     void tasklessTimeIsShownAndBilledAsShown();
     void multiProjectPreviewAndComments();
     void longListFitsOnlyTheRowsInView();
+    void lineTallerThanTheGridCanBeReadAndUnticked();
     void termsAndComments_data();
     void termsAndComments();
 };
@@ -242,27 +245,63 @@ void TestInvoiceCreation::closingMessages()
     QCOMPARE(f.dump("Invoices"), invoices);
 }
 
-void TestInvoiceCreation::failedPostKeepsScreenOpen()
+void TestInvoiceCreation::refusedPostGoesOnWithTheLinesReloaded_data()
 {
+    QTest::addColumn<QString>("meanwhile");
+    QTest::addColumn<QString>("said");
+    QTest::addColumn<QStringList>("linesAfter");
+    QTest::addColumn<QString>("invAmt");
+    // Line 32 is overridden to 2.5 h at 80.00 first; another user then
+    // bills or corrects line 33 (2.25 h, 168.75).
+    QTest::newRow("billed meanwhile: left off")
+        << "UPDATE TimeLog SET Billed = 1, InvID = 1 WHERE ID = 33"
+        << "has been billed meanwhile on invoice 5007 and is left off."
+        << QStringList{"1|Physical count entry screen.|200.00|"} << "200.00";
+    QTest::newRow("changed meanwhile: shown as stored")
+        << "UPDATE TimeLog SET NoHours = 3, BillingAmt = 2250000, Descr = 'Layout of the count sheets, redone.' "
+           "WHERE ID = 33"
+        << "has been changed meanwhile and now shows what is stored."
+        << QStringList{"1|Physical count entry screen.|200.00|", "1|Layout of the count sheets, redone.|225.00|"}
+        << "425.00";
+}
+
+// A posting refused because another user billed or changed a line: the
+// screen reads the lines again, keeps what was entered on the others, says
+// what it read again, and the next OK posts what it shows.
+void TestInvoiceCreation::refusedPostGoesOnWithTheLinesReloaded()
+{
+    QFETCH(QString, meanwhile);
+    QFETCH(QString, said);
+    QFETCH(QStringList, linesAfter);
+    QFETCH(QString, invAmt);
     CreationFixture f;
     ui::ScriptedMessages messages;
     const RecordSet invoices = f.dump("Invoices");
-    int resultAfterFailure = -1;
+    int resultAfterRefusal = -1;
+    QStringList linesShown;
     Runner run;
+    run.nested = [](QDialog *d) { return overrideHours(d, "2.5", "80"); };
     run.work = [&](TInvoicePreviewForm &s) {
-        f.db().exec("UPDATE TimeLog SET Billed = 1 WHERE ID = 33");
-        s.OkBtn->click();
-        resultAfterFailure = s.result();
-        // The lines are as they were: untick the one billed meanwhile and
-        // post again.
-        QVERIFY(CreationFixture::click(s, CreationFixture::rowOf(s, 1, 1), 0));
-        s.OkBtn->click();
+        QVERIFY(CreationFixture::click(s, CreationFixture::rowOf(s, 1, 0), 1));
+        f.db().exec(meanwhile);
+        QVERIFY(clicks::click(s.OkBtn));
+        resultAfterRefusal = s.result();
+        for (const QString &row : CreationFixture::rows(s))
+            if (row.startsWith("1|"))
+                linesShown << row;
+        QVERIFY(clicks::click(s.OkBtn));
     };
     TNewDetailJobsInvoiceWithCurrencyForm screen(f.context());
     screen.ShowForProject(1, 1, kInvDate, QDate(), false);
-    QVERIFY(messages.shown().first().text.startsWith("An error occurred posting New Invoice.\n"));
-    QCOMPARE(resultAfterFailure, 0);
-    QCOMPARE(f.invoice(5011)->money("InvAmt"), f.money("262.50"));
+    QCOMPARE(messages.count(), 1);
+    const QString text = messages.shown().first().text;
+    QVERIFY2(text.startsWith("An error occurred posting New Invoice.\nTime log 33 of "), qPrintable(text));
+    QVERIFY2(text.contains("\r\n\r\nThe lines have been loaded again:\r\nTime log 33 of ") && text.endsWith(said),
+             qPrintable(text));
+    QCOMPARE(resultAfterRefusal, 0);
+    QCOMPARE(linesShown, linesAfter);
+    QCOMPARE(screen.result(), int(QDialog::Accepted));
+    QCOMPARE(f.invoice(5011)->money("InvAmt"), f.money(qPrintable(invAmt)));
     QCOMPARE(f.dump("Invoices").size(), invoices.size() + 1);
 }
 
@@ -423,6 +462,53 @@ void TestInvoiceCreation::multiProjectPreviewAndComments()
     QCOMPARE(inv->money("InvAmt"), f.money("536.25"));
     QCOMPARE(f.db().scalar("SELECT count(*) FROM InvCmts WHERE InvId = ?", {inv->id("ID")}).toInt(), 0);
     QCOMPARE(f.db().scalar("SELECT Closed FROM Jobs WHERE ID = 1").toInt(), 1);
+}
+
+// A line whose description runs to a few hundred words stands taller than
+// the grid: its boxes and amounts stand on its first line, where they are
+// seen and clicked, and the grid scrolls through the rest of it.
+void TestInvoiceCreation::lineTallerThanTheGridCanBeReadAndUnticked()
+{
+    CreationFixture f;
+    f.db().exec("UPDATE TimeLog SET Descr = ? WHERE ID = 32",
+                {QString("Counted the stock of aisle seven again and wrote up the bins. ").repeated(40)});
+    ui::ScriptedMessages messages;
+    messages.queue(QMessageBox::Yes); // "Discard Changes?"
+    Runner run;
+    run.work = [&](TInvoicePreviewForm &s) {
+        s.resize(760, 560);
+        QTableView *grid = s.DataGrid;
+        [&] { QVERIFY(QTest::qWaitForWindowExposed(&s)); }();
+        const int line = CreationFixture::rowOf(s, 1, 0);
+        const QModelIndex descr = grid->model()->index(line, TInvoicePreviewModel::DescrCol);
+        grid->scrollTo(descr, QAbstractItemView::PositionAtTop);
+        s.grab();
+        [&] {
+            QVERIFY2(grid->rowHeight(line) > grid->viewport()->height(),
+                     qPrintable(QString("%1 <= %2").arg(grid->rowHeight(line)).arg(grid->viewport()->height())));
+            for (int col = 0; col < TInvoicePreviewModel::ColumnCount; ++col)
+                QVERIFY(grid->model()->index(line, col).data(Qt::TextAlignmentRole).toInt() & Qt::AlignTop);
+            // The Select box, on the line's first text line, takes a click.
+            const QRect cell = grid->visualRect(grid->model()->index(line, TInvoicePreviewModel::SelectCol));
+            const QPoint box(cell.center().x(), cell.top() + grid->verticalHeader()->defaultSectionSize() / 2);
+            QVERIFY(grid->viewport()->rect().contains(box));
+            QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, box);
+            QCOMPARE(s.cellText(line, TInvoicePreviewModel::AmountCol), QString());
+            // The grid goes through the line a little at a time.
+            const int top = grid->visualRect(descr).top();
+            grid->verticalScrollBar()->triggerAction(QAbstractSlider::SliderSingleStepAdd);
+            const int moved = top - grid->visualRect(descr).top();
+            QVERIFY2(moved > 0 && moved < grid->viewport()->height() / 2, qPrintable(QString::number(moved)));
+            // A wider window gives the descriptions the room.
+            const int width = grid->columnWidth(TInvoicePreviewModel::DescrCol);
+            s.resize(s.width() + 200, s.height());
+            QTest::qWait(0);
+            QVERIFY(grid->columnWidth(TInvoicePreviewModel::DescrCol) >= width + 150);
+        }();
+        s.CancelBtn->click();
+    };
+    TNewDetailJobsInvoiceWithCurrencyForm screen(f.context());
+    screen.ShowForProject(1, 1, kInvDate, QDate(), false);
 }
 
 // A client with thousands of lines: the rows are fitted to their text as

@@ -24,6 +24,8 @@ private slots:
     void invoiceNumber();
     void blankInvoiceNumberIsRefused_data();
     void blankInvoiceNumberIsRefused();
+    void numberWithoutSuccessorIsRefused_data();
+    void numberWithoutSuccessorIsRefused();
     void emptyNumberingGetsRowHoldingZero();
     void voidDate_data();
     void voidDate();
@@ -135,6 +137,41 @@ void TestInvoiceDialogs::blankInvoiceNumberIsRefused()
     QVERIFY(clicks::click(form.OkBtn));
     QVERIFY(!form.isVisible());
     QCOMPARE(lastNumber(f), 6000);
+}
+
+void TestInvoiceDialogs::numberWithoutSuccessorIsRefused_data()
+{
+    QTest::addColumn<QString>("typed");
+    QTest::newRow("the highest number") << "2147483647";
+    QTest::newRow("past the range") << "9999999999";
+}
+
+void TestInvoiceDialogs::numberWithoutSuccessorIsRefused()
+{
+    // The next invoice would get a number that cannot be held: said in
+    // words, nothing stored, and the highest number that can be followed is
+    // taken.
+    QFETCH(QString, typed);
+    InvoiceFixture f;
+    ui::ScriptedMessages messages;
+    TEditInvoiceNumberForm form(contextOf(f));
+    form.show();
+    QVERIFY(QTest::qWaitForWindowActive(&form));
+    QVERIFY(clicks::typeInto(form.NextInvNoEdit, typed));
+    QCOMPARE(form.NextInvNoEdit->text(), typed);
+    QVERIFY(clicks::click(form.OkBtn));
+    QCOMPARE(messages.count(), 1);
+    QCOMPARE(messages.last().text, QString("The last Invoice Number used can be at most 2147483646: the next invoice "
+                                           "takes the number after it, and invoice numbers go no higher than "
+                                           "2147483647."));
+    QVERIFY(form.isVisible());
+    QCOMPARE(clicks::focused(), form.NextInvNoEdit);
+    QCOMPARE(lastNumber(f), 5010);
+
+    QVERIFY(clicks::typeInto(form.NextInvNoEdit, "2147483646"));
+    QVERIFY(clicks::click(form.OkBtn));
+    QVERIFY(!form.isVisible());
+    QCOMPARE(lastNumber(f), 2147483646);
 }
 
 void TestInvoiceDialogs::emptyNumberingGetsRowHoldingZero()

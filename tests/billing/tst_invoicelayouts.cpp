@@ -158,6 +158,8 @@ private slots:
     void multiProjectGroupsWithTotals();
     void byTaskAndDateSumsTheHours();
     void byTaskLeavesOutDatesAndTaskTotals();
+    void timeWithoutTaskIsOneGroup();
+    void ratePrintedAsUsed();
     void commentsOnlyInvoice();
     void missingInvoiceIsReported();
     void pdfReadsBack();
@@ -360,6 +362,37 @@ void TestInvoiceLayouts::byTaskLeavesOutDatesAndTaskTotals()
                                          "Total Due", "260.00"}));
     QVERIFY(texts.filter("Total for").isEmpty());
     QVERIFY(texts.filter(QRegularExpression("^\\d\\d-Feb-2009$")).isEmpty());
+}
+
+void TestInvoiceLayouts::timeWithoutTaskIsOneGroup()
+{
+    // Time with no task, with a task code since deleted, and with no task
+    // again, on three days: one group with one total, as the creation screen
+    // shows them, not a group for each change of task id.
+    LayoutFixture f;
+    const int inv = f.addInvoice(22, "120.00");
+    f.billed("TimeLog", inv, 1, 2, 1, 40, "40.00", 0);
+    f.billed("TimeLog", inv, 1, 3, 1, 40, "40.00", 999);
+    f.billed("TimeLog", inv, 1, 4, 1, 40, "40.00", 0);
+    QVERIFY(PrintPostedInvoice(f.kv, inv));
+    const QStringList texts = f.texts();
+    QVERIFY_IN_ORDER(texts, QStringList({"HOURS:", "02-Feb-2009", "03-Feb-2009", "04-Feb-2009", "Total for :  ",
+                                         "120.00", "Total for HOURS:  ", "120.00"}));
+    QCOMPARE(int(texts.filter("Total for").size()), 2);
+}
+
+void TestInvoiceLayouts::ratePrintedAsUsed()
+{
+    // The rate an amount was worked out from, as many decimals as it has:
+    // 120 miles at 0.305 are 36.60, which 0.31 would not give.
+    LayoutFixture f;
+    const int inv = f.addInvoice(1, "135.40");
+    f.billed("TimeLog", inv, 1, 2, 8, 12.35, "98.80");
+    f.billed("Expenses", inv, 1, 3, 120, 0.305, "36.60", 0, "0", "Mileage");
+    QVERIFY(PrintPostedInvoice(f.kv, inv));
+    const QStringList texts = f.texts();
+    QVERIFY_IN_ORDER(texts, QStringList({"8.00", "12.35", "98.80", "Mileage", "120.00", "0.305", "36.60"}));
+    QVERIFY(!texts.contains("0.31"));
 }
 
 void TestInvoiceLayouts::commentsOnlyInvoice()

@@ -31,6 +31,8 @@ private slots:
     void headerAmountsKeptForType9();
     void failureAtThirdLineLeavesEverythingAsBefore();
     void lineBilledMeanwhileStopsThePosting();
+    void numberPastTheHighestStopsThePosting_data();
+    void numberPastTheHighestStopsThePosting();
     void postsOnTheOpenCompanyIntoTheDebugLog();
 };
 
@@ -169,6 +171,7 @@ void TestInvoicePosting::numbersFollowLastNumberUsed_data()
     QTest::newRow("set below numbers in use") << 5007 << 5011;
     QTest::newRow("set just below one in use") << 5009 << 5011;
     QTest::newRow("set below every invoice") << 5000 << 5001;
+    QTest::newRow("the highest number") << 2147483646 << 2147483647;
 }
 
 void TestInvoicePosting::numbersFollowLastNumberUsed()
@@ -359,6 +362,45 @@ void TestInvoicePosting::failureAtThirdLineLeavesEverythingAsBefore()
     QVERIFY(!steps.contains("Posted: 23"));
     for (const QString &t : tables)
         QVERIFY2(f.dump(t) == before[t], qPrintable(t));
+}
+
+void TestInvoicePosting::numberPastTheHighestStopsThePosting_data()
+{
+    QTest::addColumn<int>("lastUsed");
+    QTest::addColumn<int>("heldByAnInvoice"); // 0: none
+    QTest::addColumn<QString>("next");
+    QTest::newRow("last number at the top") << 2147483647 << 0 << "2147483648";
+    // The next number is taken, and the one after the taken run is past the top.
+    QTest::newRow("the top number taken") << 2147483646 << 2147483647 << "2147483648";
+}
+
+void TestInvoicePosting::numberPastTheHighestStopsThePosting()
+{
+    QFETCH(int, lastUsed);
+    QFETCH(int, heldByAnInvoice);
+    QFETCH(QString, next);
+    InvoiceFixture f;
+    f.db().exec("UPDATE NextNums SET NextInvNo = ?", {lastUsed});
+    if (heldByAnInvoice)
+        f.db().exec("UPDATE Invoices SET InvNo = ? WHERE InvNo = 5010", {heldByAnInvoice});
+    const QStringList tables = {"NextNums", "Invoices", "ArOpen", "ArActy", "TimeLog"};
+    QHash<QString, RecordSet> before;
+    for (const QString &t : tables)
+        before[t] = f.dump(t);
+    auto dm = f.newDM();
+    startInvoice(*dm, 2);
+    try {
+        dm->PostInvoice(1);
+        QFAIL("posted");
+    } catch (const AppError &e) {
+        QCOMPARE(e.message(), QString("An error occurred posting New Invoice.\nThe next Invoice Number would be %1, but "
+                                      "invoice numbers go no higher than 2147483647.\r\nPlease set a lower last "
+                                      "Invoice Number with \"Set Last Invoice Number\".")
+                                  .arg(next));
+    }
+    for (const QString &t : tables)
+        QVERIFY2(f.dump(t) == before[t], qPrintable(t));
+    QVERIFY(f.db().scalar("SELECT count(*) FROM Invoices WHERE InvNo < 0").toInt() == 0);
 }
 
 void TestInvoicePosting::lineBilledMeanwhileStopsThePosting()

@@ -18,6 +18,7 @@
 #include "platform/ui/Messages.h"
 #include "platform/ui/ModalRunner.h"
 #include "print/CaptureSink.h"
+#include "print/forms/PrintReport.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -543,6 +544,8 @@ void TestInvoiceViews::worksheetCutoffAndPrint()
                              QString("Client / Project / Task"), QString("      (01-Mar-2031) Train fare"),
                              QString("Total to Bill: "), QString("505.00")})
         QVERIFY2(texts.contains(t), qPrintable(t));
+    // Printed to a file, it is offered a name of its own.
+    QCOMPARE(SuggestedPdfName(sink.last().title), QString("Unbilled Time and Expenses.pdf"));
 }
 
 // Clients billed in different currencies: each line in its client's
@@ -570,9 +573,10 @@ void TestInvoiceViews::worksheetTotalsInLocalCurrency()
     view.TotalByComboBox->setCurrentIndex(0);
     view.RefreshWorksheet();
     const TCellGrid &g = *view.DataGrid;
-    // The clients' lines in their own currencies: 70.00 euros; 435.00
-    // dollars and the euro line's 100.00 + 5.00 tax as 120.00 + 6.00.
-    QCOMPARE(summary(g), QStringList({"Granite Ridge Stone Co.=70.00", "Whitfield & Kerr CPAs=561.00",
+    // The clients' lines in their own currencies, and saying so: 70.00
+    // euros; 435.00 dollars and the euro line's 100.00 + 5.00 tax as
+    // 120.00 + 6.00.
+    QCOMPARE(summary(g), QStringList({"Granite Ridge Stone Co.=EUR 70.00", "Whitfield & Kerr CPAs=$561.00",
                                       "Total to Bill: =$645.00"}));
     // The total is the sum of each line in dollars: the time 70.00 euros
     // (84.00) + 380.00 + 120.00, the expenses 45.00, the tax 10.00 + 6.00.
@@ -584,7 +588,17 @@ void TestInvoiceViews::worksheetTotalsInLocalCurrency()
 
     TCaptureSink sink;
     view.AdvPanel1AnchorClick("print");
-    QVERIFY(sink.last().texts(1).contains("$645.00"));
+    // On paper each line names its currency once, its figures plain.
+    const QStringList printed = sink.last().texts(1);
+    for (const char *text : {"Granite Ridge Stone Co. (EUR)", "70.00", "Whitfield & Kerr CPAs ($)", "561.00",
+                             "Total to Bill ($): ", "645.00"})
+        QVERIFY2(printed.contains(text), qPrintable(text + (" not in " + printed.join('|'))));
+
+    // Each client's total by project says its currency too.
+    view.TotalByComboBox->setCurrentIndex(1);
+    view.RefreshWorksheet();
+    QVERIFY(summary(g).contains("Total for Granite Ridge Stone Co.: =EUR 70.00"));
+    QVERIFY(summary(g).contains("  NO Project Assigned=70.00"));
 }
 
 void TestInvoiceViews::worksheetOpensClientDetail()
@@ -650,6 +664,10 @@ void TestInvoiceViews::detailSortsAndDescriptions()
     QCOMPARE(lines().mid(6, 6), QStringList({"Project: Audit", "    Hours:", "Work 2031-03-01=210.00 tax 10.00",
                                              "Work 2031-03-02=100.00", "Work 2031-03-03=50.00",
                                              "Total for Hours: =360.00 tax 10.00"}));
+    detail.show();
+    TCaptureSink sink;
+    QVERIFY(clicks::clickAnchor(detail.AdvPanel1, "print"));
+    QCOMPARE(SuggestedPdfName(sink.last().title), QString("Unbilled Time and Expenses (Detail).pdf"));
 }
 
 QTEST_MAIN(TestInvoiceViews)

@@ -3,6 +3,7 @@
 
 #include "app/KVAcctUtils.h"
 #include "billing/ArTransDM.h"
+#include "CompanyInvariants.h"
 #include "billing/forms/NewCltDepositForm.h"
 #include "platform/ui/DateEdit.h"
 #include "platform/ui/Messages.h"
@@ -30,6 +31,7 @@ private slots:
     void checkWithoutItemsAsksForCashOnAccount_data();
     void checkWithoutItemsAsksForCashOnAccount();
     void cancelAsksFirst();
+    void escapeAsksAsCancelDoes();
     void emptyPaymentIsRefused_data();
     void emptyPaymentIsRefused();
     void okRequiresBankDateAndClient_data();
@@ -37,6 +39,8 @@ private slots:
     void amountCellsTakeNumbersOnly_data();
     void amountCellsTakeNumbersOnly();
     void anotherCurrencysBankReloadsTheItems();
+    void itemPaidMeanwhileIsReloaded_data();
+    void itemPaidMeanwhileIsReloaded();
 };
 
 namespace {
@@ -210,6 +214,41 @@ void TestNewCltDepositForm::cancelAsksFirst()
     QCOMPARE(messages.count(), 2);
     QCOMPARE(messages.shown().at(0).text, QString("Discard Changes?"));
     QCOMPARE(messages.shown().at(0).defaultButton, QMessageBox::No);
+}
+
+void TestNewCltDepositForm::escapeAsksAsCancelDoes()
+{
+    // A payment typed, then Escape: the question Cancel asks, and No keeps
+    // the payment on the screen; Yes throws it away.
+    InvoiceFixture f;
+    const int payments = f.db().scalar("SELECT count(*) FROM ArPymt").toInt();
+    ScriptedMessages messages;
+    QStringList said;
+    bool openAfterNo = false;
+    QString amountAfterNo;
+    ui::ScopedModalRunner runner([&](QDialog *d) {
+        auto *form = static_cast<TNewCltDepositForm *>(d);
+        [&] {
+            QVERIFY(clicks::activate(form));
+            QVERIFY(pick(form->CltIdCombo, "Harbor Lumber & Supply"));
+            QVERIFY(clicks::typeInto(form->CheckAmt2Edit, "819.65"));
+            clicks::tab();
+        }();
+        QTest::keyClick(clicks::focused(), Qt::Key_Escape); // answered No
+        openAfterNo = form->isVisible() && form->result() == 0;
+        amountAfterNo = form->CheckAmt2Edit->text();
+        messages.queue(QMessageBox::Yes);
+        QTest::keyClick(clicks::focused(), Qt::Key_Escape);
+        for (const ui::MessageShown &m : messages.shown())
+            said << m.title + ": " + m.text;
+        return d->result();
+    });
+    auto form = newForm(f);
+    QCOMPARE(form->ShowFor(1), int(QDialog::Rejected));
+    QCOMPARE(said, QStringList({"Confirm: Discard Changes?", "Confirm: Discard Changes?"}));
+    QVERIFY(openAfterNo);
+    QCOMPARE(amountAfterNo, QString("819.65"));
+    QCOMPARE(f.db().scalar("SELECT count(*) FROM ArPymt").toInt(), payments);
 }
 
 void TestNewCltDepositForm::emptyPaymentIsRefused_data()
@@ -399,6 +438,73 @@ void TestNewCltDepositForm::anotherCurrencysBankReloadsTheItems()
     const Record euro = *f.db().queryOne("SELECT * FROM ArOpen WHERE DocNo = '005100'");
     QCOMPARE(euro.money("Balance"), f.money("250.00"));
     QCOMPARE(euro.id("CurrencyId"), 2);
+}
+
+void TestNewCltDepositForm::itemPaidMeanwhileIsReloaded_data()
+{
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QString>("cashAfterReload");
+    QTest::addColumn<QString>("said");
+    QTest::addColumn<QString>("typedAgain");
+    QTest::addColumn<QString>("balanceAfter");
+    QTest::newRow("300.00 still fits what is left: kept")
+        << "300" << "300.00" << "Invoice 005009 now has a balance of 519.65 (it was 819.65); what you entered on it is kept."
+        << "" << "219.65";
+    QTest::newRow("819.65 would pay it past 0: entered again")
+        << "819.65" << ""
+        << "Invoice 005009 now has a balance of 519.65 (it was 819.65); please enter what this check pays on it again."
+        << "519.65" << "0.00";
+}
+
+// Another user posts a check on the same invoice while this one is typed:
+// OK is refused, the open items are read again with what was typed kept
+// where it still fits, the message says what changed, and the next OK posts.
+void TestNewCltDepositForm::itemPaidMeanwhileIsReloaded()
+{
+    QFETCH(QString, typed);
+    QFETCH(QString, cashAfterReload);
+    QFETCH(QString, said);
+    QFETCH(QString, typedAgain);
+    QFETCH(QString, balanceAfter);
+    InvoiceFixture f;
+    auto form = shownForm(f, BillingContext::fromCompany(f.db()));
+    QVERIFY(form);
+    QVERIFY(pick(form->CltIdCombo, "Harbor Lumber & Supply"));
+    QVERIFY(typeIntoCell(form->DataGrid, 0, 3, typed));
+    QVERIFY(clicks::typeInto(form->CheckAmt2Edit, typed));
+    QVERIFY(clicks::typeInto(form->suiDBEdit2, "4411"));
+
+    const int client = f.db().scalar("SELECT CltId FROM Invoices WHERE ID = 3").toInt();
+    TArTransDM other(f.company.companyDatabase(), BillingContext::fromCompany(f.db()));
+    other.NewPayment(QDate(2009, 1, 12));
+    other.CashHdrMem.setValue("BankID", 1);
+    other.CashHdrMem.setValue("CltID", client);
+    other.CashHdrMem.setValue("CheckNo", "8001");
+    other.LoadOpenItems(client, 1);
+    other.SetDetailAmount(0, "CashAmt", f.money("300.00"));
+    other.CashHdrMem.setValue("CheckAmt", QVariant::fromValue(f.money("300.00")));
+    QVERIFY(other.PostPayment() > 0);
+
+    ScriptedMessages messages;
+    QVERIFY(clicks::click(form->OkBtn));
+    QCOMPARE(messages.count(), 1);
+    QCOMPARE(messages.last().text, "An error occurred posting this Payment.\nInvoice 005009 has been changed by another "
+                                   "user since it was loaded.\r\n\r\nThe open items have been loaded again:\r\n"
+                                   + said);
+    QVERIFY(form->isVisible());
+    QCOMPARE(form->DataGrid->item(0, 2)->text(), QString("519.65"));
+    QCOMPARE(form->DataGrid->item(0, 3)->text(), cashAfterReload);
+
+    if (!typedAgain.isEmpty()) {
+        QVERIFY(typeIntoCell(form->DataGrid, 0, 3, typedAgain));
+        QVERIFY(clicks::typeInto(form->CheckAmt2Edit, typedAgain));
+    }
+    QVERIFY(clicks::click(form->OkBtn));
+    QCOMPARE(messages.count(), 1);
+    QCOMPARE(form->result(), int(QDialog::Accepted));
+    QCOMPARE(balanceOf5009(f), f.money(qPrintable(balanceAfter)));
+    const QStringList breaches = companyInvariantBreaches(f.db());
+    QVERIFY2(breaches.isEmpty(), qPrintable(breaches.join('\n')));
 }
 
 QTEST_MAIN(TestNewCltDepositForm)

@@ -24,6 +24,9 @@ private slots:
     void lineOverride();
     void refusedEntryChangesNothing_data();
     void refusedEntryChangesNothing();
+    void correctedEntryIsTaken_data();
+    void correctedEntryIsTaken();
+    void tabGoesFromValueToValue();
     void cancel_data();
     void cancel();
     void lineNotFound_data();
@@ -66,11 +69,19 @@ void TestOverrideInvoiceDialogs::lineOverride_data()
     QTest::addColumn<QString>("tax");
     QTest::addColumn<QString>("invAmt"); // header after OK
     QTest::addColumn<QString>("taxAmt");
-    QTest::newRow("hours") << "hours" << "2" << "200.00" << "20.00" << "200.00" << "20.00";
-    QTest::newRow("rate") << "rate" << "80" << "240.00" << "24.00" << "240.00" << "24.00";
-    QTest::newRow("tax rate") << "taxrate" << "5" << "300.00" << "15.00" << "300.00" << "15.00";
-    QTest::newRow("amount keeps tax") << "amount" << "250" << "250.00" << "30.00" << "250.00" << "30.00";
-    QTest::newRow("nothing") << "" << "" << "300.00" << "30.00" << "300.00" << "30.00";
+    QTest::addColumn<double>("rate"); // stored
+    QTest::addColumn<double>("taxRate");
+    QTest::newRow("hours") << "hours" << "2" << "200.00" << "20.00" << "200.00" << "20.00" << 100.0 << 10.0;
+    QTest::newRow("rate") << "rate" << "80" << "240.00" << "24.00" << "240.00" << "24.00" << 80.0 << 10.0;
+    // A rate is used as shown (two decimals): 3 x 12.35, not 3 x 12.345.
+    QTest::newRow("rate with more decimals than shown")
+        << "rate" << "12.345" << "37.05" << "3.71" << "37.05" << "3.71" << 12.35 << 10.0;
+    QTest::newRow("tax rate") << "taxrate" << "5" << "300.00" << "15.00" << "300.00" << "15.00" << 100.0 << 5.0;
+    QTest::newRow("tax rate with more decimals than shown")
+        << "taxrate" << "7.125" << "300.00" << "21.39" << "300.00" << "21.39" << 100.0 << 7.13;
+    QTest::newRow("amount keeps tax") << "amount" << "250" << "250.00" << "30.00" << "250.00" << "30.00" << 100.0
+                                      << 10.0;
+    QTest::newRow("nothing") << "" << "" << "300.00" << "30.00" << "300.00" << "30.00" << 100.0 << 10.0;
 }
 
 void TestOverrideInvoiceDialogs::lineOverride()
@@ -81,6 +92,8 @@ void TestOverrideInvoiceDialogs::lineOverride()
     QFETCH(QString, tax);
     QFETCH(QString, invAmt);
     QFETCH(QString, taxAmt);
+    QFETCH(double, rate);
+    QFETCH(double, taxRate);
     Line l;
     ui::ScriptedMessages messages;
     QCOMPARE(l.dm->InvHdrMem.money("InvAmt"), l.f.money("300.00"));
@@ -112,6 +125,8 @@ void TestOverrideInvoiceDialogs::lineOverride()
     QCOMPARE(l.dm->InvHdrMem.money("InvAmt"), l.f.money(invAmt.toLatin1()));
     QCOMPARE(l.dm->InvHdrMem.money("TaxAmt"), l.f.money(taxAmt.toLatin1()));
     QCOMPARE(l.line().text("Descr") == "Changed", !field.isEmpty());
+    QCOMPARE(l.line().real("RateBilled"), rate);
+    QCOMPARE(l.line().real("TaxRateBilled"), taxRate);
     QCOMPARE(messages.count(), 0);
 }
 
@@ -160,15 +175,89 @@ void TestOverrideInvoiceDialogs::refusedEntryChangesNothing()
     QCOMPARE(l.dm->InvHdrMem.money("InvAmt"), l.f.money("300.00"));
 }
 
+void TestOverrideInvoiceDialogs::correctedEntryIsTaken_data()
+{
+    QTest::addColumn<bool>("refusedByOk"); // else by Tab
+    QTest::newRow("refused on leaving the field") << false;
+    QTest::newRow("refused on OK") << true;
+}
+
+void TestOverrideInvoiceDialogs::correctedEntryIsTaken()
+{
+    QFETCH(bool, refusedByOk);
+    Line l;
+    ui::ScriptedMessages messages;
+    QWidget *focus = nullptr;
+    QString shown;
+    QStringList said;
+    ui::ScopedModalRunner runner([&](QDialog *d) {
+        auto *o = qobject_cast<TOverrideInvoiceLineForm *>(d);
+        [&] {
+            QVERIFY(clicks::activate(o));
+            QVERIFY(clicks::typeInto(o->AmtBilledEdit, "abc"));
+            if (refusedByOk)
+                QVERIFY(clicks::click(o->OkBtn));
+            else
+                clicks::tab();
+        }();
+        focus = clicks::focused();
+        // The amount meant typed over the refused text, and the field left.
+        QTest::keyClick(clicks::focused(), Qt::Key_A, Qt::ControlModifier);
+        clicks::typeKeys("3");
+        clicks::tab();
+        shown = o->AmtBilledEdit->text();
+        clicks::click(o->OkBtn);
+        for (const ui::MessageShown &m : messages.shown())
+            said << m.text;
+        return o->result();
+    });
+    TOverrideInvoiceTimeLogForm dialog;
+    QCOMPARE(dialog.ShowForLine(*l.dm, l.id, "Work"), int(QDialog::Accepted));
+    QCOMPARE(focus, static_cast<QWidget *>(dialog.AmtBilledEdit));
+    QCOMPARE(shown, QString("3.00"));
+    QCOMPARE(said, QStringList{InvalidNumberMessage("abc")});
+    QCOMPARE(l.line().money("AmtBilled"), l.f.money("3.00"));
+    QCOMPARE(l.dm->InvHdrMem.money("InvAmt"), l.f.money("3.00"));
+}
+
+void TestOverrideInvoiceDialogs::tabGoesFromValueToValue()
+{
+    // What is only shown (the employee, the date, the original values) is
+    // passed over: Tab goes from one value to bill to the next.
+    Line l;
+    ui::ScriptedMessages messages;
+    QList<QWidget *> path;
+    QList<QWidget *> expected;
+    ui::ScopedModalRunner runner([&](QDialog *d) {
+        auto *o = qobject_cast<TOverrideInvoiceLineForm *>(d);
+        expected = {o->QuantityBilledEdit, o->RateBilledEdit, o->AmtBilledEdit, o->TaxRateBilledEdit,
+                    o->TaxAmtBilledEdit, o->OkBtn};
+        [&] { QVERIFY(clicks::activate(o)); }();
+        [&] { QVERIFY(clicks::click(o->DescrMemo)); }();
+        for (int i = 0; i < expected.size(); ++i) {
+            clicks::tab();
+            path << clicks::focused();
+        }
+        o->CancelBtn->click();
+        return o->result();
+    });
+    TOverrideInvoiceTimeLogForm().ShowForLine(*l.dm, l.id, "Work");
+    QCOMPARE(path, expected);
+}
+
 void TestOverrideInvoiceDialogs::cancel_data()
 {
     QTest::addColumn<bool>("change");
     QTest::addColumn<int>("answer");
     QTest::addColumn<bool>("asked");
     QTest::addColumn<bool>("closed");
-    QTest::newRow("unchanged closes at once") << false << 0 << false << true;
-    QTest::newRow("changed, discard") << true << int(QMessageBox::Yes) << true << true;
-    QTest::newRow("changed, keep editing") << true << int(QMessageBox::No) << true << false;
+    QTest::addColumn<bool>("escape"); // Escape in place of Cancel
+    for (bool escape : {false, true}) {
+        const char *how = escape ? "Escape" : "Cancel";
+        QTest::addRow("%s: unchanged closes at once", how) << false << 0 << false << true << escape;
+        QTest::addRow("%s: changed, discard", how) << true << int(QMessageBox::Yes) << true << true << escape;
+        QTest::addRow("%s: changed, keep editing", how) << true << int(QMessageBox::No) << true << false << escape;
+    }
 }
 
 void TestOverrideInvoiceDialogs::cancel()
@@ -177,6 +266,7 @@ void TestOverrideInvoiceDialogs::cancel()
     QFETCH(int, answer);
     QFETCH(bool, asked);
     QFETCH(bool, closed);
+    QFETCH(bool, escape);
     Line l;
     const Record before = l.line();
     ui::ScriptedMessages messages;
@@ -187,7 +277,10 @@ void TestOverrideInvoiceDialogs::cancel()
         auto *o = qobject_cast<TOverrideInvoiceLineForm *>(d);
         if (change)
             type(o->QuantityBilledEdit, "1");
-        clicks::click(o->CancelBtn);
+        if (escape)
+            QTest::keyClick(clicks::focused() ? clicks::focused() : o, Qt::Key_Escape);
+        else
+            clicks::click(o->CancelBtn);
         stillOpen = o->result() == 0 && !closed;
         return o->result();
     });

@@ -35,6 +35,9 @@ private slots:
     void billedWorkCannotBeDeleted_data();
     void billedWorkCannotBeDeleted();
     void voidOfInvoicePaidMeanwhileIsRefused();
+    void lineOpenInAnEditorStopsPostingAndVoid_data();
+    void lineOpenInAnEditorStopsPostingAndVoid();
+    void cashOnAccountIsCheckedAgainstItsApplications();
 };
 
 namespace {
@@ -90,6 +93,49 @@ struct TwoUsers : InvoiceFixture
         kind == TExpensesDM::Kind::Employee ? dm.SaveExpense() : dm.SaveVendorExpense();
     }
 
+    // The other user opens the line in its editor and types a correction,
+    // holding the line's record lock until saveOrCancel().
+    struct OpenEditor
+    {
+        std::unique_ptr<TTimeDM> time;
+        std::unique_ptr<TExpensesDM> expenses;
+        TExpensesDM::Kind kind = TExpensesDM::Kind::Employee;
+
+        void save()
+        {
+            if (time)
+                time->SaveTimeLog();
+            else
+                kind == TExpensesDM::Kind::Employee ? expenses->SaveExpense() : expenses->SaveVendorExpense();
+        }
+        void cancel()
+        {
+            if (time)
+                time->cancelTimeLog();
+            else
+                expenses->cancelRecord(kind);
+        }
+    };
+    std::unique_ptr<OpenEditor> otherOpens(const QString &table, int id)
+    {
+        auto e = std::make_unique<OpenEditor>();
+        if (table == "TimeLog") {
+            e->time = std::make_unique<TTimeDM>(other, AcctContext());
+            if (!e->time->editTimeLog(id))
+                return nullptr;
+            e->time->setValue("NoHours", 3.0);
+            e->time->setValue("Descr", "three hours, with a note");
+            return e;
+        }
+        e->kind = table == "Expenses" ? TExpensesDM::Kind::Employee : TExpensesDM::Kind::Vendor;
+        e->expenses = std::make_unique<TExpensesDM>(other, AcctContext());
+        if (!e->expenses->editRecord(e->kind, id))
+            return nullptr;
+        e->expenses->setValue(e->kind, "NoUnits", 3.0);
+        e->expenses->setValue(e->kind, "Descr", "three units, with a note");
+        return e;
+    }
+
     void otherDeletes(const QString &table, int id)
     {
         if (table == "TimeLog") {
@@ -139,6 +185,16 @@ QString refusal(TInvoiceDM &dm)
 {
     try {
         dm.PostInvoice(1);
+    } catch (const AppError &e) {
+        return e.message();
+    }
+    return QString();
+}
+
+QString voidRefusal(TInvTransDM &trans, int invId, int invNo)
+{
+    try {
+        trans.VoidInvoice(invId, invNo, QDate(2009, 1, 20));
     } catch (const AppError &e) {
         return e.message();
     }
@@ -294,6 +350,118 @@ void TestSeveralUsers::voidOfInvoicePaidMeanwhileIsRefused()
     VERIFY_UNCHANGED(f, before);
     QCOMPARE(f.db().queryOne("SELECT Balance FROM Invoices WHERE ID = 4")->money("Balance"), f.money("760.00"));
     VERIFY_INVARIANTS(f.db());
+}
+
+void TestSeveralUsers::lineOpenInAnEditorStopsPostingAndVoid_data()
+{
+    QTest::addColumn<QString>("table");
+    QTest::addColumn<QString>("quantityField");
+    QTest::newRow("time log") << "TimeLog" << "NoHours";
+    QTest::newRow("employee expense") << "Expenses" << "NoUnits";
+    QTest::newRow("vendor purchase") << "VenExps" << "NoUnits";
+}
+
+// The editor holds the line's record lock: posting and void wait for it as
+// long as an editor waits for a lock, then give up naming the line, having
+// written nothing; the editor's correction goes in, and the invoice then
+// bills it.
+void TestSeveralUsers::lineOpenInAnEditorStopsPostingAndVoid()
+{
+    QFETCH(QString, table);
+    QFETCH(QString, quantityField);
+    TwoUsers f;
+    const int id = f.idOf(table);
+    auto dm = f.loadClient2();
+    auto editor = f.otherOpens(table, id);
+    QVERIFY(editor);
+    auto before = f.snapshot();
+    QCOMPARE(refusal(*dm),
+             "An error occurred posting New Invoice.\n" + f.lineName(table) + " is being edited by another user.");
+    VERIFY_UNCHANGED(f, before);
+
+    // The editor's OK stores the correction; the invoice, loaded again,
+    // bills it.
+    editor->save();
+    dm = f.loadClient2();
+    const int invId = dm->PostInvoice(1);
+    const int invNo = dm->postedInvoiceNo();
+    const QString select = QString("SELECT * FROM %1 WHERE ID = ?").arg(table);
+    QCOMPARE(f.db().queryOne(select, {id})->real(quantityField + "Billed"), 3.0);
+    QCOMPARE(f.db().queryOne(select, {id})->integer("InvID"), invId);
+
+    // Opened again (a billed line is still opened, for its description),
+    // the line keeps the void of its invoice off.
+    editor = f.otherOpens(table, id);
+    QVERIFY(editor);
+    before = f.snapshot();
+    TInvTransDM trans(f.company.companyDatabase());
+    QCOMPARE(voidRefusal(trans, invId, invNo),
+             "An error occurred Voiding Invoice.\n" + f.lineName(table) + " is being edited by another user.");
+    VERIFY_UNCHANGED(f, before);
+
+    // Once the editor is closed, the void goes through.
+    editor->cancel();
+    QCOMPARE(voidRefusal(trans, invId, invNo), QString());
+    QVERIFY(!f.db().queryOne(select, {id})->flag("Billed"));
+    VERIFY_INVARIANTS(f.db());
+}
+
+namespace {
+int rowOfDocument(const TArTransDM &dm, int typeTrans, const QString &docNo)
+{
+    for (int i = 0; i < dm.CashDtlMem.count(); ++i)
+        if (dm.CashDtlMem.at(i).id("TypeTrans") == typeTrans && dm.CashDtlMem.at(i).text("DocNo") == docNo)
+            return i;
+    return -1;
+}
+} // namespace
+
+// The shared invariants follow a check's cash on account through the
+// payments that use it, and tell when its credit no longer matches them.
+void TestSeveralUsers::cashOnAccountIsCheckedAgainstItsApplications()
+{
+    TwoUsers f;
+    const BillingContext ctx = BillingContext::fromCompany(f.db());
+    // Client 5 pays 500.00 on invoice 5010 with a check of 600.00.
+    TArTransDM first(f.company.companyDatabase(), ctx);
+    first.NewPayment(QDate(2009, 1, 10));
+    first.CashHdrMem.setValue("BankID", 1);
+    first.CashHdrMem.setValue("CltID", 5);
+    first.CashHdrMem.setValue("CheckNo", "7001");
+    first.LoadOpenItems(5, 1);
+    first.SetDetailAmount(rowOfDocument(first, 1, "005010"), "CashAmt", f.money("500.00"));
+    first.CashHdrMem.setValue("CheckAmt", QVariant::fromValue(f.money("600.00")));
+    first.AddCashOnAccount();
+    QVERIFY(first.PostPayment() > 0);
+    VERIFY_INVARIANTS(f.db());
+
+    // A later check of 60.00 pays 100.00 of the invoice, 40.00 of it out
+    // of the cash on account.
+    TArTransDM second(f.other, BillingContext::fromCompany(f.other.db()));
+    second.NewPayment(QDate(2009, 1, 20));
+    second.CashHdrMem.setValue("BankID", 1);
+    second.CashHdrMem.setValue("CltID", 5);
+    second.CashHdrMem.setValue("CheckNo", "7002");
+    second.LoadOpenItems(5, 1);
+    const int credit = rowOfDocument(second, 2, "7001");
+    QVERIFY(credit >= 0);
+    second.SetDetailAmount(rowOfDocument(second, 1, "005010"), "CashAmt", f.money("100.00"));
+    second.SetDetailAmount(credit, "CashAmt", -f.money("40.00"));
+    second.CashHdrMem.setValue("CheckAmt", QVariant::fromValue(f.money("60.00")));
+    QVERIFY(second.IsCheckFullyApplied());
+    QVERIFY(second.PostPayment() > 0);
+    QCOMPARE(f.db().queryOne("SELECT Balance FROM ArOpen WHERE TypeTrans = 2 AND ApplyToType = 2")->money("Balance"),
+             -f.money("60.00"));
+    VERIFY_INVARIANTS(f.db());
+
+    f.db().exec("UPDATE ArOpen SET Balance = Balance + 100000 WHERE TypeTrans = 2 AND ApplyToType = 2");
+    const QStringList breaches = companyInvariantBreaches(f.db());
+    QCOMPARE(breaches.size(), 1);
+    QVERIFY2(breaches.first().startsWith("cash on account ") && breaches.first().contains(" of check 7001 holds -50.00 "),
+             qPrintable(breaches.first()));
+    f.db().exec("DELETE FROM ArOpen WHERE TypeTrans = 2 AND ApplyToType = 2");
+    QVERIFY2(companyInvariantBreaches(f.db()).value(0).contains(" has -60.00 left but no open item"),
+             qPrintable(companyInvariantBreaches(f.db()).join('\n')));
 }
 
 QTEST_GUILESS_MAIN(TestSeveralUsers)

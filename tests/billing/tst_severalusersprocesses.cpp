@@ -80,10 +80,9 @@ public:
                 try {
                     (this->*a.run)();
                 } catch (const LockError &) {
-                    ++counts[QStringLiteral("locked")];
+                    ++counts[QStringLiteral("locked")]; // a row open in another user's editor
                 } catch (const std::exception &e) {
-                    ++counts[QStringLiteral("error")];
-                    qWarning("unexpected: %s", e.what());
+                    unexpected(QString::fromUtf8(e.what()));
                 }
                 return;
             }
@@ -92,6 +91,14 @@ public:
     }
 
     Counts counts;
+    // Whatever no one should meet, said at once (the process may be killed
+    // before it reports): the parent fails on it.
+    void unexpected(const QString &what)
+    {
+        ++counts[QStringLiteral("unexpected")];
+        childSay(qPrintable(QStringLiteral("unexpected: ") + QString(what).replace(QLatin1Char('\n'), QLatin1String(" / "))
+                                .replace(QLatin1Char('\r'), QLatin1Char(' '))));
+    }
 
 private:
     db::Database &db() { return m_company.db(); }
@@ -176,7 +183,7 @@ private:
                 k == TExpensesDM::Kind::Employee ? dm.SaveExpense() : dm.SaveVendorExpense();
             }
             ++counts[QStringLiteral("corrected")];
-        } catch (const AppError &) {
+        } catch (const StaleRowsError &) {
             ++counts[QStringLiteral("correction-refused")]; // changed by another user meanwhile
         } catch (const ChangedByOtherError &) {
             ++counts[QStringLiteral("correction-refused")];
@@ -185,8 +192,12 @@ private:
 
     void deleteWork()
     {
+        // People delete work they have just entered far more often than
+        // they try billed work (which is refused).
         const int kind = m_rng.bounded(3);
-        const int id = pick(QStringLiteral("SELECT ID FROM %1").arg(QLatin1String(table(kind))));
+        const int id = pick(QStringLiteral("SELECT ID FROM %1%2")
+                                .arg(QLatin1String(table(kind)),
+                                     chance(90) ? QStringLiteral(" WHERE (Billed IS NULL OR Billed = 0)") : QString()));
         if (id == 0)
             return;
         look();
@@ -202,7 +213,7 @@ private:
         } catch (const RefusedError &) {
             ++counts[QStringLiteral("delete-refused-billed")];
         } catch (const AppError &) {
-            ++counts[QStringLiteral("delete-refused-locked")];
+            ++counts[QStringLiteral("delete-refused-locked")]; // open in another user's editor
         }
     }
 
@@ -241,10 +252,15 @@ private:
             ++counts[QStringLiteral("invoiced")];
         } catch (const AppError &e) {
             const QString m = e.message();
-            ++counts[m.contains(QLatin1String("billed meanwhile"))    ? QStringLiteral("invoice-refused-billed")
-                     : m.contains(QLatin1String("changed meanwhile")) ? QStringLiteral("invoice-refused-changed")
-                     : m.contains(QLatin1String("deleted meanwhile")) ? QStringLiteral("invoice-refused-deleted")
-                                                                      : QStringLiteral("invoice-failed")];
+            const QString outcome = m.contains(QLatin1String("billed meanwhile"))    ? QStringLiteral("invoice-refused-billed")
+                : m.contains(QLatin1String("changed meanwhile"))                   ? QStringLiteral("invoice-refused-changed")
+                : m.contains(QLatin1String("deleted meanwhile"))                   ? QStringLiteral("invoice-refused-deleted")
+                : m.contains(QLatin1String("is being edited by another user"))     ? QStringLiteral("invoice-refused-locked")
+                                                                                  : QString();
+            if (outcome.isEmpty())
+                unexpected(m);
+            else
+                ++counts[outcome];
         }
     }
 
@@ -265,8 +281,13 @@ private:
             ++counts[QStringLiteral("voided")];
         } catch (const RefusedError &) {
             ++counts[QStringLiteral("void-refused-paid-meanwhile")];
-        } catch (const AppError &) {
-            ++counts[QStringLiteral("void-failed")]; // voided meanwhile, or busy
+        } catch (const AppError &e) {
+            if (e.message().contains(QLatin1String("has already been voided")))
+                ++counts[QStringLiteral("void-refused-voided-meanwhile")];
+            else if (e.message().contains(QLatin1String("is being edited by another user")))
+                ++counts[QStringLiteral("void-refused-locked")];
+            else
+                unexpected(e.message());
         }
     }
 
@@ -302,6 +323,16 @@ private:
             dm.SetDetailAmount(i, QStringLiteral("CashAmt"), amt);
             cash += amt;
         }
+        // Some of the client's cash on account pays part of it.
+        for (int i = 0; i < dm.CashDtlMem.count(); ++i) {
+            const db::Row r = dm.CashDtlMem.at(i);
+            const Money credit = -r.money(QStringLiteral("Balance"));
+            if (r.id(QStringLiteral("TypeTrans")) != 2 || credit <= Money() || cash <= Money() || !chance(50))
+                continue;
+            const Money use = someMoney(credit < cash ? credit : cash);
+            dm.SetDetailAmount(i, QStringLiteral("CashAmt"), -use);
+            cash -= use;
+        }
         const Money onAccount = chance(20) ? someMoney(Money::fromUnits(200)) : Money();
         dm.CashHdrMem.setValue(QStringLiteral("CheckAmt"), QVariant::fromValue(cash + onAccount));
         if (!dm.IsCheckFullyApplied()) {
@@ -314,9 +345,8 @@ private:
         try {
             dm.PostPayment();
             ++counts[QStringLiteral("paid")];
-        } catch (const AppError &e) {
-            const bool refused = e.message().contains(QLatin1String("changed by another user"));
-            ++counts[refused ? QStringLiteral("payment-refused") : QStringLiteral("payment-failed")];
+        } catch (const StaleRowsError &) {
+            ++counts[QStringLiteral("payment-refused")]; // an item paid by another user meanwhile
         }
     }
 
@@ -329,8 +359,11 @@ private:
         try {
             TArTransDM(m_company, m_billing).DeletePayment(id);
             ++counts[QStringLiteral("payment-deleted")];
-        } catch (const AppError &) {
-            ++counts[QStringLiteral("payment-delete-refused")];
+        } catch (const AppError &e) {
+            if (e.message().contains(QLatin1String("has been applied since")))
+                ++counts[QStringLiteral("payment-delete-refused")]; // its cash on account is used
+            else
+                unexpected(e.message());
         }
     }
 
@@ -361,11 +394,15 @@ int childMain(const QStringList &args)
     return 0;
 }
 
-// Adds the last report of a process that has ended (finished or killed).
-void addLastReport(ChildProcess &child, Counts *total)
+// Adds the last report of a process that has ended (finished or killed),
+// and what it met that no one should.
+void addLastReport(ChildProcess &child, Counts *total, QStringList *unexpected)
 {
     child.waitForLine(QStringLiteral("<nothing>"), 0); // takes in what it said
     const QStringList lines = child.output().split(QLatin1Char('\n'));
+    for (const QString &line : lines)
+        if (line.startsWith(QLatin1String("unexpected: ")))
+            *unexpected << line;
     for (auto it = lines.crbegin(); it != lines.crend(); ++it) {
         if (!it->startsWith(QLatin1String("did ")))
             continue;
@@ -420,6 +457,7 @@ void TestSeveralUsersProcesses::randomUsersKeepTheBooks()
     // another take its place.
     int kills = 0;
     Counts total;
+    QStringList unexpected;
     for (;;) {
         const qint64 wait = 150 + rng.bounded(600);
         if (QDateTime::currentMSecsSinceEpoch() + wait >= deadline - 200)
@@ -428,7 +466,7 @@ void TestSeveralUsersProcesses::randomUsersKeepTheBooks()
         std::unique_ptr<ChildProcess> &victim = users[rng.bounded(int(users.size()))];
         victim->kill();
         ++kills;
-        addLastReport(*victim, &total);
+        addLastReport(*victim, &total, &unexpected);
         victim = start();
         QVERIFY(victim);
     }
@@ -436,13 +474,16 @@ void TestSeveralUsersProcesses::randomUsersKeepTheBooks()
     for (auto &u : users) {
         QVERIFY2(u->waitForLine("done", 60000 + 1000 * seconds), qPrintable(u->output()));
         QVERIFY(u->waitForExit());
-        addLastReport(*u, &total);
+        addLastReport(*u, &total, &unexpected);
     }
     int done = 0;
     for (const auto &[what, n] : total)
         done += n;
     // A killed process's last second is not counted.
     qInfo("killed %d; at least %d operations: %s", kills, done, qPrintable(countsLine(total)));
+    // Every refusal counted above is one a user may meet (and is named so);
+    // anything else is a fault, however well the books came out.
+    QVERIFY2(unexpected.isEmpty(), qPrintable(unexpected.join('\n')));
 
     // A fresh look at the file, as the next user to open the company gets it.
     db::FolderDatabase after(datafiles::companyDataFileName());

@@ -30,6 +30,7 @@ private slots:
     void listsGroupsChecksAndTotals_data();
     void listsGroupsChecksAndTotals();
     void deleteNewAndPrint();
+    void linksStayPutAsTheSelectionMoves();
     void everyGroupClosesWithItsOwnTotals_data();
     void everyGroupClosesWithItsOwnTotals();
     void refusedOrFailedDeleteIsTold();
@@ -179,6 +180,44 @@ void TestViewClientPaymentsForm::deleteNewAndPrint()
     QCOMPARE(sink.reports.size(), 1);
     QVERIFY(sink.last().texts(1).contains("CLIENT PAYMENTS (BY BANK)"));
     QVERIFY(sink.last().texts(1).contains("3030"));
+}
+
+void TestViewClientPaymentsForm::linksStayPutAsTheSelectionMoves()
+{
+    // Opened on a range without payments, then on December's: the header
+    // keeps its title and each link its place, whatever line is selected,
+    // so a click aimed at "New" a moment ago still hits it.
+    InvoiceFixture f;
+    ScriptedMessages messages;
+    auto view = std::make_unique<TViewClientPaymentsForm>(f.company.companyDatabase(), BillingContext::fromCompany(f.db()));
+    view->FromDateEdit->setDate(QDate(2001, 1, 1));
+    view->ThruDateEdit->setDate(QDate(2001, 1, 31));
+    view->show();
+    QVERIFY(QTest::qWaitForWindowExposed(view.get()));
+    QCOMPARE(view->DataGrid->rowCount(), 0);
+    const QStringList links = clicks::anchors(view->LinksPanel);
+    QCOMPARE(links, QStringList({"refresh", "new", "void", "print", "help"}));
+    QMap<QString, QPoint> at;
+    for (const QString &link : links)
+        at[link] = clicks::anchorPosition(view->LinksPanel, link);
+
+    view->FromDateEdit->setDate(QDate(2008, 12, 1));
+    view->ThruDateEdit->setDate(QDate(2009, 1, 31));
+    QVERIFY(clicks::clickAnchor(view->LinksPanel, "refresh"));
+    for (int row : {0, 1, view->DataGrid->rowCount() - 1}) { // a heading, a payment, the final total
+        QVERIFY(clicks::clickCell(view->DataGrid, row, 1));
+        QVERIFY(view->LinksPanel->text().contains("Client Payments"));
+        for (const QString &link : links)
+            QCOMPARE(clicks::anchorPosition(view->LinksPanel, link), at[link]);
+    }
+    int runs = 0;
+    ui::ScopedModalRunner runner([&](QDialog *d) {
+        ++runs;
+        d->done(QDialog::Rejected);
+        return int(QDialog::Rejected);
+    });
+    QTest::mouseClick(view->LinksPanel, Qt::LeftButton, {}, at["new"]);
+    QCOMPARE(runs, 1);
 }
 
 void TestViewClientPaymentsForm::everyGroupClosesWithItsOwnTotals_data()

@@ -32,6 +32,8 @@ private slots:
     void amountsAreExactAndInRange();
     void doublesOutOfRangeAreReported_data();
     void doublesOutOfRangeAreReported();
+    void keptToTheDecimalsShown_data();
+    void keptToTheDecimalsShown();
 };
 
 void TestNumberText::numbers_data()
@@ -142,6 +144,39 @@ void TestNumberText::doublesOutOfRangeAreReported()
         QCOMPARE(Money::fromDouble(value).raw(), raw);
     else
         QVERIFY_THROWS_EXCEPTION(MoneyRangeError, Money::fromDouble(value));
+}
+
+void TestNumberText::keptToTheDecimalsShown_data()
+{
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QString>("pattern"); // of the field the number is typed into
+    QTest::addColumn<QString>("kept");    // plain decimal text
+    QTest::addColumn<double>("value");
+    // Halves away from zero, on the digits as typed (12.345 is no exact double).
+    QTest::newRow("a half up") << "12.345" << "##0.00" << "12.35" << 12.35;
+    QTest::newRow("just under a half") << "12.34499" << "##0.00" << "12.34" << 12.34;
+    QTest::newRow("negative half") << "-12.345" << "##0.00" << "-12.35" << -12.35;
+    QTest::newRow("carries over") << "9.995" << "##0.00" << "10.00" << 10.0;
+    QTest::newRow("four shown") << "12.34567" << "##0.00##" << "12.3457" << 12.3457;
+    QTest::newRow("fewer than shown") << "12.5" << "##0.00##" << "12.5" << 12.5;
+    QTest::newRow("none shown") << "12.5" << "###,##0" << "13" << 13.0;
+    QTest::newRow("small negative to nothing") << "-0.004" << "##0.00" << "0.00" << 0.0;
+    QTest::newRow("no pattern keeps all") << "1.23456789" << "" << "1.23456789" << 1.23456789;
+}
+
+void TestNumberText::keptToTheDecimalsShown()
+{
+    QFETCH(QString, typed);
+    QFETCH(QString, pattern);
+    QFETCH(QString, kept);
+    QFETCH(double, value);
+    ScopedRegionalSettings regional(RegionalSettings{});
+    QString plain;
+    QVERIFY(PlainDecimalFromText(typed, &plain));
+    QCOMPARE(RoundPlainDecimal(plain, PatternDecimals(pattern)), kept);
+    double v = 0;
+    QVERIFY(NumberFromText(typed, PatternDecimals(pattern), &v));
+    QCOMPARE(v, value);
 }
 
 QTEST_APPLESS_MAIN(TestNumberText)

@@ -59,6 +59,8 @@ private slots:
     void refusedAfterTheFullRetriesWithTheCallersText();
     void freedWhenTheHoldingProcessIsKilled();
     void retriesPickUpALockReleasedMeanwhile();
+    void manyRowsAreLockedTogether();
+    void manyRowsWaitForARowReleasedMeanwhile();
     void lockFileIsPrivate();
 
 private:
@@ -184,6 +186,70 @@ void TestRecordLock::retriesPickUpALockReleasedMeanwhile()
     RecordLock mine = RecordLock::row(file, patient, "Clients", 1);
     releaser.join();
     QVERIFY(mine.isHeld());
+}
+
+namespace {
+QList<qint64> idsUpTo(int n)
+{
+    QList<qint64> ids;
+    for (int i = n; i >= 1; --i) // in no particular order
+        ids << i;
+    return ids;
+}
+QString named(qint64 id)
+{
+    return QStringLiteral("Time log %1 is being edited by another user.").arg(id);
+}
+} // namespace
+
+// A writer of many rows takes them all or none: one row held elsewhere
+// refuses the lot, naming that row, and leaves none held; once it is free
+// they are held together against every other holder.
+void TestRecordLock::manyRowsAreLockedTogether()
+{
+    TestEnv env;
+    const QString file = testengine::newLocation(env.path("a.db"));
+    RecordLock editor = RecordLock::row(file, quickSession(), "TimeLog", 500);
+    try {
+        RecordLock::rows(file, quickSession(), "TimeLog", idsUpTo(1000), named);
+        QFAIL("the rows were locked");
+    } catch (const LockError &e) {
+        QCOMPARE(e.message(), named(500));
+    }
+    for (qint64 id : {1, 499, 501, 1000})
+        QVERIFY(RecordLock::row(file, quickSession(), "TimeLog", id).isHeld());
+
+    editor.release();
+    RecordLock all = RecordLock::rows(file, quickSession(), "timelog", idsUpTo(1000), named);
+    QVERIFY(all.isHeld());
+    for (qint64 id : {1, 500, 1000})
+        QVERIFY_THROWS_EXCEPTION(LockError, RecordLock::row(file, quickSession(), "TimeLog", id));
+    QVERIFY_THROWS_EXCEPTION(LockError, RecordLock::table(file, quickSession(), "TimeLog"));
+    QVERIFY(RecordLock::row(file, quickSession(), "TimeLog", 1001).isHeld());
+    QVERIFY(RecordLock::row(file, quickSession(), "Expenses", 500).isHeld());
+    all.release();
+    QVERIFY(RecordLock::table(file, quickSession(), "TimeLog").isHeld());
+    QVERIFY(!RecordLock::rows(file, quickSession(), "TimeLog", {}, named).isHeld());
+}
+
+void TestRecordLock::manyRowsWaitForARowReleasedMeanwhile()
+{
+    TestEnv env;
+    const QString file = testengine::newLocation(env.path("a.db"));
+    QSemaphore taken;
+    std::thread editor([&file, &taken] {
+        RecordLock held = RecordLock::row(file, quickSession(), "TimeLog", 700);
+        taken.release();
+        QThread::msleep(60);
+    });
+    taken.acquire();
+    Session patient;
+    patient.lockRetries = 2000;
+    patient.lockRetryWaitMs = 5;
+    RecordLock all = RecordLock::rows(file, patient, "TimeLog", idsUpTo(1000), named);
+    editor.join();
+    QVERIFY(all.isHeld());
+    QVERIFY_THROWS_EXCEPTION(LockError, RecordLock::row(file, quickSession(), "TimeLog", 700));
 }
 
 void TestRecordLock::lockFileIsPrivate()

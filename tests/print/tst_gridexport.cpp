@@ -1,3 +1,4 @@
+#include "ReadBack.h"
 #include "TestEnv.h"
 #include "platform/core/Errors.h"
 #include "platform/core/RegionalSettings.h"
@@ -17,6 +18,7 @@
 #include <QProcess>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QRegularExpression>
 #include <QStandardItemModel>
 #include <QTableView>
 #include <QTimer>
@@ -94,37 +96,6 @@ QMap<QString, QVariant> readWorkbook(const QString &path)
     }
     return cells;
 }
-// Debian's Python reads the files back, with its csv module and openpyxl
-// (the interpreter itself, so that another Python first on PATH does not
-// hide the Debian module).
-QJsonArray readBackWithPython(const char *script, const QString &path)
-{
-    QProcess p;
-    p.start(QStringLiteral("/usr/bin/python3"), {QStringLiteral("-c"), QString::fromLatin1(script), path});
-    if (!p.waitForFinished(60000) || p.exitCode() != 0)
-        qWarning().noquote() << "python3 failed:" << p.readAllStandardError();
-    return QJsonDocument::fromJson(p.readAllStandardOutput()).array();
-}
-
-// Every row of a comma-separated file as Python's csv module reads it.
-QJsonArray csvRows(const QString &path)
-{
-    return readBackWithPython("import csv, json, sys\n"
-                              "with open(sys.argv[1], newline='', encoding='utf-8-sig') as f:\n"
-                              "    print(json.dumps(list(csv.reader(f))))\n",
-                              path);
-}
-
-// Every row of the first sheet as openpyxl reads it: [type, value] per cell
-// ("s" text, "n" number, "f" formula).
-QJsonArray workbookRows(const QString &path)
-{
-    return readBackWithPython("import json, sys, openpyxl\n"
-                              "ws = openpyxl.load_workbook(sys.argv[1]).active\n"
-                              "print(json.dumps([[[c.data_type, c.value] for c in row] for row in ws.iter_rows()]))\n",
-                              path);
-}
-
 // A grid whose texts look like spreadsheet formulas, beside amounts.
 void fillFormulaGrid(QStandardItemModel &model)
 {
@@ -167,6 +138,10 @@ private slots:
     void fileModesOfAllThreeFormatsAgree();
     void numericCellConversion_data();
     void numericCellConversion();
+    void numberInACurrencyTemplate_data();
+    void numberInACurrencyTemplate();
+    void decoratedAmountsExportAsNumbers();
+    void textFileKeepsColumnsWithTabsInCells();
     void workbookNumbersAndTexts();
     void workbookReplacesFileAndLeavesNoTemporary();
     void numericColumnsStopAt128();
@@ -331,6 +306,9 @@ void TestGridExport::csvSafeText_data()
     QTest::newRow("equals inside") << "a=b" << "a=b";
     QTest::newRow("blank first") << " =1" << " =1";
     QTest::newRow("empty") << "" << "";
+    QTest::newRow("tab first") << "\t=1+1" << "'\t=1+1";
+    QTest::newRow("carriage return first") << "\r=1+1" << "'\r=1+1";
+    QTest::newRow("tab inside") << "a\tb" << "a\tb";
 }
 
 void TestGridExport::csvSafeText()
@@ -349,11 +327,11 @@ void TestGridExport::formulaTextStaysTextInCsvAndWorkbook()
     dm.AddNumericColumn(1);
     const QString csv = env.path("grid.csv");
     WriteGridCsv(TGridExportSource::allColumns(&model), csv, dm.NumericColumns());
-    const QJsonArray rows = csvRows(csv);
+    const QJsonArray rows = readback::csvRows(csv);
     const QJsonArray expected = QJsonDocument::fromJson(R"json([
         ["Description", "Amount", "'=Note"],
         ["'=HYPERLINK(\"http://evil.example\",\"Click\")", "-12.50", "-7"],
-        ["'+1+2", "1,234.50", "'@SUM(1+1)"],
+        ["'+1+2", "1234.50", "'@SUM(1+1)"],
         ["'-2+3", "'=1+1", "plain"],
         ["'@cmd", "", "'-"]
     ])json").array();
@@ -362,7 +340,7 @@ void TestGridExport::formulaTextStaysTextInCsvAndWorkbook()
     // The workbook keeps every such text a text, and the amounts numbers.
     const QString xlsx = env.path("grid.xlsx");
     dm.ExportGridToExcel(xlsx, TGridExportSource::allColumns(&model));
-    const QJsonArray cells = workbookRows(xlsx);
+    const QJsonArray cells = readback::workbookRows(xlsx);
     QCOMPARE(cells.size(), 5);
     QCOMPARE(cells[1].toArray()[0].toArray(), (QJsonArray{"s", "=HYPERLINK(\"http://evil.example\",\"Click\")"}));
     QCOMPARE(cells[1].toArray()[1].toArray(), (QJsonArray{"n", -12.5}));
@@ -406,7 +384,7 @@ void TestGridExport::longCellIsCutAndTheRestExported()
     QCOMPARE(box.last().title, QString("Export"));
     QCOMPARE(box.last().text, QString("2 cells held more than 32,767 characters, the most an Excel cell can hold, "
                                       "and were cut to that length.\r\nEverything else was exported in full."));
-    const QJsonArray rows = workbookRows(env.path("long.xlsx"));
+    const QJsonArray rows = readback::workbookRows(env.path("long.xlsx"));
     QCOMPARE(rows.size(), 4);
     QCOMPARE(rows[1].toArray()[0].toArray()[1].toString(), longLog.left(TExportDM::MaxCellLength));
     QCOMPARE(rows[1].toArray()[1].toArray(), (QJsonArray{"n", 1.5}));
@@ -481,6 +459,120 @@ void TestGridExport::numericCellConversion()
     QCOMPARE(TExportDM::ConvertNumericCell(text, &v), isNumber);
     if (isNumber)
         QCOMPARE(v, value);
+}
+
+void TestGridExport::numberInACurrencyTemplate_data()
+{
+    QTest::addColumn<QString>("decimal");
+    QTest::addColumn<QString>("group");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<bool>("isNumber");
+    QTest::addColumn<double>("value");
+    QTest::addColumn<QString>("plain");
+    QTest::addColumn<QString>("decoration");
+    QTest::newRow("after, with a blank") << "." << "," << "828.00 €" << true << 828.0 << "828.00" << "€";
+    QTest::newRow("grouped") << "." << "," << "1,500.00 €" << true << 1500.0 << "1500.00" << "€";
+    QTest::newRow("sign before") << "." << "," << "$1,500.00" << true << 1500.0 << "1500.00" << "$";
+    QTest::newRow("negative in it") << "." << "," << "$-12.50" << true << -12.5 << "-12.50" << "$";
+    QTest::newRow("negative before it") << "." << "," << "-$12.50" << true << -12.5 << "-12.50" << "$";
+    QTest::newRow("letters apart") << "." << "," << "EUR 12.00" << true << 12.0 << "12.00" << "EUR";
+    QTest::newRow("comma decimals") << "," << "." << "1.234,50 kr" << true << 1234.5 << "1234,50" << "kr";
+    QTest::newRow("plain") << "." << "," << "1,234.50" << true << 1234.5 << "1234.50" << "";
+    QTest::newRow("letter attached") << "." << "," << "12a" << false << 0.0 << "" << "";
+    QTest::newRow("parenthesis") << "." << "," << "(5.00)" << false << 0.0 << "" << "";
+    QTest::newRow("digits and minus only") << "." << "," << "12-31" << false << 0.0 << "" << "";
+    QTest::newRow("no number") << "." << "," << "n/a" << false << 0.0 << "" << "";
+}
+
+void TestGridExport::numberInACurrencyTemplate()
+{
+    QFETCH(QString, decimal);
+    QFETCH(QString, group);
+    QFETCH(QString, text);
+    QFETCH(bool, isNumber);
+    QFETCH(double, value);
+    QFETCH(QString, plain);
+    QFETCH(QString, decoration);
+    RegionalSettings rs;
+    rs.decimalSeparator = decimal;
+    rs.groupSeparator = group;
+    ScopedRegionalSettings scoped(rs);
+    double v = -99;
+    QString p, d;
+    QCOMPARE(TExportDM::NumericCellValue(text, &v, &p, &d), isNumber);
+    if (isNumber) {
+        QCOMPARE(v, value);
+        QCOMPARE(p, plain);
+        QCOMPARE(d, decoration);
+    }
+}
+
+void TestGridExport::decoratedAmountsExportAsNumbers()
+{
+    // Amounts as a company whose currency template is "% €" shows them:
+    // numbers in the workbook and in the comma-separated file, the currency
+    // in the heading.
+    TestEnv env;
+    QStandardItemModel model(3, 3);
+    model.setHorizontalHeaderLabels({"Description", "Hours", "Amount"});
+    const char *rows[3][3] = {{"Design", "2.00", "828.00 €"}, {"Support", "1,000.00", "1,500.00 €"},
+                              {"Credit", "", "-12.00 €"}};
+    for (int r = 0; r < 3; ++r)
+        for (int c = 0; c < 3; ++c)
+            model.setData(model.index(r, c), QString::fromUtf8(rows[r][c]));
+    TExportDM dm;
+    dm.AddNumericColumn(1);
+    dm.AddNumericColumn(2);
+    const QString xlsx = env.path("logs.xlsx");
+    dm.ExportGridToExcel(xlsx, TGridExportSource::allColumns(&model));
+    const QJsonArray cells = readback::workbookRows(xlsx);
+    QCOMPARE(cells.size(), 4);
+    QCOMPARE(cells[0].toArray()[1].toArray(), (QJsonArray{"s", "Hours"}));
+    QCOMPARE(cells[0].toArray()[2].toArray(), (QJsonArray{"s", QString::fromUtf8("Amount (€)")}));
+    QCOMPARE(cells[1].toArray()[2].toArray(), (QJsonArray{"n", 828}));
+    QCOMPARE(cells[2].toArray()[1].toArray(), (QJsonArray{"n", 1000}));
+    QCOMPARE(cells[2].toArray()[2].toArray(), (QJsonArray{"n", 1500}));
+    QCOMPARE(cells[3].toArray()[2].toArray(), (QJsonArray{"n", -12}));
+
+    const QString csv = env.path("logs.csv");
+    WriteGridCsv(TGridExportSource::allColumns(&model), csv, dm.NumericColumns());
+    const QJsonArray expected = QJsonDocument::fromJson(QString::fromUtf8(R"json([
+        ["Description", "Hours", "Amount (€)"],
+        ["Design", "2.00", "828.00"],
+        ["Support", "1000.00", "1500.00"],
+        ["Credit", "", "-12.00"]
+    ])json").toUtf8()).array();
+    QCOMPARE(readback::csvRows(csv), expected);
+}
+
+void TestGridExport::textFileKeepsColumnsWithTabsInCells()
+{
+    // A tab or a lone carriage return in a cell would move what follows it
+    // on the line in any viewer; the columns after it stay where they are.
+    TestEnv env;
+    QStandardItemModel model(3, 2);
+    model.setHorizontalHeaderLabels({"Description", "Amount"});
+    const char *cells[3][2] = {{"plain", "1.00"}, {"with\ttab", "2.00"}, {"a\tb\tc\rsecond", "3.00"}};
+    for (int r = 0; r < 3; ++r)
+        for (int c = 0; c < 2; ++c)
+            model.setData(model.index(r, c), QString::fromUtf8(cells[r][c]));
+    const QString path = env.path("tabs.txt");
+    WriteGridText(TGridExportSource::allColumns(&model), path);
+    QFile f(path);
+    QVERIFY(f.open(QIODevice::ReadOnly));
+    const QStringList lines = QString::fromUtf8(f.readAll()).split('\n', Qt::SkipEmptyParts);
+    QCOMPARE(lines.size(), 5); // headings, three rows, one more line of the last cell
+    qsizetype amountAt = -1;
+    for (const QString &line : lines) {
+        QVERIFY2(!line.contains('\t') && !line.contains('\r'), qPrintable(line));
+        const qsizetype at = line.indexOf(QRegularExpression("(Amount|\\d\\.00)"));
+        if (at < 0)
+            continue; // the further line of a cell
+        if (amountAt < 0)
+            amountAt = at;
+        QCOMPARE(at, amountAt);
+    }
+    QVERIFY(lines.contains(QStringLiteral("second")) || lines.last().startsWith("second"));
 }
 
 void TestGridExport::workbookNumbersAndTexts()

@@ -49,7 +49,8 @@ void TestPrintHelper::pagePresets_data()
     QTest::addColumn<bool>("landscape");
     QTest::addColumn<QString>("margins");
     QTest::addColumn<QString>("detail");
-    QTest::newRow("portrait") << false << "margins 0.250 10.500 0.250 8.250" << "detail 0.250 10.500";
+    // Both begin the body below the page headings.
+    QTest::newRow("portrait") << false << "margins 0.250 10.500 0.250 8.250" << "detail 0.650 10.500";
     QTest::newRow("landscape") << true << "margins 0.250 8.250 0.250 10.750" << "detail 0.650 8.250";
 }
 
@@ -71,7 +72,7 @@ void TestPrintHelper::pagePresets()
     QVERIFY(dump.contains(detail));
     QCOMPARE(ph.LeftMargin(), 0.25);
     prn.NextLine();
-    QVERIFY(near(prn.GetYPosition(), landscape ? 0.65 : 0.25, 1e-9));
+    QVERIFY(near(prn.GetYPosition(), 0.65, 1e-9));
     prn.CancelReport();
 }
 

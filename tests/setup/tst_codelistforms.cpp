@@ -103,6 +103,32 @@ QStringList storedSince(SetupTestCompany &c, const QString &table, const QString
     return out;
 }
 
+int rowNamed(const TCodeListForm &f, const QString &name)
+{
+    for (int r = 0; r < f.DataGrid->rowCount(); ++r)
+        if (f.cellText(r, 1) == name)
+            return r;
+    return -1;
+}
+
+// Types over what a cell holds, as a user does: a click on it, all its text
+// selected, the new text, Tab.
+bool typeOver(TCodeListForm &f, const QString &name, int col, const QString &text)
+{
+    const int row = rowNamed(f, name);
+    if (row < 0 || !clicks::activate(&f) || !clicks::clickCell(f.DataGrid, row, col))
+        return false;
+    QTest::keyClick(clicks::focused(), Qt::Key_A, Qt::ControlModifier);
+    clicks::typeKeys(text);
+    clicks::tab();
+    return true;
+}
+
+double storedRate(SetupTestCompany &c, const QString &name)
+{
+    return c.db().queryOne("SELECT Rate FROM TaskCode WHERE Descr = ?", {name})->real("Rate");
+}
+
 } // namespace
 
 class TestCodeListForms : public QObject
@@ -114,6 +140,7 @@ private slots:
     void clearedNameLeavesTheRowAsItWas();
     void deleteRow_data();
     void deleteRow();
+    void newRowTakesTheTypingAfterADelete();
     void closeAndPrintAsk_data();
     void closeAndPrintAsk();
     void leavingACell_data();
@@ -123,6 +150,7 @@ private slots:
     void newRowsTypedIntoEachGrid();
     void failedSaveIsRetriedOnce_data();
     void failedSaveIsRetriedOnce();
+    void twoUsersSaveTheirOwnRows();
 };
 
 void TestCodeListForms::loadsTheTableInOrder()
@@ -245,6 +273,34 @@ void TestCodeListForms::deleteRow()
     f.SaveGrid();
     QCOMPARE(c.db().scalar("SELECT Descr FROM TaskCode WHERE ID = ?", {editedId}).toString(), QString("Unsaved edit"));
     QCOMPARE(c.db().scalar("SELECT Rate FROM TaskCode WHERE ID = ?", {rateId}).toDouble(), 55.0);
+}
+
+void TestCodeListForms::newRowTakesTheTypingAfterADelete()
+{
+    // The row deleted is the one whose cell is being edited (a cell opens
+    // its editor as it becomes current): "New" and the keys typed after it
+    // go into the new row.
+    ScopedRegionalSettings english{RegionalSettings()};
+    SetupTestCompany c;
+    c.db().exec("INSERT INTO TaskCode (ID, Descr) VALUES (40, 'AAA Spare')");
+    auto f = openGrid("task codes", c);
+    ScriptedMessages messages;
+    messages.queue(QMessageBox::Yes);
+    QVERIFY(clicks::clickCell(f->DataGrid, 0, 1));
+    QCOMPARE(f->cellText(0, 1), QString("AAA Spare"));
+    QVERIFY(clicks::clickAnchor(f->AdvPanel1, "delete"));
+    QCOMPARE(said(messages), QString("Confirm: Delete \"AAA Spare\"?"));
+    const int codes = int(c.count("SELECT COUNT(*) FROM TaskCode"));
+    QVERIFY(clicks::clickAnchor(f->AdvPanel1, "new"));
+    QCOMPARE(f->DataGrid->currentRow(), codes);
+    clicks::typeKeys("Zed");
+    clicks::tab();
+    clicks::typeKeys("12");
+    clicks::tab();
+    QCOMPARE(f->cellText(codes, 1), QString("Zed"));
+    QCOMPARE(f->cellText(codes, 2), QString("12.00"));
+    QVERIFY(clicks::clickAnchor(f->AdvPanel1, "save"));
+    QCOMPARE(c.db().scalar("SELECT Rate FROM TaskCode WHERE Descr = 'Zed'").toDouble(), 12.0);
 }
 
 void TestCodeListForms::closeAndPrintAsk_data()
@@ -436,6 +492,53 @@ void TestCodeListForms::failedSaveIsRetriedOnce()
     QCOMPARE(box.count(), 1);
     QCOMPARE(storedSince(c, table, expr, lastId), stored);
     QVERIFY(!f->changed());
+}
+
+// Two users with Task Codes open: each save writes only the rows typed into
+// on that screen, so both changes stand; a row both changed is refused by
+// name for the second, nothing of that save is written, and the row shows
+// what the first stored while the second's other typing stays to be saved.
+void TestCodeListForms::twoUsersSaveTheirOwnRows()
+{
+    ScopedRegionalSettings english{RegionalSettings()};
+    SetupTestCompany c;
+    const auto a = openGrid("task codes", c);
+    const auto b = openGrid("task codes", c);
+
+    QVERIFY(typeOver(*b, "Design", 2, "77"));
+    QCOMPARE(b->cellText(rowNamed(*b, "Design"), 2), "77.00");
+    QVERIFY(clicks::clickAnchor(b->AdvPanel1, "save"));
+    QVERIFY(typeOver(*a, "Travel", 2, "12"));
+    QVERIFY(clicks::clickAnchor(a->AdvPanel1, "save"));
+    QCOMPARE(storedRate(c, "Design"), 77.0);
+    QCOMPARE(storedRate(c, "Travel"), 12.0);
+    QVERIFY(!a->changed());
+    QCOMPARE(a->cellText(rowNamed(*a, "Design"), 2), "77.00");
+
+    // Both change Design now; the second also changes Programming.
+    QVERIFY(typeOver(*a, "Design", 2, "50"));
+    QVERIFY(clicks::clickAnchor(a->AdvPanel1, "save"));
+    QVERIFY(typeOver(*b, "Programming", 2, "99"));
+    QVERIFY(typeOver(*b, "Design", 2, "60"));
+    ScriptedMessages box;
+    QVERIFY(clicks::clickAnchor(b->AdvPanel1, "save"));
+    QCOMPARE(box.count(), 1);
+    QVERIFY2(box.last().text.startsWith("Task code Design was changed by another user since this list was loaded, "
+                                        "so nothing was saved."),
+             qPrintable(box.last().text));
+    QCOMPARE(storedRate(c, "Design"), 50.0);
+    QCOMPARE(storedRate(c, "Programming"), 0.0);
+    QCOMPARE(b->cellText(rowNamed(*b, "Design"), 2), "50.00");
+    QCOMPARE(b->cellText(rowNamed(*b, "Programming"), 2), "99.00");
+    QVERIFY(b->changed());
+
+    // Saved again, the typing that still applies goes in, and Design keeps
+    // the first user's rate.
+    QVERIFY(clicks::clickAnchor(b->AdvPanel1, "save"));
+    QCOMPARE(box.count(), 1);
+    QCOMPARE(storedRate(c, "Programming"), 99.0);
+    QCOMPARE(storedRate(c, "Design"), 50.0);
+    QCOMPARE(storedRate(c, "Travel"), 12.0);
 }
 
 QTEST_MAIN(TestCodeListForms)

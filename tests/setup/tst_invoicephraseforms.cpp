@@ -243,6 +243,46 @@ private slots:
         QCOMPARE(stored(c, 20), expected);
     }
 
+    void longestTitleKeepsTheButtonsInTheWindow_data()
+    {
+        QTest::addColumn<QString>("title");
+        QTest::newRow("a German title") << "RECHNUNG / LEISTUNGSNACHWEIS NR.";
+        QTest::newRow("the widest letters") << QString(32, 'W');
+    }
+    void longestTitleKeepsTheButtonsInTheWindow()
+    {
+        // An invoice title of the most characters a label holds: the picture
+        // shows it whole, beside nothing, and the dialog's buttons stay in
+        // its window.
+        QFETCH(QString, title);
+        InstalledCompany c;
+        TSetupDM dm(c.kv);
+        dm.LoadInvoiceLabels(1);
+        const int row = dm.LanguageMem.locate({"LabelId"}, {1});
+        QVERIFY(row >= 0);
+        QCOMPARE(title.size(), 32);
+        dm.LanguageMem.setValue(row, "Caption", title);
+        TSetInvoiceLanguageForm picture;
+        QStringList problems, outside;
+        ui::ScopedModalRunner runner([&](QDialog *d) {
+            d->show();
+            [&] { QVERIFY(QTest::qWaitForWindowExposed(d)); }();
+            for (QPushButton *b : {picture.OkBtn, picture.CancelBtn}) {
+                const QRect at(b->mapTo(d, QPoint(0, 0)), b->size());
+                if (!d->rect().contains(at) || !b->isVisible())
+                    outside << b->objectName();
+            }
+            screencheck::savePicture(d, "InvoicePhrasesLongTitle");
+            problems = screencheck::problems(d);
+            clicks::click(picture.OkBtn);
+            return d->result();
+        });
+        picture.ShowLanguage(1, dm);
+        QCOMPARE(picture.invoiceLabel("InvoiceLbl")->text(), title);
+        QVERIFY2(outside.isEmpty(), qPrintable(outside.join(", ")));
+        QVERIFY2(problems.isEmpty(), qPrintable(problems.join("\n")));
+    }
+
     void templateScreenEditsOneLanguage()
     {
         InstalledCompany c;

@@ -47,6 +47,8 @@ class TestNumberFields : public QObject
 private slots:
     void lettersRefused_data();
     void lettersRefused();
+    void ratesKeepTheDecimalsShown_data();
+    void ratesKeepTheDecimalsShown();
 };
 
 void TestNumberFields::lettersRefused_data()
@@ -158,6 +160,64 @@ void TestNumberFields::lettersRefused()
     QCOMPARE(focusAfterOk, edit);
     QCOMPARE(shownAfterOk, typed);
     QVERIFY(Record::sameValue(stored(), before));
+}
+
+void TestNumberFields::ratesKeepTheDecimalsShown_data()
+{
+    QTest::addColumn<QString>("editor");
+    QTest::addColumn<QString>("field");
+    QTest::addColumn<QString>("column");
+    QTest::addColumn<QString>("shown");
+    QTest::addColumn<double>("stored");
+    // A rate shown with two decimals keeps two: what time logs take from it
+    // is the rate the screen showed.
+    QTest::newRow("client rate") << "client" << "BillingRateEdit" << "SELECT BillingRate FROM Clients WHERE ID = 1"
+                                 << "12.35" << 12.35;
+    QTest::newRow("project rate") << "project" << "BillingRateEdit" << "SELECT BillingRate FROM Jobs WHERE ID = 6"
+                                  << "12.35" << 12.35;
+    QTest::newRow("employee rate") << "employee" << "HourlyRateEdit"
+                                   << "SELECT HourlyRate FROM Employee WHERE ID = 1" << "12.35" << 12.35;
+}
+
+void TestNumberFields::ratesKeepTheDecimalsShown()
+{
+    QFETCH(QString, editor);
+    QFETCH(QString, field);
+    QFETCH(QString, column);
+    QFETCH(QString, shown);
+    QFETCH(double, stored);
+    TestEnv env;
+    TKVAcctDM kv;
+    TCompanyDM(kv).CreateFirstCompany(true);
+    ScriptedMessages box;
+    QString shownAfterTab;
+    ui::ScopedModalRunner runner([&](QDialog *d) {
+        auto *e = d->findChild<QLineEdit *>(field);
+        [&] {
+            QVERIFY2(e, qPrintable(field));
+            QVERIFY(clicks::activate(d));
+            bringIntoView(e);
+            QVERIFY(clicks::typeInto(e, "12.345"));
+        }();
+        clicks::tab();
+        shownAfterTab = e ? e->text() : QString();
+        [&] { QVERIFY(clicks::click(d->findChild<QPushButton *>("OkBtn"))); }();
+        return d->result();
+    });
+    if (editor == "client") {
+        TEditClientsForm form(SetupScreenContext::from(kv));
+        form.EditClient(1, "client");
+    } else if (editor == "project") {
+        TEditJobsWithCurrencyForm form(SetupContext::from(kv), false);
+        form.EditProject(6, "project");
+    } else if (editor == "employee") {
+        TXPEditEmployeesForm form(kv);
+        form.EditEmployee(1, "employee");
+    }
+    QCOMPARE(runner.count(), 1);
+    QCOMPARE(box.count(), 0);
+    QCOMPARE(shownAfterTab, shown);
+    QCOMPARE(kv.KVAcctDatabase.db().scalar(column).toDouble(), stored);
 }
 
 QTEST_MAIN(TestNumberFields)

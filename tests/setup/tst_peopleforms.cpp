@@ -443,7 +443,12 @@ void TestPeopleForms::newVendorAndItsFaxNumber()
             QVERIFY(d->findChild<QCheckBox *>("ActiveCheckBox")->isChecked());
             QVERIFY(!d->findChild<QComboBox *>("RoundingComboBox"));
             QCOMPARE(d->findChild<QComboBox *>("CurrencyComboBox") != nullptr, multiCurrency);
-            type(d, "VenNameEdit", "Paper Mill Co");
+            // The dialog opens on the name: what is typed first is the
+            // name, and its blanks leave "Active" alone.
+            QVERIFY(QTest::qWaitForWindowActive(d));
+            QCOMPARE(clicks::focused(), d->findChild<QWidget *>("VenNameEdit"));
+            clicks::typeKeys("Paper Mill Co");
+            QVERIFY(d->findChild<QCheckBox *>("ActiveCheckBox")->isChecked());
             type(d, "FaxEdit", "555-0147");
             d->findChild<QPushButton *>("OkBtn")->click();
         }();

@@ -141,6 +141,16 @@ bool clickChild(QWidget *root, const QString &objectName)
     return click(w);
 }
 
+bool clickThroughWindow(QWidget *w, const QPoint &pos)
+{
+    QWidget *top = w ? w->window() : nullptr;
+    QWindow *handle = top ? top->windowHandle() : nullptr;
+    if (!handle || !w->isVisible())
+        return false;
+    QTest::mouseClick(handle, Qt::LeftButton, {}, w->mapTo(top, pos));
+    return true;
+}
+
 QPoint anchorPosition(QLabel *label, const QString &href)
 {
     for (const auto &[h, points] : hoverMap(label))

@@ -21,6 +21,11 @@ namespace clicks {
 bool click(QWidget *w);
 // The named child of `root`, which must exist; then click().
 bool clickChild(QWidget *root, const QString &objectName);
+// A click at `pos` of `w` delivered as the window system delivers one, to
+// the window and by it to whatever is drawn there: a window that a modal
+// dialog blocks takes nothing, as it takes nothing from a person. False when
+// `w` is not on screen.
+bool clickThroughWindow(QWidget *w, const QPoint &pos);
 
 // Where a link of a rich-text label is drawn: found by moving the mouse
 // over the label and listening to what the label reports as hovered, so a

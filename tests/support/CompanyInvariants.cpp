@@ -185,6 +185,41 @@ QStringList companyInvariantBreaches(db::Database &db)
                        .arg(r.id(QStringLiteral("ID")))
                        .arg(amount(r.integer(QStringLiteral("Amt"))), amount(r.integer(QStringLiteral("Cash"))));
     }
+    // A check's cash on account is a credit (an open item of its own, its id
+    // in ApplyToID and in its activity row's OriginalID); later payments
+    // apply it through rows whose OriginalID is the credit. What is left of
+    // it is the credit's open balance, and no credit stays once used up.
+    QHash<qint64, qint64> appliedToCredit;
+    for (const Record &r : db.query(
+             QStringLiteral("SELECT OriginalID, COALESCE(SUM(COALESCE(CashAmt, 0) + COALESCE(DiscAmt, 0) + "
+                            "COALESCE(AdjAmt, 0)), 0) AS Applied FROM ArActy WHERE TypeTrans = ? AND ApplyToType = ? "
+                            "AND COALESCE(OriginalID, 0) <> 0 GROUP BY OriginalID"),
+             {invoicecodes::TransPayment, invoicecodes::ApplyToInvoice}))
+        appliedToCredit.insert(r.integer(QStringLiteral("OriginalID")), r.integer(QStringLiteral("Applied")));
+    QHash<qint64, qint64> creditBalances;
+    for (const Record &r : db.query(QStringLiteral("SELECT ID, Balance FROM ArOpen WHERE TypeTrans = ? AND ApplyToType = ?"),
+                                    {invoicecodes::TransPayment, invoicecodes::ApplyToCashOnAccount}))
+        creditBalances.insert(r.integer(QStringLiteral("ID")), r.integer(QStringLiteral("Balance")));
+    for (const Record &r : db.query(QStringLiteral("SELECT ApplyToID, DocNo, Amt FROM ArActy WHERE TypeTrans = ? AND "
+                                                   "ApplyToType = ? ORDER BY ApplyToID"),
+                                    {invoicecodes::TransPayment, invoicecodes::ApplyToCashOnAccount})) {
+        const qint64 credit = r.integer(QStringLiteral("ApplyToID"));
+        const qint64 left = r.integer(QStringLiteral("Amt")) - appliedToCredit.value(credit);
+        const QString name = QStringLiteral("cash on account %1 of check %2").arg(credit).arg(r.text(QStringLiteral("DocNo")));
+        const auto open = creditBalances.constFind(credit);
+        if (open == creditBalances.constEnd()) {
+            if (left != 0)
+                out << name + QStringLiteral(" has %1 left but no open item").arg(amount(left));
+        } else if (*open != left) {
+            out << name + QStringLiteral(" holds %1 where %2 less %3 applied leaves %4")
+                              .arg(amount(*open), amount(r.integer(QStringLiteral("Amt"))),
+                                   amount(appliedToCredit.value(credit)), amount(left));
+        }
+        creditBalances.remove(credit);
+    }
+    for (auto it = creditBalances.constBegin(); it != creditBalances.constEnd(); ++it)
+        out << QStringLiteral("cash on account %1 of %2 has no check behind it").arg(it.key()).arg(amount(it.value()));
+
     for (const Record &r : db.query(QStringLiteral(
              "SELECT A.ID, A.ArPaymentID FROM ArActy A LEFT JOIN ArPymt P ON P.ID = A.ArPaymentID "
              "WHERE COALESCE(A.ArPaymentID, 0) <> 0 AND P.ID IS NULL")))

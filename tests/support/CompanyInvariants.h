@@ -16,6 +16,8 @@ namespace db { class Database; }
 // - every invoice has its one invoice activity row, and a void row once
 //   voided;
 // - every payment has its activity rows, their cash adding up to the check,
-//   and no activity row points at a payment that is gone.
+//   and no activity row points at a payment that is gone;
+// - a check's cash on account, less what later payments applied of it, is
+//   its credit's open balance (no credit once used up, none without a check).
 // Returns one line per breach, empty when all holds.
 QStringList companyInvariantBreaches(db::Database &db);

@@ -55,3 +55,25 @@ ReadOnlyFolder::~ReadOnlyFolder()
                                             | QFileDevice::ReadGroup | QFileDevice::ExeGroup | QFileDevice::ReadOther
                                             | QFileDevice::ExeOther);
 }
+
+FullDiskFolder::FullDiskFolder(const QString &folder) : m_folder(folder)
+{
+    if (geteuid() != 0) {
+        m_error = QStringLiteral("a full disk can only be made as root");
+        return;
+    }
+    m_error = privateNamespace();
+    if (!m_error.isEmpty())
+        return;
+    if (mount("tmpfs", QFile::encodeName(folder).constData(), "tmpfs", MS_NOSUID | MS_NODEV, "size=16k") != 0) {
+        m_error = QStringLiteral("tmpfs mount: %1").arg(QString::fromLocal8Bit(strerror(errno)));
+        return;
+    }
+    m_mounted = true;
+}
+
+FullDiskFolder::~FullDiskFolder()
+{
+    if (m_mounted)
+        umount2(QFile::encodeName(m_folder).constData(), MNT_DETACH);
+}

@@ -25,3 +25,25 @@ private:
     bool m_mounted = false;
     bool m_chmodded = false;
 };
+
+// Puts a disk of a few kilobytes over a folder, as a full disk is: anything
+// larger written into the folder fails for want of space. Needs root (a
+// tmpfs mounted in a private mount namespace of the calling thread, which
+// the rest of the machine never sees); undone when the object goes.
+class FullDiskFolder
+{
+public:
+    explicit FullDiskFolder(const QString &folder);
+    ~FullDiskFolder();
+    FullDiskFolder(const FullDiskFolder &) = delete;
+    FullDiskFolder &operator=(const FullDiskFolder &) = delete;
+
+    // False (with the reason) when this machine does not allow it.
+    bool ok() const { return m_error.isEmpty(); }
+    const QString &error() const { return m_error; }
+
+private:
+    QString m_folder;
+    QString m_error;
+    bool m_mounted = false;
+};

@@ -191,6 +191,38 @@ bool looksLikeNumberOrDate(const QString &text)
     return !t.isEmpty() && (number.match(t).hasMatch() || date.match(t).hasMatch());
 }
 
+// The room a cell's text has and what the text needs there, as the grid
+// draws it: one line (or its own lines) where the grid does not wrap, else
+// wrapped at the cell's width.
+struct CellNeed
+{
+    int width = 0;
+    int height = 0;
+};
+
+CellNeed textNeed(QAbstractItemView *view, const QModelIndex &index, const QString &text, int width, bool html)
+{
+    const QSize hint = view->sizeHintForIndex(index);
+    if (html) // laid out with a margin of 2 px all round
+        return {hint.width(), hint.height() - 4};
+    QFont font = view->font();
+    if (const QVariant f = index.data(Qt::FontRole); f.isValid())
+        font = f.value<QFont>();
+    const QFontMetrics fm(font);
+    auto *table = qobject_cast<QTableView *>(view);
+    if (!table || !table->wordWrap())
+        return {hint.width(), fm.boundingRect(QRect(0, 0, 100000, 100000), 0, text).height()};
+    // Wrapped at the cell's width: the longest word must fit, and so must
+    // the lines it makes.
+    const int margin = view->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, view) + 1;
+    const int room = qMax(1, width - 2 * margin);
+    static const QRegularExpression blanks(QStringLiteral("\\s+"));
+    int word = 0;
+    for (const QString &w : text.split(blanks, Qt::SkipEmptyParts))
+        word = qMax(word, fm.horizontalAdvance(w) + 2 * margin);
+    return {word, fm.boundingRect(QRect(0, 0, room, 100000), Qt::TextWordWrap, text).height()};
+}
+
 void checkCells(QAbstractItemView *view, QStringList &out)
 {
     QAbstractItemModel *model = view->model();
@@ -206,11 +238,19 @@ void checkCells(QAbstractItemView *view, QStringList &out)
         if (table && table->isRowHidden(r))
             continue;
         for (int c = 0; c < model->columnCount() && reported < 5; ++c) {
-            const int width = table ? table->columnWidth(c) : tree->columnWidth(c);
+            int width = table ? table->columnWidth(c) : tree->columnWidth(c);
             if ((table && table->isColumnHidden(c)) || (tree && tree->isColumnHidden(c)) || width <= 0)
                 continue;
-            if (table && (table->columnSpan(r, c) > 1 || table->rowSpan(r, c) > 1))
+            if (table && table->rowSpan(r, c) > 1)
                 continue;
+            if (table && table->columnSpan(r, c) > 1) {
+                // A cell spread over several columns has their room; the
+                // cells it covers show nothing of their own.
+                const QRect spanned = table->visualRect(model->index(r, c));
+                if (spanned.left() != table->columnViewportPosition(c))
+                    continue;
+                width = spanned.width() + (table->showGrid() ? 1 : 0);
+            }
             const QModelIndex index = model->index(r, c);
             const QString text = index.data(Qt::DisplayRole).toString();
             if (text.isEmpty())
@@ -228,12 +268,24 @@ void checkCells(QAbstractItemView *view, QStringList &out)
                 doc.setHtml(text);
                 plain = doc.toPlainText();
             }
-            if (!looksLikeNumberOrDate(plain))
-                continue;
-            const int need = view->sizeHintForIndex(index).width();
-            if (need > width) {
+            const bool number = looksLikeNumberOrDate(plain);
+            const CellNeed need = number ? CellNeed{view->sizeHintForIndex(index).width(), 0}
+                                         : textNeed(view, index, plain, width, html);
+            // Text a grid draws on one line is read whole or not at all; a
+            // row may be lower than its text only where the grid leaves it
+            // to the rows' own height (a tree).
+            const int height = table ? table->rowHeight(r) : 0;
+            // A cell is drawn one pixel narrower than its column where the
+            // grid draws its lines.
+            if (table && table->showGrid())
+                --width;
+            if (need.width > width) {
                 out << describe(view, plain)
-                           + QStringLiteral(": cell (%1, %2) needs %3 px, column has %4").arg(r).arg(c).arg(need).arg(width);
+                           + QStringLiteral(": cell (%1, %2) needs %3 px, column has %4").arg(r).arg(c).arg(need.width).arg(width);
+                ++reported;
+            } else if (table && need.height > height + 1) {
+                out << describe(view, plain)
+                           + QStringLiteral(": cell (%1, %2) needs %3 px high, row has %4").arg(r).arg(c).arg(need.height).arg(height);
                 ++reported;
             }
         }

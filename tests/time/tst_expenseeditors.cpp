@@ -8,6 +8,7 @@
 
 #include <QApplication>
 #include <QComboBox>
+#include <QLabel>
 #include <QDateEdit>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -226,19 +227,31 @@ private slots:
     void billingTypedThroughTheWidgets_data()
     {
         QTest::addColumn<int>("kind");
+        QTest::addColumn<QString>("rateTyped");
+        QTest::addColumn<QString>("rateShown");
+        QTest::addColumn<double>("rate");         // stored, and the pay side's
         QTest::addColumn<QString>("amountTyped"); // empty: the amount follows units x rate
         QTest::addColumn<QString>("amount");
         QTest::addColumn<QString>("tax");
         for (Kind kind : {Kind::Employee, Kind::Vendor}) {
             const char *who = kind == Kind::Vendor ? "vendor" : "employee";
-            QTest::addRow("%s: units x rate, tax", who) << int(kind) << "" << "37.50" << "3.00";
-            QTest::addRow("%s: amount typed over", who) << int(kind) << "40" << "40.00" << "3.20";
-            QTest::addRow("%s: grouped amount", who) << int(kind) << "1,250.5" << "1,250.50" << "100.04";
+            QTest::addRow("%s: units x rate, tax", who) << int(kind) << "12.5" << "12.50" << 12.5 << "" << "37.50"
+                                                        << "3.00";
+            QTest::addRow("%s: amount typed over", who) << int(kind) << "12.5" << "12.50" << 12.5 << "40" << "40.00"
+                                                        << "3.20";
+            QTest::addRow("%s: grouped amount", who) << int(kind) << "12.5" << "12.50" << 12.5 << "1,250.5"
+                                                     << "1,250.50" << "100.04";
+            // The rate kept is the one shown (four decimals at most).
+            QTest::addRow("%s: rate with more decimals than shown", who)
+                << int(kind) << "12.34567" << "12.3457" << 12.3457 << "" << "37.04" << "2.96";
         }
     }
     void billingTypedThroughTheWidgets()
     {
         QFETCH(int, kind);
+        QFETCH(QString, rateTyped);
+        QFETCH(QString, rateShown);
+        QFETCH(double, rate);
         QFETCH(QString, amountTyped);
         QFETCH(QString, amount);
         QFETCH(QString, tax);
@@ -252,7 +265,7 @@ private slots:
             [&] { QVERIFY(clicks::activate(d)); }();
             d->CltIDCombo->setCurrentIndex(d->CltIDCombo->findData(900));
             typeAndTab(d->NoUnitsEdit, "3");
-            typeAndTab(d->BillingRateEdit, "12.5");
+            typeAndTab(d->BillingRateEdit, rateTyped);
             typeAndTab(d->BillingTaxRateEdit, "8");
             if (!amountTyped.isEmpty())
                 typeAndTab(d->BillingAmtEdit, amountTyped);
@@ -263,18 +276,116 @@ private slots:
         });
         openNew(*editor, k, f.day(2));
         QCOMPARE(texts(box), QStringList());
-        QCOMPARE(shown, (QStringList{"3.00", "12.50", amount, tax}));
+        QCOMPARE(shown, (QStringList{"3.00", rateShown, amount, tax}));
         const char *table = k == Kind::Vendor ? "VenExps" : "Expenses";
         const Record r = *f.kv.KVAcctDatabase.db().queryOne(QStringLiteral("SELECT * FROM %1 ORDER BY ID DESC LIMIT 1").arg(table));
         QCOMPARE(FormatAmount(QString(), r.money("BillingAmt")), amount);
         QCOMPARE(FormatAmount(QString(), r.money("AmtBilled")), amount);
         QCOMPARE(FormatAmount(QString(), r.money("BillingTaxAmt")), tax);
         QCOMPARE(r.real("NoUnits"), 3.0);
+        QCOMPARE(r.real("BillingRate"), rate);
+        QCOMPARE(r.real("RateBilled"), rate);
         // The pay side follows the first rate typed.
         const QString party = k == Kind::Vendor ? "Ven" : "Emp";
-        QCOMPARE(r.real(party + "Rate"), 12.5);
+        QCOMPARE(r.real(party + "Rate"), rate);
         QCOMPARE(r.real(party + "Units"), 3.0);
-        QCOMPARE(r.money(party + "Amt"), Money::fromRaw(375000));
+        QCOMPARE(r.money(party + "Amt"), RoundCurrency(Money::fromDouble(3 * rate)));
+    }
+
+    void amountAloneIsWhatThePartyIsOwed_data()
+    {
+        QTest::addColumn<int>("kind");
+        QTest::newRow("employee") << int(Kind::Employee);
+        QTest::newRow("vendor") << int(Kind::Vendor);
+    }
+    void amountAloneIsWhatThePartyIsOwed()
+    {
+        // A receipt of 25.00 entered as an amount alone, no units or rate:
+        // the employee (the vendor) paid 25.00 and is owed it.
+        QFETCH(int, kind);
+        const Kind k = Kind(kind);
+        ViewFixture f;
+        ScriptedMessages box;
+        auto editor = editorOf(f, k);
+        ui::ScopedModalRunner runner([&](QDialog *dialog) {
+            auto *d = qobject_cast<TExpenseEditor *>(dialog);
+            [&] { QVERIFY(clicks::activate(d)); }();
+            d->CltIDCombo->setCurrentIndex(d->CltIDCombo->findData(900));
+            typeAndTab(d->BillingAmtEdit, "25");
+            [&] { QVERIFY(clicks::click(d->OkBtn)); }();
+            return d->result();
+        });
+        openNew(*editor, k, f.day(2));
+        QCOMPARE(texts(box), QStringList());
+        const char *table = k == Kind::Vendor ? "VenExps" : "Expenses";
+        const Record r = *f.kv.KVAcctDatabase.db().queryOne(QStringLiteral("SELECT * FROM %1 ORDER BY ID DESC LIMIT 1").arg(table));
+        const QString party = k == Kind::Vendor ? "Ven" : "Emp";
+        QCOMPARE(FormatAmount(QString(), r.money("BillingAmt")), QString("25.00"));
+        QCOMPARE(FormatAmount(QString(), r.money(party + "Amt")), QString("25.00"));
+        QCOMPARE(FormatAmount(QString(), r.money(party + "AmtPaid")), QString("25.00"));
+    }
+
+    void keepsItsShapeAsTheClientIsChosen()
+    {
+        // With several currencies the client's currency shows once the
+        // client is chosen: the dialog keeps its size and its buttons.
+        ViewFixture f;
+        f.kv.MultiCurrencyFlag = true;
+        ScriptedMessages box;
+        box.queue(QMessageBox::Yes); // "Discard Changes?"
+        QSize before, after;
+        QPoint okBefore, okAfter;
+        bool currencyShown = false;
+        auto editor = editorOf(f, Kind::Employee);
+        ui::ScopedModalRunner runner([&](QDialog *dialog) {
+            auto *d = qobject_cast<TExpenseEditor *>(dialog);
+            [&] { QVERIFY(clicks::activate(d)); }();
+            d->grab();
+            before = d->size();
+            okBefore = d->OkBtn->mapTo(d, QPoint());
+            [&] { QVERIFY(clicks::chooseItem(d->CltIDCombo, "Acme")); }();
+            clicks::tab();
+            d->grab();
+            currencyShown = d->BillingCurrencyLabel->isVisible() && !d->BillingCurrencyLabel->text().isEmpty();
+            after = d->size();
+            okAfter = d->OkBtn->mapTo(d, QPoint());
+            d->CancelBtn->click();
+            return d->result();
+        });
+        openNew(*editor, Kind::Employee, f.day(2));
+        QVERIFY(currencyShown);
+        QCOMPARE(after, before);
+        QCOMPARE(okAfter, okBefore);
+    }
+
+    void noToTheZeroQuestionLeavesTheUnitsToRetype()
+    {
+        ViewFixture f;
+        ScriptedMessages box;
+        box.queue(QMessageBox::No); // "The Billing Amount is ZERO."
+        QString retyped;
+        QWidget *focus = nullptr;
+        auto editor = editorOf(f, Kind::Employee);
+        ui::ScopedModalRunner runner([&](QDialog *dialog) {
+            auto *d = qobject_cast<TExpenseEditor *>(dialog);
+            [&] { QVERIFY(clicks::activate(d)); }();
+            d->CltIDCombo->setCurrentIndex(d->CltIDCombo->findData(900));
+            typeAndTab(d->BillingRateEdit, "12.5");
+            [&] { QVERIFY(clicks::click(d->OkBtn)); }();
+            focus = clicks::focused();
+            clicks::typeKeys("3");
+            retyped = d->NoUnitsEdit->text();
+            clicks::tab();
+            [&] { QVERIFY(clicks::click(d->OkBtn)); }();
+            return d->result();
+        });
+        openNew(*editor, Kind::Employee, f.day(2));
+        QCOMPARE(texts(box), QStringList{"The Billing Amount is ZERO.  Do you wish to continue?"});
+        QCOMPARE(focus, static_cast<QWidget *>(editor->NoUnitsEdit));
+        QCOMPARE(retyped, QString("3"));
+        const Record r = *f.kv.KVAcctDatabase.db().queryOne("SELECT * FROM Expenses ORDER BY ID DESC LIMIT 1");
+        QCOMPARE(r.real("NoUnits"), 3.0);
+        QCOMPARE(FormatAmount(QString(), r.money("BillingAmt")), QString("37.50"));
     }
 
     void lettersRefusedInNumberFields_data()

@@ -156,6 +156,10 @@ void TestExpensesDM::fieldRules_data()
         << "BillingAmt=30;BillingTaxAmt=2.4;VenUnits=3;VenRate=10;VenAmt=30";
     QTest::newRow("vendor amount from a billing amount alone") << V << false << "BillingAmt=45.5" << "VenAmt=45.5";
     QTest::newRow("a vendor amount stands") << V << false << "VenAmt=20;BillingAmt=45.5" << "VenAmt=20";
+    QTest::newRow("employee amount from a billing amount alone") << E << false << "BillingAmt=25" << "EmpAmt=25";
+    QTest::newRow("an employee amount stands") << E << false << "BillingAmt=25;BillingAmt=30" << "EmpAmt=25";
+    QTest::newRow("a paid employee expense keeps its pay amount")
+        << E << false << "Paid=1;BillingAmt=25" << "BillingAmt=25;EmpAmt=0";
     QTest::newRow("a typed amount stands until units or rate change")
         << E << false << "NoUnits=2;BillingRate=10;BillingAmt=25" << "BillingAmt=25";
     QTest::newRow("amounts rounded to the currency")

@@ -1,6 +1,7 @@
 #include "Clicks.h"
 #include "ViewFixture.h"
 #include "platform/ui/ModalRunner.h"
+#include "time/forms/EnterExpensesForm.h"
 #include "time/forms/EnterTimeLogsForm.h"
 #include "time/forms/FilterTimeLogsForm.h"
 #include "time/forms/FilterVenExpensesForm.h"
@@ -8,6 +9,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QGroupBox>
+#include <QLabel>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QtTest>
@@ -108,6 +110,52 @@ private slots:
         QVERIFY(f.kv.TimeLogSettings.IgnoreDates && f.kv.TimeLogSettings.BilledOnly);
         QCOMPARE(view.FilterMemo->toPlainText(), QString("BILLED ONLY"));
         QCOMPARE(view.RowKind(1), 1); // billed, outside the dates
+    }
+
+    void filterNamesWhatWasAddedMeanwhile_data()
+    {
+        QTest::addColumn<bool>("expenses");
+        QTest::newRow("time logs") << false;
+        QTest::newRow("employee expenses") << true;
+    }
+    // A client and an employee entered while the view is open are filtered
+    // on, and the "Filter:" text names them.
+    void filterNamesWhatWasAddedMeanwhile()
+    {
+        QFETCH(bool, expenses);
+        ViewFixture f;
+        std::unique_ptr<QWidget> view;
+        QPlainTextEdit *memo = nullptr;
+        QLabel *links = nullptr;
+        if (expenses) {
+            auto *v = new TEnterExpensesForm(f.kv);
+            memo = v->FilterMemo;
+            links = v->AdvPanel1;
+            view.reset(v);
+        } else {
+            auto *v = new TEnterTimeLogs800Form(f.kv);
+            memo = v->FilterMemo;
+            links = v->AdvPanel1;
+            view.reset(v);
+        }
+        view->show();
+        QVERIFY(QTest::qWaitForWindowExposed(view.get()));
+        f.kv.KVAcctDatabase.db().exec("INSERT INTO Clients (ID, CltName, Active) VALUES (950, 'Newcomer Ltd', 1)");
+        f.kv.KVAcctDatabase.db().exec("INSERT INTO Employee (ID, EmpName, Active) VALUES (950, 'Nora New', 1)");
+        ui::ScopedModalRunner runner([](QDialog *dialog) {
+            auto *d = qobject_cast<TFilterTimeLogsForm *>(dialog);
+            [&] {
+                QVERIFY(clicks::activate(d));
+                QVERIFY(clicks::chooseItem(d->EmpIdCombo, "Nora New"));
+                QVERIFY(clicks::chooseItem(d->CltIDCombo, "Newcomer Ltd"));
+                QVERIFY(clicks::click(d->OkBtn));
+            }();
+            return d->result();
+        });
+        QVERIFY(clicks::clickAnchor(links, "filter"));
+        QCOMPARE(runner.count(), 1);
+        const QString names = "Employee=Nora New\nClient=Newcomer Ltd";
+        QCOMPARE(memo->toPlainText(), expenses ? "Filter: " + names + "\n" : names);
     }
 
     void cancelLeavesTheFilter()

@@ -656,12 +656,13 @@ void TestTimeDM::selectionConvertsAmounts_data()
     QTest::addColumn<QString>("converted");
     QTest::addColumn<QString>("text");
     QTest::addColumn<QString>("symbol");
+    QTest::addColumn<double>("rateFactor"); // the rate in the base currency: the billed rate times this
 
     // Log 1 (billed) and log 4 (unbilled) hold 200.00 and 150.00 in euros,
     // stored at 1.5; the euro stands at 2.0 today.
-    QTest::newRow("billed at its stored rate") << true << 1 << "300" << "$300.00" << "EUR";
-    QTest::newRow("unbilled at today's rate") << true << 4 << "300" << "$300.00" << "EUR";
-    QTest::newRow("single currency: as billed") << false << 1 << "200" << "200.00" << "";
+    QTest::newRow("billed at its stored rate") << true << 1 << "300" << "$300.00" << "EUR" << 1.5;
+    QTest::newRow("unbilled at today's rate") << true << 4 << "300" << "$300.00" << "EUR" << 2.0;
+    QTest::newRow("single currency: as billed") << false << 1 << "200" << "200.00" << "" << 1.0;
 }
 
 void TestTimeDM::selectionConvertsAmounts()
@@ -671,6 +672,7 @@ void TestTimeDM::selectionConvertsAmounts()
     QFETCH(QString, converted);
     QFETCH(QString, text);
     QFETCH(QString, symbol);
+    QFETCH(double, rateFactor);
     m_co->sample.db().exec("UPDATE TimeLog SET BillingCurrencyId = 2, BillingExchangeRate = 1.5 WHERE ID IN (1, 4)");
     AcctContext ctx = Company::context(multiCurrency);
     ctx.currencies[1].exchangeRate = 2.0;
@@ -684,6 +686,8 @@ void TestTimeDM::selectionConvertsAmounts()
     QCOMPARE(r.money("CvtAmtBilled"), m);
     QCOMPARE(r.text("AmtBilledStr"), text);
     QCOMPARE(r.text("CurrencySymbol"), symbol);
+    QVERIFY(r.real("RateBilled") > 0);
+    QCOMPARE(r.real("CvtRateBilled"), r.real("RateBilled") * rateFactor);
 }
 
 void TestTimeDM::selectionAddsStartStopTexts()

@@ -5,6 +5,7 @@
 #include "app/forms/ScreenRegistry.h"
 #include "platform/core/Resources.h"
 #include "platform/db/Database.h"
+#include "platform/ui/DateEdit.h"
 #include "platform/ui/FormUtils.h"
 #include "platform/ui/Messages.h"
 #include "platform/ui/ModalRunner.h"
@@ -74,8 +75,11 @@ private slots:
     void startStopCancelOnAnExistingLog();
     void saveChecks_data();
     void saveChecks();
+    void dateTabHoursTabGoesIntoTheHours();
+    void noToTheZeroQuestionLeavesTheHoursToRetype();
     void saveNextDayStartsTheNextLog();
     void billedLogOnlyTakesItsDescription();
+    void logChangedMeanwhileIsReloaded();
     void missingLogIsReported();
     void cancelAsksBeforeDiscarding();
     void startStopTimesReplaceTheHours_data();
@@ -379,6 +383,61 @@ void TestTimeLogForms::saveChecks()
     QCOMPARE(form.result(), int(QDialog::Rejected)); // still open
 }
 
+void TestTimeLogForms::dateTabHoursTabGoesIntoTheHours()
+{
+    // A date, Tab, the hours, Tab: the "..." beside the date is no stop on
+    // the way, so the hours land in the hours and Save & More saves them.
+    TEditBillingTimeForm form(*m_kvacct);
+    ScriptedMessages box;
+    box.queue(QMessageBox::Yes); // "Discard Changes?" of the next, untouched row
+    QWidget *afterDate = nullptr;
+    ui::ScopedModalRunner runner([&](QDialog *) {
+        [&] { QVERIFY(clicks::activate(&form)); }();
+        pick(form.CltIDCombo, 1);
+        [&] { QVERIFY(clicks::click(form.LogDateEdit)); }();
+        QTest::keyClicks(clicks::focused(), "+"); // the next day
+        clicks::tab();
+        afterDate = clicks::focused();
+        clicks::typeKeys("2.5");
+        clicks::tab();
+        [&] { QVERIFY(clicks::click(form.SaveMoreBtn)); }();
+        [&] { QVERIFY(clicks::click(form.CancelBtn)); }();
+        return form.result();
+    });
+    form.NewTimeLogForEmployee(1, QDate(2009, 3, 5));
+    QCOMPARE(afterDate, static_cast<QWidget *>(form.NoHoursEdit));
+    QCOMPARE(timeLogCount(), 1);
+    const Record r = lastLog();
+    QCOMPARE(r.date("LogDate"), QDate(2009, 3, 6));
+    QCOMPARE(r.real("NoHours"), 2.5);
+}
+
+void TestTimeLogForms::noToTheZeroQuestionLeavesTheHoursToRetype()
+{
+    TEditBillingTimeForm form(*m_kvacct);
+    ScriptedMessages box;
+    box.queue(QMessageBox::No); // "The Billing Amount is ZERO."
+    QString retyped;
+    ui::ScopedModalRunner runner([&](QDialog *) {
+        [&] { QVERIFY(clicks::activate(&form)); }();
+        pick(form.CltIDCombo, 1);
+        [&] { QVERIFY(clicks::typeInto(form.NoHoursEdit, "0")); }();
+        [&] { QVERIFY(clicks::click(form.OkBtn)); }();
+        [&] { QCOMPARE(clicks::focused(), static_cast<QWidget *>(form.NoHoursEdit)); }();
+        // What is typed now replaces the hours.
+        clicks::typeKeys("2.75");
+        retyped = form.NoHoursEdit->text();
+        clicks::tab();
+        [&] { QVERIFY(clicks::click(form.OkBtn)); }();
+        return form.result();
+    });
+    form.NewTimeLogForEmployee(1, QDate(2009, 3, 5));
+    QCOMPARE(texts(box), QStringList{"The Billing Amount is ZERO.  Do you wish to continue?"});
+    QCOMPARE(retyped, QString("2.75"));
+    QCOMPARE(form.result(), int(QDialog::Accepted));
+    QCOMPARE(lastLog().real("NoHours"), 2.75);
+}
+
 void TestTimeLogForms::saveNextDayStartsTheNextLog()
 {
     TEditBillingTimeForm form(*m_kvacct);
@@ -444,6 +503,61 @@ void TestTimeLogForms::billedLogOnlyTakesItsDescription()
     const Record r = lastLog();
     QCOMPARE(r.text("Descr"), QString("New text"));
     QCOMPARE(r.money("AmtBilled").toPlainText(2), QString("270.00"));
+}
+
+// Another user's writer that takes no record lock changes the open log: OK
+// is refused, the log is shown as stored now with the hours typed here kept
+// (and its amount worked out again at the new rate), the message says what
+// was read again, and the next OK saves that.
+void TestTimeLogForms::logChangedMeanwhileIsReloaded()
+{
+    const qint64 id = db().insert("TimeLog", [] {
+        Record r;
+        r.setValue("EmpID", 1);
+        r.setValue("CltID", 1);
+        r.setValue("LogDate", QDate(2009, 1, 5));
+        r.setValue("NoHours", 2.0);
+        r.setValue("BillingRate", 100.0);
+        r.setValue("BillingAmt", QVariant::fromValue(Money::fromUnits(200)));
+        r.setValue("Descr", "First note");
+        r.setValue("Billed", false);
+        r.setValue("Paid", false);
+        return r;
+    }());
+    TEditBillingTimeForm form(*m_kvacct);
+    ScriptedMessages box;
+    int resultAfterRefusal = -1;
+    QString descrShown, hoursShown;
+    ui::ScopedModalRunner runner([&](QDialog *) {
+        form.show();
+        [&] {
+            QVERIFY(clicks::typeInto(form.NoHoursEdit, "3"));
+            db().exec("UPDATE TimeLog SET Descr = 'Corrected by the office', BillingRate = 120 WHERE ID = ?", {id});
+            QVERIFY(clicks::click(form.OkBtn));
+            resultAfterRefusal = form.result();
+            descrShown = form.DescrMemo->toPlainText();
+            hoursShown = form.NoHoursEdit->text();
+            QVERIFY(clicks::click(form.OkBtn));
+        }();
+        return form.result();
+    });
+    form.EditTimeLog(int(id), "First note");
+    QCOMPARE(box.count(), 1);
+    const QString text = box.last().text;
+    QVERIFY2(text.startsWith(TTimeDM::changedByOtherMessage() + "\r\n\r\nThe Time Log has been loaded again as the "
+                                                                  "other user saved it ("),
+             qPrintable(text));
+    QVERIFY2(text.contains("Description") && text.contains("Rate"), qPrintable(text));
+    QCOMPARE(resultAfterRefusal, 0);
+    QCOMPARE(descrShown, QString("Corrected by the office"));
+    QCOMPARE(hoursShown, QString("3.00"));
+    QCOMPARE(form.result(), int(QDialog::Accepted));
+    const Record r = *db().queryOne("SELECT * FROM TimeLog WHERE ID = ?", {id});
+    QCOMPARE(r.text("Descr"), QString("Corrected by the office"));
+    QCOMPARE(r.real("NoHours"), 3.0);
+    QCOMPARE(r.real("BillingRate"), 120.0);
+    QCOMPARE(r.money("BillingAmt").toPlainText(2), QString("360.00"));
+    QCOMPARE(r.money("AmtBilled").toPlainText(2), QString("360.00"));
 }
 
 void TestTimeLogForms::missingLogIsReported()

@@ -14,7 +14,7 @@
 namespace {
 const QStringList kFields{"Id",      "LogDate", "CltId", "CltName", "JobId",         "JobName",    "EmpId",
                           "EmpName", "Initials", "TaskId", "TaskDescr", "Descr", "NoHoursBilled", "RateBilled",
-                          "AmtBilled", "CvtAmtBilled", "InvNo"};
+                          "AmtBilled", "CvtAmtBilled", "CvtRateBilled", "InvNo"};
 
 // One selected time log as the view hands it over.
 struct Log
@@ -33,6 +33,7 @@ struct Log
     double rate = 100.0;
     qint64 amount = 200;
     qint64 converted = -1; // in the base currency; -1: the amount itself
+    double convertedRate = -1; // the rate in the base currency; -1: the rate itself
     int invNo = 0;
 };
 
@@ -58,6 +59,7 @@ db::MemTable table(const QVector<Log> &logs)
         r.setValue("RateBilled", l.rate);
         r.setValue("AmtBilled", QVariant::fromValue(Money::fromUnits(l.amount)));
         r.setValue("CvtAmtBilled", QVariant::fromValue(Money::fromUnits(l.converted < 0 ? l.amount : l.converted)));
+        r.setValue("CvtRateBilled", l.convertedRate < 0 ? l.rate : l.convertedRate);
         r.setValue("InvNo", l.invNo);
         rows.append(r);
     }
@@ -122,7 +124,8 @@ private slots:
     void viewSelectionPrintsToPdf();
     void columnsFitTheSheet_data();
     void columnsFitTheSheet();
-    void totalsAddConvertedAmounts();
+    void rowsAddUpToTheirTotals_data();
+    void rowsAddUpToTheirTotals();
 };
 
 void TestTimeLogsReport::oneGroupPrintsEveryLevelTotal()
@@ -435,21 +438,36 @@ void TestTimeLogsReport::columnsFitTheSheet()
     QVERIFY(texts.contains("Number"));
 }
 
-void TestTimeLogsReport::totalsAddConvertedAmounts()
+void TestTimeLogsReport::rowsAddUpToTheirTotals_data()
 {
-    // Two logs of one client: 100.00 in euros, worth 110.00 in the base
-    // currency, and 200.00 in the base currency. Each row shows its billed
-    // amount; every total adds what the amounts are worth in the base currency.
+    QTest::addColumn<int>("sortBy");
+    for (int sortBy = 0; sortBy <= 7; ++sortBy)
+        QTest::addRow("%s", qPrintable(TTimeLogsReport::LayoutFor(sortBy).title)) << sortBy;
+}
+
+void TestTimeLogsReport::rowsAddUpToTheirTotals()
+{
+    // A multi-currency company: a log of 2 hours at 110.00 euros (220.00),
+    // worth 330.00 in the base currency, and one of 1 hour at 1.00 in the
+    // base currency. Each row is printed as the view shows it, converted,
+    // so that what the rows show adds up to every total.
+    QFETCH(int, sortBy);
     Log euros;
-    euros.amount = 100;
-    euros.converted = 110;
-    euros.hours = 1;
+    euros.hours = 2;
+    euros.rate = 110;
+    euros.amount = 220;
+    euros.converted = 330;
+    euros.convertedRate = 165;
     Log dollars;
     dollars.date = QDate(2024, 3, 5);
-    const QStringList texts = allTexts(run(3, {euros, dollars}));
-    QVERIFY2(containsRun(texts, {"Design", "1.00", "100.00", "100.00"}), qPrintable(texts.join(" | ")));
-    QVERIFY2(containsRun(texts, {"Totals for Acme:", "3.00", "310.00"}), qPrintable(texts.join(" | ")));
-    QVERIFY(containsRun(texts, {"FINAL TOTALS:", "3.00", "310.00"}));
+    dollars.hours = 1;
+    dollars.rate = 1;
+    dollars.amount = 1;
+    const QStringList texts = allTexts(run(sortBy, {euros, dollars}));
+    QVERIFY2(containsRun(texts, {"Design", "2.00", "165.00", "330.00"}), qPrintable(texts.join(" | ")));
+    QVERIFY2(containsRun(texts, {"Design", "1.00", "1.00", "1.00"}), qPrintable(texts.join(" | ")));
+    QVERIFY2(!texts.contains("220.00") && !texts.contains("110.00"), qPrintable(texts.join(" | ")));
+    QVERIFY2(containsRun(texts, {"FINAL TOTALS:", "3.00", "331.00"}), qPrintable(texts.join(" | ")));
 }
 
 QTEST_MAIN(TestTimeLogsReport)

@@ -7,6 +7,7 @@
 #include "platform/ui/ModalRunner.h"
 #include "print/CaptureSink.h"
 #include "print/forms/ExportGridsForm.h"
+#include "ReadBack.h"
 #include "time/TimeDM.h"
 #include "time/forms/EnterTimeLogsForm.h"
 #include "time/forms/FilterTimeLogsForm.h"
@@ -14,8 +15,11 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QFileInfo>
 #include <QFocusEvent>
+#include <QJsonDocument>
 #include <QPlainTextEdit>
+#include <QPushButton>
 #include <QTableView>
 #include <QtTest>
 
@@ -333,6 +337,60 @@ private slots:
         QVERIFY(clicks::clickAnchor(view.AdvPanel1, "export"));
         QCOMPARE(runner.count(), 1);
         QCOMPARE(numeric, (QVector<int>{5, 6, 7}));
+    }
+
+    void exportGivesNumbersWhateverTheCurrencyTemplate()
+    {
+        // The company's currency shows amounts as "828.00 €": the workbook
+        // and the comma-separated file still get numbers an accountant can
+        // add up, with the currency in the heading.
+        TimeViews f;
+        f.timeLog(4, 900, 900, 900, 15.0, 15000000, "Large");
+        f.kv.KVAcctDatabase.db().exec("UPDATE Currency SET CurrencySymbol = ? WHERE ID = 1", {QString::fromUtf8("% €")});
+        f.kv.MultiCurrencyFlag = true;
+        f.kv.ReadBaseCurrency();
+        f.kv.LoadCurrencyMem();
+        TEnterTimeLogsWithCurrencyForm view(f.kv);
+        view.show();
+        view.RefreshTimeLogs();
+        QCOMPARE(view.CellText(1, view.AmountCol()), QString::fromUtf8("0.10 €"));
+        for (const auto type : {TExportGridsForm::ftExcel, TExportGridsForm::ftCsv}) {
+            const QString file = f.env.path(type == TExportGridsForm::ftExcel ? "logs.xlsx" : "logs.csv");
+            ui::ScopedModalRunner runner([&](QDialog *d) {
+                auto *e = qobject_cast<TExportGridsForm *>(d);
+                e->SetItemIndex(type);
+                e->runSaveDialog = [&](const TSaveFileRequest &) { return file; };
+                [&] { QVERIFY(clicks::click(e->findChild<QPushButton *>("SaveBtn"))); }();
+                return e->result();
+            });
+            QVERIFY(clicks::clickAnchor(view.AdvPanel1, "export"));
+            QVERIFY(QFileInfo::exists(file));
+            const bool workbook = type == TExportGridsForm::ftExcel;
+            const QJsonArray rows = workbook ? readback::workbookRows(file) : readback::csvRows(file);
+            QVERIFY(!rows.isEmpty());
+            // The heading as the file has it: [type, text] in a workbook.
+            const auto text = [workbook](const QJsonValue &cell) {
+                return workbook ? cell.toArray()[1].toString() : cell.toString();
+            };
+            int column = -1;
+            const QJsonArray heading = rows.first().toArray();
+            for (int i = 0; i < heading.size(); ++i)
+                if (text(heading[i]) == QString::fromUtf8("Amount (€)"))
+                    column = i;
+            QVERIFY2(column >= 0, qPrintable(QJsonDocument(heading).toJson()));
+            QStringList amounts;
+            for (int r = 1; r < rows.size(); ++r) {
+                const QJsonValue cell = rows[r].toArray()[column];
+                if (!workbook) {
+                    if (!cell.toString().isEmpty())
+                        amounts << cell.toString();
+                } else if (!cell.toArray()[1].isNull()) {
+                    QCOMPARE(cell.toArray()[0].toString(), QString("n"));
+                    amounts << QString::number(cell.toArray()[1].toDouble(), 'f', 2);
+                }
+            }
+            QVERIFY2(amounts.contains("1500.00") && amounts.contains("0.10"), qPrintable(amounts.join(' ')));
+        }
     }
 
     void printWithoutItsReportSaysSo()

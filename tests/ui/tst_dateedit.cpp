@@ -9,6 +9,7 @@
 
 #include <QtTest>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QVBoxLayout>
 
 // A date field typed as a person types it: the digits only under the date
@@ -61,6 +62,8 @@ private slots:
     void enteredByTabShowsTheDateToType();
     void textThatIsNoDateIsRefused_data();
     void textThatIsNoDateIsRefused();
+    void refusalGoingToAButtonIsSaidByItsCommand();
+    void enterSettlesTheDateAsLeavingDoes();
     void emptiedFieldKeepsItsDate();
     void stepKeysMoveByADay_data();
     void stepKeysMoveByADay();
@@ -157,20 +160,79 @@ void TestDateEdit::textThatIsNoDateIsRefused_data()
 
 void TestDateEdit::textThatIsNoDateIsRefused()
 {
+    // Refused as a typed number is: the message, then the focus back in the
+    // field with the text as typed, selected, so that typing mends it; the
+    // date is the one held before. Mended, it is taken.
     QFETCH(bool, masked);
     QFETCH(QString, typed);
     ScopedRegionalSettings regional(region("M/d/yyyy"));
     Screen s(masked);
     QSignalSpy changes(s.date, &ui::DateEdit::dateChanged);
+    QSignalSpy entered(s.date, &ui::DateEdit::dateEntered);
     ui::ScriptedMessages box;
     QVERIFY(clicks::typeInto(s.date, typed));
     const QString onScreen = s.date->text();
     clicks::tab();
     QCOMPARE(box.count(), 1);
     QCOMPARE(box.last().text, QStringLiteral("'%1' is not a valid date.").arg(onScreen.trimmed()));
+    QCOMPARE(clicks::focused(), s.date);
+    QCOMPARE(s.date->text(), onScreen);
+    QCOMPARE(s.date->selectedText().remove('_'), onScreen); // the mask's blanks are selected too
+    QVERIFY(s.date->holdsRefusal());
     QCOMPARE(changes.count(), 0);
+    QCOMPARE(entered.count(), 0);
     QCOMPARE(s.date->date(), QDate(2026, 12, 10));
-    QCOMPARE(s.date->text(), QString("10-Dec-2026"));
+
+    // Enter on the same text says it again and stays.
+    QTest::keyClick(s.date, Qt::Key_Return);
+    QCOMPARE(box.count(), 2);
+    QCOMPARE(clicks::focused(), s.date);
+
+    QTest::keyClicks(s.date, masked ? "11022026" : "11/2/2026");
+    clicks::tab();
+    QCOMPARE(box.count(), 2);
+    QCOMPARE(clicks::focused(), s.after);
+    QCOMPARE(s.date->date(), QDate(2026, 11, 2));
+    QCOMPARE(s.date->text(), QString("02-Nov-2026"));
+    QCOMPARE(entered.count(), 1);
+}
+
+void TestDateEdit::refusalGoingToAButtonIsSaidByItsCommand()
+{
+    // A click on OK with a refused date: nothing said as the focus goes to
+    // the button, then the command's commitTyping says it once and stops.
+    ScopedRegionalSettings regional(region("M/d/yyyy"));
+    Screen s(false);
+    auto *ok = new QPushButton("OK", &s.window);
+    s.window.layout()->addWidget(ok);
+    ok->show();
+    bool committed = true;
+    QObject::connect(ok, &QPushButton::clicked, [&] { committed = ui::commitTyping(&s.window); });
+    ui::ScriptedMessages box;
+    QVERIFY(clicks::typeInto(s.date, "tomorrow"));
+    QVERIFY(clicks::click(ok));
+    QVERIFY(!committed);
+    QCOMPARE(box.count(), 1);
+    QCOMPARE(box.last().text, QString("'tomorrow' is not a valid date."));
+    QCOMPARE(clicks::focused(), s.date);
+    QCOMPARE(s.date->text(), QString("tomorrow"));
+}
+
+void TestDateEdit::enterSettlesTheDateAsLeavingDoes()
+{
+    ScopedRegionalSettings regional(region("M/d/yyyy"));
+    Screen s(false);
+    QSignalSpy entered(s.date, &ui::DateEdit::dateEntered);
+    ui::ScriptedMessages box;
+    QVERIFY(clicks::typeInto(s.date, "11/2/2026"));
+    QCOMPARE(entered.count(), 0);
+    QTest::keyClick(s.date, Qt::Key_Return);
+    QCOMPARE(entered.count(), 1);
+    QCOMPARE(clicks::focused(), s.date);
+    QCOMPARE(s.date->date(), QDate(2026, 11, 2));
+    clicks::tab();
+    QCOMPARE(entered.count(), 2);
+    QCOMPARE(box.count(), 0);
 }
 
 void TestDateEdit::emptiedFieldKeepsItsDate()

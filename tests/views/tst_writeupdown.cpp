@@ -32,6 +32,7 @@ private slots:
     void dialogPicksWithoutDuplicatesAndWarns();
     void printedReportHasAPagePerClientWithTotals_data();
     void printedReportHasAPagePerClientWithTotals();
+    void sameNamedClientsPrintApart();
 
 private:
     db::Database &db() { return m_kv->KVAcctDatabase.db(); }
@@ -243,6 +244,46 @@ void TestWriteUpDown::printedReportHasAPagePerClientWithTotals()
     QVERIFY2(texts.contains(amount(-10 * scale / 2)), qPrintable(texts.join('|')));
     QVERIFY(texts.count(amount(20 * scale / 2)) >= 2); // client and report totals
     QVERIFY(texts.contains("-0.25"));
+}
+
+void TestWriteUpDown::sameNamedClientsPrintApart()
+{
+    // Two clients of one name, their billed days interleaved: each keeps its
+    // own page and totals.
+    const QString name = db().scalar("SELECT CltName FROM Clients WHERE ID = ?", {m_clt[0]}).toString();
+    const QString otherName = db().scalar("SELECT CltName FROM Clients WHERE ID = ?", {m_clt[1]}).toString();
+    db().exec("UPDATE Clients SET CltName = ? WHERE ID = ?", {name, m_clt[1]});
+    const QDate from(2031, 5, 1), thru(2031, 5, 31);
+    addLog(m_clt[0], m_emp[0], "2031-05-02", 2, 200, 2, 190, true, "first client, day 2");
+    addLog(m_clt[1], m_emp[0], "2031-05-03", 1, 100, 1, 110, true, "second client, day 3");
+    addLog(m_clt[0], m_emp[0], "2031-05-04", 1, 100, 1, 80, true, "first client, day 4");
+    auto *form = new TPrintClientWriteUpDownReportForm(*m_kv);
+    std::unique_ptr<QWidget> guard(form);
+    form->FromDateEdit->setDate(from);
+    form->ThruDateEdit->setDate(thru);
+    form->ParamsDM.SelClientsMem = {TParamsDM::selClient(m_clt[0], "a"), TParamsDM::selClient(m_clt[1], "b")};
+    TCaptureSink sink;
+    form->ViewBtn->click();
+    db().exec("UPDATE Clients SET CltName = ? WHERE ID = ?", {otherName, m_clt[1]});
+    db().exec("DELETE FROM TimeLog WHERE LogDate >= '2031-01-01'");
+    const TCaptureSink::Report &r = sink.last();
+    QCOMPARE(r.pageCount, 2);
+    const auto amount = [](qint64 units) { return FormatAmount(QString(), Money::fromUnits(units)); };
+    // Page of each client: its rows, then its own totals (logged, billed,
+    // variance) after the label.
+    // The clients' pages come in id order; each holds only its own rows.
+    const bool firstIsFirst = r.texts(1).contains("first client, day 2");
+    const QStringList first = r.texts(firstIsFirst ? 1 : 2), second = r.texts(firstIsFirst ? 2 : 1);
+    QVERIFY(first.contains("first client, day 2") && first.contains("first client, day 4"));
+    QVERIFY(!first.contains("second client, day 3"));
+    QVERIFY(second.contains("second client, day 3"));
+    const auto totalsAfter = [](const QStringList &texts, const QString &label) {
+        const qsizetype at = texts.indexOf(label);
+        return at < 0 ? QStringList() : texts.mid(at + 1, 3);
+    };
+    QCOMPARE(totalsAfter(first, "Client Totals:"), QStringList({amount(300), amount(270), amount(-30)}));
+    QCOMPARE(totalsAfter(second, "Client Totals:"), QStringList({amount(100), amount(110), amount(10)}));
+    QCOMPARE(totalsAfter(r.texts(2), "Report Totals:"), QStringList({amount(400), amount(380), amount(-20)}));
 }
 
 QTEST_MAIN(TestWriteUpDown)

@@ -29,6 +29,11 @@ QPlainTextEdit *addProgressGroup(QDialog *dialog, QVBoxLayout *layout)
     return memo;
 }
 
+bool ContinueWithoutBackup()
+{
+    return ui::Messages::confirm(QStringLiteral("Continue without a backup?"), QMessageBox::No);
+}
+
 void appendProgress(QPlainTextEdit *memo, const QString &line)
 {
     memo->appendPlainText(line);
@@ -84,8 +89,8 @@ void TBackupTablesForm::StartBackup()
     m_ok->setEnabled(true);
     m_cancel->setEnabled(true);
     if (!done) {
-        ui::Messages::show(TableMaintenance::backupFolderMessage(), QStringLiteral("Backup"), ui::MsgIcon::Error,
-                           QMessageBox::Ok);
+        // Said as an error, never as "Finished": no copy exists.
+        ui::Messages::show(run.BackupFailure(), QStringLiteral("Backup"), ui::MsgIcon::Error, QMessageBox::Ok);
         reject();
         return;
     }

@@ -27,7 +27,7 @@ public:
     // good rather than pruned with the regular ones.
     bool BeforeUpdate = false;
     void StartBackup();
-    // The backup ran to its end.
+    // The backup ran to its end and wrote its file.
     bool Finished = false;
 
 protected:
@@ -41,6 +41,10 @@ private:
     bool m_started = false;
     bool m_running = false;
 };
+
+// Asked when a backup before an update or a rebuild wrote nothing: true to
+// go on without one (No is the default).
+bool ContinueWithoutBackup();
 
 // The progress group both maintenance dialogs show; returns the memo.
 QPlainTextEdit *addProgressGroup(QDialog *dialog, class QVBoxLayout *layout);

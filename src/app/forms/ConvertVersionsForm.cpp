@@ -66,11 +66,15 @@ void TConvertVersionsForm::OkBtnClick()
     // The backup is of the tables as they were before any step: pressing OK
     // again after a failed step must not overwrite it with half-converted ones.
     if (m_backup->isChecked() && !m_backedUp) {
-        m_backedUp = true;
         TBackupTablesForm backup(m_kv.KVAcctDatabase, this);
         backup.StartAtOnce = true;
         backup.BeforeUpdate = true;
         ui::execModal(&backup);
+        // A backup that wrote nothing has said why; the update then goes on
+        // only when the user says so, and OK tries the backup again later.
+        if (!backup.Finished && !ContinueWithoutBackup())
+            return;
+        m_backedUp = backup.Finished;
     }
     ui::BusyCursor busy;
     convert.Upgrade();

@@ -155,17 +155,31 @@ void focusControl(QWidget *form, const QString &focus)
     (target ? target : form)->setFocus();
 }
 
-// A saved placement that would leave the window's top edge (where it is
-// taken hold of) off every screen, as a placement saved with a screen no
-// longer attached or one never saved whole: the same size, centred on the
-// primary screen and no larger than it.
+// A saved placement comes back on one screen, whole: the screen that shows
+// most of the window's top edge (where it is taken hold of). A window larger
+// than the room there is fitted to it and one lying partly outside it is
+// moved in, so that its menus and toolbar are on screen. A placement whose
+// top edge no screen shows (saved with a screen no longer attached, or
+// never saved whole) keeps its size, no larger than the primary screen, and
+// is centred on it.
 QRect onAScreen(const QRect &placement)
 {
     const QRect grip(placement.left(), placement.top(), placement.width(), 30);
+    QScreen *shown = nullptr;
+    int shownWidth = 0;
     for (QScreen *screen : QGuiApplication::screens()) {
         const QRect seen = screen->availableGeometry() & grip;
-        if (seen.width() >= 100 && seen.height() >= 10)
-            return placement;
+        if (seen.width() >= 100 && seen.height() >= 10 && seen.width() > shownWidth) {
+            shown = screen;
+            shownWidth = seen.width();
+        }
+    }
+    if (shown) {
+        const QRect room = shown->availableGeometry();
+        QRect g(placement.topLeft(), placement.size().boundedTo(room.size()));
+        g.moveLeft(qBound(room.left(), g.left(), room.right() + 1 - g.width()));
+        g.moveTop(qBound(room.top(), g.top(), room.bottom() + 1 - g.height()));
+        return g;
     }
     QScreen *primary = QGuiApplication::primaryScreen();
     if (!primary)
@@ -734,7 +748,13 @@ void TMenuForm::FormActivate()
             g.setHeight(m.Height);
         if (m.Width > 0)
             g.setWidth(m.Width);
-        setGeometry(onAScreen(g));
+        // The window's frame (its title bar) is part of what must be on
+        // the screen.
+        const QRect frame = frameGeometry();
+        const QRect inner = geometry();
+        const QMargins margins(inner.left() - frame.left(), inner.top() - frame.top(),
+                               frame.right() - inner.right(), frame.bottom() - inner.bottom());
+        setGeometry(onAScreen(g.marginsAdded(margins)).marginsRemoved(margins));
         if (m.WindowState == 1)
             setWindowState(windowState() | Qt::WindowMinimized);
         else if (m.WindowState == 2)
@@ -957,6 +977,9 @@ void TMenuForm::closeEvent(QCloseEvent *event)
     FormClose();
     Timer->stop();
     event->accept();
+    // The program ends with its main window, whatever else is still open
+    // (the help, a window of its own): the settings are written then.
+    QCoreApplication::quit();
 }
 
 // ---------------------------------------------------------------------------

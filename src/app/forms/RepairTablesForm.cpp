@@ -57,7 +57,16 @@ void TRepairTablesForm::OkBtnClick()
         ui::BusyCursor busy;
         TableMaintenance run(m_create, [this](const QString &line) { appendProgress(m_memo, line); });
         run.processEvents = [] { QCoreApplication::processEvents(); };
-        run.RunRebuild(m_backup->isChecked());
+        // A backup that wrote nothing is said as such, and the rebuild then
+        // goes on unprotected only when the user says so.
+        if (m_backup->isChecked() && !run.RunBackup()) {
+            busy.restore();
+            ui::Messages::show(run.BackupFailure(), QStringLiteral("Backup"), ui::MsgIcon::Error, QMessageBox::Ok);
+            if (!ContinueWithoutBackup())
+                return;
+        }
+        ui::BusyCursor rebuilding;
+        run.RunRebuild(false);
     }
     ui::Messages::info(TableMaintenance::finishedRebuildMessage(), QStringLiteral("Info"));
     m_cancel->setText(QStringLiteral("&Close"));

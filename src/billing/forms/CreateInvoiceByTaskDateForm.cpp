@@ -1,5 +1,6 @@
 #include "billing/forms/CreateInvoiceByTaskDateForm.h"
 
+#include "billing/InvoiceCodes.h"
 #include "billing/InvoiceDM.h"
 #include "platform/ui/ModalRunner.h"
 
@@ -59,13 +60,12 @@ void TCreateInvoiceByTaskDateForm::BuildInvoicePreview()
         // without a description) is billed like any other: it makes one
         // group with an empty task, which sorts first, so that the total
         // shown is what is posted and the lines can be ticked out.
-        const int noTask = 0;
         int lastTask = -1;
         QString lastDescr;
         for (const db::Row &r : dm.InvTimeLogMem) {
             const QString descr = r.text(QStringLiteral("TaskDescr"));
             const int taskId = r.id(QStringLiteral("TaskID"));
-            const int task = descr.isEmpty() ? noTask : qMax(taskId, noTask);
+            const int task = invoicecodes::TaskGroupOf(taskId, descr);
             if (lastTask >= 0 && task != lastTask)
                 addTotal(m_layout.taskTotal, QStringLiteral("Total for ") + lastDescr + QStringLiteral(":  "));
             addLine(TimeLine, r.id(QStringLiteral("ID")), r.id(QStringLiteral("JobID")), taskId, descr,

@@ -14,7 +14,7 @@ public:
     int ShowByTaskDate(int cltId, int jobId, const QDate &invDate, const QDate &cutoff, bool closeJobs);
     int ShowByTask(int cltId, int jobId, const QDate &invDate, const QDate &cutoff, bool closeJobs);
 
-    void BuildInvoicePreview();
+    void BuildInvoicePreview() override;
 
 private:
     int show(int cltId, int jobId, const QDate &invDate, const QDate &cutoff, bool closeJobs);

@@ -16,5 +16,5 @@ public:
     QLabel *CloseJobsLabel;
 
     int ShowForClient(TInvoiceDM &dm, int cltId, const QDate &invDate, const QDate &cutoff, bool closeJobs);
-    void BuildInvoicePreview();
+    void BuildInvoicePreview() override;
 };

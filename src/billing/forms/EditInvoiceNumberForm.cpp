@@ -1,5 +1,7 @@
 #include "billing/forms/EditInvoiceNumberForm.h"
 
+#include "platform/ui/WindowOpening.h"
+#include "billing/InvoiceCodes.h"
 #include "platform/ui/EditBufferSource.h"
 #include "platform/ui/DataBinding.h"
 #include "platform/ui/Messages.h"
@@ -8,7 +10,7 @@
 #include <QCloseEvent>
 #include <QGridLayout>
 #include <QHBoxLayout>
-#include <QIntValidator>
+#include <QRegularExpressionValidator>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -29,7 +31,10 @@ TEditInvoiceNumberForm::TEditInvoiceNumberForm(const SetupContext &context, QWid
     label->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     NextInvNoEdit = new QLineEdit(this);
     NextInvNoEdit->setObjectName(QStringLiteral("NextInvNoEdit"));
-    NextInvNoEdit->setValidator(new QIntValidator(NextInvNoEdit));
+    // Digits and a sign only; the range is checked on OK, with a message
+    // that says why a number is refused.
+    NextInvNoEdit->setValidator(
+        new QRegularExpressionValidator(QRegularExpression(QStringLiteral("-?\\d{0,18}")), NextInvNoEdit));
     ui::setTag(NextInvNoEdit, 1);
     ui::setDataField(NextInvNoEdit, QStringLiteral("NextInvNo"));
     OkBtn = new QPushButton(QStringLiteral("&OK"), this);
@@ -72,23 +77,33 @@ TEditInvoiceNumberForm::~TEditInvoiceNumberForm()
         m_setup->NextNumsTbl.Cancel();
 }
 
-bool TEditInvoiceNumberForm::takeTypedNumber()
+TEditInvoiceNumberForm::Typed TEditInvoiceNumberForm::takeTypedNumber()
 {
     const QString typed = NextInvNoEdit->text().trimmed();
     bool ok = false;
-    const int n = typed.toInt(&ok);
-    m_source->setValue(QStringLiteral("NextInvNo"), ok ? QVariant(n) : QVariant());
-    return ok;
+    // Read wide, so that a number past the range is told apart from text
+    // that is no number.
+    const qint64 n = typed.toLongLong(&ok);
+    const bool fits = ok && n < invoicecodes::MaxInvoiceNumber;
+    m_source->setValue(QStringLiteral("NextInvNo"), fits ? QVariant(int(n)) : QVariant());
+    return !ok ? Typed::NoNumber : fits ? Typed::Number : Typed::TooLarge;
 }
 
 void TEditInvoiceNumberForm::OkBtnClick()
 {
     // No number would restart the numbering at 1 and repeat numbers already
-    // given, without a word.
-    if (!takeTypedNumber()) {
-        ui::Messages::warning(QStringLiteral("Please enter the last Invoice Number used."));
-        NextInvNoEdit->setFocus();
-        NextInvNoEdit->selectAll();
+    // given, without a word; a number whose next one cannot be held would
+    // stop every posting.
+    const Typed typed = takeTypedNumber();
+    if (typed != Typed::Number) {
+        ui::Messages::warning(typed == Typed::NoNumber
+                                  ? QStringLiteral("Please enter the last Invoice Number used.")
+                                  : QStringLiteral("The last Invoice Number used can be at most %1: the next invoice "
+                                                   "takes the number after it, and invoice numbers go no higher "
+                                                   "than %2.")
+                                        .arg(invoicecodes::MaxInvoiceNumber - 1)
+                                        .arg(invoicecodes::MaxInvoiceNumber));
+        ui::focusForTyping(NextInvNoEdit);
         return;
     }
     m_setup->NextNumsTbl.Post();

@@ -34,9 +34,10 @@ protected:
     void reject() override;
 
 private:
-    // Puts the typed number into the row; false (and no number) when the
-    // text is none.
-    bool takeTypedNumber();
+    // Puts the typed number into the row; no number when the text is none
+    // or the number's successor would be past the highest invoice number.
+    enum class Typed { Number, NoNumber, TooLarge };
+    Typed takeTypedNumber();
 
     std::unique_ptr<TSetupDM> m_setup;
     EditBufferSource *m_source = nullptr;

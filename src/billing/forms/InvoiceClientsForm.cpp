@@ -88,14 +88,14 @@ TInvoiceClientsForm::TInvoiceClientsForm(TKVAcctDM &kvacct, bool shortCaptions, 
         edit->setObjectName(QString::fromLatin1(name) + QStringLiteral("Edit"));
         btn = new QToolButton(criteria);
         btn->setObjectName(QString::fromLatin1(name) + QStringLiteral("Btn"));
-        btn->setText(QStringLiteral("..."));
-        btn->setFocusPolicy(Qt::NoFocus);
+        ui::makeDateButton(btn);
         auto *l = new QLabel(label, criteria);
         l->setBuddy(edit);
         grid->addWidget(l, row, 0);
         grid->addWidget(edit, row, 1);
         grid->addWidget(btn, row, 2);
         edit->installEventFilter(this);
+        connect(edit, &ui::DateEdit::dateEntered, this, [this] { RefreshInvoices(); });
     };
     dateRow(0, QStringLiteral("&From:"), FromDateEdit, FromDateBtn, "FromDate");
     dateRow(1, QStringLiteral("&Thru:"), ThruDateEdit, ThruDateBtn, "ThruDate");
@@ -538,7 +538,8 @@ bool TInvoiceClientsForm::eventFilter(QObject *watched, QEvent *event)
         }
         return false;
     }
-    if (event->type() == QEvent::FocusOut && (watched == FromDateEdit || watched == ThruDateEdit || watched == CltIdCombo)) {
+    // The dates reload as they are entered (dateEntered).
+    if (event->type() == QEvent::FocusOut && watched == CltIdCombo) {
         const auto reason = static_cast<QFocusEvent *>(event)->reason();
         if (reason != Qt::ActiveWindowFocusReason && reason != Qt::PopupFocusReason)
             RefreshInvoices();

@@ -4,6 +4,7 @@
 #include "app/forms/Guarded.h"
 #include "billing/InvoiceCodes.h"
 #include "billing/InvoiceDM.h"
+#include "platform/core/Errors.h"
 #include "platform/ui/EditBufferSource.h"
 #include "billing/forms/OverrideInvoiceForms.h"
 #include "platform/ui/FormUtils.h"
@@ -23,6 +24,9 @@
 #include <QPushButton>
 #include <QTableView>
 #include <QVBoxLayout>
+
+#include <map>
+#include <tuple>
 
 using namespace invoicecodes;
 
@@ -92,6 +96,12 @@ TInvoicePreviewForm::TInvoicePreviewForm(const InvoiceScreenContext &context, co
     FitColumnToDates(DataGrid, 3);
     FitColumnHeadings(DataGrid->horizontalHeader());
     FitGridToColumns(DataGrid);
+    // A larger window gives the descriptions more room.
+    DataGrid->horizontalHeader()->setSectionResizeMode(TInvoicePreviewModel::DescrCol, QHeaderView::Stretch);
+    // A line may be taller than the grid (a description of a few hundred
+    // words): the grid scrolls through it, and its boxes and amounts stand
+    // on its first line, where they are seen.
+    DataGrid->setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
     connect(m_model, &TInvoicePreviewModel::boxToggled, this,
             [this](int row, int col) { guarded([this, row, col] { DataGridCheckBoxClick(row, col); })(); });
 
@@ -474,14 +484,69 @@ void TInvoicePreviewForm::OkBtnClick()
         return;
     }
     RecalcInvoicePreview();
+    const QVariant comments = m_dm->InvHdrMem.value(QStringLiteral("InvComments"));
     if (!m_includeComments)
         m_dm->InvHdrMem.setValue(QStringLiteral("InvComments"), QString());
-    {
+    try {
         ui::BusyCursor busy;
         m_postedInvId = m_dm->PostInvoice(m_typeBase);
+    } catch (const StaleRowsError &e) {
+        m_dm->InvHdrMem.setValue(QStringLiteral("InvComments"), comments);
+        const QString reloaded = reloadStaleLines();
+        ui::Messages::warning(e.message() + QStringLiteral("\r\n\r\n") + reloaded);
+        return;
+    } catch (...) {
+        m_dm->InvHdrMem.setValue(QStringLiteral("InvComments"), comments);
+        throw;
     }
     m_closing = true;
     accept();
+}
+
+QString TInvoicePreviewForm::reloadStaleLines()
+{
+    const TInvoiceDM::StaleLines stale = m_dm->ReloadStaleLines();
+    const QVector<TPreviewRow> before = m_model->rows();
+    const bool includeComments = m_includeComments;
+    BuildInvoicePreview();
+    // A row is known again by its kind and its line (or project).
+    const auto keyOf = [](const TPreviewRow &r) {
+        const bool line = r.isLine && r.id > 0;
+        return std::tuple<bool, int, int>(line, r.kind, line ? r.id : r.job);
+    };
+    std::map<std::tuple<bool, int, int>, int> rowBefore;
+    for (int i = 0; i < before.size(); ++i)
+        if (before.at(i).checkable)
+            rowBefore.emplace(keyOf(before.at(i)), i);
+    for (int row = 0; row < m_model->rowCount(); ++row) {
+        TPreviewRow &now = m_model->editRow(row);
+        if (!now.checkable)
+            continue;
+        const auto it = rowBefore.find(keyOf(now));
+        if (it == rowBefore.end())
+            continue;
+        const TPreviewRow &was = before.at(it->second);
+        if (std::get<0>(keyOf(now))) {
+            // The line's values come from the data module either way.
+            const bool reloaded = stale.reloaded.contains({now.kind, now.id});
+            bool time = false;
+            const int m = memoryRowOf(row, &time);
+            now.selected = now.included =
+                m >= 0 && (time ? m_dm->InvTimeLogMem : m_dm->InvExpensesMem).at(m).flag(QStringLiteral("Selected"));
+            now.overridden = was.overridden && !reloaded;
+            now.leadingZero = was.leadingZero && !reloaded;
+        } else {
+            now.text = was.text;
+            now.original = was.original;
+            now.selected = was.selected;
+            now.overridden = was.overridden;
+            now.included = was.included;
+        }
+        m_model->rowEdited(row);
+    }
+    m_includeComments = includeComments;
+    RecalcInvoicePreview();
+    return QStringLiteral("The lines have been loaded again:\r\n") + stale.said.join(QStringLiteral("\r\n"));
 }
 
 void TInvoicePreviewForm::CancelBtnClick()

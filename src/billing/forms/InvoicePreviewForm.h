@@ -71,6 +71,8 @@ public:
     QString cellText(int row, int col) const;
 
     void RecalcInvoicePreview();
+    // The screen's rows from the data module's lines.
+    virtual void BuildInvoicePreview() = 0;
     // A click on the Select (col 0) or Override (col 1) box of a row, after
     // the box took its new state.
     void DataGridCheckBoxClick(int row, int col);
@@ -120,6 +122,10 @@ private:
     void OverrideCommentsRow(int row, bool on);
     void OverrideProjectCommentsRow(int row, bool on);
     int memoryRowOf(int row, bool *time) const;
+    // After a posting refused over lines others changed: the data module
+    // reads them again and the rows are built anew, each keeping its ticks,
+    // overrides and comments unless its line was read again.
+    QString reloadStaleLines();
     int commentsRowOf(int jobId) const;
 
     std::unique_ptr<TInvoiceDM> m_ownDm;

@@ -3,11 +3,13 @@
 #include "app/KVAcctUtils.h"
 
 #include <QApplication>
+#include <QHeaderView>
 #include <QKeyEvent>
 #include <QLocale>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QStyle>
+#include <QTableView>
 
 namespace {
 
@@ -135,11 +137,13 @@ QVariant TInvoicePreviewModel::data(const QModelIndex &index, int role) const
             return m_bold;
         return QVariant();
     case Qt::TextAlignmentRole:
+        // Everything of a line stands at its top, beside the start of its
+        // description, however many lines the description takes.
         if (isBox(col))
-            return int(Qt::AlignCenter);
+            return int(Qt::AlignHCenter | Qt::AlignTop);
         if (col >= UnitsCol || (col == DescrCol && row.look == TPreviewRow::Total))
-            return int(Qt::AlignRight | Qt::AlignVCenter);
-        return int(Qt::AlignLeft | Qt::AlignVCenter);
+            return int(Qt::AlignRight | Qt::AlignTop);
+        return int(Qt::AlignLeft | Qt::AlignTop);
     default:
         return QVariant();
     }
@@ -194,8 +198,13 @@ void TPreviewBoxDelegate::paint(QPainter *painter, const QStyleOptionViewItem &o
     opt.features &= ~QStyleOptionViewItem::HasCheckIndicator;
     style->drawControl(QStyle::CE_ItemViewItem, &opt, painter, widget);
 
+    // On the line's first text line: a tall line shows its boxes where it
+    // starts.
+    QRect firstLine = option.rect;
+    if (const auto *view = qobject_cast<const QTableView *>(widget))
+        firstLine.setHeight(qMin(firstLine.height(), view->verticalHeader()->defaultSectionSize()));
     QStyleOptionViewItem box = option;
-    box.rect = QStyle::alignedRect(option.direction, Qt::AlignCenter, boxSize, option.rect);
+    box.rect = QStyle::alignedRect(option.direction, Qt::AlignCenter, boxSize, firstLine);
     box.state = box.state & ~QStyle::State_HasFocus;
     box.state |= state.toInt() == Qt::Checked ? QStyle::State_On : QStyle::State_Off;
     style->drawPrimitive(QStyle::PE_IndicatorItemViewItemCheck, &box, painter, widget);

@@ -65,6 +65,8 @@ TInvoiceWorksheetDetailForm::TInvoiceWorksheetDetailForm(TKVAcctDM &kvacct, QWid
     m_dm->NewInvoiceHeader();
     m_dm->refreshClients();
     prn = m_prn.get();
+    // The job's title names a PDF printed from the preview.
+    prn->Title = windowTitle();
     prn->Preview = true;
     prn->ShowPrintDialog = true;
     prn->PrintPageNumbers = true;

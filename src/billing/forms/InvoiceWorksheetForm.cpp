@@ -21,7 +21,6 @@
 
 #include <QCloseEvent>
 #include <QComboBox>
-#include <QFocusEvent>
 #include <QFontMetricsF>
 #include <QHBoxLayout>
 #include <QKeyEvent>
@@ -63,7 +62,10 @@ public:
     virtual void taskLine(int cltId, const QString &task, const WsSums &s) = 0;
     virtual void expenseLine(int cltId, const QDate &date, const QString &descr, Money amt, Money tax) = 0;
     virtual void projectLine(int cltId, const QString &name, const WsSums &s) = 0;
-    virtual void clientLine(int cltId, const QString &name, const WsSums &s) = 0;
+    // The client's sums; `currencyTemplate` is the client's currency's when
+    // the company bills in several currencies, so the line says which
+    // currency its figures are in.
+    virtual void clientLine(int cltId, const QString &name, const WsSums &s, const QString &currencyTemplate) = 0;
     // The grand sums; `currencyTemplate` is the local currency's when the
     // sums are in it (clients billed in several currencies).
     virtual void grandLine(const WsSums &s, const QString &currencyTemplate) = 0;
@@ -109,14 +111,14 @@ public:
                        TCellGrid::RightBold),
                  s, TCellGrid::RightBold);
     }
-    void clientLine(int cltId, const QString &name, const WsSums &s) override
+    void clientLine(int cltId, const QString &name, const WsSums &s, const QString &currencyTemplate) override
     {
         if (L == 0) {
-            sums(label(cltId, name, TCellGrid::Plain), s, TCellGrid::Plain);
+            sums(label(cltId, name, TCellGrid::Plain), s, TCellGrid::Plain, currencyTemplate);
             return;
         }
         sums(label(cltId, QStringLiteral("Total for ") + name + QStringLiteral(": "), TCellGrid::RightBold), s,
-             TCellGrid::RightBold);
+             TCellGrid::RightBold, currencyTemplate);
         label(cltId, QString(), TCellGrid::Plain);
     }
     void grandLine(const WsSums &s, const QString &currencyTemplate) override
@@ -157,13 +159,11 @@ public:
     void clientHeading(int, const QString &name) override
     {
         room(5);
-        bold([&] { ph.WriteColumn(1, name); });
-        prn.NextLine();
+        bold([&] { lines(1, name); });
     }
     void projectHeading(int, const QString &name) override
     {
-        bold([&] { ph.WriteColumn(1, QStringLiteral("  ") + projectName(name)); });
-        prn.NextLine();
+        bold([&] { lines(1, QStringLiteral("  ") + projectName(name)); });
     }
     void taskLine(int, const QString &task, const WsSums &s) override
     {
@@ -196,30 +196,26 @@ public:
     {
         if (m_level == 1) {
             room(5);
-            ph.WriteColumn(1, QStringLiteral("  ") + projectName(name));
-            sums(s);
-            prn.NextLine();
+            labelled(1, QStringLiteral("  ") + projectName(name), [&] { sums(s); });
             return;
         }
         total(QStringLiteral("  Total for ") + projectName(name) + QStringLiteral(": "), s);
         prn.NextLine();
     }
-    void clientLine(int, const QString &name, const WsSums &s) override
+    void clientLine(int, const QString &name, const WsSums &s, const QString &currencyTemplate) override
     {
         if (m_level == 0) {
             room(5);
-            ph.WriteColumn(1, name);
-            sums(s);
-            prn.NextLine();
+            labelled(1, name + currencyOf(currencyTemplate), [&] { sums(s); });
             return;
         }
-        total(QStringLiteral("Total for ") + name + QStringLiteral(": "), s);
+        total(QStringLiteral("Total for ") + name + currencyOf(currencyTemplate) + QStringLiteral(": "), s);
         prn.NextLine();
         prn.NextLine();
     }
     void grandLine(const WsSums &s, const QString &currencyTemplate) override
     {
-        total(QStringLiteral("Total to Bill: "), s, currencyTemplate);
+        total(QStringLiteral("Total to Bill") + currencyOf(currencyTemplate) + QStringLiteral(": "), s);
     }
 
     int m_level = 0;
@@ -249,23 +245,57 @@ private:
         write();
         prn.RestoreCurrentFont();
     }
-    void sums(const WsSums &s, const QString &currencyTemplate = QString())
+    // The currency of a line's figures, said once in its label (" (€)"):
+    // the figures stay plain numbers in their columns.
+    static QString currencyOf(const QString &currencyTemplate)
+    {
+        QString name = currencyTemplate;
+        name.remove(QLatin1Char('%'));
+        name = name.trimmed();
+        return name.isEmpty() ? QString() : QStringLiteral(" (") + name + QLatin1Char(')');
+    }
+    void sums(const WsSums &s)
     {
         const Money values[] = {s.time, s.expenses, s.tax, s.total};
-        for (int i = 0; i < 4; ++i) {
-            if (currencyTemplate.isEmpty())
-                ph.WriteAmount(2 + i, values[i]);
-            else
-                ph.WriteColumn(2 + i, FormatAmount(currencyTemplate, values[i]));
+        for (int i = 0; i < 4; ++i)
+            ph.WriteAmount(2 + i, values[i]);
+    }
+    // Each line of `text` that its column holds (a long name takes more),
+    // one a line.
+    void lines(int column, const QString &text)
+    {
+        for (const QString &line : ph.FitToColumn(column, text)) {
+            ph.WriteColumn(column, line);
+            prn.NextLine();
         }
     }
-    void total(const QString &label, const WsSums &s, const QString &currencyTemplate = QString())
+    // A label with the figures of its line beside its first line.
+    void labelled(int column, const QString &label, const std::function<void()> &figures)
+    {
+        const QStringList parts = ph.FitToColumn(column, label);
+        for (int i = 0; i < parts.size(); ++i) {
+            ph.WriteColumn(column, parts.at(i));
+            if (i == 0)
+                figures();
+            if (i + 1 < parts.size())
+                prn.NextLine();
+        }
+        prn.NextLine();
+    }
+    // The rules over the figures, half a line, the bold label and figures;
+    // the line after the figures is the caller's.
+    void total(const QString &label, const WsSums &s)
     {
         ph.LineUnderEachColumn(2, 5, 1);
         prn.NextHalfLine();
         bold([&] {
-            ph.WriteColumn(6, label);
-            sums(s, currencyTemplate);
+            const QStringList parts = ph.FitToColumn(6, label);
+            for (int i = 0; i + 1 < parts.size(); ++i) {
+                ph.WriteColumn(6, parts.at(i));
+                prn.NextLine();
+            }
+            ph.WriteColumn(6, parts.last());
+            sums(s);
         });
     }
 
@@ -286,6 +316,8 @@ TInvoiceWorksheetForm::TInvoiceWorksheetForm(TKVAcctDM &kvacct, QWidget *parent)
     setWindowTitle(QStringLiteral("Unbilled Time and Expenses"));
     ui::setHelpContext(this, HelpContext);
     prn = m_prn.get();
+    // The job's title names a PDF printed from the preview.
+    prn->Title = windowTitle();
     prn->Preview = true;
     prn->ShowPrintDialog = true;
     prn->PrintPageNumbers = true;
@@ -325,8 +357,7 @@ TInvoiceWorksheetForm::TInvoiceWorksheetForm(TKVAcctDM &kvacct, QWidget *parent)
     CutoffDateEdit->setObjectName(QStringLiteral("CutoffDateEdit"));
     CutoffDateBtn = new QToolButton(criteria);
     CutoffDateBtn->setObjectName(QStringLiteral("CutoffDateBtn"));
-    CutoffDateBtn->setText(QStringLiteral("..."));
-    CutoffDateBtn->setFocusPolicy(Qt::NoFocus);
+    ui::makeDateButton(CutoffDateBtn);
     auto *cutoffLabel = new QLabel(QStringLiteral("Cutoff:"), criteria);
     cutoffLabel->setBuddy(CutoffDateEdit);
     TotalByComboBox = new QComboBox(criteria);
@@ -386,6 +417,7 @@ TInvoiceWorksheetForm::TInvoiceWorksheetForm(TKVAcctDM &kvacct, QWidget *parent)
     });
     connect(TotalByComboBox, &QComboBox::activated, this, [this] { RefreshWorksheet(); });
     CutoffDateEdit->installEventFilter(this);
+    connect(CutoffDateEdit, &ui::DateEdit::dateEntered, this, [this] { RefreshWorksheet(); });
     RefreshWorksheet();
 }
 
@@ -414,7 +446,7 @@ void TInvoiceWorksheetForm::walk(TWorksheetOutput &out)
         job = WsSums();
     };
     const auto clientLine = [&] {
-        out.clientLine(prevClt, prevCltName, clt);
+        out.clientLine(prevClt, prevCltName, clt, m_views->clientCurrencySymbol(prevClt));
         clt = WsSums();
     };
     // Fields by position, found once: the work may be tens of thousands of items.
@@ -488,7 +520,7 @@ void TInvoiceWorksheetForm::walk(TWorksheetOutput &out)
         if (L >= 1)
             projectLine();
         clientLine();
-        out.grandLine(grand, localTotal ? m_views->baseCurrencySymbol() : QString());
+        out.grandLine(grand, localTotal ? m_views->localCurrencySymbol() : QString());
     }
 }
 
@@ -514,12 +546,14 @@ void TInvoiceWorksheetForm::PrintWorksheet()
     ph.SetColumnGap(1);
     ph.SetPageHeadings(m_kvacct.CoName.toUpper(), QStringLiteral("Arial"), 12, fsBold,
                        QStringLiteral("UNBILLED TIME AND EXPENSES"), QStringLiteral("Arial"), 10, fsBold);
-    ph.SetColumn(1, 1, 55, 0, TotalByComboBox->currentText());
+    // 51 characters rather than 55: the five columns then end inside the
+    // right margin of a portrait page.
+    ph.SetColumn(1, 1, 51, 0, TotalByComboBox->currentText());
     ph.AddColumn(2, 12, 2, QStringLiteral("Time"));
     ph.AddColumn(3, 12, 2, QStringLiteral("Expenses"));
     ph.AddColumn(4, 12, 2, QStringLiteral("Tax"));
     ph.AddColumn(5, 12, 2, QStringLiteral("Total to Invoice"));
-    ph.SetColumn(6, 1, 55, 2);
+    ph.SetColumn(6, 1, 51, 2);
     ph.SetHeadingColumns(1, 5);
     PrintOutput out(ph, Cutoff(), DescrMemo->font(), DescrMemo->width() - 8);
     out.m_level = TotalByComboBox->currentIndex();
@@ -591,10 +625,6 @@ bool TInvoiceWorksheetForm::eventFilter(QObject *watched, QEvent *event)
             SendTabKey();
             return true;
         }
-    } else if (event->type() == QEvent::FocusOut) {
-        const auto reason = static_cast<QFocusEvent *>(event)->reason();
-        if (reason != Qt::ActiveWindowFocusReason && reason != Qt::PopupFocusReason)
-            RefreshWorksheet();
     }
     return false;
 }

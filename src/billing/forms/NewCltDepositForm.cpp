@@ -2,6 +2,7 @@
 
 #include "app/KVAcctUtils.h"
 #include "billing/ArTransDM.h"
+#include "platform/core/Errors.h"
 #include "platform/ui/FormUtils.h"
 #include "platform/ui/DataBinding.h"
 #include "platform/ui/DateEdit.h"
@@ -114,8 +115,8 @@ TNewCltDepositForm::TNewCltDepositForm(db::FolderDatabase &companyDb, BillingCon
     CurrencyLabel->hide();
     CheckDateEdit = named(new ui::DateEdit(this), "CheckDateEdit");
     CheckDateEdit->setEditMask(m_dm->editMask(QStringLiteral("TransDate")));
-    CheckDateBtn = named(new QPushButton(QStringLiteral("..."), this), "CheckDateBtn");
-    CheckDateBtn->setFocusPolicy(Qt::NoFocus);
+    CheckDateBtn = named(new QPushButton(this), "CheckDateBtn");
+    ui::makeDateButton(CheckDateBtn);
     CheckDateBtn->setFixedWidth(28);
     CltIdCombo = named(new QComboBox(this), "CltIdCombo");
     CltIdCombo->setMaxVisibleItems(15);
@@ -281,12 +282,18 @@ int TNewCltDepositForm::bankCurrency() const
 
 void TNewCltDepositForm::LoadOpenItemsGrid()
 {
-    m_filling = true;
-    DataGrid->setRowCount(0);
     const db::EditBuffer &hdr = m_dm->CashHdrMem;
     m_loadedCurrency = bankCurrency();
     m_dm->LoadOpenItems(hdr.id(QStringLiteral("CltID")), m_loadedCurrency);
+    fillGrid();
+}
+
+void TNewCltDepositForm::fillGrid()
+{
+    m_filling = true;
+    DataGrid->setRowCount(0);
     DataGrid->setRowCount(m_dm->CashDtlMem.count());
+    const auto entered = [](Money m) { return m.isZero() ? QString() : amountText(m); };
     for (int i = 0; i < m_dm->CashDtlMem.count(); ++i) {
         const db::Row r = m_dm->CashDtlMem.at(i);
         auto *check = new QTableWidgetItem;
@@ -299,10 +306,10 @@ void TNewCltDepositForm::LoadOpenItemsGrid()
             DataGrid->setItem(i, c, item);
         }
         DataGrid->item(i, ColDocNo)->setText(r.text(QStringLiteral("DocNo")));
-        DataGrid->item(i, ColBalance)->setText(amountText(r.money(QStringLiteral("Balance"))));
+        DataGrid->item(i, ColBalance)->setText(amountText(r.money(QStringLiteral("OriginalBalance"))));
         DataGrid->item(i, ColId)->setText(QString::number(r.id(QStringLiteral("ID"))));
-        setCell(i, ColCash, QString());
-        setCell(i, ColOther, QString());
+        setCell(i, ColCash, entered(r.money(QStringLiteral("CashAmt"))));
+        setCell(i, ColOther, entered(r.money(QStringLiteral("AdjAmt"))));
         setCell(i, ColComments, r.text(QStringLiteral("Comments")));
         for (int c : {ColBalance, ColCash, ColOther})
             DataGrid->item(i, c)->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
@@ -458,14 +465,25 @@ void TNewCltDepositForm::OkBtnClick()
         ui::Messages::warning(QStringLiteral("There is nothing to Post for this Payment."), QStringLiteral("Warning"));
         return;
     }
-    m_dm->PostPayment();
+    try {
+        m_dm->PostPayment();
+    } catch (const StaleRowsError &e) {
+        // The items as they are now, with what was entered kept where it
+        // still fits: the next OK posts on those.
+        const QStringList reloaded = m_dm->ReloadOpenItems();
+        fillGrid();
+        RecalcTotals();
+        ui::Messages::warning(e.message() + QStringLiteral("\r\n\r\nThe open items have been loaded again:\r\n")
+                              + reloaded.join(QStringLiteral("\r\n")));
+        return;
+    }
     accept();
 }
 
 void TNewCltDepositForm::CancelBtnClick()
 {
     if (ui::Messages::confirm(QStringLiteral("Discard Changes?"), QMessageBox::No, QStringLiteral("Confirm")))
-        reject();
+        QDialog::reject();
 }
 
 void TNewCltDepositForm::CheckDateBtnClick()

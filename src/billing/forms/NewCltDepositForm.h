@@ -58,9 +58,15 @@ public:
     void CancelBtnClick();
     void CheckDateBtnClick();
 
+protected:
+    // Escape and the close box ask as Cancel does.
+    void reject() override { CancelBtnClick(); }
+
 private:
     void DataGridItemChanged(QTableWidgetItem *item);
     void setCell(int row, int col, const QString &text);
+    // The grid from the open items as the data module holds them.
+    void fillGrid();
     void storeRow(int row, Col col);
     // The currency of the chosen bank (the payment's when none is chosen).
     int bankCurrency() const;

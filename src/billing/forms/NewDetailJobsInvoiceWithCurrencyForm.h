@@ -14,7 +14,7 @@ public:
     int ShowForProject(int cltId, int jobId, const QDate &invDate, const QDate &cutoff, bool closeJobs);
     int ShowForClient(int cltId, bool unassignedOnly, const QDate &invDate, const QDate &cutoff, bool closeJobs);
 
-    void BuildInvoicePreview();
+    void BuildInvoicePreview() override;
 
 private:
     void setUp(int cltId, int jobId, int loadJobId, const QDate &invDate, const QDate &cutoff, bool closeJobs);

@@ -3,6 +3,8 @@
 #include "app/KVAcctUtils.h"
 #include "billing/InvoiceCodes.h"
 #include "billing/InvoiceDM.h"
+#include "platform/core/NumberMask.h"
+#include "platform/core/NumberText.h"
 #include "platform/ui/EditBufferSource.h"
 #include "platform/ui/DataBinding.h"
 #include "platform/ui/HelpWindow.h"
@@ -29,6 +31,10 @@ QLineEdit *boundEdit(QWidget *parent, const QString &name, const QString &field,
     auto *e = new QLineEdit(parent);
     e->setObjectName(name);
     e->setReadOnly(readOnly);
+    // What is only shown is no Tab stop: Tab goes from one value to bill to
+    // the next.
+    if (readOnly)
+        e->setFocusPolicy(Qt::ClickFocus);
     ui::setTag(e, 1);
     ui::setDataField(e, field);
     return e;
@@ -38,6 +44,15 @@ bool isMoneyField(const QString &f)
 {
     return f.contains(QLatin1String("Amt"), Qt::CaseInsensitive);
 }
+
+bool isRateField(const QString &f)
+{
+    return f.contains(QLatin1String("Rate"), Qt::CaseInsensitive);
+}
+
+// Rates (billing and tax) as the dialog shows them: two decimals, as the
+// invoice prints them.
+const QString kRatePattern = QStringLiteral("##0.00");
 
 void addButtons(QDialog *d, QBoxLayout *into, QPushButton *&ok, QPushButton *&cancel)
 {
@@ -137,7 +152,9 @@ QString TOverrideInvoiceLineForm::display(const QString &field) const
         return r.isNull(field) ? QString() : QLocale::c().toString(r.date(field), QStringLiteral("dd-MMM-yyyy"));
     if (isMoneyField(field))
         return FormatAmount(QString(), r.money(field));
-    if (field.contains(QLatin1String("Rate"), Qt::CaseInsensitive) || field.startsWith(QLatin1String("No"), Qt::CaseInsensitive))
+    if (isRateField(field))
+        return FormatRealMask(r.real(field), kRatePattern);
+    if (field.startsWith(QLatin1String("No"), Qt::CaseInsensitive))
         return FormatHours(r.real(field));
     return r.text(field);
 }
@@ -151,6 +168,11 @@ void TOverrideInvoiceLineForm::store(const QString &field, const QVariant &typed
     const bool empty = text.trimmed().isEmpty();
     if (isMoneyField(field))
         value = QVariant::fromValue(empty ? Money() : TypedAmount(text));
+    else if (isRateField(field))
+        // A rate keeps the decimals it is shown with, so the amount worked
+        // out from it is the one the shown rate gives, and the invoice
+        // prints the rate used.
+        value = empty ? 0.0 : TypedNumber(text, PatternDecimals(kRatePattern));
     else if (field.compare(QLatin1String("Descr"), Qt::CaseInsensitive) != 0)
         value = empty ? 0.0 : TypedNumber(text);
     if (m_timeLog)

@@ -52,7 +52,7 @@ ui::DateEdit *TPrintArDialog::addDate(const QString &label, const QString &editN
     edit->installEventFilter(this);
     auto *btn = new QToolButton(this);
     btn->setObjectName(btnName);
-    btn->setText(QStringLiteral("..."));
+    ui::makeDateButton(btn);
     connect(btn, &QToolButton::clicked, this, [this, edit] { pickDate(edit); });
     auto *l = new QLabel(label, this);
     l->setBuddy(edit);

@@ -37,8 +37,9 @@ enum RowKind { ProjectRow = 1, TotalRow = 2 };
 
 QPushButton *dotsButton(QWidget *parent, const QString &name)
 {
-    auto *b = new QPushButton(QStringLiteral("..."), parent);
+    auto *b = new QPushButton(parent);
     b->setObjectName(name);
+    ui::makeDateButton(b);
     b->setFixedWidth(28);
     return b;
 }

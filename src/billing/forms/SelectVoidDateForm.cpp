@@ -23,8 +23,9 @@ TSelectVoidDateForm::TSelectVoidDateForm(db::FolderDatabase &companyDb, bool dat
     VoidDateEdit->setEditMask(m_params->editMask(QStringLiteral("CutoffDate")));
     ui::setTag(VoidDateEdit, 1);
     ui::setDataField(VoidDateEdit, QStringLiteral("CutoffDate"));
-    CutoffDateBtn = new QPushButton(QStringLiteral("..."), this);
+    CutoffDateBtn = new QPushButton(this);
     CutoffDateBtn->setObjectName(QStringLiteral("CutoffDateBtn"));
+    ui::makeDateButton(CutoffDateBtn);
     CutoffDateBtn->setFixedWidth(28);
     OkBtn = new QPushButton(QStringLiteral("&OK"), this);
     OkBtn->setObjectName(QStringLiteral("OkBtn"));

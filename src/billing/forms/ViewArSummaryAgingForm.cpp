@@ -1,5 +1,6 @@
 #include "billing/forms/ViewArSummaryAgingForm.h"
 
+#include "app/KVAcctUtils.h"
 #include "billing/forms/PrintArDetailAgingForm.h"
 #include "billing/forms/PrintArSummaryAgingForm.h"
 #include "billing/forms/ViewClientArForm.h"
@@ -10,8 +11,8 @@
 #include "platform/ui/SelectADateForm.h"
 #include "platform/ui/SendKeys.h"
 
-#include <QFocusEvent>
 #include <QHBoxLayout>
+#include <QHeaderView>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QTableView>
@@ -39,10 +40,12 @@ TViewArSummaryAgingForm::TViewArSummaryAgingForm(const ArContext &context, QWidg
     ui::setTag(AgingDateEdit, 1);
     ui::setDataField(AgingDateEdit, QStringLiteral("CutoffDate"));
     AgingDateEdit->installEventFilter(this);
+    // The list ages again as the date is entered: left, or Enter pressed.
+    connect(AgingDateEdit, &ui::DateEdit::dateEntered, this, [this] { Rebuild(); });
     label->setBuddy(AgingDateEdit);
     CutoffDateBtn = new QToolButton(this);
     CutoffDateBtn->setObjectName(QStringLiteral("CutoffDateBtn"));
-    CutoffDateBtn->setText(QStringLiteral("..."));
+    ui::makeDateButton(CutoffDateBtn);
     row->addWidget(label);
     row->addWidget(AgingDateEdit);
     row->addWidget(CutoffDateBtn);
@@ -71,9 +74,17 @@ TViewArSummaryAgingForm::TViewArSummaryAgingForm(const ArContext &context, QWidg
     column(QStringLiteral("Days91PlusStr"), QStringLiteral("91+ Days"), Qt::AlignRight);
     AgingGrid = makeGrid(QStringLiteral("AgingGrid"), columns);
     ui::setTag(AgingGrid, 2);
+    // The columns start at their designed widths and share what the window
+    // gives beyond them (resizeEvent), none taking it all; each keeps room
+    // for its heading and for the amounts it shows.
+    AgingGrid->horizontalHeader()->setSectionResizeMode(QHeaderView::Interactive);
+    AgingGrid->horizontalHeader()->setStretchLastSection(false);
     const int widths[] = {161, 80, 80, 80, 80, 79};
     for (int i = 0; i < 6; ++i)
         AgingGrid->setColumnWidth(i, widths[i]);
+    for (int i = 1; i < 6; ++i)
+        FitColumnToSample(AgingGrid, i, FormatAmount(QString(), Money::fromDouble(99999999.99)));
+    FitColumnHeadings(AgingGrid->horizontalHeader());
     connect(AgingGrid, &QTableView::doubleClicked, this, [this] { OpenClientAr(); });
 
     CurrencyLbl = new QLabel(this);
@@ -106,6 +117,15 @@ void TViewArSummaryAgingForm::Rebuild()
 {
     ArRptDM.BuildAging(true, CutoffDate());
     m_model->setTable(ArRptDM.AgingMem);
+    // Every client's name is read whole: the names' column keeps room for
+    // the longest, the others share what is left.
+    const QFontMetrics fm = AgingGrid->fontMetrics();
+    QString widest;
+    for (const db::Row &r : ArRptDM.AgingMem)
+        if (const QString name = r.text(QStringLiteral("CltName")); fm.horizontalAdvance(name) > fm.horizontalAdvance(widest))
+            widest = name;
+    FitColumnToSample(AgingGrid, 0, widest + QStringLiteral("  "));
+    StretchGridColumns(0, AgingGrid);
     if (m_model->rowCount() > 0)
         AgingGrid->selectRow(0);
 }
@@ -159,10 +179,6 @@ bool TViewArSummaryAgingForm::eventFilter(QObject *watched, QEvent *event)
                     SendShiftEndKeys();
                 return true;
             }
-        } else if (event->type() == QEvent::FocusOut) {
-            const auto reason = static_cast<QFocusEvent *>(event)->reason();
-            if (reason != Qt::ActiveWindowFocusReason && reason != Qt::PopupFocusReason)
-                Rebuild();
         }
     }
     return TArViewBase::eventFilter(watched, event);

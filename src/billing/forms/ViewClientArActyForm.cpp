@@ -56,9 +56,10 @@ TViewClientArActyForm::TViewClientArActyForm(const ArContext &context, bool with
         ui::setTag(edit, 1);
         ui::setDataField(edit, field);
         edit->installEventFilter(this);
+        connect(edit, &ui::DateEdit::dateEntered, this, [this] { trigger(); });
         btn = new QToolButton(this);
         btn->setObjectName(name + QStringLiteral("Btn"));
-        btn->setText(QStringLiteral("..."));
+        ui::makeDateButton(btn);
         connect(btn, &QToolButton::clicked, this, [this, edit] {
             if (const std::optional<QDate> d = ui::selectADate(this))
                 edit->setDate(*d);
@@ -150,7 +151,7 @@ bool TViewClientArActyForm::eventFilter(QObject *watched, QEvent *event)
     if (event->type() == QEvent::FocusOut) {
         const auto reason = static_cast<QFocusEvent *>(event)->reason();
         const bool left = reason != Qt::ActiveWindowFocusReason && reason != Qt::PopupFocusReason;
-        if (left && (edit || (watched == CltIDCombo && !m_withCurrency)))
+        if (left && watched == CltIDCombo && !m_withCurrency)
             trigger();
     }
     return TArViewBase::eventFilter(watched, event);

@@ -25,9 +25,17 @@
 
 namespace {
 
-const QString kLoadedLinks = QStringLiteral(
-    "<b><font color=\"navy\">Client Payments</font></b>&nbsp;&nbsp;<a href=\"refresh\">Refresh</a> "
-    "<a href=\"new\">New</a> <a href=\"void\">Void</a> <a href=\"print\">Print</a> <a href=\"help\">Help</a>");
+// The header keeps its title and its links in their places whatever row is
+// selected, so a link is where it was a moment ago; "Delete" is grey where
+// the selected line holds no payment.
+QString linksText(bool onPayment)
+{
+    const QString del = onPayment ? QStringLiteral("<a href=\"void\">Delete</a>")
+                                  : QStringLiteral("<a href=\"void\"><font color=\"#C0C0C0\">Delete</font></a>");
+    return QStringLiteral("<b><font color=\"navy\">Client Payments</font></b>&nbsp;&nbsp;<a href=\"refresh\">Refresh</a> "
+                          "<a href=\"new\">New</a> ")
+           + del + QStringLiteral(" <a href=\"print\">Print</a> <a href=\"help\">Help</a>");
+}
 
 QString amountText(Money m)
 {
@@ -58,13 +66,15 @@ TViewClientPaymentsForm::TViewClientPaymentsForm(db::FolderDatabase &companyDb, 
     ThruDateEdit = named(new ui::DateEdit(this), "ThruDateEdit");
     FromDateEdit->setEditMask(m_params->editMask(QStringLiteral("FromDate")));
     ThruDateEdit->setEditMask(m_params->editMask(QStringLiteral("ThruDate")));
-    FromDateBtn = named(new QPushButton(QStringLiteral("..."), this), "FromDateBtn");
-    ThruDateBtn = named(new QPushButton(QStringLiteral("..."), this), "ThruDateBtn");
+    FromDateBtn = named(new QPushButton(this), "FromDateBtn");
+    ThruDateBtn = named(new QPushButton(this), "ThruDateBtn");
+    ui::makeDateButton(FromDateBtn);
+    ui::makeDateButton(ThruDateBtn);
     BankIdCombo = named(new QComboBox(this), "BankIdCombo");
     CltIdCombo = named(new QComboBox(this), "CltIdCombo");
     SortByComboBox = named(new QComboBox(this), "SortByComboBox");
     SortByComboBox->addItems({QStringLiteral("Bank / Date"), QStringLiteral("Client / Date")});
-    LinksPanel = named(new QLabel(kLoadedLinks, this), "LinksPanel");
+    LinksPanel = named(new QLabel(linksText(false), this), "LinksPanel");
     HTMLabel1 = named(new QLabel(QStringLiteral("<a href=\"close\">Close</a>"), this), "HTMLabel1");
     DataGrid = named(new QTableWidget(0, 11, this), "DataGrid");
     DataGrid->setHorizontalHeaderLabels({QStringLiteral("Bank / Client"), QStringLiteral("Date"),
@@ -176,6 +186,7 @@ void TViewClientPaymentsForm::RefreshPayments()
     const int cltFilter = filter(CltIdCombo);
     const bool byClient = SortByComboBox->currentIndex() == 1;
     DataGrid->setUpdatesEnabled(false);
+    DataGrid->clearSpans();
     DataGrid->setRowCount(0);
     m_loadedFrom = FromDateEdit->date();
     m_loadedThru = ThruDateEdit->date();
@@ -240,6 +251,9 @@ void TViewClientPaymentsForm::RefreshPayments()
             }
             put(line, 0, HtmlBold(r.text(byClient ? QStringLiteral("CltName") : QStringLiteral("AcctName")).toHtmlEscaped()),
                 true);
+            // The heading has its line to itself: it reads whole across
+            // the columns.
+            DataGrid->setSpan(line, 0, 1, 8);
             put(line, ColLineType, QString::number(GroupHeading));
             ++line;
         } else if (r.id(QStringLiteral("ArPaymentId")) != prevPayment || r.text(QStringLiteral("DocNo")) != prevDocNo) {
@@ -285,10 +299,7 @@ void TViewClientPaymentsForm::RefreshPayments()
 
 void TViewClientPaymentsForm::UpdateLinks(int lineType)
 {
-    const QString del = lineType == PaymentLine ? QStringLiteral("<a href=\"void\">Delete</a>")
-                                                : QStringLiteral("<a href=\"void\"><font color=\"#C0C0C0\">Delete</font></a>");
-    LinksPanel->setText(QStringLiteral("<a href=\"refresh\">Refresh</a> <a href=\"new\">New</a> ") + del
-                        + QStringLiteral(" <a href=\"print\">Print</a> <a href=\"help\">Help</a>"));
+    LinksPanel->setText(linksText(lineType == PaymentLine));
 }
 
 void TViewClientPaymentsForm::LinksPanelAnchorClick(const QString &anchor)

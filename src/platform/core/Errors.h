@@ -97,6 +97,16 @@ public:
     using AppError::AppError;
 };
 
+// The refusal of a write because rows it had read were changed, deleted or
+// billed by someone else since: nothing was written, the text names them,
+// and the data module that read them can read them again (the screen then
+// goes on with what is stored now).
+class StaleRowsError : public AppError
+{
+public:
+    using AppError::AppError;
+};
+
 // An amount beyond what Money holds (about 922 trillion units either way),
 // or a computation that gave no number at all.
 class MoneyRangeError : public AppError

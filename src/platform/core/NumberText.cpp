@@ -2,6 +2,7 @@
 
 #include "platform/core/RegionalSettings.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -93,6 +94,59 @@ bool NumberFromText(const QString &typed, double *value)
         return false;
     *value = v;
     return true;
+}
+
+QString RoundPlainDecimal(const QString &plain, int decimals)
+{
+    const qsizetype point = plain.indexOf(QLatin1Char('.'));
+    if (decimals < 0 || point < 0 || plain.size() - point - 1 <= decimals)
+        return plain;
+    const bool negative = plain.startsWith(QLatin1Char('-'));
+    // The digits kept, as one run without the point; the first one dropped
+    // decides (5 or more is half or more: away from zero).
+    QString digits = plain.mid(negative ? 1 : 0, point - (negative ? 1 : 0)) + plain.mid(point + 1, decimals);
+    if (plain.at(point + 1 + decimals) >= QLatin1Char('5')) {
+        qsizetype i = digits.size() - 1;
+        for (; i >= 0 && digits.at(i) == QLatin1Char('9'); --i)
+            digits[i] = QLatin1Char('0');
+        if (i < 0)
+            digits.prepend(QLatin1Char('1'));
+        else
+            digits[i] = QChar(digits.at(i).unicode() + 1);
+    }
+    QString out = digits.left(digits.size() - decimals);
+    if (decimals > 0)
+        out += QLatin1Char('.') + digits.right(decimals);
+    // No "-0.00" for a small negative number rounded to nothing.
+    const bool zero = std::all_of(digits.cbegin(), digits.cend(), [](QChar c) { return c == QLatin1Char('0'); });
+    return negative && !zero ? QLatin1Char('-') + out : out;
+}
+
+bool NumberFromText(const QString &typed, int decimals, double *value)
+{
+    QString plain;
+    if (!PlainDecimalFromText(typed, &plain))
+        return false;
+    bool ok = false;
+    const double v = RoundPlainDecimal(plain, decimals).toDouble(&ok);
+    if (!ok || !std::isfinite(v))
+        return false;
+    *value = v;
+    return true;
+}
+
+int PatternDecimals(const QString &pattern)
+{
+    if (pattern.isEmpty())
+        return -1;
+    const qsizetype point = pattern.indexOf(QLatin1Char('.'));
+    if (point < 0)
+        return 0;
+    int places = 0;
+    for (qsizetype i = point + 1; i < pattern.size(); ++i)
+        if (pattern.at(i) == QLatin1Char('0') || pattern.at(i) == QLatin1Char('#'))
+            ++places;
+    return places;
 }
 
 bool MoneyFromText(const QString &typed, Money *amount)

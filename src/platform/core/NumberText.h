@@ -18,6 +18,16 @@
 bool PlainDecimalFromText(const QString &typed, QString *plain);
 // The number as a double; false when the text is no number.
 bool NumberFromText(const QString &typed, double *value);
+// The same with at most `decimals` decimals, halves rounded away from zero
+// on the digits as typed ("12.345" to two is 12.35), so that a field keeps
+// no more than it shows.
+bool NumberFromText(const QString &typed, int decimals, double *value);
+// Plain decimal text ("-12.345") rounded to at most `decimals` decimals,
+// halves away from zero, on its digits.
+QString RoundPlainDecimal(const QString &plain, int decimals);
+// How many decimals a number pattern of '#', '0', ',' and '.' shows at
+// most ("##0.00##" four, "###,##0" none); -1 for an empty pattern.
+int PatternDecimals(const QString &pattern);
 // The number as an exact amount (decimals beyond four rounded half away
 // from zero); false when the text is no number or beyond the range Money
 // can hold.

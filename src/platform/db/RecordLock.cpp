@@ -13,6 +13,7 @@
 #include <QSqlQuery>
 #include <QUuid>
 #include <QThread>
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
@@ -170,6 +171,18 @@ qint64 serverKey(const QString &schema, const QByteArray &what)
     return qint64(hash64(schema.toUtf8() + '\0' + what));
 }
 
+// Row keys are handed to the server in statements of this many.
+constexpr int ServerKeysPerStatement = 400;
+
+QString keyList(const QList<qint64> &keys, qsizetype from, qsizetype count)
+{
+    QStringList texts;
+    texts.reserve(count);
+    for (qsizetype i = from; i < from + count; ++i)
+        texts << QString::number(keys.at(i));
+    return texts.join(QLatin1Char(','));
+}
+
 bool tryServerLock(const QString &connection, const char *function, qint64 key)
 {
     QSqlQuery q(QSqlDatabase::database(connection, false));
@@ -231,6 +244,115 @@ RecordLock RecordLock::table(const QString &dbFile, const Session &session, cons
 RecordLock RecordLock::table(const Database &db, const QString &table, const QString &message)
 {
     return RecordLock::table(db.fileName(), db.session(), table, message);
+}
+
+RecordLock RecordLock::rows(const Database &db, const QString &table, const QList<qint64> &ids,
+                            const std::function<QString(qint64)> &message)
+{
+    return rows(db.fileName(), db.session(), table, ids, message);
+}
+
+RecordLock RecordLock::rows(const QString &dbFile, const Session &session, const QString &table, QList<qint64> ids,
+                            const std::function<QString(qint64)> &message)
+{
+    std::sort(ids.begin(), ids.end());
+    ids.erase(std::unique(ids.begin(), ids.end()), ids.end());
+    if (ids.isEmpty())
+        return RecordLock();
+    if (isServerLocation(dbFile))
+        return acquireRowsOnServer(dbFile, session, table, ids, message);
+    const QString lockFile = lockFilePath(dbFile);
+    const int fd = ::open(QFile::encodeName(lockFile).constData(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+    if (fd < 0)
+        throw DbError(QStringLiteral("Could not open the lock file %1: %2")
+                          .arg(QDir::toNativeSeparators(lockFile), QString::fromLocal8Bit(std::strerror(errno))));
+    RecordLock lock(fd);
+    // The rows' bytes, highest first: the kernel keeps a holder's byte locks
+    // in order of offset, and a lock below all of them is put in place at
+    // once, where one above them would be walked past every other.
+    const QByteArray prefix = tableKey(table) + '\0';
+    QVector<QPair<qint64, qint64>> bytes; // (offset, id)
+    bytes.reserve(ids.size());
+    for (qint64 id : std::as_const(ids))
+        bytes.append({qint64(hash64(prefix + QByteArray::number(id)) % RowSpace), id});
+    std::sort(bytes.begin(), bytes.end(), [](const auto &a, const auto &b) { return a.first > b.first; });
+    const qint64 tableByte = tableOffset(table);
+    bool tableHeld = false;
+    qsizetype next = 0; // bytes [0, next) are held
+    for (int attempt = 0;; ++attempt) {
+        if (!tableHeld)
+            tableHeld = tryLock(fd, F_RDLCK, tableByte, lockFile) == TryResult::Locked;
+        if (tableHeld)
+            while (next < bytes.size() && tryLock(fd, F_WRLCK, bytes.at(next).first, lockFile) == TryResult::Locked)
+                ++next;
+        if (tableHeld && next == bytes.size())
+            return lock;
+        if (attempt >= session.lockRetries)
+            throw LockError(message(bytes.at(next).second));
+        QThread::msleep(ulong(qMax(0, session.lockRetryWaitMs)));
+    }
+}
+
+RecordLock RecordLock::acquireRowsOnServer(const QString &locationText, const Session &session, const QString &table,
+                                           const QList<qint64> &ids, const std::function<QString(qint64)> &message)
+{
+    const auto location = ServerLocation::parse(locationText);
+    if (!location)
+        throw DbError(QStringLiteral("Could not lock: %1 names no company on a server.").arg(locationText));
+    const qint64 tableKeyValue = serverKey(location->schema, "t\0" + tableKey(table));
+    QList<qint64> keys;
+    keys.reserve(ids.size());
+    for (qint64 id : ids)
+        keys << serverKey(location->schema, "r\0" + tableKey(table) + '\0' + QByteArray::number(id));
+    auto &pool = LockConnectionPool::instance();
+    RecordLock lock;
+    lock.m_pool = LockConnectionPool::keyFor(location->server);
+    lock.m_connection = pool.borrow(location->server, lock.m_pool);
+    const QSqlDatabase connection = QSqlDatabase::database(lock.m_connection, false);
+    const auto run = [&](const QString &sql) {
+        QSqlQuery q(connection);
+        if (!q.exec(sql))
+            throw DbError(QStringLiteral("Could not lock: %1").arg(q.lastError().text()));
+        return q;
+    };
+    bool tableHeld = false;
+    qsizetype next = 0; // keys [0, next) are held
+    for (int attempt = 0;; ++attempt) {
+        if (!tableHeld)
+            tableHeld = tryServerLock(lock.m_connection, "pg_try_advisory_lock_shared", tableKeyValue);
+        while (tableHeld && next < keys.size()) {
+            const qsizetype count = qMin<qsizetype>(ServerKeysPerStatement, keys.size() - next);
+            // The keys are numbers made here, never text from outside.
+            QSqlQuery q = run(QStringLiteral("SELECT n, pg_try_advisory_lock(k) FROM unnest(ARRAY[%1]::bigint[]) "
+                                             "WITH ORDINALITY AS t(k, n) ORDER BY n")
+                                  .arg(keyList(keys, next, count)));
+            qsizetype firstRefused = -1;
+            QList<qint64> takenAfter;
+            while (q.next()) {
+                const qsizetype at = next + q.value(0).toLongLong() - 1;
+                if (!q.value(1).toBool()) {
+                    if (firstRefused < 0)
+                        firstRefused = at;
+                } else if (firstRefused >= 0) {
+                    takenAfter << keys.at(at);
+                }
+            }
+            // Only the run before the first refused key stays held.
+            if (!takenAfter.isEmpty())
+                run(QStringLiteral("SELECT pg_advisory_unlock(k) FROM unnest(ARRAY[%1]::bigint[]) AS t(k)")
+                        .arg(keyList(takenAfter, 0, takenAfter.size())));
+            if (firstRefused >= 0) {
+                next = firstRefused;
+                break;
+            }
+            next += count;
+        }
+        if (tableHeld && next == keys.size())
+            return lock;
+        if (attempt >= session.lockRetries)
+            throw LockError(message(ids.at(next)));
+        QThread::msleep(ulong(qMax(0, session.lockRetryWaitMs)));
+    }
 }
 
 RecordLock RecordLock::acquire(const QString &dbFile, const Session &session, qint64 sharedOffset,

@@ -2,7 +2,9 @@
 
 #include "platform/db/Session.h"
 
+#include <QList>
 #include <QString>
+#include <functional>
 #include <optional>
 
 namespace db {
@@ -48,6 +50,18 @@ public:
     static RecordLock table(const QString &dbFile, const Session &session, const QString &table,
                             const QString &message = QString());
     static RecordLock table(const Database &db, const QString &table, const QString &message = QString());
+    // Locks many rows of `table` at once for a writer of many rows (a
+    // posting), in as few calls as the engine allows: byte locks on one open
+    // lock file, or a few hundred advisory locks to a server statement. The
+    // rows are taken in one fixed order and only a first run of them is ever
+    // held, so two writers over the same rows never hold parts of them each:
+    // the one that has the first goes on, the other waits for it. Rows still
+    // locked are tried again as row() does; LockError carries `message` of
+    // the first row that stays locked.
+    static RecordLock rows(const QString &dbFile, const Session &session, const QString &table, QList<qint64> ids,
+                           const std::function<QString(qint64 id)> &message);
+    static RecordLock rows(const Database &db, const QString &table, const QList<qint64> &ids,
+                           const std::function<QString(qint64 id)> &message);
 
     bool isHeld() const { return m_fd >= 0 || !m_connection.isEmpty(); }
     void release();
@@ -63,6 +77,8 @@ private:
                               qint64 exclusiveOffset, const QString &message);
     static RecordLock acquireOnServer(const QString &location, const Session &session, const QString &table,
                                       std::optional<qint64> id, const QString &message);
+    static RecordLock acquireRowsOnServer(const QString &location, const Session &session, const QString &table,
+                                          const QList<qint64> &ids, const std::function<QString(qint64)> &message);
 
     int m_fd = -1;
     QString m_connection; // the borrowed server connection holding the lock

@@ -257,6 +257,39 @@ void RowEditor::cancel()
     m_state = State::Browse;
 }
 
+QStringList RowEditor::reload(const QStringList &notKept, bool *deleted)
+{
+    if (m_state != State::Edit)
+        throw DbError(QStringLiteral("No row of %1 is being edited.").arg(m_table));
+    const Record typed = m_buffer.record();
+    QStringList kept = m_buffer.changedFields();
+    for (const QString &f : notKept)
+        kept.removeIf([&f](const QString &k) { return k.compare(f, Qt::CaseInsensitive) == 0; });
+    const std::optional<Record> now = readRow(m_id);
+    if (deleted)
+        *deleted = !now;
+    if (!now) {
+        Record fresh = typed;
+        fresh.setNull(m_keyField);
+        m_buffer.load(fresh);
+        m_buffer.setModified(true);
+        m_lock.release();
+        m_id = 0;
+        m_state = State::Insert;
+        return {};
+    }
+    QStringList others;
+    const Record &before = m_buffer.original();
+    for (int i = 0; i < now->count(); ++i)
+        if (!Record::sameValue(now->value(i), before.value(now->fieldName(i))))
+            others << now->fieldName(i);
+    m_buffer.load(*now);
+    for (const QString &f : std::as_const(kept))
+        m_buffer.setValueSilently(f, typed.value(f));
+    m_buffer.setModified(!kept.isEmpty());
+    return others;
+}
+
 bool RowEditor::remove(qint64 id, const std::function<void(const Record &)> &check)
 {
     if (isEditing())

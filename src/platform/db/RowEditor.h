@@ -91,6 +91,15 @@ public:
     qint64 post(const std::function<void(qint64 key)> &alongside);
     // Drops the changes and releases the lock.
     void cancel();
+    // After a post refused because someone else changed or deleted the row
+    // (a writer that takes no record lock): reads the row again as it is
+    // stored now and puts back over it what was assigned since edit(), so
+    // that the next post writes those changes onto the other user's row.
+    // Fields in `notKept` (copies a post derives again) take the stored
+    // value. Returns the fields the other user changed. A row that is gone
+    // becomes a new row with the values as they stand (state Insert, the
+    // lock given back), so that posting adds it again; `*deleted` says so.
+    QStringList reload(const QStringList &notKept = {}, bool *deleted = nullptr);
 
     // Locks the row with key `id` and deletes it in one transaction; false
     // when it was gone. `check`, when given, sees the row as stored inside

@@ -222,6 +222,17 @@ QString TBandLayout::textOf(TReportElement &e, const TReportContext &c) const
     return QString();
 }
 
+QString TBandLayout::fitted(const QString &text, double width) const
+{
+    if (m_prn.GetTextWidth(text) <= width)
+        return text;
+    const QString ellipsis(QChar(0x2026));
+    QString cut = text;
+    while (!cut.isEmpty() && m_prn.GetTextWidth(cut.trimmed() + ellipsis) > width)
+        cut.chop(cut.size() > 1 && cut.at(cut.size() - 1).isLowSurrogate() ? 2 : 1);
+    return cut.isEmpty() ? QString() : cut.trimmed() + ellipsis;
+}
+
 std::vector<TBandLayout::Prepared> TBandLayout::prepare(TReportBand &band, const TReportContext &c)
 {
     std::vector<Prepared> out;
@@ -239,6 +250,13 @@ std::vector<TBandLayout::Prepared> TBandLayout::prepare(TReportBand &band, const
                 p.lines = WrapText(text, e.width, [this](const QString &s) { return m_prn.GetTextWidth(s); });
             else
                 p.lines = text.split(QRegularExpression(QStringLiteral("\r\n|\n|\r")));
+            // A data text that neither wraps nor fits its field is cut at the
+            // field's edge, as a report designer clips it, and says so with
+            // an ellipsis: it never runs into the field beside it. Figures
+            // (right-aligned) are never cut.
+            if (e.kind == TReportElement::Field && !e.wordWrap && e.align != TAlign::Right)
+                for (QString &line : p.lines)
+                    line = fitted(line, e.width);
             if (!e.stretch) {
                 const int fit = std::max(1, int(std::floor(e.height / p.lineHeight + Eps)));
                 p.lines = p.lines.mid(0, fit);

@@ -36,6 +36,8 @@ private:
     void newPage();
     void printBand(TReportBand *band, Role role);
     std::vector<Prepared> prepare(TReportBand &band, const TReportContext &c);
+    // The text cut to `width` in the current font, with an ellipsis when cut.
+    QString fitted(const QString &text, double width) const;
     double heightOf(const TReportBand &band, const std::vector<Prepared> &prep) const;
     QString textOf(TReportElement &e, const TReportContext &c) const;
     void drawWhole(const TReportBand &band, const std::vector<Prepared> &prep, double top);

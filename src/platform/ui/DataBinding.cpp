@@ -2,6 +2,7 @@
 
 #include "platform/ui/DateEdit.h"
 #include "platform/ui/Messages.h"
+#include "platform/ui/WindowOpening.h"
 
 #include "platform/core/Errors.h"
 
@@ -321,17 +322,13 @@ DataSource *boundSource(const QWidget *control)
 void refuseEntry(QWidget *control, const QString &message)
 {
     Messages::error(message, QApplication::applicationName());
-    control->setFocus(Qt::OtherFocusReason);
-    if (auto *edit = qobject_cast<QLineEdit *>(control))
-        edit->selectAll();
+    focusForTyping(control);
 }
 
 void refuseEntry(QWidget *control, const std::exception &error)
 {
     Messages::showUnhandled(error);
-    control->setFocus(Qt::OtherFocusReason);
-    if (auto *edit = qobject_cast<QLineEdit *>(control))
-        edit->selectAll();
+    focusForTyping(control);
 }
 
 bool entryRefused(const QWidget *control)
@@ -342,14 +339,21 @@ bool entryRefused(const QWidget *control)
 
 bool commitTyping(QWidget *form)
 {
-    QWidget *focused = form->focusWidget();
-    if (!focused)
-        focused = QApplication::focusWidget();
-    if (focused && (focused == form || form->isAncestorOf(focused)))
-        if (ControlLink *link = linkOf(focused))
+    // Every entry is stored as leaving its field would store it, the
+    // focused one and any other whose text is not what its field gave it.
+    const QList<QLineEdit *> edits = form->findChildren<QLineEdit *>();
+    for (QLineEdit *edit : edits) {
+        if (auto *date = qobject_cast<DateEdit *>(edit); date && !date->holdsRefusal())
+            date->commit();
+        else if (ControlLink *link = linkOf(edit))
             link->commitForCommand();
+    }
     // One message for the command, on the first field that holds a refusal.
-    for (QLineEdit *edit : form->findChildren<QLineEdit *>()) {
+    for (QLineEdit *edit : edits) {
+        if (auto *date = qobject_cast<DateEdit *>(edit); date && date->holdsRefusal()) {
+            date->commit();
+            return false;
+        }
         ControlLink *link = linkOf(edit);
         if (link && link->holdsRefusal()) {
             link->reportRefusal();

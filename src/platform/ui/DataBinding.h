@@ -69,13 +69,13 @@ void bindControl(QWidget *control, DataSource *source);
 // The source a control is bound to, or none.
 DataSource *boundSource(const QWidget *control);
 
-// What a command such as OK does before it reads the record: stores the
-// entry of the focused bound control of `form` as leaving it would, and
-// tells whether every bound line edit of `form` shows what its field holds.
-// False when one still shows text its field did not take: that refusal is
-// reported (refuseEntry) and the edit gets the focus. A refusal found as
-// the focus moved to the command's button was not reported then, so one
-// click gives one message.
+// What a command such as OK does before it reads the record: stores what
+// every bound line edit and date field of `form` holds that its field was
+// not given yet (the focused one and any other), as leaving it would, and
+// tells whether each now shows what its field holds. False when one still
+// shows text its field did not take: that refusal is reported (refuseEntry)
+// and the field gets the focus. A refusal found as the focus moved to the
+// command's button was not reported then, so one click gives one message.
 bool commitTyping(QWidget *form);
 // A bound line edit that shows text its field refused.
 bool entryRefused(const QWidget *control);

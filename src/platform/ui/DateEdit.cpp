@@ -1,8 +1,10 @@
 #include "platform/ui/DateEdit.h"
 
 #include "platform/core/DateEntry.h"
-#include "platform/ui/Messages.h"
+#include "platform/ui/DataBinding.h"
 
+#include <QAbstractButton>
+#include <QApplication>
 #include <QFocusEvent>
 #include <QKeyEvent>
 #include <QLocale>
@@ -24,7 +26,12 @@ void DateEdit::setDate(QDate date)
         return;
     }
     m_date = date;
-    showDate();
+    // Another date given while the field was left showing a refused entry
+    // replaces that entry.
+    if (m_editing && !hasFocus())
+        leaveEditing();
+    else
+        showDate();
     emit dateChanged(m_date);
 }
 
@@ -108,7 +115,7 @@ void DateEdit::typed()
     }
 }
 
-bool DateEdit::commit()
+bool DateEdit::take()
 {
     if (!m_editing || !isModified())
         return true;
@@ -119,11 +126,8 @@ bool DateEdit::commit()
         return true;
     }
     const QDate d = dateentry::parse(typedText, m_editMask);
-    if (!d.isValid()) {
-        showDate();
-        ui::Messages::error(QStringLiteral("'%1' is not a valid date.").arg(typedText.trimmed()));
+    if (!d.isValid())
         return false;
-    }
     if (d != m_date) {
         m_date = d;
         emit dateChanged(m_date);
@@ -132,14 +136,34 @@ bool DateEdit::commit()
     return true;
 }
 
+bool DateEdit::holdsRefusal() const
+{
+    return m_editing && isModified() && !dateentry::isBlank(text())
+           && !dateentry::parse(text(), m_editMask).isValid();
+}
+
+void DateEdit::refuse()
+{
+    refuseEntry(this, QStringLiteral("'%1' is not a valid date.").arg(text().trimmed()));
+}
+
+bool DateEdit::commit()
+{
+    if (take())
+        return true;
+    refuse();
+    return false;
+}
+
 bool DateEdit::event(QEvent *event)
 {
     // Settled before the focus moves, so that whoever watches the field
-    // leave it (a view reloading for its dates) reads the date typed.
+    // leave it reads the date typed. A refusal is said once the focus has
+    // moved (focusOutEvent), where it can be taken back.
     if (event->type() == QEvent::FocusAboutToChange) {
         const Qt::FocusReason reason = static_cast<QFocusEvent *>(event)->reason();
         if (reason != Qt::ActiveWindowFocusReason && reason != Qt::PopupFocusReason)
-            commit();
+            take();
     }
     return QLineEdit::event(event);
 }
@@ -161,24 +185,44 @@ void DateEdit::focusOutEvent(QFocusEvent *event)
 {
     // Another window coming up (a message, a popup) does not leave the field.
     const Qt::FocusReason reason = event->reason();
-    if (reason != Qt::ActiveWindowFocusReason && reason != Qt::PopupFocusReason) {
-        commit();
-        leaveEditing();
+    if (reason == Qt::ActiveWindowFocusReason || reason == Qt::PopupFocusReason) {
+        QLineEdit::focusOutEvent(event);
+        return;
     }
+    if (take()) {
+        leaveEditing();
+        QLineEdit::focusOutEvent(event);
+        emit dateEntered();
+        return;
+    }
+    // Refused: the text stays as typed. A click on a button leaves the
+    // saying to the button's command.
     QLineEdit::focusOutEvent(event);
+    const bool toButton = qobject_cast<QAbstractButton *>(QApplication::focusWidget()) != nullptr;
+    if (!(toButton && reason == Qt::MouseFocusReason))
+        refuse();
 }
 
 void DateEdit::keyPressEvent(QKeyEvent *event)
 {
     const int key = event->key();
     if (key == Qt::Key_Return || key == Qt::Key_Enter) {
-        commit();
+        // Enter settles the date as leaving does; a refused one stops here
+        // (it presses no button).
+        if (!commit()) {
+            event->accept();
+            return;
+        }
+        emit dateEntered();
         QLineEdit::keyPressEvent(event);
         return;
     }
     const int days = key == Qt::Key_Up ? 1 : key == Qt::Key_Down ? -1 : stepOf(event);
     if (days != 0 && !isReadOnly()) {
-        commit();
+        if (!commit()) {
+            event->accept();
+            return;
+        }
         if (m_date.isValid())
             setDate(m_date.addDays(days));
         selectAll();

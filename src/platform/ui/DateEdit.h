@@ -11,11 +11,15 @@ namespace ui {
 // only the digits are typed into the separators standing in the field,
 // without one the regional short date is typed freely. The date changes as
 // soon as the text is a complete date, and is settled when the field is
-// left or Enter is pressed; text that is no date is refused with a message
-// and the field shows its date again. Up and Down step the date by a day.
+// left or Enter is pressed (dateEntered). Text that is no date is refused as
+// a refused number is: the message, then the focus back in the field with
+// the text as typed, selected, so the user mends it where it was typed. When
+// the focus went to a button, the button's command says it (commitTyping),
+// so one click gives one message. Up and Down step the date by a day.
 //
 // The date is the one the field shows: `date()` is never a date other than
-// the one on screen once the field has been left.
+// the one on screen once the field has been left, unless the field shows a
+// refusal (holdsRefusal), which a command stops on.
 class DateEdit : public QLineEdit
 {
     Q_OBJECT
@@ -35,9 +39,12 @@ public:
     void setDisplayFormat(const QString &format);
     QString displayFormat() const { return m_displayFormat; }
 
-    // Takes what was typed, as leaving the field does; false (and the date
-    // shown again) when it is no date.
+    // Takes what was typed, as leaving the field does; false when it is no
+    // date, after the refusal was said (the text stays, the focus comes back).
     bool commit();
+    // The field shows typed text that is no date; its date is the one held
+    // before.
+    bool holdsRefusal() const;
 
     // The days a key steps the date by: 1 for "+", -1 for "-", 0 for any
     // other key, and 0 for either while a date is being typed freely (where
@@ -52,6 +59,10 @@ public:
 
 signals:
     void dateChanged(QDate date);
+    // The user settled the date: left the field for another control, or
+    // pressed Enter in it (a refused entry settles nothing). Screens that
+    // act on a date once it is entered (a view reloading) act on this.
+    void dateEntered();
 
 protected:
     bool event(QEvent *event) override;
@@ -65,6 +76,10 @@ private:
     void enterEditing();
     void leaveEditing();
     void typed();
+    // Takes the typed text when it is a date (or blank); false, saying
+    // nothing, when it is not.
+    bool take();
+    void refuse();
 
     QDate m_date;
     QString m_editMask;

@@ -133,7 +133,10 @@ void FitColumnToSample(QTableView *grid, int column, const QString &sample)
     opt.text = sample;
     opt.features = QStyleOptionViewItem::HasDisplay;
     opt.displayAlignment = Qt::AlignRight | Qt::AlignVCenter;
-    const int need = grid->style()->sizeFromContents(QStyle::CT_ItemViewItem, &opt, QSize(), grid).width();
+    // A cell is drawn one pixel narrower than its column where the grid
+    // draws its lines.
+    const int need = grid->style()->sizeFromContents(QStyle::CT_ItemViewItem, &opt, QSize(), grid).width()
+                     + (grid->showGrid() ? 1 : 0);
     QVector<int> minimums = contentMinimums(grid);
     if (minimums.size() <= column)
         minimums.resize(column + 1);

@@ -85,6 +85,7 @@ HelpWindow::HelpWindow() : QWidget(nullptr, Qt::Window)
 {
     setObjectName(QStringLiteral("HelpWindow"));
     setAttribute(Qt::WA_DeleteOnClose);
+    setAttribute(Qt::WA_QuitOnClose, false);
     markNotAForm(this);
     setWindowTitle(QStringLiteral("Korvel Project Billing Help"));
     resize(600, 560);
@@ -142,9 +143,48 @@ void HelpWindow::showTopic(int context, const QString &section)
             m_history.removeFirst();
     }
     display(context, section);
+    followModalDialog();
     show();
     raise();
     activateWindow();
+}
+
+void HelpWindow::followModalDialog(const QWidget *leaving)
+{
+    QWidget *modal = QApplication::activeModalWidget();
+    if (modal == leaving || modal == this) {
+        // Another dialog may still run beneath the one that leaves.
+        modal = nullptr;
+        for (QWidget *w : QApplication::topLevelWidgets())
+            if (w != leaving && w != this && w->isModal() && w->isVisible())
+                modal = w;
+    }
+    if (parentWidget() != modal)
+        placeBeside(modal);
+}
+
+void HelpWindow::placeBeside(QWidget *dialog)
+{
+    // A new parent hides the window; it comes back where it was.
+    const bool shown = isVisible();
+    const QRect where = geometry();
+    if (QWidget *old = parentWidget())
+        old->removeEventFilter(this);
+    setParent(dialog, windowFlags());
+    if (dialog)
+        dialog->installEventFilter(this);
+    setGeometry(where);
+    if (shown)
+        show();
+}
+
+bool HelpWindow::eventFilter(QObject *watched, QEvent *event)
+{
+    // The dialog closing takes its windows with it: help goes on beside the
+    // dialog that opened it, or on its own.
+    if (watched == parentWidget() && event->type() == QEvent::Hide && !parentWidget()->isVisible())
+        followModalDialog(parentWidget());
+    return QWidget::eventFilter(watched, event);
 }
 
 void HelpWindow::back()

@@ -20,8 +20,14 @@ QString helpTopic(int context);
 
 // The one help window: shows the bundled topics, opened on a context
 // number. It is not a screen of the program (it does not count as an open
-// window). Links inside topics are context numbers, optionally followed by
+// window) and does not keep the program running once the main window has
+// closed. Links inside topics are context numbers, optionally followed by
 // "#section"; "Back" returns to the topic shown before.
+//
+// A modal dialog blocks every window but its own, so help asked for while
+// one runs is made a window of that dialog: it can be read, scrolled and
+// followed beside it, and it stays open (back on its own) when the dialog
+// closes.
 class HelpWindow : public QWidget
 {
     Q_OBJECT
@@ -39,9 +45,16 @@ public:
     QString text() const;
     void back();
 
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
 private:
     HelpWindow();
     void display(int context, const QString &section);
+    // Goes beside the modal dialog that runs now, or back on its own when
+    // none does.
+    void followModalDialog(const QWidget *leaving = nullptr);
+    void placeBeside(QWidget *dialog);
     QTextBrowser *m_browser;
     QWidget *m_backButton;
     int m_context = 0;

@@ -2,13 +2,53 @@
 
 #include "platform/ui/WindowOpening.h"
 
+#include <QAbstractButton>
 #include <QDialog>
+#include <QKeyEvent>
 #include <QPointer>
 
 namespace ui {
 
 namespace {
 ModalRunner g_runner;
+
+const char kEscapeName[] = "korvelEscapeAsCancel";
+
+// Escape is the keyboard's Cancel: where the dialog's Cancel button asks
+// before it throws away what was entered, Escape asks the same, rather than
+// closing the dialog (reject) without a word.
+class EscapeAsCancel : public QObject
+{
+public:
+    explicit EscapeAsCancel(QDialog *dialog) : QObject(dialog), m_dialog(dialog)
+    {
+        setObjectName(QLatin1String(kEscapeName));
+        dialog->installEventFilter(this);
+    }
+
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (watched != m_dialog || event->type() != QEvent::KeyPress)
+            return false;
+        const auto *key = static_cast<QKeyEvent *>(event);
+        if (key->key() != Qt::Key_Escape || key->modifiers() != Qt::NoModifier)
+            return false;
+        auto *cancel = m_dialog->findChild<QAbstractButton *>(QStringLiteral("CancelBtn"));
+        if (!cancel || !cancel->isVisibleTo(m_dialog) || !cancel->isEnabled())
+            return false;
+        cancel->click();
+        return true;
+    }
+
+private:
+    QDialog *m_dialog;
+};
+
+void escapeAsCancel(QDialog *dialog)
+{
+    if (!dialog->findChild<EscapeAsCancel *>(QLatin1String(kEscapeName), Qt::FindDirectChildrenOnly))
+        new EscapeAsCancel(dialog);
+}
 
 // A replaced event loop must leave the dialog as exec() would: shown while
 // it runs, hidden afterwards, and deleted when it asked to be deleted on
@@ -35,6 +75,7 @@ int runInPlaceOfExec(QDialog *dialog)
 int execModal(QDialog *dialog)
 {
     focusFirstField(dialog);
+    escapeAsCancel(dialog);
     if (g_runner)
         return runInPlaceOfExec(dialog);
     return dialog->exec();

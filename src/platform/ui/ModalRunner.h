@@ -7,7 +7,9 @@ class QDialog;
 namespace ui {
 
 // Shows a dialog modally and returns its result; the dialog opens with its
-// first field focused unless it chose a control itself (focusFirstField).
+// first field focused unless it chose a control itself (focusFirstField),
+// and Escape works its Cancel button ("CancelBtn") where it has one, so it
+// asks what Cancel asks.
 // Every modal dialog of the program is run through here, so that tests can put their own runner in
 // place of the event loop: the runner gets the dialog, may work its
 // controls, and returns the result (it should also close the dialog with

@@ -73,4 +73,10 @@ std::optional<QDate> selectADate(QWidget *owner)
     return dlg.SelectedDate;
 }
 
+void makeDateButton(QAbstractButton *button)
+{
+    button->setText(QStringLiteral("..."));
+    button->setFocusPolicy(Qt::NoFocus);
+}
+
 } // namespace ui

@@ -4,6 +4,7 @@
 #include <QDialog>
 #include <optional>
 
+class QAbstractButton;
 class QCalendarWidget;
 class QPushButton;
 
@@ -31,4 +32,8 @@ namespace ui {
 // Runs the picker for `owner`; the picked date after OK, nothing after
 // Cancel (the caller's date stays as it was).
 std::optional<QDate> selectADate(QWidget *owner);
+// Makes `button` the "..." beside a date field. It takes no Tab stop: Tab
+// goes from the date straight to the next field, so what is typed after it
+// lands there, and the picker is a click away.
+void makeDateButton(QAbstractButton *button);
 } // namespace ui

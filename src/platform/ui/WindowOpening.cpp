@@ -71,6 +71,13 @@ void focusFirstField(QWidget *window)
         e->selectAll();
 }
 
+void focusForTyping(QWidget *field)
+{
+    field->setFocus(Qt::OtherFocusReason);
+    if (auto *e = qobject_cast<QLineEdit *>(field))
+        e->selectAll();
+}
+
 void centreOnMainWindow(QWidget *window)
 {
     QWidget *main = mainWindow();

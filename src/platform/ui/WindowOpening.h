@@ -18,6 +18,9 @@ QWidget *firstEntryField(QWidget *window);
 // selected), unless the window already chose a control of its own. Works
 // on a window not yet shown: the field takes the focus when it appears.
 void focusFirstField(QWidget *window);
+// Gives `field` the focus with its text selected, so that what is typed
+// next replaces it: where a command sends the user back to mend a value.
+void focusForTyping(QWidget *field);
 // Places a top-level window centred on the program's main window (on the
 // screen when there is none), keeping it on that screen.
 void centreOnMainWindow(QWidget *window);

@@ -42,7 +42,10 @@ void TTestXPosForm::PrintTestInvoice()
     const int bodySize = qRound(BodyFontLbl->font().pixelSize() * 72.0 / 96.0);
     TPrintHelper ph(&prn);
     ph.PrintDateTime = false;
-    ph.SetMargins(0.25, 10.5, 0.15, 8.35);
+    // The invoice's margins, widened to the two rules that show on paper
+    // where the printer's edges are (0.125 in from the left, 10.75 in
+    // down): they are meant to reach that far.
+    ph.SetMargins(0.25, 10.75, 0.125, 8.35);
     ph.SetDetailArea(0.25, 10.5);
     ph.SetBodyFont(BodyFontLbl->font().family(), bodySize);
     ph.SetColumnGap(1);

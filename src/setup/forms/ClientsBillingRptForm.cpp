@@ -18,7 +18,8 @@ void AddClientBillingBands(TListRptForm &form, TBandedReport &r, bool withCurren
             h.AddLabel(bottom, x, 0.2, width, TAlign::Center, heading);
         }
         d.AddField(std::move(expr), x, 0, width, align);
-        x += width + 0.1;
+        // Gaps narrow enough for all nine columns on a portrait page.
+        x += width + 0.05;
     };
     column(QStringLiteral("CLIENT NAME"), {}, FieldText(QStringLiteral("CltName")), 2.2, TAlign::Left);
     column(QStringLiteral("ACTIVE?"), {}, FieldBoolean(QStringLiteral("Active")), 0.6);

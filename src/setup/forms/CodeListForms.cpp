@@ -3,6 +3,7 @@
 #include "app/forms/Guarded.h"
 #include "app/forms/ScreenRegistry.h"
 #include "platform/core/NumberMask.h"
+#include "platform/core/Errors.h"
 #include "platform/db/Database.h"
 #include "platform/ui/FormUtils.h"
 #include "platform/ui/Messages.h"
@@ -19,6 +20,7 @@
 #include <QVBoxLayout>
 
 #include <algorithm>
+#include <utility>
 
 namespace {
 
@@ -243,6 +245,23 @@ void TCodeListForm::AdvPanel1AnchorClick(const QString &anchor)
     }
 }
 
+void TCodeListForm::showRow(int row, const Record &rec)
+{
+    for (int i = 0; i < m_layout.columns.size(); ++i) {
+        const Column &c = m_layout.columns.at(i);
+        QString text;
+        switch (c.kind) {
+        case CellKind::Rate: text = FormatRealMask(rec.real(c.field), rateLoaded); break;
+        case CellKind::Flag: text = rec.flag(c.field) ? QStringLiteral("Y") : QStringLiteral("N"); break;
+        default: text = rec.text(c.field); break;
+        }
+        setCellText(row, i + 1, text);
+    }
+    const qint64 id = rec.integer(QStringLiteral("ID"));
+    setCellText(row, idColumn(), QString::number(id));
+    m_loaded.insert(id, rec);
+}
+
 void TCodeListForm::LoadGrid()
 {
     m_loading = true;
@@ -251,23 +270,12 @@ void TCodeListForm::LoadGrid()
         for (int c = 1; c < cols; ++c)
             if (QTableWidgetItem *item = DataGrid->item(r, c))
                 item->setText(QString());
+    m_loaded.clear();
     const RecordSet rows = table().rows();
     if (rows.size() > DataGrid->rowCount())
         DataGrid->setRowCount(int(rows.size()));
-    for (int r = 0; r < rows.size(); ++r) {
-        const Record &rec = rows.at(r);
-        for (int i = 0; i < m_layout.columns.size(); ++i) {
-            const Column &c = m_layout.columns.at(i);
-            QString text;
-            switch (c.kind) {
-            case CellKind::Rate: text = FormatRealMask(rec.real(c.field), rateLoaded); break;
-            case CellKind::Flag: text = rec.flag(c.field) ? QStringLiteral("Y") : QStringLiteral("N"); break;
-            default: text = rec.text(c.field); break;
-            }
-            setCellText(r, i + 1, text);
-        }
-        setCellText(r, idColumn(), QString::number(rec.integer(QStringLiteral("ID"))));
-    }
+    for (int r = 0; r < rows.size(); ++r)
+        showRow(r, rows.at(r));
     if (DataGrid->rowCount() > 0)
         DataGrid->setCurrentCell(0, 1);
     m_changed = false;
@@ -314,6 +322,10 @@ void TCodeListForm::DeleteCurrentRow()
     // Only this row leaves the sheet; what is typed on the others stays
     // there unsaved, and so does the mark that something was typed.
     m_loading = true;
+    // The cell being edited is closed before its row goes: an editor taken
+    // away with its row would leave the grid editing nothing, and the keys
+    // typed after "New" would go nowhere.
+    DataGrid->setCurrentIndex(QModelIndex());
     DataGrid->removeRow(row);
     if (DataGrid->rowCount() < InitialRows)
         DataGrid->insertRow(DataGrid->rowCount());
@@ -321,55 +333,109 @@ void TCodeListForm::DeleteCurrentRow()
     m_loading = false;
 }
 
-void TCodeListForm::storeRow(int row)
+Record TCodeListForm::rowValues(int row) const
 {
-    SetupTable &t = table();
-    db::EditBuffer &b = t.buffer();
+    Record values;
     for (int i = 0; i < m_layout.columns.size(); ++i) {
         const Column &c = m_layout.columns.at(i);
         const QString text = cellText(row, i + 1).trimmed();
         switch (c.kind) {
         case CellKind::Rate: {
             double rate = 0;
-            b.setValue(c.field, ParseRegionalNumber(text, &rate) ? rate : 0.0);
+            values.setValue(c.field, ParseRegionalNumber(text, &rate) ? rate : 0.0);
             break;
         }
-        case CellKind::Flag: b.setValue(c.field, text == QLatin1String("Y")); break;
-        default: b.setValue(c.field, text); break;
+        case CellKind::Flag: values.setValue(c.field, text == QLatin1String("Y")); break;
+        default: values.setValue(c.field, text); break;
         }
     }
+    return values;
+}
+
+bool TCodeListForm::rowChangedSinceLoading(int row, qint64 id) const
+{
+    const auto loaded = m_loaded.constFind(id);
+    if (loaded == m_loaded.constEnd())
+        return true;
+    const Record values = rowValues(row);
+    for (int i = 0; i < values.count(); ++i) {
+        const Column &c = m_layout.columns.at(i);
+        const bool same = c.kind == CellKind::Rate   ? values.real(c.field) == loaded->real(c.field)
+                          : c.kind == CellKind::Flag ? values.flag(c.field) == loaded->flag(c.field)
+                                                     : values.text(c.field) == loaded->text(c.field);
+        if (!same)
+            return true;
+    }
+    return false;
+}
+
+void TCodeListForm::storeRow(int row)
+{
+    db::EditBuffer &b = table().buffer();
+    const Record values = rowValues(row);
+    for (int i = 0; i < values.count(); ++i)
+        b.setValue(values.fieldName(i), values.value(i));
 }
 
 void TCodeListForm::SaveGrid()
 {
     SetupTable &t = table();
-    // The whole sheet or nothing: a row that fails leaves the table as it
-    // was and the sheet as typed, new rows still without their keys, so that
-    // saving again stores every row once.
-    db::Transaction tx(t.database());
-    for (int r = 0; r < DataGrid->rowCount(); ++r) {
-        bool ok = false;
-        qint64 id = cellText(r, idColumn()).trimmed().toLongLong(&ok);
-        if (!ok)
-            id = -1;
-        if (rowIsEmpty(r))
-            continue;
-        try {
-            if (id > 0) {
-                if (!t.row(id))
-                    continue;
-                t.Edit(id);
-            } else {
-                t.Append();
+    int staleRow = -1;
+    qint64 staleId = 0;
+    {
+        // The whole sheet or nothing: a row that fails leaves the table as
+        // it was and the sheet as typed, new rows still without their keys,
+        // so that saving again stores every row once.
+        db::Transaction tx(t.database());
+        for (int r = 0; r < DataGrid->rowCount() && staleRow < 0; ++r) {
+            bool ok = false;
+            qint64 id = cellText(r, idColumn()).trimmed().toLongLong(&ok);
+            if (!ok)
+                id = -1;
+            if (rowIsEmpty(r))
+                continue;
+            // A row no one typed into here is not written: what another
+            // user saved in it since stays.
+            if (id > 0 && !rowChangedSinceLoading(r, id))
+                continue;
+            try {
+                if (id > 0) {
+                    if (!t.EditAsLoaded(id, m_loaded.value(id)))
+                        continue;
+                } else {
+                    t.Append();
+                }
+                storeRow(r);
+                t.Post();
+            } catch (const ChangedByOtherError &e) {
+                t.Cancel();
+                if (e.kind() != ChangedByOtherError::Kind::Changed || id <= 0)
+                    throw;
+                staleRow = r;
+                staleId = id;
+            } catch (...) {
+                t.Cancel();
+                throw;
             }
-            storeRow(r);
-            t.Post();
-        } catch (...) {
-            t.Cancel();
-            throw;
         }
+        if (staleRow < 0)
+            tx.commit();
     }
-    tx.commit();
+    if (staleRow >= 0) {
+        // Nothing was saved. The row shows what the other user stored, the
+        // rest of the sheet what was typed, so that saving again keeps both.
+        const QString name = m_loaded.value(staleId).text(m_layout.columns.at(m_layout.descrColumn - 1).field);
+        if (const std::optional<Record> now = t.row(staleId)) {
+            const bool wasLoading = std::exchange(m_loading, true);
+            showRow(staleRow, *now);
+            m_loading = wasLoading;
+        }
+        throw StaleRowsError(
+            QStringLiteral("%1 %2 was changed by another user since this list was loaded, so nothing was saved.\r\n"
+                           "The list now shows %2 as it is stored; what you typed in the other rows is kept.\r\n"
+                           "Make your change to %2 again if it is still needed, then Save.")
+                .arg(m_layout.rowNoun, name));
+    }
     m_changed = false;
     LoadGrid();
 }
@@ -443,7 +509,8 @@ TSetupTaskCodesForm::TSetupTaskCodesForm(const SetupContext &context, QWidget *p
                      links({{"new", "New Task"}, {"delete", "Delete Task"}, {"save", "Save"}, {"print", "Print"},
                             {"help", "Help"}}),
                      QStringLiteral("TTaskCodesRptForm"), 1, false,
-                     [](TSetupDM &dm, qint64 id, const QString &name) { dm.DeleteTaskCode(id, name); }},
+                     [](TSetupDM &dm, qint64 id, const QString &name) { dm.DeleteTaskCode(id, name); },
+                     QStringLiteral("Task code")},
                     parent)
 {
 }
@@ -456,7 +523,8 @@ TSetupExpenseCodesForm::TSetupExpenseCodesForm(const SetupContext &context, QWid
                      links({{"new", "New Expense"}, {"delete", "Delete Expense"}, {"save", "Save"},
                             {"print", "Print"}, {"help", "Help"}}),
                      QStringLiteral("TExpenseCodesRptForm"), 1, false,
-                     [](TSetupDM &dm, qint64 id, const QString &name) { dm.DeleteExpenseCode(id, name); }},
+                     [](TSetupDM &dm, qint64 id, const QString &name) { dm.DeleteExpenseCode(id, name); },
+                     QStringLiteral("Expense code")},
                     parent)
 {
 }
@@ -469,7 +537,8 @@ TSetupCltTypesForm::TSetupCltTypesForm(const SetupContext &context, QWidget *par
                      links({{"new", "New Type"}, {"delete", "Delete Type"}, {"save", "Save"}, {"print", "Print"},
                             {"help", "Help"}}),
                      QStringLiteral("TCltTypesRptForm"), 1, false,
-                     [](TSetupDM &dm, qint64 id, const QString &name) { dm.DeleteClientType(id, name); }},
+                     [](TSetupDM &dm, qint64 id, const QString &name) { dm.DeleteClientType(id, name); },
+                     QStringLiteral("Client type")},
                     parent)
 {
 }
@@ -481,7 +550,8 @@ TSetupBankAcctsForm::TSetupBankAcctsForm(const SetupContext &context, QWidget *p
                      {{QStringLiteral("Account Name"), QStringLiteral("AcctName"), 270}},
                      links({{"delete", "Delete Account"}, {"save", "Save"}, {"print", "Print"}, {"help", "Help"}}),
                      QStringLiteral("TBankAcctsRptForm"), 1, false,
-                     [](TSetupDM &dm, qint64 id, const QString &name) { dm.DeleteBankAccount(id, name); }},
+                     [](TSetupDM &dm, qint64 id, const QString &name) { dm.DeleteBankAccount(id, name); },
+                     QStringLiteral("Bank account")},
                     parent)
 {
 }
@@ -493,7 +563,8 @@ TSetupInvTypesForm::TSetupInvTypesForm(const SetupContext &context, QWidget *par
                      {{QStringLiteral("Invoice Code"), QStringLiteral("InvoiceType"), 79},
                       {QStringLiteral("Invoice Description"), QStringLiteral("InvoiceDescr"), 281}},
                      links({{"delete", "Delete Invoice Type"}, {"save", "Save"}, {"help", "Help"}}), QString(), 2,
-                     true, [](TSetupDM &dm, qint64 id, const QString &name) { dm.DeleteInvoiceType(id, name); }},
+                     true, [](TSetupDM &dm, qint64 id, const QString &name) { dm.DeleteInvoiceType(id, name); },
+                     QStringLiteral("Invoice type")},
                     parent)
 {
 }

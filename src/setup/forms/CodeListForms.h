@@ -3,6 +3,7 @@
 #include "setup/SetupDM.h"
 
 #include <QDialog>
+#include <QHash>
 #include <functional>
 #include <memory>
 
@@ -11,7 +12,9 @@ class QTableWidget;
 
 // The spreadsheet-like editors of the short code tables: every grid row is
 // one table row (its key in a hidden last column), typed in place and saved
-// all at once, in one transaction; deletes go through the data module, which
+// all at once, in one transaction: the rows typed into since loading, and
+// none while another user has changed one of those since (that row is then
+// shown as stored and named); deletes go through the data module, which
 // refuses codes still in use, and take only their own row off the sheet.
 // Grid rows count from 0 here; the header is the grid's own, and column 0 is
 // the rows' fixed margin.
@@ -43,6 +46,7 @@ public:
         // A row is empty only when every data column is (not the name alone).
         bool emptyWhenAllBlank = false;
         std::function<void(TSetupDM &, qint64, const QString &)> deleteRow;
+        QString rowNoun; // how a message names one row: "Task code"
     };
 
     ~TCodeListForm() override;
@@ -75,11 +79,19 @@ protected:
 private:
     SetupTable &table() const;
     bool rowIsEmpty(int row) const;
+    // The values a sheet row stores, by field.
+    Record rowValues(int row) const;
+    // Whether the row differs from the table row it was loaded from.
+    bool rowChangedSinceLoading(int row, qint64 id) const;
+    void showRow(int row, const Record &rec);
     void storeRow(int row);
     void DataGridCellsChanged(int row, int col);
 
     std::unique_ptr<TSetupDM> m_setup;
     Layout m_layout;
+    // Each table row as the sheet was loaded with it, by key: a save writes
+    // only the rows changed since, and only while no one else changed them.
+    QHash<qint64, Record> m_loaded;
     bool m_changed = false;
     bool m_loading = false;
     bool m_reverting = false;

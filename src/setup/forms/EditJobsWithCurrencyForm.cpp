@@ -102,6 +102,8 @@ TEditJobsWithCurrencyForm::TEditJobsWithCurrencyForm(const SetupContext &context
     RequestDateBtn = button(InfoTab, QStringLiteral("RequestDateBtn"), QStringLiteral("..."));
     StartDateBtn = button(InfoTab, QStringLiteral("StartDateBtn"), QStringLiteral("..."));
     CompletionDateBtn = button(InfoTab, QStringLiteral("CompletionDateBtn"), QStringLiteral("..."));
+    for (QPushButton *b : {RequestDateBtn, StartDateBtn, CompletionDateBtn})
+        ui::makeDateButton(b);
     auto *info = new QGridLayout(InfoTab);
     info->addWidget(caption(InfoTab, QStringLiteral("Description:")), 0, 0, Qt::AlignTop | Qt::AlignRight);
     info->addWidget(DescrMemo, 0, 1, 1, 2);

@@ -1,6 +1,7 @@
 #include "setup/forms/EditVendorsForm.h"
 
 #include "app/KVAcctDM.h"
+#include "platform/ui/WindowOpening.h"
 #include "platform/ui/DataBinding.h"
 #include "platform/ui/HelpWindow.h"
 #include "setup/SetupDM.h"
@@ -73,6 +74,11 @@ int TEditVendorsForm::NewVendor()
         row.setValue(QStringLiteral("Active"), true);
         row.setValue(QStringLiteral("DefaultCurrencyId"), kvacct().BaseCurrencyId);
     });
+}
+
+void TEditVendorsForm::rowLoaded()
+{
+    ui::focusForTyping(VenNameEdit);
 }
 
 int TEditVendorsForm::EditVendor(qint64 id, const QString &name)

@@ -26,6 +26,9 @@ public:
 
 protected:
     TEditVendorsForm(TKVAcctDM &kvacct, bool withCurrency, QWidget *parent);
+    // Opens on the name: the "Active" box above it is rarely changed, and
+    // a name typed into it would be lost.
+    void rowLoaded() override;
 };
 
 class TEditVendorsWithCurrencyForm : public TEditVendorsForm

@@ -11,6 +11,8 @@
 #include <QImage>
 #include <QLabel>
 
+#include <algorithm>
+
 namespace {
 // The notes memo: 549 pixels wide, 8-point Arial.
 constexpr double MemoWidthPx = 549;
@@ -66,7 +68,9 @@ void TPrintJobCommentsForm::PrintJobNotes(qint64 jobId, const QString &jobName, 
     helper->SetColumnGap(1.0);
     helper->SetPageHeadings(ReportCompanyName(), arial, 12, fsBold, QStringLiteral("PROJECT COMMENTS"), arial, 10,
                             fsBold);
-    helper->SetColumn(1, 7, 95, 0);
+    // 95 characters wide, or as many as the page holds from where it starts.
+    const double room = (8.25 - helper->LeftMargin()) / prn->GetTextWidth(QStringLiteral("X")) - 7;
+    helper->SetColumn(1, 7, std::min(95.0, room), 0);
     helper->SetHeadingColumns(1, 1);
 
     bool firstPage = true;
@@ -78,12 +82,15 @@ void TPrintJobCommentsForm::PrintJobNotes(qint64 jobId, const QString &jobName, 
             prn->NextLine();
         prn->SaveCurrentFont();
         prn->SetFont(arial, 10, fsBold);
-        helper->WriteColumn(1, QStringLiteral("Client: ") + cltName);
-        prn->NextLine();
-        prn->NextLine();
-        helper->WriteColumn(1, QStringLiteral("Project: ") + job->text(QStringLiteral("JobName")));
-        prn->NextLine();
-        prn->NextLine();
+        // Names as long as they come, on as many lines as they take.
+        for (const QString &text : {QStringLiteral("Client: ") + cltName,
+                                    QStringLiteral("Project: ") + job->text(QStringLiteral("JobName"))}) {
+            for (const QString &line : helper->FitToColumn(1, text)) {
+                helper->WriteColumn(1, line);
+                prn->NextLine();
+            }
+            prn->NextLine();
+        }
         prn->RestoreCurrentFont();
         helper->LineUnderEachColumn(1, 1, 2);
         prn->NextLine();

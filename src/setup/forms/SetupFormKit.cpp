@@ -114,7 +114,8 @@ void storeTypedTexts(QWidget *form, ui::DataSource *source, const FieldList &fie
         const FieldInfo *info = findField(fields, field);
         try {
             // Numbers read the one way every number field reads them.
-            source->setValue(field, info ? TypedValue(info->type, edit->text()) : QVariant(edit->text()));
+            source->setValue(field, info ? TypedValue(info->type, edit->text(), info->shownDecimals())
+                                         : QVariant(edit->text()));
         } catch (const std::exception &) {
             continue; // the commands refuse it where it was typed first
         }

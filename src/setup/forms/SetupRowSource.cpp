@@ -28,7 +28,7 @@ void SetupRowSource::setValue(const QString &field, const QVariant &typed)
     // Numbers are read the one way every number field reads them; text that
     // is none is refused by the error TypedValue raises.
     if (info && typed.typeId() == QMetaType::QString)
-        v = TypedValue(info->type, typed.toString());
+        v = TypedValue(info->type, typed.toString(), info->shownDecimals());
     db::EditBuffer &buffer = m_table.buffer();
     if (Record::sameValue(buffer.value(field), db::toStorage(v))) {
         // The edit may still show the text as typed ("12.5" for 12.50).

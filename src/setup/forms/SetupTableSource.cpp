@@ -19,7 +19,7 @@ void SetupTableSource::setValue(const QString &field, const QVariant &value)
     // Numbers are read the one way every number field reads them; text that
     // is none is refused by the error TypedValue raises.
     if (info && value.typeId() == QMetaType::QString)
-        stored = TypedValue(info->type, value.toString());
+        stored = TypedValue(info->type, value.toString(), info->shownDecimals());
     db::EditBuffer &buffer = m_table.buffer();
     if (Record::sameValue(buffer.value(field), db::toStorage(stored)))
         return;

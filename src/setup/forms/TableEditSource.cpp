@@ -55,7 +55,7 @@ QVariant TableEditSource::fromText(const QString &field, const QString &text) co
     case db::ColType::Integer:
         // Read the one way every number field reads; text that is no number
         // is refused by the error TypedValue raises.
-        return TypedValue(f->type, text);
+        return TypedValue(f->type, text, f->shownDecimals());
     case db::ColType::Date: {
         const QDate d = dateentry::parse(text, f->editMask);
         return d.isValid() ? QVariant(d) : QVariant();

@@ -4,6 +4,7 @@
 #include "app/KVAcctUtils.h"
 #include "app/forms/Guarded.h"
 #include "app/forms/ScreenRegistry.h"
+#include "platform/core/Errors.h"
 #include "platform/ui/DateEdit.h"
 #include "platform/ui/FormUtils.h"
 #include "platform/ui/HelpWindow.h"
@@ -12,6 +13,7 @@
 #include "platform/ui/ModalRunner.h"
 #include "platform/ui/SelectADateForm.h"
 #include "platform/ui/SendKeys.h"
+#include "platform/ui/WindowOpening.h"
 #include "time/TimeDM.h"
 #include "time/forms/EnterStartStopTimesForm.h"
 #include "time/forms/TimeLogSources.h"
@@ -108,7 +110,8 @@ TEditBillingTimeForm::TEditBillingTimeForm(TKVAcctDM &kvacct, Mode mode, QWidget
     LogDateEdit->setEditMask(findField(m_dm->TimeLogTblFields, QStringLiteral("LogDate"))->editMask);
     ui::setTag(LogDateEdit, 1);
     ui::setDataField(LogDateEdit, QStringLiteral("LogDate"));
-    LogDateBtn = named(new QPushButton(QStringLiteral("..."), this), "LogDateBtn");
+    LogDateBtn = named(new QPushButton(this), "LogDateBtn");
+    ui::makeDateButton(LogDateBtn);
     BillingHoursLbl = named(new QLabel(QStringLiteral("Billing Hours:"), this), "BillingHoursLbl");
     NoHoursEdit = fromTimer ? boundEdit(this, "NoHoursEdit", "NoHoursStr", 2) : boundEdit(this, "NoHoursEdit", "NoHours", 1);
     if (fromTimer) {
@@ -556,13 +559,35 @@ void TEditBillingTimeForm::OkBtnClick()
     // From a timer only the amount counts: hours of 0 with an amount do not ask.
     if ((zeroAmount || (m_mode == Mode::Editor && zeroHours))
         && !ui::Messages::confirm(QStringLiteral("The Billing Amount is ZERO.  Do you wish to continue?"))) {
-        NoHoursEdit->setFocus();
+        ui::focusForTyping(NoHoursEdit);
         return;
     }
-    m_dm->SaveTimeLog();
+    if (!saveTimeLog())
+        return;
     RefreshTimeLogViews();
     m_closing = true;
     accept();
+}
+
+bool TEditBillingTimeForm::saveTimeLog()
+{
+    try {
+        m_dm->SaveTimeLog();
+        return true;
+    } catch (const StaleRowsError &e) {
+        const QString reloaded = m_dm->ReloadTimeLog();
+        const Record &log = m_dm->timeLog();
+        const QString hours = DecimalText(log.real(QStringLiteral("NoHours")));
+        if (m_dm->dtlValue(QStringLiteral("NoHoursStr")).toString() != hours)
+            m_dm->setDtlValue(QStringLiteral("NoHoursStr"), hours);
+        m_dm->restrictJobs(log.id(QStringLiteral("CltID")), true);
+        fillLists();
+        m_logSource->refresh();
+        m_dtlSource->refresh();
+        UpdateBillingCaption();
+        ui::Messages::warning(e.message() + QStringLiteral("\r\n\r\n") + reloaded);
+        return false;
+    }
 }
 
 void TEditBillingTimeForm::saveAndNext(int daysLater)
@@ -570,7 +595,8 @@ void TEditBillingTimeForm::saveAndNext(int daysLater)
     if (!commitTyping() || !checkRequired())
         return;
     const Record kept = m_dm->timeLog();
-    m_dm->SaveTimeLog();
+    if (!saveTimeLog())
+        return;
 
     const int empId = kept.id(QStringLiteral("EmpID"));
     const int cltId = kept.id(QStringLiteral("CltID"));

@@ -177,9 +177,8 @@ void TExpenseListView::UpdateFilterText()
 {
     const Record &h = m_dm->expHdr();
     QStringList parts;
-    const auto name = [](MasterList &list, int id, const char *field) {
-        return id > 0 && list.locate(id) ? std::optional<QString>(list.current().text(QString::fromLatin1(field)))
-                                         : std::nullopt;
+    const auto name = [this](MasterList &list, int id, const char *field) {
+        return filterName(list, m_dm->database(), id, field);
     };
     if (vendor()) {
         if (auto n = name(m_dm->VendorsTbl, h.id(QStringLiteral("VenId")), "VenName"))

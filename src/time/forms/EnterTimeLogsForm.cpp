@@ -190,9 +190,8 @@ void TEnterTimeLogsForm::UpdateFilterText()
 {
     const Record &h = m_dm->timeHdr();
     QStringList parts;
-    const auto name = [](MasterList &list, int id, const char *field) {
-        return id > 0 && list.locate(id) ? std::optional<QString>(list.current().text(QString::fromLatin1(field)))
-                                         : std::nullopt;
+    const auto name = [this](MasterList &list, int id, const char *field) {
+        return filterName(list, m_dm->database(), id, field);
     };
     if (auto n = name(m_dm->EmployeeTbl, h.id(QStringLiteral("EmpId")), "EmpName"))
         parts << QStringLiteral("Employee=") + *n;

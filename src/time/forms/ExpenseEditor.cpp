@@ -3,6 +3,8 @@
 #include "app/KVAcctDM.h"
 #include "app/KVAcctUtils.h"
 #include "platform/core/NumberMask.h"
+#include "platform/ui/WindowOpening.h"
+#include "platform/core/NumberText.h"
 #include "platform/ui/DataBinding.h"
 #include "platform/ui/DateEdit.h"
 #include "platform/ui/HelpWindow.h"
@@ -29,6 +31,9 @@ namespace {
 
 const QStringList kMoneyFields{"BillingAmt", "BillingTaxAmt"};
 const QStringList kRealFields{"NoUnits", "BillingRate", "BillingTaxRate"};
+const QStringList kRateFields{"BillingRate", "BillingTaxRate"};
+// Units and rates as the editor shows them: up to four decimals.
+const QString kRealPattern = QStringLiteral("##0.00##");
 
 bool isOne(const QStringList &list, const QString &field)
 {
@@ -62,8 +67,7 @@ TExpenseEditor::TExpenseEditor(TKVAcctDM &kvacct, TExpensesDM::Kind kind, QWidge
     ExpDateEdit->installEventFilter(this);
     ExpDateBtn = new QToolButton(this);
     ExpDateBtn->setObjectName(QStringLiteral("ExpDateBtn"));
-    ExpDateBtn->setText(QStringLiteral("..."));
-    ExpDateBtn->setFocusPolicy(Qt::NoFocus);
+    ui::makeDateButton(ExpDateBtn);
     auto *dateRow = new QHBoxLayout;
     dateRow->addWidget(ExpDateEdit);
     dateRow->addWidget(ExpDateBtn);
@@ -94,7 +98,16 @@ TExpenseEditor::TExpenseEditor(TKVAcctDM &kvacct, TExpensesDM::Kind kind, QWidge
     BillingCurrencyLabel = new QLabel(group);
     BillingCurrencyLabel->setObjectName(QStringLiteral("BillingCurrencyLabel"));
     BillingCurrencyLabel->setStyleSheet(QStringLiteral("color: blue; font-weight: bold"));
-    BillingCurrencyLabel->hide();
+    if (m_kvacct.MultiCurrencyFlag) {
+        // The currency shows once a client is chosen: its line is there,
+        // empty, from the start, so the dialog keeps its size and its
+        // buttons stay put.
+        BillingCurrencyLabel->setText(QStringLiteral("Currency"));
+        BillingCurrencyLabel->setMinimumHeight(BillingCurrencyLabel->sizeHint().height());
+        BillingCurrencyLabel->setText(QString());
+    } else {
+        BillingCurrencyLabel->hide();
+    }
     billing->addRow(BillingCurrencyLabel);
     layout->addWidget(group);
 
@@ -140,7 +153,13 @@ TExpenseEditor::TExpenseEditor(TKVAcctDM &kvacct, TExpensesDM::Kind kind, QWidge
                                     if (isOne(kMoneyFields, f))
                                         value = QVariant::fromValue(empty ? Money() : TypedAmount(typed));
                                     else if (isOne(kRealFields, f))
-                                        value = empty ? 0.0 : TypedNumber(typed);
+                                        // A rate keeps the decimals it is
+                                        // shown with: the amount is the one
+                                        // the shown rate gives.
+                                        value = empty ? 0.0
+                                                      : TypedNumber(typed, isOne(kRateFields, f)
+                                                                               ? PatternDecimals(kRealPattern)
+                                                                               : -1);
                                     m_dm->setValue(m_kind, f, value);
                                     m_touched = true;
                                     if (f.compare(QLatin1String("CltId"), Qt::CaseInsensitive) == 0)
@@ -153,7 +172,7 @@ TExpenseEditor::TExpenseEditor(TKVAcctDM &kvacct, TExpensesDM::Kind kind, QWidge
         if (isOne(kMoneyFields, f))
             return FormatAmount(QString(), r.money(f));
         if (isOne(kRealFields, f))
-            return FormatRealMask(r.real(f), QStringLiteral("##0.00##"));
+            return FormatRealMask(r.real(f), kRealPattern);
         return r.text(f);
     };
     const auto fill = [](QComboBox *c, const MasterList &list, const QString &name) {
@@ -232,9 +251,7 @@ void TExpenseEditor::showBillingCurrency()
     if (!m_kvacct.MultiCurrencyFlag)
         return;
     const TCurrencyRow *c = m_kvacct.CurrencyMem.find(m_dm->record(m_kind).id(QStringLiteral("BillingCurrencyId")));
-    if (c)
-        BillingCurrencyLabel->setText(c->Descr);
-    BillingCurrencyLabel->setVisible(c != nullptr);
+    BillingCurrencyLabel->setText(c ? c->Descr : QString());
 }
 
 void TExpenseEditor::CltIDComboExit()
@@ -289,7 +306,7 @@ void TExpenseEditor::OkBtnClick()
         return;
     if (m_dm->record(m_kind).money(QStringLiteral("BillingAmt")).isZero()
         && !ui::Messages::confirm(QStringLiteral("The Billing Amount is ZERO.  Do you wish to continue?"))) {
-        NoUnitsEdit->setFocus();
+        ui::focusForTyping(NoUnitsEdit);
         return;
     }
     save();

@@ -12,6 +12,7 @@
 #include "platform/ui/SelectADateForm.h"
 #include "platform/ui/SendKeys.h"
 #include "platform/ui/WindowOpening.h"
+#include "time/MasterList.h"
 #include "time/forms/FieldSource.h"
 #include "time/forms/HtmlCellDelegate.h"
 
@@ -130,13 +131,13 @@ TItemListView::TItemListView(TKVAcctDM &kvacct, Setup setup, QWidget *parent)
         edit->setObjectName(QString::fromLatin1(name) + QStringLiteral("Edit"));
         btn = new QToolButton(criteria);
         btn->setObjectName(QString::fromLatin1(name) + QStringLiteral("Btn"));
-        btn->setText(QStringLiteral("..."));
-        btn->setFocusPolicy(Qt::NoFocus);
+        ui::makeDateButton(btn);
         auto *l = new QLabel(label, criteria);
         l->setBuddy(edit);
         grid->addWidget(l, row, 0);
         grid->addWidget(edit, row, 1);
         grid->addWidget(btn, row, 2);
+        connect(edit, &ui::DateEdit::dateEntered, this, [this] { Reload(); });
     };
     dateRow(0, QStringLiteral("&From:"), FromDateEdit, FromDateBtn, "FromDate");
     dateRow(1, QStringLiteral("&Thru:"), ThruDateEdit, ThruDateBtn, "ThruDate");
@@ -186,6 +187,13 @@ TItemListView::TItemListView(TKVAcctDM &kvacct, Setup setup, QWidget *parent)
     for (QWidget *w : {static_cast<QWidget *>(FromDateEdit), static_cast<QWidget *>(ThruDateEdit),
                        static_cast<QWidget *>(FilterMemo), static_cast<QWidget *>(SortByComboBox)})
         watchKeys(w);
+}
+
+std::optional<QString> TItemListView::filterName(MasterList &list, db::Database &db, int id, const char *field)
+{
+    if (id <= 0 || !list.locateFresh(db, id))
+        return std::nullopt;
+    return list.current().text(QString::fromLatin1(field));
 }
 
 void TItemListView::watchKeys(QWidget *w)
@@ -425,11 +433,6 @@ bool TItemListView::eventFilter(QObject *watched, QEvent *event)
     }
     if (event->type() == QEvent::KeyPress)
         return formKey(watched, static_cast<QKeyEvent *>(event));
-    if (event->type() == QEvent::FocusOut && (watched == FromDateEdit || watched == ThruDateEdit)) {
-        const auto reason = static_cast<QFocusEvent *>(event)->reason();
-        if (reason != Qt::ActiveWindowFocusReason && reason != Qt::PopupFocusReason)
-            Reload();
-    }
     return false;
 }
 

@@ -3,6 +3,7 @@
 #include "platform/db/MemTable.h"
 
 #include <QWidget>
+#include <optional>
 
 class QComboBox;
 namespace ui {
@@ -13,9 +14,10 @@ class QPlainTextEdit;
 class QTableView;
 class QToolButton;
 class QVBoxLayout;
+class MasterList;
 class TFieldSource;
 class TKVAcctDM;
-namespace db { class RecordTableModel; struct GridColumn; }
+namespace db { class Database; class RecordTableModel; struct GridColumn; }
 
 // What the list views of time logs and expenses have in common: the header
 // of links, the From/Thru dates with their calendar buttons, the filter text
@@ -61,6 +63,11 @@ public:
 
 protected:
     TItemListView(TKVAcctDM &kvacct, Setup setup, QWidget *parent);
+
+    // The name the "Filter:" text gives the row `id` of `list` (a field of
+    // it), none for no row. A row added since the view read its lists (a
+    // client entered meanwhile) is named too: the list is read again.
+    static std::optional<QString> filterName(MasterList &list, db::Database &db, int id, const char *field);
 
     // The rows kept while a refresh fills the grid: rows of the view's own
     // (totals, blank lines) with their cells, and rows shown from the

@@ -140,6 +140,13 @@ TNewTimeTrackerForm::TNewTimeTrackerForm(TKVAcctDM &kvacct, QWidget *parent)
     const int widths[] = {18, 100, 203, 197, 45, 60, 69};
     for (int c = 0; c < 7; ++c)
         DataGrid->setColumnWidth(c, widths[c]);
+    // A timer's state, start and duration are read at a glance at any size
+    // of the window: their columns keep room for their widest values and
+    // the names give way.
+    for (const char *state : {"Running", "Paused"})
+        FitColumnToSample(DataGrid, ColState, QString::fromLatin1(state));
+    FitColumnToSample(DataGrid, ColStartedAt, QStringLiteral("00:00:00"));
+    FitColumnToSample(DataGrid, ColDuration, QStringLiteral("000:00:00"));
     for (int c = ColEmpId; c < ColumnCount; ++c)
         DataGrid->setColumnHidden(c, true);
 

@@ -100,7 +100,8 @@ void TClientWriteUpDownRptForm::layout()
     ph.AddLabel(VarianceLbl, AmtVarCol.left, lower, AmtVarCol.width, TAlign::Right, bold());
     ph.AddLine(0, 1.27, width, 1);
 
-    TReportGroup &client = qrpt.AddGroup(FieldText(QStringLiteral("CltName")));
+    // A page per client id: two clients of one name are two clients.
+    TReportGroup &client = qrpt.AddGroup(FieldInteger(QStringLiteral("CltId")));
     client.forceNewPage = true;
     client.Header(0.02);
     TReportGroup &day = qrpt.AddGroup(FieldText(QStringLiteral("LogDate")));

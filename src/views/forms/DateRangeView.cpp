@@ -76,10 +76,13 @@ TDateRangeView::TDateRangeView(TKVAcctDM &kvacct, const Frame &frame, QWidget *p
         edit->setEditMask(m_params->editMask(QString::fromLatin1(name)));
         edit->setDate(m_params->ParamsMem.date(QString::fromLatin1(name)));
         edit->installEventFilter(this);
+        connect(edit, &ui::DateEdit::dateEntered, this, [this] {
+            datesToParams();
+            reloadForDates();
+        });
         btn = new QToolButton(criteria);
         btn->setObjectName(QString::fromLatin1(name) + QStringLiteral("Btn"));
-        btn->setText(QStringLiteral("..."));
-        btn->setFocusPolicy(Qt::NoFocus);
+        ui::makeDateButton(btn);
         if (frame.namedLabels) {
             label->setObjectName(QString::fromLatin1(labelName));
             label->setBuddy(edit);
@@ -93,7 +96,7 @@ TDateRangeView::TDateRangeView(TKVAcctDM &kvacct, const Frame &frame, QWidget *p
     grid->setColumnStretch(6, 1);
     // The edits write through to the parameters as they change, so a link
     // ("Refresh", "Print") clicked while an edit keeps the focus works on
-    // the dates on screen; only leaving an edit reloads.
+    // the dates on screen; only leaving an edit (or Enter) reloads.
     connect(FromDateEdit, &ui::DateEdit::dateChanged, this, [this] { datesToParams(); });
     connect(ThruDateEdit, &ui::DateEdit::dateChanged, this, [this] { datesToParams(); });
     connect(FromDateBtn, &QToolButton::clicked, this, [this] { pickDate(FromDateEdit); });
@@ -150,12 +153,6 @@ bool TDateRangeView::eventFilter(QObject *watched, QEvent *event)
         if ((k->key() == Qt::Key_Return || k->key() == Qt::Key_Enter) && m_kvacct.EnterAsTab) {
             SendTabKey();
             return true;
-        }
-    } else if (event->type() == QEvent::FocusOut) {
-        const auto reason = static_cast<QFocusEvent *>(event)->reason();
-        if (reason != Qt::ActiveWindowFocusReason && reason != Qt::PopupFocusReason) {
-            datesToParams();
-            reloadForDates();
         }
     }
     return false;

@@ -128,7 +128,7 @@ ui::DateEdit *TPrintClientWriteUpDownReportForm::addDate(const QString &editName
     edit->installEventFilter(this);
     *btn = new QToolButton(this);
     (*btn)->setObjectName(btnName);
-    (*btn)->setText(QStringLiteral("..."));
+    ui::makeDateButton(*btn);
     connect(*btn, &QToolButton::clicked, this, [this, edit] {
         if (const std::optional<QDate> d = ui::selectADate(this))
             edit->setDate(*d);

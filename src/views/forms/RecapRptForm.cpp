@@ -82,7 +82,8 @@ void TRecapRptForm::layout(const Record &totals)
 
     TReportBand &summary = qrpt.Band(TBandType::Summary, 0.5);
     summary.AddLabel(QStringLiteral("Report Totals:"), 0, 0.06, NameWidth, TAlign::Left, bold(8));
-    summary.AddLine(hoursLeft(0), 0.02, amountLeft(3) - hoursLeft(0), 3);
+    // Over the hours and amounts, to the right edge of the last amount.
+    summary.AddLine(hoursLeft(0), 0.02, amountLeft(2) + AmountWidth - hoursLeft(0), 3);
     if (!totals.fieldNames().isEmpty())
         for (int i = 0; i < 3; ++i) {
             const QString hours = FormatRealMask(totals.real(HourFields[i]), QStringLiteral("##,##0.00"));

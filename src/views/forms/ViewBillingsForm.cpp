@@ -118,14 +118,16 @@ TViewBillingsForm::TViewBillingsForm(TBillingsBy by, TKVAcctDM &kvacct, QWidget 
         label->setBuddy(edit);
         btn = new QToolButton(dates);
         btn->setObjectName(name + QStringLiteral("Btn"));
-        btn->setText(QStringLiteral("..."));
-        btn->setFocusPolicy(Qt::NoFocus);
+        ui::makeDateButton(btn);
         ui::setTag(edit, 1);
         ui::setDataField(edit, name);
         grid->addWidget(label, 0, col);
         grid->addWidget(edit, 0, col + 1);
         grid->addWidget(btn, 0, col + 2);
         edit->installEventFilter(this);
+        // Leaving a date for another control, or Enter, reloads; the window
+        // losing the focus or a popup opening is no leaving.
+        connect(edit, &ui::DateEdit::dateEntered, this, [this] { LoadBillings(); });
     };
     dateRow(0, QStringLiteral("&From:"), Label6, FromDateEdit, FromDateBtn, QStringLiteral("FromDate"),
             QStringLiteral("Label6"));
@@ -429,12 +431,6 @@ bool TViewBillingsForm::eventFilter(QObject *watched, QEvent *event)
             stepDate(edit, days);
             return true;
         }
-    } else if (event->type() == QEvent::FocusOut) {
-        // Leaving the edit for another control reloads; the window losing
-        // the focus or a popup opening is no leaving.
-        const auto reason = static_cast<QFocusEvent *>(event)->reason();
-        if (reason != Qt::ActiveWindowFocusReason && reason != Qt::PopupFocusReason)
-            LoadBillings();
     }
     return false;
 }

@@ -1,0 +1,61 @@
+#include "billing/Letterhead.h"
+
+#include "print/PrintHelper.h"
+#include "print/PrintObject.h"
+
+namespace {
+// Room kept between a title line and the lines beside it.
+constexpr double kGap = 0.15;
+} // namespace
+
+void TLetterhead::Centred(int column, const QString &text)
+{
+    const double width = m_prn.GetTextWidth(text);
+    const double middle = (m_prn.GetColumnLeft(column) + m_prn.GetColumnRight(column)) / 2;
+    m_taken << QRectF(middle - width / 2, m_prn.GetYPosition(), width, m_prn.GetLineHeight());
+    m_helper.WriteColumn(column, text);
+}
+
+void TLetterhead::AtLeft(int column, const QString &text)
+{
+    // A left-aligned cell starts a hair inside its column.
+    m_taken << QRectF(m_prn.GetColumnLeft(column), m_prn.GetYPosition(), m_prn.GetTextWidth(text) + 0.02,
+                      m_prn.GetLineHeight());
+    m_helper.WriteColumn(column, text);
+}
+
+double TLetterhead::clearAt(double y, double left, double height) const
+{
+    for (bool moved = true; moved;) {
+        moved = false;
+        for (const QRectF &r : m_taken)
+            if (y < r.bottom() && y + height > r.top() && left < r.right() + kGap && r.width() > 0) {
+                y = r.bottom();
+                moved = true;
+            }
+    }
+    return y;
+}
+
+void TLetterhead::AtRight(double right, const QString &text)
+{
+    const double width = m_prn.GetTextWidth(text);
+    const double y = clearAt(m_prn.GetYPosition(), right - width, m_prn.GetLineHeight());
+    if (y != m_prn.GetYPosition())
+        m_prn.SetYPosition(y);
+    m_prn.WriteLine(text, right - width, -2);
+}
+
+int TLetterhead::FitTitle(double right, const QString &text, const QString &font, TFontStyles style,
+                          std::initializer_list<int> sizes)
+{
+    int size = 0;
+    for (int s : sizes) {
+        size = s;
+        m_prn.SetFont(font, s, style);
+        const double y = m_prn.GetYPosition();
+        if (clearAt(y, right - m_prn.GetTextWidth(text), m_prn.GetLineHeight()) <= y)
+            break;
+    }
+    return size;
+}

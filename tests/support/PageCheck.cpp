@@ -1,0 +1,75 @@
+#include "PageCheck.h"
+
+#include <QRectF>
+#include <QRegularExpression>
+
+#include <algorithm>
+
+namespace {
+
+// The margins the report set: the last "margins" command of its first page
+// (top, bottom, left, right as positions on the sheet).
+bool printableArea(const TCaptureSink::Report &report, QRectF *area)
+{
+    static const QRegularExpression margins(QStringLiteral("^margins (\\S+) (\\S+) (\\S+) (\\S+)$"),
+                                            QRegularExpression::MultilineOption);
+    if (report.recorded.isEmpty())
+        return false;
+    QRegularExpressionMatch last;
+    for (auto it = margins.globalMatch(report.recorded.first()); it.hasNext();)
+        last = it.next();
+    if (!last.hasMatch())
+        return false;
+    const double top = last.captured(1).toDouble(), bottom = last.captured(2).toDouble();
+    const double left = last.captured(3).toDouble(), right = last.captured(4).toDouble();
+    if (bottom <= top || right <= left)
+        return false;
+    *area = QRectF(QPointF(left, top), QPointF(right, bottom));
+    return true;
+}
+
+// A hair of the 96-dpi layout: positions are whole pixels there.
+constexpr double kTolerance = 1.0 / 96;
+
+} // namespace
+
+QStringList PrintedPageFaults(const TCaptureSink::Report &report)
+{
+    QStringList faults;
+    QRectF area;
+    if (!printableArea(report, &area))
+        return {QStringLiteral("the report sets no printable area")};
+    for (int p = 0; p < report.drawn.size(); ++p) {
+        const QString page = QStringLiteral("page %1: ").arg(p + 1);
+        QVector<TDrawnItem> texts;
+        for (const TDrawnItem &d : report.drawn[p]) {
+            const double left = std::min(d.x, d.x2), right = std::max(d.x, d.x2);
+            const double top = d.kind == TDrawnItem::Line ? std::min(d.y, d.y2) : d.y;
+            const double bottom = std::max(d.y, d.y2);
+            if (left < area.left() - kTolerance || right > area.right() + kTolerance || top < area.top() - kTolerance
+                || bottom > area.bottom() + kTolerance)
+                faults << page + d.toString() + QStringLiteral(" outside %1..%2 x %3..%4")
+                                                   .arg(area.left())
+                                                   .arg(area.right())
+                                                   .arg(area.top())
+                                                   .arg(area.bottom());
+            if (d.kind == TDrawnItem::Text && !d.text.trimmed().isEmpty())
+                texts << d;
+        }
+        // Two texts collide when they share more than a quarter of the
+        // smaller one's height and any of their width: the leading of a
+        // line may touch the next line, its letters may not.
+        std::sort(texts.begin(), texts.end(), [](const TDrawnItem &a, const TDrawnItem &b) { return a.y < b.y; });
+        for (int i = 0; i < texts.size(); ++i) {
+            const TDrawnItem &a = texts[i];
+            for (int j = i + 1; j < texts.size() && texts[j].y < a.y2; ++j) {
+                const TDrawnItem &b = texts[j];
+                const double shared = std::min(a.y2, b.y2) - std::max(a.y, b.y);
+                const double wide = std::min(a.x2, b.x2) - std::max(a.x, b.x);
+                if (shared > 0.25 * std::min(a.y2 - a.y, b.y2 - b.y) && wide > kTolerance)
+                    faults << page + a.toString() + QStringLiteral(" overlaps ") + b.toString();
+            }
+        }
+    }
+    return faults;
+}
