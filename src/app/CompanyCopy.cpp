@@ -85,7 +85,18 @@ QStringList copyTables(db::Database &from, db::Database &to, const db::Schema &s
                     columns << c.name;
             if (to.tableExists(def.name))
                 throw DbError(QStringLiteral("The table %1 is there already.").arg(def.name));
-            to.createTable(def);
+            // The copy has the shape of what it copies: a company of an
+            // older version keeps the columns its update will add.
+            db::TableDef shape = def;
+            shape.columns.clear();
+            for (const db::ColumnDef &c : def.columns)
+                if (columns.contains(c.name))
+                    shape.columns << c;
+            shape.indexes.clear();
+            for (const db::IndexDef &i : def.indexes)
+                if (columns.contains(i.column, Qt::CaseInsensitive))
+                    shape.indexes << i;
+            to.createTable(shape);
             if (!columns.isEmpty())
                 copyRows(from, to, def, columns, counter);
             // The top rows may have been deleted since their keys were given

@@ -16,7 +16,8 @@ namespace companycopy {
 using RowProgress = std::function<void(qint64 rowsDone, qint64 rowsTotal, const QString &table)>;
 
 // Copies every table of `schema` that `from` holds into `to`, on either
-// engine: each table made from the registry in `to`'s types, then every row
+// engine: each table made from the registry in `to`'s types, with the
+// registry's columns that `from` has (an older company stays as old), then every row
 // with its keys as they are, and each table's key counter carried over, so
 // that a key `from` has given out (even one whose row was deleted since) is
 // never given out again in `to`. `from` is read as one snapshot while others

@@ -1,6 +1,7 @@
 #include "app/CreateDM.h"
 
 #include "app/CompanyCopy.h"
+#include "app/CompanyFiles.h"
 #include "app/DataFiles.h"
 #include "app/schema/CompanySchema.h"
 #include "platform/core/Errors.h"
@@ -41,17 +42,8 @@ QString TCreateDM::BackupFolderFor(const QString &dataFolder)
     // folder of the program folder, one folder per server company, named
     // by server, port, database and schema so that no two share one (nor
     // its pruning).
-    if (const auto location = db::ServerLocation::parse(dataFolder)) {
-        const db::ServerInfo &server = location->server;
-        QString name = QStringLiteral("%1-%2-%3-%4")
-                           .arg(server.host.isEmpty() ? QStringLiteral("localhost") : server.host)
-                           .arg(server.port)
-                           .arg(server.database, location->schema);
-        // A socket folder or an odd database name is no folder name.
-        static const QRegularExpression unsafe(QStringLiteral("[^A-Za-z0-9._-]+"));
-        name.replace(unsafe, QStringLiteral("_"));
+    if (const QString name = companyfiles::serverCompanyFolderName(dataFolder); !name.isEmpty())
         return QDir(korvel::programFolder()).filePath(QStringLiteral("Backup/") + name);
-    }
     return QDir(dataFolder).filePath(QStringLiteral("Backup"));
 }
 
@@ -95,7 +87,11 @@ QString TCreateDM::backupFailureReason(const QString &engineMessage) const
                  words.formattedDataSize(data.size(), 1, QLocale::DataSizeTraditionalFormat));
     if (!QFileInfo(BackupFolder()).isWritable())
         return QStringLiteral("The folder %1 cannot be written to.").arg(folder);
-    if (engineMessage.contains(QLatin1String("disk is full"), Qt::CaseInsensitive))
+    // A server company's copy has no file to measure: a disk with less room
+    // left than an empty company file takes is full (SQLite then reports
+    // only an I/O error).
+    if (engineMessage.contains(QLatin1String("disk is full"), Qt::CaseInsensitive)
+        || (disk.isValid() && disk.bytesAvailable() < 1024 * 1024))
         return QStringLiteral("There is not enough free space on the disk that holds %1.").arg(folder);
     return engineMessage;
 }

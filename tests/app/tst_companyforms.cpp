@@ -35,7 +35,10 @@ struct Installed
 {
     TestEnv env;
     TKVAcctDM kv;
-    Installed() { TCompanyDM(kv).CreateFirstCompany(false); }
+    explicit Installed(TestEnv::Where where = TestEnv::Where::AsTheRun) : env(where)
+    {
+        TCompanyDM(kv).CreateFirstCompany(false);
+    }
 };
 
 } // namespace
@@ -87,7 +90,8 @@ private slots:
         QCOMPARE(ran, QStringList{"TSetPreferencesForm"});
         QVERIFY(kv.CompanyIsOpen());
         QCOMPARE(kv.CoName == "New Company", !sample);
-        QCOMPARE(QFileInfo::exists(QDir(kv.DataFolderName).filePath("InvLogo.bmp")), sample);
+        // A logo stays on each machine: a server company gets none.
+        QCOMPARE(QFileInfo::exists(QDir(kv.DataFolderName).filePath("InvLogo.bmp")), sample && !env.onServer());
     }
 
     void wizardCancelIsNotCompleted()
@@ -124,7 +128,9 @@ private slots:
         QFETCH(QVector<int>, answers);
         QFETCH(QStringList, questions);
         QFETCH(bool, created);
-        Installed c;
+        // A folder that exists is a folder of this computer; a schema that
+        // exists on a server is refused outright (tst_servercompany).
+        Installed c(existingFolder ? TestEnv::Where::Local : TestEnv::Where::AsTheRun);
         ScriptedMessages box;
         for (int a : answers)
             box.queue(ui::Button(a));

@@ -225,6 +225,15 @@ class TestServerCompany : public QObject
     std::unique_ptr<OwnDatabase> m_server;
     testengine::OfficeLogins m_office;
     QString m_stranger; // a login outside the office's group
+    // The .pgpass line of that login.
+    QString strangerPasswordLine() const
+    {
+        return QString("%1:%2:*:%3:stranger-%4")
+            .arg(m_server->server.host)
+            .arg(m_server->server.port)
+            .arg(m_stranger)
+            .arg(QCoreApplication::applicationPid());
+    }
 
 private slots:
     void initTestCase()
@@ -573,11 +582,7 @@ private slots:
         // A login that may connect and make schemas, but is no member of
         // the office's group: the list is there, out of its reach.
         m_server->admin(QString("GRANT CONNECT, CREATE ON DATABASE %1 TO %2").arg(m_server->server.database, m_stranger));
-        HomeFolder strangerHome({QString("%1:%2:*:%3:stranger-%4")
-                                     .arg(m_server->server.host)
-                                     .arg(m_server->server.port)
-                                     .arg(m_stranger)
-                                     .arg(QCoreApplication::applicationPid())});
+        HomeFolder strangerHome({strangerPasswordLine()});
         TestEnv env(TestEnv::Where::Local);
         writeServerSettings(env, m_server->as(m_stranger));
         TKVAcctDM kv;
@@ -594,11 +599,7 @@ private slots:
     {
         // A login that may connect but not make schemas.
         m_server->admin(QString("GRANT CONNECT ON DATABASE %1 TO %2").arg(m_server->server.database, m_stranger));
-        HomeFolder home({QString("%1:%2:*:%3:stranger-%4")
-                             .arg(m_server->server.host)
-                             .arg(m_server->server.port)
-                             .arg(m_stranger)
-                             .arg(QCoreApplication::applicationPid())});
+        HomeFolder home({strangerPasswordLine()});
         TestEnv env(TestEnv::Where::Local);
         writeServerSettings(env, m_server->as(m_stranger));
         TKVAcctDM kv;

@@ -416,8 +416,8 @@ void TestCodeListForms::newRowsTypedIntoEachGrid_data()
     QTest::addColumn<QStringList>("stored");
     QTest::newRow("task codes") << "task codes" << "TaskCode" << true
                                 << QStringList{"Workshop Facilitation\t95\tn\tN\tY", "Zoning Review\t120.5\t\t\t"}
-                                << "printf('%s|%.2f|%d%d%d', Descr, Rate, NonHourly, FlatRate, UseAsDefaultDescr)"
-                                << QStringList{"Workshop Facilitation|95.00|001", "Zoning Review|120.50|000"};
+                                << "Descr || '|' || CAST(round(Rate * 100) AS INTEGER) || '|' || NonHourly || FlatRate || UseAsDefaultDescr"
+                                << QStringList{"Workshop Facilitation|9500|001", "Zoning Review|12050|000"};
     QTest::newRow("expense codes") << "expense codes" << "ExpCodes" << true << QStringList{"Parking", "Tolls"}
                                    << "Descr" << QStringList{"Parking", "Tolls"};
     QTest::newRow("client types") << "client types" << "CltTypes" << true << QStringList{"Nonprofit", "Retail"}

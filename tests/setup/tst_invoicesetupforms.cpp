@@ -63,6 +63,9 @@ private slots:
     {
         InstalledCompany c;
         TInvoiceSetupDM dm(c.kv);
+        // Kept in the program folder's keeping (a server company's too),
+        // never beside wherever the program was started.
+        QVERIFY2(dm.LogoFileName().startsWith(c.env.home() + "/"), qPrintable(dm.LogoFileName()));
         QVERIFY(!QFile::exists(dm.LogoFileName()));
         {
             TSetInvoiceLogoForm form(c.kv);
@@ -300,6 +303,7 @@ private slots:
     {
         InstalledCompany c;
         const QString logo = TInvoiceSetupDM(c.kv).LogoFileName();
+        QVERIFY(QDir().mkpath(QFileInfo(logo).path()));
         {
             QFile f(logo);
             QVERIFY(f.open(QIODevice::WriteOnly));

@@ -2,6 +2,8 @@
 
 #include "TestEngine.h"
 #include "app/DataFiles.h"
+#include "app/KVAcctSettings.h"
+#include "platform/db/Database.h"
 
 #include <QDirIterator>
 #include <QFile>
@@ -24,14 +26,27 @@ TestEnv::TestEnv(Where where)
             ++m_slot;
         g_slots << m_slot;
         m_server = testengine::freshDatabase(m_slot);
-        QFile ini(path(QStringLiteral("KorvelBilling.INI")));
+        // The settings of a first start (as on a run without a settings
+        // file), with the test server's section beside them.
+        KVAcctSettings firstRun;
+        firstRun.LoadSettings(home());
+        QFile ini(path(KVAcctSettings::settingsFileName()));
         if (ini.open(QIODevice::WriteOnly | QIODevice::Text))
             ini.write(QStringLiteral("[Server]\nHost=%1\nPort=%2\nDatabase=%3\nUser=%4\n")
                           .arg(m_server.host)
                           .arg(m_server.port)
                           .arg(m_server.database, m_server.user)
                           .toUtf8());
+        ini.close();
+        firstRun.SaveSettings(home());
     }
+}
+
+std::unique_ptr<db::Database> TestEnv::openCompany(int n) const
+{
+    if (onServer())
+        return db::Database::openServer({m_server, QStringLiteral("company_%1").arg(n)});
+    return db::Database::open(datafiles::companyDataFile(path(QStringLiteral("Data%1").arg(n))));
 }
 
 TestEnv::~TestEnv()

@@ -4,6 +4,11 @@
 
 #include <QString>
 #include <QTemporaryDir>
+#include <memory>
+
+namespace db {
+class Database;
+}
 
 // Gives each test a fresh program folder: KORVEL_HOME points into a temporary
 // folder that is removed when the object goes away.
@@ -25,6 +30,9 @@ public:
     // The server the settings name (not set on SQLite).
     const db::ServerInfo &server() const { return m_server; }
     bool onServer() const { return m_server.isSet(); }
+    // The data of the n-th company the program made here: the folder
+    // Data<n> of the program folder, or the schema company_<n> on the server.
+    std::unique_ptr<db::Database> openCompany(int n) const;
 
 private:
     QTemporaryDir m_dir;
