@@ -1,6 +1,7 @@
 #include "app/CompanyDM.h"
 
 #include "app/CompanyCopy.h"
+#include "app/CompanyFiles.h"
 #include "app/CreateDM.h"
 #include "app/DataFiles.h"
 #include "app/KVAcctDM.h"
@@ -31,6 +32,7 @@ QString canonicalFolder(const QString &path)
 void saveLogo(const QString &folder)
 {
     const QString target = QDir(folder).filePath(TCompanyDM::logoFileName());
+    QDir().mkpath(folder);
     QFile::remove(target);
     // A logo that cannot be written is no reason to fail the company.
     if (QFile::copy(QStringLiteral(":/logo/InvLogo.bmp"), target))
@@ -77,8 +79,7 @@ void TCompanyDM::CreateFirstCompany(bool sample, const QDate &today)
         create.CreateAllTables();
         if (sample) {
             create.LoadSampleData();
-            if (!m_kv.UsesServer())
-                saveLogo(folder);
+            saveLogo(companyfiles::filesFolder(m_kv));
         }
         m_kv.OpenCompany(id);
         m_kv.StoreProgramVersion();

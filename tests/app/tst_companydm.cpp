@@ -1,5 +1,6 @@
 #include "ReadOnlyFolder.h"
 #include "TestEnv.h"
+#include "app/CompanyFiles.h"
 #include "app/CreateDM.h"
 #include "app/TableMaintenance.h"
 #include "app/CompanyDM.h"
@@ -77,10 +78,11 @@ private slots:
         QCOMPARE(count(d, "SELECT count(*) FROM Defaults"), 1);
         QCOMPARE(d.scalar("SELECT VersionNo FROM Version").toString(), QString("1.7.0"));
         QCOMPARE(kv.DataVersion, QString("1.7.0"));
-        // A logo stays on each machine: a server company gets none.
-        const QString logo = QDir(kv.DataFolderName).filePath("InvLogo.bmp");
-        QCOMPARE(QFileInfo::exists(logo), sample && !env.onServer());
-        if (sample && !env.onServer())
+        // A server company's logo is kept on this computer.
+        const QString logo = QDir(companyfiles::filesFolder(kv)).filePath("InvLogo.bmp");
+        QVERIFY2(logo.startsWith(env.home() + "/"), qPrintable(logo));
+        QCOMPARE(QFileInfo::exists(logo), sample);
+        if (sample)
             QVERIFY(!QImage(logo).isNull());
         QCOMPARE(kv.GettingStarted, sample ? true : gettingStartedBefore);
         for (const QDate &from : {kv.TimeLogSettings.FromDate, kv.ExpensesSettings.FromDate,

@@ -1,5 +1,6 @@
 #include "Clicks.h"
 #include "TestEnv.h"
+#include "app/CompanyFiles.h"
 #include "app/CompanyDM.h"
 #include "app/KVAcctDM.h"
 #include "app/forms/EditCompanyForm.h"
@@ -90,8 +91,7 @@ private slots:
         QCOMPARE(ran, QStringList{"TSetPreferencesForm"});
         QVERIFY(kv.CompanyIsOpen());
         QCOMPARE(kv.CoName == "New Company", !sample);
-        // A logo stays on each machine: a server company gets none.
-        QCOMPARE(QFileInfo::exists(QDir(kv.DataFolderName).filePath("InvLogo.bmp")), sample && !env.onServer());
+        QCOMPARE(QFileInfo::exists(QDir(companyfiles::filesFolder(kv)).filePath("InvLogo.bmp")), sample);
     }
 
     void wizardCancelIsNotCompleted()
