@@ -1,12 +1,17 @@
 #!/usr/bin/env bash
 # A throwaway PostgreSQL cluster for the tests and benchmarks: one folder
 # holding the data and the Unix socket, no TCP port, run by an unprivileged
-# user (the postgres account when started by root), trust only for that
-# socket, whose folder is open to the cluster's owner alone.
+# user (the postgres account when started by root), its folder open to the
+# cluster's owner alone. The administrator korvel logs in without a password
+# over that socket; every other login needs its password (SCRAM), as in an
+# office: korvel_anna and korvel_ben, members of the group role
+# korvel_office, whose random passwords are in DIR/office.pgpass (0600).
 #
 #   scripts/pg-cluster.sh start DIR   prints the connection text to export as
 #                                     KORVEL_TEST_PG
-#   scripts/pg-cluster.sh stop DIR    stops it (the caller removes DIR)
+#   scripts/pg-cluster.sh stop DIR    stops it at once, as a crash or a power
+#                                     cut would (the caller removes DIR)
+#   scripts/pg-cluster.sh resume DIR  starts a stopped one again
 set -euo pipefail
 cmd=${1:?start or stop}
 dir=${2:?folder}
@@ -15,19 +20,39 @@ bindir=$(ls -d /usr/lib/postgresql/*/bin 2>/dev/null | sort -V | tail -n 1)
 as_owner() {
   if [ "$(id -u)" -eq 0 ]; then runuser -u postgres -- "$@"; else "$@"; fi
 }
+# Only names the socket file inside DIR: nothing listens on TCP.
 port=54329
+run_server() {
+  # Small and fast: a test cluster need not survive a power cut.
+  as_owner "$bindir/pg_ctl" -D "$dir/data" -l "$dir/server.log" -w -s \
+    -o "-c listen_addresses='' -c unix_socket_directories='$dir' -p $port -c fsync=off -c synchronous_commit=off -c full_page_writes=off -c max_connections=300" \
+    start >/dev/null || { cat "$dir/server.log" >&2; exit 1; }
+}
 case "$cmd" in
+resume)
+  run_server
+  ;;
 start)
   mkdir -p "$dir"
   if [ "$(id -u)" -eq 0 ]; then chown postgres: "$dir"; fi
   chmod 700 "$dir"
   as_owner "$bindir/initdb" -D "$dir/data" -U korvel --auth=trust -E UTF8 --locale=C.UTF-8 >"$dir/initdb.log" 2>&1 \
     || { cat "$dir/initdb.log" >&2; exit 1; }
-  # Small and fast: a test cluster need not survive a power cut.
-  as_owner "$bindir/pg_ctl" -D "$dir/data" -l "$dir/server.log" -w -s \
-    -o "-c listen_addresses='' -c unix_socket_directories='$dir' -p $port -c fsync=off -c synchronous_commit=off -c full_page_writes=off -c max_connections=200" \
-    start >/dev/null || { cat "$dir/server.log" >&2; exit 1; }
+  as_owner sh -c "printf '%s\n' 'local all korvel trust' 'local all all scram-sha-256' >'$dir/data/pg_hba.conf'"
+  run_server
   as_owner "$bindir/createdb" -h "$dir" -p $port -U korvel korvel_test
+  pass() { head -c 24 /dev/urandom | base64 | tr -dc 'A-Za-z0-9'; }
+  anna=$(pass)
+  ben=$(pass)
+  as_owner "$bindir/psql" -q -h "$dir" -p $port -U korvel -d korvel_test -v ON_ERROR_STOP=1 >/dev/null <<SQL
+CREATE ROLE korvel_office NOLOGIN;
+CREATE ROLE korvel_anna LOGIN PASSWORD '$anna' IN ROLE korvel_office;
+CREATE ROLE korvel_ben LOGIN PASSWORD '$ben' IN ROLE korvel_office;
+GRANT CONNECT, CREATE ON DATABASE korvel_test TO korvel_office;
+SQL
+  umask 077
+  printf '# group korvel_office\n%s:%s:*:korvel_anna:%s\n%s:%s:*:korvel_ben:%s\n' \
+    "$dir" "$port" "$anna" "$dir" "$port" "$ben" >"$dir/office.pgpass"
   echo "host=$dir port=$port dbname=korvel_test user=korvel"
   ;;
 stop)

@@ -1,9 +1,9 @@
 #!/usr/bin/env bash
 # Builds and runs every test (QtTest executables under CTest, without a
-# display). The data-layer, posting, payment, locking and maintenance tests
-# run a second time against a throwaway PostgreSQL cluster started here (in a
-# temporary folder, Unix socket only, stopped on the way out); without
-# PostgreSQL installed those runs skip and say why.
+# display). Every test program that opens a company runs a second time
+# against a throwaway PostgreSQL cluster started here (in a temporary folder,
+# Unix socket only, stopped on the way out), in parallel with the others;
+# without PostgreSQL installed those runs skip and say why.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=Release >/dev/null

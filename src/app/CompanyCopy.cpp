@@ -12,7 +12,15 @@ namespace {
 constexpr int MaxValuesPerStatement = 20000;
 constexpr int MaxRowsPerStatement = 500;
 
-void copyRows(db::Database &from, db::Database &to, const db::TableDef &def, const QStringList &columns)
+struct Counter
+{
+    qint64 done = 0;
+    qint64 total = 0;
+    const RowProgress &report;
+};
+
+void copyRows(db::Database &from, db::Database &to, const db::TableDef &def, const QStringList &columns,
+              Counter &counter)
 {
     QStringList quoted;
     for (const QString &c : columns)
@@ -34,19 +42,40 @@ void copyRows(db::Database &from, db::Database &to, const db::TableDef &def, con
                     .arg(db::quoteIdentifier(def.name), list,
                          QStringList(int(end - start), oneRow).join(QLatin1Char(','))),
                 params);
+        counter.done += end - start;
+        if (counter.report)
+            counter.report(counter.done, counter.total, def.name);
     }
+}
+
+bool hasGeneratedKey(const db::TableDef &def)
+{
+    for (const db::ColumnDef &c : def.columns)
+        if (c.type == db::ColType::AutoInc)
+            return true;
+    return false;
 }
 } // namespace
 
 QStringList copyTables(db::Database &from, db::Database &to, const db::Schema &schema,
-                       const std::function<void(const QString &, bool)> &progress)
+                       const std::function<void(const QString &, bool)> &progress, const RowProgress &rows)
 {
     QStringList copied;
     db::ReadSnapshot snapshot(from);
-    db::Transaction tx(to);
+    Counter counter{0, 0, rows};
+    QVector<bool> held;
     for (const db::TableDef &def : schema.tables()) {
-        const bool held = from.tableExists(def.name);
-        if (held) {
+        held << from.tableExists(def.name);
+        if (held.last() && rows)
+            counter.total += from.scalar(QStringLiteral("SELECT count(*) FROM ") + db::quoteIdentifier(def.name))
+                                 .toLongLong();
+    }
+    if (rows)
+        rows(0, counter.total, QString());
+    db::Transaction tx(to);
+    for (int t = 0; t < schema.tables().size(); ++t) {
+        const db::TableDef &def = schema.tables().at(t);
+        if (held.at(t)) {
             QStringList have;
             for (const QString &c : from.columnNames(def.name))
                 have << c.toLower();
@@ -56,13 +85,28 @@ QStringList copyTables(db::Database &from, db::Database &to, const db::Schema &s
                     columns << c.name;
             if (to.tableExists(def.name))
                 throw DbError(QStringLiteral("The table %1 is there already.").arg(def.name));
-            to.createTable(def);
+            // The copy has the shape of what it copies: a company of an
+            // older version keeps the columns its update will add.
+            db::TableDef shape = def;
+            shape.columns.clear();
+            for (const db::ColumnDef &c : def.columns)
+                if (columns.contains(c.name))
+                    shape.columns << c;
+            shape.indexes.clear();
+            for (const db::IndexDef &i : def.indexes)
+                if (columns.contains(i.column, Qt::CaseInsensitive))
+                    shape.indexes << i;
+            to.createTable(shape);
             if (!columns.isEmpty())
-                copyRows(from, to, def, columns);
+                copyRows(from, to, def, columns, counter);
+            // The top rows may have been deleted since their keys were given
+            // out; rows elsewhere may still name those keys.
+            if (hasGeneratedKey(def))
+                to.raiseKeyCounter(def.name, from.keyCounter(def.name));
             copied << def.name;
         }
         if (progress)
-            progress(def.name, held);
+            progress(def.name, held.at(t));
     }
     tx.commit();
     return copied;

@@ -1,6 +1,7 @@
 #include "app/CompanyDM.h"
 
 #include "app/CompanyCopy.h"
+#include "app/CompanyFiles.h"
 #include "app/CreateDM.h"
 #include "app/DataFiles.h"
 #include "app/KVAcctDM.h"
@@ -12,6 +13,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QSysInfo>
 
 TCompanyDM::TCompanyDM(TKVAcctDM &kv) : m_kv(kv)
 {
@@ -30,6 +32,7 @@ QString canonicalFolder(const QString &path)
 void saveLogo(const QString &folder)
 {
     const QString target = QDir(folder).filePath(TCompanyDM::logoFileName());
+    QDir().mkpath(folder);
     QFile::remove(target);
     // A logo that cannot be written is no reason to fail the company.
     if (QFile::copy(QStringLiteral(":/logo/InvLogo.bmp"), target))
@@ -76,17 +79,13 @@ void TCompanyDM::CreateFirstCompany(bool sample, const QDate &today)
         create.CreateAllTables();
         if (sample) {
             create.LoadSampleData();
-            if (!m_kv.UsesServer())
-                saveLogo(folder);
+            saveLogo(companyfiles::filesFolder(m_kv));
         }
         m_kv.OpenCompany(id);
         m_kv.StoreProgramVersion();
     } catch (const KorvelError &e) {
         m_kv.KVAcctDatabase.close();
-        try {
-            m_kv.DeleteCompanyRecord(id, name);
-        } catch (const KorvelError &) {
-        }
+        forgetNewCompany(id, name, m_kv.DataFolderName);
         m_kv.CurrentCompany = -1;
         throw AppError(e.message());
     }
@@ -123,14 +122,53 @@ void TCompanyDM::writeMultiCurrencyFlag(bool on)
     tx.commit();
 }
 
-int TCompanyDM::CreateNewCompany(Record row, bool multiCurrency, const std::function<bool()> &loadSample)
+void TCompanyDM::forgetNewCompany(int id, const QString &name, const QString &folder)
+{
+    // The schema was made for this company alone (never one that was there
+    // before), so it goes with the row; a folder stays on disk.
+    try {
+        if (m_kv.UsesServer())
+            m_kv.RemoveServerCompany(id, folder);
+        else
+            m_kv.DeleteCompanyRecord(id, name);
+    } catch (const KorvelError &) {
+    }
+}
+
+TCompanyDM::NewFolderCheck TCompanyDM::CheckNewDataFolder(const QString &path)
+{
+    const QString folder = path.trimmed();
+    if (folder.isEmpty())
+        return {};
+    if (m_kv.UsesServer()) {
+        QString refusal;
+        try {
+            refusal = m_kv.ServerSchemaRefusal(folder);
+        } catch (const KorvelError &e) {
+            refusal = e.message();
+        }
+        return {refusal.isEmpty() ? NewFolderCheck::Free : NewFolderCheck::Refused, refusal};
+    }
+    return {QDir(folder).exists() ? NewFolderCheck::Exists : NewFolderCheck::Free, QString()};
+}
+
+int TCompanyDM::CreateNewCompany(Record row, bool multiCurrency, const std::function<bool()> &loadSample,
+                                 bool folderProposed)
 {
     const int previous = m_kv.CurrentCompany;
-    const QString folder = row.text(QStringLiteral("DataFolderName")).trimmed();
+    QString folder = row.text(QStringLiteral("DataFolderName")).trimmed();
     const QString name = row.text(QStringLiteral("CoName")).trimmed();
     row.setValue(QStringLiteral("DataFolderName"), folder);
+    int id = -1;
+    if (m_kv.UsesServer()) {
+        // The row and its schema, made together; a proposed name taken
+        // meanwhile by another machine gives way to the next free one.
+        id = m_kv.AppendServerCompany(row, folderProposed);
+        folder = row.text(QStringLiteral("DataFolderName"));
+    } else {
+        id = m_kv.AppendCompany(row);
+    }
     m_kv.MultiCurrencyFlag = multiCurrency;
-    const int id = m_kv.AppendCompany(row);
     try {
         TCreateDM create(m_kv.KVAcctDatabase);
         create.CreateDataFolder(m_kv.DataLocation(folder));
@@ -142,10 +180,7 @@ int TCompanyDM::CreateNewCompany(Record row, bool multiCurrency, const std::func
     } catch (const KorvelError &e) {
         // No catalog row may point at a folder that was never finished.
         m_kv.KVAcctDatabase.close();
-        try {
-            m_kv.DeleteCompanyRecord(id, name);
-        } catch (const KorvelError &) {
-        }
+        forgetNewCompany(id, name, folder);
         try {
             if (previous > 0)
                 m_kv.OpenCompany(previous);
@@ -211,70 +246,124 @@ RecordSet TCompanyDM::LocalCompanies()
     }
 }
 
-int TCompanyDM::MoveCompanyToServer(const Record &localRow)
+namespace {
+QString thisMachine()
+{
+    const QByteArray id = QSysInfo::machineUniqueId();
+    return id.isEmpty() ? QSysInfo::machineHostName() : QString::fromLatin1(id);
+}
+
+QString localDataFile(const Record &localRow)
+{
+    const QString folder = QDir::fromNativeSeparators(localRow.text(QStringLiteral("DataFolderName")).trimmed());
+    const QFileInfo file(datafiles::companyDataFile(folder));
+    return file.canonicalFilePath().isEmpty() ? file.absoluteFilePath() : file.canonicalFilePath();
+}
+
+// The name on the server's list of the company moved from `dataFile` of
+// this machine, when it is still listed there.
+std::optional<QString> movedAs(db::Database &catalog, const QString &dataFile)
+{
+    if (!catalog.tableExists(movedCompanyTable().name))
+        return std::nullopt;
+    const std::optional<Record> row =
+        catalog.queryOne(QStringLiteral("SELECT c.CoName FROM MovedCompany m JOIN Company c ON c.ID = m.CompanyID "
+                                        "WHERE m.Machine = ? AND m.DataFile = ? ORDER BY c.ID LIMIT 1"),
+                         {thisMachine(), dataFile});
+    if (!row)
+        return std::nullopt;
+    return row->text(QStringLiteral("CoName")).trimmed();
+}
+} // namespace
+
+RecordSet TCompanyDM::MovableCompanies()
+{
+    const RecordSet local = LocalCompanies();
+    if (local.isEmpty() || !m_kv.UsesServer())
+        return local;
+    db::Database *catalog = nullptr;
+    try {
+        if (m_kv.ConnectCompanyDatabase())
+            catalog = &m_kv.CompanyDatabase.db();
+    } catch (const KorvelError &) {
+    }
+    if (!catalog)
+        return local; // nothing is on the server yet
+    RecordSet out;
+    for (const Record &r : local)
+        if (!movedAs(*catalog, localDataFile(r)))
+            out.append(r);
+    return out;
+}
+
+int TCompanyDM::MoveCompanyToServer(const Record &localRow, const companycopy::RowProgress &progress)
 {
     if (!m_kv.UsesServer())
         throw AppError(QStringLiteral("No server is set in %1.").arg(TKVAcctDM::settingsFileName()));
     const QString name = localRow.text(QStringLiteral("CoName")).trimmed();
-    const QString folder = QDir::fromNativeSeparators(localRow.text(QStringLiteral("DataFolderName")).trimmed());
+    const QString dataFile = localDataFile(localRow);
     const QString where = m_kv.Server.displayName();
     const QString failed = QStringLiteral("%1 could not be moved to the %2.\r\n").arg(name, where);
     std::unique_ptr<db::Database> local;
     try {
-        local = db::Database::open(datafiles::companyDataFile(folder));
+        local = db::Database::open(dataFile);
     } catch (const KorvelError &e) {
         throw AppError(failed + e.message());
     }
 
-    QString schema;
-    int id = -1;
     try {
         // The server's list first (made when this is the first company
         // there), then the company's own schema, copied whole.
         m_kv.OpenCompany(-1);
     } catch (const KorvelError &) {
     }
-    std::unique_ptr<db::Database> target;
+    Record row;
+    for (const db::ColumnDef &c : companyCatalogTable().columns)
+        if (c.type != db::ColType::AutoInc && localRow.contains(c.name))
+            row.setValue(c.name, localRow.value(c.name));
+    row.setValue(QStringLiteral("DataFolderName"), QString());
+    int id = -1;
     try {
         m_kv.CompanyDatabase.close();
         m_kv.CompanyDatabase.createInFolder(m_kv.CatalogLocation());
         db::Database &catalog = m_kv.CompanyDatabase.db();
-        {
-            db::Transaction tx(catalog);
-            if (!catalog.tableExists(companyCatalogTable().name))
-                catalog.createTable(companyCatalogTable());
-            tx.commit();
-        }
-        schema = m_kv.NextDataFolder();
+        // The list's row, the schema and the mark of where it came from, in
+        // one transaction: the same company is never moved twice.
+        db::Transaction tx(catalog);
+        if (!catalog.tableExists(companyCatalogTable().name))
+            catalog.createTable(companyCatalogTable());
+        if (!catalog.tableExists(movedCompanyTable().name))
+            catalog.createTable(movedCompanyTable());
+        if (const auto already = movedAs(catalog, dataFile))
+            throw AppError(QStringLiteral("%1 was moved to the %2 already, where it is listed as %3; it is not "
+                                          "copied again. Select it with File > Select a Company.")
+                               .arg(name, where, *already));
+        id = m_kv.AppendServerCompany(row, true);
+        Record moved;
+        moved.setValue(QStringLiteral("CompanyID"), id);
+        moved.setValue(QStringLiteral("Machine"), thisMachine());
+        moved.setValue(QStringLiteral("DataFile"), dataFile);
+        db::fitToWidths(movedCompanyTable(), &moved);
+        catalog.insert(movedCompanyTable().name, moved);
+        tx.commit();
+    } catch (const AppError &) {
+        throw;
+    } catch (const KorvelError &e) {
+        throw AppError(failed + e.message());
+    }
+
+    const QString schema = row.text(QStringLiteral("DataFolderName"));
+    try {
         const auto location = db::ServerLocation::parse(m_kv.DataLocation(schema));
         if (!location)
             throw DbError(QStringLiteral("No place for the company on the server."));
-        const bool existed = catalog.scalar(QStringLiteral("SELECT count(*) FROM pg_namespace WHERE nspname = ?"),
-                                            {schema})
-                                 .toInt()
-            > 0;
-        if (existed)
-            throw DbError(QStringLiteral("The schema %1 is there already.").arg(schema));
-        target = db::Database::createServer(*location, m_kv.KVAcctSession);
-        companycopy::copyTables(*local, *target, companySchema());
-        target.reset();
-
-        Record row;
-        for (const db::ColumnDef &c : companyCatalogTable().columns)
-            if (c.type != db::ColType::AutoInc && localRow.contains(c.name))
-                row.setValue(c.name, localRow.value(c.name));
-        row.setValue(QStringLiteral("DataFolderName"), schema);
-        id = m_kv.AppendCompany(row);
+        auto target = db::Database::openServer(*location, m_kv.KVAcctSession);
+        companycopy::copyTables(*local, *target, companySchema(), {}, progress);
     } catch (const KorvelError &e) {
-        target.reset();
         // Nothing half-made stays on the server.
-        if (!schema.isEmpty() && id < 0) {
-            try {
-                if (m_kv.CompanyDatabase.isOpen())
-                    m_kv.CompanyDatabase.db().exec(
-                        QStringLiteral("DROP SCHEMA IF EXISTS %1 CASCADE").arg(db::quoteIdentifier(schema)));
-            } catch (const KorvelError &) {
-            }
+        try {
+            m_kv.RemoveServerCompany(id, schema);
+        } catch (const KorvelError &) {
         }
         throw AppError(failed + e.message());
     }

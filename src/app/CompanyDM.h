@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/CompanyCopy.h"
 #include "platform/db/Record.h"
 
 #include <QDate>
@@ -32,7 +33,26 @@ public:
     // answers yes, and opens the new company. A failure removes the row
     // again, leaves the previous company open and raises AppError. Returns
     // the new company's ID.
-    int CreateNewCompany(Record row, bool multiCurrency, const std::function<bool()> &loadSample);
+    //
+    // With a server the row and a new schema of that name are made in one
+    // transaction of the company list: a schema that exists or that the
+    // list names is refused (AppError, nothing written), unless
+    // `folderProposed` (the name is the one NextDataFolder proposed), when
+    // the next free name is taken instead. A failure later drops the schema
+    // again with the row.
+    int CreateNewCompany(Record row, bool multiCurrency, const std::function<bool()> &loadSample,
+                         bool folderProposed = false);
+
+    // What the new-company dialog does with a data path the user typed:
+    // Free; Exists, a folder that exists (the dialog asks before erasing);
+    // Refused, a server schema that cannot take a new company, `why` saying
+    // so.
+    struct NewFolderCheck
+    {
+        enum Result { Free, Exists, Refused } result = Free;
+        QString why;
+    };
+    NewFolderCheck CheckNewDataFolder(const QString &path);
 
     // The same folder, whatever the spelling (trailing separator, "./",
     // symbolic links).
@@ -59,17 +79,24 @@ public:
     // (CompanyFolderName), whether or not a server is set; empty when there
     // is no catalog there.
     RecordSet LocalCompanies();
+    // The local companies not yet moved to the server (all of them when
+    // no company is on the server yet).
+    RecordSet MovableCompanies();
     // Copies the local company of catalog row `localRow` (a row of
     // LocalCompanies()) into a new schema on the server: every table, every
-    // row with its keys, generated keys going on after the highest; then
-    // adds it to the server's company list under the same name and opens it.
-    // The local folder is only read. A failure leaves nothing on the server
-    // (no schema, no row) and raises AppError naming the server. Returns the
-    // new company's ID.
-    int MoveCompanyToServer(const Record &localRow);
+    // row with its keys, each table's key counter (so a key given out
+    // before, even to a row deleted since, is never given out again); then
+    // it is on the server's company list under the same name, marked as
+    // moved from this machine's data file, and opened. The local folder is
+    // only read. A company moved before (and still listed) is refused with
+    // nothing written. A failure leaves nothing on the server (no schema, no
+    // row) and raises AppError naming the server. `progress` hears the rows
+    // as they go. Returns the new company's ID.
+    int MoveCompanyToServer(const Record &localRow, const companycopy::RowProgress &progress = {});
 
 private:
     void writeMultiCurrencyFlag(bool on);
+    void forgetNewCompany(int id, const QString &name, const QString &folder);
 
     TKVAcctDM &m_kv;
 };

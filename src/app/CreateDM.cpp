@@ -21,8 +21,13 @@ void TCreateDM::createTable(const QString &name)
         for (const Record &row : table.seedRows)
             database.insert(table.name, row);
         tx.commit();
+    } catch (const DbError &e) {
+        // The user gets the program's message for this table, not the
+        // engine's; a server's refusal or absence is said besides.
+        if (e.cause() == DbError::Cause::NoPrivilege || e.cause() == DbError::Cause::Unreachable)
+            throw AppError(table.createFailMessage + QStringLiteral("\r\n") + e.message());
+        throw AppError(table.createFailMessage);
     } catch (const std::exception &) {
-        // The user gets the program's message for this table, not the engine's.
         throw AppError(table.createFailMessage);
     }
 }

@@ -70,6 +70,10 @@ public:
     // (one level).
     bool CreateBackupFolder();
     QString BackupFolder() const;
+    // The Backup folder of a data folder, or of a server company's location
+    // (a folder of its own under the program folder's Backup, named by
+    // server, port, database and schema).
+    static QString BackupFolderFor(const QString &dataFolder);
 
     // A copy taken before a version update is kept for good; regular ones
     // are pruned to the newest few.

@@ -1,6 +1,7 @@
 #include "app/CreateDM.h"
 
 #include "app/CompanyCopy.h"
+#include "app/CompanyFiles.h"
 #include "app/DataFiles.h"
 #include "app/schema/CompanySchema.h"
 #include "platform/core/Errors.h"
@@ -32,12 +33,18 @@ bool TCreateDM::CreateBackupFolder()
 
 QString TCreateDM::BackupFolder() const
 {
+    return BackupFolderFor(m_database.folder());
+}
+
+QString TCreateDM::BackupFolderFor(const QString &dataFolder)
+{
     // A company on a server is backed up on this computer: the Backup
-    // folder of the program folder, one folder per server company.
-    if (const auto location = db::ServerLocation::parse(m_database.folder()))
-        return QDir(korvel::programFolder())
-            .filePath(QStringLiteral("Backup/%1-%2").arg(location->server.database, location->schema));
-    return QDir(m_database.folder()).filePath(QStringLiteral("Backup"));
+    // folder of the program folder, one folder per server company, named
+    // by server, port, database and schema so that no two share one (nor
+    // its pruning).
+    if (const QString name = companyfiles::serverCompanyFolderName(dataFolder); !name.isEmpty())
+        return QDir(korvel::programFolder()).filePath(QStringLiteral("Backup/") + name);
+    return QDir(dataFolder).filePath(QStringLiteral("Backup"));
 }
 
 namespace {
@@ -80,7 +87,11 @@ QString TCreateDM::backupFailureReason(const QString &engineMessage) const
                  words.formattedDataSize(data.size(), 1, QLocale::DataSizeTraditionalFormat));
     if (!QFileInfo(BackupFolder()).isWritable())
         return QStringLiteral("The folder %1 cannot be written to.").arg(folder);
-    if (engineMessage.contains(QLatin1String("disk is full"), Qt::CaseInsensitive))
+    // A server company's copy has no file to measure: a disk with less room
+    // left than an empty company file takes is full (SQLite then reports
+    // only an I/O error).
+    if (engineMessage.contains(QLatin1String("disk is full"), Qt::CaseInsensitive)
+        || (disk.isValid() && disk.bytesAvailable() < 1024 * 1024))
         return QStringLiteral("There is not enough free space on the disk that holds %1.").arg(folder);
     return engineMessage;
 }

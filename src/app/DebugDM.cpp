@@ -3,6 +3,7 @@
 #include "app/KVAcctDM.h"
 #include "app/schema/CompanySchema.h"
 #include "platform/core/Errors.h"
+#include "platform/db/Database.h"
 
 namespace {
 TDebugDM *g_instance = nullptr;
@@ -74,14 +75,19 @@ bool tableOpens(db::FolderDatabase &folder, const QString &name)
 TDebugDM::TDebugDM(TKVAcctDM &kvacct, QObject *parent) : QObject(parent), m_kvacct(kvacct)
 {
     setObjectName(QStringLiteral("DebugDM"));
-    if (!g_instance)
+    if (!g_instance) {
         g_instance = this;
+        // Failed statements are for this log, never for a message box.
+        db::setStatementLog([this](const QString &line) { AddDebugLine(line); });
+    }
 }
 
 TDebugDM::~TDebugDM()
 {
-    if (g_instance == this)
+    if (g_instance == this) {
+        db::setStatementLog({});
         g_instance = nullptr;
+    }
 }
 
 TDebugDM *TDebugDM::instance()

@@ -3,6 +3,7 @@
 #include "app/DataFiles.h"
 #include "app/PhraseTemplates.h"
 #include "app/schema/CatalogSchema.h"
+#include "app/schema/CompanySchema.h"
 #include "platform/core/Errors.h"
 #include "platform/core/ProgramFolder.h"
 #include "print/ReportCompany.h"
@@ -75,7 +76,31 @@ QString catalogOpenFailure(const KorvelError &e, const QString &folder)
                            QStringLiteral("Put back a copy of this file from your backups, then start the program "
                                           "again."),
                            QStringLiteral("The list of companies in %1 could not be opened.")
-                               .arg(QDir::toNativeSeparators(folder)));
+                               .arg(db::isServerLocation(folder) ? folder : QDir::toNativeSeparators(folder)));
+}
+
+// A server's refusal (no privilege, server away) says more than the
+// program's own "could not create" line: both are kept.
+QString withServerReason(const QString &message, const KorvelError &e)
+{
+    const auto *dbError = dynamic_cast<const DbError *>(&e);
+    if (dbError && dbError->cause() != DbError::Cause::Other)
+        return message + QStringLiteral("\r\n") + e.message();
+    return message;
+}
+
+// The tables a company made by the program always has; the other few are
+// missing from a folder whose data path was once changed, and made when
+// first needed.
+QStringList essentialCompanyTables()
+{
+    static const QStringList optional = {QStringLiteral("InvCmts"), QStringLiteral("Language"),
+                                         QStringLiteral("MiscInv"), QStringLiteral("MiscPay")};
+    QStringList out;
+    for (const db::TableDef &t : companySchema().tables())
+        if (!optional.contains(t.name))
+            out << t.name;
+    return out;
 }
 
 // A catalog that cannot be opened for a reason the user can act on is
@@ -268,6 +293,14 @@ bool TKVAcctDM::connectCatalog()
         } catch (const DbOpenError &e) {
             if (e.reason() == DbOpenError::Reason::NotFound)
                 return false; // no company was made on this server yet
+            // The list is there but out of this login's reach: never a
+            // reason to offer a first company.
+            if (e.cause() == DbError::Cause::NoPrivilege && e.message().contains(QLatin1String("privilege USAGE")))
+                throw AppError(QStringLiteral("User %1 has no access to the company list on the %2: the privilege "
+                                              "USAGE on schema %3 is missing. Ask the server's administrator to grant "
+                                              "it to %1, or to the office's group role named by Role= in the [Server] "
+                                              "section of %4.")
+                                   .arg(Server.user, Server.displayName(), ServerCatalogSchema(), settingsFileName()));
             throw AppError(QStringLiteral("The list of companies could not be opened.\r\n") + e.message());
         }
     } else if (!QFileInfo::exists(datafiles::catalogFile(CompanyFolderName))) {
@@ -285,7 +318,7 @@ bool TKVAcctDM::connectCatalog()
         CompanyDatabase.db().scalar(QStringLiteral("SELECT count(*) FROM Company"));
     } catch (const KorvelError &e) {
         CompanyDatabase.close();
-        throw AppError(catalogOpenFailure(e, CompanyFolderName));
+        throw AppError(catalogOpenFailure(e, UsesServer() ? Server.displayName() : CompanyFolderName));
     }
     return true;
 }
@@ -340,7 +373,13 @@ void TKVAcctDM::OpenCompany(int id)
 
     try {
         KVAcctDatabase.openFolder(DataLocation(DataFolderName));
+        if (KVAcctDatabase.db().isServer())
+            checkServerCompanyComplete();
         ReadDatabaseVersion();
+    } catch (const AppError &e) {
+        KVAcctDatabase.close();
+        m_lastError = e.message();
+        throw;
     } catch (const KorvelError &e) {
         KVAcctDatabase.close();
         m_lastError = openFailureText(
@@ -357,6 +396,23 @@ void TKVAcctDM::OpenCompany(int id)
         LoadLanguageMem();
     }
     m_companyOpen = true;
+}
+
+void TKVAcctDM::checkServerCompanyComplete()
+{
+    db::Database &d = KVAcctDatabase.db();
+    QStringList missing;
+    for (const QString &table : essentialCompanyTables())
+        if (!d.tableExists(table))
+            missing << table;
+    if (missing.isEmpty())
+        return;
+    const QString name = CoName.trimmed();
+    throw AppError(QStringLiteral("The data of %1 on the %2 is incomplete: schema %3 lacks the tables %4. It was not "
+                                  "set up or moved to the end.\r\n\r\n"
+                                  "Delete %1 from the list (File > Delete Company; its schema is left on the server "
+                                  "for the administrator), then set it up or move it to the server again.")
+                       .arg(name, Server.displayName(), DataFolderName.trimmed(), missing.join(QStringLiteral(", "))));
 }
 
 void TKVAcctDM::ReadDatabaseVersion()
@@ -486,7 +542,7 @@ void TKVAcctDM::CreateCompany(const QString &folder, bool sample)
         // An existing catalog that cannot be opened is left exactly as it is.
         CompanyDatabase.close();
         throwIfCatalogUnusable(e, folder);
-        throw AppError(table.createFailMessage);
+        throw AppError(withServerReason(table.createFailMessage, e));
     }
 
     Record row = sample ? sampleCompanyRow() : newCompanyRow();
@@ -494,20 +550,26 @@ void TKVAcctDM::CreateCompany(const QString &folder, bool sample)
     row.setValue("Addr4", QVariant());
     row.setValue("Addr5", QVariant());
     row.setValue("BeeperNo", QVariant());
-    row.setValue("DataFolderName", NextDataFolder());
+    row.setValue("DataFolderName", UsesServer() ? QString() : NextDataFolder());
     row.setValue("TaxRate", 0.0);
     row.setValue("TaxDescr", QString(""));
     try {
-        db::Database &d = CompanyDatabase.db();
-        db::Transaction tx(d);
-        // The first company of a new catalog is company 1.
-        if (d.scalar(QStringLiteral("SELECT count(*) FROM Company")).toInt() == 0)
-            row.setValue("ID", 1);
-        db::fitToWidths(table, &row);
-        row.setValue("ID", int(d.insert(table.name, row)));
-        tx.commit();
-    } catch (const KorvelError &) {
-        throw AppError(table.createFailMessage);
+        if (UsesServer()) {
+            AppendServerCompany(row, true);
+        } else {
+            db::Database &d = CompanyDatabase.db();
+            db::Transaction tx(d);
+            // The first company of a new catalog is company 1.
+            if (d.scalar(QStringLiteral("SELECT count(*) FROM Company")).toInt() == 0)
+                row.setValue("ID", 1);
+            db::fitToWidths(table, &row);
+            row.setValue("ID", int(d.insert(table.name, row)));
+            tx.commit();
+        }
+    } catch (const AppError &) {
+        throw;
+    } catch (const KorvelError &e) {
+        throw AppError(withServerReason(table.createFailMessage, e));
     }
 
     KVAcctDatabase.close();
@@ -527,12 +589,9 @@ QString TKVAcctDM::NextDataFolder()
     }
     int n = lastId + 1;
     if (UsesServer()) {
-        // A schema for the company, named by number like the folders.
-        db::Database &d = CompanyDatabase.db();
-        while (d.scalar(QStringLiteral("SELECT count(*) FROM pg_namespace WHERE nspname = ?"),
-                        {QStringLiteral("company_%1").arg(n)})
-                   .toInt()
-               > 0)
+        // A schema for the company, named by number like the folders; one
+        // that exists or that the list names is passed over.
+        while (!ServerSchemaRefusal(QStringLiteral("company_%1").arg(n)).isEmpty())
             ++n;
         return QStringLiteral("company_%1").arg(n);
     }
@@ -540,6 +599,77 @@ QString TKVAcctDM::NextDataFolder()
     while (FolderExists(candidate = QDir(CompanyFolderName).filePath(QStringLiteral("Data%1").arg(n))))
         ++n;
     return QDir::toNativeSeparators(candidate);
+}
+
+QString TKVAcctDM::ServerSchemaRefusal(const QString &schema)
+{
+    const QString name = schema.trimmed();
+    if (!db::isValidSchemaName(name))
+        return QStringLiteral("\"%1\" cannot name a company's data on a server: use lower-case letters, digits and "
+                              "underscores, beginning with a letter.")
+            .arg(name);
+    const auto inUse = [&] {
+        return QStringLiteral("The company data \"%1\" is already in use on the %2. Choose another name for the new "
+                              "company's data.")
+            .arg(name, Server.displayName());
+    };
+    db::Database &d = catalog();
+    if (d.schemaExists(name))
+        return inUse();
+    for (const Record &r : d.query(QStringLiteral("SELECT DataFolderName FROM Company")))
+        if (r.text("DataFolderName").trimmed() == name)
+            return inUse();
+    return {};
+}
+
+int TKVAcctDM::AppendServerCompany(Record &row, bool mayRenumber)
+{
+    const db::TableDef &table = companyCatalogTable();
+    db::Database &d = catalog();
+    QString schema = row.text("DataFolderName").trimmed();
+    for (int attempt = 0;; ++attempt) {
+        // The list's write lock: one new company at a time, whichever
+        // machine makes it, so the name checked is the name made.
+        db::Transaction tx(d);
+        if (schema.isEmpty()) {
+            schema = NextDataFolder();
+        } else if (const QString refusal = ServerSchemaRefusal(schema); !refusal.isEmpty()) {
+            if (!mayRenumber)
+                throw AppError(refusal);
+            schema = NextDataFolder();
+        }
+        Record r = row;
+        r.setValue("DataFolderName", schema);
+        // The first company of a new list is company 1.
+        if (d.scalar(QStringLiteral("SELECT count(*) FROM Company")).toInt() == 0)
+            r.setValue("ID", 1);
+        db::fitToWidths(table, &r);
+        const int id = int(d.insert(table.name, r));
+        try {
+            d.createSchema(schema);
+        } catch (const DbError &e) {
+            // Made outside the program a moment ago: the next name.
+            if (e.cause() == DbError::Cause::AlreadyExists && mayRenumber && attempt < 10) {
+                schema.clear();
+                continue;
+            }
+            throw;
+        }
+        tx.commit();
+        r.setValue("ID", id);
+        row = r;
+        return id;
+    }
+}
+
+void TKVAcctDM::RemoveServerCompany(int id, const QString &schema)
+{
+    db::Database &d = catalog();
+    db::Transaction tx(d);
+    d.exec(QStringLiteral("DELETE FROM Company WHERE ID = ?"), {id});
+    forgetMove(d, id);
+    d.dropSchema(schema.trimmed());
+    tx.commit();
 }
 
 void TKVAcctDM::openOrCreateCatalogFile()
@@ -591,10 +721,21 @@ void TKVAcctDM::InstallLanguageTemplate()
     }
 }
 
+void TKVAcctDM::forgetMove(db::Database &catalog, int id)
+{
+    // A company gone from the list may be moved from its folder again.
+    if (catalog.isServer() && catalog.tableExists(movedCompanyTable().name))
+        catalog.exec(QStringLiteral("DELETE FROM MovedCompany WHERE CompanyID = ?"), {id});
+}
+
 void TKVAcctDM::DeleteCompanyRecord(int id, const QString &name)
 {
     try {
-        catalog().exec(QStringLiteral("DELETE FROM Company WHERE ID = ?"), {id});
+        db::Database &d = catalog();
+        db::Transaction tx(d);
+        d.exec(QStringLiteral("DELETE FROM Company WHERE ID = ?"), {id});
+        forgetMove(d, id);
+        tx.commit();
     } catch (const KorvelError &) {
         throw AppError(QStringLiteral("An error occurred Deleting: ") + name + QStringLiteral("\r\n")
                        + QStringLiteral("Another user may have already deleted the Company."));

@@ -119,7 +119,9 @@ public:
     // nothing. Throws AppError (the old table then stays as it was).
     void InstallLanguageTemplate();
     // The first "Data<n>" under CompanyFolderName that does not exist, n
-    // starting at 1 + the ID of the last company by name.
+    // starting at 1 + the ID of the last company by name; with a server the
+    // first schema "company_<n>" that neither exists nor is named by the
+    // company list. Nothing is made or reserved.
     QString NextDataFolder();
     void DeleteCompanyRecord(int id, const QString &name);
     // Stamps ProductVersion into `Version` and takes it as the data version.
@@ -136,6 +138,21 @@ public:
     // location of the schema its catalog row names.
     QString DataLocation(const QString &dataFolderName) const;
 
+    // With a server: why `schema` cannot hold a new company's data (not a
+    // name the program gives, a schema that exists, or one the company list
+    // names already), or empty when it can. Throws AppError without a list.
+    QString ServerSchemaRefusal(const QString &schema);
+    // With a server: adds `row` to the company list and makes its schema in
+    // one transaction of the list, holding the list's write lock, so no two
+    // machines are ever given the same schema. The schema is the row's
+    // DataFolderName; when that is empty or, with `mayRenumber`, taken, the
+    // next free one. A refused name raises AppError with the refusal and
+    // writes nothing. `row` comes back with its ID and schema. Returns the ID.
+    int AppendServerCompany(Record &row, bool mayRenumber);
+    // Takes a company this program just made off the server: its list row
+    // and its schema, in one transaction.
+    void RemoveServerCompany(int id, const QString &schema);
+
     // Catalog rows for the company screens, in company-name order.
     RecordSet Companies();
     std::optional<Record> CompanyRecord(int id);
@@ -146,6 +163,10 @@ public:
     std::optional<Record> DefaultsRecord();
 
 private:
+    // A server company's schema holds every table the program always makes;
+    // AppError naming what is missing and what to do otherwise.
+    void checkServerCompanyComplete();
+    void forgetMove(db::Database &catalog, int id);
     void clearCompanyCopies();
     void copyCompany(const Record &row);
     db::Database &catalog();

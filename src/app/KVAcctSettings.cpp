@@ -58,6 +58,7 @@ void KVAcctSettings::LoadSettings(const QString &programFolder, const QDate &tod
         Server.port = m_read.readInteger(server, QStringLiteral("Port"), 5432);
         Server.database = m_read.readString(server, QStringLiteral("Database")).trimmed();
         Server.user = m_read.readString(server, QStringLiteral("User")).trimmed();
+        Server.role = m_read.readString(server, QStringLiteral("Role")).trimmed();
     } else {
         setFirstRunValues(programFolder, today);
     }

@@ -93,8 +93,9 @@ public:
     int CurrentCompany = -1;
     QString CompanyFolderName;
     // The server that holds the company list and the companies, from the
-    // [Server] section (Host, Port, Database, User); not set when the
-    // section names no database. The password is never in the file.
+    // [Server] section (Host, Port, Database, User and the optional group
+    // role, Role); not set when the section names no database. The password
+    // is never in the file.
     db::ServerInfo Server;
     bool GettingStarted = false;
     QString GettingStartedText;

@@ -1,5 +1,6 @@
 #include "billing/ArContext.h"
 
+#include "app/CompanyFiles.h"
 #include "app/KVAcctDM.h"
 #include "platform/db/Database.h"
 #include "platform/db/FolderDatabase.h"
@@ -33,7 +34,7 @@ ArContext ArContext::fromKVAcct(TKVAcctDM &kvacct)
     for (int i = 0; i < 5; ++i)
         ctx.addr[i] = addr[i];
     ctx.phoneNo = kvacct.PhoneNo;
-    ctx.dataFolder = kvacct.DataFolderName;
+    ctx.dataFolder = companyfiles::filesFolder(kvacct);
     ctx.logoShrink = kvacct.LogoShrink;
     for (const TLanguageRow &r : kvacct.LanguageMem.rows())
         if (!ctx.labels.contains(r.LabelId))

@@ -1,5 +1,6 @@
 #include "billing/InvoiceLayout.h"
 
+#include "app/CompanyFiles.h"
 #include "app/KVAcctDM.h"
 #include "billing/Letterhead.h"
 #include "platform/core/Errors.h"
@@ -111,7 +112,7 @@ void TInvoiceLayout::findClient()
 void TInvoiceLayout::loadLogo()
 {
     // A logo that will not load leaves the invoice without one, silently.
-    m_logo.Load(m_kv.DataFolderName, m_kv.LogoShrink);
+    m_logo.Load(companyfiles::filesFolder(m_kv), m_kv.LogoShrink);
 }
 
 void TInvoiceLayout::findCurrency()

@@ -1,6 +1,7 @@
 #include "setup/InvoiceSetupDM.h"
 
 #include "app/CompanyDM.h"
+#include "app/CompanyFiles.h"
 #include "app/KVAcctDM.h"
 #include "app/schema/CompanySchema.h"
 
@@ -92,7 +93,7 @@ void TInvoiceSetupDM::PostInvoiceType(int invoiceType)
 
 QString TInvoiceSetupDM::LogoFileName() const
 {
-    return QDir(m_kv.DataFolderName).filePath(TCompanyDM::logoFileName());
+    return QDir(companyfiles::filesFolder(m_kv)).filePath(TCompanyDM::logoFileName());
 }
 
 bool TInvoiceSetupDM::LogoExists() const
@@ -111,6 +112,9 @@ bool TInvoiceSetupDM::SaveLogo(const QImage &picture) const
 {
     if (picture.isNull() || m_kv.DataFolderName.isEmpty())
         return false;
+    // A server company's files are kept on this computer, in a folder made
+    // when first needed.
+    QDir().mkpath(companyfiles::filesFolder(m_kv));
     QSaveFile file(LogoFileName());
     if (!file.open(QIODevice::WriteOnly))
         return false;

@@ -13,12 +13,13 @@ const RecapStatement &clientStatement()
         QStringLiteral("SELECT TimeLog.CltId, Clients.CltName, TimeLog.LogDate, TimeLog.BillingCurrencyId, "
                        "TimeLog.BillingExchangeRate, TimeLog.Billed, NoHoursBilled, AmtBilled FROM TimeLog "
                        "LEFT JOIN Clients ON TimeLog.CltId = Clients.ID "),
-        QStringLiteral("SELECT TimeLog.CltId, Clients.CltName, TimeLog.LogDate, TimeLog.BillingCurrencyId, "
-                       "TimeLog.BillingExchangeRate, TimeLog.Billed, Sum(TimeLog.NoHoursBilled) AS NoHoursBilled, "
-                       "Sum(TimeLog.AmtBilled) AS AmtBilled FROM TimeLog "
+        // One row per client and day; a single currency needs nothing of a
+        // row but its sums.
+        QStringLiteral("SELECT TimeLog.CltId, Clients.CltName, TimeLog.LogDate, "
+                       "Sum(TimeLog.NoHoursBilled) AS NoHoursBilled, Sum(TimeLog.AmtBilled) AS AmtBilled FROM TimeLog "
                        "LEFT JOIN Clients ON TimeLog.CltId = Clients.ID "),
         QStringLiteral(" ORDER BY Clients.CltName, TimeLog.CltId, TimeLog.LogDate;"),
-        QStringLiteral(" GROUP BY TimeLog.CltId, TimeLog.LogDate "
+        QStringLiteral(" GROUP BY TimeLog.CltId, Clients.CltName, TimeLog.LogDate "
                        "ORDER BY Clients.CltName, TimeLog.CltId, TimeLog.LogDate;"),
         QStringLiteral("CltId"),
         QStringLiteral("CltName")};

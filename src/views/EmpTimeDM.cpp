@@ -13,12 +13,13 @@ const RecapStatement &employeeStatement()
         QStringLiteral("SELECT TimeLog.EmpId, Employee.EmpName, TimeLog.LogDate, TimeLog.Billed, "
                        "TimeLog.BillingCurrencyId, TimeLog.BillingExchangeRate, TimeLog.NoHoursBilled, "
                        "TimeLog.AmtBilled FROM TimeLog LEFT JOIN Employee ON TimeLog.EmpId = Employee.ID "),
-        QStringLiteral("SELECT TimeLog.EmpId, Employee.EmpName, TimeLog.LogDate, TimeLog.Billed, "
-                       "TimeLog.BillingCurrencyId, TimeLog.BillingExchangeRate, "
+        // One row per employee and day; a single currency needs nothing of
+        // a row but its sums.
+        QStringLiteral("SELECT TimeLog.EmpId, Employee.EmpName, TimeLog.LogDate, "
                        "Sum(TimeLog.NoHoursBilled) AS NoHoursBilled, Sum(TimeLog.AmtBilled) AS AmtBilled "
                        "FROM TimeLog LEFT JOIN Employee ON TimeLog.EmpId = Employee.ID "),
         QStringLiteral(" ORDER BY Employee.EmpName, TimeLog.EmpId, TimeLog.LogDate;"),
-        QStringLiteral(" GROUP BY TimeLog.EmpId, TimeLog.LogDate "
+        QStringLiteral(" GROUP BY TimeLog.EmpId, Employee.EmpName, TimeLog.LogDate "
                        "ORDER BY Employee.EmpName, TimeLog.EmpId, TimeLog.LogDate;"),
         QStringLiteral("EmpId"),
         QStringLiteral("EmpName")};

@@ -139,7 +139,10 @@ void BuildRecap(db::Database &db, const AcctContext &ctx, const RecapStatement &
         open = true;
         currentId = id;
         currentName = name;
-        const Money amount = rowAmount(ctx, row.money(cAmount), row.flag(cBilled), row.real(cRate), row.id(cCurrency));
+        // The summed single-currency rows carry no currency columns.
+        const Money amount = ctx.multiCurrency
+            ? rowAmount(ctx, row.money(cAmount), row.flag(cBilled), row.real(cRate), row.id(cCurrency))
+            : row.money(cAmount);
         const double hours = row.real(cHours);
         const bool inMonth = day.year() == thru.year() && day.month() == thru.month();
         const bool today = inMonth && day.day() == thru.day();

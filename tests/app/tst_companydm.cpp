@@ -1,5 +1,6 @@
 #include "ReadOnlyFolder.h"
 #include "TestEnv.h"
+#include "app/CompanyFiles.h"
 #include "app/CreateDM.h"
 #include "app/TableMaintenance.h"
 #include "app/CompanyDM.h"
@@ -32,7 +33,10 @@ struct Installed
     TestEnv env;
     TKVAcctDM kv;
     TCompanyDM dm{kv};
-    explicit Installed(bool sample = false) { dm.CreateFirstCompany(sample, QDate(2026, 6, 15)); }
+    explicit Installed(bool sample = false, TestEnv::Where where = TestEnv::Where::AsTheRun) : env(where)
+    {
+        dm.CreateFirstCompany(sample, QDate(2026, 6, 15));
+    }
     Record companyRow(const QString &name, const QString &folder)
     {
         Record r;
@@ -74,7 +78,9 @@ private slots:
         QCOMPARE(count(d, "SELECT count(*) FROM Defaults"), 1);
         QCOMPARE(d.scalar("SELECT VersionNo FROM Version").toString(), QString("1.7.0"));
         QCOMPARE(kv.DataVersion, QString("1.7.0"));
-        const QString logo = QDir(kv.DataFolderName).filePath("InvLogo.bmp");
+        // A server company's logo is kept on this computer.
+        const QString logo = QDir(companyfiles::filesFolder(kv)).filePath("InvLogo.bmp");
+        QVERIFY2(logo.startsWith(env.home() + "/"), qPrintable(logo));
         QCOMPARE(QFileInfo::exists(logo), sample);
         if (sample)
             QVERIFY(!QImage(logo).isNull());
@@ -135,7 +141,8 @@ private slots:
     void newCompanyWhoseFolderCannotBeMadeSaysWhy()
     {
         QFETCH(bool, readOnlyParent);
-        Installed c(true);
+        // Folders of this computer, in either run.
+        Installed c(true, TestEnv::Where::Local);
         const QString parent = c.env.path(readOnlyParent ? "Locked" : "Missing");
         const QString folder = QDir(parent).filePath("Data2");
         std::unique_ptr<ReadOnlyFolder> locked;
@@ -206,7 +213,8 @@ private slots:
     {
         QFETCH(QString, newFolder);
         QFETCH(bool, keepsRows);
-        Installed c(true);
+        // Folders of this computer, in either run.
+        Installed c(true, TestEnv::Where::Local);
         const QString oldFolder = c.kv.DataFolderName;
         QVERIFY(QFile::link(oldFolder, c.env.path("Link1")));
         QDir().mkpath(c.env.path("Copy"));
@@ -247,7 +255,10 @@ private slots:
         const QString folder = c.kv.DataFolderName;
         c.dm.DeleteCompany(1, "New Company");
         QCOMPARE(c.kv.Companies().size(), 0);
-        QVERIFY(TCompanyDM::FolderHoldsCompany(folder));
+        if (c.env.onServer())
+            QVERIFY(c.kv.CompanyDatabase.db().schemaExists(folder));
+        else
+            QVERIFY(TCompanyDM::FolderHoldsCompany(folder));
     }
 };
 

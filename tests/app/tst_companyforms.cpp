@@ -1,5 +1,6 @@
 #include "Clicks.h"
 #include "TestEnv.h"
+#include "app/CompanyFiles.h"
 #include "app/CompanyDM.h"
 #include "app/KVAcctDM.h"
 #include "app/forms/EditCompanyForm.h"
@@ -35,7 +36,10 @@ struct Installed
 {
     TestEnv env;
     TKVAcctDM kv;
-    Installed() { TCompanyDM(kv).CreateFirstCompany(false); }
+    explicit Installed(TestEnv::Where where = TestEnv::Where::AsTheRun) : env(where)
+    {
+        TCompanyDM(kv).CreateFirstCompany(false);
+    }
 };
 
 } // namespace
@@ -87,7 +91,7 @@ private slots:
         QCOMPARE(ran, QStringList{"TSetPreferencesForm"});
         QVERIFY(kv.CompanyIsOpen());
         QCOMPARE(kv.CoName == "New Company", !sample);
-        QCOMPARE(QFileInfo::exists(QDir(kv.DataFolderName).filePath("InvLogo.bmp")), sample);
+        QCOMPARE(QFileInfo::exists(QDir(companyfiles::filesFolder(kv)).filePath("InvLogo.bmp")), sample);
     }
 
     void wizardCancelIsNotCompleted()
@@ -124,7 +128,9 @@ private slots:
         QFETCH(QVector<int>, answers);
         QFETCH(QStringList, questions);
         QFETCH(bool, created);
-        Installed c;
+        // A folder that exists is a folder of this computer; a schema that
+        // exists on a server is refused outright (tst_servercompany).
+        Installed c(existingFolder ? TestEnv::Where::Local : TestEnv::Where::AsTheRun);
         ScriptedMessages box;
         for (int a : answers)
             box.queue(ui::Button(a));

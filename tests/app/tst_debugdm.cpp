@@ -27,9 +27,9 @@ private:
     {
         TKVAcctDM dm;
         dm.CreateCompany(env.home(), false);
-        QDir().mkpath(dm.DataFolderName);
-        dm.KVAcctDatabase.createInFolder(dm.DataFolderName);
-        TCreateDM(dm.KVAcctDatabase).CreateAllTables();
+        TCreateDM create(dm.KVAcctDatabase);
+        create.CreateDataFolder(dm.DataLocation(dm.DataFolderName));
+        create.CreateAllTables();
     }
 };
 

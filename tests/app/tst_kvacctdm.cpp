@@ -12,6 +12,10 @@
 
 namespace {
 
+// The company list and data folders of these tests are files made by hand
+// (or settings files written whole), so every test here keeps to a program
+// folder of this computer (TestEnv::Where::Local) in either run; the same
+// module on a server is tested by tst_servercompany and every screen test.
 QString dataFolder(const TestEnv &env, int n)
 {
     return env.path(QStringLiteral("Data%1").arg(n));
@@ -105,7 +109,7 @@ void TestKVAcctDM::opensTheCompanyOfTheSettings()
     QFETCH(int, requested);
     QFETCH(int, opened);
     QFETCH(QString, name);
-    TestEnv env;
+    TestEnv env(TestEnv::Where::Local);
     makeCatalog(env, {{1, "Zeta"}, {2, "Alpha"}, {3, "mid"}});
     writeSettings(env, "[General]\r\nCurrentCompany=" + QByteArray::number(requested) + "\r\n");
 
@@ -135,7 +139,7 @@ void TestKVAcctDM::opensTheCompanyOfTheSettings()
 
 void TestKVAcctDM::noCatalogMeansFirstRun()
 {
-    TestEnv env;
+    TestEnv env(TestEnv::Where::Local);
     {
         TKVAcctDM dm;
         QCOMPARE(dm.CurrentCompany, -1);
@@ -158,7 +162,7 @@ void TestKVAcctDM::noCatalogMeansFirstRun()
 
 void TestKVAcctDM::unreadableCatalogIsReportedAndKept()
 {
-    TestEnv env;
+    TestEnv env(TestEnv::Where::Local);
     const QByteArray garbage = QByteArray("this is not a company list ").repeated(200);
     QFile f(datafiles::catalogFile(env.home()));
     QVERIFY(f.open(QIODevice::WriteOnly));
@@ -187,7 +191,7 @@ void TestKVAcctDM::readOnlyFoldersAreNamedInWords_data()
 void TestKVAcctDM::readOnlyFoldersAreNamedInWords()
 {
     QFETCH(bool, catalog);
-    TestEnv env;
+    TestEnv env(TestEnv::Where::Local);
     makeCatalog(env, {{1, "One"}});
     // The catalog is read from a copy on a shelf of its own, so that the
     // program folder (settings) stays writable.
@@ -232,7 +236,7 @@ void TestKVAcctDM::readOnlyFoldersAreNamedInWords()
 
 void TestKVAcctDM::createCompanyInAnEmptyFolder()
 {
-    TestEnv env;
+    TestEnv env(TestEnv::Where::Local);
     TKVAcctDM dm;
     const QString folder = env.path("Companies");
     dm.CreateCompany(folder, false);
@@ -268,7 +272,7 @@ void TestKVAcctDM::createCompanyInAnEmptyFolder()
 
 void TestKVAcctDM::nextDataFolderSkipsExistingFolders()
 {
-    TestEnv env;
+    TestEnv env(TestEnv::Where::Local);
     TKVAcctDM dm;
     QCOMPARE(dm.NextDataFolder(), env.home() + "/Data1");
     makeCatalog(env, {{1, "Zeta"}, {2, "Alpha"}});
@@ -298,7 +302,7 @@ void TestKVAcctDM::dataVersion()
     QFETCH(QString, text);
     QFETCH(QList<int>, numbers);
     QFETCH(bool, caches);
-    TestEnv env;
+    TestEnv env(TestEnv::Where::Local);
     makeCatalog(env, {{1, "One"}});
     {
         auto d = companyData(dataFolder(env, 1));
@@ -320,7 +324,7 @@ void TestKVAcctDM::dataVersion()
 
 void TestKVAcctDM::unreadableDataIsAnErrorNotAnOldCompany()
 {
-    TestEnv env;
+    TestEnv env(TestEnv::Where::Local);
     makeCatalog(env, {{1, "One"}, {2, "Two"}});
     companyData(dataFolder(env, 2))->exec("DROP TABLE Version");
     QDir(dataFolder(env, 1)).removeRecursively();
@@ -343,7 +347,7 @@ void TestKVAcctDM::unreadableDataIsAnErrorNotAnOldCompany()
 
 void TestKVAcctDM::defaultsAndBaseCurrencyOfEachCompany()
 {
-    TestEnv env;
+    TestEnv env(TestEnv::Where::Local);
     makeCatalog(env, {{1, "One"}, {2, "Two"}});
     {
         auto d = companyData(dataFolder(env, 1));
@@ -396,7 +400,7 @@ void TestKVAcctDM::singleEmployeeBecomesCurrent()
 {
     QFETCH(int, employees);
     QFETCH(int, current);
-    TestEnv env;
+    TestEnv env(TestEnv::Where::Local);
     makeCatalog(env, {{1, "One"}});
     {
         auto d = companyData(dataFolder(env, 1));
@@ -410,7 +414,7 @@ void TestKVAcctDM::singleEmployeeBecomesCurrent()
 
 void TestKVAcctDM::languageTemplateInstallsWholeOrNotAtAll()
 {
-    TestEnv env;
+    TestEnv env(TestEnv::Where::Local);
     TKVAcctDM dm;
     dm.InstallLanguageTemplate();
     auto cat = db::Database::open(datafiles::catalogFile(env.home()));
@@ -441,7 +445,7 @@ void TestKVAcctDM::languageTemplateInstallsWholeOrNotAtAll()
 
 void TestKVAcctDM::storeProgramVersion()
 {
-    TestEnv env;
+    TestEnv env(TestEnv::Where::Local);
     makeCatalog(env, {{1, "One"}});
     companyData(dataFolder(env, 1))->exec("UPDATE Version SET VersionNo = '1.6.2'");
     TKVAcctDM dm;
@@ -460,7 +464,7 @@ void TestKVAcctDM::storeProgramVersion()
 
 void TestKVAcctDM::settingsAndEmailSettingsWrittenAtTheEnd()
 {
-    TestEnv env;
+    TestEnv env(TestEnv::Where::Local);
     {
         TKVAcctDM dm;
         QCOMPARE(dm.SmtpSettings.Port, 25);
@@ -490,7 +494,7 @@ void TestKVAcctDM::settingsAndEmailSettingsWrittenAtTheEnd()
 
 void TestKVAcctDM::corruptEmailSettingsDoNotStopStartUp()
 {
-    TestEnv env;
+    TestEnv env(TestEnv::Where::Local);
     makeCatalog(env, {{1, "One"}});
     writeSettings(env, "[General]\r\nCurrentCompany=1\r\n");
     // A header whose mark is not the record mark.
@@ -514,7 +518,7 @@ void TestKVAcctDM::corruptEmailSettingsDoNotStopStartUp()
 
 void TestKVAcctDM::deleteCompanyRecordKeepsTheFolder()
 {
-    TestEnv env;
+    TestEnv env(TestEnv::Where::Local);
     makeCatalog(env, {{1, "One"}, {2, "Two"}});
     TKVAcctDM dm;
     dm.DeleteCompanyRecord(2, "Two");
@@ -525,7 +529,7 @@ void TestKVAcctDM::deleteCompanyRecordKeepsTheFolder()
 
 void TestKVAcctDM::firstRunWithSampleData()
 {
-    TestEnv env;
+    TestEnv env(TestEnv::Where::Local);
     {
         TKVAcctDM dm;
         QVERIFY(dm.NeedsFirstRun());

@@ -1,6 +1,7 @@
 #include "ReadOnlyFolder.h"
 #include "TestEnv.h"
 #include "app/CompanyDM.h"
+#include "app/CreateDM.h"
 #include "app/KVAcctDM.h"
 #include "app/TableMaintenance.h"
 #include "app/forms/BackupTablesForm.h"
@@ -26,6 +27,9 @@ struct Installed
     TKVAcctDM kv;
     Installed() { TCompanyDM(kv).CreateFirstCompany(true); }
     db::Database &db() { return kv.KVAcctDatabase.db(); }
+    // The company's Backup folder: in its data folder, or on this computer
+    // for a company on a server.
+    QString backupFolder() const { return TCreateDM::BackupFolderFor(kv.DataLocation(kv.DataFolderName)); }
 };
 
 QStringList memoLines(QDialog &d)
@@ -49,7 +53,7 @@ QString said(const ScriptedMessages &m, int i)
 // when this machine cannot make one.
 std::unique_ptr<FullDiskFolder> fullBackupDisk(Installed &c, QString *why)
 {
-    const QString folder = QDir(c.kv.DataFolderName).filePath("Backup");
+    const QString folder = c.backupFolder();
     QDir().mkpath(folder);
     auto full = std::make_unique<FullDiskFolder>(folder);
     if (full->ok())
@@ -88,7 +92,7 @@ private slots:
         QCoreApplication::processEvents();
         QVERIFY(form.Finished);
         QCOMPARE(memoLines(form).size(), 149);
-        QVERIFY(memoLines(form).last().startsWith("Backup written to " + QDir(c.kv.DataFolderName).filePath("Backup/KorvelData-")));
+        QVERIFY(memoLines(form).last().startsWith("Backup written to " + QDir(c.backupFolder()).filePath("KorvelData-")));
         QVERIFY(showsNewest(form));
         QCOMPARE(box.count(), 1);
         QCOMPARE(said(box, 0), QString("Info: Finished Backup"));
@@ -99,7 +103,8 @@ private slots:
     void backupWithoutItsFolderSaysSoAndCloses()
     {
         Installed c;
-        QFile blocker(QDir(c.kv.DataFolderName).filePath("Backup"));
+        QVERIFY(QDir().mkpath(QFileInfo(c.backupFolder()).path()));
+        QFile blocker(c.backupFolder());
         QVERIFY(blocker.open(QIODevice::WriteOnly));
         blocker.close();
         ScriptedMessages box;
@@ -219,7 +224,7 @@ private slots:
         QVERIFY(showsNewest(form));
         QCOMPARE(box.last().title + ": " + box.last().text, QString("Info: Finished Rebuild"));
         QCOMPARE(form.findChild<QPushButton *>("CancelBtn")->text(), QString("&Close"));
-        QCOMPARE(QFileInfo::exists(QDir(c.kv.DataFolderName).filePath("Backup")), backup);
+        QCOMPARE(QFileInfo::exists(c.backupFolder()), backup);
     }
 
     void failedRebuildKeepsOk()
@@ -258,7 +263,7 @@ private slots:
         QVERIFY(!form.Updated);
         QCOMPARE(runner.count(), 0); // no backup was taken
         QCOMPARE(box.count(), 0);
-        QVERIFY(!QFileInfo::exists(QDir(c.kv.DataFolderName).filePath("Backup")));
+        QVERIFY(!QFileInfo::exists(c.backupFolder()));
         QCOMPARE(c.db().scalar("SELECT VersionNo FROM Version").toString(), QString("1.8.0"));
     }
 
@@ -291,7 +296,7 @@ private slots:
         QCOMPARE(c.kv.DataVersion, QString("1.7.0"));
         QCOMPARE(c.db().scalar("SELECT InvoiceFontName FROM Defaults").toString(), QString("Arial"));
         // The backup holds the data as it was before the first try.
-        const QDir backupDir(QDir(c.kv.DataFolderName).filePath("Backup"));
+        const QDir backupDir(c.backupFolder());
         const QStringList copies = backupDir.entryList(QDir::Files);
         QVERIFY2(copies.size() == 1, qPrintable(copies.join(",")));
         QVERIFY2(copies[0].startsWith("KorvelData-before-update-"), qPrintable(copies[0]));

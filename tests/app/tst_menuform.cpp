@@ -228,7 +228,7 @@ std::unique_ptr<TMenuForm> TestMenuForm::startMenu(TKVAcctDM &kvacct, bool activ
 
 void TestMenuForm::setDataVersion(const QVariant &version)
 {
-    auto db = db::Database::open(datafiles::companyDataFile(m_env->path("Data1")));
+    auto db = m_env->openCompany(1);
     db->exec("DELETE FROM Version");
     if (version.isValid())
         db->exec("INSERT INTO Version (ID, VersionNo) VALUES (1, ?)", {version});
@@ -286,21 +286,33 @@ void TestMenuForm::captionForms()
 
 void TestMenuForm::captionNamesNoCompanyThatFailedToOpen()
 {
-    // The company's data file is not a database: the company is chosen
-    // but cannot be opened.
-    // The file is put back however the test ends: the other tests use it.
+    // The company's data file is not a database (its schema is gone from
+    // the server): the company is chosen but cannot be opened.
+    // The data is put back however the test ends: the other tests use it.
     struct Aside
     {
-        QString file;
+        const TestEnv &env;
+        QString file = env.onServer() ? QString() : datafiles::companyDataFile(env.path("Data1"));
         QString aside = file + ".aside";
-        explicit Aside(const QString &f) : file(f) { QFile::rename(file, aside); }
+        explicit Aside(const TestEnv &e) : env(e)
+        {
+            if (env.onServer())
+                env.openCompany(1)->exec("ALTER SCHEMA company_1 RENAME TO company_1_aside");
+            else
+                QFile::rename(file, aside);
+        }
         ~Aside()
         {
+            if (env.onServer()) {
+                db::Database::openServer({env.server(), "company_1_aside"})
+                    ->exec("ALTER SCHEMA company_1_aside RENAME TO company_1");
+                return;
+            }
             QFile::remove(file);
             QFile::rename(aside, file);
         }
-    } aside(datafiles::companyDataFile(m_env->path("Data1")));
-    {
+    } aside(*m_env);
+    if (!m_env->onServer()) {
         QFile junk(aside.file);
         QVERIFY(junk.open(QIODevice::WriteOnly));
         junk.write(QByteArray(4096, 'x'));
@@ -414,7 +426,7 @@ void TestMenuForm::versionCheck()
     QCOMPARE(menu->Closing, !runs);
     // A refused update ends the start: no home view.
     QCOMPARE(stubs.count("TEnterTimeLogsWithCurrencyForm") + stubs.count("TEnterTimeLogs800Form"), runs ? 1 : 0);
-    auto db = db::Database::open(datafiles::companyDataFile(m_env->path("Data1")));
+    auto db = m_env->openCompany(1);
     const QString stored = db->scalar("SELECT VersionNo FROM Version").toString();
     QCOMPARE(stored, runs ? QString("1.7.0") : dataVersion.toString());
     if (runs)
@@ -689,10 +701,15 @@ void TestMenuForm::newCompanyThatFailsLeavesTheOpenOneNamed()
     QStringList said;
     for (const MessageShown &m : messages.shown())
         said << m.text;
-    QVERIFY2(said.contains("The company \"Acme Works\" could not be created.\r\nThe folder "
-                           + QDir::toNativeSeparators(folder) + " could not be made: the folder "
-                           + QDir::toNativeSeparators(m_env->path("NoSuchFolder")) + " it would go in does not exist."),
-             qPrintable(said.join(" | ")));
+    // A server takes no folder for a company's data: the path is refused
+    // when it is left.
+    const QString refusal = m_env->onServer()
+        ? "\"" + folder + "\" cannot name a company's data on a server: use lower-case letters, digits and "
+                          "underscores, beginning with a letter."
+        : "The company \"Acme Works\" could not be created.\r\nThe folder " + QDir::toNativeSeparators(folder)
+            + " could not be made: the folder " + QDir::toNativeSeparators(m_env->path("NoSuchFolder"))
+            + " it would go in does not exist.";
+    QVERIFY2(said.contains(refusal), qPrintable(said.join(" | ")));
     QCOMPARE(menu->windowTitle(), "Korvel Project Billing(tm)   (" + kCompany + ")");
     QVERIFY(kvacct->CompanyIsOpen());
     QCOMPARE(kvacct->Companies().size(), 1);

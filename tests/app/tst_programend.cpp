@@ -97,7 +97,9 @@ void TestProgramEnd::endsWithTheMainWindow()
 {
     QFETCH(QString, mode);
     QFETCH(bool, company);
-    TestEnv env;
+    // The settings file is the subject: a program folder of this computer
+    // alone, whose file holds no server to keep.
+    TestEnv env(TestEnv::Where::Local);
     if (company) {
         TKVAcctDM first;
         CreateFirstCompany(first, true);

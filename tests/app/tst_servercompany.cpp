@@ -1,50 +1,52 @@
+#include "ChildProcess.h"
+#include "Clicks.h"
 #include "TestEngine.h"
 #include "TestEnv.h"
 #include "app/CompanyDM.h"
+#include "app/CreateDM.h"
 #include "app/DataFiles.h"
+#include "app/DebugDM.h"
 #include "app/KVAcctDM.h"
+#include "app/forms/FirstTimeNoFolderForm.h"
+#include "app/forms/ServerLogin.h"
+#include "app/forms/SetupCompanyForm.h"
 #include "app/schema/CompanySchema.h"
 #include "billing/ArRptDM.h"
+#include "billing/ArTransDM.h"
 #include "billing/BillingContext.h"
+#include "billing/InvoiceDM.h"
 #include "platform/core/Errors.h"
 #include "platform/db/Schema.h"
+#include "platform/ui/Messages.h"
+#include "platform/ui/ModalRunner.h"
+#include "views/CltTimeDM.h"
 
+#include <QApplication>
+#include <QComboBox>
 #include <QCryptographicHash>
+#include <QDialogButtonBox>
+#include <QInputDialog>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
 #include <QSqlDatabase>
 #include <QSqlQuery>
 #include <QtTest>
 
-// Companies on a server through the program's own start-up paths: the
-// settings name a server, the company list and the companies live there,
-// and a local company moves there whole.
+// Companies on a server through the program's own start-up paths, as an
+// office meets them: the settings name a server, the company list and the
+// companies live there, several logins share them, a local company moves
+// there whole, and the server may stop and start under the program.
 namespace {
 
 // A database of its own on the test server for this program, so the
-// company list of one run meets no other.
+// company list of one run meets no other. The office's group role may
+// connect and make schemas in it.
 struct OwnDatabase
 {
     db::ServerInfo server;
     bool ok = false;
-
-    static bool run(const db::ServerInfo &on, const QString &sql)
-    {
-        bool done = false;
-        {
-            QSqlDatabase h = QSqlDatabase::addDatabase("QPSQL", "korvel-admin");
-            h.setHostName(on.host);
-            h.setPort(on.port);
-            h.setDatabaseName(on.database);
-            h.setUserName(on.user);
-            if (h.open()) {
-                QSqlQuery q(h);
-                q.exec("SET client_min_messages = warning");
-                done = q.exec(sql);
-                h.close();
-            }
-        }
-        QSqlDatabase::removeDatabase("korvel-admin");
-        return done;
-    }
 
     OwnDatabase()
     {
@@ -53,20 +55,33 @@ struct OwnDatabase
             return;
         server = *s;
         server.database = QString("korvel_sc_%1").arg(QCoreApplication::applicationPid());
-        run(*s, QString("DROP DATABASE IF EXISTS %1").arg(server.database));
-        ok = run(*s, QString("CREATE DATABASE %1").arg(server.database));
+        testengine::runAsAdmin(QString("DROP DATABASE IF EXISTS %1 WITH (FORCE)").arg(server.database));
+        ok = testengine::runAsAdmin(QString("CREATE DATABASE %1 STRATEGY FILE_COPY").arg(server.database));
+        const testengine::OfficeLogins office = testengine::officeLogins();
+        if (ok && !office.group.isEmpty())
+            testengine::runAsAdmin(
+                QString("GRANT CONNECT, CREATE ON DATABASE %1 TO %2").arg(server.database, office.group));
     }
     ~OwnDatabase()
     {
         if (ok)
-            run(*testengine::server(), QString("DROP DATABASE IF EXISTS %1 WITH (FORCE)").arg(server.database));
+            testengine::runAsAdmin(QString("DROP DATABASE IF EXISTS %1 WITH (FORCE)").arg(server.database));
     }
+    bool admin(const QString &sql) const { return testengine::runAsAdmin(sql, server.database); }
     // A fresh start: no company list and no company.
     void clear() const
     {
-        run(server, "DO $$ DECLARE s text; BEGIN FOR s IN SELECT nspname FROM pg_namespace WHERE nspname = "
-                    "'korvel_catalog' OR nspname LIKE 'company\\_%' LOOP EXECUTE format('DROP SCHEMA %I CASCADE', s); "
-                    "END LOOP; END $$");
+        admin("DO $$ DECLARE s text; BEGIN FOR s IN SELECT nspname FROM pg_namespace WHERE nspname = "
+              "'korvel_catalog' OR nspname LIKE 'company\\_%' LOOP EXECUTE format('DROP SCHEMA %I CASCADE', s); "
+              "END LOOP; END $$");
+    }
+    // The same database, logged in as `user` (an office login) acting as `role`.
+    db::ServerInfo as(const QString &user, const QString &role = QString()) const
+    {
+        db::ServerInfo s = server;
+        s.user = user;
+        s.role = role;
+        return s;
     }
 };
 
@@ -74,12 +89,36 @@ void writeServerSettings(const TestEnv &env, const db::ServerInfo &server)
 {
     QFile ini(env.path(TKVAcctDM::settingsFileName()));
     QVERIFY(ini.open(QIODevice::Append | QIODevice::Text));
-    ini.write(QString("[Server]\nHost=%1\nPort=%2\nDatabase=%3\nUser=%4\n")
-                  .arg(server.host)
-                  .arg(server.port)
-                  .arg(server.database, server.user)
-                  .toUtf8());
+    QString text = QString("[Server]\nHost=%1\nPort=%2\nDatabase=%3\nUser=%4\n")
+                       .arg(server.host)
+                       .arg(server.port)
+                       .arg(server.database, server.user);
+    if (!server.role.isEmpty())
+        text += QString("Role=%1\n").arg(server.role);
+    ini.write(text.toUtf8());
 }
+
+// A home folder of the test's own (libpq reads ~/.pgpass from $HOME),
+// holding the given password-file lines with the given permissions.
+struct HomeFolder
+{
+    QTemporaryDir dir;
+    QByteArray old = qgetenv("HOME");
+    explicit HomeFolder(const QStringList &pgpass = {},
+                        QFile::Permissions permissions = QFile::ReadOwner | QFile::WriteOwner)
+    {
+        qputenv("HOME", dir.path().toLocal8Bit());
+        if (pgpass.isEmpty())
+            return;
+        QFile f(dir.filePath(".pgpass"));
+        if (f.open(QIODevice::WriteOnly | QIODevice::Text))
+            f.write((pgpass.join('\n') + '\n').toUtf8());
+        f.close();
+        f.setPermissions(permissions);
+    }
+    ~HomeFolder() { qputenv("HOME", old); }
+    QString pgpass() const { return dir.filePath(".pgpass"); }
+};
 
 // What a person reads off the books: invoice numbers with their balances,
 // each client's open balance, and the A/R aging total.
@@ -98,6 +137,19 @@ QStringList figures(db::Database &d)
     return out;
 }
 
+// Each invoice's balance beside the open item that owes it.
+QStringList receivables(db::Database &d)
+{
+    QStringList out;
+    for (const Record &r : d.query("SELECT i.InvNo, i.Balance, o.Balance AS Owed FROM Invoices i "
+                                   "LEFT JOIN ArOpen o ON o.ApplyToID = i.ID AND o.ApplyToType = 1 ORDER BY i.InvNo"))
+        out << QString("%1 balance %2 open item %3")
+                   .arg(r.integer("InvNo"))
+                   .arg(r.money("Balance").toPlainText())
+                   .arg(r.isNull("Owed") ? QString("none") : r.money("Owed").toPlainText());
+    return out;
+}
+
 QByteArray fileHash(const QString &file)
 {
     QFile f(file);
@@ -106,12 +158,82 @@ QByteArray fileHash(const QString &file)
     return QCryptographicHash::hash(f.readAll(), QCryptographicHash::Sha256);
 }
 
+int rowCount(db::Database &d, const QString &table)
+{
+    return d.scalar("SELECT count(*) FROM " + db::quoteIdentifier(table)).toInt();
+}
+
+// The message of an error raised by `step`, or "no error".
+template <typename Step>
+QString failureOf(Step step)
+{
+    try {
+        step();
+    } catch (const KorvelError &e) {
+        return e.message();
+    }
+    return QString("no error");
+}
+
+const QDate kDeposit(2009, 1, 20);
+
+// Pays the whole of the open item of `cltId` (one item) with check `checkNo`.
+int payInFull(db::FolderDatabase &company, int cltId, const QString &checkNo)
+{
+    TArTransDM dm(company, BillingContext::fromCompany(company.db()));
+    dm.NewPayment(kDeposit);
+    dm.CashHdrMem.setValue("BankID", 1);
+    dm.CashHdrMem.setValue("CltID", cltId);
+    dm.CashHdrMem.setValue("CheckNo", checkNo);
+    dm.LoadOpenItems(cltId, 1);
+    const Money owed = dm.CashDtlMem.at(0).money("OriginalBalance");
+    dm.CashHdrMem.setValue("CheckAmt", QVariant::fromValue(owed));
+    dm.SetDetailAmount(0, "CashAmt", owed);
+    return dm.PostPayment();
+}
+
+// Bills client 2's unbilled time on a new invoice.
+int invoiceClient2(db::FolderDatabase &company)
+{
+    TInvoiceDM dm(company, BillingContext::fromCompany(company.db()));
+    dm.NewInvoiceHeader();
+    dm.InvHdrMem.setValue("CltId", 2);
+    dm.InvHdrMem.setValue("JobId", 0);
+    dm.InvHdrMem.setValue("InvDate", QDate(2009, 1, 5));
+    dm.LoadUnbilledTimeLogs(2, 0, QDate(), false);
+    dm.LoadUnbilledExpenses(2, 0, QDate());
+    return dm.PostInvoice(1);
+}
+
+// The steps of the office: invoice 5010 paid off (its open item,
+// the highest, deleted), the company moved or not, a new invoice, then the
+// payment of 5010 deleted again.
+QStringList afterPayingMovingInvoicingAndUndoing(TKVAcctDM &kv, const std::function<void()> &move)
+{
+    const int payment = payInFull(kv.KVAcctDatabase, 5, "7001");
+    move();
+    invoiceClient2(kv.KVAcctDatabase);
+    TArTransDM(kv.KVAcctDatabase, BillingContext::fromCompany(kv.KVAcctDatabase.db())).DeletePayment(payment);
+    return receivables(kv.KVAcctDatabase.db());
+}
+
 } // namespace
 
 class TestServerCompany : public QObject
 {
     Q_OBJECT
     std::unique_ptr<OwnDatabase> m_server;
+    testengine::OfficeLogins m_office;
+    QString m_stranger; // a login outside the office's group
+    // The .pgpass line of that login.
+    QString strangerPasswordLine() const
+    {
+        return QString("%1:%2:*:%3:stranger-%4")
+            .arg(m_server->server.host)
+            .arg(m_server->server.port)
+            .arg(m_stranger)
+            .arg(QCoreApplication::applicationPid());
+    }
 
 private slots:
     void initTestCase()
@@ -121,15 +243,26 @@ private slots:
             QSKIP("runs in the server run of the tests");
         m_server = std::make_unique<OwnDatabase>();
         QVERIFY(m_server->ok);
+        m_office = testengine::officeLogins();
+        m_stranger = QString("korvel_stranger_%1").arg(QCoreApplication::applicationPid());
+        testengine::runAsAdmin(QString("DROP ROLE IF EXISTS %1").arg(m_stranger));
+        QVERIFY(testengine::runAsAdmin(QString("CREATE ROLE %1 LOGIN PASSWORD 'stranger-%2'")
+                                           .arg(m_stranger)
+                                           .arg(QCoreApplication::applicationPid())));
     }
     void init() { m_server->clear(); }
-    void cleanupTestCase() { m_server.reset(); }
+    void cleanupTestCase()
+    {
+        m_server.reset();
+        if (!m_stranger.isEmpty())
+            testengine::runAsAdmin(QString("DROP ROLE IF EXISTS %1").arg(m_stranger));
+    }
 
     void sampleCompanyOnTheServerHasTheSameFigures()
     {
         QStringList local;
         {
-            TestEnv env;
+            TestEnv env(TestEnv::Where::Local);
             TKVAcctDM kv;
             TCompanyDM(kv).CreateFirstCompany(true, QDate(2026, 6, 15));
             QVERIFY(!kv.KVAcctDatabase.db().isServer());
@@ -139,7 +272,7 @@ private slots:
         for (int no : {5007, 5008, 5009, 5010})
             QVERIFY(!local.filter(QString("invoice %1 ").arg(no)).isEmpty());
 
-        TestEnv env;
+        TestEnv env(TestEnv::Where::Local);
         writeServerSettings(env, m_server->server);
         TKVAcctDM kv;
         QVERIFY(kv.UsesServer());
@@ -152,7 +285,7 @@ private slots:
         QVERIFY(!QFileInfo::exists(datafiles::catalogFile(kv.CompanyFolderName)));
 
         // Another machine with the same settings sees the company and opens it.
-        TestEnv other;
+        TestEnv other(TestEnv::Where::Local);
         writeServerSettings(other, m_server->server);
         TKVAcctDM second;
         QVERIFY2(second.StartupError.isEmpty(), qPrintable(second.StartupError));
@@ -164,7 +297,7 @@ private slots:
 
     void newCompanyOnTheServerGetsItsOwnSchema()
     {
-        TestEnv env;
+        TestEnv env(TestEnv::Where::Local);
         writeServerSettings(env, m_server->server);
         TKVAcctDM kv;
         TCompanyDM dm(kv);
@@ -180,9 +313,95 @@ private slots:
         QCOMPARE(kv.Companies().size(), 2);
     }
 
+    void newCompanyNeverTakesDataInUse_data()
+    {
+        QTest::addColumn<QString>("schema");
+        QTest::addColumn<QString>("why");
+        QTest::newRow("another company's schema") << "company_1" << "already in use";
+        QTest::newRow("a schema the list names, gone from the server") << "company_7" << "already in use";
+        QTest::newRow("a schema made outside the program") << "payroll" << "already in use";
+        QTest::newRow("the company list itself") << "korvel_catalog" << "already in use";
+        QTest::newRow("not a name the program gives") << "Company-9" << "cannot name";
+    }
+    void newCompanyNeverTakesDataInUse()
+    {
+        QFETCH(QString, schema);
+        QFETCH(QString, why);
+        TestEnv env(TestEnv::Where::Local);
+        writeServerSettings(env, m_server->server);
+        TKVAcctDM kv;
+        TCompanyDM dm(kv);
+        dm.CreateFirstCompany(true, QDate(2026, 6, 15));
+        m_server->admin("CREATE SCHEMA payroll");
+        m_server->admin("INSERT INTO korvel_catalog.company (coname, datafoldername) VALUES ('Gone', 'company_7')");
+        const QStringList before = figures(kv.KVAcctDatabase.db());
+        const int companies = kv.Companies().size();
+
+        // Typed into the dialog: refused in words, the focus back in the path.
+        {
+            ui::ScriptedMessages box;
+            TSetupCompanyForm form(kv);
+            form.show();
+            QVERIFY(clicks::activate(&form));
+            auto *path = form.findChild<QLineEdit *>("DataFolderNameEdit");
+            QVERIFY(path);
+            QVERIFY(clicks::typeInto(path, schema));
+            clicks::tab();
+            QCOMPARE(box.count(), 1);
+            QCOMPARE(box.last().icon, ui::MsgIcon::Warning);
+            QVERIFY2(box.last().text.contains(why) && box.last().text.contains(schema), qPrintable(box.last().text));
+            if (why == "already in use")
+                QVERIFY(box.last().text.contains(m_server->server.displayName()));
+            QCOMPARE(box.last().buttons, ui::Buttons(QMessageBox::Ok));
+            QTRY_COMPARE(clicks::focused(), static_cast<QWidget *>(path));
+        }
+
+        // And by the data module itself, whatever a screen checked.
+        Record row;
+        row.setValue("CoName", "Newcomer");
+        row.setValue("DataFolderName", schema);
+        const QString message = failureOf([&] { dm.CreateNewCompany(row, false, [] { return true; }); });
+        QVERIFY2(message.contains(why), qPrintable(message));
+        QCOMPARE(kv.Companies().size(), companies);
+        kv.OpenCompany(1);
+        QCOMPARE(figures(kv.KVAcctDatabase.db()), before);
+    }
+
+    void twoMachinesMakingCompaniesAtOnceGetTwoSchemas()
+    {
+        TestEnv env(TestEnv::Where::Local);
+        writeServerSettings(env, m_server->server);
+        {
+            TKVAcctDM kv;
+            TCompanyDM(kv).CreateFirstCompany(false, QDate(2026, 6, 15));
+        }
+        ChildProcess first, second;
+        QVERIFY(first.start({"newcompany", "First Newcomer"}));
+        QVERIFY(second.start({"newcompany", "Second Newcomer"}));
+        // Both were offered the same free name before either made it.
+        QVERIFY2(first.waitForLine("offered company_2"), qPrintable(first.output()));
+        QVERIFY2(second.waitForLine("offered company_2"), qPrintable(second.output()));
+        first.send("go");
+        second.send("go");
+        QVERIFY2(first.waitForLine("made"), qPrintable(first.output()));
+        QVERIFY2(second.waitForLine("made"), qPrintable(second.output()));
+
+        TKVAcctDM kv;
+        QStringList schemas;
+        for (const Record &r : kv.Companies())
+            schemas << r.text("DataFolderName");
+        schemas.sort();
+        QCOMPARE(schemas, QStringList({"company_1", "company_2", "company_3"}));
+        for (const Record &r : kv.Companies()) {
+            kv.OpenCompany(r.id("ID"));
+            QVERIFY2(kv.CompanyIsOpen(), qPrintable(kv.LastOpenError()));
+            QCOMPARE(kv.KVAcctDatabase.db().location().schema, r.text("DataFolderName"));
+        }
+    }
+
     void movedCompanyKeepsItsFiguresAndTheFolderStaysAsItWas()
     {
-        TestEnv env;
+        TestEnv env(TestEnv::Where::Local);
         QStringList before;
         QString file;
         {
@@ -198,59 +417,405 @@ private slots:
         const RecordSet local = dm.LocalCompanies();
         QCOMPARE(local.size(), 1);
         const qint64 topLog = db::Database::open(file)->scalar("SELECT max(ID) FROM TimeLog").toLongLong();
-        const int id = dm.MoveCompanyToServer(local.first());
+        QVector<qint64> done;
+        qint64 total = -1;
+        const int id = dm.MoveCompanyToServer(local.first(), [&](qint64 rows, qint64 all, const QString &) {
+            done << rows;
+            total = all;
+        });
         QVERIFY(kv.KVAcctDatabase.db().isServer());
         QCOMPARE(kv.OpenCompanyId, id);
         QCOMPARE(kv.CoName, QString("Harbor Light Consulting"));
         QCOMPARE(figures(kv.KVAcctDatabase.db()), before);
         QCOMPARE(fileHash(file), hash);
+        // The move said how far it was, from nothing to every row.
+        int rows = 0;
+        for (const db::TableDef &t : companySchema().tables())
+            rows += rowCount(kv.KVAcctDatabase.db(), t.name);
+        QCOMPARE(total, qint64(rows));
+        QVERIFY(done.size() > 2);
+        QCOMPARE(done.first(), qint64(0));
+        QCOMPARE(done.last(), total);
+        QVERIFY(std::is_sorted(done.begin(), done.end()));
         // Keys go on after the highest copied.
         Record r;
         r.setValue("CltID", 1);
         r.setValue("Descr", "after the move");
         QCOMPARE(kv.KVAcctDatabase.db().insert("TimeLog", r), topLog + 1);
+
+        // Moved once: not offered again, and a second move writes nothing.
+        QCOMPARE(dm.MovableCompanies().size(), 0);
+        const int companies = kv.Companies().size();
+        const QString again = failureOf([&] { dm.MoveCompanyToServer(local.first()); });
+        QVERIFY2(again.contains("already") && again.contains("Harbor Light Consulting"), qPrintable(again));
+        QCOMPARE(kv.Companies().size(), companies);
+        QCOMPARE(kv.KVAcctDatabase.db().scalar("SELECT count(*) FROM pg_namespace WHERE nspname LIKE 'company%'").toInt(),
+                 1);
+        // Once gone from the list, it may be moved again.
+        dm.DeleteCompany(id, kv.CoName);
+        QCOMPARE(dm.MovableCompanies().size(), 1);
     }
 
-    void failedMoveLeavesNothingOnTheServer()
+    void movedCompanyKeepsItsKeyCounters()
     {
-        TestEnv env;
-        QString file;
+        // The same steps on the company's own file, then moved to the server
+        // after its top open item was paid off (deleted).
+        QStringList onFile;
+        {
+            TestEnv env(TestEnv::Where::Local);
+            TKVAcctDM kv;
+            TCompanyDM(kv).CreateFirstCompany(true, QDate(2026, 6, 15));
+            onFile = afterPayingMovingInvoicingAndUndoing(kv, [] {});
+        }
+        QVERIFY(onFile.contains("5010 balance 1260.00 open item 1260.00"));
+
+        TestEnv env(TestEnv::Where::Local);
+        TKVAcctDM kv;
+        TCompanyDM(kv).CreateFirstCompany(true, QDate(2026, 6, 15));
+        const QStringList onServer = afterPayingMovingInvoicingAndUndoing(kv, [&] {
+            const qint64 counter = kv.KVAcctDatabase.db().keyCounter("ArOpen");
+            QVERIFY(counter > kv.KVAcctDatabase.db().scalar("SELECT max(ID) FROM ArOpen").toLongLong());
+            writeServerSettings(env, m_server->server);
+            kv.LoadSettings(kv.ProgramFolder);
+            TCompanyDM dm(kv);
+            dm.MoveCompanyToServer(dm.LocalCompanies().first());
+            QVERIFY(kv.KVAcctDatabase.db().isServer());
+            QCOMPARE(kv.KVAcctDatabase.db().keyCounter("ArOpen"), counter);
+        });
+        QCOMPARE(onServer, onFile);
+
+        // The backup carries the server's counters back into a file.
+        TCreateDM create(kv.KVAcctDatabase);
+        QVERIFY(create.CreateBackupFolder());
+        const QString backup = create.BackupDatabase(QDateTime(QDate(2026, 6, 15), QTime(12, 0)));
+        QVERIFY(!backup.isEmpty());
+        auto copy = db::Database::open(backup);
+        for (const char *table : {"ArOpen", "ArActy", "Invoices", "TimeLog"})
+            QCOMPARE(copy->keyCounter(table), kv.KVAcctDatabase.db().keyCounter(table));
+    }
+
+    void backupFoldersOfTwoServersNeverMeet()
+    {
+        TestEnv env(TestEnv::Where::Local);
+        const db::ServerLocation a{m_server->server, "company_1"};
+        db::ServerLocation otherPort = a;
+        otherPort.server.port = a.server.port + 1;
+        db::ServerLocation otherHost = a;
+        otherHost.server.host = "dbserver.office.example";
+        db::ServerLocation otherDatabase = a;
+        otherDatabase.server.database = "korvel_branch";
+        QStringList folders;
+        for (const db::ServerLocation &at : {a, otherPort, otherHost, otherDatabase})
+            folders << TCreateDM::BackupFolderFor(at.text());
+        QCOMPARE(QSet<QString>(folders.begin(), folders.end()).size(), 4);
+        const QString backups = QDir(env.home()).filePath("Backup/");
+        for (const QString &f : folders) {
+            // One folder right under Backup, whatever the host's name holds.
+            QVERIFY2(f.startsWith(backups) && !f.mid(backups.size()).contains('/'), qPrintable(f));
+            QVERIFY2(f.endsWith("-company_1"), qPrintable(f));
+        }
+        QCOMPARE(folders.at(2), backups + QString("dbserver.office.example-%1-%2-company_1")
+                                              .arg(a.server.port)
+                                              .arg(a.server.database));
+    }
+
+    void secondLoginOfTheOfficeSharesTheCompanies()
+    {
+        if (m_office.group.isEmpty())
+            QSKIP("the test server has no office logins (scripts/pg-cluster.sh makes them)");
+        HomeFolder home({testengine::passwordLine(m_office.first), testengine::passwordLine(m_office.second)});
+        const db::ServerInfo anna = m_server->as(m_office.first, m_office.group);
+        {
+            TestEnv env(TestEnv::Where::Local);
+            writeServerSettings(env, anna);
+            TKVAcctDM kv;
+            QVERIFY2(kv.StartupError.isEmpty(), qPrintable(kv.StartupError));
+            TCompanyDM(kv).CreateFirstCompany(true, QDate(2026, 6, 15));
+            QVERIFY(kv.CompanyIsOpen());
+        }
+        int bens = -1;
+        {
+            TestEnv env(TestEnv::Where::Local);
+            writeServerSettings(env, m_server->as(m_office.second, m_office.group));
+            TKVAcctDM kv;
+            QVERIFY2(kv.StartupError.isEmpty(), qPrintable(kv.StartupError));
+            QVERIFY(!kv.NeedsFirstRun());
+            QVERIFY(kv.CompanyIsOpen());
+            QCOMPARE(kv.CoName, QString("Harbor Light Consulting"));
+            // Ben works on Anna's company: posts, and does an owner's work
+            // (rebuilds, makes a table anew), then makes a company of his own.
+            invoiceClient2(kv.KVAcctDatabase);
+            TCreateDM create(kv.KVAcctDatabase);
+            create.RebuildTable("TimeLog", "Time Logs");
+            create.CreateTable("Language");
+            Record row;
+            row.setValue("CoName", "Ben's Books");
+            row.setValue("DataFolderName", kv.NextDataFolder());
+            bens = TCompanyDM(kv).CreateNewCompany(row, false, [] { return false; }, true);
+            QCOMPARE(kv.Companies().size(), 2);
+        }
+        TestEnv env(TestEnv::Where::Local);
+        writeServerSettings(env, anna);
+        TKVAcctDM kv;
+        QCOMPARE(kv.Companies().size(), 2);
+        kv.OpenCompany(bens);
+        QVERIFY2(kv.CompanyIsOpen(), qPrintable(kv.LastOpenError()));
+        QCOMPARE(kv.CoName, QString("Ben's Books"));
+        db::Database &d = kv.KVAcctDatabase.db();
+        db::Transaction tx(d);
+        d.exec("INSERT INTO Clients (CltName) VALUES ('Written by Anna')");
+        tx.commit();
+        QCOMPARE(d.scalar("SELECT count(*) FROM Clients").toInt(), 1);
+    }
+
+    void loginWithoutAccessIsToldSoAndNeverOfferedAFirstCompany()
+    {
+        if (m_office.group.isEmpty())
+            QSKIP("the test server has no office logins (scripts/pg-cluster.sh makes them)");
+        HomeFolder home({testengine::passwordLine(m_office.first)});
+        {
+            TestEnv anna(TestEnv::Where::Local);
+            writeServerSettings(anna, m_server->as(m_office.first, m_office.group));
+            TKVAcctDM kv;
+            TCompanyDM(kv).CreateFirstCompany(false, QDate(2026, 6, 15));
+        }
+        // A login that may connect and make schemas, but is no member of
+        // the office's group: the list is there, out of its reach.
+        m_server->admin(QString("GRANT CONNECT, CREATE ON DATABASE %1 TO %2").arg(m_server->server.database, m_stranger));
+        HomeFolder strangerHome({strangerPasswordLine()});
+        TestEnv env(TestEnv::Where::Local);
+        writeServerSettings(env, m_server->as(m_stranger));
+        TKVAcctDM kv;
+        QVERIFY(!kv.CompanyIsOpen());
+        QVERIFY(!kv.NeedsFirstRun());
+        QVERIFY2(kv.StartupError.contains("no access to the company list") &&
+                     kv.StartupError.contains(m_server->server.displayName()) && kv.StartupError.contains("USAGE") &&
+                     kv.StartupError.contains(m_stranger),
+                 qPrintable(kv.StartupError));
+        m_server->admin(QString("REVOKE ALL ON DATABASE %1 FROM %2").arg(m_server->server.database, m_stranger));
+    }
+
+    void missingPrivilegeIsSaidAndNamesTheServer()
+    {
+        // A login that may connect but not make schemas.
+        m_server->admin(QString("GRANT CONNECT ON DATABASE %1 TO %2").arg(m_server->server.database, m_stranger));
+        HomeFolder home({strangerPasswordLine()});
+        TestEnv env(TestEnv::Where::Local);
+        writeServerSettings(env, m_server->as(m_stranger));
+        TKVAcctDM kv;
+        QVERIFY(kv.NeedsFirstRun());
+        const QString message = failureOf([&] { TCompanyDM(kv).CreateFirstCompany(false); });
+        QVERIFY2(message.startsWith("Could not create the Company (company.dat) Table") &&
+                     message.contains("lacks a privilege") && message.contains(m_server->server.displayName()) &&
+                     !message.contains("CREATE SCHEMA"),
+                 qPrintable(message));
+
+        // A table in a company whose schema it may read but not change.
+        {
+            TestEnv admin(TestEnv::Where::Local);
+            writeServerSettings(admin, m_server->server);
+            TKVAcctDM owner;
+            TCompanyDM(owner).CreateFirstCompany(false);
+        }
+        m_server->admin(QString("GRANT USAGE ON SCHEMA korvel_catalog, company_1 TO %1").arg(m_stranger));
+        m_server->admin(QString("GRANT SELECT ON ALL TABLES IN SCHEMA korvel_catalog, company_1 TO %1").arg(m_stranger));
+        TKVAcctDM reader;
+        QVERIFY2(reader.CompanyIsOpen(), qPrintable(reader.StartupError));
+        TCreateDM create(reader.KVAcctDatabase);
+        const QString table = failureOf([&] { create.CreateTable("Language"); });
+        QVERIFY2(table.startsWith(companySchema().require("Language").createFailMessage) &&
+                     table.contains("lacks a privilege") && table.contains(m_server->server.displayName()),
+                 qPrintable(table));
+        m_server->admin(QString("DROP OWNED BY %1").arg(m_stranger));
+        m_server->admin(QString("REVOKE ALL ON DATABASE %1 FROM %2").arg(m_server->server.database, m_stranger));
+    }
+
+    void passwordFileOthersMayReadIsNamed()
+    {
+        if (m_office.group.isEmpty())
+            QSKIP("the test server has no office logins (scripts/pg-cluster.sh makes them)");
+        db::setServerPassword(m_server->as(m_office.first), QString());
+        HomeFolder home({testengine::passwordLine(m_office.first)},
+                        QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup | QFile::ReadOther);
+        TestEnv env(TestEnv::Where::Local);
+        writeServerSettings(env, m_server->as(m_office.first));
+        TKVAcctDM kv;
+        QVERIFY2(kv.StartupError.contains(home.pgpass()) && kv.StartupError.contains("other users may read it") &&
+                     !kv.StartupError.contains("Check the user name"),
+                 qPrintable(kv.StartupError));
+    }
+
+    void wrongPasswordIsSaidWhenAskingAgain()
+    {
+        if (m_office.group.isEmpty())
+            QSKIP("the test server has no office logins (scripts/pg-cluster.sh makes them)");
+        HomeFolder home; // no .pgpass
+        const db::ServerInfo anna = m_server->as(m_office.first);
+        db::setServerPassword(anna, QString());
+        const QString right = testengine::passwordLine(m_office.first).section(':', 4);
+        QStringList asked;
+        QStringList typed{"not-the-password", right};
+        ui::ScopedModalRunner runner([&](QDialog *d) {
+            d->show();
+            asked << d->findChild<QLabel *>()->text();
+            auto *edit = d->findChild<QLineEdit *>();
+            if (!edit || typed.isEmpty() || !clicks::typeInto(edit, typed.takeFirst()))
+                return int(QDialog::Rejected);
+            auto *buttons = d->findChild<QDialogButtonBox *>();
+            if (!buttons || !clicks::click(buttons->button(QDialogButtonBox::Ok)))
+                return int(QDialog::Rejected);
+            return d->result();
+        });
+        askServerPassword(anna, TKVAcctDM::ServerCatalogSchema());
+        QCOMPARE(asked.size(), 2);
+        QVERIFY2(asked.at(0).startsWith("Password of user " + m_office.first), qPrintable(asked.at(0)));
+        QVERIFY2(asked.at(1).startsWith("The server did not accept that password."), qPrintable(asked.at(1)));
+        QCOMPARE(db::serverPassword(anna), right);
+        db::setServerPassword(anna, QString());
+    }
+
+    void halfMadeCompanySaysWhatIsMissing()
+    {
+        TestEnv env(TestEnv::Where::Local);
+        writeServerSettings(env, m_server->server);
+        {
+            TKVAcctDM kv;
+            TCompanyDM(kv).CreateFirstCompany(false);
+        }
+        m_server->admin("DROP TABLE company_1.version, company_1.timelog");
+        TKVAcctDM kv;
+        QVERIFY(!kv.CompanyIsOpen());
+        QVERIFY(!kv.NeedsFirstRun());
+        QVERIFY2(kv.StartupError.contains("incomplete") && kv.StartupError.contains("TimeLog, Version") &&
+                     kv.StartupError.contains("company_1") && kv.StartupError.contains("Delete Company") &&
+                     !kv.StartupError.contains("SELECT"),
+                 qPrintable(kv.StartupError));
+    }
+
+    void welcomeOffersToMoveACompanyWhenAServerIsSet()
+    {
+        TestEnv env(TestEnv::Where::Local);
         {
             TKVAcctDM kv;
             TCompanyDM(kv).CreateFirstCompany(true, QDate(2026, 6, 15));
-            file = datafiles::companyDataFile(kv.DataFolderName);
+            TKVAcctDM local; // without a server: the choice is not there
+            TFirstTimeNoFolderForm plain(local);
+            QVERIFY(!plain.findChild<QRadioButton *>("MoveCompanyRadioBtn")->isVisibleTo(&plain));
         }
-        // SQLite took text into a number column; the server will not.
-        db::Database::open(file)->exec("UPDATE TimeLog SET CltID = 'not a number' WHERE ID = (SELECT max(ID) FROM TimeLog)");
         writeServerSettings(env, m_server->server);
         TKVAcctDM kv;
-        TCompanyDM dm(kv);
-        try {
-            dm.MoveCompanyToServer(dm.LocalCompanies().first());
-            QFAIL("moved");
-        } catch (const AppError &e) {
-            QVERIFY2(e.message().contains(m_server->server.displayName()), qPrintable(e.message()));
-        }
-        auto catalog = db::Database::openServer({m_server->server, TKVAcctDM::ServerCatalogSchema()});
-        QCOMPARE(catalog->scalar("SELECT count(*) FROM Company").toInt(), 0);
-        QCOMPARE(catalog->scalar("SELECT count(*) FROM pg_namespace WHERE nspname LIKE 'company%'").toInt(), 0);
+        QVERIFY(kv.NeedsFirstRun());
+        ui::ScriptedMessages box;
+        TFirstTimeNoFolderForm form(kv);
+        form.show();
+        QVERIFY(clicks::activate(&form));
+        QVERIFY(clicks::clickChild(&form, "MoveCompanyRadioBtn"));
+        auto *combo = form.findChild<QComboBox *>("CompanyToMoveCombo");
+        QCOMPARE(combo->count(), 1);
+        QVERIFY(combo->currentText().startsWith("Harbor Light Consulting"));
+        QVERIFY(clicks::clickChild(&form, "OkBtn"));
+        QVERIFY(form.Completed);
+        QCOMPARE(form.result(), int(QDialog::Accepted));
+        QVERIFY(kv.CompanyIsOpen());
+        QVERIFY(kv.KVAcctDatabase.db().isServer());
+        QCOMPARE(kv.CoName, QString("Harbor Light Consulting"));
+        QCOMPARE(box.count(), 1);
+        QVERIFY2(box.last().text.contains("was copied to the"), qPrintable(box.last().text));
+
+        // Moved: the next welcome (another machine's first start) has
+        // nothing of this computer left to offer.
+        TFirstTimeNoFolderForm next(kv);
+        QVERIFY(!next.findChild<QRadioButton *>("MoveCompanyRadioBtn")->isVisibleTo(&next));
     }
 
-    void unreachableServerIsOneMessageNamingIt()
+    void serverRestartUnderAnOpenCompany()
     {
-        TestEnv env;
-        db::ServerInfo nowhere = m_server->server;
-        nowhere.host = env.path("no-server-here");
-        writeServerSettings(env, nowhere);
+        testengine::PrivateCluster cluster;
+        if (!cluster.server())
+            QSKIP(qPrintable("no server of the test's own: " + cluster.why()));
+        const db::ServerInfo server = *cluster.server();
+        TestEnv env(TestEnv::Where::Local);
+        writeServerSettings(env, server);
         TKVAcctDM kv;
-        QVERIFY(!kv.CompanyIsOpen());
-        QVERIFY2(kv.StartupError.contains(nowhere.displayName()) && kv.StartupError.contains("cannot be reached"),
-                 qPrintable(kv.StartupError));
-        QVERIFY(!kv.NeedsFirstRun());
-        TCompanyDM dm(kv);
-        QVERIFY_THROWS_EXCEPTION(AppError, dm.CreateFirstCompany(false));
+        TDebugDM debug(kv);
+        kv.LoggingOn = true;
+        TCompanyDM(kv).CreateFirstCompany(true, QDate(2026, 6, 15));
+        TCltTimeDM recap(kv);
+        recap.BuildClientRecap(true, QDate(2008, 1, 1), QDate(2008, 12, 31));
+        const int clients = recap.CltRecapMem.count();
+        QVERIFY(clients > 1);
+
+        QVERIFY(cluster.stop());
+        // While the server is away: one message naming it, never the SQL.
+        for (const auto &step : std::vector<std::function<void()>>{
+                 [&] { recap.BuildClientRecap(true, QDate(2008, 1, 1), QDate(2008, 12, 31)); },
+                 [&] { kv.Companies(); },
+                 [&] { invoiceClient2(kv.KVAcctDatabase); }}) {
+            const QString message = failureOf(step);
+            QVERIFY2(message.contains(server.hostAndPort()) && message.contains("cannot be reached") &&
+                         message.contains("nothing was saved") && !message.contains("SELECT") &&
+                         !message.contains("INSERT"),
+                     qPrintable(message));
+        }
+        QVERIFY(!debug.DebugLines.filter("SELECT").isEmpty());
+
+        QVERIFY(cluster.resume());
+        // The next use after the server is back connects again.
+        recap.BuildClientRecap(true, QDate(2008, 1, 1), QDate(2008, 12, 31));
+        QCOMPARE(recap.CltRecapMem.count(), clients);
+        QCOMPARE(kv.Companies().size(), 1);
+        const int invoices = kv.KVAcctDatabase.db().scalar("SELECT count(*) FROM Invoices").toInt();
+        invoiceClient2(kv.KVAcctDatabase);
+        QCOMPARE(kv.KVAcctDatabase.db().scalar("SELECT count(*) FROM Invoices").toInt(), invoices + 1);
+
+        // A transaction the restart cut is reported as not saved, and is not.
+        db::Database &d = kv.KVAcctDatabase.db();
+        const QString cut = failureOf([&] {
+            db::Transaction tx(d);
+            d.exec("UPDATE Clients SET CltName = 'Renamed' WHERE ID = 1");
+            QVERIFY(cluster.stop());
+            QVERIFY(cluster.resume());
+            d.exec("UPDATE Clients SET CltName = 'Renamed' WHERE ID = 2");
+            tx.commit();
+        });
+        QVERIFY2(cut.contains("nothing was saved"), qPrintable(cut));
+        QCOMPARE(d.scalar("SELECT count(*) FROM Clients WHERE CltName = 'Renamed'").toInt(), 0);
     }
 };
 
-QTEST_GUILESS_MAIN(TestServerCompany)
+namespace {
+// "newcompany NAME": on the settings of KORVEL_HOME, takes the proposed data
+// name, waits for "go", then makes the company with it.
+int childMain(const QStringList &args)
+{
+    if (args.value(0) != "newcompany")
+        return 2;
+    TKVAcctDM kv;
+    Record row;
+    row.setValue("CoName", args.value(1));
+    row.setValue("DataFolderName", kv.NextDataFolder());
+    childSay(qPrintable("offered " + row.text("DataFolderName")));
+    if (childHear() != "go")
+        return 3;
+    try {
+        TCompanyDM(kv).CreateNewCompany(row, false, [] { return false; }, true);
+    } catch (const KorvelError &e) {
+        childSay(qPrintable("failed " + e.message()));
+        return 1;
+    }
+    childSay("made");
+    return 0;
+}
+} // namespace
+
+int main(int argc, char *argv[])
+{
+    QApplication app(argc, argv);
+    if (argc > 1 && qstrcmp(argv[1], "--child") == 0)
+        return childMain(app.arguments().mid(2));
+    TestServerCompany tc;
+    QTEST_SET_MAIN_SOURCE_PATH
+    return QTest::qExec(&tc, argc, argv);
+}
+
 #include "tst_servercompany.moc"

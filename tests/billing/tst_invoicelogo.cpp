@@ -1,5 +1,6 @@
 #include "ArFixture.h"
 #include "TestEnv.h"
+#include "app/CompanyFiles.h"
 #include "app/CompanyDM.h"
 #include "app/KVAcctDM.h"
 #include "billing/ArContext.h"
@@ -26,6 +27,7 @@ void writeLogo(const QString &folder, QSize size)
 {
     QImage logo(size, QImage::Format_RGB888);
     logo.fill(Qt::darkBlue);
+    QVERIFY(QDir().mkpath(folder));
     QVERIFY(logo.save(QDir(folder).filePath("InvLogo.bmp"), "BMP"));
 }
 
@@ -132,7 +134,7 @@ void TestInvoiceLogo::invoiceLogo()
     ScopedRegionalSettings regional{RegionalSettings()};
     TCaptureSink sink;
     TCompanyDM(kv).CreateFirstCompany(true);
-    writeLogo(kv.DataFolderName, pixels);
+    writeLogo(companyfiles::filesFolder(kv), pixels);
     kv.LogoShrink = fit;
     kv.CoName = coName;
     kv.Addr1 = address;

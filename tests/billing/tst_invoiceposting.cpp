@@ -434,7 +434,7 @@ void TestInvoicePosting::postsOnTheOpenCompanyIntoTheDebugLog()
     TKVAcctDM kvacct;
     kvacct.CreateCompany(kvacct.CompanyFolderName, true);
     TCreateDM create(kvacct.KVAcctDatabase);
-    create.CreateDataFolder(kvacct.DataFolderName);
+    create.CreateDataFolder(kvacct.DataLocation(kvacct.DataFolderName));
     create.CreateAllTables();
     create.LoadSampleData();
     kvacct.OpenCompany(kvacct.CurrentCompany);

@@ -1,3 +1,4 @@
+#include "TestEngine.h"
 #include "Clicks.h"
 #include "InvoiceFixture.h"
 #include "ScreenCheck.h"
@@ -295,7 +296,7 @@ void TestViewClientPaymentsForm::refusedOrFailedDeleteIsTold()
     QVERIFY(unchanged());
 
     // A delete that fails says so (not "posting"), and changes nothing.
-    f.db().exec("CREATE TRIGGER KeepPayments BEFORE DELETE ON ArPymt BEGIN SELECT RAISE(ABORT, 'disk full'); END");
+    testengine::addFailingTrigger(f.db(), "KeepPayments", "BEFORE DELETE ON ArPymt", {}, "disk full");
     messages.clear();
     messages.queue(QMessageBox::Yes);
     QVERIFY(clickDelete(*view, rowOfCheck(view->DataGrid, "10467")));
@@ -304,7 +305,7 @@ void TestViewClientPaymentsForm::refusedOrFailedDeleteIsTold()
     QVERIFY(unchanged());
 
     // Once the trigger is gone the later check goes, then the deposit.
-    f.db().exec("DROP TRIGGER KeepPayments");
+    testengine::dropTrigger(f.db(), "KeepPayments", "ArPymt");
     for (const char *check : {"7002", "7001"}) {
         messages.clear();
         messages.queue(QMessageBox::Yes);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "TestEngine.h"
 #include "SampleCompany.h"
 #include "TestEnv.h"
 #include "app/DataFiles.h"
@@ -46,7 +47,7 @@ struct SetupTestCompany
     db::Database &db() { return company.db(); }
 
     // Another user's connection to the company tables.
-    std::unique_ptr<db::Database> otherUser() { return db::Database::open(db().fileName(), quickSession()); }
+    std::unique_ptr<db::Database> otherUser() { return testengine::openDatabase(db().fileName(), quickSession()); }
 
     void createTemplateTable()
     {

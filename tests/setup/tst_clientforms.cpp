@@ -1,3 +1,4 @@
+#include "TestEngine.h"
 #include "Clicks.h"
 #include "ClientFormsFixture.h"
 #include "setup/forms/EditClientsForm.h"
@@ -456,8 +457,8 @@ private slots:
         const qint64 clients = f.c.count("SELECT COUNT(*) FROM Clients");
         const Record before = *f.c.db().queryOne("SELECT * FROM Clients WHERE ID = 3");
         const QStringList phonesBefore = f.column("SELECT PhoneNo FROM CltPhone WHERE CltID = 3 ORDER BY ID");
-        f.c.db().exec("CREATE TRIGGER NoNightLine BEFORE INSERT ON CltPhone WHEN NEW.PhoneNo LIKE '%NIGHT%' "
-                      "BEGIN SELECT RAISE(ABORT, 'refused'); END");
+        testengine::addFailingTrigger(f.c.db(), "NoNightLine", "BEFORE INSERT ON CltPhone", "NEW.PhoneNo LIKE '%NIGHT%'",
+                                      "refused");
         QStringList afterFailure;
         bool openAfterFailure = false;
         f.onDialog = [&](QDialog *d) {
@@ -475,7 +476,7 @@ private slots:
             QVERIFY(clicks::click(e->OkBtn));
             afterFailure = f.said();
             openAfterFailure = d->isVisible() && d->result() == 0 && edit(d, "CltNameEdit") == "Granite Ridge Stoneworks";
-            f.c.db().exec("DROP TRIGGER NoNightLine");
+            testengine::dropTrigger(f.c.db(), "NoNightLine", "CltPhone");
             if (okAgain) {
                 // An edit typed after the failure is stored too.
                 QVERIFY(clicks::typeInto(e->CltNameEdit, "Granite Ridge Stone & Tile"));

@@ -1,3 +1,4 @@
+#include "TestEngine.h"
 #include "Clicks.h"
 #include "SetupTestCompany.h"
 #include "app/forms/ScreenRegistry.h"
@@ -400,7 +401,7 @@ void TestCodeListForms::invoiceTypesSaveBothColumns()
     f.setCellText(2, 1, "TOOLONG");
     f.setCellText(2, 2, "Cut");
     f.SaveGrid();
-    QCOMPARE(stored(c, "SELECT IFNULL(InvoiceType, '') || '|' || IFNULL(InvoiceDescr, '') FROM InvTypes ORDER BY ID"),
+    QCOMPARE(stored(c, "SELECT COALESCE(InvoiceType, '') || '|' || COALESCE(InvoiceDescr, '') FROM InvTypes ORDER BY ID"),
              (QStringList{"T1|", "|Description only", "TO|Cut"}));
     QCOMPARE(column(f, 1, 4), (QStringList{"", "T1", "TO", ""}));
 }
@@ -415,8 +416,8 @@ void TestCodeListForms::newRowsTypedIntoEachGrid_data()
     QTest::addColumn<QStringList>("stored");
     QTest::newRow("task codes") << "task codes" << "TaskCode" << true
                                 << QStringList{"Workshop Facilitation\t95\tn\tN\tY", "Zoning Review\t120.5\t\t\t"}
-                                << "printf('%s|%.2f|%d%d%d', Descr, Rate, NonHourly, FlatRate, UseAsDefaultDescr)"
-                                << QStringList{"Workshop Facilitation|95.00|001", "Zoning Review|120.50|000"};
+                                << "Descr || '|' || CAST(round(Rate * 100) AS INTEGER) || '|' || NonHourly || FlatRate || UseAsDefaultDescr"
+                                << QStringList{"Workshop Facilitation|9500|001", "Zoning Review|12050|000"};
     QTest::newRow("expense codes") << "expense codes" << "ExpCodes" << true << QStringList{"Parking", "Tolls"}
                                    << "Descr" << QStringList{"Parking", "Tolls"};
     QTest::newRow("client types") << "client types" << "CltTypes" << true << QStringList{"Nonprofit", "Retail"}
@@ -440,7 +441,7 @@ void TestCodeListForms::newRowsTypedIntoEachGrid()
     QFETCH(QStringList, stored);
     ScopedRegionalSettings english{RegionalSettings()};
     SetupTestCompany c;
-    const qint64 lastId = c.count("SELECT IFNULL(MAX(ID), 0) FROM " + table);
+    const qint64 lastId = c.count("SELECT COALESCE(MAX(ID), 0) FROM " + table);
     const auto f = openGrid(screen, c);
     QVERIFY(typeRows(*f, newLink, typed));
     // The fixed first column takes nothing typed: no stray text beside the rows.
@@ -466,12 +467,11 @@ void TestCodeListForms::failedSaveIsRetriedOnce()
     QFETCH(QStringList, stored);
     ScopedRegionalSettings english{RegionalSettings()};
     SetupTestCompany c;
-    const qint64 lastId = c.count("SELECT IFNULL(MAX(ID), 0) FROM " + table);
+    const qint64 lastId = c.count("SELECT COALESCE(MAX(ID), 0) FROM " + table);
     // The first new row goes in; the second is refused.
-    c.db().exec(QString("CREATE TRIGGER SecondInsertFails BEFORE INSERT ON %1 WHEN (SELECT COUNT(*) FROM %1 WHERE ID > %2) "
-                        "> 0 BEGIN SELECT RAISE(ABORT, 'refused'); END")
-                    .arg(table)
-                    .arg(lastId));
+    testengine::addFailingTrigger(c.db(), "SecondInsertFails", "BEFORE INSERT ON " + table,
+                                  QString("(SELECT COUNT(*) FROM %1 WHERE ID > %2) > 0").arg(table).arg(lastId),
+                                  "refused");
     const auto f = openGrid(screen, c);
     QVERIFY(typeRows(*f, newLink, typed));
     const int firstNew = int(c.count("SELECT COUNT(*) FROM " + table));
@@ -487,7 +487,7 @@ void TestCodeListForms::failedSaveIsRetriedOnce()
     }
     QVERIFY(f->changed());
 
-    c.db().exec("DROP TRIGGER SecondInsertFails");
+    testengine::dropTrigger(c.db(), "SecondInsertFails", table);
     QVERIFY(clicks::clickAnchor(f->AdvPanel1, "save"));
     QCOMPARE(box.count(), 1);
     QCOMPARE(storedSince(c, table, expr, lastId), stored);

@@ -1,3 +1,4 @@
+#include "TestEngine.h"
 #include "Clicks.h"
 #include "ClientFormsFixture.h"
 #include "app/FirstCompany.h"
@@ -253,8 +254,8 @@ private slots:
         const qint64 contacts = f.c.count("SELECT COUNT(*) FROM Contacts");
         const Record before = *f.c.db().queryOne("SELECT * FROM Contacts WHERE ID = 2");
         const QStringList phonesBefore = f.column("SELECT PhoneNo FROM ConPhone WHERE ContactId = 2 ORDER BY ID");
-        f.c.db().exec("CREATE TRIGGER NoNightLine BEFORE INSERT ON ConPhone WHEN NEW.PhoneNo LIKE '%NIGHT%' "
-                      "BEGIN SELECT RAISE(ABORT, 'refused'); END");
+        testengine::addFailingTrigger(f.c.db(), "NoNightLine", "BEFORE INSERT ON ConPhone", "NEW.PhoneNo LIKE '%NIGHT%'",
+                                      "refused");
         QStringList afterFailure;
         bool openAfterFailure = false;
         f.onDialog = [&](QDialog *d) {
@@ -265,7 +266,7 @@ private slots:
             QVERIFY(clicks::click(e->OkBtn));
             afterFailure = f.said();
             openAfterFailure = d->isVisible() && d->result() == 0 && e->ContactNameEdit->text() == "Thomas Harrow";
-            f.c.db().exec("DROP TRIGGER NoNightLine");
+            testengine::dropTrigger(f.c.db(), "NoNightLine", "ConPhone");
             if (okAgain) {
                 QVERIFY(clicks::typeInto(e->ContactNameEdit, "Tom J. Harrow"));
                 QVERIFY(clicks::click(e->OkBtn));

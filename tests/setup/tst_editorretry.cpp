@@ -1,3 +1,4 @@
+#include "TestEngine.h"
 #include "Clicks.h"
 #include "InstalledCompany.h"
 #include "platform/ui/ModalRunner.h"
@@ -191,8 +192,8 @@ void TestEditorRetry::failedSaveKeepsTheDialogAndOkAgainStoresOnce()
     if (!t.prepare.isEmpty())
         c.db().exec(t.prepare);
     const qint64 rows = c.scalar("SELECT COUNT(*) FROM " + t.table).toLongLong();
-    c.db().exec(QString("CREATE TRIGGER Refused BEFORE %1 ON %2 BEGIN SELECT RAISE(ABORT, 'refused'); END")
-                    .arg(t.adding ? "INSERT" : "UPDATE", t.table));
+    testengine::addFailingTrigger(c.db(), "Refused", QString("BEFORE %1 ON %2").arg(t.adding ? "INSERT" : "UPDATE", t.table),
+                                  {}, "refused");
     ui::ScriptedMessages box;
     int shown = 0;
     bool openAfterFailure = false;
@@ -214,7 +215,7 @@ void TestEditorRetry::failedSaveKeepsTheDialogAndOkAgainStoresOnce()
         }
         for (const Record &r : c.db().query(t.storedSql))
             storedAfterFailure << r.value(0).toString();
-        c.db().exec("DROP TRIGGER Refused");
+        testengine::dropTrigger(c.db(), "Refused", t.table);
         for (const Step &s : t.after)
             QVERIFY2(doStep(d, s), qPrintable(s.widget));
         QVERIFY(clicks::clickChild(d, "OkBtn"));

@@ -1,3 +1,4 @@
+#include "TestEngine.h"
 #include "Clicks.h"
 #include "InstalledCompany.h"
 #include "platform/ui/ModalRunner.h"
@@ -62,6 +63,9 @@ private slots:
     {
         InstalledCompany c;
         TInvoiceSetupDM dm(c.kv);
+        // Kept in the program folder's keeping (a server company's too),
+        // never beside wherever the program was started.
+        QVERIFY2(dm.LogoFileName().startsWith(c.env.home() + "/"), qPrintable(dm.LogoFileName()));
         QVERIFY(!QFile::exists(dm.LogoFileName()));
         {
             TSetInvoiceLogoForm form(c.kv);
@@ -246,7 +250,7 @@ private slots:
             // A folder where the logo file should be.
             QVERIFY(QDir().mkpath(logo + "/held"));
         } else if (failure == "font" || failure == "start/stop") {
-            c.db().exec("CREATE TRIGGER NoDefaults BEFORE UPDATE ON Defaults BEGIN SELECT RAISE(ABORT, 'disk full'); END");
+            testengine::addFailingTrigger(c.db(), "NoDefaults", "BEFORE UPDATE ON Defaults", {}, "disk full");
         }
         const QString fontBefore = c.kv.InvoiceFontName;
         ScriptedMessages box;
@@ -299,6 +303,7 @@ private slots:
     {
         InstalledCompany c;
         const QString logo = TInvoiceSetupDM(c.kv).LogoFileName();
+        QVERIFY(QDir().mkpath(QFileInfo(logo).path()));
         {
             QFile f(logo);
             QVERIFY(f.open(QIODevice::WriteOnly));

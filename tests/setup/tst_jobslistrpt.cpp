@@ -91,7 +91,7 @@ void TestJobsListRpt::dialogPicksWhatPrints_data()
     QTest::addColumn<bool>("pickProject");
     QTest::addColumn<QString>("where");
     QTest::newRow("open projects of every client") << true << false << false << "COALESCE(Closed, 0) = 0";
-    QTest::newRow("every project") << false << false << false << "1";
+    QTest::newRow("every project") << false << false << false << "1 = 1";
     QTest::newRow("one client") << false << true << false << "CltID = :clt";
     QTest::newRow("a project whatever the client") << false << true << true << "ID = :job";
 }

@@ -66,7 +66,7 @@ void TestListReports::jobsListSelection_data()
     QTest::addColumn<int>("jobId");
     QTest::addColumn<bool>("openOnly");
     QTest::addColumn<QString>("where");
-    QTest::newRow("all") << 0 << 0 << false << "1";
+    QTest::newRow("all") << 0 << 0 << false << "1 = 1";
     QTest::newRow("open, flag never set counts as open") << 0 << 0 << true << "COALESCE(Closed, 0) = 0";
     QTest::newRow("one client") << 1 << 0 << false << "CltID = 1";
     QTest::newRow("a project whatever the client") << 2 << 1 << false << "ID = 1";

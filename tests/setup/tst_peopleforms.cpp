@@ -1,3 +1,4 @@
+#include "TestEngine.h"
 #include "Clicks.h"
 #include "TestEnv.h"
 #include "app/KVAcctUtils.h"
@@ -46,11 +47,10 @@ struct Company
         kv = std::make_unique<TKVAcctDM>();
     }
     db::Database &db() { return kv->KVAcctDatabase.db(); }
-    std::unique_ptr<db::Database> otherUser() { return db::Database::open(db().fileName()); }
+    std::unique_ptr<db::Database> otherUser() { return testengine::openDatabase(db().fileName()); }
     qint64 insert(const QString &sql, const QVariantList &params)
     {
-        db().exec(sql, params);
-        return db().scalar("SELECT last_insert_rowid()").toLongLong();
+        return db().scalar(sql + " RETURNING ID", params).toLongLong();
     }
     QVariant value(const QString &sql, const QVariantList &params = {}) { return db().scalar(sql, params); }
 };

@@ -1,3 +1,4 @@
+#include "TestEngine.h"
 #include "SetupTestCompany.h"
 #include "platform/core/Errors.h"
 #include "platform/db/RecordLock.h"
@@ -247,7 +248,7 @@ void TestSetupDMDeletes::failedDeleteKeepsTheRecordAndItsPhones()
     if (lockedByOther)
         othersLock = db::RecordLock::row(*c.otherUser(), table, id);
     else
-        c.db().exec("CREATE TRIGGER KeepRow BEFORE DELETE ON " + table + " BEGIN SELECT RAISE(ABORT, 'kept'); END");
+        testengine::addFailingTrigger(c.db(), "KeepRow", "BEFORE DELETE ON " + table, {}, "kept");
     const RecordSet phonesBefore = c.db().query("SELECT * FROM " + phoneTable + " ORDER BY ID");
 
     auto dm = c.dm();

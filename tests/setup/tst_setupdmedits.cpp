@@ -1,3 +1,4 @@
+#include "TestEngine.h"
 #include "SetupTestCompany.h"
 #include "platform/core/Errors.h"
 #include "platform/core/RegionalSettings.h"
@@ -175,7 +176,7 @@ void TestSetupDMEdits::rowHeldByAnotherEditorIsRefused()
 void TestSetupDMEdits::rejectedInsertGetsTheTableMessage()
 {
     SetupTestCompany c;
-    c.db().exec("CREATE TRIGGER NoNewClients BEFORE INSERT ON Clients BEGIN SELECT RAISE(ABORT, 'no'); END");
+    testengine::addFailingTrigger(c.db(), "NoNewClients", "BEFORE INSERT ON Clients", {}, "no");
     auto dm = c.dm();
     dm->ClientsTbl.Append();
     dm->ClientsTbl.buffer().setValue("CltName", "New Client");
@@ -260,8 +261,7 @@ void TestSetupDMEdits::failedPhoneSaveKeepsTheStoredPhones()
     SetupTestCompany c;
     const QString table = contact ? "ConPhone" : "CltPhone";
     // The second new number is refused, after the old ones were removed.
-    c.db().exec("CREATE TRIGGER OneOnly BEFORE INSERT ON " + table
-                + " WHEN NEW.PhoneNo = 'two' BEGIN SELECT RAISE(ABORT, 'no'); END");
+    testengine::addFailingTrigger(c.db(), "OneOnly", "BEFORE INSERT ON " + table, "NEW.PhoneNo = 'two'", "no");
     const RecordSet before = c.db().query("SELECT * FROM " + table + " ORDER BY ID");
 
     auto dm = c.dm();

@@ -213,7 +213,7 @@ void TestSetupDMLabels::unreadableLabelTablesAreReportedAndKept()
     const QString table = templates ? "LanTempl" : "Language";
     d.execScript("DROP TABLE " + table + "; CREATE TABLE " + table
                  + " (ID INTEGER PRIMARY KEY, LanguageId INTEGER, Caption TEXT); "
-                   "INSERT INTO " + table + " (LanguageId, Caption) VALUES (1, 'kept'), (3, 'kept')");
+                   "INSERT INTO " + table + " (ID, LanguageId, Caption) VALUES (1, 1, 'kept'), (2, 3, 'kept')");
 
     auto dm = c.dm();
     QVERIFY_THROWS_EXCEPTION(DbError, templates ? dm->LoadLanguageTemplate(3) : dm->LoadInvoiceLabels(1));
@@ -253,7 +253,7 @@ void TestSetupDMLabels::lockedOrChangedLabelTableIsReportedAndKept()
     for (int i = 0; i < set.count(); ++i)
         set.setValue(i, "Caption", "Ours");
 
-    auto theirs = db::Database::open(folder.db().fileName(), SetupTestCompany::quickSession());
+    auto theirs = testengine::openDatabase(folder.db().fileName(), SetupTestCompany::quickSession());
     const qint64 label1 = theirs->scalar("SELECT ID FROM " + table + " WHERE LabelId = 1 ORDER BY ID LIMIT 1").toLongLong();
     db::RecordLock lock;
     std::unique_ptr<db::Transaction> tx;
@@ -282,7 +282,7 @@ void TestSetupDMLabels::throughTheStartUpModule()
     TKVAcctDM kvacct;
     kvacct.CreateCompany(kvacct.CompanyFolderName, true);
     TCreateDM create(kvacct.KVAcctDatabase);
-    create.CreateDataFolder(kvacct.DataFolderName);
+    create.CreateDataFolder(kvacct.DataLocation(kvacct.DataFolderName));
     create.CreateAllTables();
     create.LoadSampleData();
     kvacct.OpenCompany(kvacct.CurrentCompany);

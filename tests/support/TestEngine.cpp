@@ -3,7 +3,12 @@
 #include "platform/core/Errors.h"
 
 #include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QSqlError>
 #include <QMutex>
+#include <QProcess>
+#include <QTemporaryDir>
 #include <QRandomGenerator>
 #include <QSqlDatabase>
 #include <QSqlQuery>
@@ -14,7 +19,17 @@ namespace testengine {
 namespace {
 QMutex g_mutex;
 QStringList g_made;
+QStringList g_databases;
 bool g_cleanupRegistered = false;
+void dropAll();
+
+void registerCleanup()
+{
+    if (!g_cleanupRegistered) {
+        g_cleanupRegistered = true;
+        qAddPostRoutine(dropAll);
+    }
+}
 
 void dropSchema(const db::ServerInfo &server, const QString &schema)
 {
@@ -41,15 +56,177 @@ void dropAll()
 {
     const auto s = server();
     QStringList made;
+    QStringList databases;
     {
         QMutexLocker lock(&g_mutex);
         made.swap(g_made);
+        databases.swap(g_databases);
     }
-    if (s)
+    if (s) {
         for (const QString &schema : std::as_const(made))
             dropSchema(*s, schema);
+        for (const QString &database : std::as_const(databases))
+            runAsAdmin(QStringLiteral("DROP DATABASE IF EXISTS %1 WITH (FORCE)").arg(database));
+    }
 }
 } // namespace
+
+bool runAsAdmin(const QString &sql, const QString &database)
+{
+    const auto s = server();
+    if (!s)
+        return false;
+    bool done = false;
+    const QString name = QStringLiteral("korvel-test-admin");
+    {
+        QSqlDatabase h = QSqlDatabase::addDatabase(QStringLiteral("QPSQL"), name);
+        h.setHostName(s->host);
+        h.setPort(s->port);
+        h.setDatabaseName(database.isEmpty() ? s->database : database);
+        h.setUserName(s->user);
+        if (h.open()) {
+            QSqlQuery q(h);
+            q.exec(QStringLiteral("SET client_min_messages = warning"));
+            done = q.exec(sql);
+            if (!done)
+                qWarning("test server: %s: %s", qPrintable(sql), qPrintable(q.lastError().text()));
+            h.close();
+        }
+    }
+    QSqlDatabase::removeDatabase(name);
+    return done;
+}
+
+db::ServerInfo freshDatabase(int slot)
+{
+    refuseCompanyInLocalOnlyTest("a company list on the test server");
+    const auto s = server();
+    if (!s)
+        throw DbError(skipReason().isEmpty() ? QStringLiteral("no test server") : skipReason());
+    db::ServerInfo own = *s;
+    own.database = QStringLiteral("korvel_%1_%2").arg(QCoreApplication::applicationPid()).arg(slot);
+    bool made = false;
+    {
+        QMutexLocker lock(&g_mutex);
+        made = g_databases.contains(own.database);
+    }
+    if (made) {
+        // What the last test left: every schema but the server's own.
+        runAsAdmin(QStringLiteral("DO $$ DECLARE s text; BEGIN FOR s IN SELECT nspname FROM pg_namespace WHERE "
+                                  "nspname NOT LIKE 'pg\\_%' AND nspname NOT IN ('public', 'information_schema') "
+                                  "LOOP EXECUTE format('DROP SCHEMA %I CASCADE', s); END LOOP; END $$"),
+                   own.database);
+        return own;
+    }
+    runAsAdmin(QStringLiteral("DROP DATABASE IF EXISTS %1 WITH (FORCE)").arg(own.database));
+    if (!runAsAdmin(QStringLiteral("CREATE DATABASE %1 STRATEGY FILE_COPY").arg(own.database)))
+        throw DbError(QStringLiteral("The test server could not make the database %1.").arg(own.database));
+    const OfficeLogins office = officeLogins();
+    if (!office.group.isEmpty())
+        runAsAdmin(QStringLiteral("GRANT CONNECT, CREATE ON DATABASE %1 TO %2").arg(own.database, office.group));
+    {
+        QMutexLocker lock(&g_mutex);
+        g_databases << own.database;
+        registerCleanup();
+    }
+    return own;
+}
+
+OfficeLogins officeLogins()
+{
+    OfficeLogins out;
+    const auto s = server();
+    if (!s || s->host.isEmpty() || !s->host.startsWith(QLatin1Char('/')))
+        return out;
+    const QString file = QDir(s->host).filePath(QStringLiteral("office.pgpass"));
+    QFile f(file);
+    if (!f.open(QIODevice::ReadOnly | QIODevice::Text))
+        return out;
+    // "# group korvel_office" names the group; each other line is a login.
+    QStringList logins;
+    for (const QByteArray &raw : f.readAll().split('\n')) {
+        const QString line = QString::fromUtf8(raw).trimmed();
+        if (line.startsWith(QLatin1String("# group ")))
+            out.group = line.mid(8).trimmed();
+        else if (!line.isEmpty() && !line.startsWith(QLatin1Char('#')))
+            logins << line.section(QLatin1Char(':'), 3, 3);
+    }
+    if (out.group.isEmpty() || logins.size() < 2)
+        return {};
+    out.first = logins.at(0);
+    out.second = logins.at(1);
+    out.passwordFile = file;
+    return out;
+}
+
+QString passwordLine(const QString &login)
+{
+    QFile f(officeLogins().passwordFile);
+    if (!f.open(QIODevice::ReadOnly | QIODevice::Text))
+        return {};
+    for (const QByteArray &raw : f.readAll().split('\n')) {
+        const QString line = QString::fromUtf8(raw).trimmed();
+        if (!line.startsWith(QLatin1Char('#')) && line.section(QLatin1Char(':'), 3, 3) == login)
+            return line;
+    }
+    return {};
+}
+
+PrivateCluster::PrivateCluster()
+{
+    QTemporaryDir parent(QDir::temp().filePath(QStringLiteral("korvel-own-pg-XXXXXX")));
+    parent.setAutoRemove(false);
+    if (!parent.isValid()) {
+        m_why = QStringLiteral("no temporary folder");
+        return;
+    }
+    m_dir = parent.path();
+    QString text;
+    if (!script({QStringLiteral("start"), m_dir}, &text)) {
+        m_why = QStringLiteral("the cluster did not start: ") + text;
+        return;
+    }
+    m_server = db::ServerInfo::parseConnectionText(text.trimmed().split(QLatin1Char('\n')).last());
+    if (!m_server)
+        m_why = QStringLiteral("the cluster gave no connection: ") + text;
+}
+
+PrivateCluster::~PrivateCluster()
+{
+    if (m_dir.isEmpty())
+        return;
+    stop();
+    QDir(m_dir).removeRecursively();
+}
+
+bool PrivateCluster::stop()
+{
+    return script({QStringLiteral("stop"), m_dir});
+}
+
+bool PrivateCluster::resume()
+{
+    return script({QStringLiteral("resume"), m_dir});
+}
+
+bool PrivateCluster::script(const QStringList &args, QString *output)
+{
+    QProcess p;
+    p.setProcessChannelMode(QProcess::MergedChannels);
+    p.start(QStringLiteral(KORVEL_SOURCE_DIR "/scripts/pg-cluster.sh"), args);
+    const bool ok = p.waitForFinished(120000) && p.exitStatus() == QProcess::NormalExit && p.exitCode() == 0;
+    if (output)
+        *output = QString::fromLocal8Bit(p.readAll());
+    return ok;
+}
+
+void refuseCompanyInLocalOnlyTest(const char *what)
+{
+    if (qEnvironmentVariableIsSet("KORVEL_TEST_NO_COMPANY"))
+        qFatal("This test program makes %s, so it must run on the server as well: take it off "
+               "KORVEL_LOCAL_ONLY_TESTS in CMakeLists.txt.",
+               what);
+}
 
 bool onServer()
 {
@@ -78,6 +255,7 @@ QString skipReason()
 
 QString newLocation(const QString &localPath)
 {
+    refuseCompanyInLocalOnlyTest("a company or database");
     if (!onServer())
         return localPath;
     const auto s = server();
@@ -89,10 +267,7 @@ QString newLocation(const QString &localPath)
     {
         QMutexLocker lock(&g_mutex);
         g_made << schema;
-        if (!g_cleanupRegistered) {
-            g_cleanupRegistered = true;
-            qAddPostRoutine(dropAll);
-        }
+        registerCleanup();
     }
     return db::ServerLocation{*s, schema}.text();
 }
@@ -120,11 +295,13 @@ void addFailingTrigger(db::Database &db, const QString &name, const QString &tim
                     .arg(name, timing, when.isEmpty() ? QString() : QStringLiteral("WHEN ") + when, message));
         return;
     }
+    // The condition is asked in the function: a trigger's own WHEN may not
+    // hold a subquery there.
     db.exec(QStringLiteral("CREATE OR REPLACE FUNCTION %1_fails() RETURNS trigger LANGUAGE plpgsql AS "
-                           "$body$ BEGIN RAISE EXCEPTION '%2'; END $body$")
-                .arg(name, message));
-    db.exec(QStringLiteral("CREATE TRIGGER %1 %2 FOR EACH ROW %3 EXECUTE FUNCTION %1_fails()")
-                .arg(name, timing, when.isEmpty() ? QString() : QStringLiteral("WHEN (%1)").arg(when)));
+                           "$body$ BEGIN IF (%3) THEN RAISE EXCEPTION '%2'; END IF; "
+                           "IF TG_OP = 'DELETE' THEN RETURN OLD; END IF; RETURN NEW; END $body$")
+                .arg(name, message, when.isEmpty() ? QStringLiteral("true") : when));
+    db.exec(QStringLiteral("CREATE TRIGGER %1 %2 FOR EACH ROW EXECUTE FUNCTION %1_fails()").arg(name, timing));
 }
 
 void dropTrigger(db::Database &db, const QString &name, const QString &table)

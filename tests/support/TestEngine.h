@@ -42,6 +42,65 @@ void dropTrigger(db::Database &db, const QString &name, const QString &table);
 // a server keeps its own).
 QString integrityCheck(db::Database &db);
 
+// A database of its own on the test server, for programs that keep their
+// company list there (the schema korvel_catalog and company_<n> are fixed
+// names, so two test programs never share a database). `slot` tells apart
+// the databases of one program that are in use at once. Made on first use
+// and emptied of its schemas on every later one; dropped when the test
+// program ends. The admin connection (KORVEL_TEST_PG) makes and owns it; the
+// office logins below may connect and create schemas in it.
+db::ServerInfo freshDatabase(int slot = 0);
+// Runs one statement as the test server's administrator in `database`
+// (the server's own when empty); false when it failed.
+bool runAsAdmin(const QString &sql, const QString &database = QString());
+
+// The office logins of the test cluster (scripts/pg-cluster.sh): two logins
+// with passwords, members of one group role that has no login, as an office
+// sets them up. Their passwords are in the cluster's office.pgpass (0600).
+struct OfficeLogins
+{
+    QString group;
+    QString first;
+    QString second;
+    QString passwordFile;
+};
+// Empty names when the test server has none.
+OfficeLogins officeLogins();
+// The password file's line of `login`, for a .pgpass a test writes itself.
+QString passwordLine(const QString &login);
+
+// A PostgreSQL cluster of the test's own (scripts/pg-cluster.sh in a
+// temporary folder), for tests that stop and start the server under the
+// program; the shared test server is never stopped. Stopped and removed
+// when the object goes.
+class PrivateCluster
+{
+public:
+    PrivateCluster();
+    ~PrivateCluster();
+    PrivateCluster(const PrivateCluster &) = delete;
+    PrivateCluster &operator=(const PrivateCluster &) = delete;
+
+    // Empty when it could not be started (the reason is in why()).
+    const std::optional<db::ServerInfo> &server() const { return m_server; }
+    const QString &why() const { return m_why; }
+    // At once, as a crash or a power cut would ("pg_ctl stop -m immediate").
+    bool stop();
+    bool resume();
+
+private:
+    bool script(const QStringList &args, QString *output = nullptr);
+    QString m_dir;
+    std::optional<db::ServerInfo> m_server;
+    QString m_why;
+};
+
+// Set for test programs that open no company (KORVEL_TEST_NO_COMPANY, from
+// CMakeLists.txt), which run once: a fixture that makes a company in one
+// stops the program with a message, so that no company-opening test misses
+// its server run.
+void refuseCompanyInLocalOnlyTest(const char *what);
+
 } // namespace testengine
 
 // In initTestCase of a test that CTest also runs on the server.

@@ -1,16 +1,65 @@
 #include "TestEnv.h"
 
+#include "TestEngine.h"
+#include "app/DataFiles.h"
+#include "app/KVAcctSettings.h"
+#include "platform/db/Database.h"
+
+#include <QDirIterator>
+#include <QFile>
 #include <QtGlobal>
 
-TestEnv::TestEnv()
+namespace {
+// Which server databases are in use by TestEnvs alive now.
+QList<int> g_slots;
+} // namespace
+
+TestEnv::TestEnv(Where where)
 {
     m_hadHome = qEnvironmentVariableIsSet("KORVEL_HOME");
     m_oldHome = qgetenv("KORVEL_HOME");
     qputenv("KORVEL_HOME", m_dir.path().toLocal8Bit());
+    if (where == Where::AsTheRun && testengine::onServer() && testengine::server()
+        && !qEnvironmentVariableIsSet("KORVEL_TEST_NO_COMPANY")) {
+        m_slot = 0;
+        while (g_slots.contains(m_slot))
+            ++m_slot;
+        g_slots << m_slot;
+        m_server = testengine::freshDatabase(m_slot);
+        // The settings of a first start (as on a run without a settings
+        // file), with the test server's section beside them.
+        KVAcctSettings firstRun;
+        firstRun.LoadSettings(home());
+        QFile ini(path(KVAcctSettings::settingsFileName()));
+        if (ini.open(QIODevice::WriteOnly | QIODevice::Text))
+            ini.write(QStringLiteral("[Server]\nHost=%1\nPort=%2\nDatabase=%3\nUser=%4\n")
+                          .arg(m_server.host)
+                          .arg(m_server.port)
+                          .arg(m_server.database, m_server.user)
+                          .toUtf8());
+        ini.close();
+        firstRun.SaveSettings(home());
+    }
+}
+
+std::unique_ptr<db::Database> TestEnv::openCompany(int n) const
+{
+    if (onServer())
+        return db::Database::openServer({m_server, QStringLiteral("company_%1").arg(n)});
+    return db::Database::open(datafiles::companyDataFile(path(QStringLiteral("Data%1").arg(n))));
 }
 
 TestEnv::~TestEnv()
 {
+    if (m_slot >= 0)
+        g_slots.removeAll(m_slot);
+    if (qEnvironmentVariableIsSet("KORVEL_TEST_NO_COMPANY")) {
+        bool company = QFile::exists(datafiles::catalogFile(home()));
+        QDirIterator it(home(), {datafiles::companyDataFileName()}, QDir::Files, QDirIterator::Subdirectories);
+        company = company || it.hasNext();
+        if (company)
+            testengine::refuseCompanyInLocalOnlyTest("a company");
+    }
     if (m_hadHome)
         qputenv("KORVEL_HOME", m_oldHome);
     else

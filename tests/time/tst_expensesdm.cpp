@@ -1,3 +1,4 @@
+#include "TestEngine.h"
 #include "SampleCompany.h"
 #include "TestEnv.h"
 #include "platform/core/Errors.h"
@@ -253,7 +254,7 @@ void TestExpensesDM::changeByAnotherUserKeepsTheLayersMessage()
     TExpensesDM dm(m_co->sample.companyDatabase(), Company::context());
     QVERIFY(dm.editRecord(Kind::Vendor, 3));
     dm.setValue(Kind::Vendor, "NoUnits", 200.0);
-    auto other = db::Database::open(m_co->sample.db().fileName());
+    auto other = testengine::openDatabase(m_co->sample.db().fileName());
     other->exec("UPDATE VenExps SET Descr = 'elsewhere' WHERE ID = 3");
     QVERIFY_THROWS_EXCEPTION(ChangedByOtherError, dm.SaveVendorExpense());
     QCOMPARE(dm.state(Kind::Vendor), TExpensesDM::State::Edit);

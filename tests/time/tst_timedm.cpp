@@ -1,3 +1,4 @@
+#include "TestEngine.h"
 #include "SampleCompany.h"
 #include "TestEnv.h"
 #include "app/DebugDM.h"
@@ -313,7 +314,7 @@ void TestTimeDM::changeOrDeletionByAnotherUserRefused()
     QVERIFY(dm.editTimeLog(4));
     dm.setValue("NoHours", 2.0);
 
-    auto other = db::Database::open(m_co->sample.db().fileName());
+    auto other = testengine::openDatabase(m_co->sample.db().fileName());
     other->exec(otherUser);
 
     try {
@@ -335,7 +336,7 @@ void TestTimeDM::otherSaveFailuresReportedAsTheyAre()
     TTimeDM dm(m_co->sample.companyDatabase(), Company::context());
     QVERIFY(dm.editTimeLog(4));
     dm.setValue("NoHours", 2.0);
-    auto other = db::Database::open(m_co->sample.db().fileName());
+    auto other = testengine::openDatabase(m_co->sample.db().fileName());
     other->exec("DROP TABLE TimeLog");
     try {
         dm.SaveTimeLog();

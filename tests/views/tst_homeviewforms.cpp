@@ -1,3 +1,4 @@
+#include "TestEngine.h"
 #include "Clicks.h"
 #include "TestEnv.h"
 #include "app/FirstCompany.h"
@@ -213,7 +214,7 @@ void TestHomeViewForms::refreshShowsWhatOthersWrote()
     activate(view.get());
     const int rows = view->RowCount();
     {
-        auto other = db::Database::open(m_kv->KVAcctDatabase.db().fileName());
+        auto other = testengine::openDatabase(m_kv->KVAcctDatabase.db().fileName());
         other->exec("INSERT INTO Clients (ID, CltName, Active) VALUES (901, 'Zeta Settled Co', 1)");
         other->exec("INSERT INTO TimeLog (EmpId, CltId, JobId, LogDate, AmtBilled, Billed, BillingCurrencyId, "
                     "BillingExchangeRate) VALUES (1, 901, 0, '2031-03-05', 1000000, 0, 1, 1.0)");

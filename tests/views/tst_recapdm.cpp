@@ -286,7 +286,7 @@ void TestRecapDM::sameNamedClientsAndEmployees()
                            const QString &idColumn) {
         const RecordSet expected =
             db().query(QString("SELECT %1 AS Id, SUM(NoHoursBilled) AS Hours, SUM(AmtBilled) AS Amt, "
-                               "TOTAL(CASE WHEN LogDate = ? THEN NoHoursBilled END) AS Today FROM TimeLog "
+                               "COALESCE(SUM(CASE WHEN LogDate = ? THEN NoHoursBilled END), 0) AS Today FROM TimeLog "
                                "WHERE LogDate BETWEEN ? AND ? AND %1 IN (SELECT ID FROM %2 WHERE %3 = ?) "
                                "GROUP BY %1 ORDER BY %1")
                            .arg(idColumn, idColumn == "CltId" ? "Clients" : "Employee", nameField),
@@ -319,7 +319,7 @@ void TestRecapDM::sameNamedClientsAndEmployees()
         if (emp != 1 && emp != 902)
             continue;
         QCOMPARE(r.text("EmpName"), QString("Dana Whitcomb"));
-        const Record day = *db().queryOne("SELECT TOTAL(NoHoursBilled) AS Hours, TOTAL(AmtBilled) AS Amt "
+        const Record day = *db().queryOne("SELECT COALESCE(SUM(NoHoursBilled), 0) AS Hours, COALESCE(SUM(AmtBilled), 0) AS Amt "
                                           "FROM TimeLog WHERE EmpId = ? AND LogDate = ?",
                                           {emp, r.date("LogDate").toString(Qt::ISODate)});
         QVERIFY2(qAbs(r.real("NoHoursBilled") - day.real("Hours")) < 1e-9,

@@ -1,3 +1,4 @@
+#include "TestEngine.h"
 #include "Clicks.h"
 #include "TestEnv.h"
 #include "app/FirstCompany.h"
@@ -172,7 +173,7 @@ void TestRecapForms::employeeRecapRefreshRereads()
     const Money before = dm.EmpRecapTotalMem.at(0).money("AmtYtd");
     QCOMPARE(view->CellText(last, 6), FormatAmount(QString(), before));
     {
-        auto other = db::Database::open(db().fileName());
+        auto other = testengine::openDatabase(db().fileName());
         other->exec("INSERT INTO TimeLog (EmpId, CltId, LogDate, NoHoursBilled, AmtBilled, BillingCurrencyId, "
                     "BillingExchangeRate) VALUES (1, 1, '2008-12-31', 1.5, 990000, 1, 1.0)");
     }
@@ -252,7 +253,7 @@ void TestRecapForms::dailyRecapGroupsAndRefreshRereads()
     // Time logged meanwhile through another connection: "Refresh" shows it
     // with the dates unchanged.
     {
-        auto other = db::Database::open(db().fileName());
+        auto other = testengine::openDatabase(db().fileName());
         other->exec("INSERT INTO TimeLog (EmpId, CltId, LogDate, NoHoursBilled, AmtBilled, BillingCurrencyId, "
                     "BillingExchangeRate) VALUES (1, 1, '2008-12-15', 1, 990000, 1, 1.0)");
     }

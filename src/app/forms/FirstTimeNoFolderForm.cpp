@@ -3,13 +3,16 @@
 #include "app/CompanyDM.h"
 #include "app/KVAcctDM.h"
 #include "app/forms/Guarded.h"
+#include "app/forms/MoveCompany.h"
 #include "app/forms/ScreenRegistry.h"
+#include "platform/core/Errors.h"
 #include "platform/ui/BusyCursor.h"
 #include "platform/ui/FormUtils.h"
 #include "platform/ui/HelpWindow.h"
 #include "platform/ui/Messages.h"
 #include "platform/ui/ModalRunner.h"
 
+#include <QComboBox>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPointer>
@@ -51,6 +54,25 @@ TFirstTimeNoFolderForm::TFirstTimeNoFolderForm(TKVAcctDM &kv, QWidget *parent) :
     m_companyFolder->setObjectName(QStringLiteral("CompanyFolderEdit"));
     m_companyFolder->setVisible(false);
 
+    // With a server set, a company of this computer may go there instead:
+    // offered only while there is one that is not there yet.
+    if (kv.UsesServer()) {
+        try {
+            m_movable = TCompanyDM(kv).MovableCompanies();
+        } catch (const KorvelError &) {
+        }
+    }
+    m_move = new QRadioButton(this);
+    m_move->setObjectName(QStringLiteral("MoveCompanyRadioBtn"));
+    auto *moveLabel = new QLabel(QStringLiteral("<B>Move a Company to the Server</B>"), this);
+    moveLabel->setBuddy(m_move);
+    m_companyToMove = new QComboBox(this);
+    m_companyToMove->setObjectName(QStringLiteral("CompanyToMoveCombo"));
+    for (const Record &r : std::as_const(m_movable))
+        m_companyToMove->addItem(movecompany::choiceText(r));
+    m_companyToMove->setEnabled(false);
+    connect(m_move, &QRadioButton::toggled, m_companyToMove, &QComboBox::setEnabled);
+
     auto *overview = new QLabel(QStringLiteral("<a href=\"#\">Overview</a>"), this);
     overview->setObjectName(QStringLiteral("OverviewLabel"));
     connect(overview, &QLabel::linkActivated, this, [] { ui::HelpWindow::open()->showTopic(HelpContext); });
@@ -69,13 +91,21 @@ TFirstTimeNoFolderForm::TFirstTimeNoFolderForm(TKVAcctDM &kv, QWidget *parent) :
     auto *layout = new QVBoxLayout(this);
     layout->addWidget(welcome);
     layout->addWidget(explain);
-    for (auto [radio, label] : {std::pair{m_sample, sampleLabel}, std::pair{m_setup, setupLabel}}) {
+    for (auto [radio, label] : {std::pair{m_sample, sampleLabel}, std::pair{m_setup, setupLabel},
+                                std::pair{m_move, moveLabel}}) {
         auto *row = new QHBoxLayout;
         row->addWidget(radio);
         row->addWidget(label);
-        row->addStretch();
+        if (radio == m_move)
+            row->addWidget(m_companyToMove, 1);
+        else
+            row->addStretch();
         layout->addLayout(row);
     }
+    const bool offerMove = !m_movable.isEmpty();
+    m_move->setVisible(offerMove);
+    moveLabel->setVisible(offerMove);
+    m_companyToMove->setVisible(offerMove);
     layout->addWidget(overview);
     layout->addWidget(m_companyFolder);
     auto *buttons = new QHBoxLayout;
@@ -88,6 +118,16 @@ TFirstTimeNoFolderForm::TFirstTimeNoFolderForm(TKVAcctDM &kv, QWidget *parent) :
 
 void TFirstTimeNoFolderForm::OkBtnClick()
 {
+    if (m_move->isChecked()) {
+        const int chosen = m_companyToMove->currentIndex();
+        if (chosen < 0 || chosen >= m_movable.size())
+            return;
+        m_kv.CompanyFolderName = m_companyFolder->text();
+        movecompany::moveWithProgress(m_kv, m_movable.at(chosen), this, QStringLiteral("Move a Company to the Server"));
+        Completed = true;
+        done(QDialog::Accepted);
+        return;
+    }
     Completed = true;
     const bool sample = m_sample->isChecked();
     {

@@ -1,12 +1,16 @@
 #pragma once
 
+#include "platform/db/Record.h"
+
 #include <QDialog>
 
 class TKVAcctDM;
+class QComboBox;
 class QRadioButton;
 class QLineEdit;
 
-// "Welcome": makes the first company, with the sample data or empty.
+// "Welcome": makes the first company, with the sample data or empty; with a
+// server set, it may instead move a company of this computer there.
 class TFirstTimeNoFolderForm : public QDialog
 {
     Q_OBJECT
@@ -25,5 +29,8 @@ private:
     TKVAcctDM &m_kv;
     QRadioButton *m_sample;
     QRadioButton *m_setup;
+    QRadioButton *m_move;
+    QComboBox *m_companyToMove;
+    RecordSet m_movable;
     QLineEdit *m_companyFolder;
 };

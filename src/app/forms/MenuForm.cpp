@@ -5,6 +5,7 @@
 #include "app/FirstCompany.h"
 #include "app/KVAcctDM.h"
 #include "app/forms/GettingStartedForm.h"
+#include "app/forms/MoveCompany.h"
 #include "app/forms/OutlookBar.h"
 #include "app/forms/ScreenRegistry.h"
 #include "app/forms/ToolbarImages.h"
@@ -1079,18 +1080,16 @@ void TMenuForm::MoveCompanyToServerMenuItemClick()
     if (refuseWhileOthersOpen(QStringLiteral("Please close any other window you have open before moving a company."),
                               title))
         return;
-    TCompanyDM dm(m_kvacct);
-    const RecordSet local = dm.LocalCompanies();
+    const RecordSet local = TCompanyDM(m_kvacct).MovableCompanies();
     if (local.isEmpty()) {
-        ui::Messages::info(QStringLiteral("There is no company in %1 to move.")
-                     .arg(QDir::toNativeSeparators(m_kvacct.CompanyFolderName)),
-                 title);
+        ui::Messages::info(QStringLiteral("There is no company in %1 that is not on the server already.")
+                               .arg(QDir::toNativeSeparators(m_kvacct.CompanyFolderName)),
+                           title);
         return;
     }
     QStringList names;
     for (const Record &r : local)
-        names << QStringLiteral("%1  (%2)").arg(r.text(QStringLiteral("CoName")).trimmed(),
-                                                r.text(QStringLiteral("DataFolderName")));
+        names << movecompany::choiceText(r);
     QInputDialog ask(this);
     ask.setWindowTitle(title);
     ask.setLabelText(QStringLiteral("Company to copy to the %1:").arg(m_kvacct.Server.displayName()));
@@ -1101,16 +1100,9 @@ void TMenuForm::MoveCompanyToServerMenuItemClick()
     const qsizetype chosen = names.indexOf(ask.textValue());
     if (chosen < 0)
         return;
-    {
-        ui::BusyCursor busy;
-        dm.MoveCompanyToServer(local.at(chosen));
-    }
+    movecompany::moveWithProgress(m_kvacct, local.at(chosen), this, title);
     ShowCompanyCaption();
     ShowCurrencyMenuItems();
-    ui::Messages::info(QStringLiteral("%1 was copied to the %2 and is now open from there. Its folder %3 was left as it was.")
-                 .arg(m_kvacct.CoName.trimmed(), m_kvacct.Server.displayName(),
-                      QDir::toNativeSeparators(local.at(chosen).text(QStringLiteral("DataFolderName")))),
-             title);
 }
 
 void TMenuForm::BackupDataMenuItemClick()

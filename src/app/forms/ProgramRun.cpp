@@ -4,6 +4,7 @@
 #include "app/KVAcctDM.h"
 #include "app/forms/MenuForm.h"
 #include "app/forms/ScreenRegistry.h"
+#include "app/forms/ServerLogin.h"
 #include "app/forms/SplashForm.h"
 #include "app/forms/ToolbarImages.h"
 #include "billing/InvoiceRepairHook.h"
@@ -19,39 +20,8 @@
 #include "platform/db/Database.h"
 
 #include <QApplication>
-#include <QInputDialog>
-#include <QLineEdit>
 #include <QThread>
 #include <memory>
-
-namespace {
-// A server that wants a password the user's ~/.pgpass does not give is
-// asked for one at start; it is kept in memory for this run only.
-void askServerPassword()
-{
-    KVAcctSettings settings;
-    settings.LoadSettings(korvel::programFolder());
-    if (!settings.Server.isSet())
-        return;
-    for (int attempt = 0; attempt < 3; ++attempt) {
-        try {
-            db::Database::openServer({settings.Server, TKVAcctDM::ServerCatalogSchema()});
-            return;
-        } catch (const DbOpenError &e) {
-            if (e.reason() == DbOpenError::Reason::NotFound || !e.message().contains(QLatin1String("refused the login")))
-                return; // reported in words when the company list is opened
-        }
-        bool ok = false;
-        const QString password = QInputDialog::getText(
-            nullptr, QApplication::applicationName(),
-            QStringLiteral("Password of user %1 for the %2:").arg(settings.Server.user, settings.Server.displayName()),
-            QLineEdit::Password, QString(), &ok);
-        if (!ok)
-            return;
-        db::setServerPassword(settings.Server, password);
-    }
-}
-} // namespace
 
 int runProgram()
 {
@@ -75,7 +45,11 @@ int runProgram()
     installInvoiceRepairForRebuild();
 
     splash->hide();
-    askServerPassword();
+    {
+        KVAcctSettings settings;
+        settings.LoadSettings(korvel::programFolder());
+        askServerPassword(settings.Server, TKVAcctDM::ServerCatalogSchema());
+    }
     auto kvacct = std::make_unique<TKVAcctDM>();
     auto debug = std::make_unique<TDebugDM>(*kvacct);
     auto menu = std::make_unique<TMenuForm>(*kvacct, debug.get());

@@ -49,7 +49,8 @@ TSetupCompanyForm::TSetupCompanyForm(TKVAcctDM &kv, QWidget *parent) : QDialog(p
     if (kv.KVAcctDatabase.isOpen())
         multi = TCompanyDM(kv).MultiCurrencyFlag(true);
     m_fields->multiCurrency()->setChecked(multi);
-    m_row.setValue(QStringLiteral("DataFolderName"), kv.NextDataFolder());
+    m_proposedFolder = kv.NextDataFolder();
+    m_row.setValue(QStringLiteral("DataFolderName"), m_proposedFolder);
     m_fields->load(m_row);
 }
 
@@ -57,11 +58,20 @@ bool TSetupCompanyForm::DataFolderNameExit()
 {
     const QString path = m_fields->dataPath()->text().trimmed();
     m_fields->dataPath()->setModified(false);
-    if (path.isEmpty() || !QDir(path).exists())
+    const TCompanyDM::NewFolderCheck check = TCompanyDM(m_kv).CheckNewDataFolder(path);
+    switch (check.result) {
+    case TCompanyDM::NewFolderCheck::Free:
         return true;
-    if (ui::Messages::confirm(QStringLiteral("This Data Folder already exists.  Do you wish to use it?\r\n\r\n"
-                                             "WARNING, any data will be erased.")))
-        return true;
+    case TCompanyDM::NewFolderCheck::Exists:
+        if (ui::Messages::confirm(QStringLiteral("This Data Folder already exists.  Do you wish to use it?\r\n\r\n"
+                                                 "WARNING, any data will be erased.")))
+            return true;
+        break;
+    case TCompanyDM::NewFolderCheck::Refused:
+        // Another company's data on the server is never offered for erasing.
+        ui::Messages::warning(check.why, windowTitle());
+        break;
+    }
     m_fields->dataPath()->setFocus();
     return false;
 }
@@ -90,11 +100,14 @@ void TSetupCompanyForm::OkBtnClick()
     const QString name = m_fields->name();
     {
         ui::BusyCursor busy;
-        NewCompanyId = TCompanyDM(m_kv).CreateNewCompany(m_fields->values(m_row), m_fields->multiCurrency()->isChecked(),
+        const Record row = m_fields->values(m_row);
+        const bool proposed = row.text(QStringLiteral("DataFolderName")).trimmed() == m_proposedFolder;
+        NewCompanyId = TCompanyDM(m_kv).CreateNewCompany(row, m_fields->multiCurrency()->isChecked(),
                                                         [&name] {
                                                             return ui::Messages::confirm(QStringLiteral("Load Sample Data ")
                                                                                          + name + QStringLiteral("?"));
-                                                        });
+                                                        },
+                                                        proposed);
     }
     done(QDialog::Accepted);
 }

@@ -29,4 +29,5 @@ private:
     TKVAcctDM &m_kv;
     std::unique_ptr<CompanyFields> m_fields;
     Record m_row;
+    QString m_proposedFolder;
 };

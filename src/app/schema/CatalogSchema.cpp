@@ -70,3 +70,19 @@ const db::TableDef &lanTemplTable()
 {
     return catalogSchema().require(QStringLiteral("LanTempl"));
 }
+
+const db::TableDef &movedCompanyTable()
+{
+    static const db::TableDef table = [] {
+        db::TableDef t;
+        t.name = QStringLiteral("MovedCompany");
+        t.columns = {
+            {"ID", ColType::AutoInc},
+            {"CompanyID", ColType::Integer},
+            {"Machine", ColType::Char, 64},
+            {"DataFile", ColType::Char, 250},
+        };
+        return t;
+    }();
+    return table;
+}

@@ -7,3 +7,7 @@
 const db::Schema &catalogSchema();
 const db::TableDef &companyCatalogTable();
 const db::TableDef &lanTemplTable();
+// Only on a server's company list, beside `Company`: which local company
+// (a machine and its data file) each moved company came from, so that none
+// is moved twice. Made with the first move.
+const db::TableDef &movedCompanyTable();

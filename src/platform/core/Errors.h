@@ -16,11 +16,23 @@ private:
     QByteArray m_utf8;
 };
 
-// An error of the database layer (SQLite, files, locks).
+// An error of the database layer (SQLite, files, locks). Its text says in
+// words what failed and where; the statement itself goes to the debug log.
 class DbError : public KorvelError
 {
 public:
-    using KorvelError::KorvelError;
+    // What a caller may act on besides the text.
+    enum class Cause {
+        Other,
+        Unreachable,   // the server cannot be reached (stopped, restarted, network); nothing was saved
+        NoPrivilege,   // the login lacks a privilege on the server
+        AlreadyExists, // a schema or table of that name is there already
+    };
+    explicit DbError(QString message, Cause cause = Cause::Other) : KorvelError(std::move(message)), m_cause(cause) {}
+    Cause cause() const { return m_cause; }
+
+private:
+    Cause m_cause;
 };
 
 // A database file that could not be opened, with the reason in words a
@@ -35,8 +47,8 @@ public:
         NotFound,       // no such company schema on the server (nothing was made)
         Other,
     };
-    DbOpenError(Reason reason, QString path, QString message)
-        : DbError(std::move(message)), m_reason(reason), m_path(std::move(path))
+    DbOpenError(Reason reason, QString path, QString message, Cause cause = Cause::Other)
+        : DbError(std::move(message), cause), m_reason(reason), m_path(std::move(path))
     {
     }
     Reason reason() const { return m_reason; }

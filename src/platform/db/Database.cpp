@@ -7,6 +7,8 @@
 #include <QAtomicInt>
 #include <QFile>
 #include <QFileInfo>
+#include <QLoggingCategory>
+#include <QMutex>
 #include <QSqlDriver>
 #include <QSqlField>
 #include <QSqlError>
@@ -14,33 +16,157 @@
 #include <QSqlRecord>
 #include <sqlite3.h>
 
+Q_LOGGING_CATEGORY(lcDb, "korvel.db")
+
 namespace db {
 
 namespace {
 QAtomicInt g_connectionCounter;
 
-[[noreturn]] void fail(const QString &what, const QSqlError &err)
+QMutex g_statementLogMutex;
+std::function<void(const QString &)> &statementLogSink()
 {
-    throw DbError(what + QStringLiteral(": ") + err.text());
+    static std::function<void(const QString &)> sink;
+    return sink;
 }
 
-QSqlQuery prepared(QSqlDatabase handle, const QString &sql, const QVariantList &params)
+// A failed statement and the engine's own words, for whoever looks into a
+// failure later; never part of a message a user reads.
+void logStatement(const QString &sql, const QString &engineText)
 {
-    QSqlQuery q(handle);
+    const QString line = QStringLiteral("Statement failed: %1 -- %2").arg(sql.simplified(), engineText.simplified());
+    qCWarning(lcDb).noquote() << line;
+    std::function<void(const QString &)> sink;
+    {
+        QMutexLocker lock(&g_statementLogMutex);
+        sink = statementLogSink();
+    }
+    if (sink)
+        sink(line);
+}
+
+// What the statement was for, in the user's terms.
+QString purposeOf(const QString &sql)
+{
+    const QString verb = sql.trimmed().section(QLatin1Char(' '), 0, 0).toUpper();
+    static const QStringList reads = {QStringLiteral("SELECT"), QStringLiteral("WITH"), QStringLiteral("PRAGMA"),
+                                      QStringLiteral("SHOW"), QStringLiteral("VALUES"), QStringLiteral("EXPLAIN")};
+    static const QStringList changes = {QStringLiteral("CREATE"), QStringLiteral("DROP"), QStringLiteral("ALTER"),
+                                        QStringLiteral("COMMENT"), QStringLiteral("REINDEX"), QStringLiteral("ANALYZE"),
+                                        QStringLiteral("VACUUM"), QStringLiteral("GRANT")};
+    if (reads.contains(verb))
+        return QStringLiteral("could not be read");
+    if (changes.contains(verb))
+        return QStringLiteral("could not be set up");
+    return QStringLiteral("could not be saved");
+}
+
+// The first line of the server's message, without its level and code (the
+// lines after it quote the statement).
+QString serverReason(const QSqlError &err)
+{
+    QString text = err.databaseText().isEmpty() ? err.driverText() : err.databaseText();
+    text = text.section(QLatin1Char('\n'), 0, 0).trimmed();
+    for (const char *level : {"ERROR:", "FATAL:", "PANIC:"})
+        if (text.startsWith(QLatin1String(level)))
+            text = text.mid(int(qstrlen(level))).trimmed();
+    if (!err.nativeErrorCode().isEmpty() && text.endsWith(QLatin1Char(')')))
+        text.chop(err.nativeErrorCode().size() + 2);
+    return text.trimmed();
+}
+
+// The statement's failure in words: what could not be done, where, and the
+// engine's reason (never the statement).
+[[noreturn]] void throwStatementError(const QString &where, const QString &sql, const QString &reason,
+                                      const QString &engineText, DbError::Cause cause = DbError::Cause::Other)
+{
+    logStatement(sql, engineText);
+    QString why = reason.trimmed();
+    if (why.endsWith(QLatin1Char('.')))
+        why.chop(1);
+    throw DbError(QStringLiteral("The data in %1 %2: %3.").arg(where, purposeOf(sql), why), cause);
+}
+
+// Qt's PostgreSQL driver sends the values bound to a prepared statement as
+// literals it formats and escapes itself ("EXECUTE stmt (values)"), after a
+// PREPARE and before a DEALLOCATE of its own: three round trips. The same
+// literals, made by the same driver, in place of the markers make it one.
+// Markers inside quotes and comments are left alone; an empty text when the
+// markers do not match the values (the driver's own path then says so).
+QString withServerValues(const QString &sql, const QVariantList &params, const QSqlDriver *driver)
+{
+    QString out;
+    out.reserve(sql.size() + params.size() * 8);
+    int next = 0;
+    QChar quote;
+    for (int i = 0; i < sql.size(); ++i) {
+        const QChar c = sql[i];
+        if (!quote.isNull()) {
+            out += c;
+            if (c == quote)
+                quote = QChar();
+            continue;
+        }
+        if (c == QLatin1Char('\'') || c == QLatin1Char('"')) {
+            quote = c;
+            out += c;
+        } else if (c == QLatin1Char('-') && i + 1 < sql.size() && sql[i + 1] == QLatin1Char('-')) {
+            int end = int(sql.indexOf(QLatin1Char('\n'), i));
+            if (end < 0)
+                end = int(sql.size());
+            out += QStringView(sql).mid(i, end - i);
+            i = end - 1;
+        } else if (c == QLatin1Char('?')) {
+            if (next >= params.size())
+                return {};
+            const QVariant v = toStorage(params.at(next++));
+            QSqlField field(QString(), v.isValid() ? v.metaType() : QMetaType(QMetaType::QString));
+            field.setValue(v);
+            out += driver->formatValue(field);
+        } else {
+            out += c;
+        }
+    }
+    return next == params.size() ? out : QString();
+}
+
+bool execute(QSqlQuery &q, const QString &sql, const QVariantList &params, bool server)
+{
     q.setForwardOnly(true);
-    if (params.isEmpty() && handle.driverName() == QLatin1String("QPSQL")) {
-        // One round trip instead of prepare, execute and deallocate.
-        if (!q.exec(sql))
-            fail(QStringLiteral("Could not run \"%1\"").arg(sql), q.lastError());
-        return q;
+    if (server) {
+        const QString statement = params.isEmpty() ? sql : withServerValues(sql, params, q.driver());
+        if (!statement.isEmpty())
+            return q.exec(statement);
     }
     if (!q.prepare(sql))
-        fail(QStringLiteral("Could not prepare \"%1\"").arg(sql), q.lastError());
+        return false;
     for (int i = 0; i < params.size(); ++i)
         q.bindValue(i, toStorage(params.at(i)));
-    if (!q.exec())
-        fail(QStringLiteral("Could not run \"%1\"").arg(sql), q.lastError());
-    return q;
+    return q.exec();
+}
+
+// The server's codes for "the session is gone": connection exceptions and
+// an administrator's or a crash's shutdown.
+bool isConnectionCode(const QString &code)
+{
+    return code.startsWith(QLatin1String("08")) || code == QLatin1String("57P01") || code == QLatin1String("57P02")
+        || code == QLatin1String("57P03");
+}
+
+QString unreachableText(const ServerInfo &server)
+{
+    return QStringLiteral("The server %1 (database %2) cannot be reached; nothing was saved. Check that it is "
+                          "running and that this computer may connect to it, then try again.")
+        .arg(server.hostAndPort(), server.database);
+}
+
+// A statement that reads, or starts a transaction, may be sent again on a
+// new connection: it changed nothing on the old one.
+bool mayRunAgain(const QString &sql)
+{
+    const QString verb = sql.trimmed().section(QLatin1Char(' '), 0, 0).toUpper();
+    return verb == QLatin1String("SELECT") || verb == QLatin1String("SHOW") || verb == QLatin1String("SET")
+        || verb == QLatin1String("BEGIN") || verb == QLatin1String("VALUES");
 }
 
 // What the server gives, in the forms SQLite gives: every integer as qint64
@@ -148,14 +274,14 @@ void Database::loadColumnNames()
     }
 }
 
-void Database::rememberColumnName(const QString &table, const QString &column)
+QString Database::rememberColumnName(const QString &table, const QString &column)
 {
     if (column.toLower() == column)
-        return;
+        return {};
+    keepColumnName(m_columnNames, column.toLower(), column);
     QString text = column;
     text.replace(QLatin1Char('\''), QLatin1String("''"));
-    exec(QStringLiteral("COMMENT ON COLUMN %1.%2 IS '%3'").arg(quoteIdentifier(table), quoteIdentifier(column), text));
-    keepColumnName(m_columnNames, column.toLower(), column);
+    return QStringLiteral("COMMENT ON COLUMN %1.%2 IS '%3'").arg(quoteIdentifier(table), quoteIdentifier(column), text);
 }
 
 Database::Database(QString fileName, Session session)
@@ -260,23 +386,79 @@ QString serverFailureText(const ServerInfo &server, const QSqlError &error)
     if (lower.contains(QLatin1String("password authentication failed"))
         || lower.contains(QLatin1String("no password supplied"))
         || lower.contains(QLatin1String("authentication failed"))
-        || (lower.contains(QLatin1String("role \"")) && lower.contains(QLatin1String("does not exist"))))
+        || (lower.contains(QLatin1String("role \"")) && lower.contains(QLatin1String("does not exist")))) {
+        // libpq passes over a password file others may read, and the
+        // server then sees no password at all.
+        const QString unsafe = unsafePasswordFile();
+        if (!unsafe.isEmpty() && serverPassword(server).isEmpty())
+            return QStringLiteral("The server refused the login of user %1 to %2: the password file %3 is not used, "
+                                  "because other users may read it. Make it readable by you alone (chmod 600 %3), "
+                                  "then start the program again.")
+                .arg(server.user, name, QDir::toNativeSeparators(unsafe));
         return QStringLiteral("The server refused the login of user %1 to %2. Check the user name and the "
                               "password (in your .pgpass file or as entered at start).")
             .arg(server.user, name);
+    }
     if (lower.contains(QLatin1String("does not exist")) && lower.contains(QLatin1String("database \"")))
         return QStringLiteral("The %1 does not exist. Ask the server's administrator to create it.").arg(name);
     if (lower.contains(QLatin1String("permission denied")))
-        return QStringLiteral("User %1 lacks a privilege needed on %2: %3").arg(server.user, name, detail.trimmed());
+        return QStringLiteral("User %1 lacks a privilege needed on %2: %3. Ask the server's administrator to grant it.")
+            .arg(server.user, name, serverReason(error));
     if (lower.contains(QLatin1String("could not connect")) || lower.contains(QLatin1String("connection refused"))
         || lower.contains(QLatin1String("could not translate host name")) || lower.contains(QLatin1String("timeout"))
-        || lower.contains(QLatin1String("no such file or directory")))
+        || lower.contains(QLatin1String("no such file or directory"))
+        || lower.contains(QLatin1String("the database system is")) || isConnectionCode(error.nativeErrorCode()))
         return QStringLiteral("The %1 cannot be reached. Check that the server is running and that this "
                               "computer may connect to it.")
             .arg(name);
-    return QStringLiteral("The %1 could not be used: %2").arg(name, detail.trimmed());
+    return QStringLiteral("The %1 could not be used: %2").arg(name, serverReason(error));
+}
+
+DbError::Cause causeOf(const QSqlError &error)
+{
+    const QString code = error.nativeErrorCode();
+    if (code == QLatin1String("42501"))
+        return DbError::Cause::NoPrivilege;
+    if (code == QLatin1String("42P06") || code == QLatin1String("42P07"))
+        return DbError::Cause::AlreadyExists;
+    if (isConnectionCode(code))
+        return DbError::Cause::Unreachable;
+    return DbError::Cause::Other;
 }
 } // namespace
+
+void Database::setUpServerSession()
+{
+    const ServerInfo &server = m_location.server;
+    QSqlQuery q(handle());
+    const auto run = [&](const QString &sql) {
+        if (!q.exec(sql)) {
+            const QSqlError err = q.lastError();
+            throw DbError(serverFailureText(server, err), causeOf(err));
+        }
+    };
+    // Messages of the server in English words the program can read,
+    // notices kept out of the log, and a wait for another writer as long
+    // as SQLite's busy timeout.
+    run(QStringLiteral("SET client_min_messages = warning; SET lock_timeout = %1; SET standard_conforming_strings = on; "
+                       "SET search_path TO %2")
+            .arg(qMax(1, m_session.busyTimeoutMs))
+            .arg(quoteIdentifier(m_location.schema)));
+    if (!server.role.isEmpty()) {
+        // What this session creates then belongs to the office's group
+        // role, so every login of the office may change and upgrade it.
+        if (!q.exec(QStringLiteral("SET ROLE ") + quoteIdentifier(server.role))) {
+            const QSqlError err = q.lastError();
+            if (causeOf(err) == DbError::Cause::NoPrivilege || serverReason(err).contains(QLatin1String("does not exist")))
+                throw DbError(QStringLiteral("User %1 may not act as the role %2 on the %3 (set as Role= in the "
+                                             "[Server] settings): %4. Ask the server's administrator to make %1 a "
+                                             "member of %2.")
+                                  .arg(server.user, server.role, server.displayName(), serverReason(err)),
+                              DbError::Cause::NoPrivilege);
+            throw DbError(serverFailureText(server, err), causeOf(err));
+        }
+    }
+}
 
 void Database::connectServer(bool create)
 {
@@ -292,51 +474,114 @@ void Database::connectServer(bool create)
     QSqlDatabase h = addServerConnection(server, m_connectionName, QStringLiteral("Korvel"));
     h.setNumericalPrecisionPolicy(QSql::HighPrecision);
     QString failure;
+    DbError::Cause cause = DbError::Cause::Other;
     bool missing = false;
     if (!h.open()) {
         failure = serverFailureText(server, h.lastError());
+        cause = failure.contains(QLatin1String("cannot be reached")) ? DbError::Cause::Unreachable
+                                                                      : causeOf(h.lastError());
     } else {
+        h = QSqlDatabase();
         try {
-            QSqlQuery q(h);
-            // Messages of the server in English words the program can read,
-            // notices kept out of the log, and a wait for another writer
-            // as long as SQLite's busy timeout.
-            for (const QString &sql :
-                 {QStringLiteral("SET client_min_messages = warning"),
-                  QStringLiteral("SET lock_timeout = %1").arg(qMax(1, m_session.busyTimeoutMs)),
-                  QStringLiteral("SET standard_conforming_strings = on")}) {
-                if (!q.exec(sql))
-                    throw DbError(serverFailureText(server, q.lastError()));
-            }
-            const QString schema = quoteIdentifier(m_location.schema);
-            const bool exists = scalar(QStringLiteral("SELECT count(*) FROM pg_namespace WHERE nspname = ?"),
-                                       {m_location.schema})
-                                    .toInt()
-                > 0;
-            if (!exists) {
+            setUpServerSession();
+            const std::optional<Record> found = queryOne(
+                QStringLiteral("SELECT count(*) AS n, bool_or(has_schema_privilege(oid, 'USAGE')) AS u FROM pg_namespace "
+                               "WHERE nspname = ?"),
+                {m_location.schema});
+            const bool existed = found && found->integer(QStringLiteral("n")) > 0;
+            bool usage = found && found->flag(QStringLiteral("u"));
+            if (!existed) {
                 if (!create) {
                     missing = true;
                     throw DbError(QStringLiteral("The company \"%1\" does not exist on the %2.")
                                       .arg(m_location.schema, server.displayName()));
                 }
-                if (!q.exec(QStringLiteral("CREATE SCHEMA IF NOT EXISTS ") + schema))
-                    throw DbError(serverFailureText(server, q.lastError()));
+                QSqlQuery q(handle());
+                // Another program may make it at the same moment: what
+                // counts is that it is there.
+                if (!q.exec(QStringLiteral("CREATE SCHEMA IF NOT EXISTS ") + quoteIdentifier(m_location.schema))
+                    && !schemaExists(m_location.schema)) {
+                    const QSqlError err = q.lastError();
+                    throw DbError(serverFailureText(server, err), causeOf(err));
+                }
+                usage = scalar(QStringLiteral("SELECT has_schema_privilege(?, 'USAGE')"), {m_location.schema}).toBool();
             }
-            if (!q.exec(QStringLiteral("SET search_path TO ") + schema))
-                throw DbError(serverFailureText(server, q.lastError()));
-            loadColumnNames();
+            // Without USAGE the schema's tables are invisible (the search
+            // path skips it), which must not pass for an empty schema.
+            if (!usage)
+                throw DbError(QStringLiteral("User %1 has no access to the schema %2 of the %3: the privilege USAGE "
+                                             "on it is missing. Ask the server's administrator to grant it.")
+                                  .arg(server.user, m_location.schema, server.displayName()),
+                              DbError::Cause::NoPrivilege);
+            if (existed)
+                loadColumnNames();
         } catch (const DbError &e) {
             failure = e.message();
+            cause = e.cause();
         }
     }
     if (!failure.isEmpty()) {
-        if (h.isOpen())
-            h.close();
+        {
+            QSqlDatabase open = handle();
+            if (open.isOpen())
+                open.close();
+        }
         h = QSqlDatabase();
         QSqlDatabase::removeDatabase(m_connectionName);
         throw DbOpenError(missing ? DbOpenError::Reason::NotFound : DbOpenError::Reason::Other,
-                          server.displayName(), failure);
+                          server.displayName(), failure, cause);
     }
+}
+
+bool Database::schemaExists(const QString &schema)
+{
+    return scalar(QStringLiteral("SELECT count(*) FROM pg_namespace WHERE nspname = ?"), {schema}).toInt() > 0;
+}
+
+void Database::createSchema(const QString &schema)
+{
+    if (!isServer())
+        throw DbError(QStringLiteral("Only a server keeps companies in schemas."));
+    if (!isValidSchemaName(schema))
+        throw DbError(QStringLiteral("\"%1\" is not a name the program gives to a company on a server.").arg(schema));
+    exec(QStringLiteral("CREATE SCHEMA ") + quoteIdentifier(schema));
+}
+
+void Database::dropSchema(const QString &schema)
+{
+    if (!isServer() || !isValidSchemaName(schema))
+        return;
+    exec(QStringLiteral("DROP SCHEMA IF EXISTS %1 CASCADE").arg(quoteIdentifier(schema)));
+}
+
+void Database::reconnect()
+{
+    const ServerInfo &server = m_location.server;
+    QSqlDatabase h = handle();
+    h.close();
+    if (!h.open()) {
+        const QString why = serverFailureText(server, h.lastError());
+        logStatement(QStringLiteral("(connect)"), h.lastError().text());
+        throw DbError(why.contains(QLatin1String("cannot be reached")) ? unreachableText(server) : why,
+                      DbError::Cause::Unreachable);
+    }
+    h = QSqlDatabase();
+    setUpServerSession();
+    m_connectionLost = false;
+}
+
+bool Database::connectionLostBy(const QSqlError &error)
+{
+    if (isConnectionCode(error.nativeErrorCode()))
+        return true;
+    if (!error.nativeErrorCode().isEmpty())
+        return false;
+    // An error the server did not give a code for: the session may be gone.
+    QSqlQuery probe(handle());
+    if (probe.exec(QStringLiteral("SELECT 1")))
+        return false;
+    const QString code = probe.lastError().nativeErrorCode();
+    return code.isEmpty() || isConnectionCode(code);
 }
 
 void Database::connect(bool create)
@@ -503,15 +748,72 @@ QString serverOrderOfNulls(const QString &sql)
     return out;
 }
 
+QString Database::whereText() const
+{
+    return isServer() ? m_location.server.displayName() : QStringLiteral("the file %1").arg(QDir::toNativeSeparators(m_fileName));
+}
+
 QSqlQuery Database::run(const QString &sql, const QVariantList &params)
 {
-    if (isServer()) {
-        auto it = m_serverSql.constFind(sql);
-        if (it == m_serverSql.constEnd())
-            it = m_serverSql.insert(sql, serverOrderOfNulls(sql));
-        return prepared(handle(), *it, params);
+    if (!isServer()) {
+        QSqlQuery q(handle());
+        if (!execute(q, sql, params, false)) {
+            const QSqlError err = q.lastError();
+            throwStatementError(whereText(), sql, err.databaseText().isEmpty() ? err.driverText() : err.databaseText(),
+                                err.text());
+        }
+        return q;
     }
-    return prepared(handle(), sql, params);
+    const ServerInfo &server = m_location.server;
+    if (m_connectionLost) {
+        // A transaction cut by the lost session is gone with it: nothing of
+        // it was saved, and it must not go on as if it were.
+        if (m_txDepth > 0)
+            throw DbError(unreachableText(server), DbError::Cause::Unreachable);
+        reconnect();
+    }
+    auto it = m_serverSql.constFind(sql);
+    if (it == m_serverSql.constEnd())
+        it = m_serverSql.insert(sql, serverOrderOfNulls(sql));
+    const QString serverSql = *it;
+    QSqlQuery q(handle());
+    if (execute(q, serverSql, params, true))
+        return q;
+    QSqlError err = q.lastError();
+    if (connectionLostBy(err)) {
+        m_connectionLost = true;
+        logStatement(sql, err.text());
+        // The server came back (restarted) since the last statement: a
+        // statement that changed nothing runs again on a new session.
+        if (m_txDepth == 0 && mayRunAgain(sql)) {
+            reconnect();
+            QSqlQuery again(handle());
+            if (execute(again, serverSql, params, true))
+                return again;
+            err = again.lastError();
+            if (connectionLostBy(err)) {
+                m_connectionLost = true;
+                throw DbError(unreachableText(server), DbError::Cause::Unreachable);
+            }
+        } else {
+            throw DbError(unreachableText(server), DbError::Cause::Unreachable);
+        }
+    }
+    const DbError::Cause cause = causeOf(err);
+    if (cause == DbError::Cause::NoPrivilege) {
+        logStatement(sql, err.text());
+        throw DbError(QStringLiteral("User %1 lacks a privilege needed on the %2: %3. Ask the server's administrator "
+                                     "to grant it.")
+                          .arg(server.user, server.displayName(), serverReason(err)),
+                      cause);
+    }
+    throwStatementError(whereText(), sql, serverReason(err), err.text(), cause);
+}
+
+void setStatementLog(std::function<void(const QString &)> log)
+{
+    QMutexLocker lock(&g_statementLogMutex);
+    statementLogSink() = std::move(log);
 }
 
 int Database::exec(const QString &sql, const QVariantList &params)
@@ -633,25 +935,47 @@ void Database::execScript(const QString &script)
 
 void Database::createTable(const TableDef &table)
 {
+    QStringList statements;
     if (isServer() && !m_serverFunctionsReady) {
-        for (const QString &sql : serverSchemaStatements())
-            exec(sql);
+        // Made once per schema, by whoever makes its first table: another
+        // login could not replace them (only their owner may).
+        if (scalar(QStringLiteral("SELECT count(*) FROM pg_proc p JOIN pg_namespace n ON n.oid = p.pronamespace "
+                                  "WHERE n.nspname = current_schema() AND p.proname IN ('korvel_keep_identity', "
+                                  "'korvel_null_identity')"))
+                .toInt()
+            < 2)
+            statements << serverSchemaStatements();
         m_serverFunctionsReady = true;
     }
-    for (const QString &sql : createTableStatements(table, m_engine))
-        exec(sql);
-    m_identityColumns.remove(table.name.toLower());
+    statements << createTableStatements(table, m_engine);
     if (isServer())
         for (const ColumnDef &c : table.columns)
-            rememberColumnName(table.name, c.name);
+            if (const QString comment = rememberColumnName(table.name, c.name); !comment.isEmpty())
+                statements << comment;
+    execAll(statements);
+    m_identityColumns.remove(table.name.toLower());
+}
+
+void Database::execAll(const QStringList &statements)
+{
+    if (!isServer()) {
+        for (const QString &sql : statements)
+            exec(sql);
+        return;
+    }
+    // The server takes them all in one round trip, all or none.
+    if (!statements.isEmpty())
+        exec(statements.join(QStringLiteral(";\n")));
 }
 
 void Database::addColumn(const QString &table, const ColumnDef &column)
 {
-    exec(QStringLiteral("ALTER TABLE %1 ADD COLUMN %2 %3")
-             .arg(quoteIdentifier(table), quoteIdentifier(column.name), sqlTypeFor(column, m_engine)));
+    QStringList statements{QStringLiteral("ALTER TABLE %1 ADD COLUMN %2 %3")
+                               .arg(quoteIdentifier(table), quoteIdentifier(column.name), sqlTypeFor(column, m_engine))};
     if (isServer())
-        rememberColumnName(table, column.name);
+        if (const QString comment = rememberColumnName(table, column.name); !comment.isEmpty())
+            statements << comment;
+    execAll(statements);
 }
 
 bool Database::tableExists(const QString &table)
@@ -682,18 +1006,62 @@ QStringList Database::columnNames(const QString &table)
     return names;
 }
 
+qint64 Database::keyCounter(const QString &table)
+{
+    if (isServer()) {
+        const QString key = identityColumn(table);
+        if (key.isEmpty())
+            return 0;
+        return scalar(QStringLiteral("SELECT COALESCE(pg_sequence_last_value(pg_get_serial_sequence(?, ?)::regclass), 0)"),
+                      {quoteIdentifier(table), key})
+            .toLongLong();
+    }
+    if (!tableExists(QStringLiteral("sqlite_sequence")))
+        return 0;
+    return scalar(QStringLiteral("SELECT COALESCE(max(seq), 0) FROM sqlite_sequence WHERE name = ? COLLATE NOCASE"),
+                  {table})
+        .toLongLong();
+}
+
+void Database::raiseKeyCounter(const QString &table, qint64 value)
+{
+    if (value <= keyCounter(table))
+        return;
+    if (isServer()) {
+        const QString key = identityColumn(table);
+        if (!key.isEmpty())
+            scalar(QStringLiteral("SELECT setval(pg_get_serial_sequence(?, ?), ?)"), {quoteIdentifier(table), key, value});
+        return;
+    }
+    // The counter row appears with the table's first generated key.
+    if (exec(QStringLiteral("UPDATE sqlite_sequence SET seq = ? WHERE name = ? COLLATE NOCASE"), {value, table}) == 0)
+        exec(QStringLiteral("INSERT INTO sqlite_sequence (name, seq) VALUES (?, ?)"), {table, value});
+}
+
 namespace {
+QString fileOf(sqlite3 *h)
+{
+    const char *name = h ? sqlite3_db_filename(h, "main") : nullptr;
+    return QStringLiteral("the file %1").arg(QDir::toNativeSeparators(QString::fromUtf8(name ? name : "")));
+}
+
+[[noreturn]] void throwSqliteError(sqlite3 *h, const QString &sql)
+{
+    const QString err = QString::fromUtf8(sqlite3_errmsg(h));
+    throwStatementError(fileOf(h), sql, err, err);
+}
+
 sqlite3_stmt *prepareStatement(Database &db, const QString &sql)
 {
     sqlite3 *h = db.sqliteHandle();
     if (!h)
-        throw DbError(QStringLiteral("Could not prepare \"%1\": no open database").arg(sql));
+        throwStatementError(QStringLiteral("the company"), sql, QStringLiteral("no database is open"),
+                            QStringLiteral("no open database"));
     const QByteArray text = sql.toUtf8();
     sqlite3_stmt *stmt = nullptr;
     if (sqlite3_prepare_v2(h, text.constData(), int(text.size()), &stmt, nullptr) != SQLITE_OK) {
-        const QString err = QString::fromUtf8(sqlite3_errmsg(h));
         sqlite3_finalize(stmt);
-        throw DbError(QStringLiteral("Could not prepare \"%1\": %2").arg(sql, err));
+        throwSqliteError(h, sql);
     }
     return stmt;
 }
@@ -732,8 +1100,7 @@ void bindAll(sqlite3_stmt *stmt, const QString &sql, const QVariantList &params)
             }
         }
         if (rc != SQLITE_OK)
-            throw DbError(QStringLiteral("Could not run \"%1\": %2")
-                              .arg(sql, QString::fromUtf8(sqlite3_errmsg(sqlite3_db_handle(stmt)))));
+            throwSqliteError(sqlite3_db_handle(stmt), sql);
     }
 }
 } // namespace
@@ -793,8 +1160,7 @@ int Statement::exec(const QVariantList &params)
     bindAll(m_stmt, m_sql, params);
     const int rc = sqlite3_step(m_stmt);
     if (rc != SQLITE_DONE && rc != SQLITE_ROW)
-        throw DbError(QStringLiteral("Could not run \"%1\": %2")
-                          .arg(m_sql, QString::fromUtf8(sqlite3_errmsg(sqlite3_db_handle(m_stmt)))));
+        throwSqliteError(sqlite3_db_handle(m_stmt), m_sql);
     const int changed = sqlite3_changes(sqlite3_db_handle(m_stmt));
     sqlite3_reset(m_stmt);
     return changed;
@@ -814,8 +1180,7 @@ bool Cursor::next()
         return true;
     if (rc == SQLITE_DONE)
         return false;
-    throw DbError(QStringLiteral("Could not run \"%1\": %2")
-                      .arg(m_sql, QString::fromUtf8(sqlite3_errmsg(sqlite3_db_handle(m_stmt)))));
+    throwSqliteError(sqlite3_db_handle(m_stmt), m_sql);
 }
 
 int Cursor::columnOf(const QString &name) const
@@ -984,21 +1349,28 @@ Transaction::Transaction(Database &db) : m_db(db)
     if (m_db.m_txDepth == 0) {
         if (m_db.isServer()) {
             m_db.exec(QStringLiteral("BEGIN"));
+            // Counted from here: a statement of the transaction is never
+            // sent again on a new session.
+            ++m_db.m_txDepth;
             try {
                 m_db.exec(QStringLiteral("SELECT pg_advisory_xact_lock(%1, hashtext(current_schema()))")
                               .arg(serverlocks::CompanyWriteClass));
-            } catch (const DbError &) {
+            } catch (const DbError &e) {
+                --m_db.m_txDepth;
                 try {
-                    m_db.exec(QStringLiteral("ROLLBACK"));
+                    if (!m_db.connectionLost())
+                        m_db.exec(QStringLiteral("ROLLBACK"));
                 } catch (const DbError &) {
                 }
+                if (e.cause() != DbError::Cause::Other)
+                    throw;
                 throw DbError(QStringLiteral("The company's data on %1 is being changed by another user; "
                                              "try again in a moment.")
                                   .arg(m_db.location().server.displayName()));
             }
-        } else {
-            m_db.exec(QStringLiteral("BEGIN IMMEDIATE"));
+            return;
         }
+        m_db.exec(QStringLiteral("BEGIN IMMEDIATE"));
     } else {
         m_savepoint = QStringLiteral("sp%1").arg(m_db.m_txDepth);
         m_db.exec(QStringLiteral("SAVEPOINT ") + m_savepoint);
@@ -1023,6 +1395,9 @@ Transaction::~Transaction()
     if (m_done)
         return;
     --m_db.m_txDepth;
+    // A lost session took the transaction with it.
+    if (m_db.m_connectionLost)
+        return;
     try {
         if (m_savepoint.isEmpty()) {
             m_db.exec(QStringLiteral("ROLLBACK"));
@@ -1052,6 +1427,8 @@ ReadSnapshot::ReadSnapshot(Database &db) : m_db(db)
 ReadSnapshot::~ReadSnapshot()
 {
     --m_db.m_txDepth;
+    if (m_db.m_connectionLost)
+        return;
     try {
         m_db.exec(QStringLiteral("ROLLBACK"));
     } catch (const DbError &) {

@@ -7,8 +7,11 @@
 #include <QHash>
 #include <QSqlDatabase>
 #include <QVariantList>
+#include <functional>
 #include <memory>
 #include <optional>
+
+class QSqlError;
 
 struct sqlite3;
 struct sqlite3_stmt;
@@ -27,13 +30,23 @@ class MemTable;
 // Values read come back as SQLite gives them on either engine: integers as
 // qint64 (booleans as 0/1), exact sums of integers as qint64, reals as
 // double, text as QString.
+//
+// A statement that fails raises DbError saying in words what could not be
+// done and where (the file, or the server and database); the statement
+// itself goes to the statement log (setStatementLog) and the "korvel.db"
+// logging category, never into the message. A server session that is lost
+// (server stopped or restarted) makes the statement fail with
+// DbError::Cause::Unreachable ("... cannot be reached; nothing was saved.");
+// a transaction it cut stays failed until it ends, and the next statement
+// outside a transaction connects again.
 class Database
 {
 public:
     static std::unique_ptr<Database> open(const QString &fileName, const Session &session = Session());
     static std::unique_ptr<Database> create(const QString &fileName, const Session &session = Session());
     static std::unique_ptr<Database> openServer(const ServerLocation &location, const Session &session = Session());
-    // Makes the schema when it does not exist, then connects to it.
+    // Makes the schema when it does not exist (one made by someone else
+    // meanwhile is taken as it is), then connects to it.
     static std::unique_ptr<Database> createServer(const ServerLocation &location, const Session &session = Session());
     ~Database();
     Database(const Database &) = delete;
@@ -72,6 +85,24 @@ public:
     QStringList indexNames(const QString &table);
     bool inTransaction() const { return m_txDepth > 0; }
 
+    // The highest key the table's generated keys have reached (SQLite's
+    // sqlite_sequence, the server's identity sequence), which may lie above
+    // every key there is now; 0 when none was given out.
+    qint64 keyCounter(const QString &table);
+    // Moves the table's key counter up to `value` (never down), so that no
+    // key up to it is given out again.
+    void raiseKeyCounter(const QString &table, qint64 value);
+
+    // Schemas of this connection's server database (server only).
+    bool schemaExists(const QString &schema);
+    // Makes the schema, failing with DbError::Cause::AlreadyExists when it
+    // is there: whoever makes it owns it. Inside a transaction it is undone
+    // with the transaction.
+    void createSchema(const QString &schema);
+    void dropSchema(const QString &schema);
+    // The server session was lost and not yet made again.
+    bool connectionLost() const { return m_connectionLost; }
+
 private:
     friend class Transaction;
     friend class ReadSnapshot;
@@ -80,6 +111,10 @@ private:
     Database(QString fileName, Session session);
     void connect(bool create);
     void connectServer(bool create);
+    void setUpServerSession();
+    void reconnect();
+    bool connectionLostBy(const QSqlError &error);
+    QString whereText() const;
     QSqlQuery run(const QString &sql, const QVariantList &params);
     QString identityColumn(const QString &table);
 
@@ -94,11 +129,20 @@ private:
     // server keeps (so rows read there name their fields as on SQLite).
     QHash<QString, QString> m_columnNames;
     void loadColumnNames();
-    void rememberColumnName(const QString &table, const QString &column);
+    // The statement that keeps a column's name as written (empty when the
+    // server keeps it as it is).
+    QString rememberColumnName(const QString &table, const QString &column);
+    // The statements in order; on a server in one round trip, all or none.
+    void execAll(const QStringList &statements);
     QStringList namesOf(const QSqlQuery &q) const;
     bool m_serverFunctionsReady = false;
+    bool m_connectionLost = false;
     int m_txDepth = 0;
 };
+
+// Where failed statements go with the engine's words (the program's debug
+// log); nothing when unset.
+void setStatementLog(std::function<void(const QString &)> log);
 
 // A column as a condition names it when the condition should not pick the
 // column's index: a billed mark that most rows share, where reading by the

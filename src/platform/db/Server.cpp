@@ -1,5 +1,7 @@
 #include "platform/db/Server.h"
 
+#include <QDir>
+#include <QFileInfo>
 #include <QHash>
 #include <QMutex>
 #include <QRegularExpression>
@@ -76,6 +78,7 @@ std::optional<ServerInfo> serverFrom(const QHash<QString, QString> &pairs)
     s.host = pairs.value(QStringLiteral("host"));
     s.database = pairs.value(QStringLiteral("dbname"));
     s.user = pairs.value(QStringLiteral("user"));
+    s.role = pairs.value(QStringLiteral("role"));
     if (pairs.contains(QStringLiteral("port"))) {
         bool ok = false;
         s.port = pairs.value(QStringLiteral("port")).toInt(&ok);
@@ -95,10 +98,14 @@ QHash<QString, QString> &passwords()
 }
 } // namespace
 
+QString ServerInfo::hostAndPort() const
+{
+    return QStringLiteral("%1:%2").arg(host.isEmpty() ? QStringLiteral("localhost") : host).arg(port);
+}
+
 QString ServerInfo::displayName() const
 {
-    const QString where = host.isEmpty() ? QStringLiteral("localhost") : host;
-    return QStringLiteral("database %1 on server %2:%3").arg(database, where).arg(port);
+    return QStringLiteral("database %1 on server %2").arg(database, hostAndPort());
 }
 
 QString ServerInfo::connectionText() const
@@ -110,6 +117,8 @@ QString ServerInfo::connectionText() const
     parts << QStringLiteral("dbname=") + quoted(database);
     if (!user.isEmpty())
         parts << QStringLiteral("user=") + quoted(user);
+    if (!role.isEmpty())
+        parts << QStringLiteral("role=") + quoted(role);
     return parts.join(QLatin1Char(' '));
 }
 
@@ -151,16 +160,38 @@ bool isValidSchemaName(const QString &name)
     return re.match(name).hasMatch() && !name.startsWith(QLatin1String("pg_"));
 }
 
+namespace {
+// A password belongs to the login, whatever role its sessions then take.
+QString passwordKey(ServerInfo server)
+{
+    server.role.clear();
+    return server.connectionText();
+}
+} // namespace
+
 void setServerPassword(const ServerInfo &server, const QString &password)
 {
     QMutexLocker lock(&g_passwordsMutex);
-    passwords().insert(server.connectionText(), password);
+    passwords().insert(passwordKey(server), password);
 }
 
 QString serverPassword(const ServerInfo &server)
 {
     QMutexLocker lock(&g_passwordsMutex);
-    return passwords().value(server.connectionText());
+    return passwords().value(passwordKey(server));
+}
+
+QString unsafePasswordFile()
+{
+    QString file = qEnvironmentVariable("PGPASSFILE");
+    if (file.isEmpty())
+        file = QDir::home().filePath(QStringLiteral(".pgpass"));
+    const QFileInfo info(file);
+    if (!info.isFile())
+        return {};
+    const QFile::Permissions others = QFile::ReadGroup | QFile::WriteGroup | QFile::ExeGroup | QFile::ReadOther
+        | QFile::WriteOther | QFile::ExeOther;
+    return (info.permissions() & others) ? info.absoluteFilePath() : QString();
 }
 
 bool serverDriverAvailable()

@@ -19,19 +19,29 @@ struct ServerInfo
     int port = 5432;
     QString database;
     QString user;
+    // A group role the program's sessions act as (SET ROLE), so that what
+    // one login creates belongs to every login of the office; empty: none.
+    QString role;
 
     bool isSet() const { return !database.isEmpty(); }
     // "database korvel on server dbhost:5432", for messages.
     QString displayName() const;
+    // "dbhost:5432", for messages.
+    QString hostAndPort() const;
     // libpq-style "host=... port=... dbname=... user=..." (values quoted
     // where they need it); parseConnectionText reads it back.
     QString connectionText() const;
     static std::optional<ServerInfo> parseConnectionText(const QString &text);
     bool operator==(const ServerInfo &o) const
     {
-        return host == o.host && port == o.port && database == o.database && user == o.user;
+        return host == o.host && port == o.port && database == o.database && user == o.user && role == o.role;
     }
 };
+
+// The password file libpq reads ($PGPASSFILE, else ~/.pgpass) when group or
+// other users may read it: libpq then ignores it, and a refused login is
+// that file's doing, not a wrong password. Empty when there is no such file.
+QString unsafePasswordFile();
 
 // A company kept in a schema of a server database. Its text form is what a
 // data folder name is for a company kept in a folder:
