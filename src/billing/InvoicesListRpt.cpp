@@ -1,6 +1,6 @@
 #include "billing/InvoicesListRpt.h"
 
-#include "app/KVAcctUtils.h"
+#include "platform/core/Formats.h"
 #include "billing/InvViewsDM.h"
 #include "platform/db/Record.h"
 #include "platform/report/WordWrap.h"

@@ -1,6 +1,6 @@
 #include "print/PrintHelper.h"
 
-#include "app/KVAcctUtils.h"
+#include "platform/core/Formats.h"
 #include "platform/core/NumberMask.h"
 #include "platform/report/WordWrap.h"
 #include "print/PrintObject.h"

@@ -1,7 +1,7 @@
 #include "setup/SetupDM.h"
 
 #include "app/KVAcctDM.h"
-#include "app/KVAcctUtils.h"
+#include "platform/core/Formats.h"
 #include "app/schema/CompanySchema.h"
 #include "platform/core/Errors.h"
 #include "platform/db/Database.h"

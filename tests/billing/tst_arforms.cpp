@@ -1,6 +1,6 @@
 #include "ArFixture.h"
 #include "Clicks.h"
-#include "app/KVAcctUtils.h"
+#include "platform/core/Formats.h"
 #include "ScreenCheck.h"
 #include "billing/forms/ViewClientArActyForm.h"
 #include "billing/ArStatements.h"

@@ -1,6 +1,6 @@
 #include "Clicks.h"
 #include "TestEnv.h"
-#include "app/KVAcctUtils.h"
+#include "platform/core/Formats.h"
 #include "app/FirstCompany.h"
 #include "app/KVAcctDM.h"
 #include "app/forms/MenuForm.h"

@@ -2,7 +2,7 @@
 #include "TestEnv.h"
 #include "app/FirstCompany.h"
 #include "app/KVAcctDM.h"
-#include "app/KVAcctUtils.h"
+#include "platform/core/Formats.h"
 #include "app/forms/MenuForm.h"
 #include "app/forms/ScreenRegistry.h"
 #include "platform/core/Resources.h"

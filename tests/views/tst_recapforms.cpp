@@ -4,6 +4,7 @@
 #include "app/KVAcctDM.h"
 #include "app/KVAcctUtils.h"
 #include "app/forms/ScreenRegistry.h"
+#include "platform/core/Formats.h"
 #include "platform/core/NumberMask.h"
 #include "platform/core/Resources.h"
 #include "platform/db/Database.h"

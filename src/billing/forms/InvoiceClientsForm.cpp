@@ -1,7 +1,7 @@
 #include "billing/forms/InvoiceClientsForm.h"
 
 #include "app/KVAcctDM.h"
-#include "app/KVAcctUtils.h"
+#include "platform/core/Formats.h"
 #include "app/ParamsDM.h"
 #include "app/forms/ScreenRegistry.h"
 #include "billing/InvTransDM.h"

@@ -1,7 +1,7 @@
 #include "billing/forms/InvoiceWorksheetForm.h"
 
 #include "app/KVAcctDM.h"
-#include "app/KVAcctUtils.h"
+#include "platform/core/Formats.h"
 #include "app/ParamsDM.h"
 #include "billing/InvViewsDM.h"
 #include "billing/InvoiceCodes.h"

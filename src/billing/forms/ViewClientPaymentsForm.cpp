@@ -6,6 +6,7 @@
 #include "billing/ArTransDM.h"
 #include "billing/ClientPaymentsRpt.h"
 #include "billing/forms/NewCltDepositForm.h"
+#include "platform/core/Formats.h"
 #include "platform/db/FolderDatabase.h"
 #include "platform/db/RecordTableModel.h"
 #include "platform/ui/FormUtils.h"

@@ -3,6 +3,7 @@
 #include "app/KVAcctDM.h"
 #include "app/KVAcctUtils.h"
 #include "app/ParamsDM.h"
+#include "platform/core/Formats.h"
 #include "platform/db/RecordTableModel.h"
 #include "platform/ui/BusyCursor.h"
 #include "platform/ui/DataBinding.h"
