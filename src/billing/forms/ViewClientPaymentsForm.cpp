@@ -15,7 +15,7 @@
 #include "platform/ui/Messages.h"
 #include "platform/ui/SelectADateForm.h"
 #include "platform/ui/SendKeys.h"
-#include "time/forms/HtmlCellDelegate.h"
+#include "platform/ui/HtmlCellDelegate.h"
 
 #include <QComboBox>
 #include <QGridLayout>

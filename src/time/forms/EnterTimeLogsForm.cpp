@@ -14,7 +14,7 @@
 #include "time/TimeDM.h"
 #include "time/forms/FieldSource.h"
 #include "time/forms/FilterTimeLogsForm.h"
-#include "time/forms/HtmlCellDelegate.h"
+#include "platform/ui/HtmlCellDelegate.h"
 
 #include <QCheckBox>
 #include <QHash>

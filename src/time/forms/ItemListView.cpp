@@ -14,7 +14,7 @@
 #include "platform/ui/WindowOpening.h"
 #include "time/MasterList.h"
 #include "time/forms/FieldSource.h"
-#include "time/forms/HtmlCellDelegate.h"
+#include "platform/ui/HtmlCellDelegate.h"
 
 #include <QComboBox>
 #include <QDialog>

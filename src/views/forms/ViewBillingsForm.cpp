@@ -12,7 +12,7 @@
 #include "platform/ui/SelectADateForm.h"
 #include "platform/ui/SendKeys.h"
 #include "time/forms/FieldSource.h"
-#include "time/forms/HtmlCellDelegate.h"
+#include "platform/ui/HtmlCellDelegate.h"
 #include "views/BillingsReport.h"
 #include "views/SalesDM.h"
 
