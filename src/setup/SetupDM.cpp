@@ -360,24 +360,3 @@ RecordSet TSetupDM::SelectJobs(bool openOnly)
     SelectJobsQry.setSql(sql);
     return SelectJobsQry.rows();
 }
-
-bool TSetupDM::CanClearMultiCurrency()
-{
-    static const char *const statements[] = {
-        "SELECT DISTINCT CurrencyID FROM ArActy WHERE CurrencyID > 0",
-        "SELECT DISTINCT CurrencyID FROM Checks WHERE CurrencyID > 0",
-        "SELECT DISTINCT CurrencyID FROM Invoices WHERE CurrencyID > 0",
-        "SELECT DISTINCT BillingCurrencyID FROM Expenses WHERE BillingCurrencyID > 0",
-        "SELECT DISTINCT PaymentCurrencyID FROM Expenses WHERE BillingCurrencyID > 0",
-        "SELECT DISTINCT BillingCurrencyID FROM TimeLog WHERE BillingCurrencyID > 0",
-        "SELECT DISTINCT PaymentCurrencyID FROM TimeLog WHERE BillingCurrencyID > 0",
-        "SELECT DISTINCT BillingCurrencyID FROM VenExps WHERE BillingCurrencyID > 0",
-        "SELECT DISTINCT PaymentCurrencyID FROM VenExps WHERE BillingCurrencyID > 0",
-    };
-    db::Database &d = company();
-    for (const char *sql : statements) {
-        if (d.query(QString::fromLatin1(sql)).size() >= 2)
-            return false;
-    }
-    return true;
-}
