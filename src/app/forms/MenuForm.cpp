@@ -5,6 +5,7 @@
 #include "app/FirstCompany.h"
 #include "app/KVAcctDM.h"
 #include "app/forms/GettingStartedForm.h"
+#include "app/forms/MainWindowLink.h"
 #include "app/forms/OutlookBar.h"
 #include "app/forms/ScreenRegistry.h"
 #include "app/forms/ToolbarImages.h"
@@ -194,8 +195,19 @@ QRect onAScreen(const QRect &placement)
 TMenuForm::TMenuForm(TKVAcctDM &kvacct, TDebugDM *debug, QWidget *parent)
     : QMainWindow(parent), m_kvacct(kvacct), m_debug(debug)
 {
-    if (!g_menuForm)
+    if (!g_menuForm) {
         g_menuForm = this;
+        mainwindow::setLink({
+            [this](const QString &className, const QString &caption, const QString &focus) {
+                OpenScreen(className, OpenWay::Docked, caption, focus, true);
+            },
+            [this] { Timer->start(); },
+            [this] {
+                Timer->stop();
+                ShowTimerPanel(false);
+            },
+        });
+    }
     setObjectName(QStringLiteral("MenuForm"));
     setWindowTitle(QStringLiteral("Korvel Project Billing(tm)  "));
     ui::setHelpContext(this, HelpContext);
@@ -231,8 +243,10 @@ TMenuForm::TMenuForm(TKVAcctDM &kvacct, TDebugDM *debug, QWidget *parent)
 
 TMenuForm::~TMenuForm()
 {
-    if (g_menuForm == this)
+    if (g_menuForm == this) {
         g_menuForm = nullptr;
+        mainwindow::setLink({});
+    }
 }
 
 TMenuForm *TMenuForm::instance()
