@@ -5,7 +5,7 @@
 #include "app/schema/CatalogSchema.h"
 #include "platform/core/Errors.h"
 #include "platform/core/ProgramFolder.h"
-#include "print/ReportCompany.h"
+#include "platform/print/ReportCompany.h"
 
 #include <QDir>
 #include <QFileInfo>

@@ -5,7 +5,7 @@
 #include "platform/db/Record.h"
 #include "platform/report/WordWrap.h"
 #include "print/PrintHelper.h"
-#include "print/ReportCompany.h"
+#include "platform/print/ReportCompany.h"
 #include "print/ReportHourglass.h"
 
 const QString TInvoicesListRpt::FontName = QStringLiteral("Arial");

@@ -2,8 +2,8 @@
 
 #include "platform/core/Formats.h"
 #include "platform/core/NumberMask.h"
+#include "platform/print/PrintObject.h"
 #include "platform/report/WordWrap.h"
-#include "print/PrintObject.h"
 
 #include <QDateTime>
 #include <QLocale>

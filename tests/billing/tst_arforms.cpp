@@ -13,8 +13,8 @@
 #include "platform/db/RecordTableModel.h"
 #include "platform/ui/DateEdit.h"
 #include "platform/ui/Messages.h"
-#include "print/CaptureSink.h"
-#include "print/PrintObject.h"
+#include "platform/print/CaptureSink.h"
+#include "platform/print/PrintObject.h"
 
 #include <QApplication>
 #include <QFocusEvent>

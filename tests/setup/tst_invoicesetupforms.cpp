@@ -1,7 +1,7 @@
 #include "Clicks.h"
 #include "InstalledCompany.h"
+#include "platform/print/PrintFonts.h"
 #include "platform/ui/ModalRunner.h"
-#include "print/PrintFonts.h"
 #include "setup/InvoiceSetupDM.h"
 #include "setup/forms/SelectInvoiceFormatForm.h"
 #include "setup/forms/SetInvoiceFontForm.h"

@@ -3,7 +3,7 @@
 #include "platform/core/Formats.h"
 #include "app/FirstCompany.h"
 #include "app/KVAcctDM.h"
-#include "app/forms/MenuForm.h"
+#include "shell/MenuForm.h"
 #include "app/forms/ScreenRegistry.h"
 #include "platform/core/Resources.h"
 #include "platform/ui/FormUtils.h"

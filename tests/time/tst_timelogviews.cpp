@@ -5,7 +5,7 @@
 #include "platform/ui/DateEdit.h"
 #include "platform/ui/Messages.h"
 #include "platform/ui/ModalRunner.h"
-#include "print/CaptureSink.h"
+#include "platform/print/CaptureSink.h"
 #include "print/forms/ExportGridsForm.h"
 #include "ReadBack.h"
 #include "time/TimeDM.h"

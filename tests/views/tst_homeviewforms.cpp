@@ -3,7 +3,7 @@
 #include "app/FirstCompany.h"
 #include "app/KVAcctDM.h"
 #include "platform/core/Formats.h"
-#include "app/forms/MenuForm.h"
+#include "shell/MenuForm.h"
 #include "platform/core/Resources.h"
 #include "platform/db/Database.h"
 #include "platform/ui/DateEdit.h"

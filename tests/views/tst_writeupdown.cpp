@@ -8,7 +8,7 @@
 #include "platform/db/Database.h"
 #include "platform/ui/DateEdit.h"
 #include "platform/ui/Messages.h"
-#include "print/CaptureSink.h"
+#include "platform/print/CaptureSink.h"
 #include "views/CltTimeDM.h"
 #include "views/forms/PrintClientWriteUpDownReportForm.h"
 

@@ -13,7 +13,7 @@
 #include "platform/ui/ModalRunner.h"
 #include "platform/ui/SendKeys.h"
 #include "print/PrintHelper.h"
-#include "print/PrintObject.h"
+#include "platform/print/PrintObject.h"
 #include "print/forms/ExportGridsForm.h"
 
 #include <QCheckBox>

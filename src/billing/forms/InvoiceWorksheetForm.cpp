@@ -17,7 +17,7 @@
 #include "platform/ui/SelectADateForm.h"
 #include "platform/ui/SendKeys.h"
 #include "print/PrintHelper.h"
-#include "print/PrintObject.h"
+#include "platform/print/PrintObject.h"
 #include "print/forms/ExportGridsForm.h"
 
 #include <QCloseEvent>

@@ -1,14 +1,11 @@
-#include "app/forms/MenuForm.h"
+#include "shell/MenuForm.h"
 
 #include "app/CompanyDM.h"
 #include "app/ConvertDM.h"
 #include "app/FirstCompany.h"
 #include "app/KVAcctDM.h"
-#include "app/forms/GettingStartedForm.h"
 #include "app/forms/MainWindowLink.h"
-#include "app/forms/OutlookBar.h"
 #include "app/forms/ScreenRegistry.h"
-#include "app/forms/ToolbarImages.h"
 #include "platform/core/Errors.h"
 #include "platform/ui/BusyCursor.h"
 #include "platform/ui/FormUtils.h"
@@ -17,6 +14,9 @@
 #include "platform/ui/Messages.h"
 #include "platform/ui/ModalRunner.h"
 #include "platform/ui/WindowOpening.h"
+#include "shell/GettingStartedForm.h"
+#include "shell/OutlookBar.h"
+#include "shell/ToolbarImages.h"
 
 #include <QAbstractItemView>
 #include <QApplication>

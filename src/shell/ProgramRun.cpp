@@ -1,11 +1,8 @@
-#include "app/forms/ProgramRun.h"
+#include "shell/ProgramRun.h"
 
 #include "app/DebugDM.h"
 #include "app/KVAcctDM.h"
-#include "app/forms/MenuForm.h"
 #include "app/forms/ScreenRegistry.h"
-#include "app/forms/SplashForm.h"
-#include "app/forms/ToolbarImages.h"
 #include "billing/InvoiceRepairHook.h"
 #include "platform/core/Errors.h"
 #include "platform/core/Resources.h"
@@ -14,6 +11,9 @@
 #include "platform/ui/Messages.h"
 #include "platform/ui/UiResources.h"
 #include "print/forms/PreviewSink.h"
+#include "shell/MenuForm.h"
+#include "shell/SplashForm.h"
+#include "shell/ToolbarImages.h"
 
 #include "platform/core/ProgramFolder.h"
 #include "platform/db/Database.h"
