@@ -3,9 +3,9 @@
 //
 //   bench_print [pages] [--png first-page.png] [--keep report.pdf]
 
-#include "print/CaptureSink.h"
+#include "platform/print/CaptureSink.h"
+#include "platform/print/PrintObject.h"
 #include "print/PrintHelper.h"
-#include "print/PrintObject.h"
 
 #include <QDir>
 #include <QElapsedTimer>

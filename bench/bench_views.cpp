@@ -16,7 +16,7 @@
 #include "BenchStats.h"
 #include "app/KVAcctDM.h"
 #include "app/DebugDM.h"
-#include "app/forms/MenuForm.h"
+#include "shell/MenuForm.h"
 #include "app/forms/ScreenRegistry.h"
 #include "app/CreateDM.h"
 #include "app/DataFiles.h"

@@ -1,5 +1,5 @@
-#include "app/forms/ProgramRun.h"
 #include "platform/ui/Application.h"
+#include "shell/ProgramRun.h"
 
 int main(int argc, char *argv[])
 {

@@ -110,6 +110,26 @@ bool TCompanyDM::MultiCurrencyFlag(bool whenEmpty)
     return whenEmpty;
 }
 
+bool TCompanyDM::CanClearMultiCurrency(db::Database &company)
+{
+    static const char *const statements[] = {
+        "SELECT DISTINCT CurrencyID FROM ArActy WHERE CurrencyID > 0",
+        "SELECT DISTINCT CurrencyID FROM Checks WHERE CurrencyID > 0",
+        "SELECT DISTINCT CurrencyID FROM Invoices WHERE CurrencyID > 0",
+        "SELECT DISTINCT BillingCurrencyID FROM Expenses WHERE BillingCurrencyID > 0",
+        "SELECT DISTINCT PaymentCurrencyID FROM Expenses WHERE BillingCurrencyID > 0",
+        "SELECT DISTINCT BillingCurrencyID FROM TimeLog WHERE BillingCurrencyID > 0",
+        "SELECT DISTINCT PaymentCurrencyID FROM TimeLog WHERE BillingCurrencyID > 0",
+        "SELECT DISTINCT BillingCurrencyID FROM VenExps WHERE BillingCurrencyID > 0",
+        "SELECT DISTINCT PaymentCurrencyID FROM VenExps WHERE BillingCurrencyID > 0",
+    };
+    for (const char *sql : statements) {
+        if (company.query(QString::fromLatin1(sql)).size() >= 2)
+            return false;
+    }
+    return true;
+}
+
 void TCompanyDM::writeMultiCurrencyFlag(bool on)
 {
     db::Database &d = m_kv.KVAcctDatabase.db();

@@ -8,6 +8,9 @@
 #include <functional>
 
 class TKVAcctDM;
+namespace db {
+class Database;
+}
 
 // What the company screens do to the data: the first company of the
 // wizard, a new company, a change of the current company's row and data
@@ -72,6 +75,9 @@ public:
     // The multi-currency flag of the open company's first `Defaults` row
     // (`whenEmpty` without one).
     bool MultiCurrencyFlag(bool whenEmpty);
+    // True while no transaction table of `company` mixes currencies, so the
+    // company may go back to a single currency.
+    static bool CanClearMultiCurrency(db::Database &company);
 
     void DeleteCompany(int id, const QString &name);
 

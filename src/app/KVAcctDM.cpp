@@ -6,7 +6,7 @@
 #include "app/schema/CompanySchema.h"
 #include "platform/core/Errors.h"
 #include "platform/core/ProgramFolder.h"
-#include "print/ReportCompany.h"
+#include "platform/print/ReportCompany.h"
 
 #include <QDir>
 #include <QFileInfo>

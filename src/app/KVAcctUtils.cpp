@@ -1,6 +1,7 @@
 #include "app/KVAcctUtils.h"
 
 #include "platform/core/Errors.h"
+#include "platform/core/Formats.h"
 #include "platform/core/NumberMask.h"
 #include "platform/core/NumberText.h"
 #include "platform/core/RegionalSettings.h"
@@ -34,104 +35,12 @@ int roundingStep(int code)
     }
 }
 
-// The format without its quoted literals, so that a literal such as 'de'
-// cannot pass for a day letter.
-QString withoutLiterals(const QString &format)
-{
-    QString out;
-    bool quoted = false;
-    for (const QChar c : format) {
-        if (c == QLatin1Char('\''))
-            quoted = !quoted;
-        else if (!quoted)
-            out += c;
-    }
-    return out;
-}
-
-QString twoDigits(int n)
-{
-    return QString::number(n).rightJustified(2, QLatin1Char('0'));
-}
-
 void appendCriterion(const QString &criterion)
 {
     WhereClause += WhereClause.isEmpty() ? QStringLiteral(" WHERE ") : QStringLiteral(" AND ");
     WhereClause += criterion + QLatin1Char(' ');
 }
 } // namespace
-
-QString FormatAmount(const QString &currencyTemplate, Money amount)
-{
-    const QString number = FormatMoneyMask(amount, QStringLiteral("###,###,##0.00"));
-    if (currencyTemplate.trimmed().isEmpty())
-        return number;
-    if (currencyTemplate.contains(QLatin1Char('%'))) {
-        QString out = currencyTemplate;
-        return out.replace(QLatin1Char('%'), number);
-    }
-    return currencyTemplate + number;
-}
-
-Money AmountFromText(const QString &typed)
-{
-    // Keep the locale's own decimal separator (not a fixed "."), so that a
-    // comma-decimal user's "12,50" is 12.50 and not 1250.
-    const QString sep = RegionalSettings::current().decimalSeparator;
-    QString kept;
-    for (qsizetype i = 0; i < typed.size();) {
-        if (!sep.isEmpty() && QStringView(typed).mid(i).startsWith(sep)) {
-            kept += QLatin1Char('.');
-            i += sep.size();
-            continue;
-        }
-        const QChar c = typed[i++];
-        if (c == QLatin1Char('-') || (c >= QLatin1Char('0') && c <= QLatin1Char('9')))
-            kept += c;
-    }
-    Money amount;
-    if (kept.isEmpty() || !Money::fromDecimalText(kept, &amount))
-        return Money();
-    return amount;
-}
-
-bool AmountFromNumberText(const QString &typed, Money *amount)
-{
-    QString plain;
-    return PlainDecimalFromText(typed, &plain) && Money::fromDecimalText(plain, amount);
-}
-
-QString InvalidNumberMessage(const QString &typed)
-{
-    return QStringLiteral("\"%1\" is not a valid number.").arg(typed.trimmed());
-}
-
-double TypedNumber(const QString &typed)
-{
-    double value = 0;
-    if (!NumberFromText(typed, &value))
-        throw AppError(InvalidNumberMessage(typed));
-    return value;
-}
-
-double TypedNumber(const QString &typed, int shownDecimals)
-{
-    double value = 0;
-    if (!NumberFromText(typed, shownDecimals, &value))
-        throw AppError(InvalidNumberMessage(typed));
-    return value;
-}
-
-Money TypedAmount(const QString &typed)
-{
-    QString plain;
-    if (!PlainDecimalFromText(typed, &plain))
-        throw AppError(InvalidNumberMessage(typed));
-    Money amount;
-    if (!Money::fromDecimalText(plain, &amount))
-        throw MoneyRangeError();
-    return amount;
-}
 
 QVariant TypedValue(db::ColType type, const QString &typed, int shownDecimals)
 {
@@ -154,11 +63,6 @@ QVariant TypedValue(db::ColType type, const QString &typed, int shownDecimals)
         return n;
     }
     }
-}
-
-QString ParseAmount(const QString &typed, const QString &currencyTemplate)
-{
-    return FormatAmount(currencyTemplate, AmountFromText(typed));
 }
 
 int RoundMinutes(int minutes, int roundingCode)
@@ -197,21 +101,6 @@ bool ParseHours(const QString &text, int roundingCode, double *hours)
     return true;
 }
 
-QString StartEndText(QTime start, QTime end)
-{
-    const auto isNoTime = [](QTime t) { return !t.isValid() || t == QTime(0, 0); };
-    if (isNoTime(start) && isNoTime(end))
-        return QString();
-    const auto clock = [](QTime t) {
-        if (!t.isValid())
-            t = QTime(0, 0);
-        const int h = t.hour() > 12 ? t.hour() - 12 : t.hour();
-        return twoDigits(h) + QLatin1Char(':') + twoDigits(t.minute()) + QLatin1Char(':')
-               + twoDigits(t.second());
-    };
-    return QStringLiteral("Start ") + clock(start) + QStringLiteral("/End ") + clock(end);
-}
-
 QString HtmlBold(const QString &text)
 {
     return QStringLiteral("<b>") + text + QStringLiteral("</b>");
@@ -220,23 +109,6 @@ QString HtmlBold(const QString &text)
 QString HtmlRightBold(const QString &text)
 {
     return QStringLiteral("<p align=\"right\"><b>") + text + QStringLiteral("</b></p>");
-}
-
-QString DateEditMask(const QString &currentMask)
-{
-    const QString format = withoutLiterals(RegionalSettings::current().shortDateFormat).toLower();
-    const qsizetype y = format.indexOf(QLatin1Char('y'));
-    const qsizetype m = format.indexOf(QLatin1Char('m'));
-    const qsizetype d = format.indexOf(QLatin1Char('d'));
-    if (y < 0 || m < 0 || d < 0)
-        return currentMask;
-    const int yearPosition = 1 + (m < y ? 1 : 0) + (d < y ? 1 : 0);
-    const bool fourDigits = format.contains(QLatin1String("yyyy"));
-    switch (yearPosition) {
-    case 1: return fourDigits ? QStringLiteral("!0000/99/99;1;_") : QStringLiteral("!00/99/99;1;_");
-    case 2: return fourDigits ? QStringLiteral("!99/0000/99;1;_") : QStringLiteral("!99/00/99;1;_");
-    default: return fourDigits ? QStringLiteral("!99/99/0000;1;_") : QStringLiteral("!99/99/00;1;_");
-    }
 }
 
 void ClearWhereClause()
@@ -273,27 +145,6 @@ QString SpacesToZeros(const QString &text)
     return out.replace(QLatin1Char(' '), QLatin1Char('0'));
 }
 
-Money RoundCurrency(Money amount)
-{
-    return amount.rounded(RegionalSettings::current().currencyDecimals);
-}
-
-QString RoundCurrencySql(const QString &amount)
-{
-    const int decimals = qBound(0, RegionalSettings::current().currencyDecimals, 4);
-    qint64 unit = 1;
-    for (int i = decimals; i < 4; ++i)
-        unit *= 10;
-    if (unit == 1)
-        return QStringLiteral("(%1)").arg(amount);
-    // Integer division cuts towards zero, so half a unit is added away
-    // from zero first.
-    return QStringLiteral("((CASE WHEN (%1) < 0 THEN (%1) - %2 ELSE (%1) + %2 END) / %3 * %3)")
-        .arg(amount)
-        .arg(unit / 2)
-        .arg(unit);
-}
-
 QString RoundingName(int roundingCode)
 {
     static const char *const names[] = {"No Rounding",    "Next Minute",     "Next 5 Minutes",
@@ -305,7 +156,3 @@ QString RoundingName(int roundingCode)
     return QString::fromLatin1(names[roundingCode]);
 }
 
-QString FormatHours(double hours)
-{
-    return FormatRealMask(hours, QStringLiteral("##0.00"));
-}

@@ -1,6 +1,6 @@
 #include "app/ParamsDM.h"
 
-#include "app/KVAcctUtils.h"
+#include "platform/core/Formats.h"
 #include "platform/db/FolderDatabase.h"
 
 TParamsDM::TParamsDM(db::FolderDatabase &companyDb, bool dateMask, QObject *owner)

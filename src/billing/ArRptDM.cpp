@@ -1,6 +1,7 @@
 #include "billing/ArRptDM.h"
 
 #include "app/KVAcctUtils.h"
+#include "platform/core/Formats.h"
 #include "platform/db/Database.h"
 
 #include <QtGlobal>

@@ -2,8 +2,8 @@
 
 #include "billing/ArRptDM.h"
 #include "billing/Letterhead.h"
+#include "platform/print/PrintObject.h"
 #include "print/PrintHelper.h"
-#include "print/PrintObject.h"
 
 #include <QLocale>
 

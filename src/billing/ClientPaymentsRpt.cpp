@@ -2,9 +2,9 @@
 
 #include "billing/ArRptDM.h"
 #include "platform/db/Record.h"
+#include "platform/print/ReportCompany.h"
 #include "platform/report/WordWrap.h"
 #include "print/PrintHelper.h"
-#include "print/ReportCompany.h"
 #include "print/ReportHourglass.h"
 
 const QString TClientPaymentsRpt::FontName = QStringLiteral("Arial");

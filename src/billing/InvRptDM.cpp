@@ -1,7 +1,7 @@
 #include "billing/InvRptDM.h"
 
 #include "app/KVAcctDM.h"
-#include "app/KVAcctUtils.h"
+#include "platform/core/Formats.h"
 #include "platform/db/Database.h"
 
 #include <QHash>

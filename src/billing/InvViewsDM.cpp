@@ -1,7 +1,7 @@
 #include "billing/InvViewsDM.h"
 
 #include "app/KVAcctDM.h"
-#include "app/KVAcctUtils.h"
+#include "platform/core/Formats.h"
 #include "billing/InvoiceCodes.h"
 #include "billing/InvoiceDM.h"
 #include "platform/db/Database.h"

@@ -6,8 +6,8 @@
 #include "platform/core/Errors.h"
 #include "platform/core/NumberMask.h"
 #include "platform/db/Database.h"
+#include "platform/print/PrintFonts.h"
 #include "platform/report/WordWrap.h"
-#include "print/PrintFonts.h"
 #include "print/PrintHelper.h"
 
 #include <QFontMetricsF>

@@ -3,7 +3,7 @@
 #include "billing/InvRptDM.h"
 #include "billing/InvoiceLogo.h"
 #include "platform/core/Money.h"
-#include "print/PrintObject.h"
+#include "platform/print/PrintObject.h"
 
 #include <QDate>
 #include <QHash>

@@ -1,6 +1,6 @@
 #include "billing/InvoiceLogo.h"
 
-#include "print/PrintObject.h"
+#include "platform/print/PrintObject.h"
 
 #include <QDir>
 #include <QFileInfo>

@@ -1,6 +1,6 @@
 #include "billing/InvoiceDM.h"
 
-#include "app/KVAcctUtils.h"
+#include "platform/core/Formats.h"
 #include "billing/InvoiceCodes.h"
 #include "platform/core/Errors.h"
 #include "platform/db/Database.h"

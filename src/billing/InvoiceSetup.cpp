@@ -1,6 +1,6 @@
 #include "billing/InvoiceDM.h"
 
-#include "app/KVAcctUtils.h"
+#include "platform/core/Formats.h"
 #include "platform/db/Database.h"
 
 // What the creation screens need of the data module before and while the

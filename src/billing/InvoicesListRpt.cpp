@@ -1,11 +1,11 @@
 #include "billing/InvoicesListRpt.h"
 
-#include "app/KVAcctUtils.h"
+#include "platform/core/Formats.h"
 #include "billing/InvViewsDM.h"
 #include "platform/db/Record.h"
 #include "platform/report/WordWrap.h"
 #include "print/PrintHelper.h"
-#include "print/ReportCompany.h"
+#include "platform/print/ReportCompany.h"
 #include "print/ReportHourglass.h"
 
 const QString TInvoicesListRpt::FontName = QStringLiteral("Arial");

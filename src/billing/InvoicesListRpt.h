@@ -1,7 +1,7 @@
 #pragma once
 
 #include "platform/core/Money.h"
-#include "print/PrintObject.h"
+#include "platform/print/PrintObject.h"
 
 #include <QObject>
 #include <QStringList>

@@ -1,7 +1,7 @@
 #include "billing/Letterhead.h"
 
+#include "platform/print/PrintObject.h"
 #include "print/PrintHelper.h"
-#include "print/PrintObject.h"
 
 namespace {
 // Room kept between a title line and the lines beside it.

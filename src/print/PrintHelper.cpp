@@ -1,9 +1,9 @@
 #include "print/PrintHelper.h"
 
-#include "app/KVAcctUtils.h"
+#include "platform/core/Formats.h"
 #include "platform/core/NumberMask.h"
+#include "platform/print/PrintObject.h"
 #include "platform/report/WordWrap.h"
-#include "print/PrintObject.h"
 
 #include <QDateTime>
 #include <QLocale>

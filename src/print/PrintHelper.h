@@ -1,7 +1,7 @@
 #pragma once
 
 #include "platform/core/Money.h"
-#include "print/PrintTypes.h"
+#include "platform/print/PrintTypes.h"
 
 #include <QDate>
 #include <QString>

@@ -1,7 +1,7 @@
 #include "setup/SetupDM.h"
 
 #include "app/KVAcctDM.h"
-#include "app/KVAcctUtils.h"
+#include "platform/core/Formats.h"
 #include "app/schema/CompanySchema.h"
 #include "platform/core/Errors.h"
 #include "platform/db/Database.h"
@@ -359,25 +359,4 @@ RecordSet TSetupDM::SelectJobs(bool openOnly)
                           " ORDER BY Clients.ID, Clients.CltName, Jobs.ID;");
     SelectJobsQry.setSql(sql);
     return SelectJobsQry.rows();
-}
-
-bool TSetupDM::CanClearMultiCurrency()
-{
-    static const char *const statements[] = {
-        "SELECT DISTINCT CurrencyID FROM ArActy WHERE CurrencyID > 0",
-        "SELECT DISTINCT CurrencyID FROM Checks WHERE CurrencyID > 0",
-        "SELECT DISTINCT CurrencyID FROM Invoices WHERE CurrencyID > 0",
-        "SELECT DISTINCT BillingCurrencyID FROM Expenses WHERE BillingCurrencyID > 0",
-        "SELECT DISTINCT PaymentCurrencyID FROM Expenses WHERE BillingCurrencyID > 0",
-        "SELECT DISTINCT BillingCurrencyID FROM TimeLog WHERE BillingCurrencyID > 0",
-        "SELECT DISTINCT PaymentCurrencyID FROM TimeLog WHERE BillingCurrencyID > 0",
-        "SELECT DISTINCT BillingCurrencyID FROM VenExps WHERE BillingCurrencyID > 0",
-        "SELECT DISTINCT PaymentCurrencyID FROM VenExps WHERE BillingCurrencyID > 0",
-    };
-    db::Database &d = company();
-    for (const char *sql : statements) {
-        if (d.query(QString::fromLatin1(sql)).size() >= 2)
-            return false;
-    }
-    return true;
 }

@@ -120,10 +120,6 @@ public:
     // logs; closed projects only when `openOnly` is false.
     RecordSet SelectJobs(bool openOnly);
 
-    // True while no transaction table mixes currencies, so the company may
-    // go back to a single currency.
-    bool CanClearMultiCurrency();
-
     // Fills LanTemplateMem with a language's template.
     void LoadLanguageTemplate(int languageId);
     // Writes LanTemplateMem back to the rows it came from.

@@ -1,7 +1,7 @@
 #include "time/AcctContext.h"
 
 #include "app/KVAcctDM.h"
-#include "app/KVAcctUtils.h"
+#include "platform/core/Formats.h"
 
 namespace {
 Money atRate(Money amount, double rate)

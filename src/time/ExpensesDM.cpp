@@ -4,6 +4,7 @@
 #include "app/KVAcctUtils.h"
 #include "app/schema/CompanySchema.h"
 #include "platform/core/Errors.h"
+#include "platform/core/Formats.h"
 #include "platform/db/Database.h"
 #include "platform/db/EditBuffer.h"
 #include "platform/db/FolderDatabase.h"

@@ -1,6 +1,6 @@
 #include "time/ExpensesDM.h"
 
-#include "app/KVAcctUtils.h"
+#include "platform/core/Formats.h"
 #include "app/schema/CompanySchema.h"
 
 namespace {

@@ -1,6 +1,7 @@
 #include "time/HoursRounding.h"
 
 #include "app/KVAcctUtils.h"
+#include "platform/core/Formats.h"
 
 #include <cmath>
 

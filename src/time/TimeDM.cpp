@@ -5,6 +5,7 @@
 #include "app/KVAcctUtils.h"
 #include "platform/core/Errors.h"
 #include "app/schema/CompanySchema.h"
+#include "platform/core/Formats.h"
 #include "platform/db/Database.h"
 #include "platform/db/EditBuffer.h"
 #include "platform/db/FolderDatabase.h"

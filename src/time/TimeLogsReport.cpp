@@ -1,9 +1,9 @@
 #include "time/TimeLogsReport.h"
 
+#include "platform/print/PrintFonts.h"
+#include "platform/print/PrintObject.h"
 #include "platform/report/WordWrap.h"
-#include "print/PrintFonts.h"
 #include "print/PrintHelper.h"
-#include "print/PrintObject.h"
 
 #include <QFontMetricsF>
 

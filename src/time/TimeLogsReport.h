@@ -2,7 +2,7 @@
 
 #include "platform/core/Money.h"
 #include "platform/db/MemTable.h"
-#include "print/PrintTypes.h"
+#include "platform/print/PrintTypes.h"
 
 #include <QStringList>
 #include <QVariant>

@@ -1,7 +1,7 @@
 #include "views/BillingsReport.h"
 
+#include "platform/print/PrintObject.h"
 #include "print/PrintHelper.h"
-#include "print/PrintObject.h"
 
 namespace {
 const QString kTimeHeading = QStringLiteral("Time");

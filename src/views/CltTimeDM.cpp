@@ -3,6 +3,7 @@
 #include "app/KVAcctDM.h"
 #include "app/KVAcctUtils.h"
 #include "app/ParamsDM.h"
+#include "platform/core/Formats.h"
 #include "platform/db/Database.h"
 #include "views/RecapBuilder.h"
 

@@ -2,6 +2,7 @@
 
 #include "app/KVAcctDM.h"
 #include "app/KVAcctUtils.h"
+#include "platform/core/Formats.h"
 #include "platform/db/Database.h"
 
 namespace {

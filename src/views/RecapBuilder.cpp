@@ -1,6 +1,7 @@
 #include "views/RecapBuilder.h"
 
 #include "app/KVAcctUtils.h"
+#include "platform/core/Formats.h"
 #include "platform/db/Database.h"
 
 namespace {

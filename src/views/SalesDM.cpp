@@ -1,6 +1,7 @@
 #include "views/SalesDM.h"
 
 #include "app/KVAcctUtils.h"
+#include "platform/core/Formats.h"
 #include "platform/db/Database.h"
 #include "platform/db/FolderDatabase.h"
 

@@ -4,14 +4,14 @@
 #include "app/DebugDM.h"
 #include "app/FirstCompany.h"
 #include "app/KVAcctDM.h"
-#include "app/forms/GettingStartedForm.h"
-#include "app/forms/MenuForm.h"
 #include "app/forms/ScreenRegistry.h"
 #include "platform/core/Resources.h"
 #include "platform/ui/HelpWindow.h"
 #include "platform/ui/Messages.h"
 #include "platform/ui/ModalRunner.h"
 #include "platform/ui/UiResources.h"
+#include "shell/GettingStartedForm.h"
+#include "shell/MenuForm.h"
 
 #include <QtTest>
 #include <QAction>

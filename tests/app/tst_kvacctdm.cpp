@@ -6,7 +6,7 @@
 #include "app/schema/CatalogSchema.h"
 #include "platform/core/Errors.h"
 #include "platform/db/Database.h"
-#include "print/ReportCompany.h"
+#include "platform/print/ReportCompany.h"
 
 #include <QtTest>
 

@@ -1,5 +1,6 @@
 #include "TestEnv.h"
 #include "app/KVAcctUtils.h"
+#include "platform/core/Formats.h"
 #include "platform/core/RegionalSettings.h"
 #include "platform/db/Database.h"
 

@@ -2,8 +2,6 @@
 #include "app/FirstCompany.h"
 #include "app/KVAcctDM.h"
 #include "app/forms/EmployeeLoginForm.h"
-#include "app/forms/MenuForm.h"
-#include "app/forms/OutlookBar.h"
 #include "app/forms/ScreenRegistry.h"
 #include "app/forms/SetPreferencesForm.h"
 #include "platform/core/Resources.h"
@@ -12,6 +10,8 @@
 #include "platform/ui/Messages.h"
 #include "platform/ui/ModalRunner.h"
 #include "platform/ui/UiResources.h"
+#include "shell/MenuForm.h"
+#include "shell/OutlookBar.h"
 
 #include <QAction>
 #include <QCheckBox>

@@ -5,10 +5,10 @@
 #include "TestEnv.h"
 #include "app/FirstCompany.h"
 #include "app/KVAcctDM.h"
-#include "app/forms/MenuForm.h"
-#include "app/forms/ProgramRun.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/HelpWindow.h"
+#include "shell/MenuForm.h"
+#include "shell/ProgramRun.h"
 
 #include <QAction>
 #include <QFile>

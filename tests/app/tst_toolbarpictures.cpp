@@ -1,11 +1,11 @@
 #include "TestEnv.h"
 #include "app/KVAcctDM.h"
-#include "app/forms/MenuForm.h"
-#include "app/forms/OutlookBar.h"
-#include "app/forms/ToolbarImages.h"
 #include "platform/core/Resources.h"
 #include "platform/ui/Messages.h"
 #include "platform/ui/UiResources.h"
+#include "shell/MenuForm.h"
+#include "shell/OutlookBar.h"
+#include "shell/ToolbarImages.h"
 
 #include <QtTest>
 #include <QAction>

@@ -1,11 +1,11 @@
 #include "Clicks.h"
 #include "ProgramScreens.h"
-#include "app/forms/MenuForm.h"
 #include "billing/forms/ViewArSummaryAgingForm.h"
 #include "billing/forms/ViewClientArActyForm.h"
 #include "billing/forms/ViewClientArForm.h"
 #include "billing/forms/ViewClientPaymentsForm.h"
 #include "platform/ui/Messages.h"
+#include "shell/MenuForm.h"
 
 #include <QtTest>
 #include <QAction>

@@ -2,7 +2,7 @@
 
 #include "SampleCompany.h"
 #include "TestEnv.h"
-#include "app/KVAcctUtils.h"
+#include "platform/core/Formats.h"
 #include "billing/BillingContext.h"
 #include "billing/InvoiceDM.h"
 #include "platform/db/Database.h"

@@ -1,6 +1,6 @@
 #include "ArFixture.h"
 #include "Clicks.h"
-#include "app/KVAcctUtils.h"
+#include "platform/core/Formats.h"
 #include "ScreenCheck.h"
 #include "billing/forms/ViewClientArActyForm.h"
 #include "billing/ArStatements.h"
@@ -13,8 +13,8 @@
 #include "platform/db/RecordTableModel.h"
 #include "platform/ui/DateEdit.h"
 #include "platform/ui/Messages.h"
-#include "print/CaptureSink.h"
-#include "print/PrintObject.h"
+#include "platform/print/CaptureSink.h"
+#include "platform/print/PrintObject.h"
 
 #include <QApplication>
 #include <QComboBox>

@@ -3,7 +3,7 @@
 #include "billing/ArRptDM.h"
 #include "billing/ArTransDM.h"
 #include "billing/ClientPaymentsRpt.h"
-#include "print/CaptureSink.h"
+#include "platform/print/CaptureSink.h"
 
 #include <QtTest>
 

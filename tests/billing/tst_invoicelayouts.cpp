@@ -5,10 +5,10 @@
 #include "billing/forms/PrintInvoiceForm.h"
 #include "platform/core/RegionalSettings.h"
 #include "platform/db/Database.h"
+#include "platform/print/CaptureSink.h"
+#include "platform/print/PrintFonts.h"
+#include "platform/print/PrintObject.h"
 #include "platform/ui/Messages.h"
-#include "print/CaptureSink.h"
-#include "print/PrintFonts.h"
-#include "print/PrintObject.h"
 #include "setup/SetupDM.h"
 
 #include <QFontMetricsF>

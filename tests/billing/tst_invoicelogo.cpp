@@ -8,9 +8,9 @@
 #include "billing/InvoiceLogo.h"
 #include "billing/InvoicePrinting.h"
 #include "platform/core/RegionalSettings.h"
-#include "print/CaptureSink.h"
-#include "print/PageDump.h"
-#include "print/PrintObject.h"
+#include "platform/print/CaptureSink.h"
+#include "platform/print/PageDump.h"
+#include "platform/print/PrintObject.h"
 
 #include <QDir>
 #include <QImage>

@@ -2,8 +2,8 @@
 
 #include "billing/InvViewsDM.h"
 #include "billing/InvoicesListRpt.h"
-#include "print/CaptureSink.h"
-#include "print/ReportCompany.h"
+#include "platform/print/CaptureSink.h"
+#include "platform/print/ReportCompany.h"
 
 #include <QtTest>
 

@@ -17,7 +17,7 @@
 #include "platform/ui/DateEdit.h"
 #include "platform/ui/Messages.h"
 #include "platform/ui/ModalRunner.h"
-#include "print/CaptureSink.h"
+#include "platform/print/CaptureSink.h"
 #include "print/forms/PrintReport.h"
 
 #include <QCheckBox>

@@ -1,7 +1,7 @@
 #include "Clicks.h"
 #include "InvoiceFixture.h"
 
-#include "app/KVAcctUtils.h"
+#include "platform/core/Formats.h"
 #include "billing/ArTransDM.h"
 #include "CompanyInvariants.h"
 #include "billing/forms/NewCltDepositForm.h"

@@ -1,6 +1,6 @@
 #include "Clicks.h"
 #include "CreationFixture.h"
-#include "app/KVAcctUtils.h"
+#include "platform/core/Formats.h"
 #include "ScreenCheck.h"
 
 #include "billing/forms/OverrideInvoiceForms.h"

@@ -6,10 +6,10 @@
 #include "billing/ArTransDM.h"
 #include "billing/forms/NewCltDepositForm.h"
 #include "billing/forms/ViewClientPaymentsForm.h"
+#include "platform/print/CaptureSink.h"
 #include "platform/ui/DateEdit.h"
 #include "platform/ui/Messages.h"
 #include "platform/ui/ModalRunner.h"
-#include "print/CaptureSink.h"
 
 #include <QComboBox>
 #include <QLabel>

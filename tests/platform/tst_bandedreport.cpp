@@ -1,9 +1,9 @@
 #include "platform/report/BandedReport.h"
 #include "platform/report/ReportFields.h"
 #include "platform/report/WordWrap.h"
-#include "print/CaptureSink.h"
+#include "platform/print/CaptureSink.h"
 #include "platform/core/NumberMask.h"
-#include "print/ReportCompany.h"
+#include "platform/print/ReportCompany.h"
 
 #include <QtTest>
 

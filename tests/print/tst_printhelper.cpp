@@ -1,7 +1,7 @@
-#include "print/CaptureSink.h"
+#include "platform/print/CaptureSink.h"
 #include "print/PrintHelper.h"
-#include "print/PrintObject.h"
-#include "print/ReportCompany.h"
+#include "platform/print/PrintObject.h"
+#include "platform/print/ReportCompany.h"
 #include "platform/core/RegionalSettings.h"
 
 #include <QtTest>

@@ -1,7 +1,7 @@
 #include "TestEnv.h"
-#include "print/CaptureSink.h"
-#include "print/PrintFonts.h"
-#include "print/PrintObject.h"
+#include "platform/print/CaptureSink.h"
+#include "platform/print/PrintFonts.h"
+#include "platform/print/PrintObject.h"
 
 #include <QFontInfo>
 #include <QProcess>

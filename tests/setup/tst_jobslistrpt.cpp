@@ -2,7 +2,7 @@
 #include "app/CompanyDM.h"
 #include "app/KVAcctDM.h"
 #include "platform/db/Database.h"
-#include "print/CaptureSink.h"
+#include "platform/print/CaptureSink.h"
 #include "setup/forms/JobsListRptForm.h"
 #include "setup/forms/PrintJobsListForm.h"
 

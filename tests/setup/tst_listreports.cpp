@@ -1,7 +1,7 @@
 #include "SampleCompany.h"
 #include "TestEnv.h"
 #include "platform/db/Database.h"
-#include "print/CaptureSink.h"
+#include "platform/print/CaptureSink.h"
 #include "setup/ListsDM.h"
 #include "setup/forms/ClientsBillingRptForm.h"
 #include "setup/forms/ClientsBillingWithCurrencyRptForm.h"

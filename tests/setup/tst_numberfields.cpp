@@ -2,7 +2,7 @@
 #include "TestEnv.h"
 #include "app/CompanyDM.h"
 #include "app/KVAcctDM.h"
-#include "app/KVAcctUtils.h"
+#include "platform/core/Formats.h"
 #include "app/forms/EditCompanyForm.h"
 #include "billing/BillingContext.h"
 #include "billing/forms/NewCltDepositForm.h"

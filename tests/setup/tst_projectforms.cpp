@@ -7,7 +7,7 @@
 #include "platform/db/RecordTableModel.h"
 #include "platform/ui/Messages.h"
 #include "platform/ui/ModalRunner.h"
-#include "print/CaptureSink.h"
+#include "platform/print/CaptureSink.h"
 #include "setup/JobNotes.h"
 #include "setup/forms/EditJobsCommentsForm.h"
 #include "setup/forms/EditJobsWithCurrencyForm.h"

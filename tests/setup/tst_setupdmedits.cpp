@@ -1,5 +1,6 @@
 #include "TestEngine.h"
 #include "SetupTestCompany.h"
+#include "app/CompanyDM.h"
 #include "platform/core/Errors.h"
 #include "platform/core/RegionalSettings.h"
 
@@ -454,7 +455,7 @@ void TestSetupDMEdits::multiCurrencyLock()
 
     SetupTestCompany c;
     c.db().execScript(change);
-    QCOMPARE(c.dm()->CanClearMultiCurrency(), canClear);
+    QCOMPARE(TCompanyDM::CanClearMultiCurrency(c.db()), canClear);
 }
 
 QTEST_GUILESS_MAIN(TestSetupDMEdits)

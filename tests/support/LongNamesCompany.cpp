@@ -1,7 +1,7 @@
 #include "LongNamesCompany.h"
 
 #include "app/KVAcctDM.h"
-#include "app/KVAcctUtils.h"
+#include "platform/core/Formats.h"
 #include "app/schema/CatalogSchema.h"
 #include "app/schema/CompanySchema.h"
 #include "billing/InvoiceDM.h"

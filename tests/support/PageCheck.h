@@ -1,6 +1,6 @@
 #pragma once
 
-#include "print/CaptureSink.h"
+#include "platform/print/CaptureSink.h"
 
 #include <QStringList>
 

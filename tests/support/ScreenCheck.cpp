@@ -2,7 +2,7 @@
 
 #include "platform/ui/DateEdit.h"
 #include "platform/db/RecordTableModel.h"
-#include "time/forms/HtmlCellDelegate.h"
+#include "platform/ui/HtmlCellDelegate.h"
 
 #include <QAbstractButton>
 #include <QAbstractItemView>

@@ -1,6 +1,6 @@
-#include "print/CaptureSink.h"
+#include "platform/print/CaptureSink.h"
 #include "print/PrintHelper.h"
-#include "print/PrintObject.h"
+#include "platform/print/PrintObject.h"
 #include "SampleCompany.h"
 #include "TestEnv.h"
 #include "time/TimeDM.h"

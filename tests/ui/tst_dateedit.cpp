@@ -1,7 +1,7 @@
 #include "platform/ui/DateEdit.h"
 
 #include "Clicks.h"
-#include "app/KVAcctUtils.h"
+#include "platform/core/Formats.h"
 #include "platform/core/DateEntry.h"
 #include "platform/core/RegionalSettings.h"
 #include "platform/ui/DataBinding.h"

@@ -1,5 +1,5 @@
-#include "print/CaptureSink.h"
-#include "print/PrintObject.h"
+#include "platform/print/CaptureSink.h"
+#include "platform/print/PrintObject.h"
 #include "views/BillingsReport.h"
 #include "views/SalesDM.h"
 

@@ -4,7 +4,7 @@
 #include "app/forms/ScreenRegistry.h"
 #include "platform/core/Resources.h"
 #include "platform/db/Database.h"
-#include "print/CaptureSink.h"
+#include "platform/print/CaptureSink.h"
 #include "views/JobTimeDM.h"
 #include "views/forms/PrintJobsBudgetVsActualForm.h"
 

@@ -1,7 +1,7 @@
 #include "TestEnv.h"
 #include "app/FirstCompany.h"
 #include "app/KVAcctDM.h"
-#include "app/KVAcctUtils.h"
+#include "platform/core/Formats.h"
 #include "platform/core/Resources.h"
 #include "platform/db/Database.h"
 #include "views/CltTimeDM.h"

@@ -16,17 +16,53 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
-QPlainTextEdit *addProgressGroup(QDialog *dialog, QVBoxLayout *layout)
+TMaintenanceDialog::TMaintenanceDialog(db::FolderDatabase &company, const QString &name, const QString &title,
+                                       int helpContext, QWidget *parent)
+    : QDialog(parent), m_create(company)
 {
-    auto *group = new QGroupBox(QStringLiteral(" Progress "), dialog);
+    setObjectName(name);
+    setWindowTitle(title);
+    ui::setHelpContext(this, helpContext);
+    setModal(true);
+    m_layout = new QVBoxLayout(this);
+    auto *group = new QGroupBox(QStringLiteral(" Progress "), this);
     group->setObjectName(QStringLiteral("ProgressGroupBox"));
     auto *memo = new ui::MemoEdit(group);
     memo->setObjectName(QStringLiteral("ProgressMemo"));
     memo->setReadOnly(true);
     auto *inner = new QVBoxLayout(group);
     inner->addWidget(memo);
-    layout->addWidget(group);
-    return memo;
+    m_layout->addWidget(group);
+    m_memo = memo;
+}
+
+void TMaintenanceDialog::addButtons(const QString &okText, std::function<void()> okClick)
+{
+    m_ok = new QPushButton(okText, this);
+    m_ok->setObjectName(QStringLiteral("OkBtn"));
+    m_cancel = new QPushButton(QStringLiteral("&Cancel"), this);
+    m_cancel->setObjectName(QStringLiteral("CancelBtn"));
+    connect(m_ok, &QPushButton::clicked, this, guarded(std::move(okClick)));
+    connect(m_cancel, &QPushButton::clicked, this, &QDialog::reject);
+    auto *buttons = new QHBoxLayout;
+    buttons->addStretch();
+    buttons->addWidget(m_ok);
+    buttons->addWidget(m_cancel);
+    m_layout->addLayout(buttons);
+    resize(560, 400);
+}
+
+void TMaintenanceDialog::appendProgress(const QString &line)
+{
+    m_memo->appendPlainText(line);
+    m_memo->verticalScrollBar()->setValue(m_memo->verticalScrollBar()->maximum());
+}
+
+void TMaintenanceDialog::showFinished()
+{
+    m_cancel->setText(QStringLiteral("&Close"));
+    m_cancel->setFocus();
+    m_ok->hide();
 }
 
 bool ContinueWithoutBackup()
@@ -34,33 +70,11 @@ bool ContinueWithoutBackup()
     return ui::Messages::confirm(QStringLiteral("Continue without a backup?"), QMessageBox::No);
 }
 
-void appendProgress(QPlainTextEdit *memo, const QString &line)
-{
-    memo->appendPlainText(line);
-    memo->verticalScrollBar()->setValue(memo->verticalScrollBar()->maximum());
-}
-
 TBackupTablesForm::TBackupTablesForm(db::FolderDatabase &company, QWidget *parent)
-    : QDialog(parent), m_create(company)
+    : TMaintenanceDialog(company, QStringLiteral("BackupTablesForm"), QStringLiteral("Backup Data"), HelpContext,
+                         parent)
 {
-    setObjectName(QStringLiteral("BackupTablesForm"));
-    setWindowTitle(QStringLiteral("Backup Data"));
-    ui::setHelpContext(this, HelpContext);
-    setModal(true);
-    auto *layout = new QVBoxLayout(this);
-    m_memo = addProgressGroup(this, layout);
-    m_ok = new QPushButton(QStringLiteral("&Start"), this);
-    m_ok->setObjectName(QStringLiteral("OkBtn"));
-    m_cancel = new QPushButton(QStringLiteral("&Cancel"), this);
-    m_cancel->setObjectName(QStringLiteral("CancelBtn"));
-    connect(m_ok, &QPushButton::clicked, this, guarded([this] { StartBackup(); }));
-    connect(m_cancel, &QPushButton::clicked, this, &QDialog::reject);
-    auto *buttons = new QHBoxLayout;
-    buttons->addStretch();
-    buttons->addWidget(m_ok);
-    buttons->addWidget(m_cancel);
-    layout->addLayout(buttons);
-    resize(560, 400);
+    addButtons(QStringLiteral("&Start"), [this] { StartBackup(); });
 }
 
 void TBackupTablesForm::showEvent(QShowEvent *event)
@@ -82,7 +96,7 @@ void TBackupTablesForm::StartBackup()
     m_ok->setEnabled(false);
     m_cancel->setEnabled(false);
     ui::BusyCursor busy;
-    TableMaintenance run(m_create, [this](const QString &line) { appendProgress(m_memo, line); });
+    TableMaintenance run(m_create, [this](const QString &line) { appendProgress(line); });
     run.processEvents = [] { QCoreApplication::processEvents(); };
     const bool done = run.RunBackup(BeforeUpdate ? TCreateDM::BackupKind::BeforeUpdate : TCreateDM::BackupKind::Regular);
     busy.restore();
@@ -96,7 +110,5 @@ void TBackupTablesForm::StartBackup()
     }
     Finished = true;
     ui::Messages::info(TableMaintenance::finishedBackupMessage(), QStringLiteral("Info"));
-    m_cancel->setText(QStringLiteral("&Close"));
-    m_cancel->setFocus();
-    m_ok->hide();
+    showFinished();
 }

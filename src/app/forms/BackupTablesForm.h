@@ -3,17 +3,41 @@
 #include "app/CreateDM.h"
 
 #include <QDialog>
+#include <functional>
 
 class QPlainTextEdit;
 class QPushButton;
-class TableMaintenance;
+class QVBoxLayout;
 namespace db {
 class FolderDatabase;
 }
 
+// The body both maintenance dialogs share: a "Progress" memo that keeps its
+// newest line in sight, what the dialog adds below it, then its OK and
+// Cancel buttons.
+class TMaintenanceDialog : public QDialog
+{
+    Q_OBJECT
+protected:
+    TMaintenanceDialog(db::FolderDatabase &company, const QString &name, const QString &title, int helpContext,
+                       QWidget *parent);
+    // OK (`okText`, running `okClick`) and Cancel at the foot; called after
+    // what the dialog adds, so that Tab reaches the buttons last.
+    void addButtons(const QString &okText, std::function<void()> okClick);
+    void appendProgress(const QString &line);
+    // After a run: Cancel becomes Close and takes the focus, OK goes.
+    void showFinished();
+
+    TCreateDM m_create;
+    QVBoxLayout *m_layout;
+    QPlainTextEdit *m_memo;
+    QPushButton *m_ok = nullptr;
+    QPushButton *m_cancel = nullptr;
+};
+
 // "Backup Data": one snapshot of the company into a new dated file in its
 // "Backup" folder, listed table by table.
-class TBackupTablesForm : public QDialog
+class TBackupTablesForm : public TMaintenanceDialog
 {
     Q_OBJECT
 public:
@@ -34,10 +58,6 @@ protected:
     void showEvent(QShowEvent *event) override;
 
 private:
-    TCreateDM m_create;
-    QPlainTextEdit *m_memo;
-    QPushButton *m_ok;
-    QPushButton *m_cancel;
     bool m_started = false;
     bool m_running = false;
 };
@@ -45,8 +65,3 @@ private:
 // Asked when a backup before an update or a rebuild wrote nothing: true to
 // go on without one (No is the default).
 bool ContinueWithoutBackup();
-
-// The progress group both maintenance dialogs show; returns the memo.
-QPlainTextEdit *addProgressGroup(QDialog *dialog, class QVBoxLayout *layout);
-// Adds a line to that memo and scrolls to it: the newest line is in sight.
-void appendProgress(QPlainTextEdit *memo, const QString &line);

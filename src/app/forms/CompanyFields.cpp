@@ -1,6 +1,6 @@
 #include "app/forms/CompanyFields.h"
 
-#include "app/KVAcctUtils.h"
+#include "platform/core/Formats.h"
 #include "app/forms/ScreenRegistry.h"
 #include "platform/core/NumberMask.h"
 #include "platform/core/NumberText.h"

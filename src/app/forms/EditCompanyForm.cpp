@@ -7,7 +7,6 @@
 #include "platform/ui/BusyCursor.h"
 #include "platform/ui/HelpWindow.h"
 #include "platform/ui/Messages.h"
-#include "setup/SetupDM.h"
 
 #include <QCheckBox>
 #include <QDir>
@@ -54,7 +53,7 @@ TEditCompanyForm::TEditCompanyForm(TKVAcctDM &kv, int openForms, QWidget *parent
     m_multiAtStart = TCompanyDM(kv).MultiCurrencyFlag(false);
     m_fields->multiCurrency()->setChecked(m_multiAtStart);
     // Data that already mixes currencies cannot go back to one.
-    if (m_multiAtStart && !TSetupDM(kv).CanClearMultiCurrency())
+    if (m_multiAtStart && !TCompanyDM::CanClearMultiCurrency(kv.KVAcctDatabase.db()))
         m_fields->multiCurrency()->setEnabled(false);
 
     if (const std::optional<Record> row = kv.CompanyRecord(kv.CurrentCompany)) {

@@ -1,19 +1,12 @@
 #pragma once
 
-#include "app/CreateDM.h"
-
-#include <QDialog>
+#include "app/forms/BackupTablesForm.h"
 
 class QCheckBox;
-class QPlainTextEdit;
-class QPushButton;
-namespace db {
-class FolderDatabase;
-}
 
 // "Repair Data": rebuilds the company tables one by one, then restores the
 // open items invoices lost.
-class TRepairTablesForm : public QDialog
+class TRepairTablesForm : public TMaintenanceDialog
 {
     Q_OBJECT
 public:
@@ -24,9 +17,5 @@ public:
     void OkBtnClick();
 
 private:
-    TCreateDM m_create;
-    QPlainTextEdit *m_memo;
     QCheckBox *m_backup;
-    QPushButton *m_ok;
-    QPushButton *m_cancel;
 };

@@ -45,7 +45,8 @@ private:
     QHash<QString, Factory> m_factories;
 };
 
-// The one list of the program's screens; main calls it once at start.
+// The one list of the program's screens, kept by the shell above every
+// subsystem; the program calls it once at start.
 void registerProgramScreens();
 
 // Puts a factory in place for the life of the object and restores what was

@@ -3,7 +3,7 @@
 #include "platform/db/RecordTableModel.h"
 #include "platform/ui/HelpWindow.h"
 #include "platform/ui/SendKeys.h"
-#include "time/forms/HtmlCellDelegate.h"
+#include "platform/ui/HtmlCellDelegate.h"
 
 #include <QHBoxLayout>
 #include <QHeaderView>

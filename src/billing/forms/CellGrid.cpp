@@ -3,7 +3,7 @@
 #include "app/KVAcctUtils.h"
 #include "platform/ui/FormUtils.h"
 #include "platform/db/RecordTableModel.h"
-#include "time/forms/HtmlCellDelegate.h"
+#include "platform/ui/HtmlCellDelegate.h"
 
 #include <QHeaderView>
 

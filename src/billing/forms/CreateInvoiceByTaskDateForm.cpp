@@ -4,7 +4,6 @@
 #include "billing/InvoiceDM.h"
 #include "platform/ui/ModalRunner.h"
 
-
 TInvoicePreviewForm::Layout TCreateInvoiceByTaskDateForm::taskLayout()
 {
     Layout l;
@@ -40,13 +39,7 @@ int TCreateInvoiceByTaskDateForm::ShowByTask(int cltId, int jobId, const QDate &
 
 int TCreateInvoiceByTaskDateForm::show(int cltId, int jobId, const QDate &invDate, const QDate &cutoff, bool closeJobs)
 {
-    setUpHeader(cltId, jobId, invDate, cutoff, closeJobs);
-    TInvoiceDM &dm = dataModule();
-    dm.LoadUnbilledTimeLogs(cltId, jobId, cutoff, true);
-    dm.LoadUnbilledExpenses(cltId, jobId, cutoff);
-    dm.InvHdrMem.setValue(QStringLiteral("InvComments"),
-                          dm.InvoiceCommentsFor(cltId, jobId, m_context.companyInvComments));
-    BuildInvoicePreview();
+    loadUnbilled(cltId, jobId, jobId, invDate, cutoff, closeJobs, true);
     return ui::execModal(this);
 }
 
@@ -79,18 +72,7 @@ void TCreateInvoiceByTaskDateForm::BuildInvoicePreview()
             addTotal(m_layout.taskTotal, QStringLiteral("Total for ") + lastDescr + QStringLiteral(":  "));
         addTotal(HoursTotal, QStringLiteral("Total for Hours  "));
     }
-    if (!dm.InvExpensesMem.isEmpty()) {
-        addHeading(ExpensesHeading, QStringLiteral("    Expenses:"));
-        for (const db::Row &r : dm.InvExpensesMem)
-            addLine(r.id(QStringLiteral("TypeExpense")), r.id(QStringLiteral("ID")), r.id(QStringLiteral("JobId")), 0,
-                    r.text(QStringLiteral("Descr")), r.date(QStringLiteral("ExpDate")),
-                    r.real(QStringLiteral("NoUnitsBilled")), r.real(QStringLiteral("RateBilled")),
-                    r.money(QStringLiteral("AmtBilled")), r.money(QStringLiteral("TaxAmtBilled")));
-        addTotal(ExpensesTotal, QStringLiteral("Total for Expenses  "));
-    }
-    addHeading(m_layout.commentsHeading, QStringLiteral("Invoice Comments"));
-    addCommentsText(m_layout.commentsText, dm.InvHdrMem.text(QStringLiteral("InvComments")), 0);
-    m_includeComments = true;
-    addTotal(m_layout.grandTotal, QStringLiteral("Total to Bill  "));
+    addExpenses();
+    addCommentsAndGrandTotal();
     endBuild();
 }

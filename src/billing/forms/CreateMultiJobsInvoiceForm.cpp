@@ -91,10 +91,7 @@ void TCreateMultiJobsInvoiceForm::BuildInvoicePreview()
     }
     closeProject();
     if (any) {
-        addHeading(m_layout.commentsHeading, QStringLiteral("Invoice Comments"));
-        addCommentsText(m_layout.commentsText, dm.InvHdrMem.text(QStringLiteral("InvComments")), 0);
-        m_includeComments = true;
-        addTotal(m_layout.grandTotal, QStringLiteral("Total to Bill  "));
+        addCommentsAndGrandTotal();
     }
     endBuild();
 }

@@ -1,7 +1,7 @@
 #include "billing/forms/InvoiceClientsForm.h"
 
 #include "app/KVAcctDM.h"
-#include "app/KVAcctUtils.h"
+#include "platform/core/Formats.h"
 #include "app/ParamsDM.h"
 #include "app/forms/ScreenRegistry.h"
 #include "billing/InvTransDM.h"
@@ -14,6 +14,7 @@
 #include "platform/ui/DateEdit.h"
 #include "platform/ui/FormUtils.h"
 #include "platform/ui/HelpWindow.h"
+#include "platform/ui/LinkHeader.h"
 #include "platform/ui/Messages.h"
 #include "platform/ui/ModalRunner.h"
 #include "platform/ui/SelectADateForm.h"
@@ -27,7 +28,6 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QToolButton>
-#include <QToolTip>
 #include <QVBoxLayout>
 #include <memory>
 
@@ -67,18 +67,9 @@ TInvoiceClientsForm::TInvoiceClientsForm(TKVAcctDM &kvacct, bool shortCaptions, 
     AdvPanel1 = new QLabel(header);
     AdvPanel1->setObjectName(QStringLiteral("AdvPanel1"));
     AdvPanel1->setTextFormat(Qt::RichText);
-    HTMLabel1 = new QLabel(QStringLiteral("<a href=\"close\">Close</a>"), header);
-    HTMLabel1->setObjectName(QStringLiteral("HTMLabel1"));
-    headerLayout->addWidget(AdvPanel1, 1);
-    headerLayout->addWidget(HTMLabel1);
-    connect(AdvPanel1, &QLabel::linkActivated, this, &TInvoiceClientsForm::AdvPanel1AnchorClick);
-    connect(HTMLabel1, &QLabel::linkActivated, this, [this] { close(); });
-    connect(AdvPanel1, &QLabel::linkHovered, this, [this](const QString &anchor) {
-        const QString hint = AdvPanel1AnchorHint(anchor);
-        AdvPanel1->setToolTip(hint);
-        if (hint.isEmpty())
-            QToolTip::hideText();
-    });
+    HTMLabel1 = ui::addLinksAndClose(
+        this, headerLayout, AdvPanel1, [this](const QString &anchor) { AdvPanel1AnchorClick(anchor); },
+        [this](const QString &anchor) { return AdvPanel1AnchorHint(anchor); });
     layout->addWidget(header);
 
     auto *criteria = new QWidget(this);

@@ -282,6 +282,40 @@ void TInvoicePreviewForm::addCommentsText(int kind, const QString &text, int job
     row.job = jobId;
 }
 
+void TInvoicePreviewForm::addExpenses()
+{
+    TInvoiceDM &dm = dataModule();
+    if (dm.InvExpensesMem.isEmpty())
+        return;
+    addHeading(ExpensesHeading, QStringLiteral("    Expenses:"));
+    for (const db::Row &r : dm.InvExpensesMem)
+        addLine(r.id(QStringLiteral("TypeExpense")), r.id(QStringLiteral("ID")), r.id(QStringLiteral("JobId")), 0,
+                r.text(QStringLiteral("Descr")), r.date(QStringLiteral("ExpDate")),
+                r.real(QStringLiteral("NoUnitsBilled")), r.real(QStringLiteral("RateBilled")),
+                r.money(QStringLiteral("AmtBilled")), r.money(QStringLiteral("TaxAmtBilled")));
+    addTotal(ExpensesTotal, QStringLiteral("Total for Expenses  "));
+}
+
+void TInvoicePreviewForm::addCommentsAndGrandTotal()
+{
+    addHeading(m_layout.commentsHeading, QStringLiteral("Invoice Comments"));
+    addCommentsText(m_layout.commentsText, dataModule().InvHdrMem.text(QStringLiteral("InvComments")), 0);
+    m_includeComments = true;
+    addTotal(m_layout.grandTotal, QStringLiteral("Total to Bill  "));
+}
+
+void TInvoicePreviewForm::loadUnbilled(int cltId, int jobId, int loadJobId, const QDate &invDate,
+                                       const QDate &cutoff, bool closeJobs, bool byTask)
+{
+    setUpHeader(cltId, jobId, invDate, cutoff, closeJobs);
+    TInvoiceDM &dm = dataModule();
+    dm.LoadUnbilledTimeLogs(cltId, loadJobId, cutoff, byTask);
+    dm.LoadUnbilledExpenses(cltId, loadJobId, cutoff);
+    dm.InvHdrMem.setValue(QStringLiteral("InvComments"),
+                          dm.InvoiceCommentsFor(cltId, jobId, m_context.companyInvComments));
+    BuildInvoicePreview();
+}
+
 void TInvoicePreviewForm::setIncluded(int row, bool on)
 {
     m_model->editRow(row).included = on;

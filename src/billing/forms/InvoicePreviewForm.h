@@ -92,6 +92,11 @@ protected:
     void setUpHeader(int cltId, int jobId, const QDate &invDate, const QDate &cutoff, bool closeJobs);
     void hideProject();
     void setColumnHeading(int col, const QString &text);
+    // The header, then the client's unbilled time (`byTask`: grouped by
+    // task) and expenses up to `cutoff` of `loadJobId` (0 every project, -1
+    // none), the invoice comments that apply to `jobId`, and the preview.
+    void loadUnbilled(int cltId, int jobId, int loadJobId, const QDate &invDate, const QDate &cutoff,
+                      bool closeJobs, bool byTask);
 
     // Building.
     void beginBuild();
@@ -103,6 +108,10 @@ protected:
                  double rate, Money amt, Money tax);
     // A comments text row (invoice comments or one project's).
     void addCommentsText(int kind, const QString &text, int jobId);
+    // The unbilled expenses under their heading, with their total.
+    void addExpenses();
+    // What ends every invoice: its comments and the total to bill.
+    void addCommentsAndGrandTotal();
 
     const Layout m_layout;
     const InvoiceScreenContext m_context;

@@ -1,6 +1,6 @@
 #include "billing/forms/InvoicePreviewGrid.h"
 
-#include "app/KVAcctUtils.h"
+#include "platform/core/Formats.h"
 
 #include <QApplication>
 #include <QHeaderView>

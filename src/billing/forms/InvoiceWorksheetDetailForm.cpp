@@ -1,7 +1,7 @@
 #include "billing/forms/InvoiceWorksheetDetailForm.h"
 
 #include "app/KVAcctDM.h"
-#include "app/KVAcctUtils.h"
+#include "platform/core/Formats.h"
 #include "billing/InvoiceCodes.h"
 #include "billing/InvoiceDM.h"
 #include "billing/forms/CellGrid.h"
@@ -13,7 +13,7 @@
 #include "platform/ui/ModalRunner.h"
 #include "platform/ui/SendKeys.h"
 #include "print/PrintHelper.h"
-#include "print/PrintObject.h"
+#include "platform/print/PrintObject.h"
 #include "print/forms/ExportGridsForm.h"
 
 #include <QCheckBox>

@@ -1,7 +1,7 @@
 #include "billing/forms/InvoiceWorksheetForm.h"
 
 #include "app/KVAcctDM.h"
-#include "app/KVAcctUtils.h"
+#include "platform/core/Formats.h"
 #include "app/ParamsDM.h"
 #include "billing/InvViewsDM.h"
 #include "billing/InvoiceCodes.h"
@@ -12,11 +12,12 @@
 #include "platform/ui/DateEdit.h"
 #include "platform/ui/FormUtils.h"
 #include "platform/ui/HelpWindow.h"
+#include "platform/ui/LinkHeader.h"
 #include "platform/ui/MemoEdit.h"
 #include "platform/ui/SelectADateForm.h"
 #include "platform/ui/SendKeys.h"
 #include "print/PrintHelper.h"
-#include "print/PrintObject.h"
+#include "platform/print/PrintObject.h"
 #include "print/forms/ExportGridsForm.h"
 
 #include <QCloseEvent>
@@ -27,7 +28,6 @@
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QToolButton>
-#include <QToolTip>
 #include <QVBoxLayout>
 
 namespace {
@@ -337,18 +337,9 @@ TInvoiceWorksheetForm::TInvoiceWorksheetForm(TKVAcctDM &kvacct, QWidget *parent)
         "<b><font color=\"#000080\" size=\"4\">Unbilled Time and Expenses</font></b>&nbsp;&nbsp;&nbsp;&nbsp;"
         "<a href=\"print\">Print</a>&nbsp;&nbsp;<a href=\"export\">Export</a>&nbsp;&nbsp;"
         "<a href=\"viewdtl\">View Client Detail</a>&nbsp;&nbsp;<a href=\"help\">Help</a>"));
-    HTMLabel1 = new QLabel(QStringLiteral("<a href=\"close\">Close</a>"), header);
-    HTMLabel1->setObjectName(QStringLiteral("HTMLabel1"));
-    headerLayout->addWidget(AdvPanel1, 1);
-    headerLayout->addWidget(HTMLabel1);
-    connect(AdvPanel1, &QLabel::linkActivated, this, &TInvoiceWorksheetForm::AdvPanel1AnchorClick);
-    connect(HTMLabel1, &QLabel::linkActivated, this, [this] { close(); });
-    connect(AdvPanel1, &QLabel::linkHovered, this, [this](const QString &anchor) {
-        const QString hint = AdvPanel1AnchorHint(anchor);
-        AdvPanel1->setToolTip(hint);
-        if (hint.isEmpty())
-            QToolTip::hideText();
-    });
+    HTMLabel1 = ui::addLinksAndClose(
+        this, headerLayout, AdvPanel1, [this](const QString &anchor) { AdvPanel1AnchorClick(anchor); },
+        [this](const QString &anchor) { return AdvPanel1AnchorHint(anchor); });
     layout->addWidget(header);
 
     auto *criteria = new QWidget(this);

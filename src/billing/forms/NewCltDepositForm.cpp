@@ -1,6 +1,6 @@
 #include "billing/forms/NewCltDepositForm.h"
 
-#include "app/KVAcctUtils.h"
+#include "platform/core/Formats.h"
 #include "billing/ArTransDM.h"
 #include "platform/core/Errors.h"
 #include "platform/ui/FormUtils.h"

@@ -11,23 +11,11 @@ TNewDetailJobsInvoiceWithCurrencyForm::TNewDetailJobsInvoiceWithCurrencyForm(con
     useOwnDataModule();
 }
 
-void TNewDetailJobsInvoiceWithCurrencyForm::setUp(int cltId, int jobId, int loadJobId, const QDate &invDate,
-                                                  const QDate &cutoff, bool closeJobs)
-{
-    setUpHeader(cltId, jobId, invDate, cutoff, closeJobs);
-    TInvoiceDM &dm = dataModule();
-    dm.LoadUnbilledTimeLogs(cltId, loadJobId, cutoff, false);
-    dm.LoadUnbilledExpenses(cltId, loadJobId, cutoff);
-    dm.InvHdrMem.setValue(QStringLiteral("InvComments"),
-                          dm.InvoiceCommentsFor(cltId, jobId, m_context.companyInvComments));
-    BuildInvoicePreview();
-}
-
 int TNewDetailJobsInvoiceWithCurrencyForm::ShowForProject(int cltId, int jobId, const QDate &invDate,
                                                           const QDate &cutoff, bool closeJobs)
 {
     m_typeBase = 3;
-    setUp(cltId, jobId, jobId, invDate, cutoff, closeJobs);
+    loadUnbilled(cltId, jobId, jobId, invDate, cutoff, closeJobs, false);
     return ui::execModal(this);
 }
 
@@ -35,7 +23,7 @@ int TNewDetailJobsInvoiceWithCurrencyForm::ShowForClient(int cltId, bool unassig
                                                          const QDate &cutoff, bool closeJobs)
 {
     m_typeBase = 1;
-    setUp(cltId, 0, unassignedOnly ? -1 : 0, invDate, cutoff, closeJobs);
+    loadUnbilled(cltId, 0, unassignedOnly ? -1 : 0, invDate, cutoff, closeJobs, false);
     hideProject();
     return ui::execModal(this);
 }
@@ -53,18 +41,7 @@ void TNewDetailJobsInvoiceWithCurrencyForm::BuildInvoicePreview()
                     r.money(QStringLiteral("TaxAmtBilled")));
         addTotal(HoursTotal, QStringLiteral("Total for Hours  "));
     }
-    if (!dm.InvExpensesMem.isEmpty()) {
-        addHeading(ExpensesHeading, QStringLiteral("    Expenses:"));
-        for (const db::Row &r : dm.InvExpensesMem)
-            addLine(r.id(QStringLiteral("TypeExpense")), r.id(QStringLiteral("ID")), r.id(QStringLiteral("JobId")), 0,
-                    r.text(QStringLiteral("Descr")), r.date(QStringLiteral("ExpDate")),
-                    r.real(QStringLiteral("NoUnitsBilled")), r.real(QStringLiteral("RateBilled")),
-                    r.money(QStringLiteral("AmtBilled")), r.money(QStringLiteral("TaxAmtBilled")));
-        addTotal(ExpensesTotal, QStringLiteral("Total for Expenses  "));
-    }
-    addHeading(m_layout.commentsHeading, QStringLiteral("Invoice Comments"));
-    addCommentsText(m_layout.commentsText, dm.InvHdrMem.text(QStringLiteral("InvComments")), 0);
-    m_includeComments = true;
-    addTotal(m_layout.grandTotal, QStringLiteral("Total to Bill  "));
+    addExpenses();
+    addCommentsAndGrandTotal();
     endBuild();
 }

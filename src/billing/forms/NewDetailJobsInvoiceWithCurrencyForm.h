@@ -15,7 +15,4 @@ public:
     int ShowForClient(int cltId, bool unassignedOnly, const QDate &invDate, const QDate &cutoff, bool closeJobs);
 
     void BuildInvoicePreview() override;
-
-private:
-    void setUp(int cltId, int jobId, int loadJobId, const QDate &invDate, const QDate &cutoff, bool closeJobs);
 };

@@ -1,6 +1,6 @@
 #include "billing/forms/OverrideInvoiceForms.h"
 
-#include "app/KVAcctUtils.h"
+#include "platform/core/Formats.h"
 #include "billing/InvoiceCodes.h"
 #include "billing/InvoiceDM.h"
 #include "platform/core/NumberMask.h"

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "billing/forms/PrintArDialog.h"
-#include "print/PrintObject.h"
+#include "platform/print/PrintObject.h"
 
 class QLabel;
 

@@ -1,6 +1,6 @@
 #include "billing/forms/SelectForInvoicingForm.h"
 
-#include "app/KVAcctUtils.h"
+#include "platform/core/Formats.h"
 #include "app/forms/Guarded.h"
 #include "billing/InvoiceDM.h"
 #include "billing/forms/CreateInvoiceByTaskDateForm.h"

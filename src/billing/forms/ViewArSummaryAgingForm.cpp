@@ -1,6 +1,6 @@
 #include "billing/forms/ViewArSummaryAgingForm.h"
 
-#include "app/KVAcctUtils.h"
+#include "platform/core/Formats.h"
 #include "billing/forms/PrintArDetailAgingForm.h"
 #include "billing/forms/PrintArSummaryAgingForm.h"
 #include "billing/forms/ViewClientArForm.h"

@@ -1,6 +1,6 @@
 #include "billing/forms/ViewClientArActyForm.h"
 
-#include "app/KVAcctUtils.h"
+#include "platform/core/Formats.h"
 #include "billing/forms/PrintArActyForm.h"
 #include "platform/db/RecordTableModel.h"
 #include "platform/ui/DataBinding.h"

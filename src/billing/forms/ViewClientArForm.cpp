@@ -1,6 +1,6 @@
 #include "billing/forms/ViewClientArForm.h"
 
-#include "app/KVAcctUtils.h"
+#include "platform/core/Formats.h"
 #include "billing/forms/PrintArDetailAgingForm.h"
 #include "billing/forms/ViewClientArActyForm.h"
 #include "platform/db/RecordTableModel.h"

@@ -6,6 +6,7 @@
 #include "billing/ArTransDM.h"
 #include "billing/ClientPaymentsRpt.h"
 #include "billing/forms/NewCltDepositForm.h"
+#include "platform/core/Formats.h"
 #include "platform/db/FolderDatabase.h"
 #include "platform/db/RecordTableModel.h"
 #include "platform/ui/FormUtils.h"
@@ -14,7 +15,7 @@
 #include "platform/ui/Messages.h"
 #include "platform/ui/SelectADateForm.h"
 #include "platform/ui/SendKeys.h"
-#include "time/forms/HtmlCellDelegate.h"
+#include "platform/ui/HtmlCellDelegate.h"
 
 #include <QComboBox>
 #include <QGridLayout>

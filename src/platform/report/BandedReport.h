@@ -1,8 +1,8 @@
 #pragma once
 
 #include "platform/db/Record.h"
+#include "platform/print/PrintObject.h"
 #include "platform/report/ReportBand.h"
-#include "print/PrintObject.h"
 
 #include <memory>
 #include <vector>

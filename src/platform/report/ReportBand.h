@@ -2,7 +2,7 @@
 
 #include "platform/core/Money.h"
 #include "platform/db/Record.h"
-#include "print/PrintTypes.h"
+#include "platform/print/PrintTypes.h"
 
 #include <QDateTime>
 #include <deque>

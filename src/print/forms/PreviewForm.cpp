@@ -1,8 +1,8 @@
 #include "print/forms/PreviewForm.h"
 
 #include "platform/core/Errors.h"
-#include "print/PrintObject.h"
-#include "print/PrintSink.h"
+#include "platform/print/PrintObject.h"
+#include "platform/print/PrintSink.h"
 #include "print/forms/PrintReport.h"
 
 #include <QApplication>

@@ -1,6 +1,6 @@
 #include "print/forms/PreviewSink.h"
 
-#include "print/PrintObject.h"
+#include "platform/print/PrintObject.h"
 #include "print/forms/PreviewForm.h"
 #include "print/forms/PrintReport.h"
 #include "print/forms/QReportsPreviewForm.h"

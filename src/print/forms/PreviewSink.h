@@ -1,6 +1,6 @@
 #pragma once
 
-#include "print/PrintSink.h"
+#include "platform/print/PrintSink.h"
 
 // The program's print sink: finished reports open in their preview window
 // (the engine's preview or the report preview), or print straight away.

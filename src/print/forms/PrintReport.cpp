@@ -1,7 +1,7 @@
 #include "print/forms/PrintReport.h"
 
-#include "print/PrintObject.h"
-#include "print/PrintSink.h"
+#include "platform/print/PrintObject.h"
+#include "platform/print/PrintSink.h"
 
 #include <QCoreApplication>
 #include <QDir>

@@ -1,6 +1,6 @@
 #include "print/forms/QReportsPreviewForm.h"
 
-#include "print/PrintObject.h"
+#include "platform/print/PrintObject.h"
 #include "print/forms/PrintReport.h"
 
 #include <QCoreApplication>

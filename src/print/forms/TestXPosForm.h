@@ -1,7 +1,7 @@
 #pragma once
 
 #include "app/KVAcctCaches.h"
-#include "print/PrintObject.h"
+#include "platform/print/PrintObject.h"
 
 #include <QWidget>
 

@@ -1,10 +1,8 @@
 #include "setup/forms/EditClientsForm.h"
 
-#include "app/forms/Guarded.h"
 #include "platform/ui/DataBinding.h"
 #include "platform/ui/HelpWindow.h"
 #include "platform/ui/Messages.h"
-#include "platform/ui/ModalRunner.h"
 #include "setup/SetupDM.h"
 #include "setup/forms/EditorUtils.h"
 #include "setup/forms/PhoneGridWidget.h"
@@ -17,7 +15,6 @@
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QHeaderView>
-#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -54,20 +51,12 @@ TEditClientsForm::TEditClientsForm(const SetupScreenContext &context, QWidget *p
 }
 
 TEditClientsForm::TEditClientsForm(const SetupScreenContext &context, bool withCurrency, QWidget *parent)
-    : QDialog(parent), m_context(context), m_withCurrency(withCurrency), m_setup(std::make_unique<TSetupDM>(context.setup))
+    : TPhonesEditorForm(context, &TSetupDM::ClientsTbl, parent), m_withCurrency(withCurrency)
 {
     setObjectName(QStringLiteral("EditClientsForm"));
     setWindowTitle(QStringLiteral("Client"));
     ui::setHelpContext(this, HelpContext);
-    setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowCloseButtonHint);
     buildScreen();
-}
-
-TEditClientsForm::~TEditClientsForm()
-{
-    // A row left in edit gives its lock back.
-    if (m_setup->ClientsTbl.isEditing())
-        m_setup->ClientsTbl.Cancel();
 }
 
 void TEditClientsForm::buildScreen()
@@ -93,11 +82,7 @@ void TEditClientsForm::buildScreen()
     // Address / Phones
     AddressTab = page(PageControl, QStringLiteral("AddressTab"));
     auto *address = new QFormLayout(AddressTab);
-    for (int i = 1; i <= 5; ++i)
-        address->addRow(i == 1 ? QStringLiteral("Address:") : QString(),
-                        boundEdit(AddressTab, clients, QStringLiteral("Addr%1").arg(i)));
-    address->addRow(QStringLiteral("Main Phone:"), boundEdit(AddressTab, clients, QStringLiteral("PhoneNo")));
-    address->addRow(QStringLiteral("FAX No.:"), boundEdit(AddressTab, clients, QStringLiteral("FaxNo")));
+    addAddressRows(address, AddressTab);
     auto *phonesBox = new QGroupBox(QStringLiteral(" Additional Phones "), AddressTab);
     phonesBox->setObjectName(QStringLiteral("PhonesGroupBox"));
     auto *phonesLayout = new QVBoxLayout(phonesBox);
@@ -163,10 +148,7 @@ void TEditClientsForm::buildScreen()
     // Comments
     CommentsTab = page(PageControl, QStringLiteral("CommentsTab"));
     auto *comments = new QVBoxLayout(CommentsTab);
-    DateTimeBtn = new QPushButton(QStringLiteral("Date/&Time"), CommentsTab);
-    DateTimeBtn->setObjectName(QStringLiteral("DateTimeBtn"));
-    DateTimeBtn->setAutoDefault(false);
-    CommentsMemo = boundMemo(CommentsTab, QStringLiteral("Comments"), QStringLiteral("CommentsMemo"));
+    makeCommentsControls(CommentsTab);
     comments->addWidget(DateTimeBtn, 0, Qt::AlignLeft);
     comments->addWidget(CommentsMemo);
 
@@ -182,12 +164,7 @@ void TEditClientsForm::buildScreen()
         PageControl->addTab(CommentsTab, QStringLiteral("Comments"));
     }
 
-    OkBtn = new QPushButton(QStringLiteral("&OK"), this);
-    OkBtn->setObjectName(QStringLiteral("OkBtn"));
-    OkBtn->setDefault(true);
-    CancelBtn = new QPushButton(QStringLiteral("&Cancel"), this);
-    CancelBtn->setObjectName(QStringLiteral("CancelBtn"));
-    CancelBtn->setAutoDefault(false);
+    makeOkCancel();
     if (m_withCurrency)
         setupforms::cancelTabStopWhileOkFocused(OkBtn, CancelBtn);
     auto *buttons = new QHBoxLayout;
@@ -200,10 +177,7 @@ void TEditClientsForm::buildScreen()
     layout->addWidget(PageControl);
     layout->addLayout(buttons);
 
-    connect(OkBtn, &QPushButton::clicked, this, guarded([this] { OkBtnClick(); }));
-    connect(CancelBtn, &QPushButton::clicked, this, guarded([this] { CancelBtnClick(); }));
-    connect(DateTimeBtn, &QPushButton::clicked, this, guarded([this] { DateTimeBtnClick(); }));
-    connect(DeletePhoneBtn, &QPushButton::clicked, this, guarded([this] { DeletePhoneBtnClick(); }));
+    connectButtons();
 }
 
 void TEditClientsForm::copyDefaultTerms()
@@ -240,17 +214,6 @@ void TEditClientsForm::loadPhones()
         PhoneGrid->load(m_setup->PhonesMem);
     if (m_phones)
         m_phones->phonesModel()->reload();
-}
-
-int TEditClientsForm::runModal()
-{
-    FormActivate();
-    return ui::execModal(this);
-}
-
-void TEditClientsForm::FormActivate()
-{
-    PageControl->setCurrentWidget(AddressTab);
 }
 
 int TEditClientsForm::NewClient()
@@ -306,35 +269,6 @@ void TEditClientsForm::OkBtnClick()
     accept();
 }
 
-void TEditClientsForm::CancelBtnClick()
-{
-    SetupTable &clients = m_setup->ClientsTbl;
-    if (clients.isEditing())
-        m_source->takeTypedText(this);
-    const bool changed = (clients.isEditing() && clients.buffer().isModified()) || (PhoneGrid && PhoneGrid->phonesChanged());
-    if (changed && !ui::Messages::confirm(QStringLiteral("Discard Changes?"), QMessageBox::No))
-        return;
-    clients.Cancel();
-    m_setup->PhonesMem.clear();
-    QDialog::reject();
-}
-
-void TEditClientsForm::reject()
-{
-    // Esc and the close box go the way of the Cancel button.
-    guarded([this] { CancelBtnClick(); })();
-}
-
-void TEditClientsForm::DateTimeBtnClick()
-{
-    if (!m_setup->ClientsTbl.isEditing())
-        return;
-    const QString comments = m_setup->ClientsTbl.buffer().text(QStringLiteral("Comments"));
-    m_source->setValue(QStringLiteral("Comments"), setupforms::withDateTimeStamp(comments, QDateTime::currentDateTime()));
-    CommentsMemo->setFocus();
-    CommentsMemo->moveCursor(QTextCursor::End);
-}
-
 void TEditClientsForm::DeletePhoneBtnClick()
 {
     qint64 id = 0;
@@ -381,15 +315,7 @@ void TEditClientsForm::DeletePhoneBtnClick()
         PhonesGrid->setFocus();
 }
 
-void TEditClientsForm::showEvent(QShowEvent *event)
+bool TEditClientsForm::phonesChanged() const
 {
-    QDialog::showEvent(event);
-    FormActivate();
-}
-
-void TEditClientsForm::keyPressEvent(QKeyEvent *event)
-{
-    if (setupforms::enterAsTab(m_context.enterAsTab, event))
-        return;
-    QDialog::keyPressEvent(event);
+    return PhoneGrid && PhoneGrid->phonesChanged();
 }

@@ -1,10 +1,8 @@
 #include "setup/forms/EditContactsForm.h"
 
-#include "app/forms/Guarded.h"
 #include "platform/ui/DataBinding.h"
 #include "platform/ui/HelpWindow.h"
 #include "platform/ui/Messages.h"
-#include "platform/ui/ModalRunner.h"
 #include "setup/SetupDM.h"
 #include "setup/forms/EditorUtils.h"
 #include "setup/forms/PhoneGridWidget.h"
@@ -14,7 +12,6 @@
 #include <QFormLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
-#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -25,19 +22,12 @@
 using setupforms::boundEdit;
 
 TEditContactsForm::TEditContactsForm(const SetupScreenContext &context, QWidget *parent)
-    : QDialog(parent), m_context(context), m_setup(std::make_unique<TSetupDM>(context.setup))
+    : TPhonesEditorForm(context, &TSetupDM::ContactsTbl, parent)
 {
     setObjectName(QStringLiteral("EditContactsForm"));
     setWindowTitle(QStringLiteral("Edit Contact"));
     ui::setHelpContext(this, HelpContext);
-    setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowCloseButtonHint);
     buildScreen();
-}
-
-TEditContactsForm::~TEditContactsForm()
-{
-    if (m_setup->ContactsTbl.isEditing())
-        m_setup->ContactsTbl.Cancel();
 }
 
 void TEditContactsForm::buildScreen()
@@ -61,10 +51,7 @@ void TEditContactsForm::buildScreen()
     auto *commentsBox = new QGroupBox(QStringLiteral(" Comments "), EMailTab);
     commentsBox->setObjectName(QStringLiteral("CommentsGroupBox"));
     auto *commentsLayout = new QVBoxLayout(commentsBox);
-    DateTimeBtn = new QPushButton(QStringLiteral("Date/&Time"), commentsBox);
-    DateTimeBtn->setObjectName(QStringLiteral("DateTimeBtn"));
-    DateTimeBtn->setAutoDefault(false);
-    CommentsMemo = setupforms::boundMemo(commentsBox, QStringLiteral("Comments"), QStringLiteral("CommentsMemo"));
+    makeCommentsControls(commentsBox);
     commentsLayout->addWidget(DateTimeBtn, 0, Qt::AlignLeft);
     commentsLayout->addWidget(CommentsMemo);
     email->addRow(commentsBox);
@@ -72,11 +59,7 @@ void TEditContactsForm::buildScreen()
     AddressTab = new QWidget(PageControl);
     AddressTab->setObjectName(QStringLiteral("AddressTab"));
     auto *address = new QFormLayout(AddressTab);
-    for (int i = 1; i <= 5; ++i)
-        address->addRow(i == 1 ? QStringLiteral("Address:") : QString(),
-                        boundEdit(AddressTab, contacts, QStringLiteral("Addr%1").arg(i)));
-    address->addRow(QStringLiteral("Main Phone:"), boundEdit(AddressTab, contacts, QStringLiteral("PhoneNo")));
-    address->addRow(QStringLiteral("FAX No.:"), boundEdit(AddressTab, contacts, QStringLiteral("FaxNo")));
+    addAddressRows(address, AddressTab);
     auto *phonesBox = new QGroupBox(QStringLiteral(" Additional Phones "), AddressTab);
     phonesBox->setObjectName(QStringLiteral("PhonesGroupBox"));
     auto *phonesLayout = new QVBoxLayout(phonesBox);
@@ -92,12 +75,7 @@ void TEditContactsForm::buildScreen()
     PageControl->addTab(EMailTab, QStringLiteral("EMail / Web / Comments"));
     PageControl->addTab(AddressTab, QStringLiteral("Address / Phones"));
 
-    OkBtn = new QPushButton(QStringLiteral("&OK"), this);
-    OkBtn->setObjectName(QStringLiteral("OkBtn"));
-    OkBtn->setDefault(true);
-    CancelBtn = new QPushButton(QStringLiteral("&Cancel"), this);
-    CancelBtn->setObjectName(QStringLiteral("CancelBtn"));
-    CancelBtn->setAutoDefault(false);
+    makeOkCancel();
     setupforms::cancelTabStopWhileOkFocused(OkBtn, CancelBtn);
     auto *buttons = new QHBoxLayout;
     buttons->addStretch();
@@ -109,10 +87,7 @@ void TEditContactsForm::buildScreen()
     layout->addWidget(PageControl);
     layout->addLayout(buttons);
 
-    connect(OkBtn, &QPushButton::clicked, this, guarded([this] { OkBtnClick(); }));
-    connect(CancelBtn, &QPushButton::clicked, this, guarded([this] { CancelBtnClick(); }));
-    connect(DateTimeBtn, &QPushButton::clicked, this, guarded([this] { DateTimeBtnClick(); }));
-    connect(DeletePhoneBtn, &QPushButton::clicked, this, guarded([this] { DeletePhoneBtnClick(); }));
+    connectButtons();
 }
 
 void TEditContactsForm::showRow()
@@ -123,17 +98,6 @@ void TEditContactsForm::showRow()
     } else {
         m_source->refreshAll();
     }
-}
-
-int TEditContactsForm::runModal()
-{
-    FormActivate();
-    return ui::execModal(this);
-}
-
-void TEditContactsForm::FormActivate()
-{
-    PageControl->setCurrentWidget(AddressTab);
 }
 
 int TEditContactsForm::NewContact()
@@ -172,34 +136,6 @@ void TEditContactsForm::OkBtnClick()
     accept();
 }
 
-void TEditContactsForm::CancelBtnClick()
-{
-    SetupTable &contacts = m_setup->ContactsTbl;
-    if (contacts.isEditing())
-        m_source->takeTypedText(this);
-    const bool changed = (contacts.isEditing() && contacts.buffer().isModified()) || PhoneGrid->phonesChanged();
-    if (changed && !ui::Messages::confirm(QStringLiteral("Discard Changes?"), QMessageBox::No))
-        return;
-    contacts.Cancel();
-    m_setup->PhonesMem.clear();
-    QDialog::reject();
-}
-
-void TEditContactsForm::reject()
-{
-    guarded([this] { CancelBtnClick(); })();
-}
-
-void TEditContactsForm::DateTimeBtnClick()
-{
-    if (!m_setup->ContactsTbl.isEditing())
-        return;
-    const QString comments = m_setup->ContactsTbl.buffer().text(QStringLiteral("Comments"));
-    m_source->setValue(QStringLiteral("Comments"), setupforms::withDateTimeStamp(comments, QDateTime::currentDateTime()));
-    CommentsMemo->setFocus();
-    CommentsMemo->moveCursor(QTextCursor::End);
-}
-
 void TEditContactsForm::DeletePhoneBtnClick()
 {
     const int row = PhoneGrid->currentRow();
@@ -218,15 +154,7 @@ void TEditContactsForm::DeletePhoneBtnClick()
     PhoneGrid->setFocus();
 }
 
-void TEditContactsForm::showEvent(QShowEvent *event)
+bool TEditContactsForm::phonesChanged() const
 {
-    QDialog::showEvent(event);
-    FormActivate();
-}
-
-void TEditContactsForm::keyPressEvent(QKeyEvent *event)
-{
-    if (setupforms::enterAsTab(m_context.enterAsTab, event))
-        return;
-    QDialog::keyPressEvent(event);
+    return PhoneGrid->phonesChanged();
 }

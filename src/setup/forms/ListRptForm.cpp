@@ -42,3 +42,20 @@ void TListRptForm::Preview()
     qrpt.Preview();
     deleteLater();
 }
+
+void TListRptForm::PhoneList(const RecordSet &rows, const QString &nameField, const QString &nameHeading)
+{
+    TBandedReport &r = qrpt;
+    TPrintFont heading = r.Font;
+    heading.style |= fsUnderline;
+    TReportBand &h = r.Band(TBandType::ColumnHeader, 0.3);
+    h.AddLabel(nameHeading, 0, 0.05, 3, TAlign::Center, heading);
+    h.AddLabel(QStringLiteral("PHONES"), 3.5, 0.05, 3, TAlign::Center, heading);
+    TReportGroup &g = r.AddGroup(FieldText(nameField));
+    TReportBand &gh = g.Header(0.18);
+    gh.AddField(FieldText(nameField), 0, 0, 3.4);
+    gh.AddMemo(FieldText(QStringLiteral("PhoneFaxNo")), 3.5, 0, 3);
+    g.Footer(0.15);
+    r.Band(TBandType::Detail, 0.18).AddField(FieldText(QStringLiteral("PhoneNos")), 3.5, 0, 3);
+    r.SetData(rows);
+}

@@ -30,6 +30,9 @@ protected:
     // Headings of one row for a list of codes with a spacer after every
     // third row of a page.
     void CodeList(const RecordSet &rows, const QString &heading, TAlign headingAlign = TAlign::Center);
+    // One group per name: the name and its phone (and fax) in the header,
+    // every further number of the name on a row of its own.
+    void PhoneList(const RecordSet &rows, const QString &nameField, const QString &nameHeading);
     TReportBand &Detail(double height = 0.18) { return qrpt.Band(TBandType::Detail, height); }
     double Width() const { return qrpt.BodyWidth(); }
     static TPrintFont Bold();

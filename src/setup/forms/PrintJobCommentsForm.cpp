@@ -1,11 +1,11 @@
 #include "setup/forms/PrintJobCommentsForm.h"
 
+#include "platform/print/PrintObject.h"
+#include "platform/print/ReportCompany.h"
 #include "platform/report/WordWrap.h"
 #include "platform/ui/BusyCursor.h"
 #include "platform/ui/Messages.h"
 #include "print/PrintHelper.h"
-#include "print/PrintObject.h"
-#include "print/ReportCompany.h"
 
 #include <QFontMetricsF>
 #include <QImage>

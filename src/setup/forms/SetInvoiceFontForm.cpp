@@ -2,8 +2,8 @@
 
 #include "app/KVAcctDM.h"
 #include "platform/core/Errors.h"
+#include "platform/print/PrintFonts.h"
 #include "platform/ui/Messages.h"
-#include "print/PrintFonts.h"
 #include "setup/InvoiceSetupDM.h"
 #include "setup/forms/SetupFormKit.h"
 

@@ -1,6 +1,6 @@
 #include "setup/forms/TestCurrencySymbolForm.h"
 
-#include "app/KVAcctUtils.h"
+#include "platform/core/Formats.h"
 #include "setup/forms/SetupFormKit.h"
 
 #include <QGridLayout>

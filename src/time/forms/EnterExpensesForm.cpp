@@ -3,6 +3,7 @@
 #include "app/KVAcctDM.h"
 #include "app/KVAcctUtils.h"
 #include "platform/core/Errors.h"
+#include "platform/core/Formats.h"
 #include "platform/ui/FormUtils.h"
 #include "platform/db/RecordTableModel.h"
 #include "platform/ui/DateEdit.h"

@@ -3,6 +3,7 @@
 #include "app/KVAcctDM.h"
 #include "app/KVAcctUtils.h"
 #include "platform/core/Errors.h"
+#include "platform/core/Formats.h"
 #include "platform/ui/FormUtils.h"
 #include "platform/core/NumberMask.h"
 #include "platform/db/RecordTableModel.h"
@@ -13,7 +14,7 @@
 #include "time/TimeDM.h"
 #include "time/forms/FieldSource.h"
 #include "time/forms/FilterTimeLogsForm.h"
-#include "time/forms/HtmlCellDelegate.h"
+#include "platform/ui/HtmlCellDelegate.h"
 
 #include <QCheckBox>
 #include <QHash>

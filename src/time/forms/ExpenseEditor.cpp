@@ -1,7 +1,7 @@
 #include "time/forms/ExpenseEditor.h"
 
 #include "app/KVAcctDM.h"
-#include "app/KVAcctUtils.h"
+#include "platform/core/Formats.h"
 #include "platform/core/NumberMask.h"
 #include "platform/ui/WindowOpening.h"
 #include "platform/core/NumberText.h"

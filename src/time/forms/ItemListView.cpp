@@ -6,6 +6,7 @@
 #include "platform/ui/DateEdit.h"
 #include "platform/ui/FormUtils.h"
 #include "platform/ui/HelpWindow.h"
+#include "platform/ui/LinkHeader.h"
 #include "platform/ui/MemoEdit.h"
 #include "platform/ui/Messages.h"
 #include "platform/ui/ModalRunner.h"
@@ -13,7 +14,7 @@
 #include "platform/ui/SendKeys.h"
 #include "platform/ui/WindowOpening.h"
 #include "time/forms/FieldSource.h"
-#include "time/forms/HtmlCellDelegate.h"
+#include "platform/ui/HtmlCellDelegate.h"
 
 #include <QComboBox>
 #include <QDialog>
@@ -26,7 +27,6 @@
 #include <QPointer>
 #include <QTableView>
 #include <QToolButton>
-#include <QToolTip>
 #include <QVBoxLayout>
 
 namespace {
@@ -108,18 +108,9 @@ TItemListView::TItemListView(TKVAcctDM &kvacct, Setup setup, QWidget *parent)
     AdvPanel1->setText(html);
     AdvPanel1->setTextFormat(Qt::RichText);
     AdvPanel1->setWordWrap(true);
-    HTMLabel1 = new QLabel(QStringLiteral("<a href=\"close\">Close</a>"), header);
-    HTMLabel1->setObjectName(QStringLiteral("HTMLabel1"));
-    headerLayout->addWidget(AdvPanel1, 1);
-    headerLayout->addWidget(HTMLabel1);
-    connect(AdvPanel1, &QLabel::linkActivated, this, &TItemListView::AdvPanel1AnchorClick);
-    connect(HTMLabel1, &QLabel::linkActivated, this, [this] { close(); });
-    connect(AdvPanel1, &QLabel::linkHovered, this, [this](const QString &anchor) {
-        const QString hint = AdvPanel1AnchorHint(anchor);
-        AdvPanel1->setToolTip(hint);
-        if (hint.isEmpty())
-            QToolTip::hideText();
-    });
+    HTMLabel1 = ui::addLinksAndClose(
+        this, headerLayout, AdvPanel1, [this](const QString &anchor) { AdvPanel1AnchorClick(anchor); },
+        [this](const QString &anchor) { return AdvPanel1AnchorHint(anchor); });
     layout->addWidget(header);
 
     auto *criteria = new QWidget(this);

@@ -3,7 +3,7 @@
 #include "app/DebugDM.h"
 #include "app/KVAcctDM.h"
 #include "app/forms/Guarded.h"
-#include "app/forms/MenuForm.h"
+#include "app/forms/MainWindowLink.h"
 #include "platform/ui/FormUtils.h"
 #include "platform/ui/HelpWindow.h"
 #include "platform/ui/MemoEdit.h"
@@ -335,8 +335,7 @@ void TNewTimeTrackerForm::newTimer(bool running)
 
     m_kvacct.TimerRunning = 1;
     Timer->start();
-    if (TMenuForm *menu = TMenuForm::instance())
-        menu->Timer->start();
+    mainwindow::timerStarted();
 }
 
 void TNewTimeTrackerForm::StartBtnClick()
@@ -521,10 +520,7 @@ void TNewTimeTrackerForm::closeEvent(QCloseEvent *event)
 {
     Timer->stop();
     m_kvacct.TimerRunning = 0;
-    if (TMenuForm *menu = TMenuForm::instance()) {
-        menu->Timer->stop();
-        menu->ShowTimerPanel(false);
-    }
+    mainwindow::timersClosed();
     QWidget::closeEvent(event);
 }
 

@@ -2,6 +2,7 @@
 
 #include "app/KVAcctUtils.h"
 #include "platform/core/Errors.h"
+#include "platform/core/Formats.h"
 #include "platform/core/RegionalSettings.h"
 #include "time/TimeDM.h"
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "print/PrintObject.h"
+#include "platform/print/PrintObject.h"
 #include "time/TimeLogsReport.h"
 
 #include <QWidget>

@@ -1,7 +1,7 @@
 #include "views/forms/ClientHomeViewWithCurrencyForm.h"
 
 #include "app/KVAcctDM.h"
-#include "app/KVAcctUtils.h"
+#include "platform/core/Formats.h"
 #include "platform/db/Record.h"
 
 TClientHomeViewWithCurrencyForm::TClientHomeViewWithCurrencyForm(TKVAcctDM &kvacct, QWidget *parent)

@@ -1,6 +1,6 @@
 #include "views/forms/ClientWriteUpDownRptForm.h"
 
-#include "app/KVAcctUtils.h"
+#include "platform/core/Formats.h"
 #include "app/ParamsDM.h"
 #include "platform/core/NumberMask.h"
 #include "platform/core/RegionalSettings.h"

@@ -7,7 +7,7 @@
 #include "platform/ui/HelpWindow.h"
 #include "platform/ui/SelectADateForm.h"
 #include "platform/ui/SendKeys.h"
-#include "time/forms/HtmlCellDelegate.h"
+#include "platform/ui/HtmlCellDelegate.h"
 
 #include <QGridLayout>
 #include <QHBoxLayout>

@@ -1,7 +1,7 @@
 #include "views/forms/NewViewEmployeeRecapForm.h"
 
 #include "app/KVAcctDM.h"
-#include "app/forms/MenuForm.h"
+#include "app/forms/MainWindowLink.h"
 #include "platform/ui/BusyCursor.h"
 #include "views/EmpTimeDM.h"
 #include "views/forms/EmployeeRecapRptForm.h"
@@ -42,7 +42,6 @@ void TNewViewEmployeeRecapForm::AdvPanel1AnchorClick(const QString &anchor)
 
 void TNewViewEmployeeRecapForm::ShowDailyRecap()
 {
-    if (TMenuForm *menu = TMenuForm::instance())
-        menu->OpenScreen(QStringLiteral("TEmployeeDayRecapViewForm"), TMenuForm::OpenWay::Docked,
-                         QStringLiteral("Daily Recap"), QStringLiteral("FromDateEdit"), true);
+    mainwindow::openDockedAnew(QStringLiteral("TEmployeeDayRecapViewForm"), QStringLiteral("Daily Recap"),
+                               QStringLiteral("FromDateEdit"));
 }

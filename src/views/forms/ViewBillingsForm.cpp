@@ -3,15 +3,17 @@
 #include "app/KVAcctDM.h"
 #include "app/KVAcctUtils.h"
 #include "app/ParamsDM.h"
+#include "platform/core/Formats.h"
 #include "platform/db/RecordTableModel.h"
 #include "platform/ui/BusyCursor.h"
 #include "platform/ui/DataBinding.h"
 #include "platform/ui/DateEdit.h"
 #include "platform/ui/HelpWindow.h"
+#include "platform/ui/LinkHeader.h"
 #include "platform/ui/SelectADateForm.h"
 #include "platform/ui/SendKeys.h"
 #include "time/forms/FieldSource.h"
-#include "time/forms/HtmlCellDelegate.h"
+#include "platform/ui/HtmlCellDelegate.h"
 #include "views/BillingsReport.h"
 #include "views/SalesDM.h"
 
@@ -25,7 +27,6 @@
 #include <QScreen>
 #include <QTableView>
 #include <QToolButton>
-#include <QToolTip>
 #include <QVBoxLayout>
 
 namespace {
@@ -93,19 +94,10 @@ TViewBillingsForm::TViewBillingsForm(TBillingsBy by, TKVAcctDM &kvacct, QWidget 
     AdvPanel1->setTextFormat(Qt::RichText);
     AdvPanel1->setText(QStringLiteral("<a href=\"top\">Top</a>&nbsp;&nbsp;<a href=\"bottom\">Bottom</a>&nbsp;&nbsp;"
                                       "<a href=\"print\">Print</a>&nbsp;&nbsp;<a href=\"help\">Help</a>"));
-    HTMLabel1 = new QLabel(QStringLiteral("<a href=\"close\">Close</a>"), header);
-    HTMLabel1->setObjectName(QStringLiteral("HTMLabel1"));
-    headerLayout->addWidget(AdvPanel1, 1);
-    headerLayout->addWidget(HTMLabel1);
+    HTMLabel1 = ui::addLinksAndClose(
+        this, headerLayout, AdvPanel1, [this](const QString &anchor) { AdvPanel1AnchorClick(anchor); },
+        [this](const QString &anchor) { return AdvPanel1AnchorHint(anchor); });
     layout->addWidget(header);
-    connect(AdvPanel1, &QLabel::linkActivated, this, &TViewBillingsForm::AdvPanel1AnchorClick);
-    connect(HTMLabel1, &QLabel::linkActivated, this, [this] { close(); });
-    connect(AdvPanel1, &QLabel::linkHovered, this, [this](const QString &anchor) {
-        const QString hint = AdvPanel1AnchorHint(anchor);
-        AdvPanel1->setToolTip(hint);
-        if (hint.isEmpty())
-            QToolTip::hideText();
-    });
 
     auto *dates = new QWidget(this);
     auto *grid = new QGridLayout(dates);

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "print/PrintCommands.h"
-#include "print/PrintTypes.h"
+#include "platform/print/PrintCommands.h"
+#include "platform/print/PrintTypes.h"
 
 #include <QColor>
 #include <QFont>

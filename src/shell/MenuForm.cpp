@@ -1,14 +1,14 @@
-#include "app/forms/MenuForm.h"
+#include "shell/MenuForm.h"
 
 #include "app/CompanyDM.h"
 #include "app/ConvertDM.h"
 #include "app/FirstCompany.h"
 #include "app/KVAcctDM.h"
-#include "app/forms/GettingStartedForm.h"
+#include "shell/GettingStartedForm.h"
 #include "app/forms/MoveCompany.h"
-#include "app/forms/OutlookBar.h"
+#include "shell/OutlookBar.h"
+#include "app/forms/MainWindowLink.h"
 #include "app/forms/ScreenRegistry.h"
-#include "app/forms/ToolbarImages.h"
 #include "platform/core/Errors.h"
 #include "platform/ui/BusyCursor.h"
 #include "platform/ui/FormUtils.h"
@@ -17,6 +17,9 @@
 #include "platform/ui/Messages.h"
 #include "platform/ui/ModalRunner.h"
 #include "platform/ui/WindowOpening.h"
+#include "shell/GettingStartedForm.h"
+#include "shell/OutlookBar.h"
+#include "shell/ToolbarImages.h"
 
 #include <QAbstractItemView>
 #include <QApplication>
@@ -195,8 +198,19 @@ QRect onAScreen(const QRect &placement)
 TMenuForm::TMenuForm(TKVAcctDM &kvacct, TDebugDM *debug, QWidget *parent)
     : QMainWindow(parent), m_kvacct(kvacct), m_debug(debug)
 {
-    if (!g_menuForm)
+    if (!g_menuForm) {
         g_menuForm = this;
+        mainwindow::setLink({
+            [this](const QString &className, const QString &caption, const QString &focus) {
+                OpenScreen(className, OpenWay::Docked, caption, focus, true);
+            },
+            [this] { Timer->start(); },
+            [this] {
+                Timer->stop();
+                ShowTimerPanel(false);
+            },
+        });
+    }
     setObjectName(QStringLiteral("MenuForm"));
     setWindowTitle(QStringLiteral("Korvel Project Billing(tm)  "));
     ui::setHelpContext(this, HelpContext);
@@ -232,8 +246,10 @@ TMenuForm::TMenuForm(TKVAcctDM &kvacct, TDebugDM *debug, QWidget *parent)
 
 TMenuForm::~TMenuForm()
 {
-    if (g_menuForm == this)
+    if (g_menuForm == this) {
         g_menuForm = nullptr;
+        mainwindow::setLink({});
+    }
 }
 
 TMenuForm *TMenuForm::instance()

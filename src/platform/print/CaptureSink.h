@@ -1,7 +1,7 @@
 #pragma once
 
-#include "print/PageDump.h"
-#include "print/PrintSink.h"
+#include "platform/print/PageDump.h"
+#include "platform/print/PrintSink.h"
 
 #include <QStringList>
 #include <QVector>

@@ -1,6 +1,6 @@
-#include "print/PageDump.h"
+#include "platform/print/PageDump.h"
 
-#include "print/PrintCommands.h"
+#include "platform/print/PrintCommands.h"
 
 namespace {
 QString in(double v)

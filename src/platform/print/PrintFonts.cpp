@@ -1,4 +1,4 @@
-#include "print/PrintFonts.h"
+#include "platform/print/PrintFonts.h"
 
 #include <cmath>
 

@@ -1,9 +1,9 @@
-#include "app/forms/GettingStartedForm.h"
+#include "shell/GettingStartedForm.h"
 
 #include "app/KVAcctDM.h"
-#include "app/forms/MenuForm.h"
 #include "platform/ui/HelpWindow.h"
 #include "platform/ui/Hints.h"
+#include "shell/MenuForm.h"
 
 #include <QCheckBox>
 #include <QHBoxLayout>

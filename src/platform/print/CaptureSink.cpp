@@ -1,6 +1,6 @@
-#include "print/CaptureSink.h"
+#include "platform/print/CaptureSink.h"
 
-#include "print/PrintObject.h"
+#include "platform/print/PrintObject.h"
 
 TCaptureSink::TCaptureSink() : m_previous(SetPrintSink(this)) {}
 

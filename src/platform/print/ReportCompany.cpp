@@ -1,4 +1,4 @@
-#include "print/ReportCompany.h"
+#include "platform/print/ReportCompany.h"
 
 namespace {
 TCompanyNameProvider &provider()

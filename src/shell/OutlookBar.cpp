@@ -1,4 +1,4 @@
-#include "app/forms/OutlookBar.h"
+#include "shell/OutlookBar.h"
 
 #include <QEvent>
 #include <QScrollArea>

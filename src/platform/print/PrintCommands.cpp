@@ -1,4 +1,4 @@
-#include "print/PrintCommands.h"
+#include "platform/print/PrintCommands.h"
 
 void TMWPages::AddPage()
 {

@@ -1,4 +1,4 @@
-#include "app/forms/ToolbarImages.h"
+#include "shell/ToolbarImages.h"
 
 namespace toolbarimages {
 

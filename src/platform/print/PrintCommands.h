@@ -1,6 +1,6 @@
 #pragma once
 
-#include "print/PrintTypes.h"
+#include "platform/print/PrintTypes.h"
 
 #include <QColor>
 #include <QImage>

@@ -1,4 +1,4 @@
-#include "print/PrintSink.h"
+#include "platform/print/PrintSink.h"
 
 #include <QtGlobal>
 

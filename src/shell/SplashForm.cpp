@@ -1,4 +1,4 @@
-#include "app/forms/SplashForm.h"
+#include "shell/SplashForm.h"
 
 #include "platform/ui/FormUtils.h"
 

@@ -1,4 +1,4 @@
-#include "time/forms/HtmlCellDelegate.h"
+#include "platform/ui/HtmlCellDelegate.h"
 
 #include "platform/db/RecordTableModel.h"
 

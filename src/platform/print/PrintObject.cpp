@@ -1,9 +1,9 @@
-#include "print/PrintObject.h"
+#include "platform/print/PrintObject.h"
 
 #include "platform/core/Errors.h"
-#include "print/PageDump.h"
-#include "print/PrintFonts.h"
-#include "print/PrintSink.h"
+#include "platform/print/PageDump.h"
+#include "platform/print/PrintFonts.h"
+#include "platform/print/PrintSink.h"
 
 #include <QCoreApplication>
 #include <QFontMetrics>

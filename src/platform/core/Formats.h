@@ -1,0 +1,50 @@
+#pragma once
+
+#include "platform/core/Money.h"
+
+#include <QString>
+#include <QTime>
+
+// Money, hours and dates as the user reads and types them. Every view,
+// report and data module turns them into text through these, so their
+// texts must not change shape. Numbers follow RegionalSettings::current().
+
+// amount as "###,###,##0.00" placed into a currency template: each "%" stands
+// for the number, a template without "%" goes before it, a blank one gives
+// the bare number.
+QString FormatAmount(const QString &currencyTemplate, Money amount);
+// The amount in typed text: digits, "-" and the regional decimal separator
+// count, everything else (symbols, group separators, blanks) is dropped;
+// text that is no number gives 0. For turning any text into an amount to
+// show; a field a user types into reads its text with TypedAmount.
+Money AmountFromText(const QString &typed);
+// The amount in typed text that is a number and nothing else: an optional
+// "-", digits (grouped in threes by the regional group separator, or not
+// grouped at all) and at most one regional decimal separator, blanks around.
+// False for anything else ("1e5", "1.2.3", "12abc"), and *amount untouched.
+bool AmountFromNumberText(const QString &typed, Money *amount);
+// What a number field says of typed text that is no number.
+QString InvalidNumberMessage(const QString &typed);
+// Text typed into a units, rate or amount field, read by the one grammar of
+// platform/core/NumberText.h: text that is no number raises AppError with
+// InvalidNumberMessage, an amount beyond Money's range MoneyRangeError.
+double TypedNumber(const QString &typed);
+// The same kept to the decimals its field shows (halves away from zero), so
+// that what is stored and used is what the field shows; -1 keeps them all.
+double TypedNumber(const QString &typed, int shownDecimals);
+Money TypedAmount(const QString &typed);
+// The typed amount formatted again by FormatAmount.
+QString ParseAmount(const QString &typed, const QString &currencyTemplate);
+// Rounded to the regional currency decimals, halves away from zero.
+Money RoundCurrency(Money amount);
+// The same rounding as an SQL expression over `amount`, an integer
+// expression of ten-thousandths (a money column), for set-based writes.
+QString RoundCurrencySql(const QString &amount);
+// Hours as "##0.00" with the regional decimal separator, halves away from zero.
+QString FormatHours(double hours);
+// "Start hh:mm:ss/End hh:mm:ss" on a 12-hour clock without am/pm; empty when
+// neither time is set. A null QTime or midnight counts as no time.
+QString StartEndText(QTime start, QTime end);
+// The date edit mask that fits the regional short date format, or the
+// current mask when that format lacks a year, month or day.
+QString DateEditMask(const QString &currentMask);
