@@ -5,7 +5,7 @@
 #include "platform/ui/UiResources.h"
 #include "platform/db/MemTable.h"
 #include "platform/db/RecordTableModel.h"
-#include "time/forms/HtmlCellDelegate.h"
+#include "platform/ui/HtmlCellDelegate.h"
 
 #include <QtTest>
 #include <QApplication>
