@@ -22,10 +22,8 @@ class TestInvoiceDialogs : public QObject
 private slots:
     void invoiceNumber_data();
     void invoiceNumber();
-    void blankInvoiceNumberIsRefused_data();
-    void blankInvoiceNumberIsRefused();
-    void numberWithoutSuccessorIsRefused_data();
-    void numberWithoutSuccessorIsRefused();
+    void refusedNumberIsSaidAndCanBeCorrected_data();
+    void refusedNumberIsSaidAndCanBeCorrected();
     void emptyNumberingGetsRowHoldingZero();
     void voidDate_data();
     void voidDate();
@@ -107,16 +105,29 @@ void TestInvoiceDialogs::invoiceNumber()
     }
 }
 
-void TestInvoiceDialogs::blankInvoiceNumberIsRefused_data()
+void TestInvoiceDialogs::refusedNumberIsSaidAndCanBeCorrected_data()
 {
     QTest::addColumn<QString>("typed");
-    QTest::newRow("blank") << "";
-    QTest::newRow("a sign alone") << "-";
+    QTest::addColumn<QString>("message");
+    QTest::addColumn<QString>("corrected");
+    const QString noNumber = "Please enter the last Invoice Number used.";
+    // The next invoice would get a number that cannot be held; the highest
+    // number that can be followed is taken.
+    const QString noSuccessor = "The last Invoice Number used can be at most 2147483646: the next invoice "
+                                "takes the number after it, and invoice numbers go no higher than "
+                                "2147483647.";
+    QTest::newRow("blank") << "" << noNumber << "6000";
+    QTest::newRow("a sign alone") << "-" << noNumber << "6000";
+    QTest::newRow("the highest number") << "2147483647" << noSuccessor << "2147483646";
+    QTest::newRow("past the range") << "9999999999" << noSuccessor << "2147483646";
 }
 
-void TestInvoiceDialogs::blankInvoiceNumberIsRefused()
+void TestInvoiceDialogs::refusedNumberIsSaidAndCanBeCorrected()
 {
+    // Said in words, nothing stored, the field ready for the correction.
     QFETCH(QString, typed);
+    QFETCH(QString, message);
+    QFETCH(QString, corrected);
     InvoiceFixture f;
     ui::ScriptedMessages messages;
     TEditInvoiceNumberForm form(contextOf(f));
@@ -127,51 +138,16 @@ void TestInvoiceDialogs::blankInvoiceNumberIsRefused()
     QCOMPARE(form.NextInvNoEdit->text(), typed);
     QVERIFY(clicks::click(form.OkBtn));
     QCOMPARE(messages.count(), 1);
-    QCOMPARE(messages.last().text, QString("Please enter the last Invoice Number used."));
+    QCOMPARE(messages.last().text, message);
     QVERIFY(form.isVisible());
     QCOMPARE(clicks::focused(), form.NextInvNoEdit);
     QCOMPARE(lastNumber(f), 5010);
 
-    // A number typed then is stored.
-    QTest::keyClicks(form.NextInvNoEdit, "6000");
+    // The number typed over the refused one is stored.
+    QTest::keyClicks(form.NextInvNoEdit, corrected);
     QVERIFY(clicks::click(form.OkBtn));
     QVERIFY(!form.isVisible());
-    QCOMPARE(lastNumber(f), 6000);
-}
-
-void TestInvoiceDialogs::numberWithoutSuccessorIsRefused_data()
-{
-    QTest::addColumn<QString>("typed");
-    QTest::newRow("the highest number") << "2147483647";
-    QTest::newRow("past the range") << "9999999999";
-}
-
-void TestInvoiceDialogs::numberWithoutSuccessorIsRefused()
-{
-    // The next invoice would get a number that cannot be held: said in
-    // words, nothing stored, and the highest number that can be followed is
-    // taken.
-    QFETCH(QString, typed);
-    InvoiceFixture f;
-    ui::ScriptedMessages messages;
-    TEditInvoiceNumberForm form(contextOf(f));
-    form.show();
-    QVERIFY(QTest::qWaitForWindowActive(&form));
-    QVERIFY(clicks::typeInto(form.NextInvNoEdit, typed));
-    QCOMPARE(form.NextInvNoEdit->text(), typed);
-    QVERIFY(clicks::click(form.OkBtn));
-    QCOMPARE(messages.count(), 1);
-    QCOMPARE(messages.last().text, QString("The last Invoice Number used can be at most 2147483646: the next invoice "
-                                           "takes the number after it, and invoice numbers go no higher than "
-                                           "2147483647."));
-    QVERIFY(form.isVisible());
-    QCOMPARE(clicks::focused(), form.NextInvNoEdit);
-    QCOMPARE(lastNumber(f), 5010);
-
-    QVERIFY(clicks::typeInto(form.NextInvNoEdit, "2147483646"));
-    QVERIFY(clicks::click(form.OkBtn));
-    QVERIFY(!form.isVisible());
-    QCOMPARE(lastNumber(f), 2147483646);
+    QCOMPARE(lastNumber(f), corrected.toInt());
 }
 
 void TestInvoiceDialogs::emptyNumberingGetsRowHoldingZero()
