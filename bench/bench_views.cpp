@@ -426,6 +426,10 @@ int startupRun()
         if (t.elapsed() > 60000 || messages.count() > 0) {
             std::fprintf(stderr, "The home view did not open%s%s\n", messages.count() ? ": " : "",
                          qPrintable(messages.last().text));
+            // What opened instead, by class.
+            for (QWidget *w : menu->findChildren<QWidget *>())
+                if (w->isVisible() && !QString::fromLatin1(w->metaObject()->className()).startsWith(QLatin1Char('Q')))
+                    std::fprintf(stderr, "  shown: %s\n", w->metaObject()->className());
             return 1;
         }
     }
@@ -695,9 +699,16 @@ int main(int argc, char **argv)
             }
             if (startup) {
                 // What the next start finds: this company, the time logs of
-                // the current month (the remembered From date unset).
-                kv.TimeLogSettings.FromDate = QDate();
-                kv.TimeLogSettings.ThruDate = QDate();
+                // the current month (a date left unset would be stored as
+                // day zero: every time log), and a user past the first start
+                // (whose settings would open the getting-started page
+                // instead of the home view).
+                kv.GettingStarted = false;
+                kv.GettingStartedText = TKVAcctDM::yesNo(false);
+                kv.DefaultView = 1;
+                const QDate today = QDate::currentDate();
+                kv.TimeLogSettings.FromDate = QDate(today.year(), today.month(), 1);
+                kv.TimeLogSettings.ThruDate = today;
                 kv.TimeLogSettings.SortBy = 0;
                 kv.SaveSettings(kv.ProgramFolder);
                 try {
