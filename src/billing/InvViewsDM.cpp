@@ -133,8 +133,9 @@ void TInvViewsDM::SelectInvoices(int cltId, const QString &orderBy, const QDate 
         sql += QStringLiteral(" ORDER BY ") + orderBy;
 
     const QString baseTemplate = baseCurrencySymbol();
-    // A year is thousands of invoices: the columns are found once, and each
-    // amount is written out once.
+    // A year is thousands of invoices: the columns are found once, each value
+    // goes into its column typed (no QVariant per value), the names and dates
+    // straight from the engine's row, and each amount is written out once.
     db::Cursor q(database(), sql, params);
     db::MemTable &t = InvListMem;
     const auto in = [&q](const char *name) { return q.columnOf(QString::fromLatin1(name)); };
@@ -153,12 +154,15 @@ void TInvViewsDM::SelectInvoices(int cltId, const QString &orderBy, const QDate 
         cvtAt[i] = out(cvt);
         cvtTextAt[i] = out(cvt + QStringLiteral("Str"));
     }
-    const int qInvDate = in("InvDate"), qVoidDate = in("VoidDate"), qCltName = in("CltName"), qJobName = in("JobName");
+    // Copied as stored: the dates (text; a void date NULL when there is
+    // none) and the names (NULL as an empty text).
+    const std::pair<int, int> copied[] = {{in("InvDate"), out(QStringLiteral("InvDate"))},
+                                          {in("VoidDate"), out(QStringLiteral("VoidDate"))}};
+    const std::pair<int, int> names[] = {{in("CltName"), out(QStringLiteral("CltName"))},
+                                         {in("JobName"), out(QStringLiteral("JobName"))}};
     const int qFlatRate = in("FlatRate"), qVoided = in("Voided"), qRate = in("ExchangeRate");
     const int qCurrency = in("CurrencyId");
     const int qTime = in("TimeLogAmt"), qExpenses = in("ExpensesAmt"), qTax = in("TaxAmt"), qBalance = in("Balance");
-    const int oInvDate = out(QStringLiteral("InvDate")), oVoidDate = out(QStringLiteral("VoidDate"));
-    const int oCltName = out(QStringLiteral("CltName")), oJobName = out(QStringLiteral("JobName"));
     const int oFlatRate = out(QStringLiteral("FlatRate")), oVoided = out(QStringLiteral("Voided"));
     const int oRate = out(QStringLiteral("ExchangeRate")), oTotal = out(QStringLiteral("InvTotal"));
     const int oCode = out(QStringLiteral("CurrencyCode"));
@@ -166,19 +170,19 @@ void TInvViewsDM::SelectInvoices(int cltId, const QString &orderBy, const QDate 
     while (q.next()) {
         const int row = t.appendRow();
         for (const auto &[from, to] : idAt)
-            t.setValue(row, to, q.id(from));
-        t.setValue(row, oInvDate, q.date(qInvDate));
-        t.setValue(row, oVoidDate, q.date(qVoidDate));
-        t.setValue(row, oCltName, q.text(qCltName));
-        t.setValue(row, oJobName, q.text(qJobName));
-        t.setValue(row, oFlatRate, q.flag(qFlatRate));
-        t.setValue(row, oVoided, q.flag(qVoided));
+            t.setInteger(row, to, q.integer(from));
+        for (const auto &[from, to] : copied)
+            q.copyTo(t, row, to, from);
+        for (const auto &[from, to] : names)
+            q.copyTextTo(t, row, to, from);
+        t.setInteger(row, oFlatRate, q.flag(qFlatRate) ? 1 : 0);
+        t.setInteger(row, oVoided, q.flag(qVoided) ? 1 : 0);
         const double rate = q.real(qRate);
-        t.setValue(row, oRate, rate);
+        t.setReal(row, oRate, rate);
         for (const auto &[from, to] : storedAt)
-            t.setValue(row, to, money(q.money(from)));
+            t.setInteger(row, to, q.money(from).raw());
         const Money total = q.money(qTime) + q.money(qExpenses) + q.money(qTax);
-        t.setValue(row, oTotal, money(total));
+        t.setInteger(row, oTotal, total.raw());
 
         const Money amounts[] = {q.money(qTime), q.money(qExpenses), q.money(qTax), total, q.money(qBalance)};
         QString code;
@@ -186,15 +190,15 @@ void TInvViewsDM::SelectInvoices(int cltId, const QString &orderBy, const QDate 
             if (const BillingCurrency *c = m_ctx.findCurrency(q.id(qCurrency)))
                 code = c->symbol;
         }
-        t.setValue(row, oCode, code);
+        t.setText(row, oCode, code);
         for (int i = 0; i < 5; ++i) {
             const Money local = m_ctx.multiCurrency ? toLocal(rate, amounts[i]) : amounts[i];
-            t.setValue(row, cvtAt[i], money(local));
+            t.setInteger(row, cvtAt[i], local.raw());
             auto text = amountTexts.constFind(local.raw());
             if (text == amountTexts.cend())
                 text = amountTexts.insert(local.raw(), m_ctx.multiCurrency ? FormatAmount(baseTemplate, local)
                                                                            : plainAmount(local));
-            t.setValue(row, cvtTextAt[i], *text);
+            t.setText(row, cvtTextAt[i], *text);
         }
     }
 }

@@ -101,9 +101,15 @@ void TMastersDM::LoadClientList(bool activeOnly)
 void TMastersDM::FillClientList(ClientItems &items, bool withAll, bool activeOnly)
 {
     items.clear();
-    LoadClientList(activeOnly);
     if (withAll)
         items.append({QStringLiteral("< ALL Clients >"), 0});
-    for (const db::Row &r : CltListMem)
-        items.append({r.text(QStringLiteral("CltName")), r.id(QStringLiteral("Id"))});
+    // A box of every client: the id and name alone, straight from the rows
+    // (a large company has thousands).
+    QString sql = QStringLiteral("SELECT ID, CltName FROM Clients");
+    if (activeOnly)
+        sql += QStringLiteral(" WHERE Active = 1");
+    sql += QStringLiteral(" ORDER BY CltName");
+    db::Cursor q(database(), sql);
+    while (q.next())
+        items.append({q.text(1), q.id(0)});
 }

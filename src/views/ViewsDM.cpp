@@ -92,40 +92,65 @@ TViewsDM::TViewsDM(TKVAcctDM &acct, QObject *parent)
 {
 }
 
+namespace {
+// Writes each client's sum into its row (`rowOf`: client id -> row); only
+// clients that still exist count towards the total it returns.
+Money fillSums(db::MemTable &home, const QHash<int, int> &rowOf, int field, const Sums &sums)
+{
+    Money total;
+    for (const auto &[cltId, sum] : sums) {
+        const auto it = rowOf.constFind(cltId);
+        if (it == rowOf.constEnd())
+            continue;
+        home.setInteger(*it, field, sum.raw());
+        total += sum;
+    }
+    return total;
+}
+} // namespace
+
 void TViewsDM::BuildClientHomeView(bool addTotalRow, QDate fromDate, QDate thruDate)
 {
     CltHomeMem.clear();
+    m_homeTotalRow = addTotalRow;
     QHash<int, int> rowOf;
-    for (const Record &c : m_db.query(QStringLiteral("SELECT Clients.ID, Clients.CltName FROM Clients "
-                                                     "ORDER BY Clients.CltName"))) {
-        Record r = CltHomeMem.newRecord();
-        r.setValue(QStringLiteral("CltId"), c.id(QStringLiteral("ID")));
-        r.setValue(QStringLiteral("CltName"), c.text(QStringLiteral("CltName")));
-        rowOf.insert(c.id(QStringLiteral("ID")), CltHomeMem.append(r));
+    const int fId = CltHomeMem.fieldIndex(QStringLiteral("CltId"));
+    const int fName = CltHomeMem.fieldIndex(QStringLiteral("CltName"));
+    db::Cursor clients(m_db, QStringLiteral("SELECT Clients.ID, Clients.CltName FROM Clients ORDER BY Clients.CltName"));
+    while (clients.next()) {
+        const int row = CltHomeMem.appendRow();
+        CltHomeMem.setInteger(row, fId, clients.integer(0));
+        clients.copyTextTo(CltHomeMem, row, fName, 1);
+        rowOf.insert(clients.id(0), row);
     }
 
-    // Only clients that still exist count towards the totals.
-    const auto fill = [&](const QString &field, const Sums &sums) {
-        Money total;
-        for (const auto &[cltId, sum] : sums) {
-            const auto it = rowOf.constFind(cltId);
-            if (it == rowOf.constEnd())
-                continue;
-            CltHomeMem.setValue(*it, field, sum.raw());
-            total += sum;
-        }
-        return total;
-    };
-    const Money wip = fill(QStringLiteral("WipAmt"), timeSums(m_db, m_context, false, {}, {}));
-    const Money billed = fill(QStringLiteral("AmtBilled"), timeSums(m_db, m_context, true, fromDate, thruDate));
-    const Money ar = fill(QStringLiteral("ArBalance"), arSums(m_db, m_context));
+    const int fWip = CltHomeMem.fieldIndex(QStringLiteral("WipAmt"));
+    const int fBilled = CltHomeMem.fieldIndex(QStringLiteral("AmtBilled"));
+    const int fAr = CltHomeMem.fieldIndex(QStringLiteral("ArBalance"));
+    const Money wip = fillSums(CltHomeMem, rowOf, fWip, timeSums(m_db, m_context, false, {}, {}));
+    const Money billed = fillSums(CltHomeMem, rowOf, fBilled, timeSums(m_db, m_context, true, fromDate, thruDate));
+    const Money ar = fillSums(CltHomeMem, rowOf, fAr, arSums(m_db, m_context));
 
     if (addTotalRow) {
-        Record t = CltHomeMem.newRecord();
-        t.setValue(QStringLiteral("CltName"), TotalName);
-        t.setValue(QStringLiteral("WipAmt"), wip.raw());
-        t.setValue(QStringLiteral("AmtBilled"), billed.raw());
-        t.setValue(QStringLiteral("ArBalance"), ar.raw());
-        CltHomeMem.append(t);
+        const int row = CltHomeMem.appendRow();
+        CltHomeMem.setText(row, fName, TotalName);
+        CltHomeMem.setInteger(row, fWip, wip.raw());
+        CltHomeMem.setInteger(row, fBilled, billed.raw());
+        CltHomeMem.setInteger(row, fAr, ar.raw());
     }
+}
+
+void TViewsDM::RebuildClientHomeBilled(QDate fromDate, QDate thruDate)
+{
+    const int fId = CltHomeMem.fieldIndex(QStringLiteral("CltId"));
+    const int fBilled = CltHomeMem.fieldIndex(QStringLiteral("AmtBilled"));
+    const int clients = CltHomeMem.count() - (m_homeTotalRow ? 1 : 0);
+    QHash<int, int> rowOf;
+    for (int row = 0; row < clients; ++row) {
+        rowOf.insert(CltHomeMem.at(row).id(fId), row);
+        CltHomeMem.setValue(row, fBilled, QVariant());
+    }
+    const Money billed = fillSums(CltHomeMem, rowOf, fBilled, timeSums(m_db, m_context, true, fromDate, thruDate));
+    if (m_homeTotalRow && clients >= 0)
+        CltHomeMem.setInteger(clients, fBilled, billed.raw());
 }

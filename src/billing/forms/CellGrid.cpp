@@ -94,7 +94,7 @@ void TCellGrid::setCell(int row, int col, const QString &text, Style style)
 {
     // The fields are the text and the style of each column in turn.
     m_rows.setText(row - 1, 2 * col, text);
-    m_rows.setValue(row - 1, 2 * col + 1, int(style));
+    m_rows.setInteger(row - 1, 2 * col + 1, int(style));
     if (m_lines.size() < row)
         m_lines.resize(row, 1);
     m_lines[row - 1] = qMax(m_lines.at(row - 1), lineCountOf(text));

@@ -45,6 +45,18 @@ void TClientHomeView::LoadHomeView()
 {
     ui::BusyCursor busy;
     m_dm->BuildClientHomeView(true, FromDate(), ThruDate());
+    showHome();
+}
+
+void TClientHomeView::reloadForDates()
+{
+    ui::BusyCursor busy;
+    m_dm->RebuildClientHomeBilled(FromDate(), ThruDate());
+    showHome();
+}
+
+void TClientHomeView::showHome()
+{
     const db::MemTable &home = m_dm->CltHomeMem;
     db::MemTable rows(home.fields() + QStringList{KindField});
     Record h = rows.newRecord();
@@ -54,12 +66,13 @@ void TClientHomeView::LoadHomeView()
     h.setValue(QStringLiteral("ArBalance"), QStringLiteral("A/R"));
     h.setValue(KindField, int(Heading));
     rows.append(h);
+    // Field by field in position: a large company has thousands of clients.
+    const int fields = int(home.fields().size()), kind = rows.fieldIndex(KindField);
     for (int i = 0; i < home.count(); ++i) {
-        Record r = rows.newRecord();
-        for (const QString &f : home.fields())
-            r.setValue(f, home.at(i).value(f));
-        r.setValue(KindField, int(i == home.count() - 1 ? Total : Item));
-        rows.append(r);
+        const int row = rows.appendRow();
+        for (int f = 0; f < fields; ++f)
+            rows.setValue(row, f, home.valueAt(i, f));
+        rows.setValue(row, kind, int(i == home.count() - 1 ? Total : Item));
     }
     m_model->setTable(rows);
     if (rows.count() > 1)

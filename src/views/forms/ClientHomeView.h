@@ -33,8 +33,10 @@ protected:
     // An amount field of a CltHomeMem row as the cell shows it.
     virtual QString amountText(const db::Row &row, const QString &field) const = 0;
 
-    void reloadForDates() override { LoadHomeView(); }
+    // A new range moves the billed time alone.
+    void reloadForDates() override;
 
 private:
+    void showHome();
     TViewsDM *m_dm;
 };
