@@ -142,6 +142,8 @@ struct ViewCase
     // Sets what the view starts from (its remembered dates) before it opens.
     std::function<void(TKVAcctDM &, const Range &)> remember;
     bool dated = true; // has From and Thru edits
+    // What a new range reads, when less than an opening does.
+    QStringList rawRefresh = {};
 };
 
 struct Result
@@ -310,6 +312,29 @@ QVector<ViewCase> viewCases()
              kv.InvoicesSettings.FromDate = r.from;
              kv.InvoicesSettings.ThruDate = r.thru;
          }},
+        {QStringLiteral("Vendor Purchases"), QStringLiteral("TEnterVendorExpensesForm"),
+         {QStringLiteral("SELECT VenExps.ExpDate, VenExps.ID, VenExps.CltId, Clients.CltName, VenExps.JobId, "
+                         "Jobs.JobName, VenExps.VenId, Vendors.VenName, VenExps.Descr, VenExps.BillingAmt, "
+                         "VenExps.AmtBilled, VenExps.BillingCurrencyId, VenExps.BillingExchangeRate, VenExps.Billed, "
+                         "VenExps.InvId, Invoices.InvNo FROM VenExps LEFT JOIN Clients ON VenExps.CltId = Clients.ID "
+                         "LEFT JOIN Jobs ON VenExps.JobId = Jobs.ID LEFT JOIN Vendors ON VenExps.VenId = Vendors.ID "
+                         "LEFT JOIN Invoices ON VenExps.InvId = Invoices.ID "
+                         "WHERE VenExps.ExpDate >= ?1 AND VenExps.ExpDate <= ?2 ORDER BY VenExps.ExpDate, VenExps.ID")},
+         [](TKVAcctDM &kv, const Range &r) {
+             kv.VenExpensesSettings.FromDate = r.from;
+             kv.VenExpensesSettings.ThruDate = r.thru;
+         }},
+        // The setup lists show every (active) row: their rows are the
+        // company's size by what they show.
+        {QStringLiteral("Setup Clients"), QStringLiteral("TSetupClientsForm"),
+         {QStringLiteral("SELECT * FROM Clients WHERE Active = 1 ORDER BY CltName")}, {}, false},
+        {QStringLiteral("Setup Projects"), QStringLiteral("TSetupJobsForm"),
+         // Each open project with the billings of its time logs.
+         {QStringLiteral("SELECT Clients.ID, Clients.CltName, Jobs.ID, Jobs.JobName, Jobs.Closed, Jobs.BillingAmt, "
+                         "SUM(TimeLog.AmtBilled) FROM Jobs LEFT JOIN TimeLog ON TimeLog.JobId = Jobs.ID "
+                         "LEFT JOIN Clients ON Jobs.CltId = Clients.ID WHERE Jobs.ID > 0 AND COALESCE(Jobs.Closed, 0) <> 1 "
+                         "GROUP BY Clients.ID, Clients.CltName, Jobs.ID, Jobs.JobName, Jobs.Closed, Jobs.BillingAmt "
+                         "ORDER BY Clients.ID, Clients.CltName, Jobs.ID")}, {}, false},
         {QStringLiteral("Unbilled worksheet"), QStringLiteral("TInvoiceWorksheetForm"),
          {QStringLiteral("SELECT +CltId, JobId, TaskId, SUM(AmtBilled), SUM(BillingAmt), SUM(BillingTaxAmt) "
                          "FROM TimeLog WHERE (Billed IS NULL OR Billed = 0) GROUP BY +CltId, JobId, TaskId"),
@@ -349,7 +374,11 @@ QVector<ViewCase> viewCases()
                          "Billed > 1) GROUP BY +CltId"),
           QStringLiteral("SELECT +CltId, SUM(AmtBilled) FROM TimeLog WHERE +Billed = 1 AND LogDate >= ?1 "
                          "AND LogDate <= ?2 GROUP BY +CltId"),
-          QStringLiteral("SELECT CltId, SUM(Balance) FROM ArOpen GROUP BY CltId")}},
+          QStringLiteral("SELECT CltId, SUM(Balance) FROM ArOpen GROUP BY CltId")},
+         {}, true,
+         // A new range moves the billed time alone.
+         {QStringLiteral("SELECT +CltId, SUM(AmtBilled) FROM TimeLog WHERE +Billed = 1 AND LogDate >= ?1 "
+                         "AND LogDate <= ?2 GROUP BY +CltId")}},
     };
 }
 
@@ -640,7 +669,7 @@ int main(int argc, char **argv)
                 r.rawMs = median(runs, [&] {
                     QElapsedTimer t;
                     t.start();
-                    r.rawRows = rawRun(h, c.raw, range);
+                    r.rawRows = rawRun(h, c.rawRefresh.isEmpty() ? c.raw : c.rawRefresh, range);
                     return ms(t);
                 });
                 printRow(r);
