@@ -103,6 +103,7 @@ private slots:
     void listTotalsAndEmptyRange();
     void clientsCurrencyHasNoTotals();
     void refreshRemembersDatesAndSort();
+    void clientBoxOffersEveryActiveClient();
     void sameNamedClientsStayApart_data();
     void sameNamedClientsStayApart();
     void voidFromView_data();
@@ -206,6 +207,38 @@ void TestInvoiceViews::refreshRemembersDatesAndSort()
     view.SortByComboBox->setCurrentIndex(0);
     emit view.SortByComboBox->activated(0);
     QCOMPARE(f.kv.InvoicesSettings.SortBy, 0);
+}
+
+// The client box offers every active client by name, after "< ALL Clients >";
+// a client picked by typing its name lists that client's invoices alone.
+void TestInvoiceViews::clientBoxOffersEveryActiveClient()
+{
+    Fixture f;
+    f.db().exec("UPDATE Clients SET Active = 0 WHERE ID = 3");
+    f.db().exec("INSERT INTO Clients (ID, CltName, Active) VALUES (950, 'Aardvark Surveys', 1)");
+    QStringList active{"< ALL Clients >"};
+    for (const Record &r : f.db().query("SELECT CltName FROM Clients WHERE Active = 1"))
+        active << r.text("CltName");
+    std::sort(active.begin() + 1, active.end());
+    const QString inactive = f.scalar("SELECT CltName FROM Clients WHERE ID = 3").toString();
+
+    TInvoiceClientsForm view(f.kv);
+    view.show();
+    QApplication::setActiveWindow(&view);
+    QVERIFY(QTest::qWaitForWindowActive(&view));
+    QStringList offered;
+    for (int i = 0; i < view.CltIdCombo->count(); ++i)
+        offered << view.CltIdCombo->itemText(i);
+    QCOMPARE(offered, active);
+    QVERIFY(!offered.contains(inactive));
+    QCOMPARE(view.CltIdCombo->currentText(), QString("< ALL Clients >"));
+    QCOMPARE(view.CltIdCombo->findText("Aardvark Surveys"), 1);
+    QCOMPARE(view.CltIdCombo->itemData(1).toInt(), 950);
+
+    view.CltIdCombo->setFocus();
+    QTest::keyClicks(view.CltIdCombo, "Harbor");
+    QCOMPARE(view.CltIdCombo->currentText(), QString("Harbor Lumber & Supply"));
+    QCOMPARE(rows(*view.DataGrid, 3, 1), QStringList({"5008", "5009", "Final Totals:"}));
 }
 
 void TestInvoiceViews::voidFromView_data()

@@ -31,6 +31,7 @@ private slots:
     void viewShowsClientsAndBoldTotal_data();
     void viewShowsClientsAndBoldTotal();
     void leavingADateRebuilds();
+    void newRangeRereadsTheBilledTimeAlone();
     void refreshShowsWhatOthersWrote_data();
     void refreshShowsWhatOthersWrote();
 
@@ -185,6 +186,45 @@ void TestHomeViewForms::leavingADateRebuilds()
     // "+" moves the date one day without a rebuild until the edit is left.
     QTest::keyClick(view->FromDateEdit, '+');
     QCOMPARE(view->FromDateEdit->date(), QDate(2008, 8, 2));
+}
+
+// A new range re-reads the billed time (what others billed meanwhile shows);
+// the unbilled time and balances, which no date moves, stay as read until
+// "Refresh".
+void TestHomeViewForms::newRangeRereadsTheBilledTimeAlone()
+{
+    auto view = std::make_unique<TClientHomeViewForm>(*m_kv);
+    view->setAttribute(Qt::WA_DeleteOnClose, false);
+    activate(view.get());
+    const auto totals = [&] {
+        const int last = view->RowCount() - 1;
+        return QStringList{view->CellText(last, 1), view->CellText(last, 2), view->CellText(last, 3)};
+    };
+    view->FromDateEdit->setFocus();
+    view->FromDateEdit->setDate(QDate(2008, 8, 1));
+    view->ThruDateEdit->setFocus();
+    view->ThruDateEdit->setDate(QDate(2008, 11, 30));
+    view->FromDateEdit->setFocus();
+    const QStringList before = totals();
+    {
+        auto other = testengine::openDatabase(m_kv->KVAcctDatabase.db().fileName());
+        for (const char *billed : {"1", "0"})
+            other->exec(QStringLiteral("INSERT INTO TimeLog (EmpId, CltId, JobId, LogDate, AmtBilled, Billed, "
+                                       "BillingCurrencyId, BillingExchangeRate) VALUES (1, 1, 0, '2008-12-10', "
+                                       "1000000, %1, 1, 1.0)")
+                            .arg(QLatin1String(billed)));
+    }
+    view->ThruDateEdit->setFocus();
+    view->ThruDateEdit->setDate(QDate(2008, 12, 31));
+    view->FromDateEdit->setFocus();
+    const QStringList moved = totals();
+    const bool clicked = clicks::clickAnchor(view->AdvPanel1, "refresh");
+    const QStringList refreshed = totals();
+    m_kv->KVAcctDatabase.db().exec("DELETE FROM TimeLog WHERE LogDate = '2008-12-10' AND AmtBilled = 1000000");
+    QCOMPARE(before, (QStringList{"2,600", "2,873", "2,080"}));
+    QCOMPARE(moved, (QStringList{"2,600", "4,544", "2,080"}));
+    QVERIFY(clicked);
+    QCOMPARE(refreshed, (QStringList{"2,700", "4,544", "2,080"}));
 }
 
 void TestHomeViewForms::refreshShowsWhatOthersWrote_data()
