@@ -42,6 +42,12 @@ private:
         QApplication::setActiveWindow(w);
         QVERIFY(QTest::qWaitForWindowActive(w));
     }
+    // The total row's three amounts as shown.
+    static QStringList totals(const TClientHomeView &view)
+    {
+        const int last = view.RowCount() - 1;
+        return QStringList{view.CellText(last, 1), view.CellText(last, 2), view.CellText(last, 3)};
+    }
     std::unique_ptr<TestEnv> m_env;
     std::unique_ptr<TKVAcctDM> m_kv;
 };
@@ -167,21 +173,17 @@ void TestHomeViewForms::leavingADateRebuilds()
     auto view = std::make_unique<TClientHomeViewForm>(*m_kv);
     view->setAttribute(Qt::WA_DeleteOnClose, false);
     activate(view.get());
-    const auto totals = [&] {
-        const int last = view->RowCount() - 1;
-        return QStringList{view->CellText(last, 1), view->CellText(last, 2), view->CellText(last, 3)};
-    };
     view->FromDateEdit->setFocus();
     view->FromDateEdit->setDate(QDate(2008, 8, 1));
     view->ThruDateEdit->setDate(QDate(2008, 12, 31));
     view->ThruDateEdit->setFocus();
     QCOMPARE(view->FromDate(), QDate(2008, 8, 1));
-    QCOMPARE(totals(), (QStringList{"2,600", "4,444", "2,080"}));
+    QCOMPARE(totals(*view), (QStringList{"2,600", "4,444", "2,080"}));
 
     view->ThruDateEdit->setDate(QDate(2008, 7, 31));
     view->FromDateEdit->setFocus();
     QCOMPARE(view->ThruDate(), QDate(2008, 7, 31));
-    QCOMPARE(totals(), (QStringList{"2,600", "0", "2,080"}));
+    QCOMPARE(totals(*view), (QStringList{"2,600", "0", "2,080"}));
 
     // "+" moves the date one day without a rebuild until the edit is left.
     QTest::keyClick(view->FromDateEdit, '+');
@@ -196,16 +198,12 @@ void TestHomeViewForms::newRangeRereadsTheBilledTimeAlone()
     auto view = std::make_unique<TClientHomeViewForm>(*m_kv);
     view->setAttribute(Qt::WA_DeleteOnClose, false);
     activate(view.get());
-    const auto totals = [&] {
-        const int last = view->RowCount() - 1;
-        return QStringList{view->CellText(last, 1), view->CellText(last, 2), view->CellText(last, 3)};
-    };
     view->FromDateEdit->setFocus();
     view->FromDateEdit->setDate(QDate(2008, 8, 1));
     view->ThruDateEdit->setFocus();
     view->ThruDateEdit->setDate(QDate(2008, 11, 30));
     view->FromDateEdit->setFocus();
-    const QStringList before = totals();
+    const QStringList before = totals(*view);
     {
         auto other = testengine::openDatabase(m_kv->KVAcctDatabase.db().fileName());
         for (const char *billed : {"1", "0"})
@@ -217,9 +215,9 @@ void TestHomeViewForms::newRangeRereadsTheBilledTimeAlone()
     view->ThruDateEdit->setFocus();
     view->ThruDateEdit->setDate(QDate(2008, 12, 31));
     view->FromDateEdit->setFocus();
-    const QStringList moved = totals();
+    const QStringList moved = totals(*view);
     const bool clicked = clicks::clickAnchor(view->AdvPanel1, "refresh");
-    const QStringList refreshed = totals();
+    const QStringList refreshed = totals(*view);
     m_kv->KVAcctDatabase.db().exec("DELETE FROM TimeLog WHERE LogDate = '2008-12-10' AND AmtBilled = 1000000");
     QCOMPARE(before, (QStringList{"2,600", "2,873", "2,080"}));
     QCOMPARE(moved, (QStringList{"2,600", "4,544", "2,080"}));
