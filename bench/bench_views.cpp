@@ -142,8 +142,6 @@ struct ViewCase
     // Sets what the view starts from (its remembered dates) before it opens.
     std::function<void(TKVAcctDM &, const Range &)> remember;
     bool dated = true; // has From and Thru edits
-    // What a new range reads, when less than an opening does.
-    QStringList rawRefresh = {};
 };
 
 struct Result
@@ -375,10 +373,7 @@ QVector<ViewCase> viewCases()
           QStringLiteral("SELECT +CltId, SUM(AmtBilled) FROM TimeLog WHERE +Billed = 1 AND LogDate >= ?1 "
                          "AND LogDate <= ?2 GROUP BY +CltId"),
           QStringLiteral("SELECT CltId, SUM(Balance) FROM ArOpen GROUP BY CltId")},
-         {}, true,
-         // A new range moves the billed time alone.
-         {QStringLiteral("SELECT +CltId, SUM(AmtBilled) FROM TimeLog WHERE +Billed = 1 AND LogDate >= ?1 "
-                         "AND LogDate <= ?2 GROUP BY +CltId")}},
+         {}, true},
     };
 }
 
@@ -669,7 +664,7 @@ int main(int argc, char **argv)
                 r.rawMs = median(runs, [&] {
                     QElapsedTimer t;
                     t.start();
-                    r.rawRows = rawRun(h, c.rawRefresh.isEmpty() ? c.raw : c.rawRefresh, range);
+                    r.rawRows = rawRun(h, c.raw, range);
                     return ms(t);
                 });
                 printRow(r);

@@ -112,7 +112,6 @@ Money fillSums(db::MemTable &home, const QHash<int, int> &rowOf, int field, cons
 void TViewsDM::BuildClientHomeView(bool addTotalRow, QDate fromDate, QDate thruDate)
 {
     CltHomeMem.clear();
-    m_homeTotalRow = addTotalRow;
     QHash<int, int> rowOf;
     const int fId = CltHomeMem.fieldIndex(QStringLiteral("CltId"));
     const int fName = CltHomeMem.fieldIndex(QStringLiteral("CltName"));
@@ -138,19 +137,4 @@ void TViewsDM::BuildClientHomeView(bool addTotalRow, QDate fromDate, QDate thruD
         CltHomeMem.setInteger(row, fBilled, billed.raw());
         CltHomeMem.setInteger(row, fAr, ar.raw());
     }
-}
-
-void TViewsDM::RebuildClientHomeBilled(QDate fromDate, QDate thruDate)
-{
-    const int fId = CltHomeMem.fieldIndex(QStringLiteral("CltId"));
-    const int fBilled = CltHomeMem.fieldIndex(QStringLiteral("AmtBilled"));
-    const int clients = CltHomeMem.count() - (m_homeTotalRow ? 1 : 0);
-    QHash<int, int> rowOf;
-    for (int row = 0; row < clients; ++row) {
-        rowOf.insert(CltHomeMem.at(row).id(fId), row);
-        CltHomeMem.setValue(row, fBilled, QVariant());
-    }
-    const Money billed = fillSums(CltHomeMem, rowOf, fBilled, timeSums(m_db, m_context, true, fromDate, thruDate));
-    if (m_homeTotalRow && clients >= 0)
-        CltHomeMem.setInteger(clients, fBilled, billed.raw());
 }

@@ -24,10 +24,6 @@ public:
     // client without such data), and with addTotalRow a last row
     // "TOTAL ALL CLIENTS   " with the three totals and no CltId.
     void BuildClientHomeView(bool addTotalRow, QDate fromDate, QDate thruDate);
-    // Re-reads the billed time alone, for another range: the clients, their
-    // unbilled time and balances stay as last built (they do not depend on
-    // the dates, and a large company's unbilled time is the costly read).
-    void RebuildClientHomeBilled(QDate fromDate, QDate thruDate);
 
     db::MemTable CltHomeMem;
 
@@ -37,5 +33,4 @@ public:
 private:
     db::Database &m_db;
     AcctContext m_context;
-    bool m_homeTotalRow = false;
 };

@@ -31,7 +31,7 @@ private slots:
     void viewShowsClientsAndBoldTotal_data();
     void viewShowsClientsAndBoldTotal();
     void leavingADateRebuilds();
-    void newRangeRereadsTheBilledTimeAlone();
+    void newRangeShowsWhatOthersWrote();
     void refreshShowsWhatOthersWrote_data();
     void refreshShowsWhatOthersWrote();
 
@@ -190,10 +190,9 @@ void TestHomeViewForms::leavingADateRebuilds()
     QCOMPARE(view->FromDateEdit->date(), QDate(2008, 8, 2));
 }
 
-// A new range re-reads the billed time (what others billed meanwhile shows);
-// the unbilled time and balances, which no date moves, stay as read until
-// "Refresh".
-void TestHomeViewForms::newRangeRereadsTheBilledTimeAlone()
+// Leaving a date reloads the whole view: what others wrote meanwhile shows,
+// the unbilled time as well as the billed time of the new range.
+void TestHomeViewForms::newRangeShowsWhatOthersWrote()
 {
     auto view = std::make_unique<TClientHomeViewForm>(*m_kv);
     view->setAttribute(Qt::WA_DeleteOnClose, false);
@@ -216,13 +215,9 @@ void TestHomeViewForms::newRangeRereadsTheBilledTimeAlone()
     view->ThruDateEdit->setDate(QDate(2008, 12, 31));
     view->FromDateEdit->setFocus();
     const QStringList moved = totals(*view);
-    const bool clicked = clicks::clickAnchor(view->AdvPanel1, "refresh");
-    const QStringList refreshed = totals(*view);
     m_kv->KVAcctDatabase.db().exec("DELETE FROM TimeLog WHERE LogDate = '2008-12-10' AND AmtBilled = 1000000");
     QCOMPARE(before, (QStringList{"2,600", "2,873", "2,080"}));
-    QCOMPARE(moved, (QStringList{"2,600", "4,544", "2,080"}));
-    QVERIFY(clicked);
-    QCOMPARE(refreshed, (QStringList{"2,700", "4,544", "2,080"}));
+    QCOMPARE(moved, (QStringList{"2,700", "4,544", "2,080"}));
 }
 
 void TestHomeViewForms::refreshShowsWhatOthersWrote_data()

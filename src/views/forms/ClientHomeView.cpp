@@ -45,18 +45,6 @@ void TClientHomeView::LoadHomeView()
 {
     ui::BusyCursor busy;
     m_dm->BuildClientHomeView(true, FromDate(), ThruDate());
-    showHome();
-}
-
-void TClientHomeView::reloadForDates()
-{
-    ui::BusyCursor busy;
-    m_dm->RebuildClientHomeBilled(FromDate(), ThruDate());
-    showHome();
-}
-
-void TClientHomeView::showHome()
-{
     const db::MemTable &home = m_dm->CltHomeMem;
     db::MemTable rows(home.fields() + QStringList{KindField});
     Record h = rows.newRecord();

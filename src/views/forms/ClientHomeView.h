@@ -33,10 +33,8 @@ protected:
     // An amount field of a CltHomeMem row as the cell shows it.
     virtual QString amountText(const db::Row &row, const QString &field) const = 0;
 
-    // A new range moves the billed time alone.
-    void reloadForDates() override;
+    void reloadForDates() override { LoadHomeView(); }
 
 private:
-    void showHome();
     TViewsDM *m_dm;
 };
