@@ -52,9 +52,15 @@ void RowUpdates::add(qint64 key, const QVariantList &values)
 {
     Q_ASSERT(values.size() == m_columns.size());
     if (m_statement) {
-        m_params = values;
-        m_params += m_sharedValues;
-        m_params << key;
+        // The shared values stay in place from row to row.
+        const qsizetype n = values.size();
+        if (m_params.isEmpty())
+            m_params = values + m_sharedValues + QVariantList{key};
+        else {
+            for (qsizetype i = 0; i < n; ++i)
+                m_params[i] = values.at(i);
+            m_params.last() = key;
+        }
         m_statement->exec(m_params);
         if (m_written)
             m_written({key});
