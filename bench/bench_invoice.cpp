@@ -4,6 +4,7 @@
 // makes the same writes on the same connection, so the module's own cost can
 // be told from the engine's. Works on a copy of the generated data file.
 
+#include "BenchCompany.h"
 #include "BenchStats.h"
 #include "app/DataFiles.h"
 #include "billing/BillingContext.h"
@@ -108,28 +109,7 @@ void execRaw(sqlite3 *h, const char *sql)
 // (topped up from its billed ones) and exactly `invoices` invoices.
 int prepareCompany(db::Database &database, int lines, int invoices, QTextStream &out)
 {
-    const int client =
-        database.scalar(QStringLiteral("SELECT CltID FROM TimeLog GROUP BY CltID ORDER BY count(*) DESC LIMIT 1")).toInt();
-    const int unbilled =
-        database.scalar(QStringLiteral("SELECT count(*) FROM TimeLog WHERE CltID = ? AND COALESCE(Billed, 0) = 0"), {client})
-            .toInt();
-    if (unbilled < lines) {
-        QStringList cols = database.columnNames(QStringLiteral("TimeLog"));
-        cols.removeAll(QStringLiteral("ID"));
-        QStringList select = cols;
-        for (QString &c : select) {
-            if (c == QLatin1String("Billed"))
-                c = QStringLiteral("0");
-            else if (c == QLatin1String("InvID"))
-                c = QStringLiteral("0");
-            else if (c == QLatin1String("DateBilled"))
-                c = QStringLiteral("NULL");
-        }
-        database.exec(QStringLiteral("INSERT INTO TimeLog (%1) SELECT %2 FROM TimeLog WHERE CltID = ? AND Billed = 1 "
-                                     "ORDER BY ID DESC LIMIT ?")
-                          .arg(cols.join(QStringLiteral(", ")), select.join(QStringLiteral(", "))),
-                      {client, lines - unbilled});
-    }
+    const int client = topUpUnbilledTimeLogs(database, lines);
     database.exec(QStringLiteral("UPDATE Clients SET Active = 1"));
 
     int have = database.scalar(QStringLiteral("SELECT count(*) FROM Invoices")).toInt();

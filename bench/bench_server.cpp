@@ -2,6 +2,7 @@
 // side: the reads a view does and the posting of an invoice, through the
 // program's own layer on each engine. See bench/README.md.
 
+#include "BenchCompany.h"
 #include "BenchStats.h"
 #include "app/CompanyCopy.h"
 #include "app/DataFiles.h"
@@ -163,6 +164,8 @@ int main(int argc, char *argv[])
         }
         db::FolderDatabase local(datafiles::companyDataFileName());
         local.openFolder(work.path());
+        // Enough unbilled work for the posting, on both engines alike.
+        topUpUnbilledTimeLogs(local.db(), lines);
         const db::ServerLocation at{*server, QStringLiteral("bench_%1").arg(QCoreApplication::applicationPid())};
         QElapsedTimer t;
         t.start();

@@ -6,6 +6,7 @@
 #include "platform/db/Database.h"
 #include "platform/db/RecordLock.h"
 #include "platform/db/RowEditor.h"
+#include "platform/db/RowUpdates.h"
 
 #include <QSet>
 
@@ -33,26 +34,40 @@ public:
     using AppError::AppError;
 };
 
-// The statement that bills the lines of one table, prepared when its first
-// line comes.
+// Bills the lines of one table: the rows' own billed values, and the
+// invoice's number, date and currency shared by all of them.
 class LineBiller
 {
 public:
-    LineBiller(db::Database &db, QString table, QString quantityField)
-        : m_db(db), m_table(std::move(table)), m_quantityField(std::move(quantityField))
+    LineBiller(db::Database &db, QString table, QString quantityField, int invId, const QVariant &billedOn,
+               int currencyId, double rate)
+        : m_db(db), m_table(std::move(table)), m_quantityField(std::move(quantityField)),
+          m_shared{invId, billedOn, currencyId, rate}
     {
     }
 
-    // `billedOn` is the invoice date in its stored form.
-    void bill(const db::Row &line, int invId, const QVariant &billedOn, int currencyId, double rate)
+    // Told the ids of the lines once they are written.
+    void onWritten(std::function<void(const QList<qint64> &)> written) { m_written = std::move(written); }
+
+    void bill(const db::Row &line)
     {
         if (!m_update) {
-            m_update = std::make_unique<db::Statement>(
-                m_db, QStringLiteral("UPDATE %1 SET Descr = ?, %2 = ?, BillingRate = ?, RateBilled = ?, "
-                                     "BillingAmt = ?, AmtBilled = ?, TaxRateBilled = ?, BillingTaxAmt = ?, "
-                                     "TaxAmtBilled = ?, InvID = ?, DateBilled = ?, Billed = 1, "
-                                     "BillingCurrencyId = ?, BillingExchangeRate = ? WHERE ID = ?")
-                          .arg(m_table, m_quantityField));
+            using db::ColType;
+            m_update = std::make_unique<db::RowUpdates>(
+                m_db, m_table, QStringLiteral("ID"),
+                QList<db::RowUpdates::Column>{{QStringLiteral("Descr"), ColType::Memo},
+                                              {m_quantityField, ColType::Float},
+                                              {QStringLiteral("BillingRate"), ColType::Float},
+                                              {QStringLiteral("RateBilled"), ColType::Float},
+                                              {QStringLiteral("BillingAmt"), ColType::Money},
+                                              {QStringLiteral("AmtBilled"), ColType::Money},
+                                              {QStringLiteral("TaxRateBilled"), ColType::Float},
+                                              {QStringLiteral("BillingTaxAmt"), ColType::Money},
+                                              {QStringLiteral("TaxAmtBilled"), ColType::Money}},
+                QStringLiteral("InvID = ?, DateBilled = ?, Billed = 1, BillingCurrencyId = ?, BillingExchangeRate = ?"),
+                m_shared);
+            if (m_written)
+                m_update->onWritten(m_written);
             // The lines' fields by position, found once.
             const db::MemTable &t = line.table();
             for (const QString &f : {QStringLiteral("Descr"), m_quantityField, QStringLiteral("BillingRate"),
@@ -65,16 +80,25 @@ public:
         const auto value = [&](int k) { return m_at[k] < 0 ? QVariant() : line.value(m_at[k]); };
         const auto real = [&](int k) { return m_at[k] < 0 ? 0.0 : line.real(m_at[k]); };
         const auto amount = [&](int k) { return m_at[k] < 0 ? Money() : line.money(m_at[k]); };
-        m_update->exec({value(0), real(1), real(2), real(3), money(amount(4)), money(RoundCurrency(amount(5))),
-                        real(6), money(amount(7)), money(RoundCurrency(amount(8))), invId, billedOn, currencyId, rate,
-                        m_at[9] < 0 ? 0 : int(line.integer(m_at[9]))});
+        m_update->add(m_at[9] < 0 ? 0 : int(line.integer(m_at[9])),
+                      {value(0), real(1), real(2), real(3), money(amount(4)), money(RoundCurrency(amount(5))), real(6),
+                       money(amount(7)), money(RoundCurrency(amount(8)))});
+    }
+
+    // Writes the lines still waiting.
+    void finish()
+    {
+        if (m_update)
+            m_update->flush();
     }
 
 private:
     db::Database &m_db;
     QString m_table;
     QString m_quantityField;
-    std::unique_ptr<db::Statement> m_update;
+    QVariantList m_shared;
+    std::unique_ptr<db::RowUpdates> m_update;
+    std::function<void(const QList<qint64> &)> m_written;
     QVector<int> m_at;
 };
 
@@ -88,7 +112,7 @@ enum StoredColumn { StoredBilled, StoredInvId };
 // would lose the other user's change under the loaded values, and a line
 // gone would leave the invoice's totals over lines it no longer has.
 void billLine(db::Database &db, LineBiller &biller, const QString &table, const db::Row &line, const db::StoredRow *now,
-              const QString &dateField, int invId, const QVariant &billedOn, int currencyId, double rate)
+              const QString &dateField)
 {
     const int id = line.id(QStringLiteral("ID"));
     // The user is told which line, not only that posting failed.
@@ -106,7 +130,7 @@ void billLine(db::Database &db, LineBiller &biller, const QString &table, const 
     }
     if (now->standing == db::RowStanding::Changed)
         refuse(QStringLiteral("changed meanwhile"));
-    biller.bill(line, invId, billedOn, currencyId, rate);
+    biller.bill(line);
 }
 
 const db::StoredRow *found(const QHash<qint64, db::StoredRow> &rows, qint64 id)
@@ -304,9 +328,19 @@ int TInvoiceDM::PostInvoice(int invoiceType)
         // Each line's debug lines are made only while the log keeps them.
         const bool logging = m_ctx.DebugLogging();
         const QVariant billedOn = db::dateText(invDate);
-        LineBiller timeBiller(db, QStringLiteral("TimeLog"), QStringLiteral("NoHoursBilled"));
-        LineBiller employeeBiller(db, QStringLiteral("Expenses"), QStringLiteral("NoUnitsBilled"));
-        LineBiller vendorBiller(db, QStringLiteral("VenExps"), QStringLiteral("NoUnitsBilled"));
+        LineBiller timeBiller(db, QStringLiteral("TimeLog"), QStringLiteral("NoHoursBilled"), invId, billedOn,
+                              currencyId, rate);
+        LineBiller employeeBiller(db, QStringLiteral("Expenses"), QStringLiteral("NoUnitsBilled"), invId, billedOn,
+                                  currencyId, rate);
+        LineBiller vendorBiller(db, QStringLiteral("VenExps"), QStringLiteral("NoUnitsBilled"), invId, billedOn,
+                                currencyId, rate);
+        // A line is posted once its row is written: on a server that is
+        // with the few hundred lines its statement carries.
+        if (logging)
+            timeBiller.onWritten([&](const QList<qint64> &ids) {
+                for (qint64 id : ids)
+                    m_ctx.AddDebugLine(QStringLiteral("Posted: %1").arg(id));
+            });
         if (!InvTimeLogMem.isEmpty()) {
             m_ctx.AddDebugLine(QStringLiteral("Updating Time Logs"));
             for (const db::Row &r : InvTimeLogMem) {
@@ -315,13 +349,11 @@ int TInvoiceDM::PostInvoice(int invoiceType)
                 const int id = r.id(QStringLiteral("ID"));
                 if (logging)
                     m_ctx.AddDebugLine(QStringLiteral("Updating: %1").arg(id));
-                billLine(db, timeBiller, QStringLiteral("TimeLog"), r, found(timeLogs, id), QStringLiteral("LogDate"),
-                         invId, billedOn, currencyId, rate);
-                if (logging)
-                    m_ctx.AddDebugLine(QStringLiteral("Posted: %1").arg(id));
+                billLine(db, timeBiller, QStringLiteral("TimeLog"), r, found(timeLogs, id), QStringLiteral("LogDate"));
                 if (r.id(QStringLiteral("JobID")) > 0)
                     jobs.insert(r.id(QStringLiteral("JobID")));
             }
+            timeBiller.finish();
             m_ctx.AddDebugLine(QStringLiteral("Done Updating Time Logs"));
         }
         if (!InvExpensesMem.isEmpty()) {
@@ -337,11 +369,12 @@ int TInvoiceDM::PostInvoice(int invoiceType)
                                            .arg(id));
                 billLine(db, employee ? employeeBiller : vendorBiller,
                          employee ? QStringLiteral("Expenses") : QStringLiteral("VenExps"), r,
-                         found(employee ? employeeExpenses : vendorExpenses, id), QStringLiteral("ExpDate"), invId,
-                         billedOn, currencyId, rate);
+                         found(employee ? employeeExpenses : vendorExpenses, id), QStringLiteral("ExpDate"));
                 if (r.id(QStringLiteral("JobId")) > 0)
                     jobs.insert(r.id(QStringLiteral("JobId")));
             }
+            employeeBiller.finish();
+            vendorBiller.finish();
             m_ctx.AddDebugLine(QStringLiteral("Done Updating Expenses"));
         }
         if (CloseJobs) {

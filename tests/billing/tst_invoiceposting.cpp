@@ -5,7 +5,9 @@
 #include "app/DebugDM.h"
 #include "app/KVAcctDM.h"
 #include "billing/InvTransDM.h"
+#include "billing/InvoiceCodes.h"
 #include "platform/core/Errors.h"
+#include "platform/db/RowUpdates.h"
 
 #include <QtTest>
 
@@ -31,6 +33,8 @@ private slots:
     void headerAmountsKeptForType9();
     void failureAtThirdLineLeavesEverythingAsBefore();
     void lineBilledMeanwhileStopsThePosting();
+    void linesOverSeveralStatements_data();
+    void linesOverSeveralStatements();
     void numberPastTheHighestStopsThePosting_data();
     void numberPastTheHighestStopsThePosting();
     void postsOnTheOpenCompanyIntoTheDebugLog();
@@ -357,7 +361,8 @@ void TestInvoicePosting::failureAtThirdLineLeavesEverythingAsBefore()
     } catch (const AppError &e) {
         QCOMPARE(e.message(), QString("An error occurred posting New Invoice."));
     }
-    QVERIFY(steps.contains("Posted: 12"));
+    // On a server line 12 goes in 23's statement: it is not posted either.
+    QCOMPARE(steps.contains("Posted: 12"), !f.db().isServer());
     QVERIFY(steps.contains("Updating: 23"));
     QVERIFY(!steps.contains("Posted: 23"));
     for (const QString &t : tables)
@@ -426,6 +431,83 @@ void TestInvoicePosting::lineBilledMeanwhileStopsThePosting()
     QCOMPARE(f.db().scalar("SELECT NextInvNo FROM NextNums").toInt(), 5011);
     QCOMPARE(f.db().scalar("SELECT max(ID) FROM Invoices").toInt(), firstId);
     QCOMPARE(f.db().scalar("SELECT InvID FROM TimeLog WHERE ID = 12").toInt(), firstId);
+}
+
+void TestInvoicePosting::linesOverSeveralStatements_data()
+{
+    constexpr int kRows = db::RowUpdates::kRowsPerStatement;
+    QTest::addColumn<int>("added"); // time logs added to client 2's four
+    QTest::addColumn<int>("changedAt"); // line changed meanwhile, in invoice order; -1: none
+    QTest::newRow("one statement full") << kRows - 4 << -1;
+    QTest::newRow("one line into a second statement") << kRows - 3 << -1;
+    QTest::newRow("three statements") << 2 * kRows + 1 << -1;
+    QTest::newRow("changed meanwhile in the second statement") << kRows + 20 << kRows + 7;
+}
+
+// Lines billed a few hundred to a statement on a server: each row gets its
+// own values, texts exactly as typed, and a line found changed past the
+// first statement still stops the posting with nothing written.
+void TestInvoicePosting::linesOverSeveralStatements()
+{
+    QFETCH(int, added);
+    QFETCH(int, changedAt);
+    InvoiceFixture f;
+    QHash<int, QVariant> descr;
+    {
+        db::Transaction tx(f.db());
+        for (int i = 0; i < added; ++i) {
+            const int id = f.addTimeLog(2, 6, QDate(2008, 12, 1).addDays(i % 30), 0.25 * (i % 16 + 1), 100.0);
+            // Texts the statement must carry as values, and a line without one.
+            const QVariant text = i % 7 == 0 ? QVariant()
+                                             : QVariant(QStringLiteral("It's line %1 -- ? $1 \\ \"q\"").arg(i));
+            f.db().exec("UPDATE TimeLog SET Descr = ? WHERE ID = ?", {text, id});
+            descr[id] = text;
+        }
+        tx.commit();
+    }
+    auto dm = f.newDM();
+    startInvoice(*dm, 2);
+    QCOMPARE(dm->InvTimeLogMem.count(), added + 4);
+    // An override far into the list: the invoice bills what the line says.
+    const int last = dm->InvTimeLogMem.count() - 1;
+    const int overridden = int(dm->InvTimeLogMem.at(last).integer(QStringLiteral("ID")));
+    dm->SetTimeLogField(last, "NoHoursBilled", 9.75);
+
+    if (changedAt >= 0) {
+        const int id = int(dm->InvTimeLogMem.at(changedAt).integer(QStringLiteral("ID")));
+        const QDate date = dm->InvTimeLogMem.at(changedAt).date(QStringLiteral("LogDate"));
+        f.db().exec("UPDATE TimeLog SET NoHours = 7 WHERE ID = ?", {id});
+        const RecordSet before = f.dump("TimeLog");
+        try {
+            dm->PostInvoice(1);
+            QFAIL("posted over a changed line");
+        } catch (const AppError &e) {
+            QCOMPARE(e.message(), QString("An error occurred posting New Invoice.\n%1 has been changed meanwhile.")
+                                      .arg(invoicecodes::BilledLineName("TimeLog", id, date)));
+        }
+        QCOMPARE(f.dump("TimeLog"), before);
+        QCOMPARE(f.db().scalar("SELECT NextInvNo FROM NextNums").toInt(), 5010);
+        return;
+    }
+
+    const int invId = dm->PostInvoice(1);
+    const RecordSet lines = f.db().query("SELECT * FROM TimeLog WHERE CltID = 2 ORDER BY ID");
+    QCOMPARE(lines.size(), added + 4);
+    Money sum;
+    for (const Record &l : lines) {
+        const int id = l.id("ID");
+        QVERIFY2(l.flag("Billed"), qPrintable(QString::number(id)));
+        QCOMPARE(l.integer("InvID"), invId);
+        QCOMPARE(l.date("DateBilled"), kInvDate);
+        QCOMPARE(l.real("NoHoursBilled"), id == overridden ? 9.75 : l.real("NoHours"));
+        QCOMPARE(l.money("AmtBilled"), RoundCurrency(Money::fromDouble(l.real("NoHoursBilled") * l.real("RateBilled"))));
+        if (descr.contains(id)) {
+            QCOMPARE(l.isNull("Descr"), descr[id].isNull());
+            QCOMPARE(l.text("Descr"), descr[id].toString());
+        }
+        sum += l.money("AmtBilled");
+    }
+    QCOMPARE(f.db().queryOne("SELECT TimeLogAmt FROM Invoices WHERE ID = ?", {invId})->money("TimeLogAmt"), sum);
 }
 
 void TestInvoicePosting::postsOnTheOpenCompanyIntoTheDebugLog()

@@ -772,10 +772,19 @@ QSqlQuery Database::run(const QString &sql, const QVariantList &params)
             throw DbError(unreachableText(server), DbError::Cause::Unreachable);
         reconnect();
     }
-    auto it = m_serverSql.constFind(sql);
-    if (it == m_serverSql.constEnd())
-        it = m_serverSql.insert(sql, serverOrderOfNulls(sql));
-    const QString serverSql = *it;
+    // Statements of many rows' markers (a batch of a few hundred rows, in as
+    // many lengths as batches come) are not kept: the cache would grow with
+    // every new length.
+    constexpr qsizetype kKeptLength = 4096;
+    QString serverSql;
+    if (sql.size() > kKeptLength) {
+        serverSql = serverOrderOfNulls(sql);
+    } else {
+        auto it = m_serverSql.constFind(sql);
+        if (it == m_serverSql.constEnd())
+            it = m_serverSql.insert(sql, serverOrderOfNulls(sql));
+        serverSql = *it;
+    }
     QSqlQuery q(handle());
     if (execute(q, serverSql, params, true))
         return q;
