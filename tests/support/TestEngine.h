@@ -3,6 +3,7 @@
 #include "platform/db/Database.h"
 
 #include <QString>
+#include <functional>
 #include <memory>
 #include <optional>
 
@@ -30,6 +31,17 @@ std::unique_ptr<db::Database> createDatabase(const QString &localPath, const db:
 std::unique_ptr<db::Database> openDatabase(const QString &location, const db::Session &session = db::Session());
 // Removes a schema made by newLocation now (no-op for a local path).
 void drop(const QString &location);
+
+// On the server: the location of a new company copied whole (tables,
+// rows, sequences with their next values, functions) from a template
+// database of the cluster. `make` builds the company at the location it is
+// given, through the program's own code; it runs once per cluster and
+// build, the first test to need the template holding a lock meanwhile, and
+// every later copy is a file copy by the server (CREATE DATABASE ...
+// TEMPLATE), far cheaper than making the tables and rows again. `kind`
+// names the template ("sample"). Each copy is a database of its own,
+// dropped when the test program ends.
+QString copiedCompany(const QString &kind, const std::function<void(const QString &location)> &make);
 
 // A trigger that makes matching row writes fail with `message`, for tests
 // of all-or-nothing writes. `timing` is like "BEFORE UPDATE ON TimeLog" or
