@@ -430,9 +430,10 @@ QString copiedCompany(const QString &kind, const std::function<void(const QStrin
     }
     admin.run(QStringLiteral("SELECT pg_advisory_unlock(hashtext(?))"), {tmpl});
     admin.run(QStringLiteral("DROP DATABASE IF EXISTS %1 WITH (FORCE)").arg(copy));
-    // A copy of the files: several times faster than writing every page
-    // to the server's log, as the default strategy does.
-    if (!admin.run(QStringLiteral("CREATE DATABASE %1 TEMPLATE %2 STRATEGY FILE_COPY").arg(copy, tmpl)))
+    // Copied page by page through the server's log: the file copy would
+    // make the server write out every test's pages twice (a checkpoint
+    // before and after), which the tests running beside it wait for.
+    if (!admin.run(QStringLiteral("CREATE DATABASE %1 TEMPLATE %2 STRATEGY WAL_LOG").arg(copy, tmpl)))
         throw DbError(QStringLiteral("The test server could not copy the company %1.").arg(tmpl));
     {
         QMutexLocker lock(&g_mutex);

@@ -10,7 +10,8 @@
 // Which engine a test run uses. CTest runs the data-layer, posting, payment
 // and locking tests twice: as they are (SQLite files), and with
 // KORVEL_TEST_ENGINE=postgresql, when every company and database the
-// fixtures make is a fresh schema on the server named by KORVEL_TEST_PG
+// fixtures make is a fresh schema (or, for the sample company, a database
+// copied from a template) on the server named by KORVEL_TEST_PG
 // (libpq-style "host=... port=... dbname=... user=..."; scripts/test.sh
 // starts a throwaway cluster and sets it). Without KORVEL_TEST_PG the
 // server run skips with the reason.
