@@ -23,9 +23,11 @@ as_owner() {
 # Only names the socket file inside DIR: nothing listens on TCP.
 port=54329
 run_server() {
-  # Small and fast: a test cluster need not survive a power cut.
+  # Small and fast: a test cluster need not survive a power cut, keeps no
+  # replica (the least it can write to its log), and its tables live for
+  # a test or two (no background vacuum).
   as_owner "$bindir/pg_ctl" -D "$dir/data" -l "$dir/server.log" -w -s \
-    -o "-c listen_addresses='' -c unix_socket_directories='$dir' -p $port -c fsync=off -c synchronous_commit=off -c full_page_writes=off -c max_connections=300" \
+    -o "-c listen_addresses='' -c unix_socket_directories='$dir' -p $port -c fsync=off -c synchronous_commit=off -c full_page_writes=off -c max_connections=300 -c wal_level=minimal -c max_wal_senders=0 -c autovacuum=off" \
     start >/dev/null || { cat "$dir/server.log" >&2; exit 1; }
 }
 case "$cmd" in

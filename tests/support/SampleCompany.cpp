@@ -5,18 +5,36 @@
 #include "TestEngine.h"
 
 #include <QDir>
-#include <QElapsedTimer>
+
+namespace {
+// The sample company as the program makes it, at `folder`.
+void makeSample(db::FolderDatabase &database, const QString &folder)
+{
+    TCreateDM create(database);
+    create.CreateDataFolder(folder);
+    create.CreateAllTables();
+    create.LoadSampleData();
+}
+
+// On the server a copy of one made once: the tables and rows are the
+// same for every test, and making them is most of a server test's time.
+QString sampleLocation(const QString &localPath)
+{
+    if (!testengine::onServer())
+        return testengine::newLocation(localPath);
+    return testengine::copiedCompany(QStringLiteral("sample"), [](const QString &location) {
+        db::FolderDatabase database(datafiles::companyDataFileName());
+        makeSample(database, location);
+    });
+}
+} // namespace
 
 SampleCompany::SampleCompany(const QString &parentFolder, const QString &folderName)
-    : m_folder(testengine::newLocation(QDir(parentFolder).filePath(folderName)))
+    : m_folder(sampleLocation(QDir(parentFolder).filePath(folderName)))
     , m_database(datafiles::companyDataFileName())
 {
-    QElapsedTimer t; t.start();
-    TCreateDM create(m_database);
-    create.CreateDataFolder(m_folder);
-    qint64 a = t.elapsed();
-    create.CreateAllTables();
-    qint64 b = t.elapsed();
-    create.LoadSampleData();
-    qWarning("SAMPLE folder %lld tables %lld sample %lld", a, b - a, t.elapsed() - b);
+    if (testengine::onServer())
+        m_database.openFolder(m_folder);
+    else
+        makeSample(m_database, m_folder);
 }

@@ -7,7 +7,8 @@
 // The sample company as a test fixture: a data folder under `parentFolder`
 // holding every company table with the sample rows loaded, and the company
 // database connected to it. In a server run of the tests (TestEngine.h) the
-// company is a fresh schema on the test server and folder() its location.
+// company is a copy of one made once (testengine::copiedCompany) and
+// folder() its location.
 class SampleCompany
 {
 public:

@@ -3,8 +3,11 @@
 #include "platform/core/Errors.h"
 
 #include <QCoreApplication>
+#include <QCryptographicHash>
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QSqlError>
 #include <QMutex>
 #include <QProcess>
@@ -13,6 +16,9 @@
 #include <QSqlDatabase>
 #include <QSqlQuery>
 #include <QStringList>
+#include <QThread>
+
+#include <dlfcn.h>
 
 namespace testengine {
 
@@ -22,6 +28,66 @@ QStringList g_made;
 QStringList g_databases;
 bool g_cleanupRegistered = false;
 void dropAll();
+
+// A session of the test server's administrator (KORVEL_TEST_PG) in
+// `database` (the server's own when empty), closed when the object goes.
+class AdminSession
+{
+public:
+    explicit AdminSession(const QString &database = QString())
+        : m_name(QStringLiteral("korvel-test-admin-%1").arg(++s_sessions))
+    {
+        const auto s = server();
+        if (!s)
+            return;
+        QSqlDatabase h = QSqlDatabase::addDatabase(QStringLiteral("QPSQL"), m_name);
+        h.setHostName(s->host);
+        h.setPort(s->port);
+        h.setDatabaseName(database.isEmpty() ? s->database : database);
+        h.setUserName(s->user);
+        if (h.open())
+            QSqlQuery(h).exec(QStringLiteral("SET client_min_messages = warning"));
+    }
+    ~AdminSession()
+    {
+        {
+            QSqlDatabase h = QSqlDatabase::database(m_name, false);
+            if (h.isOpen())
+                h.close();
+        }
+        QSqlDatabase::removeDatabase(m_name);
+    }
+    AdminSession(const AdminSession &) = delete;
+    AdminSession &operator=(const AdminSession &) = delete;
+
+    bool isOpen() const { return QSqlDatabase::database(m_name, false).isOpen(); }
+    // False, with the server's reason in the log, when it failed.
+    bool run(const QString &sql, const QVariantList &params = {}, QVariant *first = nullptr)
+    {
+        QSqlDatabase h = QSqlDatabase::database(m_name, false);
+        if (!h.isOpen())
+            return false;
+        QSqlQuery q(h);
+        bool done = false;
+        if (params.isEmpty()) {
+            done = q.exec(sql);
+        } else {
+            done = q.prepare(sql);
+            for (const QVariant &p : params)
+                q.addBindValue(p);
+            done = done && q.exec();
+        }
+        if (!done)
+            qWarning("test server: %s: %s", qPrintable(sql), qPrintable(q.lastError().text()));
+        else if (first)
+            *first = q.next() ? q.value(0) : QVariant();
+        return done;
+    }
+
+private:
+    static inline int s_sessions = 0;
+    QString m_name;
+};
 
 void registerCleanup()
 {
@@ -65,36 +131,35 @@ void dropAll()
     if (s) {
         for (const QString &schema : std::as_const(made))
             dropSchema(*s, schema);
+        AdminSession admin;
         for (const QString &database : std::as_const(databases))
-            runAsAdmin(QStringLiteral("DROP DATABASE IF EXISTS %1 WITH (FORCE)").arg(database));
+            admin.run(QStringLiteral("DROP DATABASE IF EXISTS %1 WITH (FORCE)").arg(database));
     }
+}
+
+// What tells apart the builds that may share one test cluster: the library
+// holding the data layer (or the test program, when linked into it), by
+// path, size and time of its last build.
+QString buildStamp()
+{
+    Dl_info info{};
+    QByteArray key("unknown");
+    if (dladdr(reinterpret_cast<const void *>(&db::isValidSchemaName), &info) && info.dli_fname) {
+        const QFileInfo f(QString::fromLocal8Bit(info.dli_fname));
+        key = QStringLiteral("%1 %2 %3")
+                  .arg(f.absoluteFilePath())
+                  .arg(f.size())
+                  .arg(f.lastModified().toMSecsSinceEpoch())
+                  .toUtf8();
+    }
+    return QString::fromLatin1(QCryptographicHash::hash(key, QCryptographicHash::Sha1).toHex().left(12));
 }
 } // namespace
 
 bool runAsAdmin(const QString &sql, const QString &database)
 {
-    const auto s = server();
-    if (!s)
-        return false;
-    bool done = false;
-    const QString name = QStringLiteral("korvel-test-admin");
-    {
-        QSqlDatabase h = QSqlDatabase::addDatabase(QStringLiteral("QPSQL"), name);
-        h.setHostName(s->host);
-        h.setPort(s->port);
-        h.setDatabaseName(database.isEmpty() ? s->database : database);
-        h.setUserName(s->user);
-        if (h.open()) {
-            QSqlQuery q(h);
-            q.exec(QStringLiteral("SET client_min_messages = warning"));
-            done = q.exec(sql);
-            if (!done)
-                qWarning("test server: %s: %s", qPrintable(sql), qPrintable(q.lastError().text()));
-            h.close();
-        }
-    }
-    QSqlDatabase::removeDatabase(name);
-    return done;
+    AdminSession admin(database);
+    return admin.run(sql);
 }
 
 db::ServerInfo freshDatabase(int slot)
@@ -317,6 +382,71 @@ QString integrityCheck(db::Database &db)
     if (db.isServer())
         return QStringLiteral("ok");
     return db.scalar(QStringLiteral("PRAGMA integrity_check")).toString();
+}
+
+QString copiedCompany(const QString &kind, const std::function<void(const QString &location)> &make)
+{
+    refuseCompanyInLocalOnlyTest("a company");
+    const auto s = server();
+    if (!s)
+        throw DbError(skipReason().isEmpty() ? QStringLiteral("no test server") : skipReason());
+    // The schema's name is the template's: a copy keeps it.
+    const QString schema = QStringLiteral("company");
+    const QString prefix = QStringLiteral("korvel_tmpl_%1_").arg(kind);
+    const QString tmpl = prefix + buildStamp();
+    static int copies = 0;
+    const QString copy =
+        QStringLiteral("korvel_%1_%2%3").arg(QCoreApplication::applicationPid()).arg(kind).arg(++copies);
+    AdminSession admin;
+    if (!admin.isOpen())
+        throw DbError(QStringLiteral("The test server cannot be reached."));
+    // The first test program to need the template makes it; the others
+    // wait on this lock meanwhile. The lock goes with the session, also
+    // when `make` throws.
+    admin.run(QStringLiteral("SELECT pg_advisory_lock(hashtext(?))"), {tmpl});
+    QVariant found;
+    admin.run(QStringLiteral("SELECT count(*) FROM pg_database WHERE datname = ?"), {tmpl}, &found);
+    if (found.toInt() == 0) {
+        // Templates of earlier builds of this library go; one in use by
+        // a copy now stays (its drop fails) until a later run.
+        QVariant old;
+        while (admin.run(QStringLiteral("SELECT min(datname) FROM pg_database WHERE starts_with(datname, ?) "
+                                        "AND datname <> ? AND datname > coalesce(?, '')"),
+                         {prefix, tmpl, old.isNull() ? QString() : old.toString()}, &old)
+               && !old.isNull())
+            admin.run(QStringLiteral("DROP DATABASE IF EXISTS %1").arg(old.toString()));
+        // Made under another name and renamed when whole, so that no
+        // copy is ever taken of a half-made company.
+        const QString building = tmpl + QStringLiteral("_new");
+        admin.run(QStringLiteral("DROP DATABASE IF EXISTS %1 WITH (FORCE)").arg(building));
+        if (!admin.run(QStringLiteral("CREATE DATABASE %1").arg(building)))
+            throw DbError(QStringLiteral("The test server could not make the database %1.").arg(building));
+        db::ServerInfo at = *s;
+        at.database = building;
+        make(db::ServerLocation{at, schema}.text());
+        // The server waits a moment for make's sessions to end.
+        if (!admin.run(QStringLiteral("ALTER DATABASE %1 RENAME TO %2").arg(building, tmpl)))
+            throw DbError(QStringLiteral("The test server could not keep the company made as %1.").arg(tmpl));
+    }
+    admin.run(QStringLiteral("SELECT pg_advisory_unlock(hashtext(?))"), {tmpl});
+    admin.run(QStringLiteral("DROP DATABASE IF EXISTS %1 WITH (FORCE)").arg(copy));
+    // Copied page by page through the server's log: the file copy would
+    // make the server write out every test's pages twice (a checkpoint
+    // before and after), which the tests running beside it wait for.
+    if (!admin.run(QStringLiteral("CREATE DATABASE %1 TEMPLATE %2 STRATEGY WAL_LOG").arg(copy, tmpl)))
+        throw DbError(QStringLiteral("The test server could not copy the company %1.").arg(tmpl));
+    {
+        QMutexLocker lock(&g_mutex);
+        g_databases << copy;
+        registerCleanup();
+    }
+    // As on the server's own database: the office may connect and create.
+    const OfficeLogins office = officeLogins();
+    if (!office.group.isEmpty())
+        admin.run(QStringLiteral("GRANT CONNECT, CREATE ON DATABASE %1 TO %2").arg(copy, office.group));
+    db::ServerInfo at = *s;
+    at.database = copy;
+    return db::ServerLocation{at, schema}.text();
 }
 
 void drop(const QString &location)

@@ -3,13 +3,15 @@
 #include "platform/db/Database.h"
 
 #include <QString>
+#include <functional>
 #include <memory>
 #include <optional>
 
 // Which engine a test run uses. CTest runs the data-layer, posting, payment
 // and locking tests twice: as they are (SQLite files), and with
 // KORVEL_TEST_ENGINE=postgresql, when every company and database the
-// fixtures make is a fresh schema on the server named by KORVEL_TEST_PG
+// fixtures make is a fresh schema (or, for the sample company, a database
+// copied from a template) on the server named by KORVEL_TEST_PG
 // (libpq-style "host=... port=... dbname=... user=..."; scripts/test.sh
 // starts a throwaway cluster and sets it). Without KORVEL_TEST_PG the
 // server run skips with the reason.
@@ -30,6 +32,17 @@ std::unique_ptr<db::Database> createDatabase(const QString &localPath, const db:
 std::unique_ptr<db::Database> openDatabase(const QString &location, const db::Session &session = db::Session());
 // Removes a schema made by newLocation now (no-op for a local path).
 void drop(const QString &location);
+
+// On the server: the location of a new company copied whole (tables,
+// rows, sequences with their next values, functions) from a template
+// database of the cluster. `make` builds the company at the location it is
+// given, through the program's own code; it runs once per cluster and
+// build, the first test to need the template holding a lock meanwhile, and
+// every later copy is a file copy by the server (CREATE DATABASE ...
+// TEMPLATE), far cheaper than making the tables and rows again. `kind`
+// names the template ("sample"). Each copy is a database of its own,
+// dropped when the test program ends.
+QString copiedCompany(const QString &kind, const std::function<void(const QString &location)> &make);
 
 // A trigger that makes matching row writes fail with `message`, for tests
 // of all-or-nothing writes. `timing` is like "BEFORE UPDATE ON TimeLog" or
