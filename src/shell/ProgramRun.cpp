@@ -55,7 +55,6 @@ int runProgram()
     auto kvacct = std::make_unique<TKVAcctDM>();
     auto debug = std::make_unique<TDebugDM>(*kvacct);
     auto menu = std::make_unique<TMenuForm>(*kvacct, debug.get());
-    splash->hide();
     splash.reset();
 
     if (!kvacct->StartupError.isEmpty())
