@@ -81,14 +81,19 @@ QHash<int, Record> TMastersDM::FindTaskCodes(const QList<int> &ids)
     return findAll(kTaskCodes, ids);
 }
 
+namespace {
+// The clients of a client list, in name order.
+QString clientListSql(const QString &columns, bool activeOnly)
+{
+    return QStringLiteral("SELECT %1 FROM Clients%2 ORDER BY CltName")
+        .arg(columns, activeOnly ? QStringLiteral(" WHERE Active = 1") : QString());
+}
+} // namespace
+
 void TMastersDM::LoadClientList(bool activeOnly)
 {
     CltListMem.clear();
-    QString sql = QStringLiteral("SELECT Id, CltName, PhoneNo, Active FROM Clients");
-    if (activeOnly)
-        sql += QStringLiteral(" WHERE Active = 1");
-    sql += QStringLiteral(" ORDER BY CltName");
-    for (const Record &r : database().query(sql)) {
+    for (const Record &r : database().query(clientListSql(QStringLiteral("Id, CltName, PhoneNo, Active"), activeOnly))) {
         Record row = CltListMem.newRecord();
         row.setValue("Id", r.id(QStringLiteral("Id")));
         row.setValue("CltName", r.text(QStringLiteral("CltName")));
@@ -105,11 +110,7 @@ void TMastersDM::FillClientList(ClientItems &items, bool withAll, bool activeOnl
         items.append({QStringLiteral("< ALL Clients >"), 0});
     // A box of every client: the id and name alone, straight from the rows
     // (a large company has thousands).
-    QString sql = QStringLiteral("SELECT ID, CltName FROM Clients");
-    if (activeOnly)
-        sql += QStringLiteral(" WHERE Active = 1");
-    sql += QStringLiteral(" ORDER BY CltName");
-    db::Cursor q(database(), sql);
+    db::Cursor q(database(), clientListSql(QStringLiteral("ID, CltName"), activeOnly));
     while (q.next())
         items.append({q.text(1), q.id(0)});
 }

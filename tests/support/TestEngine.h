@@ -38,8 +38,9 @@ void drop(const QString &location);
 // database of the cluster. `make` builds the company at the location it is
 // given, through the program's own code; it runs once per cluster and
 // build, the first test to need the template holding a lock meanwhile, and
-// every later copy is a file copy by the server (CREATE DATABASE ...
-// TEMPLATE), far cheaper than making the tables and rows again. `kind`
+// every later copy is taken by the server page by page (CREATE DATABASE
+// ... TEMPLATE ... STRATEGY WAL_LOG), far cheaper than making the tables
+// and rows again. `kind`
 // names the template ("sample"). Each copy is a database of its own,
 // dropped when the test program ends.
 QString copiedCompany(const QString &kind, const std::function<void(const QString &location)> &make);
