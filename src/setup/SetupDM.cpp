@@ -346,17 +346,25 @@ void TSetupDM::JobsTblNoHoursChange(db::EditBuffer &job)
 
 RecordSet TSetupDM::SelectJobs(bool openOnly)
 {
-    // Projects without time logs have no sum; a project whose Closed flag
-    // was never set counts as open.
+    // Each project's billings summed in one pass over the time logs, then
+    // joined to the projects: summing per project through the project index
+    // would read each time log's row on its own, and a GROUP BY over the
+    // joined rows would sort every time log with its project's columns.
+    // The pass groups without the project index (its order is scattered
+    // over the file); the CAST keeps the sum's key an integer, so the join
+    // finds each project's sum by its key. Projects without time logs have
+    // no sum; a project whose Closed flag was never set counts as open.
+    const QString project = QStringLiteral("CAST(%1 AS INTEGER)").arg(db::unindexed(QStringLiteral("TimeLog.JobId")));
     QString sql = QStringLiteral(
         "SELECT Clients.ID as CltID, Clients.CltName, Jobs.ID as JobID, Jobs.JobName, Jobs.Closed, "
-        "Jobs.BillingAmt, SUM(TimeLog.AmtBilled) AS AmtBilled "
-        "FROM Jobs LEFT JOIN TimeLog ON TimeLog.JobId = Jobs.ID LEFT JOIN Clients ON Jobs.CltId = Clients.ID "
-        "WHERE Jobs.ID > 0");
+        "Jobs.BillingAmt, Billings.AmtBilled "
+        "FROM Jobs LEFT JOIN Clients ON Jobs.CltId = Clients.ID "
+        "LEFT JOIN (SELECT %1 AS JobId, SUM(TimeLog.AmtBilled) AS AmtBilled FROM TimeLog GROUP BY %1) Billings "
+        "ON Billings.JobId = Jobs.ID "
+        "WHERE Jobs.ID > 0").arg(project);
     if (openOnly)
         sql += QStringLiteral(" AND COALESCE(Jobs.Closed, 0) <> 1");
-    sql += QStringLiteral(" GROUP BY Clients.ID, Clients.CltName, Jobs.ID, Jobs.JobName, Jobs.Closed, Jobs.BillingAmt"
-                          " ORDER BY Clients.ID, Clients.CltName, Jobs.ID;");
+    sql += QStringLiteral(" ORDER BY Clients.ID, Clients.CltName, Jobs.ID;");
     SelectJobsQry.setSql(sql);
     return SelectJobsQry.rows();
 }

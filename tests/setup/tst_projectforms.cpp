@@ -69,6 +69,8 @@ class TestProjectForms : public QObject
 private slots:
     void initTestCase() { KORVEL_SKIP_WITHOUT_TEST_SERVER(); }
     void listFollowsOpenOnlyAndTheDialog();
+    void listSumsEachProjectsTime_data();
+    void listSumsEachProjectsTime();
     void budgetFollowsHoursAndRate();
     void pickedClientGivesRateAndCurrency_data();
     void pickedClientGivesRateAndCurrency();
@@ -121,6 +123,61 @@ void TestProjectForms::listFollowsOpenOnlyAndTheDialog()
     QVERIFY(closed >= 0);
     QCOMPARE(listed(list, "Closed").at(closed), "Yes");
     QCOMPARE(messages.count(), 0);
+}
+
+using TimeItems = QVector<QPair<qint64, int>>;
+
+void TestProjectForms::listSumsEachProjectsTime_data()
+{
+    // The project's time logs as (AmtBilled in ten-thousandths, Billed:
+    // 1, 0 or -1 for never set); its expenses' amount; the Actual shown.
+    QTest::addColumn<TimeItems>("time");
+    QTest::addColumn<qint64>("expenses");
+    QTest::addColumn<QString>("actual");
+    QTest::newRow("no time") << TimeItems{} << qint64(0) << "";
+    QTest::newRow("expenses only") << TimeItems{} << qint64(5000000) << "";
+    QTest::newRow("only billed time") << TimeItems{{1500000, 1}, {2500000, 1}} << qint64(0)
+                                      << "400";
+    QTest::newRow("billed, unbilled and never marked")
+        << TimeItems{{10000000, 1}, {20000000, 0}, {30000000, -1}} << qint64(7000000) << "6,000";
+    QTest::newRow("time of nothing") << TimeItems{{0, 0}} << qint64(0) << "0";
+}
+
+// Each open project shows the sum of all its time logs, billed or not, and
+// nothing for expenses; the other projects' sums are not disturbed by its
+// rows, and a time log of no project counts nowhere.
+void TestProjectForms::listSumsEachProjectsTime()
+{
+    QFETCH(TimeItems, time);
+    QFETCH(qint64, expenses);
+    QFETCH(QString, actual);
+    ScopedRegionalSettings english{RegionalSettings()};
+    SetupTestCompany c;
+    const auto before = [&c] {
+        TSetupJobsForm list(c.context(), false);
+        return listed(list, "AmtBilled");
+    }();
+    c.db().exec("INSERT INTO Jobs (ID, CltID, JobName, BillingAmt) VALUES (30, 6, 'Measured', 0)");
+    for (const auto &[amt, billed] : time)
+        c.db().exec("INSERT INTO TimeLog (EmpId, CltId, JobId, LogDate, AmtBilled, Billed) VALUES (1, 6, 30, "
+                    "'2008-12-10', ?, ?)",
+                    {amt, billed < 0 ? QVariant() : QVariant(billed)});
+    if (expenses != 0)
+        c.db().exec("INSERT INTO Expenses (EmpId, CltId, JobId, ExpDate, BillingAmt, AmtBilled, Billed) "
+                    "VALUES (1, 6, 30, '2008-12-10', ?, ?, 0)",
+                    {expenses, expenses});
+    c.db().exec("INSERT INTO TimeLog (EmpId, CltId, JobId, LogDate, AmtBilled, Billed) VALUES (1, 6, 0, "
+                "'2008-12-10', 90000000, 0)");
+
+    TSetupJobsForm list(c.context(), false);
+    list.show();
+    const QStringList shown = listed(list, "AmtBilled");
+    const int row = int(listed(list, "JobName").indexOf("Measured"));
+    QVERIFY(row >= 0);
+    QCOMPARE(shown.at(row), actual);
+    QStringList rest = shown;
+    rest.removeAt(row);
+    QCOMPARE(rest, before);
 }
 
 void TestProjectForms::budgetFollowsHoursAndRate()

@@ -5,6 +5,7 @@
 #include "app/KVAcctDM.h"
 #include "platform/core/Formats.h"
 #include "shell/MenuForm.h"
+#include "platform/core/RegionalSettings.h"
 #include "platform/core/Resources.h"
 #include "platform/db/Database.h"
 #include "platform/ui/DateEdit.h"
@@ -32,6 +33,7 @@ private slots:
     void viewShowsClientsAndBoldTotal();
     void leavingADateRebuilds();
     void newRangeShowsWhatOthersWrote();
+    void rangeMovedForwardLoadsWhenThruIsLeft();
     void refreshShowsWhatOthersWrote_data();
     void refreshShowsWhatOthersWrote();
 
@@ -218,6 +220,45 @@ void TestHomeViewForms::newRangeShowsWhatOthersWrote()
     m_kv->KVAcctDatabase.db().exec("DELETE FROM TimeLog WHERE LogDate = '2008-12-10' AND AmtBilled = 1000000");
     QCOMPARE(before, (QStringList{"2,600", "2,873", "2,080"}));
     QCOMPARE(moved, (QStringList{"2,700", "4,544", "2,080"}));
+}
+
+// Moving the range forward: a From typed past the Thru holds nothing yet, so
+// leaving it keeps the figures on screen; leaving the Thru shows the new
+// range, with what others wrote meanwhile.
+void TestHomeViewForms::rangeMovedForwardLoadsWhenThruIsLeft()
+{
+    ScopedRegionalSettings english{RegionalSettings()};
+    ui::ScriptedMessages messages;
+    auto view = std::make_unique<TClientHomeViewForm>(*m_kv);
+    view->setAttribute(Qt::WA_DeleteOnClose, false);
+    activate(view.get());
+    const bool masked = !view->FromDateEdit->editMask().isEmpty();
+    QVERIFY(clicks::typeInto(view->FromDateEdit, masked ? "08012008" : "8/1/2008"));
+    clicks::tab();
+    QVERIFY(clicks::typeInto(view->ThruDateEdit, masked ? "11302008" : "11/30/2008"));
+    clicks::tab();
+    const QStringList august = totals(*view);
+    QCOMPARE(messages.count() ? messages.last().text : QString(), QString());
+    QCOMPARE(august, (QStringList{"2,600", "2,873", "2,080"}));
+    auto other = testengine::openDatabase(m_kv->KVAcctDatabase.db().fileName());
+    for (const char *billed : {"1", "0"})
+        other->exec(QStringLiteral("INSERT INTO TimeLog (EmpId, CltId, JobId, LogDate, AmtBilled, Billed, "
+                                   "BillingCurrencyId, BillingExchangeRate) VALUES (1, 1, 0, '2008-12-10', "
+                                   "1000000, %1, 1, 1.0)")
+                        .arg(QLatin1String(billed)));
+
+    QVERIFY(clicks::typeInto(view->FromDateEdit, masked ? "12012008" : "12/1/2008"));
+    clicks::tab();
+    QCOMPARE(clicks::focused(), view->ThruDateEdit);
+    QCOMPARE(view->FromDate(), QDate(2008, 12, 1));
+    const QStringList waiting = totals(*view);
+    clicks::typeKeys(masked ? "12312008" : "12/31/2008");
+    clicks::tab();
+    const QStringList december = totals(*view);
+    other->exec("DELETE FROM TimeLog WHERE LogDate = '2008-12-10' AND AmtBilled = 1000000");
+    QCOMPARE(waiting, august);
+    QCOMPARE(view->ThruDate(), QDate(2008, 12, 31));
+    QCOMPARE(december, (QStringList{"2,700", "1,671", "2,080"}));
 }
 
 void TestHomeViewForms::refreshShowsWhatOthersWrote_data()

@@ -76,10 +76,7 @@ TDateRangeView::TDateRangeView(TKVAcctDM &kvacct, const Frame &frame, QWidget *p
         edit->setEditMask(m_params->editMask(QString::fromLatin1(name)));
         edit->setDate(m_params->ParamsMem.date(QString::fromLatin1(name)));
         edit->installEventFilter(this);
-        connect(edit, &ui::DateEdit::dateEntered, this, [this] {
-            datesToParams();
-            reloadForDates();
-        });
+        connect(edit, &ui::DateEdit::dateEntered, this, [this, edit] { dateSettled(edit); });
         btn = new QToolButton(criteria);
         btn->setObjectName(QString::fromLatin1(name) + QStringLiteral("Btn"));
         ui::makeDateButton(btn);
@@ -172,7 +169,14 @@ void TDateRangeView::pickDate(ui::DateEdit *edit)
         edit->setDate(*d);
     edit->setFocus();
     edit->selectAll();
+    dateSettled(edit);
+}
+
+void TDateRangeView::dateSettled(ui::DateEdit *edit)
+{
     datesToParams();
+    if (edit == FromDateEdit && FromDate() > ThruDate() && waitsForThruPastFrom())
+        return;
     reloadForDates();
 }
 
