@@ -14,11 +14,6 @@
 
 namespace {
 
-QVariant money(Money m)
-{
-    return QVariant::fromValue(m);
-}
-
 db::SortKeys keys(std::initializer_list<const char *> fields)
 {
     db::SortKeys k;
@@ -300,21 +295,22 @@ void TInvViewsDM::loadItems(const QString &table, int typeRecord)
             const QDate d = db::dateFromText(text);
             day = days.insert(text, {d, db::dateText(d)});
         }
+        // Typed, as the column holds them: tens of thousands of rows.
         const int row = w.appendRow();
-        w.setValue(row, wId, src.id(cId));
-        w.setValue(row, wEmp, cEmp < 0 ? 0 : src.id(cEmp));
-        w.setValue(row, wClt, clt);
-        w.setValue(row, wJob, src.id(cJob));
-        w.setValue(row, wTask, time ? src.id(cTask) : ExpenseTaskId);
-        w.setValue(row, wType, typeRecord);
+        w.setInteger(row, wId, src.id(cId));
+        w.setInteger(row, wEmp, cEmp < 0 ? 0 : src.id(cEmp));
+        w.setInteger(row, wClt, clt);
+        w.setInteger(row, wJob, src.id(cJob));
+        w.setInteger(row, wTask, time ? src.id(cTask) : ExpenseTaskId);
+        w.setInteger(row, wType, typeRecord);
         w.setText(row, wDate, day->second);
         const QString descr = src.text(cDescr);
         w.setText(row, wDescr, descr);
         w.setText(row, wSort, descr.left(200));
-        w.setValue(row, wUnits, src.real(cUnits));
-        w.setValue(row, wRate, c.rate);
-        w.setValue(row, wAmt, money(c.amt));
-        w.setValue(row, wTax, money(c.tax));
+        w.setReal(row, wUnits, src.real(cUnits));
+        w.setReal(row, wRate, c.rate);
+        w.setInteger(row, wAmt, c.amt.raw());
+        w.setInteger(row, wTax, c.tax.raw());
         // In the local currency, from the item's own amounts at its
         // currency's rate; an item of an unknown currency as it stands.
         Money localAmt = src.money(cAmt);
@@ -325,8 +321,8 @@ void TInvViewsDM::loadItems(const QString &table, int typeRecord)
             localAmt = toLocal(rate, localAmt);
             localTax = toLocal(rate, localTax);
         }
-        w.setValue(row, wCvtAmt, money(localAmt));
-        w.setValue(row, wCvtTax, money(localTax));
+        w.setInteger(row, wCvtAmt, localAmt.raw());
+        w.setInteger(row, wCvtTax, localTax.raw());
     }
 }
 

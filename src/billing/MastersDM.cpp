@@ -31,12 +31,24 @@ const QString kById = QStringLiteral(" WHERE ID = ?");
 QHash<int, Record> TMastersDM::findAll(const QString &select, const QList<int> &ids)
 {
     QHash<int, Record> rows;
+    // The fields as the statement names them (the selects above: "SELECT
+    // a, b FROM t").
+    const qsizetype from = select.indexOf(QStringLiteral(" FROM "));
+    const Record blank(select.mid(7, from - 7).split(QStringLiteral(", ")));
     QList<qint64> wanted;
     for (int id : ids)
         wanted << id;
+    // Through a cursor: a chunk binds hundreds of ids, which the engine
+    // takes by position, where the driver would look each mark up by name.
     db::forIdChunks(wanted, [&](const QString &marks, const QVariantList &params) {
-        for (const Record &r : database().query(select + QStringLiteral(" WHERE ID IN (%1)").arg(marks), params))
-            rows.insert(r.id(QStringLiteral("ID")), r);
+        db::Cursor q(database(), select + QStringLiteral(" WHERE ID IN (%1)").arg(marks), params);
+        const int id = q.columnOf(QStringLiteral("ID"));
+        while (q.next()) {
+            Record r = blank;
+            for (int c = 0; c < q.columnCount(); ++c)
+                r.setValue(c, q.value(c));
+            rows.insert(q.id(id), r);
+        }
     });
     return rows;
 }
