@@ -327,12 +327,15 @@ QVector<ViewCase> viewCases()
         {QStringLiteral("Setup Clients"), QStringLiteral("TSetupClientsForm"),
          {QStringLiteral("SELECT * FROM Clients WHERE Active = 1 ORDER BY CltName")}, {}, false},
         {QStringLiteral("Setup Projects"), QStringLiteral("TSetupJobsForm"),
-         // Each open project with the billings of its time logs.
+         // Each open project with the billings of its time logs: the time
+         // logs summed by project in one pass (the project index would read
+         // each time log's row on its own), then joined.
          {QStringLiteral("SELECT Clients.ID, Clients.CltName, Jobs.ID, Jobs.JobName, Jobs.Closed, Jobs.BillingAmt, "
-                         "SUM(TimeLog.AmtBilled) FROM Jobs LEFT JOIN TimeLog ON TimeLog.JobId = Jobs.ID "
-                         "LEFT JOIN Clients ON Jobs.CltId = Clients.ID WHERE Jobs.ID > 0 AND COALESCE(Jobs.Closed, 0) <> 1 "
-                         "GROUP BY Clients.ID, Clients.CltName, Jobs.ID, Jobs.JobName, Jobs.Closed, Jobs.BillingAmt "
-                         "ORDER BY Clients.ID, Clients.CltName, Jobs.ID")}, {}, false},
+                         "Billings.AmtBilled FROM Jobs LEFT JOIN Clients ON Jobs.CltId = Clients.ID "
+                         "LEFT JOIN (SELECT CAST(+JobId AS INTEGER) AS JobId, SUM(AmtBilled) AS AmtBilled FROM TimeLog "
+                         "GROUP BY CAST(+JobId AS INTEGER)) Billings ON Billings.JobId = Jobs.ID "
+                         "WHERE Jobs.ID > 0 AND COALESCE(Jobs.Closed, 0) <> 1 ORDER BY Clients.ID, Clients.CltName, Jobs.ID")},
+         {}, false},
         {QStringLiteral("Unbilled worksheet"), QStringLiteral("TInvoiceWorksheetForm"),
          {QStringLiteral("SELECT +CltId, JobId, TaskId, SUM(AmtBilled), SUM(BillingAmt), SUM(BillingTaxAmt) "
                          "FROM TimeLog WHERE (Billed IS NULL OR Billed = 0) GROUP BY +CltId, JobId, TaskId"),
@@ -528,7 +531,7 @@ int main(int argc, char **argv)
     p.addOption({"runs", "Timed runs of each figure (the median is shown).", "n", "3"});
     p.addOption({"only", "Only the views whose label contains this text.", "text"});
     p.addOption({"open-items", "Open items the aging is timed on (0: skip it).", "n", "100000"});
-    p.addOption({"png", "Save each view as it shows the month, as <folder>/<label>.png.", "folder"});
+    p.addOption({"png", "Save each view as it shows the month (a view without dates as it opens), as <folder>/<label>.png.", "folder"});
     p.addOption({"trace", "List the statements each view runs as it opens (on stderr)."});
     p.process(app);
     const bool trace = p.isSet("trace");
@@ -629,6 +632,10 @@ int main(int argc, char **argv)
                     r.rows = gridRows(w);
                     if (c.dated) {
                         shown = {dateEdit(w, "FromDateEdit")->date(), dateEdit(w, "ThruDateEdit")->date()};
+                    } else if (!pngFolder.isEmpty()) {
+                        // A view without dates as it opens.
+                        w->grab().save(QDir(pngFolder).filePath(
+                            QString(c.label).replace(QRegularExpression("[^A-Za-z]+"), "-") + QStringLiteral(".png")));
                     }
                     delete w;
                     return e;
