@@ -44,6 +44,17 @@ private:
         QApplication::setActiveWindow(w);
         QVERIFY(QTest::qWaitForWindowActive(w));
     }
+    // Another user writes 100 of billed and 100 of unbilled time for client
+    // 1 on 10-Dec-2008.
+    void othersWriteDecemberTime()
+    {
+        auto other = testengine::openDatabase(m_kv->KVAcctDatabase.db().fileName());
+        for (const char *billed : {"1", "0"})
+            other->exec(QStringLiteral("INSERT INTO TimeLog (EmpId, CltId, JobId, LogDate, AmtBilled, Billed, "
+                                       "BillingCurrencyId, BillingExchangeRate) VALUES (1, 1, 0, '2008-12-10', "
+                                       "1000000, %1, 1, 1.0)")
+                            .arg(QLatin1String(billed)));
+    }
     // The total row's three amounts as shown.
     static QStringList totals(const TClientHomeView &view)
     {
@@ -205,14 +216,7 @@ void TestHomeViewForms::newRangeShowsWhatOthersWrote()
     view->ThruDateEdit->setDate(QDate(2008, 11, 30));
     view->FromDateEdit->setFocus();
     const QStringList before = totals(*view);
-    {
-        auto other = testengine::openDatabase(m_kv->KVAcctDatabase.db().fileName());
-        for (const char *billed : {"1", "0"})
-            other->exec(QStringLiteral("INSERT INTO TimeLog (EmpId, CltId, JobId, LogDate, AmtBilled, Billed, "
-                                       "BillingCurrencyId, BillingExchangeRate) VALUES (1, 1, 0, '2008-12-10', "
-                                       "1000000, %1, 1, 1.0)")
-                            .arg(QLatin1String(billed)));
-    }
+    othersWriteDecemberTime();
     view->ThruDateEdit->setFocus();
     view->ThruDateEdit->setDate(QDate(2008, 12, 31));
     view->FromDateEdit->setFocus();
@@ -240,12 +244,7 @@ void TestHomeViewForms::rangeMovedForwardLoadsWhenThruIsLeft()
     const QStringList august = totals(*view);
     QCOMPARE(messages.count() ? messages.last().text : QString(), QString());
     QCOMPARE(august, (QStringList{"2,600", "2,873", "2,080"}));
-    auto other = testengine::openDatabase(m_kv->KVAcctDatabase.db().fileName());
-    for (const char *billed : {"1", "0"})
-        other->exec(QStringLiteral("INSERT INTO TimeLog (EmpId, CltId, JobId, LogDate, AmtBilled, Billed, "
-                                   "BillingCurrencyId, BillingExchangeRate) VALUES (1, 1, 0, '2008-12-10', "
-                                   "1000000, %1, 1, 1.0)")
-                        .arg(QLatin1String(billed)));
+    othersWriteDecemberTime();
 
     QVERIFY(clicks::typeInto(view->FromDateEdit, masked ? "12012008" : "12/1/2008"));
     clicks::tab();
@@ -255,7 +254,7 @@ void TestHomeViewForms::rangeMovedForwardLoadsWhenThruIsLeft()
     clicks::typeKeys(masked ? "12312008" : "12/31/2008");
     clicks::tab();
     const QStringList december = totals(*view);
-    other->exec("DELETE FROM TimeLog WHERE LogDate = '2008-12-10' AND AmtBilled = 1000000");
+    m_kv->KVAcctDatabase.db().exec("DELETE FROM TimeLog WHERE LogDate = '2008-12-10' AND AmtBilled = 1000000");
     QCOMPARE(waiting, august);
     QCOMPARE(view->ThruDate(), QDate(2008, 12, 31));
     QCOMPARE(december, (QStringList{"2,700", "1,671", "2,080"}));
