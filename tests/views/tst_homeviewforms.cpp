@@ -33,7 +33,7 @@ private slots:
     void viewShowsClientsAndBoldTotal();
     void leavingADateRebuilds();
     void newRangeShowsWhatOthersWrote();
-    void rangeMovedForwardLoadsWhenThruIsLeft();
+    void rangeMovedForwardShowsEachDateLeft();
     void refreshShowsWhatOthersWrote_data();
     void refreshShowsWhatOthersWrote();
 
@@ -226,10 +226,10 @@ void TestHomeViewForms::newRangeShowsWhatOthersWrote()
     QCOMPARE(moved, (QStringList{"2,700", "4,544", "2,080"}));
 }
 
-// Moving the range forward: a From typed past the Thru holds nothing yet, so
-// leaving it keeps the figures on screen; leaving the Thru shows the new
-// range, with what others wrote meanwhile.
-void TestHomeViewForms::rangeMovedForwardLoadsWhenThruIsLeft()
+// Moving the range forward: every date left shows the range the dates now
+// hold, also a From typed past the Thru (no billed time in it), never the
+// figures of the range before; each load shows what others wrote meanwhile.
+void TestHomeViewForms::rangeMovedForwardShowsEachDateLeft()
 {
     ScopedRegionalSettings english{RegionalSettings()};
     ui::ScriptedMessages messages;
@@ -250,12 +250,12 @@ void TestHomeViewForms::rangeMovedForwardLoadsWhenThruIsLeft()
     clicks::tab();
     QCOMPARE(clicks::focused(), view->ThruDateEdit);
     QCOMPARE(view->FromDate(), QDate(2008, 12, 1));
-    const QStringList waiting = totals(*view);
+    const QStringList fromPastThru = totals(*view);
     clicks::typeKeys(masked ? "12312008" : "12/31/2008");
     clicks::tab();
     const QStringList december = totals(*view);
     m_kv->KVAcctDatabase.db().exec("DELETE FROM TimeLog WHERE LogDate = '2008-12-10' AND AmtBilled = 1000000");
-    QCOMPARE(waiting, august);
+    QCOMPARE(fromPastThru, (QStringList{"2,700", "0", "2,080"}));
     QCOMPARE(view->ThruDate(), QDate(2008, 12, 31));
     QCOMPARE(december, (QStringList{"2,700", "1,671", "2,080"}));
 }

@@ -34,8 +34,6 @@ protected:
     virtual QString amountText(const db::Row &row, const QString &field) const = 0;
 
     void reloadForDates() override { LoadHomeView(); }
-    // Every load sums the unbilled work of all dates.
-    bool waitsForThruPastFrom() const override { return true; }
 
 private:
     TViewsDM *m_dm;

@@ -76,7 +76,10 @@ TDateRangeView::TDateRangeView(TKVAcctDM &kvacct, const Frame &frame, QWidget *p
         edit->setEditMask(m_params->editMask(QString::fromLatin1(name)));
         edit->setDate(m_params->ParamsMem.date(QString::fromLatin1(name)));
         edit->installEventFilter(this);
-        connect(edit, &ui::DateEdit::dateEntered, this, [this, edit] { dateSettled(edit); });
+        connect(edit, &ui::DateEdit::dateEntered, this, [this] {
+            datesToParams();
+            reloadForDates();
+        });
         btn = new QToolButton(criteria);
         btn->setObjectName(QString::fromLatin1(name) + QStringLiteral("Btn"));
         ui::makeDateButton(btn);
@@ -169,14 +172,7 @@ void TDateRangeView::pickDate(ui::DateEdit *edit)
         edit->setDate(*d);
     edit->setFocus();
     edit->selectAll();
-    dateSettled(edit);
-}
-
-void TDateRangeView::dateSettled(ui::DateEdit *edit)
-{
     datesToParams();
-    if (edit == FromDateEdit && FromDate() > ThruDate() && waitsForThruPastFrom())
-        return;
     reloadForDates();
 }
 

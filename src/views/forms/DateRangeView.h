@@ -52,11 +52,6 @@ protected:
 
     // Rebuilds for the dates now in the parameters.
     virtual void reloadForDates() = 0;
-    // True for a view whose load costs the same whatever the range: a From
-    // left past the Thru (a range being moved forward, its Thru still to
-    // come) then loads nothing until the Thru is left, instead of a whole
-    // load for a range that holds nothing and that the next date replaces.
-    virtual bool waitsForThruPastFrom() const { return false; }
 
     // Where the view puts its grid, under the dates.
     QVBoxLayout *viewLayout() const { return m_layout; }
@@ -75,8 +70,6 @@ protected:
 private:
     void stepDate(ui::DateEdit *edit, int days);
     void pickDate(ui::DateEdit *edit);
-    // The user settled `edit`'s date: the view loads for the dates.
-    void dateSettled(ui::DateEdit *edit);
 
     TParamsDM *m_params;
     QVBoxLayout *m_layout;
