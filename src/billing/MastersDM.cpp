@@ -31,10 +31,6 @@ const QString kById = QStringLiteral(" WHERE ID = ?");
 QHash<int, Record> TMastersDM::findAll(const QString &select, const QList<int> &ids)
 {
     QHash<int, Record> rows;
-    // The fields as the statement names them (the selects above: "SELECT
-    // a, b FROM t").
-    const qsizetype from = select.indexOf(QStringLiteral(" FROM "));
-    const Record blank(select.mid(7, from - 7).split(QStringLiteral(", ")));
     QList<qint64> wanted;
     for (int id : ids)
         wanted << id;
@@ -43,6 +39,10 @@ QHash<int, Record> TMastersDM::findAll(const QString &select, const QList<int> &
     db::forIdChunks(wanted, [&](const QString &marks, const QVariantList &params) {
         db::Cursor q(database(), select + QStringLiteral(" WHERE ID IN (%1)").arg(marks), params);
         const int id = q.columnOf(QStringLiteral("ID"));
+        QStringList names;
+        for (int c = 0; c < q.columnCount(); ++c)
+            names << q.columnName(c);
+        const Record blank(names);
         while (q.next()) {
             Record r = blank;
             for (int c = 0; c < q.columnCount(); ++c)

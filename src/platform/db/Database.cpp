@@ -1201,9 +1201,14 @@ int Cursor::columnOf(const QString &name) const
         return -1;
     }
     for (int c = 0; c < m_columns; ++c)
-        if (name.compare(QString::fromUtf8(sqlite3_column_name(m_stmt, c)), Qt::CaseInsensitive) == 0)
+        if (name.compare(columnName(c), Qt::CaseInsensitive) == 0)
             return c;
     return -1;
+}
+
+QString Cursor::columnName(int col) const
+{
+    return m_server ? m_server->names.at(col) : QString::fromUtf8(sqlite3_column_name(m_stmt, col));
 }
 
 bool Cursor::isNull(int col) const

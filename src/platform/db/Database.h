@@ -173,6 +173,8 @@ public:
     int columnCount() const { return m_columns; }
     // The column of that name (case-insensitive), -1 when there is none.
     int columnOf(const QString &name) const;
+    // The name of column `col` as the statement gives it.
+    QString columnName(int col) const;
 
     bool isNull(int col) const;
     qint64 integer(int col) const;
