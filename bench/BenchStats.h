@@ -5,6 +5,7 @@
 #include <QVector>
 
 #include <algorithm>
+#include <ctime>
 
 // The figures the benchmarks print of a series of timed runs.
 inline double minOf(QVector<double> v)
@@ -19,6 +20,16 @@ inline double medianOf(QVector<double> v)
     std::sort(v.begin(), v.end());
     const qsizetype n = v.size();
     return n % 2 ? v.at(n / 2) : (v.at(n / 2 - 1) + v.at(n / 2)) / 2.0;
+}
+
+// CPU time of this thread, user and system (the kernel's lock bookkeeping
+// included): steadier than the wall clock on a shared machine, and it
+// leaves out waiting, for the disk or for a server.
+inline double threadCpuMs()
+{
+    timespec ts{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
+    return double(ts.tv_sec) * 1e3 + double(ts.tv_nsec) / 1e6;
 }
 
 // Milliseconds since the timer started.

@@ -50,13 +50,6 @@ struct Timing
     QString note;
 };
 
-double threadCpuMs()
-{
-    timespec ts{};
-    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
-    return double(ts.tv_sec) * 1e3 + double(ts.tv_nsec) / 1e6;
-}
-
 // `prepare` (untimed) puts the data back in shape, then `once` is timed.
 Runs timeRuns(int runs, const std::function<void()> &prepare, const std::function<void()> &once)
 {

@@ -36,14 +36,6 @@ namespace {
 const int kClient = 1;
 const int kProject = 1;
 
-// CPU time of this thread: steadier than the wall clock on a shared machine.
-double threadCpuMs()
-{
-    timespec ts{};
-    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
-    return ts.tv_sec * 1e3 + ts.tv_nsec / 1e6;
-}
-
 // `lines` unbilled time logs on the client's project, over five tasks and a
 // year of days, every seventh one with a description long enough to wrap,
 // plus two expenses: one employee's, one vendor's.

@@ -44,7 +44,10 @@ const char *const kUnbilledSql =
     "SELECT count(*) AS Items, sum(TimeLog.NoHoursBilled) AS Hours, sum(TimeLog.AmtBilled) AS Amount FROM TimeLog "
     "WHERE TimeLog.CltID = ? AND (TimeLog.Billed = 0 OR TimeLog.Billed IS NULL)";
 
-QVector<double> timeRuns(int runs, const std::function<void()> &prepare, const std::function<void()> &once)
+// Wall times; `cpu`, when given, receives each run's CPU time of this
+// thread (the program's own share: waiting for the server is not in it).
+QVector<double> timeRuns(int runs, const std::function<void()> &prepare, const std::function<void()> &once,
+                         QVector<double> *cpu = nullptr)
 {
     prepare();
     once();
@@ -52,9 +55,12 @@ QVector<double> timeRuns(int runs, const std::function<void()> &prepare, const s
     QElapsedTimer t;
     for (int i = 0; i < runs; ++i) {
         prepare();
+        const double c = threadCpuMs();
         t.start();
         once();
         ms.append(t.nsecsElapsed() / 1e6);
+        if (cpu)
+            cpu->append(threadCpuMs() - c);
     }
     return ms;
 }
@@ -65,6 +71,8 @@ struct Row
     QVector<double> sqlite;
     QVector<double> server;
     QString note;
+    QVector<double> sqliteCpu;
+    QVector<double> serverCpu;
 };
 
 // The reads and the posting on one engine's copy of the company.
@@ -104,6 +112,7 @@ void measure(db::FolderDatabase &company, int runs, int lines, QVector<Row> &row
     put(2, QStringLiteral("load the client's unbilled lines"), loading,
         QStringLiteral("%1 time lines").arg(dm.InvTimeLogMem.count()));
     const int posted = qMin(lines, int(dm.InvTimeLogMem.count()));
+    QVector<double> cpu;
     const QVector<double> posting = timeRuns(
             runs,
             [&] {
@@ -113,9 +122,10 @@ void measure(db::FolderDatabase &company, int runs, int lines, QVector<Row> &row
                 for (int i = 0; i < dm.InvExpensesMem.count(); ++i)
                     dm.InvExpensesMem.setValue(i, QStringLiteral("Selected"), false);
             },
-            [&] { lastInvId = dm.PostInvoice(1); });
+            [&] { lastInvId = dm.PostInvoice(1); }, &cpu);
     put(3, QStringLiteral("post an invoice of up to %1 lines").arg(lines), posting,
         QStringLiteral("%1 lines posted").arg(posted));
+    (server ? rows[3].serverCpu : rows[3].sqliteCpu) = cpu;
     if (lastInvId > 0)
         trans.VoidInvoice(lastInvId, 0, kInvDate);
 }
@@ -189,9 +199,13 @@ int main(int argc, char *argv[])
         auto cell = [](const QVector<double> &ms) {
             return QStringLiteral("%1 / %2").arg(minOf(ms), 0, 'f', 1).arg(medianOf(ms), 0, 'f', 1);
         };
-        for (const Row &r : rows)
+        for (const Row &r : rows) {
             out << pad(r.what, 40) << pad(cell(r.sqlite), 18, true) << pad(cell(r.server), 18, true) << "  " << r.note
                 << "\n";
+            if (!r.sqliteCpu.isEmpty())
+                out << pad(QStringLiteral("  the program's CPU in it"), 40) << pad(cell(r.sqliteCpu), 18, true)
+                    << pad(cell(r.serverCpu), 18, true) << "\n";
+        }
         remote.close();
         local.close();
         auto admin = db::Database::openServer(at);

@@ -143,20 +143,19 @@ void TInvTransDM::VoidInvoice(int invId, int invNo, const QDate &voidDate)
         db.insert(QStringLiteral("ArActy"), entry);
 
         // The billed copies take the current billing values, which posting
-        // set to what the invoice used.
+        // set to what the invoice used. Each table's lines in one statement
+        // that writes each row once: a row written twice is two new versions
+        // of it, and on a server two sets of index entries.
         static const char *const unbill[] = {
             "UPDATE TimeLog SET RateBilled = BillingRate, NoHoursBilled = NoHours, AmtBilled = BillingAmt, "
-            "TaxRateBilled = BillingTaxRate, TaxAmtBilled = BillingTaxAmt, DateBilled = NULL, Billed = 0 "
+            "TaxRateBilled = BillingTaxRate, TaxAmtBilled = BillingTaxAmt, DateBilled = NULL, Billed = 0, InvId = 0 "
             "WHERE InvId = ?",
-            "UPDATE TimeLog SET InvId = 0 WHERE InvId = ?",
             "UPDATE Expenses SET RateBilled = BillingRate, NoUnitsBilled = NoUnits, AmtBilled = BillingAmt, "
-            "TaxRateBilled = BillingTaxRate, TaxAmtBilled = BillingTaxAmt, DateBilled = NULL, Billed = 0 "
+            "TaxRateBilled = BillingTaxRate, TaxAmtBilled = BillingTaxAmt, DateBilled = NULL, Billed = 0, InvId = 0 "
             "WHERE InvId = ?",
-            "UPDATE Expenses SET InvId = 0 WHERE InvId = ?",
             "UPDATE VenExps SET RateBilled = BillingRate, NoUnitsBilled = NoUnits, AmtBilled = BillingAmt, "
-            "TaxRateBilled = BillingTaxRate, TaxAmtBilled = BillingTaxAmt, DateBilled = NULL, Billed = 0 "
+            "TaxRateBilled = BillingTaxRate, TaxAmtBilled = BillingTaxAmt, DateBilled = NULL, Billed = 0, InvId = 0 "
             "WHERE InvId = ?",
-            "UPDATE VenExps SET InvId = 0 WHERE InvId = ?",
         };
         for (const char *sql : unbill)
             db.exec(QString::fromLatin1(sql), {invId});

@@ -14,6 +14,15 @@ using namespace invoicecodes;
 
 namespace {
 
+// Each line is kept as read, to be compared with the row when it is billed;
+// on a server with the row's text, which that comparison then reads back in
+// place of every column.
+QString storedRowColumn(const db::Database &db, const QString &table)
+{
+    const QString term = db::storedRowTerm(db, table);
+    return term.isEmpty() ? term : QStringLiteral(", ") + term;
+}
+
 const QStringList &headerFields()
 {
     static const QStringList f = {
@@ -228,9 +237,10 @@ void TInvoiceDM::LoadUnbilledTimeLogs(int cltId, int jobId, const QDate &cutoff,
     QHash<int, Record> &asRead = m_linesAsRead[QStringLiteral("TimeLog")];
     asRead.clear();
 
-    QString sql = QStringLiteral("SELECT TimeLog.*, Employee.Initials, Employee.EmpName FROM TimeLog "
+    QString sql = QStringLiteral("SELECT TimeLog.*, Employee.Initials, Employee.EmpName%1 FROM TimeLog "
                                  "LEFT JOIN Employee ON TimeLog.EmpId = Employee.ID "
-                                 "WHERE (TimeLog.Billed IS NULL OR TimeLog.Billed = 0)");
+                                 "WHERE (TimeLog.Billed IS NULL OR TimeLog.Billed = 0)")
+                      .arg(storedRowColumn(database(), QStringLiteral("TimeLog")));
     QVariantList params;
     if (cltId <= 0) {
         sql += QStringLiteral(" ORDER BY TimeLog.CltId, TimeLog.JobId, TimeLog.LogDate, TimeLog.ID");
@@ -350,11 +360,12 @@ void TInvoiceDM::LoadUnbilledExpenses(int cltId, int jobId, const QDate &cutoff)
         // Each row is kept as read (the table's columns first).
         QHash<int, Record> &asRead = m_linesAsRead[table];
         asRead.clear();
-        QString sql = typeExpense == RecordEmployeeExpense
-            ? QStringLiteral("SELECT Expenses.*, Employee.Initials, Employee.EmpName AS PayeeName FROM Expenses "
-                             "LEFT JOIN Employee ON Expenses.EmpId = Employee.ID")
-            : QStringLiteral("SELECT VenExps.*, Vendors.VenName AS PayeeName FROM VenExps "
-                             "LEFT JOIN Vendors ON VenExps.VenId = Vendors.ID");
+        QString sql = (typeExpense == RecordEmployeeExpense
+                           ? QStringLiteral("SELECT Expenses.*, Employee.Initials, Employee.EmpName AS PayeeName%1 "
+                                            "FROM Expenses LEFT JOIN Employee ON Expenses.EmpId = Employee.ID")
+                           : QStringLiteral("SELECT VenExps.*, Vendors.VenName AS PayeeName%1 FROM VenExps "
+                                            "LEFT JOIN Vendors ON VenExps.VenId = Vendors.ID"))
+                          .arg(storedRowColumn(database(), table));
         // The Billed index answers this form; COALESCE(Billed, 0) = 0 scans.
         sql += QStringLiteral(" WHERE (%1.Billed IS NULL OR %1.Billed = 0)").arg(table);
         QVariantList params;

@@ -351,15 +351,32 @@ void TestRowEdit::manyRowsAreCheckedAgainstTheirCopies_data()
 {
     // What the other user does to client 601 (whose Notes are NULL) after
     // the rows were read, and how 601 stands then (-1: gone).
+    // Each change once with the rows read as they are, and once with each
+    // row's text as well (on a server that text is then all that is read
+    // back and compared).
     QTest::addColumn<QString>("change");
     QTest::addColumn<int>("standing");
-    QTest::newRow("nothing") << "" << int(RowStanding::Unchanged);
-    QTest::newRow("a value") << "UPDATE Clients SET Hours = 3 WHERE ID = 601" << int(RowStanding::Changed);
-    QTest::newRow("a NULL given a value") << "UPDATE Clients SET Notes = 'new' WHERE ID = 601" << int(RowStanding::Changed);
-    QTest::newRow("a value made NULL") << "UPDATE Clients SET CltName = NULL WHERE ID = 601" << int(RowStanding::Changed);
-    QTest::newRow("empty text for NULL") << "UPDATE Clients SET Notes = '' WHERE ID = 601" << int(RowStanding::Changed);
-    QTest::newRow("the same again") << "UPDATE Clients SET Hours = 601 WHERE ID = 601" << int(RowStanding::Unchanged);
-    QTest::newRow("deleted") << "DELETE FROM Clients WHERE ID = 601" << -1;
+    QTest::addColumn<bool>("withText");
+    const struct
+    {
+        const char *name;
+        const char *change;
+        int standing;
+    } cases[] = {
+        {"nothing", "", int(RowStanding::Unchanged)},
+        {"a value", "UPDATE Clients SET Hours = 3 WHERE ID = 601", int(RowStanding::Changed)},
+        {"a real in its last digit", "UPDATE Clients SET Hours = 601.0000000000001 WHERE ID = 601",
+         int(RowStanding::Changed)},
+        {"a NULL given a value", "UPDATE Clients SET Notes = 'new' WHERE ID = 601", int(RowStanding::Changed)},
+        {"a value made NULL", "UPDATE Clients SET CltName = NULL WHERE ID = 601", int(RowStanding::Changed)},
+        {"empty text for NULL", "UPDATE Clients SET Notes = '' WHERE ID = 601", int(RowStanding::Changed)},
+        {"the same again", "UPDATE Clients SET Hours = 601 WHERE ID = 601", int(RowStanding::Unchanged)},
+        {"deleted", "DELETE FROM Clients WHERE ID = 601", -1},
+    };
+    for (bool withText : {false, true})
+        for (const auto &c : cases)
+            QTest::newRow(qPrintable(QString::fromLatin1(c.name) + (withText ? ", read with its text" : "")))
+                << QString::fromLatin1(c.change) << c.standing << withText;
 }
 
 // A writer of many rows reads them again in a few statements and compares
@@ -368,6 +385,7 @@ void TestRowEdit::manyRowsAreCheckedAgainstTheirCopies()
 {
     QFETCH(QString, change);
     QFETCH(int, standing);
+    QFETCH(bool, withText);
     Fixture f;
     {
         Transaction tx(*f.mine);
@@ -378,7 +396,9 @@ void TestRowEdit::manyRowsAreCheckedAgainstTheirCopies()
     }
     QHash<qint64, Record> asRead;
     QList<qint64> ids;
-    for (const Record &r : f.mine->query("SELECT * FROM Clients"))
+    const QString text = storedRowTerm(*f.mine, "Clients");
+    for (const Record &r : f.mine->query(withText && !text.isEmpty() ? "SELECT Clients.*, " + text + " FROM Clients"
+                                                                      : QString("SELECT * FROM Clients")))
         asRead.insert(r.integer("ID"), r);
     for (qint64 id = 1; id <= 1200; ++id)
         ids << id;
@@ -402,7 +422,8 @@ void TestRowEdit::manyRowsAreCheckedAgainstTheirCopies()
     QCOMPARE(rows.contains(601), standing >= 0);
     if (standing >= 0)
         QCOMPARE(int(rows[601].standing), standing);
-    QCOMPARE(rows[7].standing, RowStanding::Changed);
+    // Read with its text, a copy is that text: the names beside it are not compared.
+    QCOMPARE(rows[7].standing, withText && !text.isEmpty() ? RowStanding::Unchanged : RowStanding::Changed);
     QCOMPARE(rows[9].standing, RowStanding::Unchanged);
     for (qint64 id : {qint64(1), qint64(2), qint64(599), qint64(1200)})
         QCOMPARE(rows[id].standing, RowStanding::Unchanged);

@@ -5,6 +5,8 @@
 #include "platform/db/IdChunks.h"
 #include "platform/db/Schema.h"
 
+#include <algorithm>
+
 namespace db {
 
 namespace {
@@ -38,11 +40,62 @@ RowStanding compareStored(Database &db, const QString &table, const QString &key
     return standing;
 }
 
+const QString &storedRowField()
+{
+    static const QString name = QStringLiteral("StoredRowText");
+    return name;
+}
+
+QString storedRowTerm(const Database &db, const QString &table)
+{
+    if (!db.isServer())
+        return QString();
+    return QStringLiteral("CAST(ROW(%1.*) AS TEXT) AS %2").arg(quoteIdentifier(table), storedRowField());
+}
+
+namespace {
+// Each row's text read back in place of its columns.
+QHash<qint64, StoredRow> checkStoredTexts(Database &db, const QString &table, const QString &keyField,
+                                          const QList<qint64> &ids,
+                                          const std::function<const Record *(qint64)> &asRead,
+                                          const QStringList &keep)
+{
+    QHash<qint64, StoredRow> rows;
+    rows.reserve(ids.size());
+    QStringList columns{quoteIdentifier(keyField)};
+    for (const QString &k : keep)
+        columns << quoteIdentifier(k);
+    columns << storedRowTerm(db, table);
+    const int text = int(columns.size()) - 1;
+    forIdChunks(ids, [&](const QString &marks, const QVariantList &params) {
+        Cursor c(db,
+                 QStringLiteral("SELECT %1 FROM %2 WHERE %3 IN (%4)")
+                     .arg(columns.join(QStringLiteral(", ")), quoteIdentifier(table), quoteIdentifier(keyField), marks),
+                 params);
+        while (c.next()) {
+            const qint64 id = c.integer(0);
+            StoredRow &row = rows[id];
+            for (int k = 1; k < text; ++k)
+                row.values << c.value(k);
+            const Record *before = asRead(id);
+            row.standing = !before || before->text(storedRowField()) == c.text(text) ? RowStanding::Unchanged
+                                                                                     : RowStanding::Changed;
+        }
+    });
+    return rows;
+}
+} // namespace
+
 QHash<qint64, StoredRow> checkStoredRows(Database &db, const QString &table, const QString &keyField,
                                          const QList<qint64> &ids,
                                          const std::function<const Record *(qint64)> &asRead,
                                          const QStringList &keep)
 {
+    if (db.isServer() && std::all_of(ids.cbegin(), ids.cend(), [&](qint64 id) {
+            const Record *r = asRead(id);
+            return !r || r->contains(storedRowField());
+        }))
+        return checkStoredTexts(db, table, keyField, ids, asRead, keep);
     QHash<qint64, StoredRow> rows;
     rows.reserve(ids.size());
     forIdChunks(ids, [&](const QString &marks, const QVariantList &params) {

@@ -39,6 +39,17 @@ QHash<qint64, StoredRow> checkStoredRows(Database &db, const QString &table, con
                                          const QList<qint64> &ids,
                                          const std::function<const Record *(qint64)> &asRead,
                                          const QStringList &keep = {});
+// On a server, a row read now to be checked later may carry its whole
+// stored form: the row's text as the server writes it (every value quoted
+// where needed, a NULL left empty), in the field storedRowField().
+// `storedRowTerm` is the select-list term that adds it for `table` (which
+// the query must name as it is, without an alias); empty on SQLite, where
+// the row's own values are compared in place. When every row as read
+// carries it, checkStoredRows reads back that one text instead of every
+// column: the same answer (a column changed, added or gone changes the
+// text) for a fraction of the values converted.
+QString storedRowTerm(const Database &db, const QString &table);
+const QString &storedRowField();
 
 // Edits one row of a table the way the engine's table component did under
 // pessimistic locking with strict change detection: edit() locks the row and
