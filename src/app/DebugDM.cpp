@@ -6,7 +6,7 @@
 #include "platform/db/Database.h"
 
 namespace {
-TDebugDM *g_instance = nullptr;
+TDebugDM *g_debugDM = nullptr;
 
 struct CheckedTable
 {
@@ -75,8 +75,8 @@ bool tableOpens(db::FolderDatabase &folder, const QString &name)
 TDebugDM::TDebugDM(TKVAcctDM &kvacct, QObject *parent) : QObject(parent), m_kvacct(kvacct)
 {
     setObjectName(QStringLiteral("DebugDM"));
-    if (!g_instance) {
-        g_instance = this;
+    if (!g_debugDM) {
+        g_debugDM = this;
         // Failed statements are for this log, never for a message box.
         db::setStatementLog([this](const QString &line) { AddDebugLine(line); });
     }
@@ -84,15 +84,15 @@ TDebugDM::TDebugDM(TKVAcctDM &kvacct, QObject *parent) : QObject(parent), m_kvac
 
 TDebugDM::~TDebugDM()
 {
-    if (g_instance == this) {
+    if (g_debugDM == this) {
         db::setStatementLog({});
-        g_instance = nullptr;
+        g_debugDM = nullptr;
     }
 }
 
 TDebugDM *TDebugDM::instance()
 {
-    return g_instance;
+    return g_debugDM;
 }
 
 void TDebugDM::AddDebugLine(const QString &line)

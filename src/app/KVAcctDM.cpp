@@ -15,7 +15,7 @@
 Q_LOGGING_CATEGORY(lcKVAcct, "korvel.kvacct")
 
 namespace {
-TKVAcctDM *g_instance = nullptr;
+TKVAcctDM *g_kvAcctDM = nullptr;
 
 const QString CompanyOrder = QStringLiteral("SELECT * FROM Company ORDER BY CoName, ID");
 
@@ -129,10 +129,10 @@ TKVAcctDM::TKVAcctDM(QObject *parent)
     , CompanyDatabase(datafiles::catalogFileName(), KVAcctSession)
 {
     setObjectName(QStringLiteral("KVAcctDM"));
-    if (!g_instance) {
-        g_instance = this;
+    if (!g_kvAcctDM) {
+        g_kvAcctDM = this;
         // Report headings carry the open company's name.
-        SetCompanyNameProvider([] { return g_instance ? g_instance->CoName : QString(); });
+        SetCompanyNameProvider([] { return g_kvAcctDM ? g_kvAcctDM->CoName : QString(); });
     }
 
     GettingStarted = false;
@@ -176,15 +176,15 @@ TKVAcctDM::~TKVAcctDM()
     } catch (const KorvelError &e) {
         qCWarning(lcKVAcct).noquote() << e.message();
     }
-    if (g_instance == this) {
-        g_instance = nullptr;
+    if (g_kvAcctDM == this) {
+        g_kvAcctDM = nullptr;
         SetCompanyNameProvider({});
     }
 }
 
 TKVAcctDM *TKVAcctDM::instance()
 {
-    return g_instance;
+    return g_kvAcctDM;
 }
 
 void TKVAcctDM::DataModuleDestroy()

@@ -1,4 +1,5 @@
 #include "app/SampleData.h"
+#include "platform/core/Money.h"
 
 #include "platform/db/Record.h"
 
@@ -7,11 +8,6 @@
 namespace sampledata {
 
 namespace {
-
-QVariant money(Money m)
-{
-    return QVariant::fromValue(m);
-}
 
 // The sample's billed time logs carry this billed date, whatever their
 // invoice's date.

@@ -1,4 +1,5 @@
 #include "billing/ArRptDM.h"
+#include "platform/core/Money.h"
 
 #include "app/KVAcctUtils.h"
 #include "platform/core/Formats.h"
@@ -38,11 +39,6 @@ const QStringList kCRFields = {
     "AcctName", "TransDate", "CltName", "ID", "CltId", "BankID", "TypeTrans", "ArPaymentId", "DocNo", "ApplyToNo",
     "Amt", "CashAmt", "DiscAmt", "AdjAmt", "AdjComments", "Comments", "CurrencyId", "CurrencyCode", "ExchangeRate",
     "ArAmt", "CvtAmt", "CvtCashAmt", "CvtArAmt", "CvtAdjAmt"};
-
-QVariant money(Money m)
-{
-    return QVariant::fromValue(m);
-}
 
 const char *const kBuckets[] = {"Current", "Days31to60", "Days61to90", "Days91Plus"};
 

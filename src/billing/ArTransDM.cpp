@@ -1,4 +1,5 @@
 #include "billing/ArTransDM.h"
+#include "platform/core/Money.h"
 
 #include "app/DebugDM.h"
 #include "app/KVAcctDM.h"
@@ -14,15 +15,10 @@ using namespace invoicecodes;
 
 namespace {
 
-const QString kPostError = QStringLiteral("An error occurred posting this Payment.");
+const QString kPaymentPostError = QStringLiteral("An error occurred posting this Payment.");
 const QString kDeleteError = QStringLiteral("An error occurred deleting this Payment.");
 const QString kCashOnAccount = QStringLiteral("Cash on Account");
 constexpr int kCheckNoWidth = 10;
-
-QVariant money(Money m)
-{
-    return QVariant::fromValue(m);
-}
 
 Money R(Money m)
 {
@@ -358,7 +354,7 @@ int TArTransDM::PostPayment()
     // A payment without its bank, client or date would be a group of its
     // own in every list and statement: nothing is written.
     if (const QString missing = MissingForPosting(); !missing.isEmpty())
-        throw AppError(kPostError + QLatin1Char('\n') + missing);
+        throw AppError(kPaymentPostError + QLatin1Char('\n') + missing);
     db::Database &db = database();
     int paymentId = 0;
     try {
@@ -385,7 +381,7 @@ int TArTransDM::PostPayment()
     } catch (const StaleRowsError &) {
         throw;
     } catch (const std::exception &) {
-        throw AppError(kPostError);
+        throw AppError(kPaymentPostError);
     }
     return paymentId;
 }
@@ -433,12 +429,12 @@ void TArTransDM::postRows(int paymentId)
             const QString itemName =
                 TypeTransDescr(r.id(QStringLiteral("TypeTrans"))) + QLatin1Char(' ') + r.text(QStringLiteral("DocNo"));
             if (!item || R(item->money(QStringLiteral("Balance"))) != r.money(QStringLiteral("OriginalBalance")))
-                throw StaleRowsError(kPostError + QLatin1Char('\n')
+                throw StaleRowsError(kPaymentPostError + QLatin1Char('\n')
                               + QStringLiteral("%1 has been changed by another user since it was loaded.").arg(itemName));
             // One payment is in one currency: an item of another (loaded
             // for another bank) would take this payment's currency.
             if (m_ctx.multiCurrency && item->id(QStringLiteral("CurrencyId")) != currencyId.toInt())
-                throw Refused(kPostError + QLatin1Char('\n')
+                throw Refused(kPaymentPostError + QLatin1Char('\n')
                               + QStringLiteral("%1 is in another currency than this Payment.").arg(itemName));
             m_ctx.AddDebugLine(QStringLiteral("A/R Open Update: %1").arg(id));
             if (r.id(QStringLiteral("TypeTrans")) == TransInvoice) {

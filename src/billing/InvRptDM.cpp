@@ -14,14 +14,6 @@ const QStringList kRptFields{"ID",      "JobID", "JobNoJobFlag", "JobName",     
                              "TypeRecord", "LogDate", "Descr", "NoUnitsBilled", "RateBilled",  "AmtBilled",
                              "TaxAmtBilled"};
 
-db::SortKeys keys(const QStringList &fields)
-{
-    db::SortKeys k;
-    for (const QString &f : fields)
-        k.append(db::SortKey{f});
-    return k;
-}
-
 // The time log's start/stop pairs, one line each, for the pairs that hold a time.
 QString startStopLines(const Record &log)
 {
@@ -155,12 +147,12 @@ void TInvRptDM::buildInvRptMem()
         r.setValue("TaxAmtBilled", d.value("TaxAmtBilled"));
         InvRptMem.append(r);
     }
-    InvRptMem.sort(keys({"JobNoJobFlag", "SortJobName", "SortJobNo", "TypeRecord", "LogDate", "ID"}));
+    InvRptMem.sort(db::ascending({"JobNoJobFlag", "SortJobName", "SortJobNo", "TypeRecord", "LogDate", "ID"}));
 }
 
 void TInvRptDM::fillTaskDescriptions(int typeInvoice)
 {
-    InvDtlMem.sort(keys({"TaskId"}));
+    InvDtlMem.sort(db::ascending({"TaskId"}));
     QHash<int, QString> found;
     for (int i = 0; i < InvDtlMem.count(); ++i) {
         const int taskId = InvDtlMem.at(i).id("TaskId");
@@ -177,7 +169,7 @@ void TInvRptDM::fillTaskDescriptions(int typeInvoice)
         InvDtlMem.setValue(i, QStringLiteral("TaskDescr"), descr);
     }
     if (typeInvoice == 22)
-        InvDtlMem.sort(keys({"TypeDetail", "TaskDescr", "LogDate", "RateBilled", "TaskId"}));
+        InvDtlMem.sort(db::ascending({"TypeDetail", "TaskDescr", "LogDate", "RateBilled", "TaskId"}));
     else
-        InvDtlMem.sort(keys({"TypeDetail", "TaskDescr", "RateBilled", "TaskId"}));
+        InvDtlMem.sort(db::ascending({"TypeDetail", "TaskDescr", "RateBilled", "TaskId"}));
 }

@@ -1,4 +1,5 @@
 #include "billing/InvTransDM.h"
+#include "platform/core/Money.h"
 
 #include "app/KVAcctDM.h"
 #include "platform/core/Formats.h"
@@ -16,11 +17,6 @@
 using namespace invoicecodes;
 
 namespace {
-
-QVariant money(Money m)
-{
-    return QVariant::fromValue(m);
-}
 
 // Raised when the invoice is voided already: a second void would remove the
 // first one's credit and count the lines back twice.

@@ -1,4 +1,5 @@
 #include "billing/InvViewsDM.h"
+#include "platform/core/Money.h"
 
 #include "app/KVAcctDM.h"
 #include "platform/core/Formats.h"
@@ -14,23 +15,10 @@
 
 namespace {
 
-db::SortKeys keys(std::initializer_list<const char *> fields)
-{
-    db::SortKeys k;
-    for (const char *f : fields)
-        k.append({QString::fromLatin1(f)});
-    return k;
-}
-
 // Rate times amount in the local currency, to the currency decimals.
 Money toLocal(double rate, Money amount)
 {
     return RoundCurrency(Money::fromRaw(qint64(std::llround(rate * double(amount.raw())))));
-}
-
-QString plainAmount(Money m)
-{
-    return FormatAmount(QString(), m);
 }
 
 const QString kUnknownClient = QStringLiteral("<<<UNKNOWN CLIENT>>>");
@@ -192,7 +180,7 @@ void TInvViewsDM::SelectInvoices(int cltId, const QString &orderBy, const QDate 
             auto text = amountTexts.constFind(local.raw());
             if (text == amountTexts.cend())
                 text = amountTexts.insert(local.raw(), m_ctx.multiCurrency ? FormatAmount(baseTemplate, local)
-                                                                           : plainAmount(local));
+                                                                           : FormatAmount(local));
             t.setText(row, cvtTextAt[i], *text);
         }
     }
@@ -215,7 +203,7 @@ void TInvViewsDM::BuildUnbilledWork()
     // The ids follow the names so that two clients (or two projects of a
     // client) of the same name never interleave their rows; items alike in
     // all of these go by employee, then in the order they were entered.
-    WorkDtlMem.sort(keys({"CltName", "CltID", "JobName", "JobID", "TypeRecord", "TaskDescr", "TaskID", "LogDate",
+    WorkDtlMem.sort(db::ascending({"CltName", "CltID", "JobName", "JobID", "TypeRecord", "TaskDescr", "TaskID", "LogDate",
                           "SortDescr", "EmpID", "ID"}));
     for (auto it = m_workClients.cbegin(); it != m_workClients.cend(); ++it)
         if (it->has_value())

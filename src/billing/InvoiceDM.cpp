@@ -1,4 +1,5 @@
 #include "billing/InvoiceDM.h"
+#include "platform/core/Money.h"
 
 #include "app/DebugDM.h"
 #include "app/KVAcctDM.h"
@@ -55,36 +56,13 @@ QStringList timeLogFields(db::Database &db)
     return f;
 }
 
-QVariant money(Money m)
-{
-    return QVariant::fromValue(m);
-}
-
 using db::fieldAt;
-
-bool afterCutoff(const QDate &date, const QDate &cutoff)
-{
-    return cutoff.isValid() && date > cutoff;
-}
-
-db::SortKeys keys(std::initializer_list<const char *> names)
-{
-    db::SortKeys k;
-    for (const char *n : names)
-        k << db::SortKey{QString::fromLatin1(n)};
-    return k;
-}
 
 } // namespace
 
-Money ExtendAmount(double quantity, double rate)
+bool TInvoiceDM::afterCutoff(const QDate &date, const QDate &cutoff)
 {
-    return RoundCurrency(Money::fromDouble(quantity * rate));
-}
-
-Money PercentOf(double percent, Money amount)
-{
-    return RoundCurrency(Money::fromDouble(percent / 100.0 * amount.toDouble()));
+    return cutoff.isValid() && date > cutoff;
 }
 
 TInvoiceDM::TInvoiceDM(db::FolderDatabase &companyDb, BillingContext context)
@@ -189,7 +167,7 @@ int TInvoiceDM::clientCurrencyOf(int cltId, bool *known) const
 {
     // Lines are converted against the active clients only; an inactive
     // client's lines stay in the currency they were entered in.
-    const int row = ClientsTbl.find(keys({"ID"}), {cltId});
+    const int row = ClientsTbl.find(db::ascending({"ID"}), {cltId});
     *known = row >= 0;
     return row >= 0 ? ClientsTbl.at(row).id(QStringLiteral("DefaultCurrencyId")) : 0;
 }
@@ -344,7 +322,7 @@ void TInvoiceDM::LoadUnbilledTimeLogs(int cltId, int jobId, const QDate &cutoff,
             const int task = InvTimeLogMem.at(i).id(QStringLiteral("TaskID"));
             InvTimeLogMem.setValue(i, QStringLiteral("TaskDescr"), task > 0 ? tasks.value(task) : QString());
         }
-        InvTimeLogMem.sort(keys({"TaskDescr", "LogDate", "RateBilled", "TaskID"}));
+        InvTimeLogMem.sort(db::ascending({"TaskDescr", "LogDate", "RateBilled", "TaskID"}));
     }
 }
 
@@ -433,7 +411,7 @@ void TInvoiceDM::LoadUnbilledExpenses(int cltId, int jobId, const QDate &cutoff)
     load(QStringLiteral("Expenses"), QStringLiteral("EmpId"), RecordEmployeeExpense);
     const bool vendorRows = load(QStringLiteral("VenExps"), QStringLiteral("VenId"), RecordVendorExpense);
     if (vendorRows && !InvExpensesMem.isEmpty())
-        InvExpensesMem.sort(keys({"ExpDate", "ID"}));
+        InvExpensesMem.sort(db::ascending({"ExpDate", "ID"}));
 
     setHeaderMoney("InvAmt", InvHdrMem.money(QStringLiteral("InvAmt")) + amtTotal);
     setHeaderMoney("TaxAmt", InvHdrMem.money(QStringLiteral("TaxAmtBilled")) + taxTotal);

@@ -152,6 +152,8 @@ public:
                                    int clientCurrencyId, bool clientKnown);
 
 private:
+    // Whether a line's date falls after the cutoff date (none: never).
+    static bool afterCutoff(const QDate &date, const QDate &cutoff);
     void InvHdrMemCltIdChange();
     void loadJobs(int cltId);
     void setHeaderMoney(const QString &field, Money value);
@@ -181,8 +183,3 @@ private:
     QHash<int, QString> m_jobNames;
     bool m_jobNamesLoaded = false;
 };
-
-// Shared by the override events and posting: rate times quantity and tax
-// rate percent of an amount, each rounded to the currency decimals.
-Money ExtendAmount(double quantity, double rate);
-Money PercentOf(double percent, Money amount);

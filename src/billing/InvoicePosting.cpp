@@ -1,4 +1,5 @@
 #include "billing/InvoiceDM.h"
+#include "platform/core/Money.h"
 
 #include "platform/core/Formats.h"
 #include "billing/InvoiceCodes.h"
@@ -19,11 +20,6 @@ using namespace invoicecodes;
 namespace {
 
 const QString kPostError = QStringLiteral("An error occurred posting New Invoice.");
-
-QVariant money(Money m)
-{
-    return QVariant::fromValue(m);
-}
 
 // Raised inside the posting when it must stop for a reason the user can act
 // on: a line billed, changed or deleted by someone else after it was loaded

@@ -1,4 +1,5 @@
 #include "billing/InvoiceDM.h"
+#include "platform/core/Money.h"
 
 #include "platform/core/Formats.h"
 #include "billing/InvoiceCodes.h"
@@ -10,28 +11,10 @@ using namespace invoicecodes;
 
 namespace {
 
-const QString kUnknownProject = QStringLiteral("UNKNOWN PROJECT");
+const QString kUnknownProjectName = QStringLiteral("UNKNOWN PROJECT");
 const QString kTaskNotAssigned = QStringLiteral("TASK NOT ASSIGNED");
 
-QVariant money(Money m)
-{
-    return QVariant::fromValue(m);
-}
-
-db::SortKeys keys(const QStringList &names)
-{
-    db::SortKeys k;
-    for (const QString &n : names)
-        k << db::SortKey{n};
-    return k;
-}
-
 using db::fieldAt;
-
-bool afterCutoff(const QDate &date, const QDate &cutoff)
-{
-    return cutoff.isValid() && date > cutoff;
-}
 
 } // namespace
 
@@ -51,8 +34,8 @@ QString TInvoiceDM::jobName(int jobId, bool *found)
 int TInvoiceDM::selectionRowOf(int cltKey, int jobId) const
 {
     if (jobId > 0)
-        return SelInvMem.find(keys({"JobId"}), {jobId});
-    return SelInvMem.find(keys({"CltId", "JobId"}), {cltKey, 0});
+        return SelInvMem.find(db::ascending({"JobId"}), {jobId});
+    return SelInvMem.find(db::ascending({"CltId", "JobId"}), {cltKey, 0});
 }
 
 void TInvoiceDM::BuildSelectionList(int cltId, const QDate &cutoff)
@@ -117,7 +100,7 @@ void TInvoiceDM::BuildSelectionList(int cltId, const QDate &cutoff)
         if (e.job > 0) {
             bool found = false;
             const QString name = jobName(e.job, &found);
-            r.setValue("JobName", found ? name : kUnknownProject);
+            r.setValue("JobName", found ? name : kUnknownProjectName);
             if (allClients)
                 r.setValue("CltId", e.lineClt);
         } else {
@@ -133,7 +116,7 @@ void TInvoiceDM::BuildSelectionList(int cltId, const QDate &cutoff)
         SelInvMem.append(r);
     }
     if (!SelInvMem.isEmpty())
-        SelInvMem.sort(allClients ? keys({"CltName", "JobName", "Id"}) : keys({"JobName", "Id"}));
+        SelInvMem.sort(allClients ? db::ascending({"CltName", "JobName", "Id"}) : db::ascending({"JobName", "Id"}));
 }
 
 void TInvoiceDM::CheckSelectedJobs()
@@ -208,7 +191,7 @@ void TInvoiceDM::BuildWorkDetail(int cltId, bool selectedOnly, const QDate &cuto
                 bool found = false;
                 name = jobName(job, &found);
                 if (!found)
-                    name = kUnknownProject;
+                    name = kUnknownProjectName;
             }
             Record r = blank;
             r.setValue(w.id, line.value(id));
@@ -290,9 +273,9 @@ void TInvoiceDM::BuildWorkDetail(int cltId, bool selectedOnly, const QDate &cuto
 
 void TInvoiceDM::SortWorkDetail(bool sortByTask)
 {
-    WorkDtlMem.sort(sortByTask ? keys({"JobNoJobFlag", "SortJobName", "SortJobNo", "TypeRecord", "TaskDescr",
+    WorkDtlMem.sort(sortByTask ? db::ascending({"JobNoJobFlag", "SortJobName", "SortJobNo", "TypeRecord", "TaskDescr",
                                        "SortDate", "ID"})
-                               : keys({"JobNoJobFlag", "SortJobName", "SortJobNo", "TypeRecord", "SortDate", "ID"}));
+                               : db::ascending({"JobNoJobFlag", "SortJobName", "SortJobNo", "TypeRecord", "SortDate", "ID"}));
 }
 
 void TInvoiceDM::BuildJobComments()
@@ -308,7 +291,7 @@ void TInvoiceDM::BuildJobComments()
         const int job = w.id(QStringLiteral("JobId"));
         if (type < RecordTimeLog || type > RecordVendorExpense || job <= 0)
             continue;
-        if (InvCmtsMem.find(keys({"JobId"}), {job}) >= 0)
+        if (InvCmtsMem.find(db::ascending({"JobId"}), {job}) >= 0)
             continue;
         const QString text = comments.value(job);
         if (text.isEmpty())

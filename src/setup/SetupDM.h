@@ -154,6 +154,8 @@ private:
     void rememberLabelRows(const RecordSet &rows);
     // Adds label 23 to a label set that lacks it.
     void addNonHourlyLabel();
+    // The text of a failed delete: what failed, the row's name, then why.
+    static QString failureText(const QString &prefix, const QString &name, const QString &suffix);
 
     SetupContext m_context;
     // The stored label rows as they were read, to tell another user's

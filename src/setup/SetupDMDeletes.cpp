@@ -16,11 +16,6 @@ struct TSetupDM::UsageCheck
 
 namespace {
 
-QString failureText(const QString &prefix, const QString &name, const QString &suffix)
-{
-    return prefix + name + QStringLiteral("\r\n") + suffix;
-}
-
 QString clientRefusal(const char *what)
 {
     return QStringLiteral("There are %1 for this Client.  Cannot delete this Client.").arg(QLatin1String(what));
@@ -32,6 +27,11 @@ QString currencyRefusal(const char *what)
 }
 
 } // namespace
+
+QString TSetupDM::failureText(const QString &prefix, const QString &name, const QString &suffix)
+{
+    return prefix + name + QStringLiteral("\r\n") + suffix;
+}
 
 void TSetupDM::guardedDelete(const QString &table, qint64 id, const QVector<UsageCheck> &checks,
                              const QString &failure, const QStringList &alsoDeleteFrom)

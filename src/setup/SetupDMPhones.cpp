@@ -11,11 +11,6 @@ namespace {
 
 const QString phoneNo = QStringLiteral("PhoneNo");
 
-QString failureText(const QString &prefix, const QString &name, const QString &suffix)
-{
-    return prefix + name + QStringLiteral("\r\n") + suffix;
-}
-
 } // namespace
 
 void TSetupDM::loadPhones(const QString &table, const QString &keyField, qint64 ownerId)

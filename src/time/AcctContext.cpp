@@ -3,13 +3,6 @@
 #include "app/KVAcctDM.h"
 #include "platform/core/Formats.h"
 
-namespace {
-Money atRate(Money amount, double rate)
-{
-    return RoundCurrency(Money::fromDouble(amount.toDouble() * rate));
-}
-} // namespace
-
 ConvertedAmount AcctContext::convertAmount(Money amtBilled, bool billed, double storedRate, int currencyId,
                                            ConvertUnbilledAt unbilled) const
 {
@@ -27,7 +20,7 @@ ConvertedAmount AcctContext::convertAmount(Money amtBilled, bool billed, double 
         return r;
     }
     r.rate = atStoredRate ? storedRate : c->exchangeRate;
-    r.amount = atRate(amtBilled, r.rate);
+    r.amount = AmountAtRate(amtBilled, r.rate);
     return r;
 }
 

@@ -1,4 +1,5 @@
 #include "time/ExpensesDM.h"
+#include "platform/core/Money.h"
 
 #include "app/KVAcctDM.h"
 #include "app/KVAcctUtils.h"
@@ -30,16 +31,6 @@ struct TExpensesDM::Side
 };
 
 namespace {
-Money times(double a, double b)
-{
-    return RoundCurrency(Money::fromDouble(a * b));
-}
-
-QVariant money(Money m)
-{
-    return QVariant::fromValue(m);
-}
-
 const char *const kSelectExpenses =
     "SELECT Expenses.ExpDate, Expenses.ID, Expenses.CltId, Clients.CltName, Expenses.JobId, Jobs.JobName, "
     "Expenses.EmpId, Employee.EmpName, Employee.Initials, Expenses.Descr, Expenses.BillingAmt, Expenses.AmtBilled, "
@@ -251,13 +242,13 @@ void TExpensesDM::registerHandlers(Side &s)
     });
     b.onChange(QStringLiteral("NoUnits"), [&b, sp](const QString &) {
         b.setValue(QStringLiteral("BillingAmt"),
-                   money(times(b.real(QStringLiteral("NoUnits")), b.real(QStringLiteral("BillingRate")))));
+                   money(ExtendAmount(b.real(QStringLiteral("NoUnits")), b.real(QStringLiteral("BillingRate")))));
         if (!b.flag(QStringLiteral("Paid")))
             b.setValue(sp->units, b.real(QStringLiteral("NoUnits")));
     });
     b.onChange(QStringLiteral("BillingRate"), [&b, sp](const QString &) {
         b.setValue(QStringLiteral("BillingAmt"),
-                   money(times(b.real(QStringLiteral("NoUnits")), b.real(QStringLiteral("BillingRate")))));
+                   money(ExtendAmount(b.real(QStringLiteral("NoUnits")), b.real(QStringLiteral("BillingRate")))));
         // A vendor's rate follows the billing rate; an employee's is taken
         // from it once.
         if (!b.flag(QStringLiteral("Paid")) && (sp->vendor() || b.isNull(sp->rate)))
@@ -265,7 +256,7 @@ void TExpensesDM::registerHandlers(Side &s)
     });
     const auto taxRule = [&b, sp](const QString &) {
         b.setValue(QStringLiteral("BillingTaxAmt"),
-                   money(times(b.real(QStringLiteral("BillingTaxRate")) / 100.0,
+                   money(ExtendAmount(b.real(QStringLiteral("BillingTaxRate")) / 100.0,
                                b.money(QStringLiteral("BillingAmt")).toDouble())));
         // An amount typed without units is what the party paid: it becomes
         // the pay amount once (a later billing amount may carry a markup).
@@ -276,7 +267,7 @@ void TExpensesDM::registerHandlers(Side &s)
     b.onChange(QStringLiteral("BillingAmt"), taxRule);
     b.onChange(QStringLiteral("BillingTaxRate"), taxRule);
     const auto payRule = [&b, sp](const QString &) {
-        b.setValue(sp->amt, money(times(b.real(sp->units), b.real(sp->rate))));
+        b.setValue(sp->amt, money(ExtendAmount(b.real(sp->units), b.real(sp->rate))));
     };
     b.onChange(s.units, payRule);
     b.onChange(s.rate, payRule);

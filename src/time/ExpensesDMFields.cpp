@@ -7,12 +7,12 @@ namespace {
 
 using db::ColType;
 
-const QString kDate = QStringLiteral("dd-mmm-yyyy");
+const QString kExpDate = QStringLiteral("dd-mmm-yyyy");
 
 FieldList recordFields(const char *table)
 {
     FieldList f = tableFields(companySchema().require(QString::fromLatin1(table)));
-    findField(f, QStringLiteral("ExpDate"))->format = kDate;
+    findField(f, QStringLiteral("ExpDate"))->format = kExpDate;
     return f;
 }
 
@@ -26,7 +26,7 @@ FieldList selectionFields(const QStringList &names, int descrWidth)
         const QString column = qualified.section(QLatin1Char('.'), 1, 1);
         FieldInfo field = columnField(companySchema().require(table), column);
         if (column == QLatin1String("ExpDate"))
-            field.format = kDate;
+            field.format = kExpDate;
         else if (column == QLatin1String("Billed"))
             field.displayValues = QStringLiteral("Yes;No");
         f << field;
@@ -56,9 +56,9 @@ void TExpensesDM::makeFields()
                        columnField(companySchema().require(QStringLiteral("Vendors")), QStringLiteral("VenName")),
                        plainField(QStringLiteral("CltId"), ColType::Integer),
                        plainField(QStringLiteral("JobId"), ColType::Integer),
-                       plainField(QStringLiteral("ExpDate"), ColType::Date, 0, kDate),
-                       plainField(QStringLiteral("FromDate"), ColType::Date, 0, kDate),
-                       plainField(QStringLiteral("ThruDate"), ColType::Date, 0, kDate),
+                       plainField(QStringLiteral("ExpDate"), ColType::Date, 0, kExpDate),
+                       plainField(QStringLiteral("FromDate"), ColType::Date, 0, kExpDate),
+                       plainField(QStringLiteral("ThruDate"), ColType::Date, 0, kExpDate),
                        plainField(QStringLiteral("UnbilledOnly"), ColType::Boolean),
                        plainField(QStringLiteral("BilledOnly"), ColType::Boolean),
                        plainField(QStringLiteral("IgnoreDates"), ColType::Boolean),

@@ -7,6 +7,14 @@ MasterList::MasterList(QString table, QString nameField)
 {
 }
 
+QString MasterList::idList() const
+{
+    QString s;
+    for (const Record &r : m_rows)
+        s += QString::number(r.id(QStringLiteral("ID"))) + QLatin1Char(',');
+    return s;
+}
+
 void MasterList::open(db::Database &db, const QString &where, const QVariantList &params)
 {
     QString sql = QStringLiteral("SELECT ID, %1 FROM %2").arg(m_nameField, m_table);

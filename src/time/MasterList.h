@@ -31,6 +31,8 @@ public:
 
     // Each row's ID and name field.
     const RecordSet &rows() const { return m_rows; }
+    // Every row's ID, each followed by a comma: equal while the list holds the same rows.
+    QString idList() const;
     bool locate(int id);            // false (and no current row) when absent
     bool hasCurrent() const { return m_current >= 0; }
     int currentId() const { return hasCurrent() ? m_rows.at(m_current).id(QStringLiteral("ID")) : 0; }

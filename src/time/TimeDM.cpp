@@ -320,19 +320,12 @@ void TTimeDM::onTaskIdChange()
         buf().setValue(QStringLiteral("Descr"), task.text(QStringLiteral("Descr")));
 }
 
-namespace {
-Money times(double a, double b)
-{
-    return RoundCurrency(Money::fromDouble(a * b));
-}
-} // namespace
-
 void TTimeDM::onNoHoursChange()
 {
     // Rounded here as on save, so that the tax is always worked out from the
     // amount as it will be stored.
     setMoney(QStringLiteral("BillingAmt"),
-             times(buf().real(QStringLiteral("BillingRate")), buf().real(QStringLiteral("NoHours"))));
+             ExtendAmount(buf().real(QStringLiteral("BillingRate")), buf().real(QStringLiteral("NoHours"))));
     if (!buf().flag(QStringLiteral("NonHourly")))
         buf().setValue(QStringLiteral("EmpNoHours"), buf().real(QStringLiteral("NoHours")));
 }
@@ -340,19 +333,19 @@ void TTimeDM::onNoHoursChange()
 void TTimeDM::onBillingRateChange()
 {
     setMoney(QStringLiteral("BillingAmt"),
-             times(buf().real(QStringLiteral("BillingRate")), buf().real(QStringLiteral("NoHours"))));
+             ExtendAmount(buf().real(QStringLiteral("BillingRate")), buf().real(QStringLiteral("NoHours"))));
 }
 
 void TTimeDM::onBillingAmtChange()
 {
-    setMoney(QStringLiteral("BillingTaxAmt"), times(buf().real(QStringLiteral("BillingTaxRate")) / 100.0,
+    setMoney(QStringLiteral("BillingTaxAmt"), ExtendAmount(buf().real(QStringLiteral("BillingTaxRate")) / 100.0,
                                                     buf().money(QStringLiteral("BillingAmt")).toDouble()));
 }
 
 void TTimeDM::onEmpNoHoursChange()
 {
     setMoney(QStringLiteral("EmpAmt"),
-             times(buf().real(QStringLiteral("EmpRate")), buf().real(QStringLiteral("EmpNoHours"))));
+             ExtendAmount(buf().real(QStringLiteral("EmpRate")), buf().real(QStringLiteral("EmpNoHours"))));
 }
 
 // ---- save and delete ----

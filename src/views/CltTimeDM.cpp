@@ -53,10 +53,6 @@ bool listHas(const RecordSet &list, const QString &field, int id)
     return false;
 }
 
-Money atStoredRate(Money amount, double rate)
-{
-    return RoundCurrency(Money::fromDouble(amount.toDouble() * rate));
-}
 } // namespace
 
 void TCltTimeDM::OpenWriteUpDown(const TParamsDM &params, QDate fromDate, QDate thruDate)
@@ -88,8 +84,8 @@ void TCltTimeDM::OpenWriteUpDown(const TParamsDM &params, QDate fromDate, QDate 
         Money billed = row.money(QStringLiteral("AmtBilled"));
         if (m_context.multiCurrency) {
             const double rate = row.real(QStringLiteral("BillingExchangeRate"));
-            logged = atStoredRate(logged, rate);
-            billed = atStoredRate(billed, rate);
+            logged = AmountAtRate(logged, rate);
+            billed = AmountAtRate(billed, rate);
         }
         row.setValue(QStringLiteral("CvtBillingAmt"), logged.raw());
         row.setValue(QStringLiteral("CvtAmtBilled"), billed.raw());

@@ -6,7 +6,7 @@
 #include "platform/db/Database.h"
 
 namespace {
-const QStringList RecapFields{
+const QStringList JobRecapFields{
     QStringLiteral("CltName"),          QStringLiteral("CltId"),           QStringLiteral("JobName"),
     QStringLiteral("JobId"),            QStringLiteral("BudgetTimeAmt"),   QStringLiteral("BudgetExpenses"),
     QStringLiteral("BudgetAmt"),        QStringLiteral("BilledTimeAmt"),   QStringLiteral("BilledExpenses"),
@@ -14,11 +14,6 @@ const QStringList RecapFields{
     QStringLiteral("UnbilledAmt"),      QStringLiteral("TimeAmt"),         QStringLiteral("Expenses"),
     QStringLiteral("BilledUnbilledAmt"), QStringLiteral("VarianceTimeAmt"), QStringLiteral("VarianceExpenses"),
     QStringLiteral("VarianceAmt")};
-
-Money atRate(Money amount, double rate)
-{
-    return RoundCurrency(Money::fromDouble(amount.toDouble() * rate));
-}
 } // namespace
 
 struct TJobTimeDM::PassSums
@@ -27,7 +22,7 @@ struct TJobTimeDM::PassSums
 };
 
 TJobTimeDM::TJobTimeDM(db::Database &database, AcctContext context, QObject *parent)
-    : QObject(parent), JobsRecapMem(RecapFields), m_db(database), m_context(std::move(context))
+    : QObject(parent), JobsRecapMem(JobRecapFields), m_db(database), m_context(std::move(context))
 {
 }
 
@@ -84,8 +79,8 @@ void TJobTimeDM::runPass(const QString &table, bool timePass, int cltId, int job
         Money budgetExpenses = row.money(QStringLiteral("JobsExpenseAmt"));
         if (m_context.multiCurrency)
             if (const CurrencyInfo *c = m_context.findCurrency(row.id(QStringLiteral("DefaultCurrencyId")))) {
-                budgetTime = atRate(budgetTime, c->exchangeRate);
-                budgetExpenses = atRate(budgetExpenses, c->exchangeRate);
+                budgetTime = AmountAtRate(budgetTime, c->exchangeRate);
+                budgetExpenses = AmountAtRate(budgetExpenses, c->exchangeRate);
             }
         sums.budgetTime = budgetTime;
         sums.budgetExpenses = budgetExpenses;
@@ -98,7 +93,7 @@ void TJobTimeDM::runPass(const QString &table, bool timePass, int cltId, int job
             if (timePass && !billed)
                 if (const CurrencyInfo *c = m_context.findCurrency(row.id(QStringLiteral("BillingCurrencyId"))))
                     rate = c->exchangeRate;
-            value = atRate(value, rate);
+            value = AmountAtRate(value, rate);
         }
         Money &sum = timePass ? (billed ? sums.billedTime : sums.unbilledTime)
                               : (billed ? sums.billedExpenses : sums.unbilledExpenses);

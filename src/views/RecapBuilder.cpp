@@ -39,18 +39,22 @@ Record recapRecord(const db::MemTable &table, const AcctContext &ctx, const Sums
     r.setValue(QStringLiteral("AmtYtdStr"), RecapAmountText(ctx, s.amtYtd));
     return r;
 }
-
-Money atRate(Money amount, double rate)
-{
-    return RoundCurrency(Money::fromDouble(amount.toDouble() * rate));
-}
 } // namespace
+
+QStringList RecapHourFields()
+{
+    return {QStringLiteral("HoursToday"), QStringLiteral("HoursMtd"), QStringLiteral("HoursYtd")};
+}
+
+QStringList RecapAmountTextFields()
+{
+    return {QStringLiteral("AmtTodayStr"), QStringLiteral("AmtMtdStr"), QStringLiteral("AmtYtdStr")};
+}
 
 QStringList RecapTotalFields()
 {
-    return {QStringLiteral("HoursToday"),  QStringLiteral("HoursMtd"),  QStringLiteral("HoursYtd"),
-            QStringLiteral("AmtToday"),    QStringLiteral("AmtMtd"),    QStringLiteral("AmtYtd"),
-            QStringLiteral("AmtTodayStr"), QStringLiteral("AmtMtdStr"), QStringLiteral("AmtYtdStr")};
+    return RecapHourFields() + QStringList{QStringLiteral("AmtToday"), QStringLiteral("AmtMtd"), QStringLiteral("AmtYtd")} +
+           RecapAmountTextFields();
 }
 
 QStringList RecapFields(const QString &nameField)
@@ -64,9 +68,9 @@ Money rowAmount(const AcctContext &ctx, Money amount, bool billed, double stored
     if (!ctx.multiCurrency)
         return amount;
     if (billed)
-        return atRate(amount, stored);
+        return AmountAtRate(amount, stored);
     const CurrencyInfo *c = ctx.findCurrency(currencyId);
-    return atRate(amount, c ? c->exchangeRate : stored);
+    return AmountAtRate(amount, c ? c->exchangeRate : stored);
 }
 } // namespace
 

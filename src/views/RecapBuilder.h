@@ -25,6 +25,9 @@ struct RecapStatement
 // Fields of a recap table: the name, the six sums and the three amount texts.
 QStringList RecapFields(const QString &nameField);
 QStringList RecapTotalFields();
+// Of those, the three hour sums and the three amount texts, Today to Period.
+QStringList RecapHourFields();
+QStringList RecapAmountTextFields();
 
 // A fetched row's billed amount in the base currency. Single currency: as
 // read. Multi-currency: billed work at the rate stored when it was invoiced,

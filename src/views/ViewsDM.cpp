@@ -7,7 +7,7 @@
 #include <map>
 
 namespace {
-using Sums = std::map<int, Money>; // by client id
+using ClientSums = std::map<int, Money>; // by client id
 
 // Unbilled time counts at its currency's rate today (unconverted when the
 // currency is gone), billed time at the rate stored when it was invoiced;
@@ -15,7 +15,7 @@ using Sums = std::map<int, Money>; // by client id
 // sums: per client in one currency; in several, per client, currency, rate
 // and amount, each such group converted once and counted as often as it has
 // items, which is the sum of the items converted one by one.
-Sums timeSums(db::Database &db, const AcctContext &ctx, bool billed, QDate from, QDate thru)
+ClientSums timeSums(db::Database &db, const AcctContext &ctx, bool billed, QDate from, QDate thru)
 {
     QString where;
     QVariantList params;
@@ -27,7 +27,7 @@ Sums timeSums(db::Database &db, const AcctContext &ctx, bool billed, QDate from,
         // answer it: the unbilled are a few weeks' work of many years.
         where = QStringLiteral("(Billed IS NULL OR Billed < 1 OR Billed > 1)");
     }
-    Sums sums;
+    ClientSums sums;
     // Grouped by the client without its index: walking that index would
     // visit every time log of every client.
     const QString client = db::unindexed(QStringLiteral("CltId"));
@@ -57,9 +57,9 @@ Sums timeSums(db::Database &db, const AcctContext &ctx, bool billed, QDate from,
 // Multi-currency, each item counts at the rate stored with it, rounded before
 // it is summed: items alike in balance and rate are converted once and
 // counted.
-Sums arSums(db::Database &db, const AcctContext &ctx)
+ClientSums arSums(db::Database &db, const AcctContext &ctx)
 {
-    Sums sums;
+    ClientSums sums;
     if (!ctx.multiCurrency) {
         for (const Record &r :
              db.query(QStringLiteral("SELECT CltId, SUM(Balance) AS ArBalance FROM ArOpen GROUP BY CltId")))
@@ -95,7 +95,7 @@ TViewsDM::TViewsDM(TKVAcctDM &acct, QObject *parent)
 namespace {
 // Writes each client's sum into its row (`rowOf`: client id -> row); only
 // clients that still exist count towards the total it returns.
-Money fillSums(db::MemTable &home, const QHash<int, int> &rowOf, int field, const Sums &sums)
+Money fillSums(db::MemTable &home, const QHash<int, int> &rowOf, int field, const ClientSums &sums)
 {
     Money total;
     for (const auto &[cltId, sum] : sums) {

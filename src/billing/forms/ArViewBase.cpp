@@ -1,5 +1,6 @@
 #include "billing/forms/ArViewBase.h"
 
+#include "platform/core/Formats.h"
 #include "platform/db/RecordTableModel.h"
 #include "platform/ui/HelpWindow.h"
 #include "platform/ui/SendKeys.h"
@@ -73,4 +74,11 @@ void TArViewBase::help()
 {
     setFocus();
     SendKey(vk::F1);
+}
+
+db::GridColumn TArViewBase::moneyColumn(const QString &field, const QString &title)
+{
+    db::GridColumn c(field, title, Qt::AlignRight | Qt::AlignVCenter);
+    c.format = [field](const db::Row &r) { return FormatAmount(QString(), r.money(field)); };
+    return c;
 }

@@ -26,6 +26,8 @@ protected:
                 const QList<QPair<QString, QString>> &links, QWidget *parent = nullptr);
 
     QTableView *makeGrid(const QString &name, const QVector<db::GridColumn> &columns);
+    // An amount column, right-aligned in the company's money format.
+    static db::GridColumn moneyColumn(const QString &field, const QString &title);
     void help();
 
     ArContext m_ctx;

@@ -28,11 +28,6 @@ QString twoDecimals(double v, bool leadingZero)
     return s;
 }
 
-QString amountText(Money m)
-{
-    return FormatAmount(QString(), m);
-}
-
 QString dateText(const QDate &d)
 {
     return d.isValid() ? QLocale::c().toString(d, QStringLiteral("dd-MMM-yyyy")) : QString();
@@ -98,12 +93,12 @@ QString TInvoicePreviewModel::cellText(int r, int col) const
         return twoDecimals(row.rate, row.leadingZero);
     case AmountCol:
         if (row.isLine)
-            return row.included && !row.amt.isZero() ? amountText(row.amt) : QString();
-        return row.look == TPreviewRow::Total ? amountText(row.amt) : QString();
+            return row.included && !row.amt.isZero() ? FormatAmount(row.amt) : QString();
+        return row.look == TPreviewRow::Total ? FormatAmount(row.amt) : QString();
     case TaxCol:
         if (row.isLine && !row.included)
             return QString();
-        return (row.isLine || row.look == TPreviewRow::Total) && !row.tax.isZero() ? amountText(row.tax) : QString();
+        return (row.isLine || row.look == TPreviewRow::Total) && !row.tax.isZero() ? FormatAmount(row.tax) : QString();
     default:
         return QString();
     }

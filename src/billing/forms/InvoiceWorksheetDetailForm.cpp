@@ -28,11 +28,6 @@
 
 namespace {
 
-QString amount(Money m)
-{
-    return FormatAmount(QString(), m);
-}
-
 QString optionalNumber(double v)
 {
     return v == 0.0 ? QString() : QString::number(v, 'f', 2);
@@ -281,10 +276,10 @@ void TInvoiceWorksheetDetailForm::RefreshDetail()
             g->setCell(row, 1, r.date(QStringLiteral("LogDate")).toString(QStringLiteral("dd-MMM-yyyy")));
             g->setCell(row, 2, optionalNumber(r.real(QStringLiteral("UnitsBilled"))));
             g->setCell(row, 3, optionalNumber(r.real(QStringLiteral("RateBilled"))));
-            g->setCell(row, 4, amount(amt));
+            g->setCell(row, 4, FormatAmount(amt));
             if (!tax.isZero())
-                g->setCell(row, 5, amount(tax));
-            g->setCell(row, 6, amount(amt + tax));
+                g->setCell(row, 5, FormatAmount(tax));
+            g->setCell(row, 6, FormatAmount(amt + tax));
             g->setCell(row, 7, r.text(QStringLiteral("Initials")));
         }
         void total(Total kind, const QString &label, const Pair &s) override
@@ -292,10 +287,10 @@ void TInvoiceWorksheetDetailForm::RefreshDetail()
             TCellGrid *g = f->DataGrid;
             const int row = g->nextRow();
             g->setCell(row, 0, label, TCellGrid::RightBold);
-            g->setCell(row, 4, amount(s.amt), TCellGrid::RightBold);
+            g->setCell(row, 4, FormatAmount(s.amt), TCellGrid::RightBold);
             if (!s.tax.isZero())
-                g->setCell(row, 5, amount(s.tax), TCellGrid::RightBold);
-            g->setCell(row, 6, amount(s.amt + s.tax), TCellGrid::RightBold);
+                g->setCell(row, 5, FormatAmount(s.tax), TCellGrid::RightBold);
+            g->setCell(row, 6, FormatAmount(s.amt + s.tax), TCellGrid::RightBold);
             if ((kind == SectionTotal && byTask) || kind == ProjectTotal)
                 g->nextRow();
         }

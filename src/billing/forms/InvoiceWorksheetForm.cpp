@@ -34,11 +34,6 @@ namespace {
 
 const QString kNoProject = QStringLiteral("NO Project Assigned");
 
-QString amount(Money m)
-{
-    return FormatAmount(QString(), m);
-}
-
 QString projectName(const QString &name)
 {
     return name.isEmpty() ? kNoProject : name;
@@ -86,10 +81,10 @@ public:
     void taskLine(int cltId, const QString &task, const WsSums &s) override
     {
         const int r = label(cltId, QStringLiteral("      ") + task, TCellGrid::Plain);
-        g->setCell(r, 1, amount(s.time));
+        g->setCell(r, 1, FormatAmount(s.time));
         if (!s.tax.isZero())
-            g->setCell(r, 3, amount(s.tax));
-        g->setCell(r, 4, amount(s.total));
+            g->setCell(r, 3, FormatAmount(s.tax));
+        g->setCell(r, 4, FormatAmount(s.total));
     }
     void expenseLine(int cltId, const QDate &date, const QString &descr, Money amt, Money tax) override
     {
@@ -97,10 +92,10 @@ public:
                             QStringLiteral("      (") + date.toString(QStringLiteral("dd-MMM-yyyy")) +
                                 QStringLiteral(") ") + descr,
                             TCellGrid::Plain);
-        g->setCell(r, 2, amount(amt));
+        g->setCell(r, 2, FormatAmount(amt));
         if (!tax.isZero())
-            g->setCell(r, 3, amount(tax));
-        g->setCell(r, 4, amount(amt + tax));
+            g->setCell(r, 3, FormatAmount(tax));
+        g->setCell(r, 4, FormatAmount(amt + tax));
     }
     void projectLine(int cltId, const QString &name, const WsSums &s) override
     {

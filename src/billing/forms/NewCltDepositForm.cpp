@@ -71,15 +71,10 @@ const QString kInstructions = QStringLiteral(
     "\"Comments\" column.<BR><BR>If this is a Deposit from a Client (against future Invoices for example), just "
     "enter the amount of the Deposit in \"Client Check Amount\" and click \"Ok\".");
 
-QString amountText(Money m)
-{
-    return FormatAmount(QString(), m);
-}
-
 // "###,###,##.00": no leading zero below 1.
 QString amountTextNoLeadingZero(Money m)
 {
-    QString s = amountText(m);
+    QString s = FormatAmount(m);
     if (s.startsWith(QLatin1String("0")) && s.size() > 1 && !s.at(1).isDigit())
         s.remove(0, 1);
     else if (s.startsWith(QLatin1String("-0")) && s.size() > 2 && !s.at(2).isDigit())
@@ -293,7 +288,7 @@ void TNewCltDepositForm::fillGrid()
     m_filling = true;
     DataGrid->setRowCount(0);
     DataGrid->setRowCount(m_dm->CashDtlMem.count());
-    const auto entered = [](Money m) { return m.isZero() ? QString() : amountText(m); };
+    const auto entered = [](Money m) { return m.isZero() ? QString() : FormatAmount(m); };
     for (int i = 0; i < m_dm->CashDtlMem.count(); ++i) {
         const db::Row r = m_dm->CashDtlMem.at(i);
         auto *check = new QTableWidgetItem;
@@ -306,7 +301,7 @@ void TNewCltDepositForm::fillGrid()
             DataGrid->setItem(i, c, item);
         }
         DataGrid->item(i, ColDocNo)->setText(r.text(QStringLiteral("DocNo")));
-        DataGrid->item(i, ColBalance)->setText(amountText(r.money(QStringLiteral("OriginalBalance"))));
+        DataGrid->item(i, ColBalance)->setText(FormatAmount(r.money(QStringLiteral("OriginalBalance"))));
         DataGrid->item(i, ColId)->setText(QString::number(r.id(QStringLiteral("ID"))));
         setCell(i, ColCash, entered(r.money(QStringLiteral("CashAmt"))));
         setCell(i, ColOther, entered(r.money(QStringLiteral("AdjAmt"))));
@@ -351,7 +346,7 @@ void TNewCltDepositForm::storeRow(int row, Col col)
         } catch (const std::exception &e) {
             ui::Messages::showUnhandled(e);
             m_filling = true;
-            DataGrid->item(row, col)->setText(dtl >= 0 ? amountText(m_dm->CashDtlMem.at(dtl).money(field)) : QString());
+            DataGrid->item(row, col)->setText(dtl >= 0 ? FormatAmount(m_dm->CashDtlMem.at(dtl).money(field)) : QString());
             m_filling = false;
             return;
         }
@@ -361,7 +356,7 @@ void TNewCltDepositForm::storeRow(int row, Col col)
         return;
     m_dm->SetDetailAmount(dtl, field, value);
     m_filling = true;
-    DataGrid->item(row, col)->setText(amountText(value));
+    DataGrid->item(row, col)->setText(FormatAmount(value));
     m_filling = false;
     RecalcTotals();
 }
@@ -387,13 +382,13 @@ void TNewCltDepositForm::DataGridItemChanged(QTableWidgetItem *item)
         const Money rest = m_dm->CashDtlMem.at(dtl).money(QStringLiteral("Balance"));
         m_dm->SetDetailAmount(dtl, QStringLiteral("CashAmt"), rest);
         m_dm->SetDetailAmount(dtl, QStringLiteral("AdjAmt"), Money());
-        DataGrid->item(row, ColCash)->setText(amountText(rest));
-        DataGrid->item(row, ColOther)->setText(amountText(Money()));
+        DataGrid->item(row, ColCash)->setText(FormatAmount(rest));
+        DataGrid->item(row, ColOther)->setText(FormatAmount(Money()));
     } else {
         m_dm->SetDetailAmount(dtl, QStringLiteral("CashAmt"), Money());
         m_dm->SetDetailAmount(dtl, QStringLiteral("AdjAmt"), Money());
-        DataGrid->item(row, ColCash)->setText(amountText(Money()));
-        DataGrid->item(row, ColOther)->setText(amountText(Money()));
+        DataGrid->item(row, ColCash)->setText(FormatAmount(Money()));
+        DataGrid->item(row, ColOther)->setText(FormatAmount(Money()));
     }
     m_filling = false;
     RecalcTotals();
@@ -413,8 +408,8 @@ void TNewCltDepositForm::PaymentInFullBtnClick()
         const Money balance = m_dm->CashDtlMem.at(dtl).money(QStringLiteral("Balance"));
         m_dm->SetDetailAmount(dtl, QStringLiteral("CashAmt"), balance);
         m_dm->SetDetailAmount(dtl, QStringLiteral("AdjAmt"), Money());
-        DataGrid->item(row, ColCash)->setText(amountText(balance));
-        DataGrid->item(row, ColOther)->setText(amountText(Money()));
+        DataGrid->item(row, ColCash)->setText(FormatAmount(balance));
+        DataGrid->item(row, ColOther)->setText(FormatAmount(Money()));
     }
     m_filling = false;
     RecalcTotals();
@@ -447,7 +442,7 @@ void TNewCltDepositForm::OkBtnClick()
     }
     if (!m_dm->IsCheckFullyApplied()) {
         const QString text = QStringLiteral("The \"Client Check Amount\" is for ")
-                             + amountText(hdr.money(QStringLiteral("CheckAmt"))) + QStringLiteral("\r\n\r\n")
+                             + FormatAmount(hdr.money(QStringLiteral("CheckAmt"))) + QStringLiteral("\r\n\r\n")
                              + QStringLiteral("While the amount of Cash entered for the Invoices is ")
                              + amountTextNoLeadingZero(hdr.money(QStringLiteral("TotalCashAmt")))
                              + QStringLiteral("\r\n\r\n")

@@ -18,15 +18,6 @@
 #include <QTableView>
 #include <QToolButton>
 
-namespace {
-db::GridColumn moneyColumn(const QString &field, const QString &title)
-{
-    db::GridColumn c(field, title, Qt::AlignRight | Qt::AlignVCenter);
-    c.format = [field](const db::Row &r) { return FormatAmount(QString(), r.money(field)); };
-    return c;
-}
-} // namespace
-
 TViewClientArActyForm::TViewClientArActyForm(const ArContext &context, bool withCurrency)
     : TArViewBase(context, QStringLiteral("Client A/R Activity"), 52010, {{"print", "Print"}, {"help", "Help"}}),
       ParamsDM(*context.companyDb, context.billing.dateMask), m_withCurrency(withCurrency)

@@ -11,15 +11,6 @@
 #include <QLocale>
 #include <QTableView>
 
-namespace {
-db::GridColumn moneyColumn(const QString &field, const QString &title)
-{
-    db::GridColumn c(field, title, Qt::AlignRight | Qt::AlignVCenter);
-    c.format = [field](const db::Row &r) { return FormatAmount(QString(), r.money(field)); };
-    return c;
-}
-} // namespace
-
 TViewClientArForm::TViewClientArForm(const ArContext &context, bool withCurrency)
     : TArViewBase(context, QStringLiteral("Client A/R"), 52010,
                   {{"activity", "Activity"}, {"print", "Print"}, {"help", "Help"}}),

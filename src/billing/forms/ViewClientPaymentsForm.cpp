@@ -38,11 +38,6 @@ QString linksText(bool onPayment)
            + del + QStringLiteral(" <a href=\"print\">Print</a> <a href=\"help\">Help</a>");
 }
 
-QString amountText(Money m)
-{
-    return FormatAmount(QString(), m);
-}
-
 } // namespace
 
 TViewClientPaymentsForm::TViewClientPaymentsForm(db::FolderDatabase &companyDb, BillingContext context,
@@ -211,7 +206,7 @@ void TViewClientPaymentsForm::RefreshPayments()
     auto totalLine = [&](const QString &label, const Totals &t) {
         put(line, 0, HtmlRightBold(label), true);
         for (int i = 0; i < 3; ++i)
-            put(line, 4 + i, HtmlRightBold(amountText(t[i])), true);
+            put(line, 4 + i, HtmlRightBold(FormatAmount(t[i])), true);
         put(line, ColLineType, QString::number(TotalLine));
     };
     auto closeCheck = [&] {
@@ -271,7 +266,7 @@ void TViewClientPaymentsForm::RefreshPayments()
         put(line, 2, r.text(QStringLiteral("DocNo")));
         put(line, 3, r.text(QStringLiteral("ApplyToNo")));
         for (int i = 0; i < 3; ++i)
-            put(line, 4 + i, amountText(amounts[i]));
+            put(line, 4 + i, FormatAmount(amounts[i]));
         put(line, 7, r.text(QStringLiteral("Comments")));
         put(line, ColLineType, QString::number(PaymentLine));
         put(line, ColPaymentId, QString::number(prevPayment));

@@ -142,6 +142,21 @@ Money RoundCurrency(Money amount)
     return amount.rounded(RegionalSettings::current().currencyDecimals);
 }
 
+Money ExtendAmount(double quantity, double rate)
+{
+    return RoundCurrency(Money::fromDouble(quantity * rate));
+}
+
+Money AmountAtRate(Money amount, double rate)
+{
+    return RoundCurrency(Money::fromDouble(amount.toDouble() * rate));
+}
+
+Money PercentOf(double percent, Money amount)
+{
+    return RoundCurrency(Money::fromDouble(percent / 100.0 * amount.toDouble()));
+}
+
 QString RoundCurrencySql(const QString &amount)
 {
     const int decimals = qBound(0, RegionalSettings::current().currencyDecimals, 4);

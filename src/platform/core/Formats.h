@@ -13,6 +13,11 @@
 // for the number, a template without "%" goes before it, a blank one gives
 // the bare number.
 QString FormatAmount(const QString &currencyTemplate, Money amount);
+// The bare number, as in a grid's amount column.
+inline QString FormatAmount(Money amount)
+{
+    return FormatAmount(QString(), amount);
+}
 // The amount in typed text: digits, "-" and the regional decimal separator
 // count, everything else (symbols, group separators, blanks) is dropped;
 // text that is no number gives 0. For turning any text into an amount to
@@ -37,6 +42,11 @@ Money TypedAmount(const QString &typed);
 QString ParseAmount(const QString &typed, const QString &currencyTemplate);
 // Rounded to the regional currency decimals, halves away from zero.
 Money RoundCurrency(Money amount);
+// Quantity (hours, units) times rate, an amount times an exchange rate, and a
+// tax rate's percent of an amount, each rounded as RoundCurrency rounds.
+Money ExtendAmount(double quantity, double rate);
+Money AmountAtRate(Money amount, double rate);
+Money PercentOf(double percent, Money amount);
 // The same rounding as an SQL expression over `amount`, an integer
 // expression of ten-thousandths (a money column), for set-based writes.
 QString RoundCurrencySql(const QString &amount);

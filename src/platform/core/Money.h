@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QMetaType>
+#include <QVariant>
 #include <QString>
 #include <compare>
 #include <cstdint>
@@ -49,3 +50,9 @@ private:
 };
 
 Q_DECLARE_METATYPE(Money)
+
+// A Money as a field's or a bound parameter's value.
+inline QVariant money(Money m)
+{
+    return QVariant::fromValue(m);
+}

@@ -607,6 +607,14 @@ int compareValues(const QVariant &a, const QVariant &b, ValueType type)
     return 0;
 }
 
+SortKeys ascending(const QStringList &fields)
+{
+    SortKeys k;
+    for (const QString &f : fields)
+        k << SortKey{f};
+    return k;
+}
+
 int compareRecords(const Record &a, const Record &b, const SortKeys &keys)
 {
     for (const SortKey &k : keys) {

@@ -21,6 +21,8 @@ struct SortKey
     ValueType type = ValueType::Auto;
 };
 using SortKeys = QVector<SortKey>;
+// Ascending keys of the stored values, on the fields in turn.
+SortKeys ascending(const QStringList &fields);
 
 // <0, 0 or >0. NULL sorts before every value.
 int compareValues(const QVariant &a, const QVariant &b, ValueType type = ValueType::Auto);

@@ -12,7 +12,7 @@ namespace db {
 namespace {
 const QString LocationPrefix = QStringLiteral("pgsql:");
 
-QString quoted(const QString &value)
+QString connectionValue(const QString &value)
 {
     static const QRegularExpression plain(QStringLiteral("^[A-Za-z0-9_./:@-]+$"));
     if (plain.match(value).hasMatch())
@@ -112,13 +112,13 @@ QString ServerInfo::connectionText() const
 {
     QStringList parts;
     if (!host.isEmpty())
-        parts << QStringLiteral("host=") + quoted(host);
+        parts << QStringLiteral("host=") + connectionValue(host);
     parts << QStringLiteral("port=%1").arg(port);
-    parts << QStringLiteral("dbname=") + quoted(database);
+    parts << QStringLiteral("dbname=") + connectionValue(database);
     if (!user.isEmpty())
-        parts << QStringLiteral("user=") + quoted(user);
+        parts << QStringLiteral("user=") + connectionValue(user);
     if (!role.isEmpty())
-        parts << QStringLiteral("role=") + quoted(role);
+        parts << QStringLiteral("role=") + connectionValue(role);
     return parts.join(QLatin1Char(' '));
 }
 

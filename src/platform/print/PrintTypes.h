@@ -31,5 +31,11 @@ struct TPrintFont
     bool operator==(const TPrintFont &o) const = default;
 };
 
+// Arial, bold, as report headings print.
+inline TPrintFont ArialBold(int size)
+{
+    return TPrintFont{QStringLiteral("Arial"), size, fsBold};
+}
+
 // Letters for a style in dumps and tests: "B", "BI", "" ...
 QString FontStyleLetters(TFontStyles style);

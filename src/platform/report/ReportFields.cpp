@@ -30,6 +30,11 @@ TReportExpr FieldInteger(const QString &field)
     };
 }
 
+QString ReportDate(QDate date)
+{
+    return QLocale::c().toString(date, QStringLiteral("dd-MMM-yyyy"));
+}
+
 TReportExpr FieldDate(const QString &field, const QString &format)
 {
     return [field, format](const TReportContext &c) {

@@ -9,6 +9,8 @@ TReportExpr FieldReal(const QString &field, const QString &mask = QStringLiteral
 TReportExpr FieldInteger(const QString &field);
 // "dd-MMM-yyyy" unless told otherwise; month names in English.
 TReportExpr FieldDate(const QString &field, const QString &format = QStringLiteral("dd-MMM-yyyy"));
+// A date as FieldDate prints it by default.
+QString ReportDate(QDate date);
 // A Boolean shown through a "Yes;No" pair.
 TReportExpr FieldBoolean(const QString &field, const QString &pair = QStringLiteral("Yes;No"));
 // Values to sum.

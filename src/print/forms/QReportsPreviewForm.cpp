@@ -19,7 +19,7 @@ namespace {
 // Zooming up stops here: a page this large is already 20 megapixels.
 constexpr int MaxZoom = 500;
 
-QToolButton *toolButton(QWidget *parent, const char *name, const QString &text, const QString &hint)
+QToolButton *previewButton(QWidget *parent, const char *name, const QString &text, const QString &hint)
 {
     auto *b = new QToolButton(parent);
     b->setObjectName(QLatin1String(name));
@@ -46,15 +46,15 @@ TQReportsPreviewForm::TQReportsPreviewForm(QWidget *owner, TPrintObject *reportP
     top->setObjectName(QStringLiteral("Panel1"));
     auto *bar = new QHBoxLayout(top);
     bar->setContentsMargins(4, 4, 4, 4);
-    PrintBtn = toolButton(top, "PrintBtn", QStringLiteral("Print"), QStringLiteral("Print"));
-    FirstPageBtn = toolButton(top, "FirstPageBtn", QStringLiteral("|<"), QStringLiteral("First Page"));
-    PreviousPageBtn = toolButton(top, "PreviousPageBtn", QStringLiteral("<"), QStringLiteral("Previous Page"));
+    PrintBtn = previewButton(top, "PrintBtn", QStringLiteral("Print"), QStringLiteral("Print"));
+    FirstPageBtn = previewButton(top, "FirstPageBtn", QStringLiteral("|<"), QStringLiteral("First Page"));
+    PreviousPageBtn = previewButton(top, "PreviousPageBtn", QStringLiteral("<"), QStringLiteral("Previous Page"));
     PageNoEdit = new QLineEdit(top);
     PageNoEdit->setObjectName(QStringLiteral("PageNoEdit"));
     PageNoEdit->setReadOnly(true);
     PageNoEdit->setFixedWidth(110);
-    NextPageBtn = toolButton(top, "NextPageBtn", QStringLiteral(">"), QStringLiteral("Next Page"));
-    LastPageLast = toolButton(top, "LastPageLast", QStringLiteral(">|"), QStringLiteral("Last Page"));
+    NextPageBtn = previewButton(top, "NextPageBtn", QStringLiteral(">"), QStringLiteral("Next Page"));
+    LastPageLast = previewButton(top, "LastPageLast", QStringLiteral(">|"), QStringLiteral("Last Page"));
     auto *zoomLabel = new QLabel(QStringLiteral("Zoom:"), top);
     zoomLabel->setObjectName(QStringLiteral("Label1"));
     ZoomEdit = new QLineEdit(top);

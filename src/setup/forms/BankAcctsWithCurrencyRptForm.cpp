@@ -2,14 +2,6 @@
 
 #include "platform/report/ReportFields.h"
 
-namespace {
-// A blank line after every third row of each page.
-void codeSpacer(TReportBand &detail)
-{
-    detail.AddChild(0.15).printIf = [](const TReportContext &c) { return c.detailOnPage % 3 == 0; };
-}
-} // namespace
-
 TBankAcctsWithCurrencyRptForm::TBankAcctsWithCurrencyRptForm(db::Database &database, const QString &coName)
     : TListRptForm(database, coName, QStringLiteral("BANK/CHECKING ACCOUNTS LIST"), poPortrait)
 {
@@ -21,5 +13,5 @@ TBankAcctsWithCurrencyRptForm::TBankAcctsWithCurrencyRptForm(db::Database &datab
     d.AddField(FieldText(QStringLiteral("AcctName")), 0, 0, 3);
     d.AddField(FieldText(QStringLiteral("CurrDescr")), 3.1, 0, 2.5);
     d.AddField(FieldReal(QStringLiteral("ExchangeRate"), QStringLiteral("####0.0000")), 5.7, 0, 1.3, TAlign::Right);
-    codeSpacer(Detail());
+    CodeSpacer();
 }

@@ -2,14 +2,6 @@
 
 #include "platform/report/ReportFields.h"
 
-namespace {
-// A blank line after every third row of each page.
-void codeSpacer(TReportBand &detail)
-{
-    detail.AddChild(0.15).printIf = [](const TReportContext &c) { return c.detailOnPage % 3 == 0; };
-}
-} // namespace
-
 TCltTypesRptForm::TCltTypesRptForm(db::Database &database, const QString &coName)
     : TListRptForm(database, coName, QStringLiteral("CLIENT TYPES LIST"), poPortrait)
 {
@@ -17,5 +9,5 @@ TCltTypesRptForm::TCltTypesRptForm(db::Database &database, const QString &coName
     qrpt.Band(TBandType::ColumnHeader, 0.4).AddLabel(QStringLiteral("DESCRIPTION"), 0, 0.05, 3, TAlign::Center);
     qrpt.Band(TBandType::ColumnHeader).AddLabel(QString(40, QLatin1Char('_')), 0, 0.2, 3);
     Detail().AddField(FieldText(QStringLiteral("Descr")), 0, 0, 4);
-    codeSpacer(Detail());
+    CodeSpacer();
 }

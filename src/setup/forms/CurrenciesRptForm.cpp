@@ -2,14 +2,6 @@
 
 #include "platform/report/ReportFields.h"
 
-namespace {
-// A blank line after every third row of each page.
-void codeSpacer(TReportBand &detail)
-{
-    detail.AddChild(0.15).printIf = [](const TReportContext &c) { return c.detailOnPage % 3 == 0; };
-}
-} // namespace
-
 TCurrenciesRptForm::TCurrenciesRptForm(db::Database &database, const QString &coName)
     : TListRptForm(database, coName, QStringLiteral("CURRENCIES LIST"), poPortrait)
 {
@@ -25,5 +17,5 @@ TCurrenciesRptForm::TCurrenciesRptForm(db::Database &database, const QString &co
     d.AddField(FieldText(QStringLiteral("InvDescr")), 2.8, 0, 2);
     d.AddField(FieldReal(QStringLiteral("ExchangeRate"), QStringLiteral("####0.00000000")), 4.9, 0, 1.2, TAlign::Right);
     d.AddField(FieldBoolean(QStringLiteral("BaseCurrencyFlag")), 6.2, 0, 1.3, TAlign::Center);
-    codeSpacer(Detail());
+    CodeSpacer();
 }

@@ -37,6 +37,11 @@ void TListRptForm::CodeList(const RecordSet &rows, const QString &heading, TAlig
     Detail().AddField(FieldText(QStringLiteral("Descr")), 0, 0, 4);
 }
 
+void TListRptForm::CodeSpacer()
+{
+    Detail().AddChild(0.15).printIf = [](const TReportContext &c) { return c.detailOnPage % 3 == 0; };
+}
+
 void TListRptForm::Preview()
 {
     qrpt.Preview();

@@ -30,6 +30,8 @@ protected:
     // Headings of one row for a list of codes with a spacer after every
     // third row of a page.
     void CodeList(const RecordSet &rows, const QString &heading, TAlign headingAlign = TAlign::Center);
+    // A blank line after every third row of each page.
+    void CodeSpacer();
     // One group per name: the name and its phone (and fax) in the header,
     // every further number of the name on a row of its own.
     void PhoneList(const RecordSet &rows, const QString &nameField, const QString &nameHeading);

@@ -7,12 +7,12 @@
 
 namespace {
 
-SetupTable *employees(TSetupDM &dm)
+SetupTable *employeesTable(TSetupDM &dm)
 {
     return &dm.EmployeeTbl;
 }
 
-std::unique_ptr<TXPEditEmployeesForm> makeEditor(TKVAcctDM &kvacct)
+std::unique_ptr<TXPEditEmployeesForm> makeEmployeeEditor(TKVAcctDM &kvacct)
 {
     if (kvacct.MultiCurrencyFlag)
         return std::make_unique<TXPEditEmployeesWithCurrencyForm>(kvacct);
@@ -23,7 +23,7 @@ std::unique_ptr<TXPEditEmployeesForm> makeEditor(TKVAcctDM &kvacct)
 
 TSetupEmployeesForm::TSetupEmployeesForm(TKVAcctDM &kvacct, QWidget *parent)
     : PeopleListForm(kvacct,
-                     {QStringLiteral("Employees"), QStringLiteral("Employee"), HelpContext, employees,
+                     {QStringLiteral("Employees"), QStringLiteral("Employee"), HelpContext, employeesTable,
                       {{QStringLiteral("Initials"), QStringLiteral("Initials")},
                        {QStringLiteral("EmpName"), QStringLiteral("Employee Name")},
                        {QStringLiteral("PhoneNo"), QStringLiteral("Phone")}}},
@@ -34,7 +34,7 @@ TSetupEmployeesForm::TSetupEmployeesForm(TKVAcctDM &kvacct, QWidget *parent)
 
 void TSetupEmployeesForm::newRecord()
 {
-    makeEditor(kvacct())->NewEmployee();
+    makeEmployeeEditor(kvacct())->NewEmployee();
     reopen();
 }
 
@@ -44,7 +44,7 @@ void TSetupEmployeesForm::EditCurrentEmployee()
     if (!row)
         return;
     const qint64 id = row->integer(QStringLiteral("ID"));
-    makeEditor(kvacct())->EditEmployee(id, row->text(QStringLiteral("EmpName")));
+    makeEmployeeEditor(kvacct())->EditEmployee(id, row->text(QStringLiteral("EmpName")));
     reopen(id);
 }
 

@@ -7,12 +7,12 @@
 
 namespace {
 
-SetupTable *vendors(TSetupDM &dm)
+SetupTable *vendorsTable(TSetupDM &dm)
 {
     return &dm.VendorsTbl;
 }
 
-std::unique_ptr<TEditVendorsForm> makeEditor(TKVAcctDM &kvacct)
+std::unique_ptr<TEditVendorsForm> makeVendorEditor(TKVAcctDM &kvacct)
 {
     if (kvacct.MultiCurrencyFlag)
         return std::make_unique<TEditVendorsWithCurrencyForm>(kvacct);
@@ -23,7 +23,7 @@ std::unique_ptr<TEditVendorsForm> makeEditor(TKVAcctDM &kvacct)
 
 TSetupVendorsForm::TSetupVendorsForm(TKVAcctDM &kvacct, QWidget *parent)
     : PeopleListForm(kvacct,
-                     {QStringLiteral("Vendors"), QStringLiteral("Vendor"), HelpContext, vendors,
+                     {QStringLiteral("Vendors"), QStringLiteral("Vendor"), HelpContext, vendorsTable,
                       {{QStringLiteral("VenName"), QStringLiteral("Vendor")},
                        {QStringLiteral("PhoneNo"), QStringLiteral("Phone")}}},
                      parent)
@@ -37,7 +37,7 @@ TSetupVendorsForm::TSetupVendorsForm(TKVAcctDM &kvacct, QWidget *parent)
 
 void TSetupVendorsForm::newRecord()
 {
-    makeEditor(kvacct())->NewVendor();
+    makeVendorEditor(kvacct())->NewVendor();
     reopen();
 }
 
@@ -47,7 +47,7 @@ void TSetupVendorsForm::EditCurrentVendor()
     if (!row)
         return;
     const qint64 id = row->integer(QStringLiteral("ID"));
-    makeEditor(kvacct())->EditVendor(id, row->text(QStringLiteral("VenName")));
+    makeVendorEditor(kvacct())->EditVendor(id, row->text(QStringLiteral("VenName")));
     reopen(id);
 }
 

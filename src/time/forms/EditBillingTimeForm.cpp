@@ -69,14 +69,6 @@ void fillCombo(QComboBox *combo, const MasterList &list, const char *nameField, 
     combo->setCurrentIndex(combo->findData(current.isNull() ? QVariant(0) : QVariant(current.toInt())));
 }
 
-QString listIds(const MasterList &list)
-{
-    QString s;
-    for (const Record &r : list.rows())
-        s += QString::number(r.id(QStringLiteral("ID"))) + QLatin1Char(',');
-    return s;
-}
-
 } // namespace
 
 TEditBillingTimeForm::TEditBillingTimeForm(TKVAcctDM &kvacct, QWidget *parent)
@@ -220,9 +212,9 @@ TEditBillingTimeForm::~TEditBillingTimeForm()
 
 void TEditBillingTimeForm::fillLists()
 {
-    const QString signature = listIds(m_dm->EmployeeTbl) + QLatin1Char('|') + listIds(m_dm->ClientsTbl)
-                              + QLatin1Char('|') + listIds(m_dm->JobsTbl) + QLatin1Char('|')
-                              + listIds(m_dm->TaskCodesTbl);
+    const QString signature = m_dm->EmployeeTbl.idList() + QLatin1Char('|') + m_dm->ClientsTbl.idList()
+                              + QLatin1Char('|') + m_dm->JobsTbl.idList() + QLatin1Char('|')
+                              + m_dm->TaskCodesTbl.idList();
     if (signature == m_listSignature)
         return;
     m_listSignature = signature;

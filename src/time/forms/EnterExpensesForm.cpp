@@ -21,7 +21,7 @@
 
 namespace {
 
-struct SortOrder
+struct ExpenseSortOrder
 {
     const char *item;
     const char *fields;
@@ -29,7 +29,7 @@ struct SortOrder
     bool party, clt, job, date;
 };
 
-const SortOrder kEmployeeOrders[] = {
+const ExpenseSortOrder kEmployeeOrders[] = {
     {"Employee, Date", "EmpName, ExpDate", true, false, false, false},
     {"Client, Date", "CltName, ExpDate", false, true, false, false},
     {"Client, Employee, Date", "CltName, EmpName, ExpDate", true, true, false, false},
@@ -38,7 +38,7 @@ const SortOrder kEmployeeOrders[] = {
     {"Date", "ExpDate", false, false, false, true},
 };
 
-const SortOrder kVendorOrders[] = {
+const ExpenseSortOrder kVendorOrders[] = {
     {"Vendor, Date", "VenName, ExpDate", true, false, false, false},
     {"Vendor, Client, Date", "VenName, CltName, ExpDate", true, true, false, false},
     {"Client, Date", "CltName, ExpDate", false, true, false, false},
@@ -50,7 +50,7 @@ const SortOrder kVendorOrders[] = {
 
 // An order the view does not have (a hand-edited settings file) starts no
 // groups and sorts as the first one.
-const SortOrder *orderOf(TExpenseListView::Party party, int sortBy)
+const ExpenseSortOrder *orderOf(TExpenseListView::Party party, int sortBy)
 {
     if (party == TExpenseListView::VendorParty)
         return sortBy >= 0 && sortBy < int(std::size(kVendorOrders)) ? &kVendorOrders[sortBy] : nullptr;
@@ -84,13 +84,13 @@ const QStringList &TExpenseListView::SortItems(Party party)
 {
     static const QStringList employee = [] {
         QStringList l;
-        for (const SortOrder &o : kEmployeeOrders)
+        for (const ExpenseSortOrder &o : kEmployeeOrders)
             l << QString::fromLatin1(o.item);
         return l;
     }();
     static const QStringList vendor = [] {
         QStringList l;
-        for (const SortOrder &o : kVendorOrders)
+        for (const ExpenseSortOrder &o : kVendorOrders)
             l << QString::fromLatin1(o.item);
         return l;
     }();
@@ -99,7 +99,7 @@ const QStringList &TExpenseListView::SortItems(Party party)
 
 QString TExpenseListView::SortFields(Party party, int sortBy)
 {
-    const SortOrder *o = orderOf(party, sortBy);
+    const ExpenseSortOrder *o = orderOf(party, sortBy);
     return QString::fromLatin1(o ? o->fields : orderOf(party, 0)->fields);
 }
 
@@ -180,7 +180,7 @@ void TExpenseListView::UpdateFilterText()
 
 bool TExpenseListView::IsNewGroup(const Record &row, const Sums &s) const
 {
-    const SortOrder *o = orderOf(m_party, m_dm->expHdr().integer(QStringLiteral("SortBy")));
+    const ExpenseSortOrder *o = orderOf(m_party, m_dm->expHdr().integer(QStringLiteral("SortBy")));
     if (!o)
         return false;
     return (o->party && row.id(partyField()) != s.partyId) || (o->clt && row.id(QStringLiteral("CltId")) != s.cltId)

@@ -58,14 +58,6 @@ QString dayNumberText(const QDateTime &t)
     return QString::number(days, 'f', 12);
 }
 
-QString listIds(const MasterList &list)
-{
-    QString s;
-    for (const Record &r : list.rows())
-        s += QString::number(r.id(QStringLiteral("ID"))) + QLatin1Char(',');
-    return s;
-}
-
 void fillCombo(QComboBox *combo, const MasterList &list, const char *nameField, int current)
 {
     const QSignalBlocker block(combo);
@@ -209,9 +201,9 @@ TNewTimeTrackerForm::~TNewTimeTrackerForm() = default;
 
 void TNewTimeTrackerForm::fillLists()
 {
-    const QString signature = listIds(m_dm->EmployeeTbl) + QLatin1Char('|') + listIds(m_dm->ClientsTbl)
-                              + QLatin1Char('|') + listIds(m_dm->JobsTbl) + QLatin1Char('|')
-                              + listIds(m_dm->TaskCodesTbl);
+    const QString signature = m_dm->EmployeeTbl.idList() + QLatin1Char('|') + m_dm->ClientsTbl.idList()
+                              + QLatin1Char('|') + m_dm->JobsTbl.idList() + QLatin1Char('|')
+                              + m_dm->TaskCodesTbl.idList();
     if (signature == m_listSignature)
         return;
     m_listSignature = signature;

@@ -17,16 +17,6 @@ const Col DateCol{0, 0.8}, JobCol{0.85, 1.5}, EmpCol{2.4, 0.6}, DescrCol{3.05, 2
 const QString AmountMask = QStringLiteral("####,##0.00");
 const QString SumMask = QStringLiteral("###,##0.00");
 
-TPrintFont bold(int size = 8)
-{
-    return TPrintFont{QStringLiteral("Arial"), size, fsBold};
-}
-
-QString dayText(QDate d)
-{
-    return QLocale::c().toString(d, QStringLiteral("dd-MMM-yyyy"));
-}
-
 // Hours as the detail shows a float field without a display format.
 QString plainNumber(double value)
 {
@@ -62,7 +52,7 @@ void TClientWriteUpDownRptForm::PreviewReport(const TParamsDM &params)
 {
     const QDate from = params.ParamsMem.date(QStringLiteral("FromDate"));
     const QDate thru = params.ParamsMem.date(QStringLiteral("ThruDate"));
-    FromThruDateLabel = QStringLiteral("From: ") + dayText(from) + QStringLiteral(" Thru: ") + dayText(thru);
+    FromThruDateLabel = QStringLiteral("From: ") + ReportDate(from) + QStringLiteral(" Thru: ") + ReportDate(thru);
     CltTimeDM.OpenWriteUpDown(params, from, thru);
     qrpt.SetData(CltTimeDM.ClientWriteUpDownQry);
     layout();
@@ -78,26 +68,26 @@ void TClientWriteUpDownRptForm::layout()
     TReportBand &ph = qrpt.Band(TBandType::PageHeader, 1.3);
     ph.AddSystem(TSysData::DateTime, QString(), 0, 0, 2);
     ph.AddSystem(TSysData::PageNumber, QStringLiteral("Page: "), width - 2, 0, 2, TAlign::Right);
-    ph.AddLabel(CoNameLabel, 0, 0.05, width, TAlign::Center, bold(12));
-    ph.AddLabel(QStringLiteral("CLIENT WRITE UP / WRITE DOWN REPORT"), 0, 0.3, width, TAlign::Center, bold(11));
-    ph.AddLabel(FromThruDateLabel, 0, 0.52, width, TAlign::Center, bold(9));
-    ph.AddLabel(QStringLiteral("Client:"), 0, 0.72, 0.5, TAlign::Left, bold(9));
-    ph.AddField(FieldText(QStringLiteral("CltName")), 0.55, 0.72, 4, TAlign::Left, bold(9));
+    ph.AddLabel(CoNameLabel, 0, 0.05, width, TAlign::Center, ArialBold(12));
+    ph.AddLabel(QStringLiteral("CLIENT WRITE UP / WRITE DOWN REPORT"), 0, 0.3, width, TAlign::Center, ArialBold(11));
+    ph.AddLabel(FromThruDateLabel, 0, 0.52, width, TAlign::Center, ArialBold(9));
+    ph.AddLabel(QStringLiteral("Client:"), 0, 0.72, 0.5, TAlign::Left, ArialBold(9));
+    ph.AddField(FieldText(QStringLiteral("CltName")), 0.55, 0.72, 4, TAlign::Left, ArialBold(9));
     const double upper = 0.95, lower = 1.1;
-    ph.AddLabel(QStringLiteral("Date"), DateCol.left, lower, DateCol.width, TAlign::Left, bold());
-    ph.AddLabel(QStringLiteral("Project"), JobCol.left, lower, JobCol.width, TAlign::Left, bold());
-    ph.AddLabel(QStringLiteral("Employee"), EmpCol.left, lower, EmpCol.width, TAlign::Left, bold());
-    ph.AddLabel(QStringLiteral("Description"), DescrCol.left, lower, DescrCol.width, TAlign::Left, bold());
-    ph.AddLabel(QStringLiteral("Time Log"), HoursCol.left, upper, HoursCol.width, TAlign::Right, bold());
-    ph.AddLabel(QStringLiteral("Hours"), HoursCol.left, lower, HoursCol.width, TAlign::Right, bold());
-    ph.AddLabel(QStringLiteral("Hours"), BilledHoursCol.left, upper, BilledHoursCol.width, TAlign::Right, bold());
-    ph.AddLabel(QStringLiteral("Billed"), BilledHoursCol.left, lower, BilledHoursCol.width, TAlign::Right, bold());
-    ph.AddLabel(QStringLiteral("Variance"), HoursVarCol.left, lower, HoursVarCol.width, TAlign::Right, bold());
-    ph.AddLabel(QStringLiteral("Time Log"), AmtCol.left, upper, AmtCol.width, TAlign::Right, bold());
-    ph.AddLabel(TimeAmtLbl, AmtCol.left, lower, AmtCol.width, TAlign::Right, bold());
-    ph.AddLabel(QStringLiteral("Amount"), AmtBilledCol.left, upper, AmtBilledCol.width, TAlign::Right, bold());
-    ph.AddLabel(AmtBilledLbl, AmtBilledCol.left, lower, AmtBilledCol.width, TAlign::Right, bold());
-    ph.AddLabel(VarianceLbl, AmtVarCol.left, lower, AmtVarCol.width, TAlign::Right, bold());
+    ph.AddLabel(QStringLiteral("Date"), DateCol.left, lower, DateCol.width, TAlign::Left, ArialBold(8));
+    ph.AddLabel(QStringLiteral("Project"), JobCol.left, lower, JobCol.width, TAlign::Left, ArialBold(8));
+    ph.AddLabel(QStringLiteral("Employee"), EmpCol.left, lower, EmpCol.width, TAlign::Left, ArialBold(8));
+    ph.AddLabel(QStringLiteral("Description"), DescrCol.left, lower, DescrCol.width, TAlign::Left, ArialBold(8));
+    ph.AddLabel(QStringLiteral("Time Log"), HoursCol.left, upper, HoursCol.width, TAlign::Right, ArialBold(8));
+    ph.AddLabel(QStringLiteral("Hours"), HoursCol.left, lower, HoursCol.width, TAlign::Right, ArialBold(8));
+    ph.AddLabel(QStringLiteral("Hours"), BilledHoursCol.left, upper, BilledHoursCol.width, TAlign::Right, ArialBold(8));
+    ph.AddLabel(QStringLiteral("Billed"), BilledHoursCol.left, lower, BilledHoursCol.width, TAlign::Right, ArialBold(8));
+    ph.AddLabel(QStringLiteral("Variance"), HoursVarCol.left, lower, HoursVarCol.width, TAlign::Right, ArialBold(8));
+    ph.AddLabel(QStringLiteral("Time Log"), AmtCol.left, upper, AmtCol.width, TAlign::Right, ArialBold(8));
+    ph.AddLabel(TimeAmtLbl, AmtCol.left, lower, AmtCol.width, TAlign::Right, ArialBold(8));
+    ph.AddLabel(QStringLiteral("Amount"), AmtBilledCol.left, upper, AmtBilledCol.width, TAlign::Right, ArialBold(8));
+    ph.AddLabel(AmtBilledLbl, AmtBilledCol.left, lower, AmtBilledCol.width, TAlign::Right, ArialBold(8));
+    ph.AddLabel(VarianceLbl, AmtVarCol.left, lower, AmtVarCol.width, TAlign::Right, ArialBold(8));
     ph.AddLine(0, 1.27, width, 1);
 
     // A page per client id: two clients of one name are two clients.
@@ -131,10 +121,10 @@ void TClientWriteUpDownRptForm::layout()
     const double rulesWidth = AmtVarCol.left + AmtVarCol.width - AmtCol.left;
     const auto totals = [&](TReportBand &band, const QString &caption, int rule) {
         band.AddLine(rulesLeft, 0.02, rulesWidth, rule);
-        band.AddLabel(caption, DescrCol.left, 0.06, DescrCol.width, TAlign::Right, bold());
+        band.AddLabel(caption, DescrCol.left, 0.06, DescrCol.width, TAlign::Right, ArialBold(8));
         for (int i = 0; i < 3; ++i)
             band.AddSum(MoneyOf(amountFields[i]), SumMask, amountCols[i].left, 0.06, amountCols[i].width,
-                        TAlign::Right, bold())
+                        TAlign::Right, ArialBold(8))
                 .onPrint = amountPrint;
     };
     totals(day.Footer(0.3), QStringLiteral("Totals for Log Date:"), 1);

@@ -8,10 +8,6 @@ const double LabelWidth = 2.6;
 const double ColWidth = 1.3;
 double colLeft(int i) { return 3.2 + i * (ColWidth + 0.2); }
 
-TPrintFont bold(int size = 8)
-{
-    return TPrintFont{QStringLiteral("Arial"), size, fsBold};
-}
 } // namespace
 
 TJobsBudgetVsActualRptForm::TJobsBudgetVsActualRptForm(db::Database &database, const AcctContext &context,
@@ -39,20 +35,20 @@ void TJobsBudgetVsActualRptForm::layout()
     TReportBand &ph = qrpt.Band(TBandType::PageHeader, 0.6);
     ph.AddSystem(TSysData::DateTime, QString(), 0, 0, 2);
     ph.AddSystem(TSysData::PageNumber, QStringLiteral("Page: "), width - 2, 0, 2, TAlign::Right);
-    ph.AddLabel(CoNameLabel, 0, 0.05, width, TAlign::Center, bold(12));
-    ph.AddLabel(QStringLiteral("PROJECT BUDGET vs ACTUAL"), 0, 0.3, width, TAlign::Center, bold(12));
+    ph.AddLabel(CoNameLabel, 0, 0.05, width, TAlign::Center, ArialBold(12));
+    ph.AddLabel(QStringLiteral("PROJECT BUDGET vs ACTUAL"), 0, 0.3, width, TAlign::Center, ArialBold(12));
 
     TReportGroup &client = qrpt.AddGroup(FieldText(QStringLiteral("CltName")));
     client.forceNewPage = true;
     client.repeatHeader = true;
     TReportBand &gh = client.Header(0.55);
-    gh.AddLabel(QStringLiteral("CLIENT:"), 0, 0, 0.6, TAlign::Left, bold(9));
-    gh.AddField(FieldText(QStringLiteral("CltName")), 0.65, 0, 4, TAlign::Left, bold(9));
-    gh.AddLabel(QStringLiteral("PROJECT"), 0, 0.35, LabelWidth, TAlign::Left, bold());
-    gh.AddLabel(QStringLiteral("TIME"), colLeft(0), 0.35, ColWidth, TAlign::Right, bold());
-    gh.AddLabel(QStringLiteral("EXPENSES"), colLeft(1), 0.35, ColWidth, TAlign::Right, bold());
-    gh.AddLabel(QStringLiteral("TIME AND"), colLeft(2), 0.2, ColWidth, TAlign::Right, bold());
-    gh.AddLabel(QStringLiteral("EXPENSES"), colLeft(2), 0.35, ColWidth, TAlign::Right, bold());
+    gh.AddLabel(QStringLiteral("CLIENT:"), 0, 0, 0.6, TAlign::Left, ArialBold(9));
+    gh.AddField(FieldText(QStringLiteral("CltName")), 0.65, 0, 4, TAlign::Left, ArialBold(9));
+    gh.AddLabel(QStringLiteral("PROJECT"), 0, 0.35, LabelWidth, TAlign::Left, ArialBold(8));
+    gh.AddLabel(QStringLiteral("TIME"), colLeft(0), 0.35, ColWidth, TAlign::Right, ArialBold(8));
+    gh.AddLabel(QStringLiteral("EXPENSES"), colLeft(1), 0.35, ColWidth, TAlign::Right, ArialBold(8));
+    gh.AddLabel(QStringLiteral("TIME AND"), colLeft(2), 0.2, ColWidth, TAlign::Right, ArialBold(8));
+    gh.AddLabel(QStringLiteral("EXPENSES"), colLeft(2), 0.35, ColWidth, TAlign::Right, ArialBold(8));
     gh.AddLine(0, 0.52, width, 1);
 
     struct Line { QString caption; QStringList fields; int ruleBefore; };
@@ -63,7 +59,7 @@ void TJobsBudgetVsActualRptForm::layout()
         {QStringLiteral("Total Billed / Unbilled:"), {"TimeAmt", "Expenses", "BilledUnbilledAmt"}, 1},
         {QStringLiteral("Over / Under:"), {"VarianceTimeAmt", "VarianceExpenses", "VarianceAmt"}, 3}};
     TReportBand &detail = qrpt.Band(TBandType::Detail, 1.35);
-    detail.AddField(FieldText(QStringLiteral("JobName")), 0, 0.02, width, TAlign::Left, bold());
+    detail.AddField(FieldText(QStringLiteral("JobName")), 0, 0.02, width, TAlign::Left, ArialBold(8));
     double top = 0.22;
     for (const Line &l : lines) {
         if (l.ruleBefore) {

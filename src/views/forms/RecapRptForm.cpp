@@ -1,5 +1,6 @@
 #include "views/forms/RecapRptForm.h"
 
+#include "views/RecapBuilder.h"
 #include "platform/core/NumberMask.h"
 #include "platform/report/ReportFields.h"
 
@@ -12,18 +13,7 @@ const double AmountWidth = 0.9;
 double hoursLeft(int i) { return NameWidth + i * (HoursWidth + 0.05); }
 double amountLeft(int i) { return hoursLeft(3) + 0.1 + i * (AmountWidth + 0.05); }
 const QStringList Spans{QStringLiteral("Today"), QStringLiteral("Month"), QStringLiteral("Period")};
-const QStringList HourFields{QStringLiteral("HoursToday"), QStringLiteral("HoursMtd"), QStringLiteral("HoursYtd")};
-const QStringList AmountFields{QStringLiteral("AmtTodayStr"), QStringLiteral("AmtMtdStr"), QStringLiteral("AmtYtdStr")};
 
-TPrintFont bold(int size = 10)
-{
-    return TPrintFont{QStringLiteral("Arial"), size, fsBold};
-}
-
-QString dayText(QDate d)
-{
-    return QLocale::c().toString(d, QStringLiteral("dd-MMM-yyyy"));
-}
 } // namespace
 
 TRecapRptForm::TRecapRptForm(const AcctContext &context, const QString &coName, const QString &title,
@@ -46,7 +36,7 @@ TRecapRptForm::TRecapRptForm(const AcctContext &context, const QString &coName, 
 
 void TRecapRptForm::PreviewReport(QDate fromDate, QDate thruDate)
 {
-    FromThruDateLabel = QStringLiteral("From: ") + dayText(fromDate) + QStringLiteral(" Thru: ") + dayText(thruDate);
+    FromThruDateLabel = QStringLiteral("From: ") + ReportDate(fromDate) + QStringLiteral(" Thru: ") + ReportDate(thruDate);
     db::MemTable recap, total;
     Build(fromDate, thruDate, recap, total);
     qrpt.SetData(recap.records());
@@ -61,34 +51,34 @@ void TRecapRptForm::layout(const Record &totals)
     TReportBand &ph = qrpt.Band(TBandType::PageHeader, 1.15);
     ph.AddSystem(TSysData::DateTime, QString(), 0, 0, 2);
     ph.AddSystem(TSysData::PageNumber, QStringLiteral("Page: "), width - 2, 0, 2, TAlign::Right);
-    ph.AddLabel(CoNameLabel, 0, 0.05, width, TAlign::Center, bold(12));
-    ph.AddLabel(m_title, 0, 0.3, width, TAlign::Center, bold(11));
-    ph.AddLabel(FromThruDateLabel, 0, 0.52, width, TAlign::Center, bold(9));
-    ph.AddLabel(m_nameHeading, 0, 0.95, NameWidth, TAlign::Left, bold(8));
-    ph.AddLabel(QStringLiteral("Hours"), hoursLeft(0), 0.78, hoursLeft(3) - hoursLeft(0), TAlign::Center, bold(8));
-    ph.AddLabel(AmountLbl, amountLeft(0), 0.78, amountLeft(3) - amountLeft(0), TAlign::Center, bold(8));
+    ph.AddLabel(CoNameLabel, 0, 0.05, width, TAlign::Center, ArialBold(12));
+    ph.AddLabel(m_title, 0, 0.3, width, TAlign::Center, ArialBold(11));
+    ph.AddLabel(FromThruDateLabel, 0, 0.52, width, TAlign::Center, ArialBold(9));
+    ph.AddLabel(m_nameHeading, 0, 0.95, NameWidth, TAlign::Left, ArialBold(8));
+    ph.AddLabel(QStringLiteral("Hours"), hoursLeft(0), 0.78, hoursLeft(3) - hoursLeft(0), TAlign::Center, ArialBold(8));
+    ph.AddLabel(AmountLbl, amountLeft(0), 0.78, amountLeft(3) - amountLeft(0), TAlign::Center, ArialBold(8));
     for (int i = 0; i < 3; ++i) {
-        ph.AddLabel(Spans[i], hoursLeft(i), 0.95, HoursWidth, TAlign::Right, bold(8));
-        ph.AddLabel(Spans[i], amountLeft(i), 0.95, AmountWidth, TAlign::Right, bold(8));
+        ph.AddLabel(Spans[i], hoursLeft(i), 0.95, HoursWidth, TAlign::Right, ArialBold(8));
+        ph.AddLabel(Spans[i], amountLeft(i), 0.95, AmountWidth, TAlign::Right, ArialBold(8));
     }
     ph.AddLine(0, 1.12, width, 1);
 
     TReportBand &detail = qrpt.Band(TBandType::Detail, 0.18);
     detail.AddField(FieldText(m_nameField), 0, 0, NameWidth);
     for (int i = 0; i < 3; ++i) {
-        detail.AddField(FieldReal(HourFields[i]), hoursLeft(i), 0, HoursWidth, TAlign::Right);
-        detail.AddField(FieldText(AmountFields[i]), amountLeft(i), 0, AmountWidth, TAlign::Right);
+        detail.AddField(FieldReal(RecapHourFields()[i]), hoursLeft(i), 0, HoursWidth, TAlign::Right);
+        detail.AddField(FieldText(RecapAmountTextFields()[i]), amountLeft(i), 0, AmountWidth, TAlign::Right);
     }
 
     TReportBand &summary = qrpt.Band(TBandType::Summary, 0.5);
-    summary.AddLabel(QStringLiteral("Report Totals:"), 0, 0.06, NameWidth, TAlign::Left, bold(8));
+    summary.AddLabel(QStringLiteral("Report Totals:"), 0, 0.06, NameWidth, TAlign::Left, ArialBold(8));
     // Over the hours and amounts, to the right edge of the last amount.
     summary.AddLine(hoursLeft(0), 0.02, amountLeft(2) + AmountWidth - hoursLeft(0), 3);
     if (!totals.fieldNames().isEmpty())
         for (int i = 0; i < 3; ++i) {
-            const QString hours = FormatRealMask(totals.real(HourFields[i]), QStringLiteral("##,##0.00"));
-            summary.AddLabel(hours, hoursLeft(i), 0.06, HoursWidth, TAlign::Right, bold(8));
-            summary.AddLabel(totals.text(AmountFields[i]), amountLeft(i), 0.06, AmountWidth, TAlign::Right, bold(8));
+            const QString hours = FormatRealMask(totals.real(RecapHourFields()[i]), QStringLiteral("##,##0.00"));
+            summary.AddLabel(hours, hoursLeft(i), 0.06, HoursWidth, TAlign::Right, ArialBold(8));
+            summary.AddLabel(totals.text(RecapAmountTextFields()[i]), amountLeft(i), 0.06, AmountWidth, TAlign::Right, ArialBold(8));
         }
     if (CurrencyLblVisible)
         summary.AddLabel(CurrencyLbl, 0, 0.3, width, TAlign::Left);

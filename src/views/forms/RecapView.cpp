@@ -1,5 +1,6 @@
 #include "views/forms/RecapView.h"
 
+#include "views/RecapBuilder.h"
 #include "app/KVAcctDM.h"
 #include "platform/core/NumberMask.h"
 #include "platform/db/RecordTableModel.h"
@@ -10,8 +11,6 @@
 #include <QVBoxLayout>
 
 namespace {
-const QStringList HourFields{QStringLiteral("HoursToday"), QStringLiteral("HoursMtd"), QStringLiteral("HoursYtd")};
-const QStringList AmountFields{QStringLiteral("AmtTodayStr"), QStringLiteral("AmtMtdStr"), QStringLiteral("AmtYtdStr")};
 
 TDateRangeView::Frame recapFrame(const TRecapView::Setup &setup)
 {
@@ -31,7 +30,7 @@ TRecapView::TRecapView(TKVAcctDM &kvacct, Setup setup, QWidget *parent)
     QVector<db::GridColumn> cols;
     const Qt::Alignment right = Qt::AlignRight | Qt::AlignVCenter;
     cols << db::GridColumn(m_setup.nameField, m_setup.nameHeading);
-    for (const QString &f : HourFields) {
+    for (const QString &f : RecapHourFields()) {
         db::GridColumn c(f, QString(), right);
         c.format = [f](const db::Row &r) {
             return r.integer(KindField) == Heading ? r.text(f)
@@ -39,7 +38,7 @@ TRecapView::TRecapView(TKVAcctDM &kvacct, Setup setup, QWidget *parent)
         };
         cols << c;
     }
-    for (const QString &f : AmountFields)
+    for (const QString &f : RecapAmountTextFields())
         cols << db::GridColumn(f, QString(), right);
     setColumns(cols, {149, 75, 75, 76, 78, 79, 88});
     setStretchGrid(DataGrid, false);
@@ -58,7 +57,7 @@ TRecapView::TRecapView(TKVAcctDM &kvacct, Setup setup, QWidget *parent)
 
 void TRecapView::showRecap(const db::MemTable &recap)
 {
-    QStringList fields = QStringList{m_setup.nameField} + HourFields + AmountFields;
+    QStringList fields = QStringList{m_setup.nameField} + RecapHourFields() + RecapAmountTextFields();
     fields << KindField;
     db::MemTable rows(fields);
     const bool multi = m_kvacct.MultiCurrencyFlag;
