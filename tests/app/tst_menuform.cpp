@@ -193,7 +193,7 @@ void TestMenuForm::initTestCase()
     registerProgramScreens();
     m_env = std::make_unique<TestEnv>();
     TKVAcctDM kvacct;
-    CreateFirstCompany(kvacct, true);
+    m_env->makeFirstCompany(kvacct, true);
     QCOMPARE(kvacct.CoName, kCompany);
 }
 

@@ -133,7 +133,7 @@ void TestInvoiceLogo::invoiceLogo()
     TKVAcctDM kv;
     ScopedRegionalSettings regional{RegionalSettings()};
     TCaptureSink sink;
-    TCompanyDM(kv).CreateFirstCompany(true);
+    env.makeFirstCompany(kv, true);
     writeLogo(companyfiles::filesFolder(kv), pixels);
     kv.LogoShrink = fit;
     kv.CoName = coName;

@@ -36,7 +36,7 @@ struct Fixture
     TKVAcctDM kv;
     Fixture()
     {
-        TCompanyDM(kv).CreateFirstCompany(true);
+        env.makeFirstCompany(kv, true);
         kv.InvoicesSettings.FromDate = QDate(2008, 12, 1);
         kv.InvoicesSettings.ThruDate = QDate(2008, 12, 31);
         kv.InvoicesSettings.SortBy = 1;

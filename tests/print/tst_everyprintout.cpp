@@ -83,7 +83,7 @@ struct Company
     LongNamesInvoices invoices;
     Company()
     {
-        CreateFirstCompany(kv, true);
+        env.makeFirstCompany(kv, true);
         invoices = LengthenSampleCompany(kv, 12);
     }
     db::Database &db() { return kv.KVAcctDatabase.db(); }

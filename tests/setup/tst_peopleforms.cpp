@@ -42,7 +42,7 @@ struct Company
     {
         {
             TKVAcctDM first;
-            CreateFirstCompany(first, true);
+            env.makeFirstCompany(first, true);
         }
         kv = std::make_unique<TKVAcctDM>();
     }

@@ -21,7 +21,7 @@ struct ViewFixture
 
     ViewFixture()
     {
-        TCompanyDM(kv).CreateFirstCompany(true);
+        env.makeFirstCompany(kv, true);
         db::Database &db = kv.KVAcctDatabase.db();
         db.insert("Employee", rec({{"ID", 900}, {"EmpName", "Zed Able"}, {"Initials", "ZA"}, {"Active", true}}));
         db.insert("Vendors", rec({{"ID", 900}, {"VenName", "Paper Mill"}, {"Active", true}}));

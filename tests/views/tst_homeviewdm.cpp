@@ -56,7 +56,7 @@ void TestHomeViewDM::initTestCase()
     korvel::initCoreResources();
     m_env = std::make_unique<TestEnv>();
     m_kv = std::make_unique<TKVAcctDM>();
-    CreateFirstCompany(*m_kv, true);
+    m_env->makeFirstCompany(*m_kv, true);
 }
 
 void TestHomeViewDM::cleanup()

@@ -454,6 +454,11 @@ RecordLock RecordLock::acquireOnServer(const QString &locationText, const Sessio
     }
 }
 
+void RecordLock::closeIdleConnections()
+{
+    LockConnectionPool::instance().closeAll();
+}
+
 RecordLock::~RecordLock()
 {
     release();
