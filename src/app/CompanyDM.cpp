@@ -77,24 +77,19 @@ void TCompanyDM::CreateFirstCompany(bool sample, const QDate &today)
         TCreateDM create(m_kv.KVAcctDatabase);
         create.CreateDataFolder(m_kv.DataLocation(folder));
         create.CreateAllTables();
-        if (sample)
+        if (sample) {
             create.LoadSampleData();
-        StartFirstCompany(id, sample, today);
+            saveLogo(companyfiles::filesFolder(m_kv));
+        }
+        m_kv.OpenCompany(id);
+        m_kv.StoreProgramVersion();
     } catch (const KorvelError &e) {
         m_kv.KVAcctDatabase.close();
         forgetNewCompany(id, name, m_kv.DataFolderName);
         m_kv.CurrentCompany = -1;
         throw AppError(e.message());
     }
-}
-
-void TCompanyDM::StartFirstCompany(int id, bool sample, const QDate &today)
-{
-    m_kv.OpenCompany(id);
-    m_kv.StoreProgramVersion();
     if (sample) {
-        // In the files folder of the company now open.
-        saveLogo(companyfiles::filesFolder(m_kv));
         m_kv.GettingStarted = true;
         m_kv.GettingStartedText = TKVAcctDM::yesNo(true);
     }

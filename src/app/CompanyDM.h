@@ -29,12 +29,6 @@ public:
     // views' start dates. A failure removes the catalog row again and raises
     // AppError.
     void CreateFirstCompany(bool sample, const QDate &today = QDate::currentDate());
-    // The second half of CreateFirstCompany, once company `id` has its
-    // catalog row and whole data (made here, or a copy of data it made):
-    // opened with the version stamped, the sample's logo in its files
-    // folder, and the settings of a first start. Throws what the open or
-    // the stamp throws.
-    void StartFirstCompany(int id, bool sample, const QDate &today = QDate::currentDate());
 
     // The new-company dialog's OK: posts `row` (DataFolderName names the
     // folder), builds the folder with all tables, sets the multi-currency

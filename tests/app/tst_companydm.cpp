@@ -6,7 +6,6 @@
 #include "app/CompanyDM.h"
 #include "app/DataFiles.h"
 #include "app/KVAcctDM.h"
-#include "app/schema/CatalogSchema.h"
 #include "app/schema/CompanySchema.h"
 #include "platform/core/Errors.h"
 
@@ -26,50 +25,6 @@ int companyTables(db::Database &d)
     for (const db::TableDef &t : companySchema().tables())
         n += d.tableExists(t.name) ? 1 : 0;
     return n;
-}
-
-// What a test can see of a program folder's first company: the open
-// company as the program holds it, its logo, and every row and next key of
-// the company list and of the company.
-QStringList firstCompanyState(TKVAcctDM &kv, const TestEnv &env)
-{
-    QStringList out;
-    out << QString("open %1 as %2 (%3), folder %4, data %5, multi-currency %6, getting started %7")
-               .arg(kv.CompanyIsOpen())
-               .arg(kv.CurrentCompany)
-               .arg(kv.CoName, kv.DataFolderName, kv.DataVersion)
-               .arg(kv.MultiCurrencyFlag)
-               .arg(kv.GettingStarted);
-    out << QString("from %1 %2 %3 %4")
-               .arg(kv.TimeLogSettings.FromDate.toString(Qt::ISODate),
-                    kv.ExpensesSettings.FromDate.toString(Qt::ISODate),
-                    kv.VenExpensesSettings.FromDate.toString(Qt::ISODate),
-                    kv.InvoicesSettings.FromDate.toString(Qt::ISODate));
-    // (Its folder is named after the server database, which differs.)
-    const QString logo = QDir(companyfiles::filesFolder(kv)).filePath("InvLogo.bmp");
-    out << QString("logo in the program folder %1, there %2")
-               .arg(logo.startsWith(env.home() + "/"))
-               .arg(QFileInfo::exists(logo));
-    const auto tables = [&out](db::Database &d, const db::Schema &schema) {
-        for (const db::TableDef &t : schema.tables()) {
-            if (!d.tableExists(t.name)) {
-                out << t.name + " missing";
-                continue;
-            }
-            out << QString("%1 next key after %2").arg(t.name).arg(d.keyCounter(t.name));
-            for (const Record &r : d.query("SELECT * FROM " + t.name + " ORDER BY 1")) {
-                QStringList fields;
-                for (int i = 0; i < r.count(); ++i)
-                    fields << r.fieldName(i) + "=" + r.value(i).toString();
-                out << t.name + ": " + fields.join(", ");
-            }
-        }
-    };
-    tables(kv.CompanyDatabase.db(), catalogSchema());
-    tables(kv.KVAcctDatabase.db(), companySchema());
-    // Each program folder is a temporary one of its own.
-    out.replaceInStrings(env.home(), "<program folder>");
-    return out;
 }
 
 // A program folder whose first company was made by the wizard.
@@ -133,27 +88,6 @@ private slots:
         for (const QDate &from : {kv.TimeLogSettings.FromDate, kv.ExpensesSettings.FromDate,
                                   kv.VenExpensesSettings.FromDate, kv.InvoicesSettings.FromDate})
             QCOMPARE(from, QDate(2026, 1, 1));
-    }
-
-    // The screen tests' first company (on the server a copy of one the
-    // program made before) is the one the wizard makes.
-    void testsFirstCompanyIsTheWizards_data() { firstCompanyOfTheWizard_data(); }
-    void testsFirstCompanyIsTheWizards()
-    {
-        QFETCH(bool, sample);
-        const QDate today(2026, 6, 15);
-        TestEnv madeEnv;
-        TKVAcctDM made;
-        TCompanyDM(made).CreateFirstCompany(sample, today);
-        TestEnv copiedEnv;
-        TKVAcctDM copied;
-        copiedEnv.makeFirstCompany(copied, sample, today);
-        const QStringList want = firstCompanyState(made, madeEnv);
-        const QStringList got = firstCompanyState(copied, copiedEnv);
-        QVERIFY(want.size() > 34);
-        for (int i = 0; i < qMin(want.size(), got.size()); ++i)
-            QCOMPARE(got.at(i), want.at(i));
-        QCOMPARE(got.size(), want.size());
     }
 
     void newCompanyGetsAllTablesAndItsFlag_data()

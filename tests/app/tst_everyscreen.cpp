@@ -108,7 +108,7 @@ void TestEveryScreen::initTestCase()
     m_env = std::make_unique<TestEnv>();
     {
         TKVAcctDM first;
-        m_env->makeFirstCompany(first, true);
+        CreateFirstCompany(first, true);
     }
     // To look at the screens on a company of one's own (a large generated
     // one, say): its data file in place of the sample company's.

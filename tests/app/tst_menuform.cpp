@@ -193,7 +193,7 @@ void TestMenuForm::initTestCase()
     registerProgramScreens();
     m_env = std::make_unique<TestEnv>();
     TKVAcctDM kvacct;
-    m_env->makeFirstCompany(kvacct, true);
+    CreateFirstCompany(kvacct, true);
     QCOMPARE(kvacct.CoName, kCompany);
 }
 

@@ -58,7 +58,7 @@ void TestPreferencesForms::init()
 {
     m_env = std::make_unique<TestEnv>();
     TKVAcctDM first;
-    m_env->makeFirstCompany(first, true);
+    CreateFirstCompany(first, true);
 }
 
 void TestPreferencesForms::cleanup()

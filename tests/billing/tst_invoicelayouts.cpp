@@ -34,7 +34,7 @@ struct LayoutFixture
     ScopedRegionalSettings regional{RegionalSettings()};
     TCaptureSink sink;
 
-    LayoutFixture() { env.makeFirstCompany(kv, true); }
+    LayoutFixture() { TCompanyDM(kv).CreateFirstCompany(true); }
     db::Database &db() { return kv.KVAcctDatabase.db(); }
 
     int addInvoice(int type, const char *invAmt, const char *taxAmt = "0", const QString &comments = QString(),

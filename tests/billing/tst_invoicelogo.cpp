@@ -133,7 +133,7 @@ void TestInvoiceLogo::invoiceLogo()
     TKVAcctDM kv;
     ScopedRegionalSettings regional{RegionalSettings()};
     TCaptureSink sink;
-    env.makeFirstCompany(kv, true);
+    TCompanyDM(kv).CreateFirstCompany(true);
     writeLogo(companyfiles::filesFolder(kv), pixels);
     kv.LogoShrink = fit;
     kv.CoName = coName;

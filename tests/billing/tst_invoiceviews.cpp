@@ -36,7 +36,7 @@ struct Fixture
     TKVAcctDM kv;
     Fixture()
     {
-        env.makeFirstCompany(kv, true);
+        TCompanyDM(kv).CreateFirstCompany(true);
         kv.InvoicesSettings.FromDate = QDate(2008, 12, 1);
         kv.InvoicesSettings.ThruDate = QDate(2008, 12, 31);
         kv.InvoicesSettings.SortBy = 1;

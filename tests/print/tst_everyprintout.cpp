@@ -83,7 +83,7 @@ struct Company
     LongNamesInvoices invoices;
     Company()
     {
-        env.makeFirstCompany(kv, true);
+        CreateFirstCompany(kv, true);
         invoices = LengthenSampleCompany(kv, 12);
     }
     db::Database &db() { return kv.KVAcctDatabase.db(); }

@@ -13,7 +13,7 @@ struct InstalledCompany
 {
     TestEnv env;
     TKVAcctDM kv;
-    explicit InstalledCompany(bool sample = false) { env.makeFirstCompany(kv, sample); }
+    explicit InstalledCompany(bool sample = false) { TCompanyDM(kv).CreateFirstCompany(sample); }
 
     db::Database &db() { return kv.KVAcctDatabase.db(); }
     QVariant scalar(const QString &sql, const QVariantList &params = {}) { return db().scalar(sql, params); }

@@ -309,7 +309,7 @@ private slots:
         QFETCH(int, helpContext);
         TestEnv env;
         TKVAcctDM kvacct;
-        env.makeFirstCompany(kvacct, true);
+        CreateFirstCompany(kvacct, true);
         registerProgramScreens();
         std::unique_ptr<QObject> screen(ScreenRegistry::instance().create(className));
         auto *w = qobject_cast<QWidget *>(screen.get());

@@ -42,7 +42,7 @@ void TestJobsListRpt::init()
 {
     m_env = std::make_unique<TestEnv>();
     m_kv = std::make_unique<TKVAcctDM>();
-    m_env->makeFirstCompany(*m_kv, true);
+    TCompanyDM(*m_kv).CreateFirstCompany(true);
 }
 
 void TestJobsListRpt::cleanup()

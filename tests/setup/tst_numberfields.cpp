@@ -85,7 +85,7 @@ void TestNumberFields::lettersRefused()
     QFETCH(QString, column);
     TestEnv env;
     TKVAcctDM kv;
-    env.makeFirstCompany(kv, true);
+    TCompanyDM(kv).CreateFirstCompany(true);
     db::Database &db = kv.KVAcctDatabase.db();
     // The company's own row is kept in the catalog, the rest in its tables.
     const auto stored = [&] {
@@ -188,7 +188,7 @@ void TestNumberFields::ratesKeepTheDecimalsShown()
     QFETCH(double, stored);
     TestEnv env;
     TKVAcctDM kv;
-    env.makeFirstCompany(kv, true);
+    TCompanyDM(kv).CreateFirstCompany(true);
     ScriptedMessages box;
     QString shownAfterTab;
     ui::ScopedModalRunner runner([&](QDialog *d) {

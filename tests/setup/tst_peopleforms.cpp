@@ -42,7 +42,7 @@ struct Company
     {
         {
             TKVAcctDM first;
-            env.makeFirstCompany(first, true);
+            CreateFirstCompany(first, true);
         }
         kv = std::make_unique<TKVAcctDM>();
     }

@@ -43,7 +43,7 @@ SampleProgram::SampleProgram(bool mainWindow)
     env = std::make_unique<TestEnv>();
     {
         TKVAcctDM first;
-        env->makeFirstCompany(first, true);
+        CreateFirstCompany(first, true);
     }
     kv = std::make_unique<TKVAcctDM>();
     kv->GettingStarted = false;

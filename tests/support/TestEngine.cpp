@@ -1,7 +1,6 @@
 #include "TestEngine.h"
 
 #include "platform/core/Errors.h"
-#include "platform/db/RecordLock.h"
 
 #include <QCoreApplication>
 #include <QCryptographicHash>
@@ -27,10 +26,6 @@ namespace {
 QMutex g_mutex;
 QStringList g_made;
 QStringList g_databases;
-// Databases of freshDatabase now holding a copy (copyDatabaseInto), and the
-// empty ones they set aside.
-QStringList g_copies;
-QStringList g_spares;
 bool g_cleanupRegistered = false;
 void dropAll();
 
@@ -176,31 +171,9 @@ db::ServerInfo freshDatabase(int slot)
     db::ServerInfo own = *s;
     own.database = QStringLiteral("korvel_%1_%2").arg(QCoreApplication::applicationPid()).arg(slot);
     bool made = false;
-    bool copied = false;
     {
         QMutexLocker lock(&g_mutex);
         made = g_databases.contains(own.database);
-        copied = g_copies.removeAll(own.database) > 0;
-    }
-    if (copied) {
-        // The last test's copy goes aside (dropped at the end) and the
-        // empty database it replaced comes back.
-        static int gone = 0;
-        const QString away = QStringLiteral("korvel_%1_gone_%2").arg(QCoreApplication::applicationPid()).arg(++gone);
-        const QString spare = own.database + QStringLiteral("_spare");
-        db::RecordLock::closeIdleConnections();
-        AdminSession admin;
-        if (admin.run(QStringLiteral("ALTER DATABASE %1 RENAME TO %2").arg(own.database, away))) {
-            QMutexLocker lock(&g_mutex);
-            g_databases << away;
-        }
-        QMutexLocker lock(&g_mutex);
-        if (admin.run(QStringLiteral("ALTER DATABASE %1 RENAME TO %2").arg(spare, own.database))) {
-            g_spares.removeAll(spare);
-            g_databases.removeAll(spare);
-        } else {
-            made = false; // made anew below
-        }
     }
     if (made) {
         // What the last test left: every schema but the server's own.
@@ -411,16 +384,25 @@ QString integrityCheck(db::Database &db)
     return db.scalar(QStringLiteral("PRAGMA integrity_check")).toString();
 }
 
-namespace {
-// The name of template `kind` of this build on the test server, made by
-// `make` when the cluster has none yet. The first test program to need it
-// makes it; the others wait on the advisory lock meanwhile (it goes with
-// the admin session, also when `make` throws).
-QString templateDatabase(AdminSession &admin, const QString &kind,
-                         const std::function<void(const db::ServerInfo &at)> &make)
+QString copiedCompany(const QString &kind, const std::function<void(const QString &location)> &make)
 {
+    refuseCompanyInLocalOnlyTest("a company");
+    const auto s = server();
+    if (!s)
+        throw DbError(skipReason().isEmpty() ? QStringLiteral("no test server") : skipReason());
+    // The schema's name is the template's: a copy keeps it.
+    const QString schema = QStringLiteral("company");
     const QString prefix = QStringLiteral("korvel_tmpl_%1_").arg(kind);
     const QString tmpl = prefix + buildStamp();
+    static int copies = 0;
+    const QString copy =
+        QStringLiteral("korvel_%1_%2%3").arg(QCoreApplication::applicationPid()).arg(kind).arg(++copies);
+    AdminSession admin;
+    if (!admin.isOpen())
+        throw DbError(QStringLiteral("The test server cannot be reached."));
+    // The first test program to need the template makes it; the others
+    // wait on this lock meanwhile. The lock goes with the session, also
+    // when `make` throws.
     admin.run(QStringLiteral("SELECT pg_advisory_lock(hashtext(?))"), {tmpl});
     QVariant found;
     admin.run(QStringLiteral("SELECT count(*) FROM pg_database WHERE datname = ?"), {tmpl}, &found);
@@ -439,103 +421,32 @@ QString templateDatabase(AdminSession &admin, const QString &kind,
         admin.run(QStringLiteral("DROP DATABASE IF EXISTS %1 WITH (FORCE)").arg(building));
         if (!admin.run(QStringLiteral("CREATE DATABASE %1").arg(building)))
             throw DbError(QStringLiteral("The test server could not make the database %1.").arg(building));
-        db::ServerInfo at = *server();
+        db::ServerInfo at = *s;
         at.database = building;
-        make(at);
+        make(db::ServerLocation{at, schema}.text());
         // The server waits a moment for make's sessions to end.
         if (!admin.run(QStringLiteral("ALTER DATABASE %1 RENAME TO %2").arg(building, tmpl)))
             throw DbError(QStringLiteral("The test server could not keep the company made as %1.").arg(tmpl));
     }
     admin.run(QStringLiteral("SELECT pg_advisory_unlock(hashtext(?))"), {tmpl});
-    return tmpl;
-}
-
-// Database `copy` made anew as a copy of `tmpl`, page by page through the
-// server's log: the file copy would make the server write out every test's
-// pages twice (a checkpoint before and after), which the tests running
-// beside it wait for.
-void copyTemplate(AdminSession &admin, const QString &tmpl, const QString &copy)
-{
+    admin.run(QStringLiteral("DROP DATABASE IF EXISTS %1 WITH (FORCE)").arg(copy));
+    // Copied page by page through the server's log: the file copy would
+    // make the server write out every test's pages twice (a checkpoint
+    // before and after), which the tests running beside it wait for.
     if (!admin.run(QStringLiteral("CREATE DATABASE %1 TEMPLATE %2 STRATEGY WAL_LOG").arg(copy, tmpl)))
         throw DbError(QStringLiteral("The test server could not copy the company %1.").arg(tmpl));
+    {
+        QMutexLocker lock(&g_mutex);
+        g_databases << copy;
+        registerCleanup();
+    }
     // As on the server's own database: the office may connect and create.
     const OfficeLogins office = officeLogins();
     if (!office.group.isEmpty())
         admin.run(QStringLiteral("GRANT CONNECT, CREATE ON DATABASE %1 TO %2").arg(copy, office.group));
-}
-
-void dropAtEnd(const QString &database)
-{
-    QMutexLocker lock(&g_mutex);
-    g_databases << database;
-    registerCleanup();
-}
-
-AdminSession &openAdmin(std::optional<AdminSession> &admin)
-{
-    refuseCompanyInLocalOnlyTest("a company");
-    if (!server())
-        throw DbError(skipReason().isEmpty() ? QStringLiteral("no test server") : skipReason());
-    admin.emplace();
-    if (!admin->isOpen())
-        throw DbError(QStringLiteral("The test server cannot be reached."));
-    return *admin;
-}
-} // namespace
-
-QString copiedCompany(const QString &kind, const std::function<void(const QString &location)> &make)
-{
-    std::optional<AdminSession> session;
-    AdminSession &admin = openAdmin(session);
-    // The schema's name is the template's: a copy keeps it.
-    const QString schema = QStringLiteral("company");
-    const QString tmpl = templateDatabase(admin, kind, [&](const db::ServerInfo &at) {
-        make(db::ServerLocation{at, schema}.text());
-    });
-    static int copies = 0;
-    const QString copy =
-        QStringLiteral("korvel_%1_%2%3").arg(QCoreApplication::applicationPid()).arg(kind).arg(++copies);
-    admin.run(QStringLiteral("DROP DATABASE IF EXISTS %1 WITH (FORCE)").arg(copy));
-    copyTemplate(admin, tmpl, copy);
-    dropAtEnd(copy);
-    db::ServerInfo at = *server();
+    db::ServerInfo at = *s;
     at.database = copy;
     return db::ServerLocation{at, schema}.text();
-}
-
-void copyDatabaseInto(const QString &kind, const std::function<void(const db::ServerInfo &at)> &make,
-                      const QString &database)
-{
-    std::optional<AdminSession> session;
-    AdminSession &admin = openAdmin(session);
-    const QString tmpl = templateDatabase(admin, kind, make);
-    // What the program keeps connected to the database it replaces.
-    db::RecordLock::closeIdleConnections();
-    // Renamed, not dropped: a dropped database costs the whole cluster a
-    // checkpoint, and the empty one serves freshDatabase's next use.
-    const QString spare = database + QStringLiteral("_spare");
-    QString away = spare;
-    {
-        QMutexLocker lock(&g_mutex);
-        if (g_copies.contains(database) || g_spares.contains(spare)) {
-            static int gone = 0;
-            away = QStringLiteral("korvel_%1_gone%2").arg(QCoreApplication::applicationPid()).arg(++gone);
-        }
-    }
-    if (!admin.run(QStringLiteral("ALTER DATABASE %1 RENAME TO %2").arg(database, away)))
-        throw DbError(QStringLiteral("The test server could not set aside the database %1.").arg(database));
-    {
-        QMutexLocker lock(&g_mutex);
-        g_databases.removeAll(database);
-        g_databases << away;
-        if (away == spare)
-            g_spares << spare;
-        registerCleanup();
-    }
-    copyTemplate(admin, tmpl, database);
-    QMutexLocker lock(&g_mutex);
-    g_databases << database;
-    g_copies << database;
 }
 
 void drop(const QString &location)

@@ -44,12 +44,6 @@ void drop(const QString &location);
 // names the template ("sample"). Each copy is a database of its own,
 // dropped when the test program ends.
 QString copiedCompany(const QString &kind, const std::function<void(const QString &location)> &make);
-// The same for a whole database: `database` (one of freshDatabase's, no
-// session in it) becomes a copy of template `kind`, which `make` builds in
-// the database it is given. The empty database it replaces is set aside
-// and comes back at freshDatabase's next use.
-void copyDatabaseInto(const QString &kind, const std::function<void(const db::ServerInfo &at)> &make,
-                      const QString &database);
 
 // A trigger that makes matching row writes fail with `message`, for tests
 // of all-or-nothing writes. `timing` is like "BEFORE UPDATE ON TimeLog" or

@@ -1,11 +1,8 @@
 #include "TestEnv.h"
 
 #include "TestEngine.h"
-#include "app/CompanyDM.h"
 #include "app/DataFiles.h"
-#include "app/KVAcctDM.h"
 #include "app/KVAcctSettings.h"
-#include "platform/core/Errors.h"
 #include "platform/db/Database.h"
 
 #include <QDirIterator>
@@ -29,55 +26,20 @@ TestEnv::TestEnv(Where where)
             ++m_slot;
         g_slots << m_slot;
         m_server = testengine::freshDatabase(m_slot);
-        writeServerSettings();
+        // The settings of a first start (as on a run without a settings
+        // file), with the test server's section beside them.
+        KVAcctSettings firstRun;
+        firstRun.LoadSettings(home());
+        QFile ini(path(KVAcctSettings::settingsFileName()));
+        if (ini.open(QIODevice::WriteOnly | QIODevice::Text))
+            ini.write(QStringLiteral("[Server]\nHost=%1\nPort=%2\nDatabase=%3\nUser=%4\n")
+                          .arg(m_server.host)
+                          .arg(m_server.port)
+                          .arg(m_server.database, m_server.user)
+                          .toUtf8());
+        ini.close();
+        firstRun.SaveSettings(home());
     }
-}
-
-TestEnv::TestEnv(const db::ServerInfo &server)
-{
-    m_hadHome = qEnvironmentVariableIsSet("KORVEL_HOME");
-    m_oldHome = qgetenv("KORVEL_HOME");
-    qputenv("KORVEL_HOME", m_dir.path().toLocal8Bit());
-    m_server = server;
-    writeServerSettings();
-}
-
-void TestEnv::writeServerSettings()
-{
-    // The settings of a first start (as on a run without a settings file),
-    // with the test server's section beside them.
-    KVAcctSettings firstRun;
-    firstRun.LoadSettings(home());
-    QFile ini(path(KVAcctSettings::settingsFileName()));
-    if (ini.open(QIODevice::WriteOnly | QIODevice::Text))
-        ini.write(QStringLiteral("[Server]\nHost=%1\nPort=%2\nDatabase=%3\nUser=%4\n")
-                      .arg(m_server.host)
-                      .arg(m_server.port)
-                      .arg(m_server.database, m_server.user)
-                      .toUtf8());
-    ini.close();
-    firstRun.SaveSettings(home());
-}
-
-void TestEnv::makeFirstCompany(TKVAcctDM &kv, bool sample, const QDate &today)
-{
-    if (!onServer()) {
-        TCompanyDM(kv).CreateFirstCompany(sample, today);
-        return;
-    }
-    // The catalog row and data of company 1, as the program makes them in
-    // a program folder of its own naming the template's database.
-    testengine::copyDatabaseInto(sample ? QStringLiteral("first_sample") : QStringLiteral("first_empty"),
-                                 [sample](const db::ServerInfo &at) {
-                                     TestEnv maker(at);
-                                     TKVAcctDM made;
-                                     TCompanyDM(made).CreateFirstCompany(sample);
-                                     if (made.CurrentCompany != 1)
-                                         throw AppError(QStringLiteral("The first company was made as company %1.")
-                                                            .arg(made.CurrentCompany));
-                                 },
-                                 m_server.database);
-    TCompanyDM(kv).StartFirstCompany(1, sample, today);
 }
 
 std::unique_ptr<db::Database> TestEnv::openCompany(int n) const

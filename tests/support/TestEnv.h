@@ -2,7 +2,6 @@
 
 #include "platform/db/Server.h"
 
-#include <QDate>
 #include <QString>
 #include <QTemporaryDir>
 #include <memory>
@@ -10,7 +9,6 @@
 namespace db {
 class Database;
 }
-class TKVAcctDM;
 
 // Gives each test a fresh program folder: KORVEL_HOME points into a temporary
 // folder that is removed when the object goes away.
@@ -36,19 +34,7 @@ public:
     // Data<n> of the program folder, or the schema company_<n> on the server.
     std::unique_ptr<db::Database> openCompany(int n) const;
 
-    // The program's first company in this folder, for `kv` (made after this
-    // object, with its settings): what CreateFirstCompany leaves, the same
-    // ids, sequences, files and settings. On the server, where making it is
-    // most of a screen test's time, the company list and the company come
-    // from a copy of the ones the program made once per cluster and build
-    // (testengine::copyDatabaseInto) and the rest is the program's own
-    // StartFirstCompany. Tests of making a company call the program itself.
-    void makeFirstCompany(TKVAcctDM &kv, bool sample, const QDate &today = QDate::currentDate());
-
 private:
-    explicit TestEnv(const db::ServerInfo &server);
-    void writeServerSettings();
-
     QTemporaryDir m_dir;
     QByteArray m_oldHome;
     bool m_hadHome = false;

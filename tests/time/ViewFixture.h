@@ -21,7 +21,7 @@ struct ViewFixture
 
     ViewFixture()
     {
-        env.makeFirstCompany(kv, true);
+        TCompanyDM(kv).CreateFirstCompany(true);
         db::Database &db = kv.KVAcctDatabase.db();
         db.insert("Employee", rec({{"ID", 900}, {"EmpName", "Zed Able"}, {"Initials", "ZA"}, {"Active", true}}));
         db.insert("Vendors", rec({{"ID", 900}, {"VenName", "Paper Mill"}, {"Active", true}}));

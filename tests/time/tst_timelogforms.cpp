@@ -111,7 +111,7 @@ void TestTimeLogForms::initTestCase()
     registerProgramScreens();
     m_env = std::make_unique<TestEnv>();
     m_kvacct = std::make_unique<TKVAcctDM>();
-    m_env->makeFirstCompany(*m_kvacct, true);
+    CreateFirstCompany(*m_kvacct, true);
 }
 
 void TestTimeLogForms::init()

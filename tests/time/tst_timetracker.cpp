@@ -89,7 +89,7 @@ void TestTimeTracker::initTestCase()
     QApplication::setApplicationName("Korvel Project Billing(tm)");
     m_env = std::make_unique<TestEnv>();
     m_kvacct = std::make_unique<TKVAcctDM>();
-    m_env->makeFirstCompany(*m_kvacct, true);
+    CreateFirstCompany(*m_kvacct, true);
 }
 
 void TestTimeTracker::init()

@@ -80,7 +80,7 @@ private slots:
         registerProgramScreens();
         env = std::make_unique<TestEnv>();
         kv = std::make_unique<TKVAcctDM>();
-        env->makeFirstCompany(*kv, true);
+        CreateFirstCompany(*kv, true);
     }
     void cleanupTestCase()
     {

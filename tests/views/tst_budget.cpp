@@ -64,7 +64,7 @@ void TestBudget::initTestCase()
     registerProgramScreens();
     m_env = std::make_unique<TestEnv>();
     m_kv = std::make_unique<TKVAcctDM>();
-    m_env->makeFirstCompany(*m_kv, true);
+    CreateFirstCompany(*m_kv, true);
     db().exec("INSERT INTO Clients (CltName, DefaultCurrencyId) VALUES ('Budget Testing Co', ?)", {ForeignCurrency});
     m_clt = db().scalar("SELECT MAX(ID) FROM Clients").toInt();
     m_jobs["Alpha"] = addJob("Alpha", 1000, 0, false);

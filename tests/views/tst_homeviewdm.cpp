@@ -56,7 +56,7 @@ void TestHomeViewDM::initTestCase()
     korvel::initCoreResources();
     m_env = std::make_unique<TestEnv>();
     m_kv = std::make_unique<TKVAcctDM>();
-    m_env->makeFirstCompany(*m_kv, true);
+    CreateFirstCompany(*m_kv, true);
 }
 
 void TestHomeViewDM::cleanup()

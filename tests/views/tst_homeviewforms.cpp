@@ -58,7 +58,7 @@ void TestHomeViewForms::initTestCase()
     registerProgramScreens();
     m_env = std::make_unique<TestEnv>();
     m_kv = std::make_unique<TKVAcctDM>();
-    m_env->makeFirstCompany(*m_kv, true);
+    CreateFirstCompany(*m_kv, true);
 }
 
 void TestHomeViewForms::menuDocksTheMatchingViewOnFromDate_data()

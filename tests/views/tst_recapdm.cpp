@@ -67,7 +67,7 @@ void TestRecapDM::initTestCase()
     korvel::initCoreResources();
     m_env = std::make_unique<TestEnv>();
     m_kv = std::make_unique<TKVAcctDM>();
-    m_env->makeFirstCompany(*m_kv, true);
+    CreateFirstCompany(*m_kv, true);
     QVERIFY(db().scalar("SELECT COUNT(*) FROM TimeLog WHERE LogDate BETWEEN '2008-08-01' AND '2008-12-31'").toInt()
             > 10);
 }

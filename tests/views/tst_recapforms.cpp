@@ -75,7 +75,7 @@ void TestRecapForms::initTestCase()
     registerProgramScreens();
     m_env = std::make_unique<TestEnv>();
     m_kv = std::make_unique<TKVAcctDM>();
-    m_env->makeFirstCompany(*m_kv, true);
+    CreateFirstCompany(*m_kv, true);
 }
 
 void TestRecapForms::viewShowsHeadingsRowsAndBoldTotal_data()

@@ -73,7 +73,7 @@ void TestWriteUpDown::initTestCase()
     registerProgramScreens();
     m_env = std::make_unique<TestEnv>();
     m_kv = std::make_unique<TKVAcctDM>();
-    m_env->makeFirstCompany(*m_kv, true);
+    CreateFirstCompany(*m_kv, true);
     const RecordSet clients = db().query("SELECT ID FROM Clients ORDER BY CltName LIMIT 2");
     const RecordSet emps = db().query("SELECT ID FROM Employee ORDER BY EmpName LIMIT 2");
     QCOMPARE(clients.size(), 2);

@@ -454,11 +454,6 @@ RecordLock RecordLock::acquireOnServer(const QString &locationText, const Sessio
     }
 }
 
-void RecordLock::closeIdleConnections()
-{
-    LockConnectionPool::instance().closeAll();
-}
-
 RecordLock::~RecordLock()
 {
     release();

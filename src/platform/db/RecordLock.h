@@ -66,11 +66,6 @@ public:
     bool isHeld() const { return m_fd >= 0 || !m_connection.isEmpty(); }
     void release();
 
-    // Closes the server connections kept open between locks; the next
-    // lock opens its own again. For a server database that is replaced
-    // under the same name: a kept connection would lock in the old one.
-    static void closeIdleConnections();
-
     static QString lockFilePath(const QString &dbFile);
     // Byte offsets in the lock file (exposed for tests of the key mapping).
     static qint64 rowOffset(const QString &table, qint64 id);
