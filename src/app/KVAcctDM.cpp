@@ -401,10 +401,8 @@ void TKVAcctDM::OpenCompany(int id)
 void TKVAcctDM::checkServerCompanyComplete()
 {
     db::Database &d = KVAcctDatabase.db();
-    QStringList missing;
-    for (const QString &table : essentialCompanyTables())
-        if (!d.tableExists(table))
-            missing << table;
+    // One question for all of them: this runs at every open of a company.
+    const QStringList missing = d.missingTables(essentialCompanyTables());
     if (missing.isEmpty())
         return;
     const QString name = CoName.trimmed();

@@ -129,9 +129,22 @@ private slots:
     void init()
     {
         RegionalSettings::setCurrent(RegionalSettings());
+        // The rows of a function that only reads the company and edits in
+        // memory share one company: on a server making it costs far more
+        // than such a row.
+        const QString function = QString::fromLatin1(QTest::currentTestFunction());
+        if (m_co && m_coFunction == function && rowsOnlyRead(function))
+            return;
+        m_co.reset();
         m_co = std::make_unique<Company>();
+        m_coFunction = function;
     }
-    void cleanup() { m_co.reset(); }
+    void cleanup()
+    {
+        if (!rowsOnlyRead(QString::fromLatin1(QTest::currentTestFunction())))
+            m_co.reset();
+    }
+    void cleanupTestCase() { m_co.reset(); }
 
     void cascades_data();
     void cascades();
@@ -167,7 +180,16 @@ private slots:
     void timerStepsGoToTheDebugLog();
 
 private:
+    // Functions whose rows write nothing to the company.
+    static bool rowsOnlyRead(const QString &function)
+    {
+        static const QStringList functions{"cascades", "startStopPairs", "timerSeconds", "hoursText",
+                                           "fieldDisplays"};
+        return functions.contains(function);
+    }
+
     std::unique_ptr<Company> m_co;
+    QString m_coFunction;
 };
 
 void TestTimeDM::cascades_data()

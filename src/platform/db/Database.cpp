@@ -12,6 +12,7 @@
 #include <QSqlDriver>
 #include <QSqlField>
 #include <QSqlError>
+#include <QSet>
 #include <QSqlQuery>
 #include <QSqlRecord>
 #include <sqlite3.h>
@@ -997,6 +998,21 @@ bool Database::tableExists(const QString &table)
             > 0;
     return scalar(QStringLiteral("SELECT count(*) FROM sqlite_master WHERE type='table' AND name=? COLLATE NOCASE"),
                   {table}).toInt() > 0;
+}
+
+QStringList Database::missingTables(const QStringList &tables)
+{
+    QSet<QString> present;
+    const QString sql = isServer()
+                            ? QStringLiteral("SELECT tablename AS name FROM pg_tables WHERE schemaname = current_schema()")
+                            : QStringLiteral("SELECT name FROM sqlite_master WHERE type='table'");
+    for (const Record &r : query(sql))
+        present.insert(r.text(QStringLiteral("name")).toLower());
+    QStringList missing;
+    for (const QString &table : tables)
+        if (!present.contains(table.toLower()))
+            missing << table;
+    return missing;
 }
 
 QStringList Database::columnNames(const QString &table)

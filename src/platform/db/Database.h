@@ -80,6 +80,9 @@ public:
     // ALTER TABLE ... ADD COLUMN in this engine's type.
     void addColumn(const QString &table, const ColumnDef &column);
     bool tableExists(const QString &table);
+    // Which of `tables` this database lacks, asked in one go (as
+    // tableExists would answer each).
+    QStringList missingTables(const QStringList &tables);
     QStringList columnNames(const QString &table);
     // Index names of a table as stored (any case).
     QStringList indexNames(const QString &table);
