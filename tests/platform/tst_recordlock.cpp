@@ -3,6 +3,7 @@
 #include "TestEnv.h"
 #include "platform/core/Errors.h"
 #include "platform/db/RecordLock.h"
+#include "platform/db/Server.h"
 
 #include <QtTest>
 #include <optional>
@@ -65,6 +66,8 @@ private slots:
     void manyRowsBesideAHeldOne_data();
     void manyRowsBesideAHeldOne();
     void lockFileIsPrivate();
+    void takenAfterItsKeptConnectionWasCut_data();
+    void takenAfterItsKeptConnectionWasCut();
 
 private:
     void conflictCases();
@@ -376,4 +379,38 @@ void TestRecordLock::lockFileIsPrivate()
 }
 
 KORVEL_TEST_MAIN_WITH_CHILD(TestRecordLock, childMain)
+void TestRecordLock::takenAfterItsKeptConnectionWasCut_data()
+{
+    QTest::addColumn<QString>("what");
+    QTest::newRow("row") << "row:TimeLog:7";
+    QTest::newRow("table") << "table:TimeLog";
+    QTest::newRow("rows") << "rows";
+}
+
+// A lock connection kept between locks and cut meanwhile (the server
+// restarted, an administrator ended it) does not refuse the next lock.
+void TestRecordLock::takenAfterItsKeptConnectionWasCut()
+{
+    QFETCH(QString, what);
+    if (!testengine::onServer())
+        QSKIP("A file's locks keep no connection.");
+    const db::ServerInfo own = testengine::freshDatabase();
+    const QString location = db::ServerLocation{own, QStringLiteral("cut")}.text();
+    take(location, quickSession(), "row:TimeLog:1").release();
+    QVERIFY(testengine::runAsAdmin(QStringLiteral("SELECT pg_terminate_backend(pid, 10000) FROM pg_stat_activity "
+                                                  "WHERE datname = '%1' AND application_name = 'Korvel-locks'")
+                                       .arg(own.database)));
+    std::optional<RecordLock> lock;
+    try {
+        lock.emplace(what == QLatin1String("rows")
+                         ? RecordLock::rows(location, quickSession(), "TimeLog", idsUpTo(10), named)
+                         : take(location, quickSession(), what));
+    } catch (const KorvelError &e) {
+        QFAIL(qPrintable(e.message()));
+    }
+    QVERIFY(lock->isHeld());
+    // The fresh connection holds the lock for real.
+    QVERIFY_THROWS_EXCEPTION(LockError, RecordLock::row(location, quickSession(), "TimeLog", 7));
+}
+
 #include "tst_recordlock.moc"

@@ -123,14 +123,23 @@ struct LockConnectionPool
             + QString::number(quintptr(QThread::currentThreadId()), 16);
     }
 
-    QString borrow(const ServerInfo &server, const QString &key)
+    // `kept` tells whether the connection waited in the pool: such a
+    // connection may have been cut meanwhile (see firstLock).
+    QString borrow(const ServerInfo &server, const QString &key, bool *kept = nullptr)
     {
         {
             QMutexLocker lock(&mutex);
             QStringList &free = idle[key];
+            if (kept)
+                *kept = !free.isEmpty();
             if (!free.isEmpty())
                 return free.takeLast();
         }
+        return openFresh(server);
+    }
+
+    static QString openFresh(const ServerInfo &server)
+    {
         const QString name = QStringLiteral("korvel-lock-") + QUuid::createUuid().toString(QUuid::WithoutBraces);
         QSqlDatabase h = addServerConnection(server, name, QStringLiteral("Korvel-locks"));
         if (!h.open()) {
@@ -209,6 +218,25 @@ bool tryServerLock(const QString &connection, const char *function, qint64 key)
     if (!q.exec(QStringLiteral("SELECT %1(%2)").arg(QLatin1String(function)).arg(key)) || !q.next())
         throw DbError(QStringLiteral("Could not lock: %1").arg(q.lastError().text()));
     return q.value(0).toBool();
+}
+
+// The first lock asked on a borrowed connection. A connection kept in the
+// pool may have been cut while it waited (the server restarted, an
+// administrator ended it): its first statement fails, and one fresh
+// connection takes its place, instead of the user being refused once for
+// what nobody did. A failed try takes no lock, so trying again is safe.
+bool firstLock(const ServerInfo &server, QString &connection, bool kept,
+               const char *function, qint64 key)
+{
+    if (kept) {
+        try {
+            return tryServerLock(connection, function, key);
+        } catch (const DbError &) {
+            LockConnectionPool::close(std::exchange(connection, QString()));
+            connection = LockConnectionPool::openFresh(server);
+        }
+    }
+    return tryServerLock(connection, function, key);
 }
 } // namespace
 
@@ -350,10 +378,10 @@ RecordLock RecordLock::acquireRowsOnServer(const QString &locationText, const Se
     auto &pool = LockConnectionPool::instance();
     RecordLock lock;
     lock.m_pool = LockConnectionPool::keyFor(location->server);
-    lock.m_connection = pool.borrow(location->server, lock.m_pool);
-    const QSqlDatabase connection = QSqlDatabase::database(lock.m_connection, false);
+    bool kept = false;
+    lock.m_connection = pool.borrow(location->server, lock.m_pool, &kept);
     const auto run = [&](const QString &sql) {
-        QSqlQuery q(connection);
+        QSqlQuery q(QSqlDatabase::database(lock.m_connection, false));
         if (!q.exec(sql))
             throw DbError(QStringLiteral("Could not lock: %1").arg(q.lastError().text()));
         return q;
@@ -362,7 +390,9 @@ RecordLock RecordLock::acquireRowsOnServer(const QString &locationText, const Se
     qsizetype next = 0; // keys [0, next) are held
     for (int attempt = 0;; ++attempt) {
         if (!tableHeld)
-            tableHeld = tryServerLock(lock.m_connection, "pg_try_advisory_lock_shared", tableKeyValue);
+            tableHeld = attempt == 0 ? firstLock(location->server, lock.m_connection, kept,
+                                                 "pg_try_advisory_lock_shared", tableKeyValue)
+                                     : tryServerLock(lock.m_connection, "pg_try_advisory_lock_shared", tableKeyValue);
         while (tableHeld && next < keys.size()) {
             const qsizetype count = qMin<qsizetype>(ServerKeysPerStatement, keys.size() - next);
             // The keys are numbers made here, never text from outside.
@@ -437,15 +467,20 @@ RecordLock RecordLock::acquireOnServer(const QString &locationText, const Sessio
     auto &pool = LockConnectionPool::instance();
     RecordLock lock;
     lock.m_pool = LockConnectionPool::keyFor(location->server);
-    lock.m_connection = pool.borrow(location->server, lock.m_pool); // given back on every way out
+    bool kept = false;
+    lock.m_connection = pool.borrow(location->server, lock.m_pool, &kept); // given back on every way out
+    const auto tryLock = [&](int attempt, const char *function, qint64 key) {
+        return attempt == 0 ? firstLock(location->server, lock.m_connection, kept, function, key)
+                            : tryServerLock(lock.m_connection, function, key);
+    };
     for (int attempt = 0;; ++attempt) {
         if (id) {
-            if (tryServerLock(lock.m_connection, "pg_try_advisory_lock_shared", tableKeyValue)) {
+            if (tryLock(attempt, "pg_try_advisory_lock_shared", tableKeyValue)) {
                 if (tryServerLock(lock.m_connection, "pg_try_advisory_lock", rowKeyValue))
                     return lock;
                 tryServerLock(lock.m_connection, "pg_advisory_unlock_shared", tableKeyValue);
             }
-        } else if (tryServerLock(lock.m_connection, "pg_try_advisory_lock", tableKeyValue)) {
+        } else if (tryLock(attempt, "pg_try_advisory_lock", tableKeyValue)) {
             return lock;
         }
         if (attempt >= session.lockRetries)
