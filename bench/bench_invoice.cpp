@@ -347,7 +347,27 @@ int main(int argc, char *argv[])
                                 tickFirst(dm, lines);
                             },
                             [&] { lastInvId = dm.PostInvoice(1); }),
-                        QStringLiteral("the lines' record locks, then one transaction: each line read back, compared with its row as loaded and billed by id")});
+                        QStringLiteral("the lines' record locks, then one transaction: the lines billed by id, nothing "
+                                       "having been written since they were loaded")});
+        // Another user's write in between (to another client) leaves the
+        // posting to read every line back and compare it with its row as
+        // loaded.
+        db::FolderDatabase otherUser(datafiles::companyDataFileName());
+        otherUser.openFolder(work.path());
+        timings.append({QStringLiteral("post an invoice of %1 lines").arg(lines), QStringLiteral("TInvoiceDM::PostInvoice"),
+                        timeRuns(
+                            runs,
+                            [&] {
+                                undoPost();
+                                loadInvoice(dm, client);
+                                tickFirst(dm, lines);
+                                otherUser.db().exec(QStringLiteral("UPDATE Clients SET CltName = CltName WHERE ID = "
+                                                                   "(SELECT min(ID) FROM Clients WHERE ID <> ?)"),
+                                                    {client});
+                            },
+                            [&] { lastInvId = dm.PostInvoice(1); }),
+                        QStringLiteral("the same after another user wrote meanwhile: each line read back and compared "
+                                       "with its row as loaded")});
         QElapsedTimer voidTimer;
         voidTimer.start();
         undoPost();

@@ -158,6 +158,36 @@ const Record *TInvoiceDM::lineAsRead(const QString &table, int id) const
     return row == t->constEnd() ? nullptr : &*row;
 }
 
+bool TInvoiceDM::unwrittenSinceRead(const QString &table) const
+{
+    const auto at = m_linesReadAt.constFind(table);
+    return at != m_linesReadAt.constEnd() && database().unchangedSince(*at);
+}
+
+QHash<qint64, db::StoredRow> TInvoiceDM::storedLines(const QString &table, const QList<qint64> &ids,
+                                                     bool unwrittenSinceRead) const
+{
+    const QStringList keep{QStringLiteral("Billed"), QStringLiteral("InvID")};
+    if (unwrittenSinceRead) {
+        QHash<qint64, db::StoredRow> rows;
+        rows.reserve(ids.size());
+        for (qint64 id : ids) {
+            const Record *asRead = lineAsRead(table, int(id));
+            if (!asRead) {
+                rows.clear();
+                break;
+            }
+            db::StoredRow &row = rows[id];
+            for (const QString &f : keep)
+                row.values << asRead->value(f);
+        }
+        if (rows.size() == ids.size())
+            return rows;
+    }
+    return db::checkStoredRows(
+        database(), table, QStringLiteral("ID"), ids, [&](qint64 id) { return lineAsRead(table, int(id)); }, keep);
+}
+
 void TInvoiceDM::setHeaderMoney(const QString &field, Money value)
 {
     InvHdrMem.setValue(field, money(RoundCurrency(value)));
@@ -231,6 +261,9 @@ void TInvoiceDM::LoadUnbilledTimeLogs(int cltId, int jobId, const QDate &cutoff,
         }
         sql += QStringLiteral(" ORDER BY TimeLog.LogDate, TimeLog.ID");
     }
+    // Taken before the rows are read: a write after it, even one that lands
+    // while they are read, is seen at posting.
+    m_linesReadAt[QStringLiteral("TimeLog")] = database().changeMark();
     const RecordSet rows = database().query(sql, params);
     // A client may have thousands of lines: where each column of the query
     // lands in the memory table, and where the fields read and written
@@ -360,6 +393,7 @@ void TInvoiceDM::LoadUnbilledExpenses(int cltId, int jobId, const QDate &cutoff)
         } else {
             sql += QStringLiteral(" ORDER BY VenExps.ExpDate, VenExps.ID");
         }
+        m_linesReadAt[table] = database().changeMark();
         const RecordSet rows = database().query(sql, params);
         int currentClt = -1;
         int clientCurrency = 0;
@@ -499,9 +533,7 @@ TInvoiceDM::StaleLines TInvoiceDM::ReloadStaleLines()
                 names.insert({k.type, r.id(QStringLiteral("ID"))},
                              BilledLineName(k.table, r.integer(QStringLiteral("ID")), r.date(k.dateField)));
             }
-        const QHash<qint64, db::StoredRow> now = db::checkStoredRows(
-            database(), k.table, QStringLiteral("ID"), ids, [&](qint64 id) { return lineAsRead(k.table, int(id)); },
-            {QStringLiteral("Billed"), QStringLiteral("InvID")});
+        const QHash<qint64, db::StoredRow> now = storedLines(k.table, ids, unwrittenSinceRead(k.table));
         for (qint64 id : std::as_const(ids)) {
             const QPair<int, int> key(k.type, int(id));
             const auto it = now.constFind(id);

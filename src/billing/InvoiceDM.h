@@ -2,6 +2,7 @@
 
 #include "billing/BillingContext.h"
 #include "platform/core/Money.h"
+#include "platform/db/ChangeMark.h"
 #include "platform/db/EditBuffer.h"
 #include "platform/db/MemTable.h"
 
@@ -10,7 +11,7 @@
 #include <QSet>
 #include <QStringList>
 
-namespace db { class Database; class FolderDatabase; }
+namespace db { class Database; class FolderDatabase; struct StoredRow; }
 class TKVAcctDM;
 
 // The making of one invoice: its header, the client's unbilled time logs and
@@ -164,6 +165,8 @@ private:
     // Each loaded line's row as it was read, by table and id: posting bills a
     // line only while its row still holds exactly that.
     QHash<QString, QHash<int, Record>> m_linesAsRead;
+    // Where the data stood as each table's lines were read.
+    QHash<QString, db::ChangeMark> m_linesReadAt;
     // What the lines were last loaded with, so that they can be read again.
     struct LoadArgs
     {
@@ -175,6 +178,13 @@ private:
     LoadArgs m_timeLoad;
     LoadArgs m_expenseLoad;
     const Record *lineAsRead(const QString &table, int id) const;
+    // The lines of `table` with these ids as stored now, by id, holding
+    // Billed and InvID: each compared with its row as read. With
+    // `unwrittenSinceRead` (nothing at all was written since the lines were
+    // read) they are the rows as read, without reading them again.
+    QHash<qint64, db::StoredRow> storedLines(const QString &table, const QList<qint64> &ids,
+                                             bool unwrittenSinceRead) const;
+    bool unwrittenSinceRead(const QString &table) const;
 
     db::FolderDatabase &m_companyDb;
     BillingContext m_ctx;

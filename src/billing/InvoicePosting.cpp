@@ -199,6 +199,10 @@ int TInvoiceDM::PostInvoice(int invoiceType)
     try {
         m_ctx.AddDebugLine(QStringLiteral("Start Transaction"));
         db::Transaction tx(db);
+        // Asked before this posting writes anything of its own.
+        bool unwritten[std::size(lines)];
+        for (std::size_t i = 0; i < std::size(lines); ++i)
+            unwritten[i] = unwrittenSinceRead(lines[i].table);
 
         const auto nums = db.queryOne(QStringLiteral("SELECT ID, NextInvNo FROM NextNums ORDER BY ID LIMIT 1"));
         // Counted in 64 bits: a last number at the top of the range must not
@@ -311,16 +315,12 @@ int TInvoiceDM::PostInvoice(int invoiceType)
         m_ctx.AddDebugLine(QStringLiteral("A/R Acty Posted"));
 
         QSet<int> jobs;
-        // The selected lines as stored now, read under the write lock in a
-        // few statements and compared with the rows as loaded.
-        const auto storedLines = [&](const Lines &l) {
-            return db::checkStoredRows(
-                db, l.table, QStringLiteral("ID"), l.ids, [&](qint64 id) { return lineAsRead(l.table, int(id)); },
-                {QStringLiteral("Billed"), QStringLiteral("InvID")});
-        };
-        const QHash<qint64, db::StoredRow> timeLogs = storedLines(lines[0]);
-        const QHash<qint64, db::StoredRow> employeeExpenses = storedLines(lines[1]);
-        const QHash<qint64, db::StoredRow> vendorExpenses = storedLines(lines[2]);
+        // The selected lines as stored now, under the write lock: read back
+        // in a few statements and compared with the rows as loaded, unless
+        // nothing was written anywhere since they were loaded.
+        const QHash<qint64, db::StoredRow> timeLogs = storedLines(lines[0].table, lines[0].ids, unwritten[0]);
+        const QHash<qint64, db::StoredRow> employeeExpenses = storedLines(lines[1].table, lines[1].ids, unwritten[1]);
+        const QHash<qint64, db::StoredRow> vendorExpenses = storedLines(lines[2].table, lines[2].ids, unwritten[2]);
         // Each line's debug lines are made only while the log keeps them.
         const bool logging = m_ctx.DebugLogging();
         const QVariant billedOn = db::dateText(invDate);

@@ -75,10 +75,13 @@ struct TwoUsers : InvoiceFixture
 
     // The other user corrects the quantity and the description through the
     // module that owns the row, and saves.
-    void otherCorrects(const QString &table, int id)
+    void otherCorrects(const QString &table, int id) { corrects(other, table, id); }
+    // The same made through `by`: the other user's connection, or the one
+    // the invoice was loaded on (another screen of the same program).
+    void corrects(db::FolderDatabase &by, const QString &table, int id)
     {
         if (table == "TimeLog") {
-            TTimeDM dm(other, AcctContext());
+            TTimeDM dm(by, AcctContext());
             QVERIFY(dm.editTimeLog(id));
             dm.setValue("NoHours", 7.0);
             dm.setValue("Descr", "corrected to 7 hours");
@@ -86,7 +89,7 @@ struct TwoUsers : InvoiceFixture
             return;
         }
         const auto kind = table == "Expenses" ? TExpensesDM::Kind::Employee : TExpensesDM::Kind::Vendor;
-        TExpensesDM dm(other, AcctContext());
+        TExpensesDM dm(by, AcctContext());
         QVERIFY(dm.editRecord(kind, id));
         dm.setValue(kind, "NoUnits", 7.0);
         dm.setValue(kind, "Descr", "corrected to 7 units");
@@ -214,9 +217,12 @@ void TestSeveralUsers::lineChangedAfterLoadingRefusesThePosting_data()
     QTest::addColumn<QString>("table");
     QTest::addColumn<QString>("quantityField");
     QTest::addColumn<QString>("descr");
-    QTest::newRow("time log") << "TimeLog" << "NoHours" << "corrected to 7 hours";
-    QTest::newRow("employee expense") << "Expenses" << "NoUnits" << "corrected to 7 units";
-    QTest::newRow("vendor purchase") << "VenExps" << "NoUnits" << "corrected to 7 units";
+    QTest::addColumn<bool>("sameConnection"); // changed by another screen of the program that loaded it
+    QTest::newRow("time log") << "TimeLog" << "NoHours" << "corrected to 7 hours" << false;
+    QTest::newRow("employee expense") << "Expenses" << "NoUnits" << "corrected to 7 units" << false;
+    QTest::newRow("vendor purchase") << "VenExps" << "NoUnits" << "corrected to 7 units" << false;
+    QTest::newRow("time log, same connection") << "TimeLog" << "NoHours" << "corrected to 7 hours" << true;
+    QTest::newRow("vendor purchase, same connection") << "VenExps" << "NoUnits" << "corrected to 7 units" << true;
 }
 
 void TestSeveralUsers::lineChangedAfterLoadingRefusesThePosting()
@@ -224,10 +230,11 @@ void TestSeveralUsers::lineChangedAfterLoadingRefusesThePosting()
     QFETCH(QString, table);
     QFETCH(QString, quantityField);
     QFETCH(QString, descr);
+    QFETCH(bool, sameConnection);
     TwoUsers f;
     const int id = f.idOf(table);
     auto dm = f.loadClient2();
-    f.otherCorrects(table, id);
+    f.corrects(sameConnection ? f.company.companyDatabase() : f.other, table, id);
     const auto before = f.snapshot();
 
     QCOMPARE(refusal(*dm),

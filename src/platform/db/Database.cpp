@@ -1000,6 +1000,25 @@ bool Database::tableExists(const QString &table)
                   {table}).toInt() > 0;
 }
 
+ChangeMark Database::changeMark()
+{
+    sqlite3 *h = sqliteHandle();
+    if (!h)
+        return {};
+    // The version counts the commits of other connections (other programs
+    // on the file included) as this connection has seen them; this
+    // connection's own writes are counted apart.
+    return {h, scalar(QStringLiteral("PRAGMA data_version")).toLongLong(), sqlite3_total_changes64(h)};
+}
+
+bool Database::unchangedSince(const ChangeMark &mark)
+{
+    if (!mark.connection || mark.connection != sqliteHandle())
+        return false;
+    const ChangeMark now = changeMark();
+    return now.othersCommits == mark.othersCommits && now.ownChanges == mark.ownChanges;
+}
+
 QStringList Database::missingTables(const QStringList &tables)
 {
     QSet<QString> present;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/db/ChangeMark.h"
 #include "platform/db/Record.h"
 #include "platform/db/Server.h"
 #include "platform/db/Session.h"
@@ -87,6 +88,11 @@ public:
     // Index names of a table as stored (any case).
     QStringList indexNames(const QString &table);
     bool inTransaction() const { return m_txDepth > 0; }
+
+    // Marks where the data stands now; unchangedSince tells whether nothing
+    // was written since (always false on a server).
+    ChangeMark changeMark();
+    bool unchangedSince(const ChangeMark &mark);
 
     // The highest key the table's generated keys have reached (SQLite's
     // sqlite_sequence, the server's identity sequence), which may lie above
