@@ -66,18 +66,22 @@ ClientSums timeSums(db::Database &db, const AcctContext &ctx, bool billed, QDate
 ClientSums arSums(db::Database &db, const AcctContext &ctx)
 {
     ClientSums sums;
+    // Read in the table's order and grouped apart: walking the client index
+    // fetches each item from wherever it lies, several times slower once a
+    // company has many open items.
+    const QString client = db::unindexed(QStringLiteral("CltId"));
     if (!ctx.multiCurrency) {
-        for (const Record &r :
-             db.query(QStringLiteral("SELECT CltId, SUM(Balance) AS ArBalance FROM ArOpen GROUP BY CltId")))
-            sums[r.id(QStringLiteral("CltId"))] = r.money(QStringLiteral("ArBalance"));
+        db::Cursor q(db, QStringLiteral("SELECT %1 AS CltId, SUM(Balance) FROM ArOpen GROUP BY %1").arg(client));
+        while (q.next())
+            sums[q.id(0)] = q.money(1);
         return sums;
     }
-    for (const Record &r : db.query(QStringLiteral("SELECT CltId, Balance, ExchangeRate, COUNT(*) AS Items "
-                                                   "FROM ArOpen GROUP BY CltId, Balance, ExchangeRate"))) {
-        const Money item = ctx.convert(r.money(QStringLiteral("Balance")), true,
-                                       r.real(QStringLiteral("ExchangeRate")), 0, ConvertUnbilledAt::StoredRate)
-                               .amount;
-        sums[r.id(QStringLiteral("CltId"))] += Money::fromRaw(item.raw() * r.integer(QStringLiteral("Items")));
+    db::Cursor q(db, QStringLiteral("SELECT %1 AS CltId, Balance, ExchangeRate, COUNT(*) FROM ArOpen "
+                                    "GROUP BY %1, Balance, ExchangeRate")
+                         .arg(client));
+    while (q.next()) {
+        const Money item = ctx.convert(q.money(1), true, q.real(2), 0, ConvertUnbilledAt::StoredRate).amount;
+        sums[q.id(0)] += Money::fromRaw(item.raw() * q.integer(3));
     }
     return sums;
 }
