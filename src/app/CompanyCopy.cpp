@@ -93,9 +93,13 @@ QStringList copyTables(db::Database &from, db::Database &to, const db::Schema &s
                 if (columns.contains(c.name))
                     shape.columns << c;
             shape.indexes.clear();
-            for (const db::IndexDef &i : def.indexes)
-                if (columns.contains(i.column, Qt::CaseInsensitive))
+            for (const db::IndexDef &i : def.indexes) {
+                bool all = true;
+                for (const QString &c : i.columns())
+                    all = all && columns.contains(c, Qt::CaseInsensitive);
+                if (all)
                     shape.indexes << i;
+            }
             to.createTable(shape);
             if (!columns.isEmpty())
                 copyRows(from, to, def, columns, counter);

@@ -126,7 +126,7 @@ void TConvertDM::runGroup(const ConvertStep &step, const ConvertGroup &group, QS
         try {
             db::Transaction tx(database);
             database.exec(QStringLiteral("DROP INDEX IF EXISTS %1").arg(ixName));
-            database.exec(QStringLiteral("CREATE INDEX %1 ON %2 (%3)").arg(ixName, quoted, db::quoteIdentifier(def->column)));
+            database.exec(db::createIndexStatement(table, *def));
             tx.commit();
         } catch (const KorvelError &e) {
             throw failure(e.message());
@@ -211,9 +211,7 @@ void TConvertDM::CheckShape()
     db::Transaction tx(database);
     for (const db::TableDef &t : companySchema().tables())
         for (const db::IndexDef &ix : t.indexes)
-            database.exec(QStringLiteral("CREATE INDEX IF NOT EXISTS %1 ON %2 (%3)")
-                              .arg(db::quoteIdentifier(db::sqliteIndexName(t.name, ix.name)),
-                                   db::quoteIdentifier(t.name), db::quoteIdentifier(ix.column)));
+            database.exec(db::createIndexStatement(t, ix, true));
     tx.commit();
 }
 

@@ -1,6 +1,7 @@
 #include "views/ViewsDM.h"
 
 #include "app/KVAcctDM.h"
+#include "app/schema/CompanySchema.h"
 #include "platform/db/Database.h"
 
 #include <QHash>
@@ -15,7 +16,8 @@ using ClientSums = std::map<int, Money>; // by client id
 // sums: per client in one currency; in several, per client, currency, rate
 // and amount, each such group converted once and counted as often as it has
 // items, which is the sum of the items converted one by one.
-ClientSums timeSums(db::Database &db, const AcctContext &ctx, bool billed, QDate from, QDate thru)
+ClientSums timeSums(db::Database &db, const AcctContext &ctx, bool billed, QDate from, QDate thru,
+                    bool unbilledIndex)
 {
     QString where;
     QVariantList params;
@@ -23,14 +25,18 @@ ClientSums timeSums(db::Database &db, const AcctContext &ctx, bool billed, QDate
         where = QStringLiteral("%1 = 1 AND LogDate >= ? AND LogDate <= ?").arg(db::unindexed(QStringLiteral("Billed")));
         params << from.toString(Qt::ISODate) << thru.toString(Qt::ISODate);
     } else {
-        // Not billed (a mark never set included), as the Billed index can
-        // answer it: the unbilled are a few weeks' work of many years.
-        where = QStringLiteral("(Billed IS NULL OR Billed < 1 OR Billed > 1)");
+        // Word for word the test the index of the unbilled is made with;
+        // without that index the Billed index answers it: the unbilled are
+        // a few weeks' work of many years.
+        where = unbilledTimeTest();
     }
     ClientSums sums;
-    // Grouped by the client without its index: walking that index would
-    // visit every time log of every client.
-    const QString client = db::unindexed(QStringLiteral("CltId"));
+    // The index of the unbilled holds them in client order (then currency,
+    // rate and amount): grouped as it is ordered, it is read once and
+    // nothing is sorted. Elsewhere grouped without the client index:
+    // walking it would visit every time log of every client.
+    const QString client =
+        !billed && unbilledIndex ? QStringLiteral("CltId") : db::unindexed(QStringLiteral("CltId"));
     if (!ctx.multiCurrency) {
         db::Cursor q(db,
                      QStringLiteral("SELECT %2 AS CltId, SUM(AmtBilled) FROM TimeLog WHERE %1 GROUP BY %2").arg(where, client),
@@ -60,18 +66,22 @@ ClientSums timeSums(db::Database &db, const AcctContext &ctx, bool billed, QDate
 ClientSums arSums(db::Database &db, const AcctContext &ctx)
 {
     ClientSums sums;
+    // Read in the table's order and grouped apart: walking the client index
+    // fetches each item from wherever it lies, several times slower once a
+    // company has many open items.
+    const QString client = db::unindexed(QStringLiteral("CltId"));
     if (!ctx.multiCurrency) {
-        for (const Record &r :
-             db.query(QStringLiteral("SELECT CltId, SUM(Balance) AS ArBalance FROM ArOpen GROUP BY CltId")))
-            sums[r.id(QStringLiteral("CltId"))] = r.money(QStringLiteral("ArBalance"));
+        db::Cursor q(db, QStringLiteral("SELECT %1 AS CltId, SUM(Balance) FROM ArOpen GROUP BY %1").arg(client));
+        while (q.next())
+            sums[q.id(0)] = q.money(1);
         return sums;
     }
-    for (const Record &r : db.query(QStringLiteral("SELECT CltId, Balance, ExchangeRate, COUNT(*) AS Items "
-                                                   "FROM ArOpen GROUP BY CltId, Balance, ExchangeRate"))) {
-        const Money item = ctx.convert(r.money(QStringLiteral("Balance")), true,
-                                       r.real(QStringLiteral("ExchangeRate")), 0, ConvertUnbilledAt::StoredRate)
-                               .amount;
-        sums[r.id(QStringLiteral("CltId"))] += Money::fromRaw(item.raw() * r.integer(QStringLiteral("Items")));
+    db::Cursor q(db, QStringLiteral("SELECT %1 AS CltId, Balance, ExchangeRate, COUNT(*) FROM ArOpen "
+                                    "GROUP BY %1, Balance, ExchangeRate")
+                         .arg(client));
+    while (q.next()) {
+        const Money item = ctx.convert(q.money(1), true, q.real(2), 0, ConvertUnbilledAt::StoredRate).amount;
+        sums[q.id(0)] += Money::fromRaw(item.raw() * q.integer(3));
     }
     return sums;
 }
@@ -126,8 +136,13 @@ void TViewsDM::BuildClientHomeView(bool addTotalRow, QDate fromDate, QDate thruD
     const int fWip = CltHomeMem.fieldIndex(QStringLiteral("WipAmt"));
     const int fBilled = CltHomeMem.fieldIndex(QStringLiteral("AmtBilled"));
     const int fAr = CltHomeMem.fieldIndex(QStringLiteral("ArBalance"));
-    const Money wip = fillSums(CltHomeMem, rowOf, fWip, timeSums(m_db, m_context, false, {}, {}));
-    const Money billed = fillSums(CltHomeMem, rowOf, fBilled, timeSums(m_db, m_context, true, fromDate, thruDate));
+    if (!m_unbilledIndex)
+        m_unbilledIndex = m_db.indexNames(QStringLiteral("TimeLog"))
+                              .contains(db::sqliteIndexName(QStringLiteral("TimeLog"), QStringLiteral("Unbilled")),
+                                        Qt::CaseInsensitive);
+    const Money wip = fillSums(CltHomeMem, rowOf, fWip, timeSums(m_db, m_context, false, {}, {}, *m_unbilledIndex));
+    const Money billed =
+        fillSums(CltHomeMem, rowOf, fBilled, timeSums(m_db, m_context, true, fromDate, thruDate, false));
     const Money ar = fillSums(CltHomeMem, rowOf, fAr, arSums(m_db, m_context));
 
     if (addTotalRow) {

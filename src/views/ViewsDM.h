@@ -5,6 +5,7 @@
 
 #include <QDate>
 #include <QObject>
+#include <optional>
 
 namespace db { class Database; }
 class TKVAcctDM;
@@ -33,4 +34,7 @@ public:
 private:
     db::Database &m_db;
     AcctContext m_context;
+    // Whether the company has the index of the unbilled time logs (one made
+    // before it was added has not): it decides only how they are grouped.
+    std::optional<bool> m_unbilledIndex;
 };

@@ -90,7 +90,7 @@ struct OldCompany
                     const QString table = item.section('.', 0, 0);
                     const QString column = item.section('.', 1);
                     for (const IndexDef &ix : companySchema().require(table).indexes)
-                        if (ix.column.compare(column, Qt::CaseInsensitive) == 0)
+                        if (ix.columns().contains(column, Qt::CaseInsensitive))
                             db().exec(QString("DROP INDEX IF EXISTS %1").arg(quoteIdentifier(sqliteIndexName(table, ix.name))));
                     db().exec(QString("ALTER TABLE %1 DROP COLUMN %2").arg(quoteIdentifier(table), quoteIdentifier(column)));
                 } else {

@@ -163,7 +163,7 @@ void TestSchema::registryAnchors_data()
     row("MiscPay", 11, "PaymentExchangeRate", 3, 1, "Misc. Payments Detail (miscpay.dat)");
     row("NextNums", 3, "NextInvNo", 0, 0, "Next Invoice Number (nextnums.dat)");
     row("TaskCode", 10, "UseAsDefaultDescr", 3, 0, "Task Codes (taskcode.dat)");
-    row("TimeLog", 55, "EndTime5", 9, 0, "Time Logs (timelog.dat)");
+    row("TimeLog", 55, "EndTime5", 10, 0, "Time Logs (timelog.dat)");
     row("Vendors", 21, "DefaultCurrencyId", 3, 1, "Vendors (vendors.dat)");
     row("VenExps", 41, "DontShowOnInvoice", 9, 1, "Vendor Expenses (venexps.dat)");
     row("Version", 2, "VersionNo", 0, 1, "Version (version.dat)");
@@ -202,7 +202,8 @@ void TestSchema::registryConventions()
         for (const ColumnDef &c : t.columns)
             QCOMPARE(c.width > 0, c.type == ColType::Char);
         for (const IndexDef &ix : t.indexes)
-            QVERIFY2(t.column(ix.column), qPrintable(t.name + "_" + ix.name));
+            for (const QString &c : ix.columns())
+                QVERIFY2(t.column(c), qPrintable(t.name + "_" + ix.name + " " + c));
         if (t.columns.size() > 1 && t.columns[1].name == "OriginalID") {
             ++withOriginalId;
             const bool indexed = !t.indexes.isEmpty() && t.indexes.first().column == "OriginalID";
@@ -265,15 +266,23 @@ void TestSchema::createdTableMatchesRegistry()
 
     QStringList expected;
     for (const IndexDef &ix : t.indexes)
-        expected << table + "_" + ix.name + "(" + ix.column + ")";
+        expected << table + "_" + ix.name + "(" + ix.columns().join(",") + ")" +
+                        (ix.where.isEmpty() ? QString() : " WHERE " + ix.where);
     QStringList actual;
     const RecordSet indexes =
-        db.query("SELECT name, \"unique\" AS uniq FROM pragma_index_list(?) ORDER BY name", {table});
+        db.query("SELECT name, \"unique\" AS uniq, partial FROM pragma_index_list(?) ORDER BY name", {table});
     for (const Record &ix : indexes) {
         QVERIFY(!ix.flag("uniq"));
-        const RecordSet on = db.query("SELECT name FROM pragma_index_info(?) ORDER BY seqno", {ix.text("name")});
-        QCOMPARE(on.size(), 1);
-        actual << ix.text("name") + "(" + on[0].text("name") + ")";
+        QStringList on;
+        for (const Record &c : db.query("SELECT name FROM pragma_index_info(?) ORDER BY seqno", {ix.text("name")}))
+            on << c.text("name");
+        QString where;
+        if (ix.flag("partial")) {
+            const QString sql =
+                db.scalar("SELECT sql FROM sqlite_master WHERE type = 'index' AND name = ?", {ix.text("name")}).toString();
+            where = sql.mid(sql.indexOf(" WHERE "));
+        }
+        actual << ix.text("name") + "(" + on.join(",") + ")" + where;
     }
     expected.sort();
     QCOMPARE(actual, expected);

@@ -428,6 +428,16 @@ private slots:
         QCOMPARE(kv.CoName, QString("Harbor Light Consulting"));
         QCOMPARE(figures(kv.KVAcctDatabase.db()), before);
         QCOMPARE(fileHash(file), hash);
+        // Every index goes with it, the one of the unbilled time logs only
+        // over the unbilled.
+        const QStringList indexes = kv.KVAcctDatabase.db().indexNames("TimeLog");
+        for (const db::IndexDef &ix : companySchema().require("TimeLog").indexes)
+            QVERIFY2(indexes.contains(db::sqliteIndexName("TimeLog", ix.name), Qt::CaseInsensitive), qPrintable(ix.name));
+        QVERIFY(kv.KVAcctDatabase.db()
+                    .scalar("SELECT indexdef FROM pg_indexes WHERE schemaname = current_schema() AND indexname = ?",
+                            {db::sqliteIndexName("timelog", "unbilled")})
+                    .toString()
+                    .contains("WHERE"));
         // The move said how far it was, from nothing to every row.
         int rows = 0;
         for (const db::TableDef &t : companySchema().tables())

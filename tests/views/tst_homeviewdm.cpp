@@ -1,8 +1,10 @@
 #include "TestEnv.h"
+#include "app/ConvertDM.h"
 #include "app/FirstCompany.h"
 #include "app/KVAcctDM.h"
 #include "platform/core/Resources.h"
 #include "platform/db/Database.h"
+#include "platform/db/Schema.h"
 #include "views/ViewsDM.h"
 
 #include <QtTest>
@@ -26,6 +28,8 @@ private slots:
     void openItemsComingToNothingShowZero();
     void ratesAreRealNumbers();
     void noClientsLeavesOnlyTheTotal();
+    void sameFiguresWithAndWithoutUnbilledIndex_data();
+    void sameFiguresWithAndWithoutUnbilledIndex();
 
 private:
     db::Database &db() { return m_kv->KVAcctDatabase.db(); }
@@ -293,6 +297,67 @@ void TestHomeViewDM::noClientsLeavesOnlyTheTotal()
     QCOMPARE(dm.CltHomeMem.at(0).text("CltName"), QString("TOTAL ALL CLIENTS   "));
     for (const char *f : {"WipAmt", "AmtBilled", "ArBalance"})
         QCOMPARE(dm.CltHomeMem.at(0).money(f), Money());
+}
+
+void TestHomeViewDM::sameFiguresWithAndWithoutUnbilledIndex_data()
+{
+    QTest::addColumn<bool>("multi");
+    QTest::newRow("single currency") << false;
+    QTest::newRow("multi-currency") << true;
+}
+
+// The unbilled are read through an index of their own where the company has
+// it (made new, or brought up to date), through the Billed index where it
+// has not (a company made before it): every figure the same, a billed mark
+// never set still unbilled.
+void TestHomeViewDM::sameFiguresWithAndWithoutUnbilledIndex()
+{
+    QFETCH(bool, multi);
+    const int c = client("Zeta Index Co");
+    const auto log = [&](qint64 amount, const QVariant &billed, int currencyId, double rate) {
+        db().exec("INSERT INTO TimeLog (EmpId, CltId, JobId, LogDate, AmtBilled, Billed, BillingCurrencyId, "
+                  "BillingExchangeRate) VALUES (1, ?, 0, '2031-03-05', ?, ?, ?, ?)",
+                  {c, amount, billed, currencyId, rate});
+    };
+    log(1000000, 0, 70, 1.1);
+    log(1000000, 0, 70, 1.1);
+    log(30000, QVariant(), 70, 1.1);   // never marked
+    log(50000, 0, 1, 1.0);
+    log(2000000, 1, 70, 1.5);
+    AcctContext ctx = context(multi);
+    CurrencyInfo cur;
+    cur.id = 70;
+    cur.exchangeRate = 1.25;
+    ctx.currencies.append(cur);
+    const auto figures = [&] {
+        TViewsDM dm(db(), ctx);
+        dm.BuildClientHomeView(true, QDate(2008, 8, 1), QDate(2031, 12, 31));
+        QStringList rows;
+        for (int i = 0; i < dm.CltHomeMem.count(); ++i) {
+            const db::Row r = dm.CltHomeMem.at(i);
+            rows << QStringLiteral("%1 %2 %3 %4")
+                        .arg(r.text("CltName"), r.text("WipAmt"), r.text("AmtBilled"), r.text("ArBalance"));
+        }
+        return rows;
+    };
+    const QString index = db::sqliteIndexName("TimeLog", "Unbilled");
+    const auto hasIndex = [&] { return db().indexNames("TimeLog").contains(index, Qt::CaseInsensitive); };
+
+    QVERIFY(hasIndex());
+    const QStringList made = figures();
+    TViewsDM dm(db(), ctx);
+    dm.BuildClientHomeView(false, QDate(2031, 3, 1), QDate(2031, 3, 31));
+    // 2,030,000 unbilled at 1.25 (at 1 in one currency) and 5.00 at 1.
+    QCOMPARE(dm.CltHomeMem.at(row(dm, c)).money("WipAmt").raw(), multi ? 2537500 + 50000 : 2080000);
+
+    db().exec(QStringLiteral("DROP INDEX %1").arg(db::quoteIdentifier(index)));
+    QVERIFY(!hasIndex());
+    QCOMPARE(figures(), made);
+
+    db().exec("UPDATE Version SET VersionNo = '1.6.0'");
+    TConvertDM(m_kv->KVAcctDatabase).Upgrade();
+    QVERIFY(hasIndex());
+    QCOMPARE(figures(), made);
 }
 
 QTEST_GUILESS_MAIN(TestHomeViewDM)

@@ -66,3 +66,8 @@ QString companyDataVersion()
 {
     return QStringLiteral("1.7.0");
 }
+
+QString unbilledTimeTest()
+{
+    return QStringLiteral("(Billed IS NULL OR Billed < 1 OR Billed > 1)");
+}

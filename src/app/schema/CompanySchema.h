@@ -12,3 +12,8 @@ const db::Schema &companySchema();
 // The data version these definitions belong to; a new data folder's `Version`
 // row carries it.
 QString companyDataVersion();
+
+// A time log not yet billed, a mark never set included. The TimeLog index of
+// the unbilled rows is made with this test, and a statement reads the
+// unbilled through that small index only when it says the test word for word.
+QString unbilledTimeTest();

@@ -1,5 +1,7 @@
 #include "app/schema/CompanyTables.h"
 
+#include "app/schema/CompanySchema.h"
+
 namespace companytables {
 
 using db::TableDef;
@@ -138,6 +140,10 @@ TableDef timeLogTable()
             {"Billed", "Billed"},
             {"Paid", "Paid"},
             {"CheckID", "CheckID"},
+            // Each client's unbilled work summed without reading the rows:
+            // only the unbilled are in it, so it stays a few weeks' work
+            // small and a posted row leaves it.
+            {"Unbilled", "CltID", {"BillingCurrencyId", "BillingExchangeRate", "AmtBilled"}, unbilledTimeTest()},
         });
     return t;
 }

@@ -2,6 +2,8 @@
 
 #include "platform/core/Errors.h"
 
+#include <functional>
+
 namespace db {
 
 const ColumnDef *TableDef::column(const QString &n) const
@@ -100,6 +102,25 @@ QString quoteIdentifier(const QString &ident)
     return quoted(ident.toLower());
 }
 
+namespace {
+QString indexStatement(const TableDef &t, const IndexDef &ix, const std::function<QString(const QString &)> &name,
+                       bool ifNotExists)
+{
+    QStringList columns;
+    for (const QString &c : ix.columns())
+        columns << name(c);
+    return QStringLiteral("CREATE INDEX %1%2 ON %3 (%4)%5")
+        .arg(ifNotExists ? QStringLiteral("IF NOT EXISTS ") : QString(), name(sqliteIndexName(t.name, ix.name)),
+             name(t.name), columns.join(QStringLiteral(", ")),
+             ix.where.isEmpty() ? QString() : QStringLiteral(" WHERE ") + ix.where);
+}
+} // namespace
+
+QString createIndexStatement(const TableDef &t, const IndexDef &ix, bool ifNotExists)
+{
+    return indexStatement(t, ix, quoteIdentifier, ifNotExists);
+}
+
 QStringList createTableStatements(const TableDef &t, Engine engine)
 {
     // SQLite keeps the names as the registry writes them (what a file's own
@@ -115,8 +136,7 @@ QStringList createTableStatements(const TableDef &t, Engine engine)
     QStringList out;
     out << QStringLiteral("CREATE TABLE %1 (%2)").arg(name(t.name), cols.join(QStringLiteral(", ")));
     for (const IndexDef &ix : t.indexes)
-        out << QStringLiteral("CREATE INDEX %1 ON %2 (%3)")
-                   .arg(name(sqliteIndexName(t.name, ix.name)), name(t.name), name(ix.column));
+        out << indexStatement(t, ix, name, false);
     if (engine == Engine::PostgreSQL && !key.isEmpty()) {
         out << QStringLiteral("CREATE TRIGGER %1 AFTER INSERT ON %2 FOR EACH STATEMENT "
                               "EXECUTE FUNCTION korvel_keep_identity('%3')")

@@ -25,6 +25,13 @@ struct IndexDef
 {
     QString name;   // as the program names it; the SQLite name is Table_Name
     QString column;
+    QStringList moreColumns;  // after `column`, for an index that answers a query alone
+    // A partial index holds only the rows this SQL condition (unquoted
+    // column names, both engines) is true for; a query uses it only when
+    // its WHERE says the same condition word for word.
+    QString where;
+
+    QStringList columns() const { return QStringList{column} + moreColumns; }
 };
 
 struct TableDef
@@ -60,6 +67,9 @@ QString sqlTypeFor(const ColumnDef &c, Engine engine = Engine::SQLite);
 // in lower case, as the unquoted names of the program's SQL are read there.
 QString quoteIdentifier(const QString &ident);
 QString sqliteIndexName(const QString &table, const QString &index);
+// CREATE INDEX for one index of a table, names in lower case as
+// quoteIdentifier writes them (SQLite matches index names in any case).
+QString createIndexStatement(const TableDef &t, const IndexDef &ix, bool ifNotExists = false);
 // CREATE TABLE followed by its CREATE INDEX statements (and, on the server,
 // the trigger that keeps a generated key above keys given explicitly).
 QStringList createTableStatements(const TableDef &t, Engine engine = Engine::SQLite);

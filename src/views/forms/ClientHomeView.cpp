@@ -54,13 +54,23 @@ void TClientHomeView::LoadHomeView()
     h.setValue(QStringLiteral("ArBalance"), QStringLiteral("A/R"));
     h.setValue(KindField, int(Heading));
     rows.append(h);
-    // Field by field in position: a large company has thousands of clients.
+    // Field by field in position and typed: a large company has thousands
+    // of clients, and each date left loads them again.
     const int fields = int(home.fields().size()), kind = rows.fieldIndex(KindField);
+    const int name = home.fieldIndex(QStringLiteral("CltName"));
+    rows.reserve(home.count() + 1);
     for (int i = 0; i < home.count(); ++i) {
         const int row = rows.appendRow();
-        for (int f = 0; f < fields; ++f)
-            rows.setValue(row, f, home.valueAt(i, f));
-        rows.setValue(row, kind, int(i == home.count() - 1 ? Total : Item));
+        const db::Row from = home.at(i);
+        for (int f = 0; f < fields; ++f) {
+            if (from.isNull(f))
+                continue;
+            if (f == name)
+                rows.setText(row, f, from.text(f));
+            else
+                rows.setInteger(row, f, from.integer(f));
+        }
+        rows.setInteger(row, kind, i == home.count() - 1 ? Total : Item);
     }
     m_model->setTable(rows);
     if (rows.count() > 1)
