@@ -210,6 +210,18 @@ void TCreateDM::RebuildTable(const QString &tableName, const QString &descriptio
         // The write lock keeps every other writer out while the table is
         // rebuilt, as the exclusive open did.
         db::Transaction tx(database);
+        // An index this program keeps on the table and an older file lacks
+        // is built too (where the file has its columns).
+        if (const db::TableDef *def = companySchema().table(tableName)) {
+            const QStringList columns = database.columnNames(tableName);
+            for (const db::IndexDef &ix : def->indexes) {
+                bool all = true;
+                for (const QString &c : ix.columns())
+                    all = all && columns.contains(c, Qt::CaseInsensitive);
+                if (all)
+                    database.exec(db::createIndexStatement(*def, ix, true));
+            }
+        }
         if (database.isServer()) {
             // The server checks its own pages; its indexes are rebuilt and
             // its planner's figures renewed.

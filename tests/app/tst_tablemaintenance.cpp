@@ -302,6 +302,24 @@ private slots:
         QCOMPARE(d.scalar("SELECT count(*) FROM ArOpen").toInt(), 2);
     }
 
+    // A file made before the index of the unbilled time logs gains it, and
+    // the home view's sums then read it.
+    void rebuildMakesAnIndexTheFileLacks()
+    {
+        Company c;
+        Database &d = c.company.db();
+        const auto unbilledIndex = [&] {
+            return d.indexNames("TimeLog").contains(sqliteIndexName("TimeLog", "Unbilled"), Qt::CaseInsensitive);
+        };
+        QVERIFY(unbilledIndex());
+        d.exec("DROP INDEX " + quoteIdentifier(sqliteIndexName("TimeLog", "Unbilled")));
+        QVERIFY(!unbilledIndex());
+        const int indexes = int(d.indexNames("TimeLog").size());
+        c.run.RunRebuild(false);
+        QVERIFY(unbilledIndex());
+        QCOMPARE(d.indexNames("TimeLog").size(), indexes + 1);
+    }
+
     void rebuildStopsAtTheFirstFailingTable()
     {
         Company c;
