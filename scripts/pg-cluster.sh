@@ -25,9 +25,11 @@ port=54329
 run_server() {
   # Small and fast: a test cluster need not survive a power cut, keeps no
   # replica (the least it can write to its log), and its tables live for
-  # a test or two (no background vacuum).
+  # a test or two (no background vacuum). PL/pgSQL, which the program's
+  # key triggers run in, is loaded once for all sessions rather than by
+  # each of the many short ones.
   as_owner "$bindir/pg_ctl" -D "$dir/data" -l "$dir/server.log" -w -s \
-    -o "-c listen_addresses='' -c unix_socket_directories='$dir' -p $port -c fsync=off -c synchronous_commit=off -c full_page_writes=off -c max_connections=300 -c wal_level=minimal -c max_wal_senders=0 -c autovacuum=off" \
+    -o "-c listen_addresses='' -c unix_socket_directories='$dir' -p $port -c fsync=off -c synchronous_commit=off -c full_page_writes=off -c max_connections=300 -c wal_level=minimal -c max_wal_senders=0 -c autovacuum=off -c shared_preload_libraries=plpgsql" \
     start >/dev/null || { cat "$dir/server.log" >&2; exit 1; }
 }
 case "$cmd" in

@@ -13,14 +13,17 @@ void TCreateDM::createTable(const QString &name)
     const db::TableDef &table = companySchema().require(name);
     try {
         db::Database &database = m_database.db();
-        // One transaction: a table is either rebuilt whole, seed rows included,
-        // or left exactly as it was.
-        db::Transaction tx(database);
-        database.exec(db::dropTableStatement(table));
-        database.createTable(table);
-        for (const Record &row : table.seedRows)
-            database.insert(table.name, row);
-        tx.commit();
+        // A table is either rebuilt whole, seed rows included, or left
+        // exactly as it was: without seed rows the rebuild is one write of
+        // its own, else one transaction.
+        if (table.seedRows.isEmpty()) {
+            database.replaceTable(table);
+        } else {
+            db::Transaction tx(database);
+            database.replaceTable(table);
+            database.insertRows(table.name, table.seedRows);
+            tx.commit();
+        }
     } catch (const DbError &e) {
         // The user gets the program's message for this table, not the
         // engine's; a server's refusal or absence is said besides.

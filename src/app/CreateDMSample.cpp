@@ -50,12 +50,19 @@ const char *const kFlagGroups[][2] = {
     {"UPDATE VenExps SET NonBillable = 0 WHERE ID >= 0", "UPDATE VenExps SET DontShowOnInvoice = 0 WHERE ID >= 0"},
 };
 
-// Where an invoice's billed lines live, searched in this order.
-const char *const kFirstBilledLineJob[] = {
-    "SELECT JobID FROM TimeLog WHERE InvID = ? ORDER BY ID LIMIT 1",
-    "SELECT JobId FROM Expenses WHERE InvID = ? ORDER BY ID LIMIT 1",
-    "SELECT JobId FROM VenExps WHERE InvID = ? ORDER BY ID LIMIT 1",
-};
+// An invoice's first billed line: the first of its time logs, else of its
+// expenses, else of its vendor expenses; the project of that line (0 when
+// it names none).
+QString firstBilledLineJob()
+{
+    QString cases;
+    for (const char *table : {"TimeLog", "Expenses", "VenExps"}) {
+        const QString lines = QStringLiteral("FROM %1 l WHERE l.InvID = Invoices.ID").arg(QLatin1String(table));
+        cases += QStringLiteral(" WHEN EXISTS (SELECT 1 %1) THEN (SELECT COALESCE(l.JobID, 0) %1 ORDER BY l.ID LIMIT 1)")
+                     .arg(lines);
+    }
+    return QStringLiteral("CASE") + cases + QStringLiteral(" ELSE 0 END");
+}
 
 // Makes the folder (one level) unless it is there; DbError naming the
 // folder and why it could not be made.
@@ -98,9 +105,7 @@ void TCreateDM::LoadSampleData()
         // their rows when a later one fails.
         try {
             db::Transaction tx(database);
-            const QString table = QString::fromLatin1(step.table);
-            for (const Record &row : step.rows())
-                database.insert(table, row);
+            database.insertRows(QString::fromLatin1(step.table), step.rows());
             tx.commit();
         } catch (const std::exception &) {
             throw AppError(QString::fromLatin1(step.failMessage));
@@ -121,21 +126,8 @@ void TCreateDM::LoadSampleData()
 
 void TCreateDM::FillInvoiceProjects()
 {
-    db::Database &database = m_database.db();
-    db::Transaction tx(database);
-    for (const Record &invoice : database.query(QStringLiteral("SELECT ID, TypeInvoice FROM Invoices ORDER BY ID"))) {
-        const qint64 id = invoice.integer(QStringLiteral("ID"));
-        const qint64 kind = invoice.integer(QStringLiteral("TypeInvoice"));
-        qint64 jobId = 0;
-        if (kind == 3 || kind == 4) {
-            for (const char *sql : kFirstBilledLineJob) {
-                if (const auto line = database.queryOne(QString::fromLatin1(sql), {id})) {
-                    jobId = line->integer(line->fieldName(0));
-                    break;
-                }
-            }
-        }
-        database.exec(QStringLiteral("UPDATE Invoices SET JobId = ? WHERE ID = ?"), {jobId, id});
-    }
-    tx.commit();
+    // One statement for every invoice: no round trip per invoice.
+    m_database.db().exec(
+        QStringLiteral("UPDATE Invoices SET JobId = CASE WHEN TypeInvoice IN (3, 4) THEN %1 ELSE 0 END")
+            .arg(firstBilledLineJob()));
 }

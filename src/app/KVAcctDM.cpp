@@ -286,8 +286,8 @@ QString TKVAcctDM::DataLocation(const QString &dataFolderName) const
 
 bool TKVAcctDM::connectCatalog()
 {
-    CompanyDatabase.close();
     if (UsesServer()) {
+        // A session open on the list already is kept (openFolder).
         try {
             CompanyDatabase.openFolder(CatalogLocation());
         } catch (const DbOpenError &e) {
@@ -303,8 +303,10 @@ bool TKVAcctDM::connectCatalog()
                                    .arg(Server.user, Server.displayName(), ServerCatalogSchema(), settingsFileName()));
             throw AppError(QStringLiteral("The list of companies could not be opened.\r\n") + e.message());
         }
-    } else if (!QFileInfo::exists(datafiles::catalogFile(CompanyFolderName))) {
-        return false;
+    } else {
+        CompanyDatabase.close();
+        if (!QFileInfo::exists(datafiles::catalogFile(CompanyFolderName)))
+            return false;
     }
     try {
         if (!CompanyDatabase.isOpen())
@@ -344,7 +346,8 @@ void TKVAcctDM::OpenCompany(int id)
     m_companyOpen = false;
     m_lastError.clear();
 
-    KVAcctDatabase.close();
+    // The company's connection stays until the company to open is known: a
+    // server session open on it already is kept (openFolder).
     CurrentCompany = id;
 
     try {
@@ -363,13 +366,16 @@ void TKVAcctDM::OpenCompany(int id)
                 CurrentCompany = -1; // an empty catalog: nothing to open
         }
     } catch (const KorvelError &e) {
+        KVAcctDatabase.close();
         CurrentCompany = OpenCompanyId = -1;
         m_lastError = e.message();
         throw AppError(m_lastError);
     }
 
-    if (CurrentCompany <= 0)
+    if (CurrentCompany <= 0) {
+        KVAcctDatabase.close();
         return;
+    }
 
     try {
         KVAcctDatabase.openFolder(DataLocation(DataFolderName));
@@ -688,8 +694,7 @@ void TKVAcctDM::CreateLanTemplTable()
         openOrCreateCatalogFile();
         db::Database &d = CompanyDatabase.db();
         db::Transaction tx(d);
-        d.exec(db::dropTableStatement(table));
-        d.createTable(table);
+        d.replaceTable(table);
         tx.commit();
     } catch (const KorvelError &e) {
         throwIfCatalogUnusable(e, CompanyFolderName);
@@ -706,8 +711,7 @@ void TKVAcctDM::InstallLanguageTemplate()
         db::Database &d = CompanyDatabase.db();
         // All or nothing: a failure leaves the previous templates in place.
         db::Transaction tx(d);
-        d.exec(db::dropTableStatement(table));
-        d.createTable(table);
+        d.replaceTable(table);
         for (Record r : rows) {
             db::fitToWidths(table, &r);
             d.insert(table.name, r);

@@ -31,6 +31,8 @@ private slots:
     void serverRefusalsNameTheServer();
     void sumsOfMoneyStayExact();
     void explicitKeysMoveTheGeneratedOnes();
+    void failedTableCreationIsReported_data();
+    void failedTableCreationIsReported();
     void writersOfOneCompanyTakeTurns();
     void nullsSortFirstOnEitherEngine_data();
     void nullsSortFirstOnEitherEngine();
@@ -276,6 +278,38 @@ void TestDatabase::explicitKeysMoveTheGeneratedOnes()
     QCOMPARE(db->insert("K", next), 41);
     db->exec("DELETE FROM K WHERE ID = 41");
     QCOMPARE(db->insert("K", next), 42); // a key is never given twice
+}
+
+void TestDatabase::failedTableCreationIsReported_data()
+{
+    QTest::addColumn<QStringList>("before");
+    QTest::addColumn<bool>("alreadyThere");
+    // Each fails on a statement after the first one sent for the table.
+    QTest::newRow("index name taken") << QStringList{"CREATE TABLE Other (x INTEGER)", "CREATE INDEX T_ByV ON Other (x)"}
+                                      << false;
+    QTest::newRow("table there already") << QStringList{"CREATE TABLE T (Old INTEGER)"} << true;
+}
+
+void TestDatabase::failedTableCreationIsReported()
+{
+    QFETCH(QStringList, before);
+    QFETCH(bool, alreadyThere);
+    TestEnv env;
+    const QString location = testengine::createDatabase(env.path("a.db"))->fileName();
+    for (const QString &sql : before)
+        testengine::openDatabase(location)->exec(sql);
+    // A session of its own, which has made no table yet.
+    auto db = testengine::openDatabase(location);
+    TableDef t;
+    t.name = "T";
+    t.columns = {{"ID", ColType::AutoInc}, {"V", ColType::Integer}};
+    t.indexes = {{"ByV", "V"}};
+    QVERIFY_THROWS_EXCEPTION(DbError, db->createTable(t));
+    QVERIFY(!db->inTransaction());
+    // Nothing of it is left half-made; a table that was there stays as it was.
+    QCOMPARE(db->tableExists("T"), alreadyThere);
+    if (alreadyThere)
+        QCOMPARE(db->columnNames("T").join(',').toLower(), QString("old"));
 }
 
 void TestDatabase::writersOfOneCompanyTakeTurns()

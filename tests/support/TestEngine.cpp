@@ -19,6 +19,7 @@
 #include <QThread>
 
 #include <dlfcn.h>
+#include <map>
 
 namespace testengine {
 
@@ -89,6 +90,11 @@ private:
     QString m_name;
 };
 
+// The administrator's session in each database of this program's own
+// (freshDatabase), kept open for emptying it before the next test: a new
+// session costs the server a process and a round trip set.
+std::map<QString, std::unique_ptr<AdminSession>> g_keptAdmins;
+
 void registerCleanup()
 {
     if (!g_cleanupRegistered) {
@@ -128,6 +134,7 @@ void dropAll()
         made.swap(g_made);
         databases.swap(g_databases);
     }
+    g_keptAdmins.clear();
     if (s) {
         for (const QString &schema : std::as_const(made))
             dropSchema(*s, schema);
@@ -177,10 +184,15 @@ db::ServerInfo freshDatabase(int slot)
     }
     if (made) {
         // What the last test left: every schema but the server's own.
-        runAsAdmin(QStringLiteral("DO $$ DECLARE s text; BEGIN FOR s IN SELECT nspname FROM pg_namespace WHERE "
-                                  "nspname NOT LIKE 'pg\\_%' AND nspname NOT IN ('public', 'information_schema') "
-                                  "LOOP EXECUTE format('DROP SCHEMA %I CASCADE', s); END LOOP; END $$"),
-                   own.database);
+        const QString empty = QStringLiteral(
+            "DO $$ DECLARE s text; BEGIN FOR s IN SELECT nspname FROM pg_namespace WHERE "
+            "nspname NOT LIKE 'pg\\_%' AND nspname NOT IN ('public', 'information_schema') "
+            "LOOP EXECUTE format('DROP SCHEMA %I CASCADE', s); END LOOP; END $$");
+        std::unique_ptr<AdminSession> &kept = g_keptAdmins[own.database];
+        if (!kept || !kept->run(empty)) {
+            kept = std::make_unique<AdminSession>(own.database);
+            kept->run(empty);
+        }
         return own;
     }
     runAsAdmin(QStringLiteral("DROP DATABASE IF EXISTS %1 WITH (FORCE)").arg(own.database));

@@ -54,7 +54,7 @@ QString purposeOf(const QString &sql)
                                       QStringLiteral("SHOW"), QStringLiteral("VALUES"), QStringLiteral("EXPLAIN")};
     static const QStringList changes = {QStringLiteral("CREATE"), QStringLiteral("DROP"), QStringLiteral("ALTER"),
                                         QStringLiteral("COMMENT"), QStringLiteral("REINDEX"), QStringLiteral("ANALYZE"),
-                                        QStringLiteral("VACUUM"), QStringLiteral("GRANT")};
+                                        QStringLiteral("VACUUM"), QStringLiteral("GRANT"), QStringLiteral("DO")};
     if (reads.contains(verb))
         return QStringLiteral("could not be read");
     if (changes.contains(verb))
@@ -485,12 +485,9 @@ void Database::connectServer(bool create)
         h = QSqlDatabase();
         try {
             setUpServerSession();
-            const std::optional<Record> found = queryOne(
-                QStringLiteral("SELECT count(*) AS n, bool_or(has_schema_privilege(oid, 'USAGE')) AS u FROM pg_namespace "
-                               "WHERE nspname = ?"),
-                {m_location.schema});
-            const bool existed = found && found->integer(QStringLiteral("n")) > 0;
-            bool usage = found && found->flag(QStringLiteral("u"));
+            const SchemaState state = schemaState();
+            const bool existed = state.exists;
+            bool usage = state.usable;
             if (!existed) {
                 if (!create) {
                     missing = true;
@@ -531,6 +528,29 @@ void Database::connectServer(bool create)
         QSqlDatabase::removeDatabase(m_connectionName);
         throw DbOpenError(missing ? DbOpenError::Reason::NotFound : DbOpenError::Reason::Other,
                           server.displayName(), failure, cause);
+    }
+}
+
+Database::SchemaState Database::schemaState()
+{
+    const std::optional<Record> found = queryOne(
+        QStringLiteral("SELECT count(*) AS n, bool_or(has_schema_privilege(oid, 'USAGE')) AS u FROM pg_namespace "
+                       "WHERE nspname = ?"),
+        {m_location.schema});
+    return {found && found->integer(QStringLiteral("n")) > 0, found && found->flag(QStringLiteral("u"))};
+}
+
+bool Database::stillUsable()
+{
+    if (!isServer() || m_txDepth > 0 || m_connectionLost)
+        return false;
+    try {
+        if (!schemaState().usable)
+            return false;
+        loadColumnNames();
+        return true;
+    } catch (const DbError &) {
+        return false;
     }
 }
 
@@ -904,6 +924,35 @@ qint64 Database::insert(const QString &table, const Record &record)
     return q.lastInsertId().toLongLong();
 }
 
+void Database::insertRows(const QString &table, const RecordSet &rows)
+{
+    // Well under either engine's limit of values to one statement.
+    constexpr qsizetype MaxValues = 20000;
+    for (qsizetype start = 0; start < rows.size();) {
+        const QStringList &names = rows.at(start).fieldNames();
+        if (names.isEmpty()) {
+            run(insertStatement(table, rows.at(start++)), {});
+            continue;
+        }
+        const qsizetype most = qMax<qsizetype>(1, MaxValues / names.size());
+        qsizetype end = start + 1;
+        while (end < rows.size() && end - start < most && rows.at(end).fieldNames() == names)
+            ++end;
+        QVariantList params;
+        params.reserve((end - start) * names.size());
+        for (qsizetype i = start; i < end; ++i)
+            for (int c = 0; c < names.size(); ++c)
+                params << rows.at(i).value(c);
+        const QString marks =
+            QLatin1Char('(') + QStringList(names.size(), QStringLiteral("?")).join(QLatin1Char(',')) + QLatin1Char(')');
+        QString sql = insertStatement(table, rows.at(start));
+        for (qsizetype i = start + 1; i < end; ++i)
+            sql += QLatin1Char(',') + marks;
+        run(sql, params);
+        start = end;
+    }
+}
+
 QStringList Database::splitScript(const QString &script)
 {
     QStringList out;
@@ -943,9 +992,52 @@ void Database::execScript(const QString &script)
         exec(stmt);
 }
 
+namespace {
+// The company's write lock on a server, held to the end of the transaction.
+QString companyWriteLock()
+{
+    return QStringLiteral("SELECT pg_advisory_xact_lock(%1, hashtext(current_schema()))").arg(serverlocks::CompanyWriteClass);
+}
+
+// Statements for the server as one: a block that runs each in turn. Sent
+// side by side instead, they would run all or none as well, but the driver
+// reads the first one's result only, so a later one's failure would pass
+// for success (with everything undone).
+QString serverBlock(const QStringList &statements)
+{
+    QString tag = QStringLiteral("$korvel$");
+    for (int n = 1; statements.join(QLatin1Char(' ')).contains(tag); ++n)
+        tag = QStringLiteral("$korvel%1$").arg(n);
+    QString body;
+    for (QString sql : statements)
+        body += QStringLiteral("EXECUTE '") + sql.replace(QLatin1Char('\''), QLatin1String("''")) + QStringLiteral("';\n");
+    return QStringLiteral("DO %1 BEGIN\n%2END %1").arg(tag, body);
+}
+} // namespace
+
 void Database::createTable(const TableDef &table)
 {
-    QStringList statements;
+    createTable(table, {});
+}
+
+void Database::replaceTable(const TableDef &table)
+{
+    createTable(table, {dropTableStatement(table)});
+}
+
+void Database::createTable(const TableDef &table, QStringList statements)
+{
+    // Made whole or not at all, in turn with the company's other writers,
+    // also when no transaction is open: on a server the block below is one
+    // statement and takes the write lock first.
+    if (!isServer() && m_txDepth == 0) {
+        Transaction tx(*this);
+        createTable(table, statements);
+        tx.commit();
+        return;
+    }
+    if (isServer() && m_txDepth == 0)
+        statements.prepend(companyWriteLock());
     if (isServer() && !m_serverFunctionsReady) {
         // Made once per schema, by whoever makes its first table: another
         // login could not replace them (only their owner may).
@@ -955,7 +1047,6 @@ void Database::createTable(const TableDef &table)
                 .toInt()
             < 2)
             statements << serverSchemaStatements();
-        m_serverFunctionsReady = true;
     }
     statements << createTableStatements(table, m_engine);
     if (isServer())
@@ -963,19 +1054,28 @@ void Database::createTable(const TableDef &table)
             if (const QString comment = rememberColumnName(table.name, c.name); !comment.isEmpty())
                 statements << comment;
     execAll(statements);
-    m_identityColumns.remove(table.name.toLower());
+    m_serverFunctionsReady = isServer();
+    // The generated key is the table's first AUTOINC column, as made above:
+    // no need to ask the server which it is.
+    QString key;
+    for (const ColumnDef &c : table.columns)
+        if (c.type == ColType::AutoInc) {
+            key = c.name.toLower();
+            break;
+        }
+    m_identityColumns.insert(table.name.toLower(), key);
 }
 
 void Database::execAll(const QStringList &statements)
 {
-    if (!isServer()) {
+    if (!isServer() || statements.size() == 1) {
         for (const QString &sql : statements)
             exec(sql);
         return;
     }
     // The server takes them all in one round trip, all or none.
     if (!statements.isEmpty())
-        exec(statements.join(QStringLiteral(";\n")));
+        exec(serverBlock(statements));
 }
 
 void Database::addColumn(const QString &table, const ColumnDef &column)
@@ -1397,26 +1497,22 @@ Transaction::Transaction(Database &db) : m_db(db)
 {
     if (m_db.m_txDepth == 0) {
         if (m_db.isServer()) {
-            m_db.exec(QStringLiteral("BEGIN"));
-            // Counted from here: a statement of the transaction is never
-            // sent again on a new session.
-            ++m_db.m_txDepth;
+            // One round trip: the lock is taken first, and the BEGIN after
+            // it turns the statement's own transaction, lock held, into the
+            // one that goes on until commit or rollback. A lock not granted
+            // fails the whole and leaves no transaction open.
             try {
-                m_db.exec(QStringLiteral("SELECT pg_advisory_xact_lock(%1, hashtext(current_schema()))")
-                              .arg(serverlocks::CompanyWriteClass));
+                m_db.exec(companyWriteLock() + QStringLiteral("; BEGIN"));
             } catch (const DbError &e) {
-                --m_db.m_txDepth;
-                try {
-                    if (!m_db.connectionLost())
-                        m_db.exec(QStringLiteral("ROLLBACK"));
-                } catch (const DbError &) {
-                }
                 if (e.cause() != DbError::Cause::Other)
                     throw;
                 throw DbError(QStringLiteral("The company's data on %1 is being changed by another user; "
                                              "try again in a moment.")
                                   .arg(m_db.location().server.displayName()));
             }
+            // Counted from here: a statement of the transaction is never
+            // sent again on a new session.
+            ++m_db.m_txDepth;
             return;
         }
         m_db.exec(QStringLiteral("BEGIN IMMEDIATE"));

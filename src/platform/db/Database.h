@@ -71,6 +71,9 @@ public:
     QVariant scalar(const QString &sql, const QVariantList &params = {});
     // Inserts the record's fields and returns the new row id.
     qint64 insert(const QString &table, const Record &record);
+    // Inserts the rows in order, many to a statement where neighbours give
+    // the same fields; the new ids are not returned.
+    void insertRows(const QString &table, const RecordSet &rows);
     // Runs every statement of a script (split at semicolons outside quotes
     // and comments), stopping at the first error.
     void execScript(const QString &script);
@@ -78,6 +81,9 @@ public:
 
     // CREATE TABLE and its indexes from a definition, in this engine's types.
     void createTable(const TableDef &table);
+    // The same after dropping the table when it is there (on a server in
+    // one round trip).
+    void replaceTable(const TableDef &table);
     // ALTER TABLE ... ADD COLUMN in this engine's type.
     void addColumn(const QString &table, const ColumnDef &column);
     bool tableExists(const QString &table);
@@ -111,6 +117,11 @@ public:
     void dropSchema(const QString &schema);
     // The server session was lost and not yet made again.
     bool connectionLost() const { return m_connectionLost; }
+    // Whether this server session may serve a new opening of its schema
+    // (the schema still there and usable, the column names read again), so
+    // that no new session need be made; false for a SQLite file, inside a
+    // transaction, or when the session is lost or fails.
+    bool stillUsable();
 
 private:
     friend class Transaction;
@@ -121,11 +132,19 @@ private:
     void connect(bool create);
     void connectServer(bool create);
     void setUpServerSession();
+    struct SchemaState
+    {
+        bool exists = false;
+        bool usable = false; // the login has USAGE on it
+    };
+    SchemaState schemaState();
     void reconnect();
     bool connectionLostBy(const QSqlError &error);
     QString whereText() const;
     QSqlQuery run(const QString &sql, const QVariantList &params);
     QString identityColumn(const QString &table);
+    // `before` runs first, in the same round trip on a server.
+    void createTable(const TableDef &table, QStringList before);
 
     QString m_fileName;
     QString m_connectionName;

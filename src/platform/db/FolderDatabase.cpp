@@ -28,9 +28,20 @@ QString FolderDatabase::filePath(const QString &folder) const
     return QDir(folder).filePath(m_fileName);
 }
 
+bool FolderDatabase::keepOpen(const QString &folder)
+{
+    // A server session takes several round trips to make (and the server a
+    // new process): one already open at the same place serves again.
+    if (m_db && m_folder == folder && isServerLocation(folder) && m_db->stillUsable())
+        return true;
+    close();
+    return false;
+}
+
 void FolderDatabase::openFolder(const QString &folder)
 {
-    close();
+    if (keepOpen(folder))
+        return;
     if (isServerLocation(folder))
         m_db = Database::openServer(serverLocation(folder), m_session);
     else
@@ -40,7 +51,8 @@ void FolderDatabase::openFolder(const QString &folder)
 
 void FolderDatabase::createInFolder(const QString &folder)
 {
-    close();
+    if (keepOpen(folder))
+        return;
     if (isServerLocation(folder)) {
         m_db = Database::createServer(serverLocation(folder), m_session);
         m_folder = folder;

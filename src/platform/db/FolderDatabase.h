@@ -18,10 +18,11 @@ class FolderDatabase
 public:
     FolderDatabase(QString fileName, Session session = Session());
 
-    // Connects to the file in `folder`; it must exist.
+    // Connects to the file in `folder`; it must exist. A server session
+    // already open at that place is kept when its schema is still usable.
     void openFolder(const QString &folder);
     // Connects to the file in `folder`, creating the file when it is missing
-    // (the folder itself must exist).
+    // (the folder itself must exist); a server session as openFolder.
     void createInFolder(const QString &folder);
     void close();
 
@@ -33,6 +34,8 @@ public:
     Database &db() const;
 
 private:
+    // True when the open session serves `folder`; else closed.
+    bool keepOpen(const QString &folder);
     QString m_fileName;
     Session m_session;
     QString m_folder;
