@@ -1,36 +1,15 @@
 #include "platform/db/RowUpdates.h"
 
 #include "platform/db/Database.h"
+#include "platform/db/RowEditor.h"
+#include "platform/db/ServerArray.h"
 
+#include <QSet>
 #include <QStringList>
 
 #include <utility>
 
 namespace db {
-
-namespace {
-
-// The type a server column of this kind has, for the casts that type a
-// VALUES list (whose columns would otherwise be taken from the literals,
-// text for a column of NULLs).
-QLatin1String serverCast(ColType type)
-{
-    switch (type) {
-    case ColType::AutoInc:
-    case ColType::Integer:
-    case ColType::Money:
-    case ColType::Boolean: return QLatin1String("BIGINT");
-    case ColType::Float: return QLatin1String("DOUBLE PRECISION");
-    case ColType::Date:
-    case ColType::Time:
-    case ColType::Timestamp:
-    case ColType::Char:
-    case ColType::Memo: break;
-    }
-    return QLatin1String("TEXT");
-}
-
-} // namespace
 
 RowUpdates::RowUpdates(Database &db, QString table, QString keyField, QList<Column> columns, QString shared,
                        QVariantList sharedValues)
@@ -68,47 +47,79 @@ void RowUpdates::add(qint64 key, const QVariantList &values)
             m_written({key});
         return;
     }
-    if (m_waiting.isEmpty()) {
-        m_params = m_sharedValues;
-        m_params.reserve(m_sharedValues.size() + kRowsPerStatement * (m_columns.size() + 1));
+    // Rows of one statement are either all checked or none.
+    Q_ASSERT(m_asRead.isEmpty() || m_asRead.size() == m_waiting.size() + 1);
+    if (m_arrays.empty()) {
+        m_arrays.reserve(m_columns.size());
+        for (const Column &c : m_columns)
+            m_arrays.emplace_back(c.type);
     }
-    m_params << key;
-    m_params += values;
+    for (qsizetype i = 0; i < values.size(); ++i)
+        m_arrays[size_t(i)].append(values.at(i));
     m_waiting << key;
     if (m_waiting.size() >= kRowsPerStatement)
         flush();
+}
+
+void RowUpdates::add(qint64 key, const QVariantList &values, const QString &asRead)
+{
+    if (m_statement) {
+        add(key, values);
+        return;
+    }
+    Q_ASSERT(m_waiting.size() == m_asRead.size());
+    m_asRead.append(asRead);
+    add(key, values);
 }
 
 void RowUpdates::flush()
 {
     if (m_waiting.isEmpty())
         return;
-    // The first row's casts type the list; the rows after it follow them.
+    // One array per column, spread into rows by unnest: the server parses a
+    // value per column, not a literal and a cast per row and column.
     QStringList names{QStringLiteral("k")};
     QStringList set;
-    QString first = QStringLiteral("(CAST(? AS BIGINT)");
+    QStringList arrays{QStringLiteral("CAST(? AS BIGINT[])")};
+    QVariantList params = m_sharedValues;
+    params << serverKeyArray(m_waiting);
     for (int i = 0; i < m_columns.size(); ++i) {
         names << QStringLiteral("v%1").arg(i);
         set << QStringLiteral("%1 = v.v%2").arg(m_columns.at(i).name).arg(i);
-        first += QStringLiteral(", CAST(? AS %1)").arg(serverCast(m_columns.at(i).type));
+        arrays << QStringLiteral("CAST(? AS %1)").arg(ServerArray::arrayType(m_columns.at(i).type));
+        params << m_arrays[size_t(i)].take();
     }
-    first += QLatin1Char(')');
     if (!m_shared.isEmpty())
         set << m_shared;
-    QString row = QStringLiteral("(?");
-    for (int i = 0; i < m_columns.size(); ++i)
-        row += QStringLiteral(", ?");
-    row += QLatin1Char(')');
-    QString rows = first;
-    rows.reserve(first.size() + (row.size() + 2) * m_waiting.size());
-    for (qsizetype r = 1; r < m_waiting.size(); ++r)
-        rows += QStringLiteral(", ") + row;
-    m_db.exec(QStringLiteral("UPDATE %1 AS t SET %2 FROM (VALUES %3) AS v(%4) WHERE t.%5 = v.k")
-                  .arg(m_table, set.join(QStringLiteral(", ")), rows, names.join(QStringLiteral(", ")), m_keyField),
-              m_params);
-    const QList<qint64> written = std::exchange(m_waiting, {});
-    m_params.clear();
-    if (m_written)
+    QString where = QStringLiteral("t.%1 = v.k").arg(m_keyField);
+    const bool checked = !m_asRead.isEmpty();
+    if (checked) {
+        // Compared inside the write: the rows it leaves alone are the ones
+        // no longer stored as read.
+        names << QStringLiteral("s");
+        arrays << QStringLiteral("CAST(? AS TEXT[])");
+        params << m_asRead.take();
+        where += QStringLiteral(" AND %1 = v.s").arg(storedRowExpression(m_db, QStringLiteral("t")));
+    }
+    const QString sql = QStringLiteral("UPDATE %1 AS t SET %2 FROM unnest(%3) AS v(%4) WHERE %5")
+                            .arg(m_table, set.join(QStringLiteral(", ")), arrays.join(QStringLiteral(", ")),
+                                 names.join(QStringLiteral(", ")), where);
+    QList<qint64> written = std::exchange(m_waiting, {});
+    if (!checked) {
+        m_db.exec(sql, params);
+    } else {
+        QSet<qint64> done;
+        done.reserve(written.size());
+        for (Cursor c(m_db, sql + QStringLiteral(" RETURNING t.") + m_keyField, params); c.next();)
+            done.insert(c.integer(0));
+        if (done.size() < written.size()) {
+            QList<qint64> kept;
+            for (qint64 key : std::as_const(written))
+                (done.contains(key) ? kept : m_refused) << key;
+            written = kept;
+        }
+    }
+    if (m_written && !written.isEmpty())
         m_written(written);
 }
 
