@@ -11,7 +11,6 @@
 
 #include <QSet>
 
-#include <algorithm>
 #include <functional>
 #include <memory>
 #include <vector>
@@ -46,10 +45,7 @@ public:
     // Told the ids of the lines once they are written.
     void onWritten(std::function<void(const QList<qint64> &)> written) { m_written = std::move(written); }
 
-    // `asRead`, when given, is the line's stored text as loaded: on a server
-    // the line is then billed only while it is still stored so (refused()
-    // lists the lines that were not).
-    void bill(const db::Row &line, const QString *asRead = nullptr)
+    void bill(const db::Row &line)
     {
         if (!m_update) {
             using db::ColType;
@@ -80,18 +76,10 @@ public:
         const auto value = [&](int k) { return m_at[k] < 0 ? QVariant() : line.value(m_at[k]); };
         const auto real = [&](int k) { return m_at[k] < 0 ? 0.0 : line.real(m_at[k]); };
         const auto amount = [&](int k) { return m_at[k] < 0 ? Money() : line.money(m_at[k]); };
-        const qint64 id = m_at[9] < 0 ? 0 : int(line.integer(m_at[9]));
-        const QVariantList values{value(0), real(1), real(2),          real(3), money(amount(4)),
-                                  money(RoundCurrency(amount(5))),     real(6), money(amount(7)),
-                                  money(RoundCurrency(amount(8)))};
-        if (asRead)
-            m_update->add(id, values, *asRead);
-        else
-            m_update->add(id, values);
+        m_update->add(m_at[9] < 0 ? 0 : int(line.integer(m_at[9])),
+                      {value(0), real(1), real(2), real(3), money(amount(4)), money(RoundCurrency(amount(5))), real(6),
+                       money(amount(7)), money(RoundCurrency(amount(8)))});
     }
-
-    // The lines given with their text that were not billed, once written.
-    QList<qint64> refused() const { return m_update ? m_update->refused() : QList<qint64>(); }
 
     // Writes the lines still waiting.
     void finish()
@@ -114,23 +102,20 @@ private:
 // whether (and on which invoice) it is billed.
 enum StoredColumn { StoredBilled, StoredInvId };
 
-// The user is told which line, not only that posting failed.
-[[noreturn]] void refuseLine(const QString &table, const db::Row &line, const QString &dateField, const QString &what)
+// Bills one line, which must still be stored (`now`) as it was read (when
+// the line was loaded from the table). Anything else stops the posting: a
+// line billed meanwhile would be billed twice, a line changed meanwhile
+// would lose the other user's change under the loaded values, and a line
+// gone would leave the invoice's totals over lines it no longer has.
+void billLine(db::Database &db, LineBiller &biller, const QString &table, const db::Row &line, const db::StoredRow *now,
+              const QString &dateField)
 {
-    throw StaleRowsError(kPostError + QLatin1Char('\n')
-                         + QStringLiteral("%1 has been %2.")
-                               .arg(BilledLineName(table, line.id(QStringLiteral("ID")), line.date(dateField)), what));
-}
-
-// Stops the posting unless the line is still stored (`now`) as it was read
-// (when the line was loaded from the table): a line billed meanwhile would
-// be billed twice, a line changed meanwhile would lose the other user's
-// change under the loaded values, and a line gone would leave the invoice's
-// totals over lines it no longer has.
-void checkLine(db::Database &db, const QString &table, const db::Row &line, const db::StoredRow *now,
-               const QString &dateField)
-{
-    const auto refuse = [&](const QString &what) { refuseLine(table, line, dateField, what); };
+    const int id = line.id(QStringLiteral("ID"));
+    // The user is told which line, not only that posting failed.
+    const auto refuse = [&](const QString &what) {
+        throw StaleRowsError(kPostError + QLatin1Char('\n')
+                             + QStringLiteral("%1 has been %2.").arg(BilledLineName(table, id, line.date(dateField)), what));
+    };
     if (!now)
         refuse(QStringLiteral("deleted meanwhile"));
     if (db::flagOf(now->values.at(StoredBilled))) {
@@ -141,13 +126,6 @@ void checkLine(db::Database &db, const QString &table, const db::Row &line, cons
     }
     if (now->standing == db::RowStanding::Changed)
         refuse(QStringLiteral("changed meanwhile"));
-}
-
-// Checks the line against its row as stored now, then bills it.
-void billLine(db::Database &db, LineBiller &biller, const QString &table, const db::Row &line, const db::StoredRow *now,
-              const QString &dateField)
-{
-    checkLine(db, table, line, now, dateField);
     biller.bill(line);
 }
 
@@ -333,72 +311,32 @@ int TInvoiceDM::PostInvoice(int invoiceType)
         m_ctx.AddDebugLine(QStringLiteral("A/R Acty Posted"));
 
         QSet<int> jobs;
-        // On a server, lines loaded unbilled with their stored text are
-        // compared with it by the statement that bills them: a line no longer
-        // as loaded is left alone there, and the posting stops on it below.
-        const auto checkedWhenBilled = [&](const Lines &l) {
-            return db.isServer() && std::all_of(l.ids.cbegin(), l.ids.cend(), [&](qint64 id) {
-                       const Record *r = lineAsRead(l.table, int(id));
-                       return r && r->contains(db::storedRowField()) && !r->flag(QStringLiteral("Billed"));
-                   });
-        };
-        const bool inStatement[] = {checkedWhenBilled(lines[0]), checkedWhenBilled(lines[1]),
-                                    checkedWhenBilled(lines[2])};
-        // The other lines as stored now, read under the write lock in a few
-        // statements and compared with the rows as loaded.
-        const auto storedLines = [&](const QString &table, const QList<qint64> &ids) {
+        // The selected lines as stored now, read under the write lock in a
+        // few statements and compared with the rows as loaded.
+        const auto storedLines = [&](const Lines &l) {
             return db::checkStoredRows(
-                db, table, QStringLiteral("ID"), ids, [&](qint64 id) { return lineAsRead(table, int(id)); },
+                db, l.table, QStringLiteral("ID"), l.ids, [&](qint64 id) { return lineAsRead(l.table, int(id)); },
                 {QStringLiteral("Billed"), QStringLiteral("InvID")});
         };
-        QHash<qint64, db::StoredRow> stored[3];
-        for (int t = 0; t < 3; ++t)
-            if (!inStatement[t])
-                stored[t] = storedLines(lines[t].table, lines[t].ids);
+        const QHash<qint64, db::StoredRow> timeLogs = storedLines(lines[0]);
+        const QHash<qint64, db::StoredRow> employeeExpenses = storedLines(lines[1]);
+        const QHash<qint64, db::StoredRow> vendorExpenses = storedLines(lines[2]);
         // Each line's debug lines are made only while the log keeps them.
         const bool logging = m_ctx.DebugLogging();
         const QVariant billedOn = db::dateText(invDate);
-        LineBiller billers[] = {
-            {db, lines[0].table, QStringLiteral("NoHoursBilled"), invId, billedOn, currencyId, rate},
-            {db, lines[1].table, QStringLiteral("NoUnitsBilled"), invId, billedOn, currencyId, rate},
-            {db, lines[2].table, QStringLiteral("NoUnitsBilled"), invId, billedOn, currencyId, rate}};
+        LineBiller timeBiller(db, QStringLiteral("TimeLog"), QStringLiteral("NoHoursBilled"), invId, billedOn,
+                              currencyId, rate);
+        LineBiller employeeBiller(db, QStringLiteral("Expenses"), QStringLiteral("NoUnitsBilled"), invId, billedOn,
+                                  currencyId, rate);
+        LineBiller vendorBiller(db, QStringLiteral("VenExps"), QStringLiteral("NoUnitsBilled"), invId, billedOn,
+                                currencyId, rate);
         // A line is posted once its row is written: on a server that is
-        // with the many lines its statement carries.
+        // with the few hundred lines its statement carries.
         if (logging)
-            billers[0].onWritten([&](const QList<qint64> &ids) {
+            timeBiller.onWritten([&](const QList<qint64> &ids) {
                 for (qint64 id : ids)
                     m_ctx.AddDebugLine(QStringLiteral("Posted: %1").arg(id));
             });
-        const auto bill = [&](int t, const db::Row &r) {
-            const int id = r.id(QStringLiteral("ID"));
-            if (inStatement[t]) {
-                const QString asRead = lineAsRead(lines[t].table, id)->text(db::storedRowField());
-                billers[t].bill(r, &asRead);
-            } else {
-                billLine(db, billers[t], lines[t].table, r, found(stored[t], id), lines[t].dateField);
-            }
-        };
-        // Once the lines of `mem` are written: the first of them (in their
-        // order) that its statement left alone stops the posting, for the
-        // reason its row, untouched, gives now.
-        const auto stopAtRefused = [&](const db::MemTable &mem, const std::function<int(const db::Row &)> &tableOf) {
-            QSet<QPair<int, qint64>> refused;
-            for (int t = 0; t < 3; ++t)
-                for (qint64 id : billers[t].refused())
-                    refused.insert({t, id});
-            if (refused.isEmpty())
-                return;
-            for (const db::Row &r : mem) {
-                const int t = tableOf(r);
-                const qint64 id = r.integer(QStringLiteral("ID"));
-                if (!r.flag(QStringLiteral("Selected")) || !refused.contains({t, id}))
-                    continue;
-                const QHash<qint64, db::StoredRow> now = storedLines(lines[t].table, {id});
-                checkLine(db, lines[t].table, r, found(now, id), lines[t].dateField);
-                // Not as loaded when it was to be billed, whatever it reads as now.
-                refuseLine(lines[t].table, r, lines[t].dateField, QStringLiteral("changed meanwhile"));
-            }
-        };
         if (!InvTimeLogMem.isEmpty()) {
             m_ctx.AddDebugLine(QStringLiteral("Updating Time Logs"));
             for (const db::Row &r : InvTimeLogMem) {
@@ -407,17 +345,15 @@ int TInvoiceDM::PostInvoice(int invoiceType)
                 const int id = r.id(QStringLiteral("ID"));
                 if (logging)
                     m_ctx.AddDebugLine(QStringLiteral("Updating: %1").arg(id));
-                bill(0, r);
+                billLine(db, timeBiller, QStringLiteral("TimeLog"), r, found(timeLogs, id), QStringLiteral("LogDate"));
                 if (r.id(QStringLiteral("JobID")) > 0)
                     jobs.insert(r.id(QStringLiteral("JobID")));
             }
-            billers[0].finish();
-            stopAtRefused(InvTimeLogMem, [](const db::Row &) { return 0; });
+            timeBiller.finish();
             m_ctx.AddDebugLine(QStringLiteral("Done Updating Time Logs"));
         }
         if (!InvExpensesMem.isEmpty()) {
             m_ctx.AddDebugLine(QStringLiteral("Updating Expenses"));
-            const auto tableOf = [&](const db::Row &r) { return isEmployee(r) ? 1 : 2; };
             for (const db::Row &r : InvExpensesMem) {
                 if (!r.flag(QStringLiteral("Selected")))
                     continue;
@@ -427,13 +363,14 @@ int TInvoiceDM::PostInvoice(int invoiceType)
                     m_ctx.AddDebugLine((employee ? QStringLiteral("Updating Employee Expense: %1")
                                                  : QStringLiteral("Updating Vendor Expense: %1"))
                                            .arg(id));
-                bill(tableOf(r), r);
+                billLine(db, employee ? employeeBiller : vendorBiller,
+                         employee ? QStringLiteral("Expenses") : QStringLiteral("VenExps"), r,
+                         found(employee ? employeeExpenses : vendorExpenses, id), QStringLiteral("ExpDate"));
                 if (r.id(QStringLiteral("JobId")) > 0)
                     jobs.insert(r.id(QStringLiteral("JobId")));
             }
-            billers[1].finish();
-            billers[2].finish();
-            stopAtRefused(InvExpensesMem, tableOf);
+            employeeBiller.finish();
+            vendorBiller.finish();
             m_ctx.AddDebugLine(QStringLiteral("Done Updating Expenses"));
         }
         if (CloseJobs) {

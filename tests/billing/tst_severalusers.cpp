@@ -29,8 +29,6 @@ private slots:
     void sampleHoldsTheInvariants();
     void lineChangedAfterLoadingRefusesThePosting_data();
     void lineChangedAfterLoadingRefusesThePosting();
-    void firstChangedLineInInvoiceOrderIsNamed_data();
-    void firstChangedLineInInvoiceOrderIsNamed();
     void changeToALineLeftOffDoesNotStopThePosting();
     void lineDeletedAfterLoadingRefusesThePosting_data();
     void lineDeletedAfterLoadingRefusesThePosting();
@@ -245,39 +243,6 @@ void TestSeveralUsers::lineChangedAfterLoadingRefusesThePosting()
     QCOMPARE(line.text("Descr"), descr);
     QCOMPARE(line.integer("InvID"), invId);
     VERIFY_INVARIANTS(f.db());
-}
-
-void TestSeveralUsers::firstChangedLineInInvoiceOrderIsNamed_data()
-{
-    QTest::addColumn<QStringList>("changed");
-    QTest::addColumn<QString>("named");
-    QTest::newRow("time log before expenses") << QStringList{"VenExps", "Expenses", "TimeLog"} << "TimeLog";
-    QTest::newRow("purchase listed before an expense") << QStringList{"Expenses", "VenExps"} << "VenExps";
-}
-
-// Several lines changed in several tables: the posting names the first of
-// them in the invoice's order, as it would checking them one by one.
-void TestSeveralUsers::firstChangedLineInInvoiceOrderIsNamed()
-{
-    QFETCH(QStringList, changed);
-    QFETCH(QString, named);
-    TwoUsers f;
-    // A purchase dated before the employee expense, so listed before it.
-    f.purchaseId = f.addExpense("VenExps", 2, 6, QDate(2008, 12, 9), 1.0, 60.0);
-    auto dm = f.loadClient2();
-    QStringList order;
-    for (const db::Row &r : dm->InvExpensesMem)
-        order << QString("%1/%2").arg(r.integer("TypeExpense")).arg(r.integer("ID"));
-    QVERIFY2(order.indexOf(QString("3/%1").arg(f.purchaseId)) < order.indexOf(QString("2/%1").arg(f.expenseId)),
-             qPrintable(order.join(' ')));
-    for (const QString &table : changed)
-        f.otherCorrects(table, f.idOf(table));
-    const auto before = f.snapshot();
-
-    const QString line = named == "VenExps" ? QString("Vendor expense %1 of 09-Dec-2008").arg(f.purchaseId)
-                                            : f.lineName(named);
-    QCOMPARE(refusal(*dm), "An error occurred posting New Invoice.\n" + line + " has been changed meanwhile.");
-    VERIFY_UNCHANGED(f, before);
 }
 
 void TestSeveralUsers::changeToALineLeftOffDoesNotStopThePosting()

@@ -47,17 +47,11 @@ const QString &storedRowField()
     return name;
 }
 
-QString storedRowExpression(const Database &db, const QString &tableOrAlias)
+QString storedRowTerm(const Database &db, const QString &table)
 {
     if (!db.isServer())
         return QString();
-    return QStringLiteral("CAST(ROW(%1.*) AS TEXT)").arg(quoteIdentifier(tableOrAlias));
-}
-
-QString storedRowTerm(const Database &db, const QString &table)
-{
-    const QString row = storedRowExpression(db, table);
-    return row.isEmpty() ? row : row + QStringLiteral(" AS ") + storedRowField();
+    return QStringLiteral("CAST(ROW(%1.*) AS TEXT) AS %2").arg(quoteIdentifier(table), storedRowField());
 }
 
 namespace {

@@ -50,9 +50,6 @@ QHash<qint64, StoredRow> checkStoredRows(Database &db, const QString &table, con
 // text) for a fraction of the values converted.
 QString storedRowTerm(const Database &db, const QString &table);
 const QString &storedRowField();
-// The same text as an expression of a row of the statement (a table, or an
-// alias), for a statement that compares it; empty on SQLite.
-QString storedRowExpression(const Database &db, const QString &tableOrAlias);
 
 // Edits one row of a table the way the engine's table component did under
 // pessimistic locking with strict change detection: edit() locks the row and

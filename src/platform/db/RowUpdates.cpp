@@ -1,10 +1,8 @@
 #include "platform/db/RowUpdates.h"
 
 #include "platform/db/Database.h"
-#include "platform/db/RowEditor.h"
 #include "platform/db/ServerArray.h"
 
-#include <QSet>
 #include <QStringList>
 
 #include <utility>
@@ -47,8 +45,6 @@ void RowUpdates::add(qint64 key, const QVariantList &values)
             m_written({key});
         return;
     }
-    // Rows of one statement are either all checked or none.
-    Q_ASSERT(m_asRead.isEmpty() || m_asRead.size() == m_waiting.size() + 1);
     if (m_arrays.empty()) {
         m_arrays.reserve(m_columns.size());
         for (const Column &c : m_columns)
@@ -59,17 +55,6 @@ void RowUpdates::add(qint64 key, const QVariantList &values)
     m_waiting << key;
     if (m_waiting.size() >= kRowsPerStatement)
         flush();
-}
-
-void RowUpdates::add(qint64 key, const QVariantList &values, const QString &asRead)
-{
-    if (m_statement) {
-        add(key, values);
-        return;
-    }
-    Q_ASSERT(m_waiting.size() == m_asRead.size());
-    m_asRead.append(asRead);
-    add(key, values);
 }
 
 void RowUpdates::flush()
@@ -91,35 +76,12 @@ void RowUpdates::flush()
     }
     if (!m_shared.isEmpty())
         set << m_shared;
-    QString where = QStringLiteral("t.%1 = v.k").arg(m_keyField);
-    const bool checked = !m_asRead.isEmpty();
-    if (checked) {
-        // Compared inside the write: the rows it leaves alone are the ones
-        // no longer stored as read.
-        names << QStringLiteral("s");
-        arrays << QStringLiteral("CAST(? AS TEXT[])");
-        params << m_asRead.take();
-        where += QStringLiteral(" AND %1 = v.s").arg(storedRowExpression(m_db, QStringLiteral("t")));
-    }
-    const QString sql = QStringLiteral("UPDATE %1 AS t SET %2 FROM unnest(%3) AS v(%4) WHERE %5")
-                            .arg(m_table, set.join(QStringLiteral(", ")), arrays.join(QStringLiteral(", ")),
-                                 names.join(QStringLiteral(", ")), where);
-    QList<qint64> written = std::exchange(m_waiting, {});
-    if (!checked) {
-        m_db.exec(sql, params);
-    } else {
-        QSet<qint64> done;
-        done.reserve(written.size());
-        for (Cursor c(m_db, sql + QStringLiteral(" RETURNING t.") + m_keyField, params); c.next();)
-            done.insert(c.integer(0));
-        if (done.size() < written.size()) {
-            QList<qint64> kept;
-            for (qint64 key : std::as_const(written))
-                (done.contains(key) ? kept : m_refused) << key;
-            written = kept;
-        }
-    }
-    if (m_written && !written.isEmpty())
+    m_db.exec(QStringLiteral("UPDATE %1 AS t SET %2 FROM unnest(%3) AS v(%4) WHERE t.%5 = v.k")
+                  .arg(m_table, set.join(QStringLiteral(", ")), arrays.join(QStringLiteral(", ")),
+                       names.join(QStringLiteral(", ")), m_keyField),
+              params);
+    const QList<qint64> written = std::exchange(m_waiting, {});
+    if (m_written)
         m_written(written);
 }
 

@@ -46,14 +46,6 @@ public:
     // The row's new values in the columns' order. On a server the row is
     // written with the statement it fills, or by flush().
     void add(qint64 key, const QVariantList &values);
-    // On a server, a row to be written only while it is still stored as it
-    // was read: `asRead` is its stored text then (storedRowField), which the
-    // statement that writes it compares with the row's text now, so that
-    // the check and the write are one statement. A row found otherwise
-    // (changed, or gone) is not written and is listed by refused().
-    void add(qint64 key, const QVariantList &values, const QString &asRead);
-    // Keys of the rows given with their text as read that were not written.
-    const QList<qint64> &refused() const { return m_refused; }
     // Writes the rows still waiting; rows left unwritten when the object
     // goes (a failure on the way) are dropped with the caller's transaction.
     void flush();
@@ -71,8 +63,6 @@ private:
     QVariantList m_params; // SQLite: the row's values
     std::vector<ServerArray> m_arrays; // server: the waiting rows' values, by column
     QList<qint64> m_waiting; // server: keys of the waiting rows
-    ServerArray m_asRead{ColType::Memo}; // server: their texts as read, when checked
-    QList<qint64> m_refused;
     std::function<void(const QList<qint64> &)> m_written;
 };
 
