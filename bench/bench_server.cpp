@@ -116,6 +116,14 @@ void measure(db::FolderDatabase &company, int runs, int lines, QVector<Row> &row
     const QVector<double> posting = timeRuns(
             runs,
             [&] {
+                if (server && lastInvId > 0) {
+                    trans.VoidInvoice(lastInvId, 0, kInvDate);
+                    lastInvId = 0;
+                    // The test cluster runs without autovacuum: the dead row
+                    // versions each post and void leave behind would slow
+                    // every later run, where a real server clears them.
+                    d.exec(QStringLiteral("VACUUM (ANALYZE) TimeLog, Invoices, ArOpen, ArActy, NextNums"));
+                }
                 load();
                 for (int i = 0; i < dm.InvTimeLogMem.count(); ++i)
                     dm.InvTimeLogMem.setValue(i, QStringLiteral("Selected"), i < lines);

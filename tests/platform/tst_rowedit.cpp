@@ -3,6 +3,7 @@
 #include "platform/core/Errors.h"
 #include "platform/db/Database.h"
 #include "platform/db/RowEditor.h"
+#include "platform/db/RowUpdates.h"
 #include "platform/db/Schema.h"
 
 #include <QtTest>
@@ -66,6 +67,8 @@ private slots:
     void failedAlongsideStepLeavesTheEditorAsItWas();
     void manyRowsAreCheckedAgainstTheirCopies_data();
     void manyRowsAreCheckedAgainstTheirCopies();
+    void manyRowsAreWrittenWithTheirValues_data();
+    void manyRowsAreWrittenWithTheirValues();
 };
 
 void TestRowEdit::editLocksUntilPostAndWritesTheChanges()
@@ -429,6 +432,82 @@ void TestRowEdit::manyRowsAreCheckedAgainstTheirCopies()
         QCOMPARE(rows[id].standing, RowStanding::Unchanged);
     QCOMPARE(rows[1200].values, (QVariantList{"Client 1200", "even"}));
     QCOMPARE(rows[1199].values, (QVariantList{"Client 1199", QVariant()}));
+}
+
+void TestRowEdit::manyRowsAreWrittenWithTheirValues_data()
+{
+    QTest::addColumn<QString>("field");
+    QTest::addColumn<QVariant>("value");
+    const auto text = [](const char *name, const QString &value) {
+        QTest::newRow(name) << QStringLiteral("Notes") << QVariant(value);
+    };
+    text("a quote", QStringLiteral("It's"));
+    text("a backslash", QStringLiteral("C:\\new\\"));
+    text("a comma", QStringLiteral("one, two"));
+    text("braces", QStringLiteral("{1,2}"));
+    text("a lone brace", QStringLiteral("}"));
+    text("double quotes", QStringLiteral("say \"hi\""));
+    text("backslash before a quote", QStringLiteral("\\\""));
+    text("the word NULL", QStringLiteral("NULL"));
+    text("empty", QString(""));
+    text("blanks around", QStringLiteral("  padded  "));
+    text("lines", QStringLiteral("one\ntwo\r\n"));
+    text("markers", QStringLiteral("? $1 :x -- /*"));
+    text("beyond Latin", QStringLiteral("\u00fc\u20ac \U0001F600"));
+    QTest::newRow("text NULL") << QStringLiteral("Notes") << QVariant();
+    const auto real = [](const char *name, double value) {
+        QTest::newRow(name) << QStringLiteral("Hours") << QVariant(value);
+    };
+    real("a real's last digit", 0.1 + 0.2);
+    real("a third", 1.0 / 3);
+    real("tiny", 1e-300);
+    real("huge", -1.7976931348623157e308);
+    real("many digits", 123456789.12345679);
+    QTest::newRow("real NULL") << QStringLiteral("Hours") << QVariant();
+    const auto amount = [](const char *name, qint64 value) {
+        QTest::newRow(name) << QStringLiteral("Rate") << QVariant(value);
+    };
+    amount("the highest amount", std::numeric_limits<qint64>::max());
+    amount("the lowest amount", std::numeric_limits<qint64>::min());
+    amount("a negative amount", -12345);
+    QTest::newRow("amount NULL") << QStringLiteral("Rate") << QVariant();
+}
+
+// Many rows written at once reach the table with exactly the values given,
+// on a server each column's values in one array: no value ends its row or
+// runs into the next.
+void TestRowEdit::manyRowsAreWrittenWithTheirValues()
+{
+    QFETCH(QString, field);
+    QFETCH(QVariant, value);
+    Fixture f;
+    f.mine->exec("INSERT INTO Clients (CltName) VALUES ('B'), ('C')");
+    const QStringList fields{"Notes", "Hours", "Rate"};
+    // The value between two rows of plain values, and a row of NULLs last.
+    QVariantList first{"plain", 1.5, qint64(100)};
+    first[fields.indexOf(field)] = value;
+    const QList<QVariantList> rows{{"before", 0.5, qint64(-1)}, first, {QVariant(), QVariant(), QVariant()}};
+    {
+        Transaction tx(*f.mine);
+        RowUpdates updates(*f.mine, "Clients", "ID",
+                           {{"Notes", ColType::Memo}, {"Hours", ColType::Float}, {"Rate", ColType::Money}},
+                           "Amount = ?", {qint64(7)});
+        for (int i = 0; i < rows.size(); ++i)
+            updates.add(i + 1, rows.at(i));
+        updates.flush();
+        tx.commit();
+    }
+    for (int i = 0; i < rows.size(); ++i) {
+        const Record r = *f.theirs->queryOne("SELECT Notes, Hours, Rate, Amount FROM Clients WHERE ID = ?", {i + 1});
+        QCOMPARE(r.integer("Amount"), 7);
+        for (int c = 0; c < fields.size(); ++c) {
+            const QVariant want = rows.at(i).at(c);
+            const QVariant got = r.value(fields.at(c));
+            QVERIFY2(got.isNull() == want.isNull(), qPrintable(QString("row %1, %2").arg(i + 1).arg(fields.at(c))));
+            if (!want.isNull())
+                QCOMPARE(got, want);
+        }
+    }
 }
 
 QTEST_GUILESS_MAIN(TestRowEdit)

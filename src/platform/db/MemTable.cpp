@@ -17,31 +17,10 @@ bool isNullValue(const QVariant &v)
     return !v.isValid() || v.isNull();
 }
 
-bool isIntegral(const QVariant &v)
-{
-    switch (v.metaType().id()) {
-    case QMetaType::Bool:
-    case QMetaType::Int:
-    case QMetaType::UInt:
-    case QMetaType::Long:
-    case QMetaType::ULong:
-    case QMetaType::LongLong:
-    case QMetaType::ULongLong:
-    case QMetaType::Short:
-    case QMetaType::UShort:
-    case QMetaType::Char:
-    case QMetaType::SChar:
-    case QMetaType::UChar:
-        return true;
-    default:
-        return false;
-    }
-}
-
 bool isNumeric(const QVariant &v)
 {
     const int t = v.metaType().id();
-    return isIntegral(v) || t == QMetaType::Double || t == QMetaType::Float;
+    return isWholeNumber(v) || t == QMetaType::Double || t == QMetaType::Float;
 }
 
 template <typename T>
@@ -74,7 +53,7 @@ int compareAuto(const QVariant &a, const QVariant &b)
     if (an != bn)
         return an ? -1 : 1; // numbers before text, as in SQLite
     if (an) {
-        if (isIntegral(a) && isIntegral(b))
+        if (isWholeNumber(a) && isWholeNumber(b))
             return cmp(integralOf(a), integralOf(b));
         return cmp(a.toDouble(), b.toDouble());
     }

@@ -193,6 +193,27 @@ QDate dateFromText(const QString &s)
     return QDate::fromString(s.left(10), QStringLiteral("yyyy-MM-dd"));
 }
 
+bool isWholeNumber(const QVariant &v)
+{
+    switch (v.metaType().id()) {
+    case QMetaType::Bool:
+    case QMetaType::Int:
+    case QMetaType::UInt:
+    case QMetaType::Long:
+    case QMetaType::ULong:
+    case QMetaType::LongLong:
+    case QMetaType::ULongLong:
+    case QMetaType::Short:
+    case QMetaType::UShort:
+    case QMetaType::Char:
+    case QMetaType::SChar:
+    case QMetaType::UChar:
+        return true;
+    default:
+        return false;
+    }
+}
+
 QVariant toStorage(const QVariant &v)
 {
     if (!v.isValid() || v.isNull())

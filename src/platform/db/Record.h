@@ -63,6 +63,8 @@ using RecordSet = QVector<Record>;
 namespace db {
 // The one conversion from program values to what SQLite stores.
 QVariant toStorage(const QVariant &value);
+// A value held as a whole number of any width (a bool counts as one).
+bool isWholeNumber(const QVariant &value);
 QString dateText(const QDate &d);
 QDate dateFromText(const QString &s);
 // Typed readings of one stored value, as Record's accessors give them.

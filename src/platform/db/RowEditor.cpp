@@ -4,6 +4,7 @@
 #include "platform/db/Database.h"
 #include "platform/db/IdChunks.h"
 #include "platform/db/Schema.h"
+#include "platform/db/ServerArray.h"
 
 #include <algorithm>
 
@@ -61,27 +62,28 @@ QHash<qint64, StoredRow> checkStoredTexts(Database &db, const QString &table, co
                                           const QStringList &keep)
 {
     QHash<qint64, StoredRow> rows;
+    if (ids.isEmpty())
+        return rows;
     rows.reserve(ids.size());
     QStringList columns{quoteIdentifier(keyField)};
     for (const QString &k : keep)
         columns << quoteIdentifier(k);
     columns << storedRowTerm(db, table);
     const int text = int(columns.size()) - 1;
-    forIdChunks(ids, [&](const QString &marks, const QVariantList &params) {
-        Cursor c(db,
-                 QStringLiteral("SELECT %1 FROM %2 WHERE %3 IN (%4)")
-                     .arg(columns.join(QStringLiteral(", ")), quoteIdentifier(table), quoteIdentifier(keyField), marks),
-                 params);
-        while (c.next()) {
-            const qint64 id = c.integer(0);
-            StoredRow &row = rows[id];
-            for (int k = 1; k < text; ++k)
-                row.values << c.value(k);
-            const Record *before = asRead(id);
-            row.standing = !before || before->text(storedRowField()) == c.text(text) ? RowStanding::Unchanged
-                                                                                     : RowStanding::Changed;
-        }
-    });
+    // Every key in one bound array: one statement whatever the count.
+    Cursor c(db,
+             QStringLiteral("SELECT %1 FROM %2 WHERE %3 = ANY(CAST(? AS BIGINT[]))")
+                 .arg(columns.join(QStringLiteral(", ")), quoteIdentifier(table), quoteIdentifier(keyField)),
+             {serverKeyArray(ids)});
+    while (c.next()) {
+        const qint64 id = c.integer(0);
+        StoredRow &row = rows[id];
+        for (int k = 1; k < text; ++k)
+            row.values << c.value(k);
+        const Record *before = asRead(id);
+        row.standing = !before || before->text(storedRowField()) == c.text(text) ? RowStanding::Unchanged
+                                                                                 : RowStanding::Changed;
+    }
     return rows;
 }
 } // namespace

@@ -1,36 +1,13 @@
 #include "platform/db/RowUpdates.h"
 
 #include "platform/db/Database.h"
+#include "platform/db/ServerArray.h"
 
 #include <QStringList>
 
 #include <utility>
 
 namespace db {
-
-namespace {
-
-// The type a server column of this kind has, for the casts that type a
-// VALUES list (whose columns would otherwise be taken from the literals,
-// text for a column of NULLs).
-QLatin1String serverCast(ColType type)
-{
-    switch (type) {
-    case ColType::AutoInc:
-    case ColType::Integer:
-    case ColType::Money:
-    case ColType::Boolean: return QLatin1String("BIGINT");
-    case ColType::Float: return QLatin1String("DOUBLE PRECISION");
-    case ColType::Date:
-    case ColType::Time:
-    case ColType::Timestamp:
-    case ColType::Char:
-    case ColType::Memo: break;
-    }
-    return QLatin1String("TEXT");
-}
-
-} // namespace
 
 RowUpdates::RowUpdates(Database &db, QString table, QString keyField, QList<Column> columns, QString shared,
                        QVariantList sharedValues)
@@ -68,12 +45,13 @@ void RowUpdates::add(qint64 key, const QVariantList &values)
             m_written({key});
         return;
     }
-    if (m_waiting.isEmpty()) {
-        m_params = m_sharedValues;
-        m_params.reserve(m_sharedValues.size() + kRowsPerStatement * (m_columns.size() + 1));
+    if (m_arrays.empty()) {
+        m_arrays.reserve(m_columns.size());
+        for (const Column &c : m_columns)
+            m_arrays.emplace_back(c.type);
     }
-    m_params << key;
-    m_params += values;
+    for (qsizetype i = 0; i < values.size(); ++i)
+        m_arrays[size_t(i)].append(values.at(i));
     m_waiting << key;
     if (m_waiting.size() >= kRowsPerStatement)
         flush();
@@ -83,31 +61,26 @@ void RowUpdates::flush()
 {
     if (m_waiting.isEmpty())
         return;
-    // The first row's casts type the list; the rows after it follow them.
+    // One array per column, spread into rows by unnest: the server parses a
+    // value per column, not a literal and a cast per row and column.
     QStringList names{QStringLiteral("k")};
     QStringList set;
-    QString first = QStringLiteral("(CAST(? AS BIGINT)");
+    QStringList arrays{QStringLiteral("CAST(? AS BIGINT[])")};
+    QVariantList params = m_sharedValues;
+    params << serverKeyArray(m_waiting);
     for (int i = 0; i < m_columns.size(); ++i) {
         names << QStringLiteral("v%1").arg(i);
         set << QStringLiteral("%1 = v.v%2").arg(m_columns.at(i).name).arg(i);
-        first += QStringLiteral(", CAST(? AS %1)").arg(serverCast(m_columns.at(i).type));
+        arrays << QStringLiteral("CAST(? AS %1)").arg(ServerArray::arrayType(m_columns.at(i).type));
+        params << m_arrays[size_t(i)].take();
     }
-    first += QLatin1Char(')');
     if (!m_shared.isEmpty())
         set << m_shared;
-    QString row = QStringLiteral("(?");
-    for (int i = 0; i < m_columns.size(); ++i)
-        row += QStringLiteral(", ?");
-    row += QLatin1Char(')');
-    QString rows = first;
-    rows.reserve(first.size() + (row.size() + 2) * m_waiting.size());
-    for (qsizetype r = 1; r < m_waiting.size(); ++r)
-        rows += QStringLiteral(", ") + row;
-    m_db.exec(QStringLiteral("UPDATE %1 AS t SET %2 FROM (VALUES %3) AS v(%4) WHERE t.%5 = v.k")
-                  .arg(m_table, set.join(QStringLiteral(", ")), rows, names.join(QStringLiteral(", ")), m_keyField),
-              m_params);
+    m_db.exec(QStringLiteral("UPDATE %1 AS t SET %2 FROM unnest(%3) AS v(%4) WHERE t.%5 = v.k")
+                  .arg(m_table, set.join(QStringLiteral(", ")), arrays.join(QStringLiteral(", ")),
+                       names.join(QStringLiteral(", ")), m_keyField),
+              params);
     const QList<qint64> written = std::exchange(m_waiting, {});
-    m_params.clear();
     if (m_written)
         m_written(written);
 }

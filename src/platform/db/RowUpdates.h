@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/db/Schema.h"
+#include "platform/db/ServerArray.h"
 
 #include <QList>
 #include <QString>
@@ -8,6 +9,7 @@
 
 #include <functional>
 #include <memory>
+#include <vector>
 
 namespace db {
 
@@ -17,20 +19,21 @@ class Statement;
 // New values for many rows of one table, each row found by its key, written
 // inside the caller's transaction. On a SQLite file each row is one run of a
 // statement prepared once: the engine is in the program, so a row costs
-// what its write costs. On a server every statement is a round trip, so the
-// rows go a few hundred to one "UPDATE ... FROM (VALUES ...)". Either way
-// the values reach the engine only as bound values (the layer formats them
-// for the server), never pasted into the statement.
+// what its write costs. On a server every statement is a round trip and
+// every literal is parsed, so the rows go many to one "UPDATE ... FROM
+// unnest(...)", each column's values one bound array. Either way the values
+// reach the engine only as bound values (the layer formats them for the
+// server), never pasted into the statement.
 class RowUpdates
 {
 public:
     struct Column
     {
         QString name;
-        ColType type; // how the value is stored (the server's VALUES list is cast to it)
+        ColType type; // how the value is stored (the server's array of it is cast to it)
     };
     // Rows a server statement writes at most.
-    static constexpr int kRowsPerStatement = 500;
+    static constexpr int kRowsPerStatement = 1000;
 
     // `shared` is further assignments every row gets ("Billed = 1, InvID =
     // ?"), with `sharedValues` for its markers.
@@ -57,8 +60,9 @@ private:
     QString m_shared;
     QVariantList m_sharedValues;
     std::unique_ptr<Statement> m_statement; // SQLite: one row per run
-    QVariantList m_params;
-    QList<qint64> m_waiting; // server: keys of the rows in m_params
+    QVariantList m_params; // SQLite: the row's values
+    std::vector<ServerArray> m_arrays; // server: the waiting rows' values, by column
+    QList<qint64> m_waiting; // server: keys of the waiting rows
     std::function<void(const QList<qint64> &)> m_written;
 };
 
