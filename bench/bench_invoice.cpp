@@ -338,15 +338,14 @@ int main(int argc, char *argv[])
                                  }),
                         QStringLiteral("part of the posting below")});
 
+        // Each posting starts from the lines unbilled and loaded again.
+        const auto freshLines = [&] {
+            undoPost();
+            loadInvoice(dm, client);
+            tickFirst(dm, lines);
+        };
         timings.append({QStringLiteral("post an invoice of %1 lines").arg(lines), QStringLiteral("TInvoiceDM::PostInvoice"),
-                        timeRuns(
-                            runs,
-                            [&] {
-                                undoPost();
-                                loadInvoice(dm, client);
-                                tickFirst(dm, lines);
-                            },
-                            [&] { lastInvId = dm.PostInvoice(1); }),
+                        timeRuns(runs, freshLines, [&] { lastInvId = dm.PostInvoice(1); }),
                         QStringLiteral("the lines' record locks, then one transaction: the lines billed by id, nothing "
                                        "having been written since they were loaded")});
         // Another user's write in between (to another client) leaves the
@@ -358,9 +357,7 @@ int main(int argc, char *argv[])
                         timeRuns(
                             runs,
                             [&] {
-                                undoPost();
-                                loadInvoice(dm, client);
-                                tickFirst(dm, lines);
+                                freshLines();
                                 otherUser.db().exec(QStringLiteral("UPDATE Clients SET CltName = CltName WHERE ID = "
                                                                    "(SELECT min(ID) FROM Clients WHERE ID <> ?)"),
                                                     {client});
@@ -374,12 +371,7 @@ int main(int argc, char *argv[])
         const double voidMs = voidTimer.nsecsElapsed() / 1e6;
         timings.append({QStringLiteral("post an invoice of %1 lines").arg(lines), QStringLiteral("SQLite C API"),
                         timeRuns(
-                            runs,
-                            [&] {
-                                undoPost();
-                                loadInvoice(dm, client);
-                                tickFirst(dm, lines);
-                            },
+                            runs, freshLines,
                             [&] {
                                 rawPost(h, dm, client, lines);
                                 lastInvId = database.scalar(QStringLiteral("SELECT max(ID) FROM Invoices")).toInt();

@@ -1218,21 +1218,10 @@ void bindAll(sqlite3_stmt *stmt, const QString &sql, const QVariantList &params)
         int rc = SQLITE_OK;
         if (!v.isValid() || v.isNull()) {
             rc = sqlite3_bind_null(stmt, i + 1);
+        } else if (isWholeNumber(v)) {
+            rc = sqlite3_bind_int64(stmt, i + 1, v.toLongLong());
         } else {
             switch (v.metaType().id()) {
-            case QMetaType::Int:
-            case QMetaType::UInt:
-            case QMetaType::Long:
-            case QMetaType::ULong:
-            case QMetaType::LongLong:
-            case QMetaType::ULongLong:
-            case QMetaType::Short:
-            case QMetaType::UShort:
-            case QMetaType::Char:
-            case QMetaType::SChar:
-            case QMetaType::UChar:
-                rc = sqlite3_bind_int64(stmt, i + 1, v.toLongLong());
-                break;
             case QMetaType::Double:
             case QMetaType::Float:
                 rc = sqlite3_bind_double(stmt, i + 1, v.toDouble());
