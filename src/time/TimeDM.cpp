@@ -205,6 +205,7 @@ QVariant TTimeDM::value(const QString &field) const
 
 void TTimeDM::newTimeLog()
 {
+    m_ctx.followSettings();
     if (editor().isEditing())
         m_editor->cancel();
     m_editor->append();
@@ -214,6 +215,7 @@ void TTimeDM::newTimeLog()
 
 bool TTimeDM::editTimeLog(int id)
 {
+    m_ctx.followSettings();
     if (editor().isEditing())
         m_editor->cancel();
     try {
