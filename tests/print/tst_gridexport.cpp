@@ -117,6 +117,15 @@ mode_t fileMode(const QString &path)
     struct stat st;
     return ::stat(QFile::encodeName(path).constData(), &st) == 0 ? st.st_mode & 07777 : 0;
 }
+
+RegionalSettings withSeparators(const QString &decimal, const QString &group)
+{
+    RegionalSettings rs;
+    rs.decimalSeparator = decimal;
+    rs.groupSeparator = group;
+    return rs;
+}
+
 } // namespace
 
 class TestGridExport : public QObject
@@ -454,10 +463,7 @@ void TestGridExport::numericCellConversion()
     QFETCH(QString, text);
     QFETCH(bool, isNumber);
     QFETCH(double, value);
-    RegionalSettings rs;
-    rs.decimalSeparator = decimal;
-    rs.groupSeparator = group;
-    ScopedRegionalSettings scoped(rs);
+    ScopedRegionalSettings scoped(withSeparators(decimal, group));
     double v = -99;
     QCOMPARE(TExportDM::ConvertNumericCell(text, &v), isNumber);
     if (isNumber)
@@ -496,10 +502,7 @@ void TestGridExport::numberInACurrencyTemplate()
     QFETCH(double, value);
     QFETCH(QString, plain);
     QFETCH(QString, decoration);
-    RegionalSettings rs;
-    rs.decimalSeparator = decimal;
-    rs.groupSeparator = group;
-    ScopedRegionalSettings scoped(rs);
+    ScopedRegionalSettings scoped(withSeparators(decimal, group));
     double v = -99;
     QString p, d;
     QCOMPARE(TExportDM::NumericCellValue(text, &v, &p, &d), isNumber);
@@ -573,10 +576,7 @@ void TestGridExport::amountsInTheirTemplateExportAsNumbers()
     QFETCH(QString, group);
     QFETCH(QString, currencyTemplate);
     QFETCH(QString, heading);
-    RegionalSettings rs;
-    rs.decimalSeparator = decimal;
-    rs.groupSeparator = group;
-    ScopedRegionalSettings scoped(rs);
+    ScopedRegionalSettings scoped(withSeparators(decimal, group));
     const auto amount = [](const char *text) {
         Money m;
         Money::fromDecimalText(QString::fromLatin1(text), &m);
