@@ -2,6 +2,7 @@
 
 #include "platform/core/Money.h"
 
+#include <QRegularExpression>
 #include <QString>
 #include <QTime>
 
@@ -18,6 +19,26 @@ inline QString FormatAmount(Money amount)
 {
     return FormatAmount(QString(), amount);
 }
+// A currency template read backwards: the amount a text shows, as
+// FormatAmount puts it into this template, or as the bare number. Only the
+// template's own text is set aside around the number (blanks in it may be
+// collapsed, as rich text collapses them); anything else is no amount. Made
+// under the regional settings in force, whose separators it expects.
+class CurrencyTemplate
+{
+public:
+    explicit CurrencyTemplate(const QString &currencyTemplate = QString());
+    // False, and *amount untouched, for a text that is no amount of this
+    // template; *inTemplate tells whether the template stood around it.
+    bool read(const QString &shown, Money *amount, bool *inTemplate = nullptr) const;
+    // What the template shows besides the number, blanks trimmed: "CHF" for
+    // "CHF", "EUR" for "EUR%", "€" for "% €"; empty for a blank template.
+    QString currency() const;
+
+private:
+    QString m_template;
+    QRegularExpression m_pattern; // empty for a blank template
+};
 // The amount in typed text: digits, "-" and the regional decimal separator
 // count, everything else (symbols, group separators, blanks) is dropped;
 // text that is no number gives 0. For turning any text into an amount to
