@@ -1210,12 +1210,44 @@ sqlite3_stmt *prepareStatement(Database &db, const QString &sql)
     return stmt;
 }
 
-// Binds each value in its stored form (toStorage), as QSqlQuery would.
+// Binds each value in its stored form (toStorage), as QSqlQuery would. The
+// kinds a statement run row by row mostly gets (whole numbers, reals, texts)
+// go straight to the engine, without a converted copy of the value first.
 void bindAll(sqlite3_stmt *stmt, const QString &sql, const QVariantList &params)
 {
     for (int i = 0; i < params.size(); ++i) {
-        const QVariant v = toStorage(params.at(i));
+        const QVariant &given = params.at(i);
         int rc = SQLITE_OK;
+        if (given.isValid() && !given.isNull()) {
+            bool bound = true;
+            switch (given.metaType().id()) {
+            case QMetaType::Int:
+                rc = sqlite3_bind_int64(stmt, i + 1, *static_cast<const int *>(given.constData()));
+                break;
+            case QMetaType::LongLong:
+                rc = sqlite3_bind_int64(stmt, i + 1, *static_cast<const qlonglong *>(given.constData()));
+                break;
+            case QMetaType::Bool:
+                rc = sqlite3_bind_int64(stmt, i + 1, *static_cast<const bool *>(given.constData()) ? 1 : 0);
+                break;
+            case QMetaType::Double:
+                rc = sqlite3_bind_double(stmt, i + 1, *static_cast<const double *>(given.constData()));
+                break;
+            case QMetaType::QString: {
+                const QByteArray t = static_cast<const QString *>(given.constData())->toUtf8();
+                rc = sqlite3_bind_text(stmt, i + 1, t.constData(), int(t.size()), SQLITE_TRANSIENT);
+                break;
+            }
+            default:
+                bound = false;
+            }
+            if (bound) {
+                if (rc != SQLITE_OK)
+                    throwSqliteError(sqlite3_db_handle(stmt), sql);
+                continue;
+            }
+        }
+        const QVariant v = toStorage(given);
         if (!v.isValid() || v.isNull()) {
             rc = sqlite3_bind_null(stmt, i + 1);
         } else if (isWholeNumber(v)) {
@@ -1289,7 +1321,9 @@ int Statement::exec(const QVariantList &params)
     if (!m_stmt)
         return m_db.run(m_sql, params).numRowsAffected();
     sqlite3_reset(m_stmt);
-    sqlite3_clear_bindings(m_stmt);
+    // Every marker gets a value again; one left out reads as NULL.
+    if (params.size() < sqlite3_bind_parameter_count(m_stmt))
+        sqlite3_clear_bindings(m_stmt);
     bindAll(m_stmt, m_sql, params);
     const int rc = sqlite3_step(m_stmt);
     if (rc != SQLITE_DONE && rc != SQLITE_ROW)
