@@ -236,8 +236,14 @@ QString TInvoiceLayout::hoursText(double value)
 
 int TInvoiceLayout::SetDescription(const QString &text)
 {
-    // The box breaks the lines; a line of wide letters the box holds but
-    // the column does not breaks again, so it never runs into the next one.
+    // The box breaks the lines. In the grid by task the date stands right
+    // after the description, so a line of wide letters the box holds but
+    // the column does not breaks again there; elsewhere a right-aligned
+    // figure follows, with room before it.
+    if (!descriptionFirst()) {
+        m_descr = WrapDescription(text);
+        return int(m_descr.size());
+    }
     prn.SaveCurrentFont();
     invoiceFont(9, {});
     m_descr.clear();

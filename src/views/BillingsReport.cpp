@@ -64,14 +64,12 @@ void TBillingsReport::Build(const db::MemTable &salesMem, QDate from, QDate thru
             if (!m_groupDue)
                 groupName.clear();
             m_groupDue = false;
-            m_ph->WriteAmount(3, amount);
-            writeLines({groupName, detail});
+            writeLines({groupName, detail}, 3, amount);
             m_subtotal += amount;
         } else {
             const QStringList name = m_ph->FitToColumn(1, row.text(m_layout.groupNameField));
             pageTopWhenDue(int(name.size()));
-            m_ph->WriteAmount(2, amount);
-            writeLines({name});
+            writeLines({name}, 2, amount);
         }
         m_total += amount;
     }
@@ -86,7 +84,7 @@ void TBillingsReport::pageTopWhenDue(int lines)
         pageTop();
 }
 
-void TBillingsReport::writeLines(const QVector<QStringList> &columns)
+void TBillingsReport::writeLines(const QVector<QStringList> &columns, int amountCol, Money amount)
 {
     qsizetype n = 1;
     for (const QStringList &lines : columns)
@@ -95,6 +93,8 @@ void TBillingsReport::writeLines(const QVector<QStringList> &columns)
         for (int c = 0; c < columns.size(); ++c)
             if (i < columns[c].size())
                 m_ph->WriteColumn(c + 1, columns[c].at(i));
+        if (i == 0)
+            m_ph->WriteAmount(amountCol, amount);
         m_prn.NextLine();
     }
 }

@@ -27,9 +27,9 @@ public:
 
 private:
     void pageTopWhenDue(int lines = 1);
-    // Column 1, 2, ... each on as many lines as it has; the current line is
-    // the one after them.
-    void writeLines(const QVector<QStringList> &columns);
+    // Column 1, 2, ... each on as many lines as it has, the amount on the
+    // first; the current line is the one after them.
+    void writeLines(const QVector<QStringList> &columns, int amountCol, Money amount);
     void pageTop();
     void subtotal();
     void total();
