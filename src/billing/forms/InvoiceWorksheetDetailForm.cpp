@@ -336,7 +336,7 @@ void TInvoiceWorksheetDetailForm::PrintDetail()
         }
         void room(int lines)
         {
-            if (started && !ph->NeedNewPage(lines))
+            if (started && !ph->NeedNewPageForBlock(lines))
                 return;
             if (started)
                 f->prn->NewPage();
@@ -354,16 +354,29 @@ void TInvoiceWorksheetDetailForm::PrintDetail()
             f->prn->NextLine();
             f->prn->NextLine();
         }
+        // A bold text in the first column, on as many lines as it takes;
+        // the current line is its last.
+        void boldLines(const QString &text)
+        {
+            bold([&] {
+                const QStringList lines = ph->FitToColumn(1, text);
+                for (qsizetype i = 0; i < lines.size(); ++i) {
+                    if (i > 0)
+                        f->prn->NextLine();
+                    ph->WriteColumn(1, lines.at(i));
+                }
+            });
+        }
         void projectHeading(const QString &text) override
         {
             room(6);
-            bold([&] { ph->WriteColumn(1, text); });
+            boldLines(text);
             f->prn->NextLine();
         }
         void sectionHeading(const QString &text) override
         {
             room(6);
-            bold([&] { ph->WriteColumn(1, text); });
+            boldLines(text);
             f->prn->NextLine();
         }
         void item(int i) override
@@ -378,8 +391,8 @@ void TInvoiceWorksheetDetailForm::PrintDetail()
             ph->WriteColumn(1, lines.value(0));
             if (r.date(QStringLiteral("LogDate")).isValid())
                 ph->WriteColumn(2, r.date(QStringLiteral("LogDate")).toString(QStringLiteral("dd-MMM-yyyy")));
-            ph->WriteColumn(3, optionalNumber(r.real(QStringLiteral("UnitsBilled"))));
-            ph->WriteColumn(4, optionalNumber(r.real(QStringLiteral("RateBilled"))));
+            ph->WriteFigure(3, optionalNumber(r.real(QStringLiteral("UnitsBilled"))));
+            ph->WriteFigure(4, optionalNumber(r.real(QStringLiteral("RateBilled"))));
             ph->WriteAmount(5, amt);
             if (!tax.isZero())
                 ph->WriteAmount(6, tax);
@@ -387,6 +400,7 @@ void TInvoiceWorksheetDetailForm::PrintDetail()
             ph->WriteColumn(8, r.text(QStringLiteral("Initials")));
             f->prn->NextLine();
             for (int l = 1; l < lines.size(); ++l) {
+                room(1); // a description taller than the page goes on over the next
                 ph->WriteColumn(1, QStringLiteral("     ") + lines.at(l));
                 f->prn->NextLine();
             }
@@ -395,8 +409,8 @@ void TInvoiceWorksheetDetailForm::PrintDetail()
         {
             ph->LineAcrossColumns(5, 7, 1);
             f->prn->NextHalfLine();
+            boldLines(label);
             bold([&] {
-                ph->WriteColumn(1, label);
                 ph->WriteAmount(5, s.amt);
                 if (!s.tax.isZero())
                     ph->WriteAmount(6, s.tax);
