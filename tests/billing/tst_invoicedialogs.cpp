@@ -41,6 +41,18 @@ int lastNumber(InvoiceFixture &f)
 {
     return f.db().scalar("SELECT NextInvNo FROM NextNums").toInt();
 }
+
+// The number the next posted invoice gets.
+int postedNumber(InvoiceFixture &f)
+{
+    auto dm = f.newDM();
+    dm->InvHdrMem.setValue("CltId", 2);
+    dm->InvHdrMem.setValue("InvDate", QDate(2009, 1, 5));
+    dm->LoadUnbilledTimeLogs(2, 0, QDate(), false);
+    dm->LoadUnbilledExpenses(2, 0, QDate());
+    dm->PostInvoice(1);
+    return dm->postedInvoiceNo();
+}
 } // namespace
 
 void TestInvoiceDialogs::invoiceNumber_data()
@@ -95,13 +107,7 @@ void TestInvoiceDialogs::invoiceNumber()
     QCOMPARE(lastNumber(f), stored);
     if (action == "ok") {
         // The next posted invoice continues from the number stored.
-        auto dm = f.newDM();
-        dm->InvHdrMem.setValue("CltId", 2);
-        dm->InvHdrMem.setValue("InvDate", QDate(2009, 1, 5));
-        dm->LoadUnbilledTimeLogs(2, 0, QDate(), false);
-        dm->LoadUnbilledExpenses(2, 0, QDate());
-        dm->PostInvoice(1);
-        QCOMPARE(dm->postedInvoiceNo(), stored + 1);
+        QCOMPARE(postedNumber(f), stored + 1);
     }
 }
 
@@ -165,13 +171,7 @@ void TestInvoiceDialogs::refusedNumberIsSaidAndCanBeCorrected()
     QCOMPARE(messages.count(), 1);
     QVERIFY(!form.isVisible());
     QCOMPARE(lastNumber(f), corrected.toInt());
-    auto dm = f.newDM();
-    dm->InvHdrMem.setValue("CltId", 2);
-    dm->InvHdrMem.setValue("InvDate", QDate(2009, 1, 5));
-    dm->LoadUnbilledTimeLogs(2, 0, QDate(), false);
-    dm->LoadUnbilledExpenses(2, 0, QDate());
-    dm->PostInvoice(1);
-    QCOMPARE(dm->postedInvoiceNo(), corrected.toInt() + 1);
+    QCOMPARE(postedNumber(f), corrected.toInt() + 1);
 }
 
 void TestInvoiceDialogs::emptyNumberingGetsRowHoldingZero()
