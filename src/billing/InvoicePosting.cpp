@@ -11,6 +11,7 @@
 
 #include <QSet>
 
+#include <algorithm>
 #include <functional>
 #include <memory>
 #include <vector>
@@ -232,7 +233,9 @@ int TInvoiceDM::PostInvoice(int invoiceType)
         const auto nums = db.queryOne(QStringLiteral("SELECT ID, NextInvNo FROM NextNums ORDER BY ID LIMIT 1"));
         // Counted in 64 bits: a last number at the top of the range must not
         // wrap round to a negative invoice number.
-        qint64 next = (nums ? nums->integer(QStringLiteral("NextInvNo")) : 0) + 1;
+        // A last number below 0, from before the numbering dialog refused
+        // one, starts the numbers at 1: an invoice number is never below 1.
+        qint64 next = std::max<qint64>(nums ? nums->integer(QStringLiteral("NextInvNo")) : 0, 0) + 1;
         // A last number set below numbers already used goes on from there,
         // past every number an invoice holds: two invoices never share one.
         if (next <= MaxInvoiceNumber

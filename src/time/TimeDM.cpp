@@ -610,6 +610,20 @@ QStringList TTimeDM::ComputeTimeLogDurationFromTimer()
     return d.debugLines;
 }
 
+void TTimeDM::UseHoursText()
+{
+    const QString text = m_dtl.text(QStringLiteral("NoHoursStr"));
+    if (text.trimmed().isEmpty())
+        return;
+    setDtlValue(QStringLiteral("NoHoursStr"), text);
+    const double hours = m_dtl.real(QStringLiteral("NoHours"));
+    if (hours == buf().real(QStringLiteral("NoHours")))
+        return;
+    const QVariant empHours = buf().value(QStringLiteral("EmpNoHours"));
+    buf().setValue(QStringLiteral("NoHours"), hours);
+    buf().setValue(QStringLiteral("EmpNoHours"), empHours);
+}
+
 // ---- view state ----
 
 void TTimeDM::setHdrValue(const QString &field, const QVariant &value)

@@ -1,5 +1,6 @@
 #include "time/TimeLogsReport.h"
 
+#include "platform/core/Formats.h"
 #include "platform/print/PrintFonts.h"
 #include "platform/print/PrintObject.h"
 #include "platform/report/WordWrap.h"
@@ -323,8 +324,9 @@ void TTimeLogsReport::printRow(const db::Row &row, const TTimeLogsOptions &optio
         m_ph->WriteColumn(col(L::DescrCol), DescrMemo.Line(1));
     if (hours != 0)
         m_ph->WriteAmount(col(L::HoursCol), Money::fromDouble(hours));
+    // The rate the amount was worked out from, as the screens show it.
     if (rate != 0)
-        m_ph->WriteAmount(col(L::RateCol), Money::fromDouble(rate));
+        m_ph->WriteColumn(col(L::RateCol), FormatRate(rate));
     m_ph->WriteAmount(col(L::AmountCol), amount);
     if (invNo != 0)
         m_ph->WriteInteger(col(L::InvoiceCol), invNo);

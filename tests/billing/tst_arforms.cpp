@@ -15,6 +15,7 @@
 #include "platform/ui/Messages.h"
 #include "platform/print/CaptureSink.h"
 #include "platform/print/PrintObject.h"
+#include "print/forms/PrintReport.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -43,6 +44,7 @@ private slots:
     void statementCaptions_data();
     void statementCaptions();
     void statementsWithoutOpenItems();
+    void statementsAreNamedFromTheirTitle();
 
 private:
     static ArContext context(ArFixture &f)
@@ -497,6 +499,24 @@ void TestArForms::statementsWithoutOpenItems()
     dialog->PrintBtn->click();
     QCOMPARE(sink.last().pageCount, 1);
     QVERIFY(sink.last().texts(1).isEmpty());
+}
+
+void TestArForms::statementsAreNamedFromTheirTitle()
+{
+    // The print dialog offers the statements as a file of their own name,
+    // not the program's.
+    ArFixture f;
+    ArContext ctx = context(f);
+    TCaptureSink sink;
+    auto *dialog = new TPrintArStatementsForm(ctx);
+    dialog->setAttribute(Qt::WA_DeleteOnClose);
+    dialog->show();
+    QVERIFY(clicks::activate(dialog));
+    QVERIFY(clicks::click(dialog->PrintBtn));
+    QCOMPARE(sink.reports.size(), 1);
+    QVERIFY(sink.last().pageCount > 0);
+    QCOMPARE(sink.last().title, QString("Clients Statements"));
+    QCOMPARE(SuggestedPdfName(sink.last().title), QString("Clients Statements.pdf"));
 }
 
 QTEST_MAIN(TestArForms)

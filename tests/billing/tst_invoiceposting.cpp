@@ -11,6 +11,8 @@
 
 #include <QtTest>
 
+#include <limits>
+
 // Client 2 of the sample company has four unbilled time logs on project 6:
 // ids 4, 12, 23 and 28, 925.00 together.
 class TestInvoicePosting : public QObject
@@ -165,11 +167,15 @@ void TestInvoicePosting::invoiceTakesClientCurrency()
 
 void TestInvoicePosting::numbersFollowLastNumberUsed_data()
 {
-    QTest::addColumn<int>("lastUsed"); // -1: NextNums has no row
+    QTest::addColumn<int>("lastUsed"); // INT_MIN: NextNums has no row
     QTest::addColumn<int>("expected");
     QTest::newRow("sample") << 5010 << 5011;
     QTest::newRow("forty-one") << 41 << 42;
-    QTest::newRow("no row") << -1 << 1;
+    QTest::newRow("no row") << std::numeric_limits<int>::min() << 1;
+    // Stored before the numbering dialog refused such numbers: invoice
+    // numbers still start at 1.
+    QTest::newRow("a last number below 0") << -5 << 1;
+    QTest::newRow("zero") << 0 << 1;
     // The sample holds 5007 to 5010: a last number set below them goes on
     // past the numbers in use.
     QTest::newRow("set below numbers in use") << 5007 << 5011;
@@ -183,7 +189,7 @@ void TestInvoicePosting::numbersFollowLastNumberUsed()
     QFETCH(int, lastUsed);
     QFETCH(int, expected);
     InvoiceFixture f;
-    if (lastUsed < 0)
+    if (lastUsed == std::numeric_limits<int>::min())
         f.db().exec("DELETE FROM NextNums");
     else
         f.db().exec("UPDATE NextNums SET NextInvNo = ?", {lastUsed});

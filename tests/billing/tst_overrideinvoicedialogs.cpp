@@ -73,12 +73,17 @@ void TestOverrideInvoiceDialogs::lineOverride_data()
     QTest::addColumn<double>("taxRate");
     QTest::newRow("hours") << "hours" << "2" << "200.00" << "20.00" << "200.00" << "20.00" << 100.0 << 10.0;
     QTest::newRow("rate") << "rate" << "80" << "240.00" << "24.00" << "240.00" << "24.00" << 80.0 << 10.0;
-    // A rate is used as shown (two decimals): 3 x 12.35, not 3 x 12.345.
+    // A rate shows the decimals it is used with, up to four: 3 x 12.345,
+    // and 3 x 12.3457 for one typed with five.
+    QTest::newRow("rate with three decimals")
+        << "rate" << "12.345" << "37.04" << "3.70" << "37.04" << "3.70" << 12.345 << 10.0;
     QTest::newRow("rate with more decimals than shown")
-        << "rate" << "12.345" << "37.05" << "3.71" << "37.05" << "3.71" << 12.35 << 10.0;
+        << "rate" << "12.34567" << "37.04" << "3.70" << "37.04" << "3.70" << 12.3457 << 10.0;
     QTest::newRow("tax rate") << "taxrate" << "5" << "300.00" << "15.00" << "300.00" << "15.00" << 100.0 << 5.0;
+    QTest::newRow("tax rate with three decimals")
+        << "taxrate" << "7.125" << "300.00" << "21.38" << "300.00" << "21.38" << 100.0 << 7.125;
     QTest::newRow("tax rate with more decimals than shown")
-        << "taxrate" << "7.125" << "300.00" << "21.39" << "300.00" << "21.39" << 100.0 << 7.13;
+        << "taxrate" << "7.12549" << "300.00" << "21.38" << "300.00" << "21.38" << 100.0 << 7.1255;
     QTest::newRow("amount keeps tax") << "amount" << "250" << "250.00" << "30.00" << "250.00" << "30.00" << 100.0
                                       << 10.0;
     QTest::newRow("nothing") << "" << "" << "300.00" << "30.00" << "300.00" << "30.00" << 100.0 << 10.0;

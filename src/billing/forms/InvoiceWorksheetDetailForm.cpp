@@ -33,6 +33,12 @@ QString optionalNumber(double v)
     return v == 0.0 ? QString() : QString::number(v, 'f', 2);
 }
 
+// A rate with the decimals it was used with, as every rate shows.
+QString optionalRate(double v)
+{
+    return v == 0.0 ? QString() : FormatRate(v);
+}
+
 struct Pair
 {
     Money amt, tax;
@@ -275,7 +281,7 @@ void TInvoiceWorksheetDetailForm::RefreshDetail()
             g->setCell(row, 0, f->itemText(i));
             g->setCell(row, 1, r.date(QStringLiteral("LogDate")).toString(QStringLiteral("dd-MMM-yyyy")));
             g->setCell(row, 2, optionalNumber(r.real(QStringLiteral("UnitsBilled"))));
-            g->setCell(row, 3, optionalNumber(r.real(QStringLiteral("RateBilled"))));
+            g->setCell(row, 3, optionalRate(r.real(QStringLiteral("RateBilled"))));
             g->setCell(row, 4, FormatAmount(amt));
             if (!tax.isZero())
                 g->setCell(row, 5, FormatAmount(tax));
@@ -392,7 +398,7 @@ void TInvoiceWorksheetDetailForm::PrintDetail()
             if (r.date(QStringLiteral("LogDate")).isValid())
                 ph->WriteColumn(2, r.date(QStringLiteral("LogDate")).toString(QStringLiteral("dd-MMM-yyyy")));
             ph->WriteFigure(3, optionalNumber(r.real(QStringLiteral("UnitsBilled"))));
-            ph->WriteFigure(4, optionalNumber(r.real(QStringLiteral("RateBilled"))));
+            ph->WriteFigure(4, optionalRate(r.real(QStringLiteral("RateBilled"))));
             ph->WriteAmount(5, amt);
             if (!tax.isZero())
                 ph->WriteAmount(6, tax);

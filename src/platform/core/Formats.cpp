@@ -240,3 +240,18 @@ QString FormatHours(double hours)
 {
     return FormatRealMask(hours, QStringLiteral("##0.00"));
 }
+
+QString RateMask(bool grouped)
+{
+    return grouped ? QStringLiteral("###,##0.00##") : QStringLiteral("###0.00##");
+}
+
+QString FormatRate(double rate)
+{
+    return FormatRealMask(rate, RateMask());
+}
+
+double TypedRate(const QString &typed)
+{
+    return TypedNumber(typed, RateDecimals);
+}

@@ -73,6 +73,17 @@ Money PercentOf(double percent, Money amount);
 QString RoundCurrencySql(const QString &amount);
 // Hours as "##0.00" with the regional decimal separator, halves away from zero.
 QString FormatHours(double hours);
+// Every rate field (billing, pay and tax rates, at the masters, on time
+// logs, expenses and invoice lines) follows one rule: it shows the decimals
+// the rate is used with, two and up to RateDecimals where it carries them
+// ("12.345", a tax rate of "8.875"), and a typed rate keeps no more than
+// that. The amount worked out from a rate is then always the shown rate's.
+constexpr int RateDecimals = 4;
+// The mask of a rate field, "###0.00##": grouped or not as `grouped` says.
+QString RateMask(bool grouped = false);
+QString FormatRate(double rate);
+// A typed rate as TypedNumber reads it, kept to RateDecimals.
+double TypedRate(const QString &typed);
 // "Start hh:mm:ss/End hh:mm:ss" on a 12-hour clock without am/pm; empty when
 // neither time is set. A null QTime or midnight counts as no time.
 QString StartEndText(QTime start, QTime end);

@@ -2,6 +2,7 @@
 
 #include "app/forms/Guarded.h"
 #include "app/forms/ScreenRegistry.h"
+#include "platform/core/Formats.h"
 #include "platform/core/NumberMask.h"
 #include "platform/core/Errors.h"
 #include "platform/db/Database.h"
@@ -70,8 +71,9 @@ private:
     QVector<TCodeListForm::CellKind> m_kinds;
 };
 
-const QString rateLoaded = QStringLiteral("#####0.00");
-const QString rateTyped = QStringLiteral("####0.00");
+// A task's rate shows the decimals it is used with, as every rate does.
+const QString rateLoaded = RateMask();
+const QString rateTyped = RateMask();
 
 } // namespace
 
