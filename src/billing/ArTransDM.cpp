@@ -382,12 +382,8 @@ int TArTransDM::PostPayment()
         }
         tx.commit();
         m_ctx.AddDebugLine(QStringLiteral("Commit"));
-    } catch (const Refused &) {
-        throw;
-    } catch (const StaleRowsError &) {
-        throw;
-    } catch (const std::exception &) {
-        throw AppError(kPaymentPostError);
+    } catch (...) {
+        throwWriteFailure(kPaymentPostError);
     }
     return paymentId;
 }
@@ -502,10 +498,8 @@ void TArTransDM::DeletePayment(int paymentId)
         db.exec(QStringLiteral("DELETE FROM ArOpen WHERE ArPaymentID = ?"), {paymentId});
         db.exec(QStringLiteral("DELETE FROM ArActy WHERE ArPaymentID = ?"), {paymentId});
         tx.commit();
-    } catch (const Refused &) {
-        throw;
-    } catch (const std::exception &) {
-        throw AppError(kDeleteError);
+    } catch (...) {
+        throwWriteFailure(kDeleteError);
     }
 }
 

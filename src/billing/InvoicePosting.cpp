@@ -157,8 +157,24 @@ struct LineFields
 
 } // namespace
 
+QString TInvoiceDM::nothingToInvoiceMessage()
+{
+    return QStringLiteral("There is nothing to Invoice for this Client.");
+}
+
 int TInvoiceDM::PostInvoice(int invoiceType)
 {
+    // An invoice of no line would only use up a number and write an empty
+    // invoice and its activity: refused before anything is taken.
+    const auto anySelected = [](const db::MemTable &lines) {
+        for (const db::Row &r : lines)
+            if (r.flag(QStringLiteral("Selected")))
+                return true;
+        return false;
+    };
+    if (!anySelected(InvTimeLogMem) && !anySelected(InvExpensesMem))
+        throw RefusedError(nothingToInvoiceMessage());
+
     db::Database &db = database();
     const int cltId = InvHdrMem.id(QStringLiteral("CltId"));
     // The lines were converted at the rates of their loading: an invoice at
@@ -214,9 +230,9 @@ int TInvoiceDM::PostInvoice(int invoiceType)
             }));
         }
     } catch (const LockError &e) {
-        throw AppError(e.message());
-    } catch (const std::exception &) {
-        throw AppError(kPostError);
+        throw OtherUserError(e.message());
+    } catch (...) {
+        throwWriteFailure(kPostError);
     }
 
     int invNo = 0;
@@ -412,12 +428,8 @@ int TInvoiceDM::PostInvoice(int invoiceType)
                 db.exec(QStringLiteral("UPDATE Jobs SET Closed = 1 WHERE ID = ?"), {job});
         }
         tx.commit();
-    } catch (const StaleRowsError &) {
-        throw;
-    } catch (const PostingRefused &) {
-        throw;
-    } catch (const std::exception &) {
-        throw AppError(kPostError);
+    } catch (...) {
+        throwWriteFailure(kPostError);
     }
     m_postedInvNo = invNo;
     m_postedType = storedType;

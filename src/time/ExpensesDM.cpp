@@ -390,7 +390,7 @@ void TExpensesDM::remove(Kind kind, int id, const QString &name)
                 throw RefusedError(billedMessage());
         });
     } catch (const DbError &) {
-        throw AppError(deleteFailedMessage(kind, name));
+        throwWriteFailure(deleteFailedMessage(kind, name));
     }
 }
 

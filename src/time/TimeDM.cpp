@@ -429,7 +429,7 @@ void TTimeDM::DeleteTimeLog(int id, const QString &empName)
                 throw RefusedError(billedMessage());
         });
     } catch (const DbError &) {
-        throw AppError(deleteFailedMessage(empName));
+        throwWriteFailure(deleteFailedMessage(empName));
     }
 }
 

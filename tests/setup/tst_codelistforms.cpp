@@ -151,6 +151,7 @@ private slots:
     void failedSaveIsRetriedOnce_data();
     void failedSaveIsRetriedOnce();
     void twoUsersSaveTheirOwnRows();
+    void rowDeletedByAnotherUserIsNamed();
 };
 
 void TestCodeListForms::loadsTheTableInOrder()
@@ -539,6 +540,36 @@ void TestCodeListForms::twoUsersSaveTheirOwnRows()
     QCOMPARE(storedRate(c, "Programming"), 99.0);
     QCOMPARE(storedRate(c, "Design"), 50.0);
     QCOMPARE(storedRate(c, "Travel"), 12.0);
+}
+
+// A row another user deleted, then changed here: named as a changed row is,
+// nothing of the save written, the row gone from the sheet while the other
+// typing stays to be saved.
+void TestCodeListForms::rowDeletedByAnotherUserIsNamed()
+{
+    ScopedRegionalSettings english{RegionalSettings()};
+    SetupTestCompany c;
+    c.db().exec("INSERT INTO TaskCode (Descr, Rate) VALUES ('Zdel', 10)");
+    const auto f = openGrid("task codes", c);
+    QVERIFY(typeOver(*f, "Programming", 2, "99"));
+    QVERIFY(typeOver(*f, "Zdel", 2, "20"));
+    c.db().exec("DELETE FROM TaskCode WHERE Descr = 'Zdel'");
+    const QStringList before = stored(c, "SELECT Descr || '|' || COALESCE(Rate, 0) FROM TaskCode ORDER BY ID");
+    ScriptedMessages box;
+    QVERIFY(clicks::clickAnchor(f->AdvPanel1, "save"));
+    QCOMPARE(box.count(), 1);
+    QVERIFY2(box.last().text.startsWith("Task code Zdel was deleted by another user since this list was loaded, "
+                                        "so nothing was saved."),
+             qPrintable(box.last().text));
+    QCOMPARE(stored(c, "SELECT Descr || '|' || COALESCE(Rate, 0) FROM TaskCode ORDER BY ID"), before);
+    QCOMPARE(rowNamed(*f, "Zdel"), -1);
+    QCOMPARE(f->cellText(rowNamed(*f, "Programming"), 2), "99.00");
+    QVERIFY(f->changed());
+
+    QVERIFY(clicks::clickAnchor(f->AdvPanel1, "save"));
+    QCOMPARE(box.count(), 1);
+    QCOMPARE(storedRate(c, "Programming"), 99.0);
+    QCOMPARE(c.db().scalar("SELECT COUNT(*) FROM TaskCode WHERE Descr = 'Zdel'").toInt(), 0);
 }
 
 QTEST_MAIN(TestCodeListForms)

@@ -384,6 +384,7 @@ void TCodeListForm::SaveGrid()
     SetupTable &t = table();
     int staleRow = -1;
     qint64 staleId = 0;
+    bool staleGone = false; // deleted by another user, not changed
     {
         // The whole sheet or nothing: a row that fails leaves the table as
         // it was and the sheet as typed, new rows still without their keys,
@@ -402,8 +403,12 @@ void TCodeListForm::SaveGrid()
                 continue;
             try {
                 if (id > 0) {
-                    if (!t.EditAsLoaded(id, m_loaded.value(id)))
+                    if (!t.EditAsLoaded(id, m_loaded.value(id))) {
+                        staleRow = r;
+                        staleId = id;
+                        staleGone = true;
                         continue;
+                    }
                 } else {
                     t.Append();
                 }
@@ -427,6 +432,22 @@ void TCodeListForm::SaveGrid()
         // Nothing was saved. The row shows what the other user stored, the
         // rest of the sheet what was typed, so that saving again keeps both.
         const QString name = m_loaded.value(staleId).text(m_layout.columns.at(m_layout.descrColumn - 1).field);
+        if (staleGone) {
+            // The row leaves the sheet as it left the table; the other rows
+            // keep what was typed on them.
+            const bool wasLoading = std::exchange(m_loading, true);
+            DataGrid->setCurrentIndex(QModelIndex());
+            DataGrid->removeRow(staleRow);
+            if (DataGrid->rowCount() < InitialRows)
+                DataGrid->insertRow(DataGrid->rowCount());
+            m_loading = wasLoading;
+            m_loaded.remove(staleId);
+            throw StaleRowsError(
+                QStringLiteral("%1 %2 was deleted by another user since this list was loaded, so nothing was saved.\r\n"
+                               "The list no longer shows %2; what you typed in the other rows is kept.\r\n"
+                               "Add %2 again if it is still needed, then Save.")
+                    .arg(m_layout.rowNoun, name));
+        }
         if (const std::optional<Record> now = t.row(staleId)) {
             const bool wasLoading = std::exchange(m_loading, true);
             showRow(staleRow, *now);
