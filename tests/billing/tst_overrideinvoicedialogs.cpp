@@ -10,9 +10,12 @@
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QtTest>
+
+#include <optional>
 
 // The override dialogs: what they change in a line and in the header
 // totals, and how Cancel puts things back.
@@ -183,46 +186,66 @@ void TestOverrideInvoiceDialogs::refusedEntryChangesNothing()
 void TestOverrideInvoiceDialogs::correctedEntryIsTaken_data()
 {
     QTest::addColumn<bool>("refusedByOk"); // else by Tab
-    QTest::newRow("refused on leaving the field") << false;
-    QTest::newRow("refused on OK") << true;
+    QTest::addColumn<bool>("boxOnScreen"); // the message shown and closed as a person does, else scripted
+    QTest::newRow("refused on leaving the field") << false << false;
+    QTest::newRow("refused on OK") << true << false;
+    QTest::newRow("refused on leaving the field, the box closed with Enter") << false << true;
+    QTest::newRow("refused on OK, the box closed with Enter") << true << true;
 }
 
 void TestOverrideInvoiceDialogs::correctedEntryIsTaken()
 {
+    // After the refusal the field has the focus again; the hours meant,
+    // typed over the refused text and left with Tab, are taken at once: the
+    // field shows them formatted and the amount follows, before OK.
     QFETCH(bool, refusedByOk);
+    QFETCH(bool, boxOnScreen);
     Line l;
-    ui::ScriptedMessages messages;
+    std::optional<ui::ScriptedMessages> messages;
+    if (!boxOnScreen)
+        messages.emplace();
     QWidget *focus = nullptr;
     QString shown;
+    QString amountShown;
     QStringList said;
     ui::ScopedModalRunner runner([&](QDialog *d) {
+        if (auto *box = qobject_cast<QMessageBox *>(d)) {
+            said << box->text();
+            [&] { QVERIFY(QTest::qWaitForWindowActive(box)); }();
+            QTest::keyClick(box, Qt::Key_Return);
+            return box->result();
+        }
         auto *o = qobject_cast<TOverrideInvoiceLineForm *>(d);
         [&] {
             QVERIFY(clicks::activate(o));
-            QVERIFY(clicks::typeInto(o->AmtBilledEdit, "abc"));
+            QVERIFY(clicks::typeInto(o->QuantityBilledEdit, "abc"));
             if (refusedByOk)
                 QVERIFY(clicks::click(o->OkBtn));
             else
                 clicks::tab();
+            QTRY_VERIFY(o->isActiveWindow());
         }();
         focus = clicks::focused();
-        // The amount meant typed over the refused text, and the field left.
+        // The hours meant typed over the refused text, and the field left.
         QTest::keyClick(clicks::focused(), Qt::Key_A, Qt::ControlModifier);
-        clicks::typeKeys("3");
+        clicks::typeKeys("2");
         clicks::tab();
-        shown = o->AmtBilledEdit->text();
+        shown = o->QuantityBilledEdit->text();
+        amountShown = o->AmtBilledEdit->text();
         clicks::click(o->OkBtn);
-        for (const ui::MessageShown &m : messages.shown())
-            said << m.text;
+        if (messages)
+            for (const ui::MessageShown &m : messages->shown())
+                said << m.text;
         return o->result();
     });
     TOverrideInvoiceTimeLogForm dialog;
     QCOMPARE(dialog.ShowForLine(*l.dm, l.id, "Work"), int(QDialog::Accepted));
-    QCOMPARE(focus, static_cast<QWidget *>(dialog.AmtBilledEdit));
-    QCOMPARE(shown, QString("3.00"));
+    QCOMPARE(focus, static_cast<QWidget *>(dialog.QuantityBilledEdit));
+    QCOMPARE(shown, QString("2.00"));
+    QCOMPARE(amountShown, QString("200.00"));
     QCOMPARE(said, QStringList{InvalidNumberMessage("abc")});
-    QCOMPARE(l.line().money("AmtBilled"), l.f.money("3.00"));
-    QCOMPARE(l.dm->InvHdrMem.money("InvAmt"), l.f.money("3.00"));
+    QCOMPARE(l.line().money("AmtBilled"), l.f.money("200.00"));
+    QCOMPARE(l.dm->InvHdrMem.money("InvAmt"), l.f.money("200.00"));
 }
 
 void TestOverrideInvoiceDialogs::tabGoesFromValueToValue()

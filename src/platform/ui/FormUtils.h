@@ -5,6 +5,7 @@
 #include <QVector>
 
 class QHeaderView;
+class QLabel;
 class QTableView;
 class QWidget;
 
@@ -71,6 +72,11 @@ void markNotAForm(QWidget *window);
 // screen registry (a twin screen may share one C++ class), else its own.
 void setFormClassName(QWidget *form, const QString &className);
 QString formClassName(const QWidget *form);
+
+// A line of text that comes and goes as the entries change (a currency
+// shown once a bank or client is chosen): its room is there, empty, from the
+// start, so the fields below never move under the pointer.
+void keepLineRoom(QLabel *label);
 
 } // namespace ui
 

@@ -6,6 +6,7 @@
 #include "platform/ui/WindowOpening.h"
 #include "platform/ui/DataBinding.h"
 #include "platform/ui/DateEdit.h"
+#include "platform/ui/FormUtils.h"
 #include "platform/ui/HelpWindow.h"
 #include "platform/ui/MemoEdit.h"
 #include "platform/ui/Messages.h"
@@ -101,9 +102,7 @@ TExpenseEditor::TExpenseEditor(TKVAcctDM &kvacct, TExpensesDM::Kind kind, QWidge
         // The currency shows once a client is chosen: its line is there,
         // empty, from the start, so the dialog keeps its size and its
         // buttons stay put.
-        BillingCurrencyLabel->setText(QStringLiteral("Currency"));
-        BillingCurrencyLabel->setMinimumHeight(BillingCurrencyLabel->sizeHint().height());
-        BillingCurrencyLabel->setText(QString());
+        ui::keepLineRoom(BillingCurrencyLabel);
     } else {
         BillingCurrencyLabel->hide();
     }
