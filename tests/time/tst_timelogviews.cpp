@@ -9,6 +9,8 @@
 #include "print/forms/ExportGridsForm.h"
 #include "ReadBack.h"
 #include "time/TimeDM.h"
+#include "app/DataFiles.h"
+#include "platform/db/FolderDatabase.h"
 #include "time/forms/EnterTimeLogsForm.h"
 #include "time/forms/FilterTimeLogsForm.h"
 #include "time/forms/TimeLogsByEmployeeDateRptForm.h"
@@ -287,6 +289,42 @@ private slots:
         QTest::keyClick(view.DataGrid, Qt::Key_Delete);
         QCOMPARE(box.count(), 3);
         QCOMPARE(box.last().title + ": " + box.last().text, QString("Warning: This Time Log has been BILLED."));
+    }
+
+    // Another user has the log open in the editor: the delete is refused
+    // saying so and the log stays; once the editor is closed, it goes.
+    void deleteOfLogOpenElsewhereIsRefused()
+    {
+        TimeViews f;
+        f.kv.TimeLogSettings.SortBy = 7;
+        TEnterTimeLogs800Form view(f.kv);
+        view.RefreshTimeLogs();
+        db::FolderDatabase other{datafiles::companyDataFileName()};
+        other.openFolder(f.kv.KVAcctDatabase.folder());
+        TTimeDM otherEditor(other, AcctContext());
+        QVERIFY(otherEditor.editTimeLog(f.l2));
+        const auto stillThere = [&] {
+            return bool(f.kv.KVAcctDatabase.db().queryOne("SELECT ID FROM TimeLog WHERE ID = ?", {f.l2}));
+        };
+
+        ScriptedMessages box;
+        box.queue(QMessageBox::Yes);
+        view.SelectRow(4);
+        QTest::keyClick(view.DataGrid, Qt::Key_Delete);
+        QCOMPARE(box.count(), 2);
+        QCOMPARE(box.shown().first().text, QString("Delete \"Call\"?"));
+        QCOMPARE(box.last().title + ": " + box.last().text,
+                 QString("Warning: This Time Log is being edited by another user and cannot be deleted now.\r\n"
+                         "Please try again once it has been closed."));
+        QVERIFY(stillThere());
+        QCOMPARE(kinds(view).count(1), 3);
+
+        otherEditor.cancelTimeLog();
+        box.queue(QMessageBox::Yes);
+        view.SelectRow(4);
+        QTest::keyClick(view.DataGrid, Qt::Key_Delete);
+        QCOMPARE(box.count(), 3);
+        QVERIFY(!stillThere());
     }
 
     void newAndEditOpenTheEditorAndKeepTheRow()
