@@ -10,6 +10,7 @@
 #include "platform/db/EditBuffer.h"
 #include "platform/db/FolderDatabase.h"
 #include "platform/db/RowEditor.h"
+#include "time/BillableRow.h"
 
 #include <QRegularExpression>
 
@@ -25,6 +26,7 @@ struct TExpensesDM::Side
     QString amt;      // EmpAmt, VenAmt
     QString unitsPaid, ratePaid, amtPaid;
     MasterList *partyList = nullptr;
+    BillableColumns columns;
     std::unique_ptr<db::RowEditor> editor;
 
     bool vendor() const { return kind == Kind::Vendor; }
@@ -108,6 +110,33 @@ TExpensesDM::TExpensesDM(db::FolderDatabase &companyDb, AcctContext context, QOb
         s->ratePaid = p + QStringLiteral("RatePaid");
         s->amtPaid = p + QStringLiteral("AmtPaid");
         s->partyList = list;
+        BillableColumns &c = s->columns;
+        c.noun = QStringLiteral("Expense");
+        c.quantity = QStringLiteral("NoUnits");
+        c.quantityBilled = QStringLiteral("NoUnitsBilled");
+        c.payQuantity = s->units;
+        c.payRate = s->rate;
+        c.payAmount = s->amt;
+        c.payQuantityPaid = s->unitsPaid;
+        c.payRatePaid = s->ratePaid;
+        c.payAmountPaid = s->amtPaid;
+        const bool vendor = kind == Kind::Vendor;
+        c.captions = {{"expdate", "Date"},
+                      {s->party.toLower(), vendor ? "Vendor" : "Employee"},
+                      {"cltid", "Client"},
+                      {"jobid", "Project"},
+                      {"expid", "Type"},
+                      {"descr", "Description"},
+                      {"nounits", "Units"},
+                      {"billingrate", "Rate"},
+                      {"billingamt", "Amount"},
+                      {"billingtaxrate", "Tax Rate"},
+                      {"billingtaxamt", "Tax"},
+                      {"billed", "Billed"},
+                      {"paid", "Paid"},
+                      {s->units.toLower(), vendor ? "Vendor Units" : "Employee Units"},
+                      {s->rate.toLower(), vendor ? "Vendor Rate" : "Employee Rate"},
+                      {s->amt.toLower(), vendor ? "Vendor Amount" : "Employee Amount"}};
         return s;
     };
     m_employee = makeSide(Kind::Employee, "Expenses", "EmpId", "Emp", &EmployeeTbl);
@@ -138,6 +167,11 @@ QString TExpensesDM::deleteFailedMessage(Kind kind, const QString &name)
     return (kind == Kind::Vendor ? QStringLiteral("An error occurred deleting Expense for Vendor: ")
                                  : QStringLiteral("An error occurred deleting Expense for Employee: "))
         + name + QStringLiteral("\r\nAnother user may have already deleted this Expense.");
+}
+
+QString TExpensesDM::beingEditedMessage()
+{
+    return billable::beingEditedMessage(QStringLiteral("Expense"));
 }
 
 QString TExpensesDM::billedMessage()
@@ -350,24 +384,19 @@ int TExpensesDM::save(Kind kind)
     db::RowEditor &e = editor(kind);
     if (!e.isEditing())
         throw DbError(QStringLiteral("The expense is not being edited."));
-    const Side &s = side(kind);
-    db::EditBuffer &b = e.buffer();
-    if (!b.flag(QStringLiteral("Billed"))) {
-        b.setValue(QStringLiteral("BillingAmt"), money(RoundCurrency(b.money(QStringLiteral("BillingAmt")))));
-        b.setValue(QStringLiteral("BillingTaxAmt"), money(RoundCurrency(b.money(QStringLiteral("BillingTaxAmt")))));
-        b.setValue(QStringLiteral("NoUnitsBilled"), b.value(QStringLiteral("NoUnits")));
-        b.setValue(QStringLiteral("RateBilled"), b.value(QStringLiteral("BillingRate")));
-        b.setValue(QStringLiteral("AmtBilled"), b.value(QStringLiteral("BillingAmt")));
-        b.setValue(QStringLiteral("TaxRateBilled"), b.value(QStringLiteral("BillingTaxRate")));
-        b.setValue(QStringLiteral("TaxAmtBilled"), b.value(QStringLiteral("BillingTaxAmt")));
-    }
-    if (!b.flag(QStringLiteral("Paid"))) {
-        b.setValue(s.amt, money(RoundCurrency(b.money(s.amt))));
-        b.setValue(s.unitsPaid, b.value(s.units));
-        b.setValue(s.ratePaid, b.value(s.rate));
-        b.setValue(s.amtPaid, b.value(s.amt));
-    }
+    billable::storeCopies(e.buffer(), side(kind).columns);
     return int(e.post());
+}
+
+QString TExpensesDM::reloadRecord(Kind kind)
+{
+    return billable::reload(editor(kind), side(kind).columns);
+}
+
+bool TExpensesDM::canChange(Kind kind, const QString &field) const
+{
+    const Side &s = side(kind);
+    return !s.editor || billable::canChange(s.editor->buffer(), s.columns, field);
 }
 
 int TExpensesDM::SaveExpense()
@@ -384,11 +413,15 @@ void TExpensesDM::remove(Kind kind, int id, const QString &name)
 {
     try {
         db::RowEditor deleter(database(), side(kind).table);
+        deleter.setMessages({.locked = beingEditedMessage()});
         // Decided on the row as stored, as for time logs.
         deleter.remove(id, [](const Record &row) {
             if (row.flag(QStringLiteral("Billed")))
                 throw RefusedError(billedMessage());
         });
+    } catch (const LockError &e) {
+        // The row is there, open in another user's editor.
+        throw RefusedError(e.message());
     } catch (const DbError &) {
         throwWriteFailure(deleteFailedMessage(kind, name));
     }

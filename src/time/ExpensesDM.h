@@ -76,8 +76,19 @@ public:
     // unchanged and the record stays in its state.
     int SaveExpense();
     int SaveVendorExpense();
+    // After a save refused because another user changed or deleted the row
+    // (ChangedByOtherError): the record as stored now with what was typed
+    // since it was opened put back over it where it still may change (an
+    // expense billed meanwhile keeps only the description typed here); one
+    // deleted meanwhile becomes a new record with the values as they stand.
+    // Returns the message that says what was loaded again.
+    QString reloadRecord(Kind kind);
+    // Whether the editor may still change `field` of the record as it
+    // stands: a billed expense takes a new description only.
+    bool canChange(Kind kind, const QString &field) const;
     // Deletes the row; an id already gone is no error. An expense billed by
-    // then is kept: RefusedError(billedMessage()).
+    // then is kept: RefusedError(billedMessage()); so is one open in another
+    // user's editor: RefusedError(beingEditedMessage()).
     void DeleteExpense(int id, const QString &name);
     void DeleteVendorExpense(int id, const QString &name);
 
@@ -100,6 +111,7 @@ public:
 
     static QString deleteFailedMessage(Kind kind, const QString &name);
     static QString billedMessage();
+    static QString beingEditedMessage();
 
 private:
     void makeFields();

@@ -10,6 +10,7 @@
 #include "platform/db/EditBuffer.h"
 #include "platform/db/FolderDatabase.h"
 #include "platform/db/RowEditor.h"
+#include "time/BillableRow.h"
 #include "time/HoursRounding.h"
 
 #include <QHash>
@@ -29,6 +30,38 @@ QString pairField(const char *base, int pair)
 QString pairHoursField(int pair) { return pairField("NoHours", pair); }
 
 // Which pair a buffer field belongs to: 1..5 for StartTime/EndTime fields, else 0.
+// The time log as a row billed to a client and paid to an employee.
+const BillableColumns &timeLogColumns()
+{
+    static const BillableColumns columns = [] {
+        BillableColumns c;
+        c.noun = QStringLiteral("Time Log");
+        c.quantity = QStringLiteral("NoHours");
+        c.quantityBilled = QStringLiteral("NoHoursBilled");
+        c.payQuantity = QStringLiteral("EmpNoHours");
+        c.payRate = QStringLiteral("EmpRate");
+        c.payAmount = QStringLiteral("EmpAmt");
+        c.payQuantityPaid = QStringLiteral("EmpHoursPaid");
+        c.payRatePaid = QStringLiteral("EmpRatePaid");
+        c.payAmountPaid = QStringLiteral("EmpAmtPaid");
+        // A paid log keeps its employee, date, client, project, task and
+        // times, and what they set.
+        c.fixedWhenPaid = {"EmpID",           "LogDate",         "CltID",      "JobID",           "TaskID",
+                           "EmpRoundingFlag", "RoundingFlag",    "NonHourly",  "FlatRate",        "BillingCurrencyId",
+                           "BillingExchangeRate", "PaymentCurrencyId", "PaymentExchangeRate"};
+        for (int p = 1; p <= 5; ++p)
+            c.fixedWhenPaid << pairField("StartTime", p) << pairField("EndTime", p);
+        c.captions = {{"logdate", "Date"},         {"empid", "Employee"},     {"cltid", "Client"},
+                      {"jobid", "Project"},        {"taskid", "Task"},        {"descr", "Description"},
+                      {"nohours", "Hours"},        {"billingrate", "Rate"},   {"billingamt", "Amount"},
+                      {"billingtaxrate", "Tax Rate"}, {"billingtaxamt", "Tax"}, {"billed", "Billed"},
+                      {"paid", "Paid"},            {"empnohours", "Employee Hours"}, {"emprate", "Employee Rate"},
+                      {"empamt", "Employee Amount"}};
+        return c;
+    }();
+    return columns;
+}
+
 int pairOf(const QString &field)
 {
     const QString f = field.toLower();
@@ -88,6 +121,11 @@ QString TTimeDM::deleteFailedMessage(const QString &empName)
 {
     return QStringLiteral("An error occurred deleting Time Log for Employee: ") + empName
         + QStringLiteral("\r\nAnother user may have already deleted this Time Log.");
+}
+
+QString TTimeDM::beingEditedMessage()
+{
+    return billable::beingEditedMessage(QStringLiteral("Time Log"));
 }
 
 QString TTimeDM::billedMessage()
@@ -356,22 +394,7 @@ int TTimeDM::SaveTimeLog()
 {
     if (!editor().isEditing())
         throw DbError(QStringLiteral("The time log is not being edited."));
-    db::EditBuffer &b = buf();
-    if (!b.flag(QStringLiteral("Billed"))) {
-        setMoney(QStringLiteral("BillingAmt"), RoundCurrency(b.money(QStringLiteral("BillingAmt"))));
-        setMoney(QStringLiteral("BillingTaxAmt"), RoundCurrency(b.money(QStringLiteral("BillingTaxAmt"))));
-        b.setValue(QStringLiteral("NoHoursBilled"), b.value(QStringLiteral("NoHours")));
-        b.setValue(QStringLiteral("RateBilled"), b.value(QStringLiteral("BillingRate")));
-        b.setValue(QStringLiteral("AmtBilled"), b.value(QStringLiteral("BillingAmt")));
-        b.setValue(QStringLiteral("TaxRateBilled"), b.value(QStringLiteral("BillingTaxRate")));
-        b.setValue(QStringLiteral("TaxAmtBilled"), b.value(QStringLiteral("BillingTaxAmt")));
-    }
-    if (!b.flag(QStringLiteral("Paid"))) {
-        setMoney(QStringLiteral("EmpAmt"), RoundCurrency(b.money(QStringLiteral("EmpAmt"))));
-        b.setValue(QStringLiteral("EmpHoursPaid"), b.value(QStringLiteral("EmpNoHours")));
-        b.setValue(QStringLiteral("EmpRatePaid"), b.value(QStringLiteral("EmpRate")));
-        b.setValue(QStringLiteral("EmpAmtPaid"), b.value(QStringLiteral("EmpAmt")));
-    }
+    billable::storeCopies(buf(), timeLogColumns());
     try {
         return int(m_editor->post());
     } catch (const ChangedByOtherError &) {
@@ -383,51 +406,28 @@ int TTimeDM::SaveTimeLog()
 
 QString TTimeDM::ReloadTimeLog()
 {
-    // Save derives these again from the values they copy, unless the log is
-    // billed or paid by now: then the stored copies stand.
-    // No one types whether a log is billed or paid: those stay as stored.
-    static const QStringList copies = {"NoHoursBilled", "RateBilled",   "AmtBilled",   "TaxRateBilled",
-                                       "TaxAmtBilled",  "EmpHoursPaid", "EmpRatePaid", "EmpAmtPaid",
-                                       "Billed",        "Paid",         "InvID",       "DateBilled"};
-    bool deleted = false;
-    const QStringList others = editor().reload(copies, &deleted);
-    if (deleted)
-        return QStringLiteral("This Time Log has been deleted by another user.\r\nWhat you see is kept as a new Time "
-                              "Log: press OK to save it, or Cancel to leave it deleted.");
-    // The amounts follow the hours and rates as they stand now.
-    const auto changedByOther = [&](const char *f) { return others.contains(QLatin1String(f), Qt::CaseInsensitive); };
-    if (changedByOther("BillingRate") || changedByOther("NoHours") || changedByOther("BillingTaxRate"))
-        buf().setValue(QStringLiteral("BillingRate"), buf().value(QStringLiteral("BillingRate")));
-    if (changedByOther("EmpRate") || changedByOther("EmpNoHours"))
-        buf().setValue(QStringLiteral("EmpRate"), buf().value(QStringLiteral("EmpRate")));
-    static const QHash<QString, QString> captions = {
-        {"logdate", "Date"},          {"empid", "Employee"},       {"cltid", "Client"},
-        {"jobid", "Project"},         {"taskid", "Task"},          {"descr", "Description"},
-        {"nohours", "Hours"},         {"billingrate", "Rate"},     {"billingamt", "Amount"},
-        {"billingtaxrate", "Tax Rate"}, {"billingtaxamt", "Tax"},  {"billed", "Billed"},
-        {"paid", "Paid"},             {"empnohours", "Employee Hours"}, {"emprate", "Employee Rate"},
-        {"empamt", "Employee Amount"}};
-    QStringList names;
-    for (const QString &f : others) {
-        const QString caption = captions.value(f.toLower());
-        if (!caption.isEmpty() && !names.contains(caption))
-            names << caption;
-    }
-    return QStringLiteral("The Time Log has been loaded again as the other user saved it%1, with what you typed "
-                          "kept over it.\r\nPress OK to save it.")
-        .arg(names.isEmpty() ? QString() : QStringLiteral(" (%1)").arg(names.join(QStringLiteral(", "))));
+    return billable::reload(editor(), timeLogColumns());
+}
+
+bool TTimeDM::canChange(const QString &field) const
+{
+    return !m_editor || billable::canChange(m_editor->buffer(), timeLogColumns(), field);
 }
 
 void TTimeDM::DeleteTimeLog(int id, const QString &empName)
 {
     try {
         db::RowEditor deleter(database(), kTimeLog);
+        deleter.setMessages({.locked = beingEditedMessage()});
         // Decided on the row as stored: the list the user picked it from may
         // be older than another user's invoice.
         deleter.remove(id, [](const Record &row) {
             if (row.flag(QStringLiteral("Billed")))
                 throw RefusedError(billedMessage());
         });
+    } catch (const LockError &e) {
+        // The row is there, open in another user's editor.
+        throw RefusedError(e.message());
     } catch (const DbError &) {
         throwWriteFailure(deleteFailedMessage(empName));
     }

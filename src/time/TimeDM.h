@@ -77,12 +77,18 @@ public:
     // edit go on.
     int SaveTimeLog();
     // After that refusal: the time log as it is stored now with what was
-    // typed since it was opened put back over it (a time log deleted
-    // meanwhile becomes a new one with the values as they stand). Returns
-    // the message that says what was loaded again.
+    // typed since it was opened put back over it where the log still lets
+    // it change (a log billed meanwhile keeps only the description typed
+    // here); a time log deleted meanwhile becomes a new one with the values
+    // as they stand. Returns the message that says what was loaded again.
     QString ReloadTimeLog();
+    // Whether the editor may still change `field` of the log as it stands:
+    // a billed log takes a new description only, a paid one keeps its
+    // employee, date, client, project, task and times.
+    bool canChange(const QString &field) const;
     // Deletes the row; an id already gone is no error. A log billed by then
-    // is kept: RefusedError(billedMessage()).
+    // is kept: RefusedError(billedMessage()); so is one open in another
+    // user's editor: RefusedError(beingEditedMessage()).
     void DeleteTimeLog(int id, const QString &empName);
 
     // ---- the edit buffer: hours text, start/stop pairs, timer picks ----
@@ -134,6 +140,7 @@ public:
     static QString changedByOtherMessage();
     static QString deleteFailedMessage(const QString &empName);
     static QString billedMessage();
+    static QString beingEditedMessage();
     static QString invalidHoursMessage();
 
 private:

@@ -559,6 +559,101 @@ private slots:
         QCOMPARE(described, QString("Meals with client"));
     }
 
+    // Another user's writer that takes no record lock changes (or bills) the
+    // open expense: OK is refused, the dialog shows the row as it is stored
+    // now with what was typed here kept where it still applies, the message
+    // says what was read again, and the next OK saves that.
+    void editorGoesOnAfterARefusal_data()
+    {
+        QTest::addColumn<int>("kind");
+        QTest::addColumn<QString>("descrTyped");  // empty: none
+        QTest::addColumn<QString>("otherSets");   // what the other user stores
+        QTest::addColumn<QString>("reloaded");    // the second part of the message
+        QTest::addColumn<QStringList>("shown");   // units, rate, amount, description after the refusal
+        QTest::addColumn<bool>("unitsEnabled");
+        QTest::addColumn<QString>("stored");      // the row after the second OK
+        const QString changed = "The Expense has been loaded again as the other user saved it (Description, Rate), "
+                                "with what you typed kept over it.\r\nPress OK to save it.";
+        const QString billed = "The Expense has been billed meanwhile and has been loaded again as it is billed "
+                               "(Billed): only its description can still be changed, so what you typed anywhere else "
+                               "has been dropped.\r\nPress OK to save it.";
+        for (Kind kind : {Kind::Employee, Kind::Vendor}) {
+            const char *who = kind == Kind::Vendor ? "vendor" : "employee";
+            QTest::addRow("%s: rate and description changed meanwhile", who)
+                << int(kind) << "" << "BillingRate = 12, Descr = 'Taxi to the airport'" << changed
+                << QStringList{"3.00", "12.00", "36.00", "Taxi to the airport"} << true
+                << "NoUnits=3;BillingRate=12;BillingAmt=36.00;AmtBilled=36.00;NoUnitsBilled=3;"
+                   "Descr=Taxi to the airport;Billed=0";
+            QTest::addRow("%s: billed meanwhile", who)
+                << int(kind) << "Taxi, late night" << "Billed = 1, InvID = 77, DateBilled = '2031-03-20'" << billed
+                << QStringList{"2.00", "10.00", "20.00", "Taxi, late night"} << false
+                << "NoUnits=2;BillingRate=10;BillingAmt=20.00;AmtBilled=20.00;NoUnitsBilled=2;"
+                   "Descr=Taxi, late night;Billed=1;InvID=77";
+        }
+    }
+    void editorGoesOnAfterARefusal()
+    {
+        QFETCH(int, kind);
+        QFETCH(QString, descrTyped);
+        QFETCH(QString, otherSets);
+        QFETCH(QString, reloaded);
+        QFETCH(QStringList, shown);
+        QFETCH(bool, unitsEnabled);
+        QFETCH(QString, stored);
+        const Kind k = Kind(kind);
+        const QString table = k == Kind::Vendor ? "VenExps" : "Expenses";
+        const QString party = k == Kind::Vendor ? "Ven" : "Emp";
+        ViewFixture f;
+        const int id = int(f.kv.KVAcctDatabase.db().insert(
+            table, ViewFixture::rec({{qPrintable(party + "Id"), 900}, {"CltId", 900}, {"JobId", 0},
+                                     {"ExpDate", "2031-03-02"}, {"Descr", "Taxi"}, {"NoUnits", 2.0},
+                                     {"BillingRate", 10.0}, {"BillingAmt", 200000}, {"NoUnitsBilled", 2.0},
+                                     {"RateBilled", 10.0}, {"AmtBilled", 200000}, {"Billed", false},
+                                     {"Paid", false}})));
+        // The other user's own connection to the company.
+        const std::unique_ptr<db::Database> other = f.env.openCompany(1);
+        ScriptedMessages box;
+        int resultAfterRefusal = -1;
+        QStringList shownAfter;
+        bool unitsEnabledAfter = !unitsEnabled;
+        auto editor = editorOf(f, k);
+        ui::ScopedModalRunner runner([&](QDialog *dialog) {
+            auto *d = qobject_cast<TExpenseEditor *>(dialog);
+            [&] {
+                QVERIFY(clicks::activate(d));
+                typeAndTab(d->NoUnitsEdit, "3");
+                if (!descrTyped.isEmpty())
+                    typeAndTab(d->DescrMemo, descrTyped);
+                other->exec(QString("UPDATE %1 SET %2 WHERE ID = ?").arg(table, otherSets), {id});
+                QVERIFY(clicks::click(d->OkBtn));
+                resultAfterRefusal = d->result();
+                shownAfter << d->NoUnitsEdit->text() << d->BillingRateEdit->text() << d->BillingAmtEdit->text()
+                           << d->DescrMemo->toPlainText();
+                unitsEnabledAfter = d->NoUnitsEdit->isEnabled();
+                QVERIFY(d->DescrMemo->isEnabled());
+                QVERIFY(clicks::click(d->OkBtn));
+            }();
+            return d->result();
+        });
+        if (k == Kind::Vendor)
+            static_cast<TEditBillingVendorExpensesForm &>(*editor).EditVendorExpense(id, "Taxi");
+        else
+            static_cast<TEditBillingExpensesForm &>(*editor).EditExpense(id, "Taxi");
+        QCOMPARE(texts(box), QStringList{"The record was changed by another user.\r\n\r\n" + reloaded});
+        QCOMPARE(resultAfterRefusal, 0);
+        QCOMPARE(shownAfter, shown);
+        QCOMPARE(unitsEnabledAfter, unitsEnabled);
+        QCOMPARE(editor->result(), int(QDialog::Accepted));
+        const Record r = *f.kv.KVAcctDatabase.db().queryOne(QString("SELECT * FROM %1 WHERE ID = ?").arg(table), {id});
+        for (const QString &pair : stored.split(';')) {
+            const QString field = pair.section('=', 0, 0);
+            const QString got = field.contains("Amt")  ? FormatAmount(QString(), r.money(field))
+                                : field == "Descr" ? r.text(field)
+                                                   : QString::number(r.real(field));
+            QCOMPARE(field + "=" + got, pair);
+        }
+    }
+
     void missingExpenseIsReported()
     {
         ViewFixture f;

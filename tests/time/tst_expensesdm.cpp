@@ -265,12 +265,13 @@ void TestExpensesDM::deleteExpense_data()
 {
     QTest::addColumn<Kind>("kind");
     QTest::addColumn<QString>("message");
+    // The expense is there, open in another editor: the refusal says so.
     QTest::newRow("employee") << Kind::Employee
-                              << "An error occurred deleting Expense for Employee: Dana Whitcomb\r\n"
-                                 "Another user may have already deleted this Expense.";
+                              << "This Expense is being edited by another user and cannot be deleted now.\r\n"
+                                 "Please try again once it has been closed.";
     QTest::newRow("vendor") << Kind::Vendor
-                            << "An error occurred deleting Expense for Vendor: Dana Whitcomb\r\n"
-                               "Another user may have already deleted this Expense.";
+                            << "This Expense is being edited by another user and cannot be deleted now.\r\n"
+                               "Please try again once it has been closed.";
 }
 
 void TestExpensesDM::deleteExpense()
@@ -288,7 +289,7 @@ void TestExpensesDM::deleteExpense()
     try {
         remove(dm, 1);
         QFAIL("a locked expense was deleted");
-    } catch (const AppError &e) {
+    } catch (const RefusedError &e) {
         QCOMPARE(e.message(), message);
     }
     // Every sample expense is billed; only unbilled work can go.

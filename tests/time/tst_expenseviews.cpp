@@ -7,6 +7,9 @@
 #include "platform/ui/ModalRunner.h"
 #include "time/forms/EnterExpensesForm.h"
 #include "time/forms/FilterTimeLogsForm.h"
+#include "app/DataFiles.h"
+#include "platform/db/FolderDatabase.h"
+#include "time/ExpensesDM.h"
 
 #include <QComboBox>
 #include <QFocusEvent>
@@ -16,6 +19,7 @@
 #include <QtTest>
 
 using ui::ScriptedMessages;
+using Kind = TExpensesDM::Kind;
 
 namespace {
 
@@ -143,6 +147,57 @@ private slots:
             QVERIFY(!f.kv.KVAcctDatabase.db().queryOne("SELECT ID FROM Expenses WHERE ID = ?", {f.e1}));
             QCOMPARE(kinds(view), (QVector<int>{1, 2, 2, 2}));
         }
+    }
+
+    // Another user has the expense open in the editor: the delete is refused
+    // saying so and the expense stays; once the editor is closed, it goes.
+    void deleteOfExpenseOpenElsewhereIsRefused_data()
+    {
+        QTest::addColumn<bool>("vendor");
+        QTest::newRow("employee expense") << false;
+        QTest::newRow("vendor purchase") << true;
+    }
+    void deleteOfExpenseOpenElsewhereIsRefused()
+    {
+        QFETCH(bool, vendor);
+        ExpenseViews f;
+        const Kind kind = vendor ? Kind::Vendor : Kind::Employee;
+        const int id = vendor ? f.v1 : f.e1;
+        const QString table = vendor ? "VenExps" : "Expenses";
+        const QString descr = vendor ? "Paper" : "Taxi";
+        f.kv.ExpensesSettings.SortBy = 5;    // date: Taxi first
+        f.kv.VenExpensesSettings.SortBy = 6; // date: Paper first
+        std::unique_ptr<TExpenseListView> view;
+        if (vendor)
+            view = std::make_unique<TEnterVendorExpensesForm>(f.kv);
+        else
+            view = std::make_unique<TEnterExpensesForm>(f.kv);
+        QMetaObject::invokeMethod(view.get(), vendor ? "RefreshVendorExpenses" : "RefreshExpenses");
+        db::FolderDatabase other{datafiles::companyDataFileName()};
+        other.openFolder(f.kv.KVAcctDatabase.folder());
+        TExpensesDM otherEditor(other, AcctContext());
+        QVERIFY(otherEditor.editRecord(kind, id));
+        const auto stillThere = [&] {
+            return bool(f.kv.KVAcctDatabase.db().queryOne(QString("SELECT ID FROM %1 WHERE ID = ?").arg(table), {id}));
+        };
+
+        ScriptedMessages box;
+        box.queue(QMessageBox::Yes);
+        view->SelectRow(1);
+        QTest::keyClick(view->DataGrid, Qt::Key_Delete);
+        QCOMPARE(box.count(), 2);
+        QCOMPARE(box.shown().first().text, "Delete \"" + descr + "\"?");
+        QCOMPARE(box.last().title + ": " + box.last().text,
+                 QString("Warning: This Expense is being edited by another user and cannot be deleted now.\r\n"
+                         "Please try again once it has been closed."));
+        QVERIFY(stillThere());
+
+        otherEditor.cancelRecord(kind);
+        box.queue(QMessageBox::Yes);
+        view->SelectRow(1);
+        QTest::keyClick(view->DataGrid, Qt::Key_Delete);
+        QCOMPARE(box.count(), 3);
+        QVERIFY(!stillThere());
     }
 
     void newVendorExpenseTakesTheFilter()

@@ -379,9 +379,10 @@ void TestTimeDM::lockedLogCannotBeEditedOrDeleted()
     try {
         second.DeleteTimeLog(4, "Marco Reyes");
         QFAIL("a locked log was deleted");
-    } catch (const AppError &e) {
-        QCOMPARE(e.message(), QString("An error occurred deleting Time Log for Employee: Marco Reyes\r\n"
-                                      "Another user may have already deleted this Time Log."));
+    } catch (const RefusedError &e) {
+        // It is there, open in another editor: the refusal says so.
+        QCOMPARE(e.message(), QString("This Time Log is being edited by another user and cannot be deleted now.\r\n"
+                                      "Please try again once it has been closed."));
     }
     QVERIFY(m_co->sample.db().queryOne("SELECT ID FROM TimeLog WHERE ID = 4"));
 

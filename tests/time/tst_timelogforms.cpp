@@ -93,6 +93,8 @@ private slots:
     void saveNextDayStartsTheNextLog();
     void billedLogOnlyTakesItsDescription();
     void logChangedMeanwhileIsReloaded();
+    void logBilledOrVoidedMeanwhileIsEditedAsItNowIs_data();
+    void logBilledOrVoidedMeanwhileIsEditedAsItNowIs();
     void missingLogIsReported();
     void cancelAsksBeforeDiscarding();
     void startStopTimesReplaceTheHours_data();
@@ -576,6 +578,115 @@ void TestTimeLogForms::logChangedMeanwhileIsReloaded()
     QCOMPARE(r.real("BillingRate"), 120.0);
     QCOMPARE(r.money("BillingAmt").toPlainText(2), QString("360.00"));
     QCOMPARE(r.money("AmtBilled").toPlainText(2), QString("360.00"));
+}
+
+void TestTimeLogForms::logBilledOrVoidedMeanwhileIsEditedAsItNowIs_data()
+{
+    QTest::addColumn<bool>("billedAtOpen");
+    QTest::addColumn<QString>("hoursTyped");       // before the refusal; empty: none
+    QTest::addColumn<QString>("descrTyped");       // before the refusal; empty: none
+    QTest::addColumn<QString>("otherSets");        // what the other user stores
+    QTest::addColumn<QString>("reloaded");         // the message's second part
+    QTest::addColumn<QString>("hoursShown");       // after the refusal
+    QTest::addColumn<bool>("hoursEnabled");        // after the refusal
+    QTest::addColumn<QString>("hoursTypedAfter");  // empty: none
+    QTest::addColumn<QString>("stored");           // after the second OK
+    const QString bill = "Billed = 1, InvID = 77, DateBilled = '2009-02-01'";
+    const QString billed = "The Time Log has been billed meanwhile and has been loaded again as it is billed (Billed): "
+                           "only its description can still be changed, so what you typed anywhere else has been "
+                           "dropped.\r\nPress OK to save it.";
+    // 9 hours at client 1's 90.00, billed at 810.00: whatever was typed here,
+    // an invoice's log keeps the hours and amounts it was billed with.
+    QTest::newRow("billed meanwhile: the typed description stays, the hours go")
+        << false << "5" << "Design review, second pass" << bill << billed << "9.00" << false << ""
+        << "NoHours=9;BillingAmt=810.00;NoHoursBilled=9;AmtBilled=810.00;Billed=1;InvID=77;"
+           "Descr=Design review, second pass";
+    QTest::newRow("billed meanwhile: only hours typed")
+        << false << "5" << "" << bill << billed << "9.00" << false << ""
+        << "NoHours=9;BillingAmt=810.00;NoHoursBilled=9;AmtBilled=810.00;Billed=1;InvID=77;Descr=Design review";
+    // The invoice voided meanwhile: the log opens up, and its copies follow
+    // what is typed again.
+    QTest::newRow("voided meanwhile")
+        << true << "" << "Design review, second pass" << "Billed = 0, InvID = 0, DateBilled = NULL"
+        << "The Time Log has been loaded again as the other user saved it (Billed), with what you typed kept over "
+           "it.\r\nPress OK to save it."
+        << "9.00" << true << "5"
+        << "NoHours=5;BillingAmt=450.00;NoHoursBilled=5;AmtBilled=450.00;Billed=0;InvID=0;"
+           "Descr=Design review, second pass";
+}
+
+void TestTimeLogForms::logBilledOrVoidedMeanwhileIsEditedAsItNowIs()
+{
+    QFETCH(bool, billedAtOpen);
+    QFETCH(QString, hoursTyped);
+    QFETCH(QString, descrTyped);
+    QFETCH(QString, otherSets);
+    QFETCH(QString, reloaded);
+    QFETCH(QString, hoursShown);
+    QFETCH(bool, hoursEnabled);
+    QFETCH(QString, hoursTypedAfter);
+    QFETCH(QString, stored);
+    const qint64 id = db().insert("TimeLog", [&] {
+        Record r;
+        r.setValue("EmpID", 1);
+        r.setValue("CltID", 1);
+        r.setValue("LogDate", QDate(2009, 1, 5));
+        r.setValue("Descr", "Design review");
+        for (const char *f : {"NoHours", "NoHoursBilled", "EmpNoHours"})
+            r.setValue(f, 9.0);
+        for (const char *f : {"BillingRate", "RateBilled"})
+            r.setValue(f, 90.0);
+        for (const char *f : {"BillingAmt", "AmtBilled"})
+            r.setValue(f, QVariant::fromValue(Money::fromUnits(810)));
+        r.setValue("Billed", billedAtOpen);
+        r.setValue("InvID", billedAtOpen ? 77 : 0);
+        r.setValue("Paid", false);
+        return r;
+    }());
+    // The other user's own connection to the company.
+    const std::unique_ptr<db::Database> other = m_env->openCompany(1);
+    TEditBillingTimeForm form(*m_kvacct);
+    ScriptedMessages box;
+    int resultAfterRefusal = -1;
+    QString hoursShownAfter;
+    bool hoursEnabledAfter = !hoursEnabled;
+    bool descrEnabledAfter = false;
+    ui::ScopedModalRunner runner([&](QDialog *) {
+        form.show();
+        [&] {
+            QCOMPARE(form.NoHoursEdit->isEnabled(), !billedAtOpen);
+            if (!hoursTyped.isEmpty())
+                QVERIFY(clicks::typeInto(form.NoHoursEdit, hoursTyped));
+            if (!descrTyped.isEmpty())
+                QVERIFY(clicks::typeInto(form.DescrMemo, descrTyped));
+            other->exec(QString("UPDATE TimeLog SET %1 WHERE ID = ?").arg(otherSets), {id});
+            QVERIFY(clicks::click(form.OkBtn));
+            resultAfterRefusal = form.result();
+            hoursShownAfter = form.NoHoursEdit->text();
+            hoursEnabledAfter = form.NoHoursEdit->isEnabled() && form.BillingOverrideCheckBox->isEnabled()
+                                && form.CltIDCombo->isEnabled();
+            descrEnabledAfter = form.DescrMemo->isEnabled();
+            if (!hoursTypedAfter.isEmpty())
+                QVERIFY(clicks::typeInto(form.NoHoursEdit, hoursTypedAfter));
+            QVERIFY(clicks::click(form.OkBtn));
+        }();
+        return form.result();
+    });
+    form.EditTimeLog(int(id), "Design review");
+    QCOMPARE(texts(box), QStringList{TTimeDM::changedByOtherMessage() + "\r\n\r\n" + reloaded});
+    QCOMPARE(resultAfterRefusal, 0);
+    QCOMPARE(hoursShownAfter, hoursShown);
+    QCOMPARE(hoursEnabledAfter, hoursEnabled);
+    QVERIFY(descrEnabledAfter);
+    QCOMPARE(form.result(), int(QDialog::Accepted));
+    const Record r = *db().queryOne("SELECT * FROM TimeLog WHERE ID = ?", {id});
+    for (const QString &pair : stored.split(';')) {
+        const QString field = pair.section('=', 0, 0);
+        const QString got = field.contains("Amt")  ? r.money(field).toPlainText(2)
+                            : field == "Descr" ? r.text(field)
+                                               : QString::number(r.real(field));
+        QCOMPARE(field + "=" + got, pair);
+    }
 }
 
 void TestTimeLogForms::missingLogIsReported()

@@ -9,6 +9,8 @@
 #include "print/forms/ExportGridsForm.h"
 #include "ReadBack.h"
 #include "time/TimeDM.h"
+#include "app/DataFiles.h"
+#include "platform/db/FolderDatabase.h"
 #include "time/forms/EnterTimeLogsForm.h"
 #include "time/forms/FilterTimeLogsForm.h"
 #include "time/forms/TimeLogsByEmployeeDateRptForm.h"
@@ -267,27 +269,61 @@ private slots:
         QCOMPARE(kinds(view).count(1), deleted ? 2 : 3);
     }
 
-    void deleteOfLogBilledMeanwhileIsRefused()
+    // Another user bills the log after the list was read, or has it open in
+    // the editor: the delete is refused saying which, and the log stays.
+    void deleteRefusedForWhatAnotherUserDoes_data()
     {
+        QTest::addColumn<bool>("openElsewhere"); // else billed
+        QTest::addColumn<QString>("refusal");
+        QTest::newRow("billed meanwhile") << false << "Warning: This Time Log has been BILLED.";
+        QTest::newRow("open in another user's editor")
+            << true
+            << "Warning: This Time Log is being edited by another user and cannot be deleted now.\r\n"
+               "Please try again once it has been closed.";
+    }
+    void deleteRefusedForWhatAnotherUserDoes()
+    {
+        QFETCH(bool, openElsewhere);
+        QFETCH(QString, refusal);
         TimeViews f;
         f.kv.TimeLogSettings.SortBy = 7;
         TEnterTimeLogs800Form view(f.kv);
         view.RefreshTimeLogs();
-        // Another user's invoice bills the log after the list was read.
-        f.kv.KVAcctDatabase.db().exec("UPDATE TimeLog SET Billed = 1 WHERE ID = ?", {f.l2});
+        // The other user's own connection to the company.
+        db::FolderDatabase other{datafiles::companyDataFileName()};
+        other.openFolder(f.kv.KVAcctDatabase.folder());
+        TTimeDM otherEditor(other, AcctContext());
+        if (openElsewhere)
+            QVERIFY(otherEditor.editTimeLog(f.l2));
+        else
+            other.db().exec("UPDATE TimeLog SET Billed = 1 WHERE ID = ?", {f.l2});
+        const auto stillThere = [&] {
+            return bool(f.kv.KVAcctDatabase.db().queryOne("SELECT ID FROM TimeLog WHERE ID = ?", {f.l2}));
+        };
         ScriptedMessages box;
         box.queue(QMessageBox::Yes);
         view.SelectRow(4);
         QTest::keyClick(view.DataGrid, Qt::Key_Delete);
         QCOMPARE(box.count(), 2);
         QCOMPARE(box.shown().first().text, QString("Delete \"Call\"?"));
-        QCOMPARE(box.last().title + ": " + box.last().text, QString("Warning: This Time Log has been BILLED."));
-        QVERIFY(f.kv.KVAcctDatabase.db().queryOne("SELECT ID FROM TimeLog WHERE ID = ?", {f.l2}));
-        // The list is read again: the next try is refused before the question.
+        QCOMPARE(box.last().title + ": " + box.last().text, refusal);
+        QVERIFY(stillThere());
+        QCOMPARE(kinds(view).count(1), 3);
+
+        // The list is read again: a billed log is refused before the
+        // question; once the editor is closed, the log goes.
+        otherEditor.cancelTimeLog();
+        if (openElsewhere)
+            box.queue(QMessageBox::Yes);
         view.SelectRow(4);
         QTest::keyClick(view.DataGrid, Qt::Key_Delete);
         QCOMPARE(box.count(), 3);
-        QCOMPARE(box.last().title + ": " + box.last().text, QString("Warning: This Time Log has been BILLED."));
+        if (openElsewhere) {
+            QVERIFY(!stillThere());
+        } else {
+            QCOMPARE(box.last().title + ": " + box.last().text, refusal);
+            QVERIFY(stillThere());
+        }
     }
 
     void newAndEditOpenTheEditorAndKeepTheRow()

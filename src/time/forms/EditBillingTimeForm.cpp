@@ -306,38 +306,36 @@ void TEditBillingTimeForm::EditTimeLog(int id, const QString &notFoundText)
     m_dm->TaskCodesTbl.locate(log.id(QStringLiteral("TaskID")));
     fillLists();
 
-    if (log.flag(QStringLiteral("FlatRate"))) {
-        setLocked(NoHoursEdit, true);
-        StartStopTimesBtn->setEnabled(false);
-    }
     m_dm->setDtlValue(QStringLiteral("NoHoursStr"), DecimalText(log.real(QStringLiteral("NoHours"))));
-    if (log.flag(QStringLiteral("NonHourly"))) {
-        BillingHoursLbl->setText(QStringLiteral("Qty:"));
-        StartStopTimesBtn->setEnabled(false);
-    } else {
-        BillingHoursLbl->setText(QStringLiteral("Billing Hours:"));
-    }
-    const bool billed = log.flag(QStringLiteral("Billed"));
-    const bool paid = log.flag(QStringLiteral("Paid"));
-    if (billed || paid) {
-        for (QWidget *w : {static_cast<QWidget *>(EmpIdCombo), static_cast<QWidget *>(LogDateEdit),
-                           static_cast<QWidget *>(LogDateBtn), static_cast<QWidget *>(CltIDCombo),
-                           static_cast<QWidget *>(JobIDCombo), static_cast<QWidget *>(TaskIDCombo),
-                           static_cast<QWidget *>(StartStopTimesBtn)})
-            w->setEnabled(false);
-        if (billed)
-            for (QWidget *w : {static_cast<QWidget *>(NoHoursEdit), static_cast<QWidget *>(BillingRateEdit),
-                               static_cast<QWidget *>(BillingTaxRateEdit), static_cast<QWidget *>(BillingAmtEdit),
-                               static_cast<QWidget *>(BillingTaxAmtEdit),
-                               static_cast<QWidget *>(BillingOverrideCheckBox)})
-                w->setEnabled(false);
-    } else {
+    showWhatMayChange();
+    if (!log.flag(QStringLiteral("Billed")) && !log.flag(QStringLiteral("Paid"))) {
         m_dm->setValue(QStringLiteral("Billed"), false);
         m_dm->setValue(QStringLiteral("Paid"), false);
     }
     m_dm->loadStartStopTimes();
     UpdateBillingCaption();
     showModal();
+}
+
+void TEditBillingTimeForm::showWhatMayChange()
+{
+    const Record &log = m_dm->timeLog();
+    const bool flatRate = log.flag(QStringLiteral("FlatRate"));
+    const bool nonHourly = log.flag(QStringLiteral("NonHourly"));
+    setLocked(NoHoursEdit, flatRate);
+    BillingHoursLbl->setText(nonHourly ? QStringLiteral("Qty:") : QStringLiteral("Billing Hours:"));
+    // A billed log takes a new description only; a paid one keeps its
+    // employee, date, client, project, task and times.
+    const std::pair<QWidget *, const char *> controls[] = {
+        {EmpIdCombo, "EmpID"},          {LogDateEdit, "LogDate"},           {LogDateBtn, "LogDate"},
+        {CltIDCombo, "CltID"},          {JobIDCombo, "JobID"},              {TaskIDCombo, "TaskID"},
+        {StartStopTimesBtn, "StartTime"}, {NoHoursEdit, "NoHours"},         {BillingRateEdit, "BillingRate"},
+        {BillingTaxRateEdit, "BillingTaxRate"}, {BillingAmtEdit, "BillingAmt"}, {BillingTaxAmtEdit, "BillingTaxAmt"},
+        {BillingOverrideCheckBox, "BillingRate"}};
+    for (const auto &[control, field] : controls)
+        control->setEnabled(m_dm->canChange(QString::fromLatin1(field)));
+    if (flatRate || nonHourly)
+        StartStopTimesBtn->setEnabled(false);
 }
 
 void TEditBillingTimeForm::UpdateBillingCaption()
@@ -574,6 +572,10 @@ bool TEditBillingTimeForm::saveTimeLog()
             m_dm->setDtlValue(QStringLiteral("NoHoursStr"), hours);
         m_dm->restrictJobs(log.id(QStringLiteral("CltID")), true);
         fillLists();
+        // Billed (or paid, or voided) meanwhile, the log is edited as it
+        // would open now.
+        showWhatMayChange();
+        m_dm->loadStartStopTimes();
         m_logSource->refresh();
         m_dtlSource->refresh();
         UpdateBillingCaption();

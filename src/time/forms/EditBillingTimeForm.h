@@ -109,6 +109,8 @@ protected:
     void showModal();
     void fillLists();
     void setLocked(QLineEdit *edit, bool locked);
+    // Enables what the log as it stands lets change, as it opens.
+    void showWhatMayChange();
     void lockBilling(bool locked);
     void cancelAndClose();
 

@@ -1,6 +1,7 @@
 #include "time/forms/ExpenseEditor.h"
 
 #include "app/KVAcctDM.h"
+#include "platform/core/Errors.h"
 #include "platform/core/Formats.h"
 #include "platform/core/NumberMask.h"
 #include "platform/ui/WindowOpening.h"
@@ -217,6 +218,7 @@ void TExpenseEditor::run()
             ui::bindControl(w, m_source);
     }
     fillJobs();
+    showWhatMayChange();
     m_source->reload();
     m_touched = false;
     ui::execModal(this);
@@ -288,12 +290,34 @@ bool TExpenseEditor::checksPass()
     return true;
 }
 
-void TExpenseEditor::save()
+bool TExpenseEditor::save()
 {
-    if (vendor())
-        m_dm->SaveVendorExpense();
-    else
-        m_dm->SaveExpense();
+    try {
+        if (vendor())
+            m_dm->SaveVendorExpense();
+        else
+            m_dm->SaveExpense();
+        return true;
+    } catch (const ChangedByOtherError &e) {
+        // The row as the other user left it, with what was typed here kept
+        // where it still applies; the next OK saves that.
+        const QString reloaded = m_dm->reloadRecord(m_kind);
+        m_dm->restrictJobs(m_dm->record(m_kind).id(QStringLiteral("CltId")));
+        fillJobs();
+        showWhatMayChange();
+        showBillingCurrency();
+        m_source->reload();
+        ui::Messages::warning(e.message() + QStringLiteral("\r\n\r\n") + reloaded, QStringLiteral("Warning"));
+        return false;
+    }
+}
+
+void TExpenseEditor::showWhatMayChange()
+{
+    // A billed expense takes a new description only.
+    for (QWidget *w : std::as_const(m_bound))
+        w->setEnabled(m_dm->canChange(m_kind, ui::dataField(w)));
+    ExpDateBtn->setEnabled(ExpDateEdit->isEnabled());
 }
 
 void TExpenseEditor::OkBtnClick()
@@ -305,7 +329,8 @@ void TExpenseEditor::OkBtnClick()
         ui::focusForTyping(NoUnitsEdit);
         return;
     }
-    save();
+    if (!save())
+        return;
     done(QDialog::Accepted);
 }
 
@@ -314,7 +339,8 @@ void TExpenseEditor::SaveBtnClick()
     if (!checksPass())
         return;
     const Record saved = m_dm->record(m_kind);
-    save();
+    if (!save())
+        return;
     m_dm->newRecord(m_kind);
     const QStringList carried = vendor() ? QStringList{"VenId", "ExpDate", "CltId", "JobId", "ExpId", "Descr",
                                                        "BillingRate", "BillingTaxRate", "VenRate"}
@@ -323,6 +349,7 @@ void TExpenseEditor::SaveBtnClick()
         if (!saved.isNull(f))
             m_dm->setValue(m_kind, f, saved.value(f));
     fillJobs();
+    showWhatMayChange();
     m_source->reload();
     m_touched = false;
     PartyCombo->setFocus();

@@ -62,7 +62,11 @@ private:
     bool vendor() const { return m_kind == TExpensesDM::Kind::Vendor; }
     QString partyField() const;
     bool checksPass();
-    void save();
+    // Saves the record; false when another user changed it meanwhile: it is
+    // then shown as stored with what was typed kept, and the message says so.
+    bool save();
+    // Enables what the record as it stands lets change.
+    void showWhatMayChange();
     void showBillingCurrency();
     void fillJobs();
     void run();
