@@ -210,10 +210,11 @@ private:
                           : dm.DeleteVendorExpense(id, QStringLiteral("someone"));
             }
             ++counts[QStringLiteral("deleted")];
-        } catch (const RefusedError &) {
-            ++counts[QStringLiteral("delete-refused-billed")];
-        } catch (const OtherUserError &) {
-            ++counts[QStringLiteral("delete-refused-locked")]; // open in another user's editor
+        } catch (const RefusedError &e) {
+            // Billed meanwhile, or open in another user's editor.
+            ++counts[e.message().contains(QLatin1String("being edited by another user"))
+                         ? QStringLiteral("delete-refused-locked")
+                         : QStringLiteral("delete-refused-billed")];
         }
         // Any other failure of a delete (a busy or broken file, a server
         // away) is a fault here, and act() says so.
