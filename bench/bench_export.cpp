@@ -6,6 +6,7 @@
 //   bench_export [--rows 100000] [--runs 3]
 
 #include "BenchStats.h"
+#include "platform/core/Formats.h"
 #include "platform/db/RecordTableModel.h"
 #include "print/ExportDM.h"
 
@@ -24,7 +25,8 @@ namespace {
 const int kColumns = 8;
 
 // A time-log listing as a grid shows it: date, initials, client, project,
-// description, hours, amount, invoice number; the last three are numbers.
+// description, hours, amount (in a currency template with its code against
+// the number), invoice number; the last three are numbers.
 db::MemTable makeRows(int rows)
 {
     QStringList fields;
@@ -40,7 +42,7 @@ db::MemTable makeRows(int rows)
         rec.setValue(3, QStringLiteral("Project %1").arg(r % 1500));
         rec.setValue(4, QStringLiteral("Work on item %1 of the plan, with a meeting").arg(r));
         rec.setValue(5, QString::number(0.25 * (1 + r % 32), 'f', 2));
-        rec.setValue(6, QStringLiteral("%L1").arg(12.5 * (1 + r % 700), 0, 'f', 2));
+        rec.setValue(6, FormatAmount(QStringLiteral("CHF"), Money::fromRaw(125000 * (1 + r % 700))));
         rec.setValue(7, QString::number(5000 + r / 20));
         t.append(rec);
     }
@@ -71,8 +73,9 @@ int main(int argc, char **argv)
     model.setColumns(columns);
     model.setTable(makeRows(rows));
     TExportDM exporter;
-    for (int c : {5, 6, 7})
-        exporter.AddNumericColumn(c);
+    exporter.AddNumericColumn(5);
+    exporter.AddAmountColumn(6, QStringLiteral("CHF"));
+    exporter.AddNumericColumn(7);
 
     // The bare writer's cells, made before it is timed: UTF-8 texts and the
     // numbers the export would write.
@@ -82,11 +85,11 @@ int main(int argc, char **argv)
     for (int r = 0; r < rows; ++r)
         for (int c = 0; c < kColumns; ++c) {
             const QString text = model.data(model.index(r, c), db::RecordTableModel::PlainTextRole).toString();
-            double v = 0;
-            const bool number = c >= 5 && TExportDM::ConvertNumericCell(text, &v);
+            TExportDM::NumericCell cell;
+            const bool number = exporter.ReadNumericCell(c, text, &cell);
             isNumber << number;
             if (number)
-                numbers << v;
+                numbers << cell.value;
             else
                 texts << text.toUtf8();
         }

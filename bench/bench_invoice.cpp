@@ -26,6 +26,9 @@
 #include <sqlite3.h>
 
 #include <algorithm>
+#include <cstdio>
+#include <string>
+#include <vector>
 #include <ctime>
 #include <functional>
 
@@ -156,75 +159,185 @@ void tickFirst(TInvoiceDM &dm, int lines)
         dm.InvExpensesMem.setValue(i, QStringLiteral("Selected"), false);
 }
 
-// The writes of one posting, made straight through SQLite: the number, the
-// invoice, its open item and activity row, and each line billed by id.
-void rawPost(sqlite3 *h, const TInvoiceDM &dm, int client, int lines)
+// The least any program must do to post: in one write transaction on the
+// same file, read the client's unbilled lines (time logs with the
+// employee's initials and name, by date and id, every column's value
+// touched; its expenses and vendor purchases), raise the next invoice
+// number, insert the invoice, its open item and its activity row, and bill
+// the first `lines` time logs with one statement stepped per line. Every
+// statement is prepared once, before the runs; values are bound straight
+// from the rows read, with nothing of Qt between.
+class BarePosting
 {
-    execRaw(h, "BEGIN IMMEDIATE");
-    Stmt next(h, "UPDATE NextNums SET NextInvNo = COALESCE(NextInvNo, 0) + 1 RETURNING NextInvNo");
-    int invNo = 0;
-    if (sqlite3_step(next.get()) == SQLITE_ROW)
-        invNo = sqlite3_column_int(next.get(), 0);
-    while (sqlite3_step(next.get()) == SQLITE_ROW) {
+public:
+    explicit BarePosting(sqlite3 *h)
+        : m_h(h), m_begin(h, "BEGIN IMMEDIATE"), m_commit(h, "COMMIT"),
+          m_time(h, "SELECT TimeLog.*, Employee.Initials, Employee.EmpName FROM TimeLog LEFT JOIN Employee ON "
+                    "TimeLog.EmpId = Employee.ID WHERE (TimeLog.Billed IS NULL OR TimeLog.Billed = 0) AND "
+                    "TimeLog.CltId = ? ORDER BY TimeLog.LogDate, TimeLog.ID"),
+          m_expenses(h, "SELECT Expenses.*, Employee.Initials, Employee.EmpName AS PayeeName FROM Expenses LEFT JOIN "
+                        "Employee ON Expenses.EmpId = Employee.ID WHERE (Expenses.Billed IS NULL OR Expenses.Billed = "
+                        "0) AND Expenses.CltId = ? ORDER BY Expenses.ExpDate, Expenses.ID"),
+          m_vendor(h, "SELECT VenExps.*, Vendors.VenName AS PayeeName FROM VenExps LEFT JOIN Vendors ON VenExps.VenId = "
+                      "Vendors.ID WHERE (VenExps.Billed IS NULL OR VenExps.Billed = 0) AND VenExps.CltId = ? ORDER BY "
+                      "VenExps.ExpDate, VenExps.ID"),
+          m_next(h, "UPDATE NextNums SET NextInvNo = COALESCE(NextInvNo, 0) + 1 RETURNING NextInvNo"),
+          m_invoice(h, "INSERT INTO Invoices (InvNo, InvDate, TypeInvoice, CltId, JobId, TimeLogAmt, TimeLogTaxAmt, "
+                       "ExpensesAmt, ExpensesTaxAmt, InvAmt, TaxAmt, DepositAmt, Balance, Voided, CurrencyId, "
+                       "ExchangeRate, InvTypeId, DueDate) VALUES (?, ?, 1, ?, 0, ?, 0, 0, 0, ?, 0, 0, ?, 0, 1, 1.0, 0, "
+                       "'1899-12-30')"),
+          m_open(h, "INSERT INTO ArOpen (CltID, TransDate, DueDate, TypeTrans, DocNo, ApplyToNo, ApplyToID, "
+                    "ApplyToType, Amt, Balance, CashAmt, DiscAmt, AdjAmt, CurrencyId, ExchangeRate) VALUES (?, ?, "
+                    "'1899-12-30', 1, ?, ?, ?, 1, ?, ?, 0, 0, 0, 1, 1.0)"),
+          m_activity(h, "INSERT INTO ArActy (CltID, TransDate, DueDate, TypeTrans, DocNo, ApplyToNo, ApplyToID, "
+                        "ApplyToType, Amt, CashAmt, DiscAmt, AdjAmt, CurrencyId, ExchangeRate) VALUES (?, ?, "
+                        "'1899-12-30', 1, ?, ?, ?, 1, ?, 0, 0, 0, 1, 1.0)"),
+          m_line(h, "UPDATE TimeLog SET Descr = ?, NoHoursBilled = ?, BillingRate = ?, RateBilled = ?, BillingAmt = ?, "
+                    "AmtBilled = ?, TaxRateBilled = ?, BillingTaxAmt = ?, TaxAmtBilled = ?, InvID = ?, DateBilled = ?, "
+                    "Billed = 1 WHERE ID = ?")
+    {
+        sqlite3_stmt *t = m_time.get();
+        for (int c = 0; c < sqlite3_column_count(t); ++c) {
+            const char *name = sqlite3_column_name(t, c);
+            for (int k = 0; k < int(std::size(kFrom)); ++k)
+                if (sqlite3_stricmp(name, kFrom[k]) == 0 && m_at[k] < 0)
+                    m_at[k] = c;
+        }
+        for (int k = 0; k < int(std::size(kFrom)); ++k)
+            if (m_at[k] < 0)
+                throw DbError(QStringLiteral("TimeLog has no column %1.").arg(QString::fromLatin1(kFrom[k])));
     }
-    sqlite3_reset(next.get());
-    qint64 total = 0;
-    for (int i = 0; i < lines && i < dm.InvTimeLogMem.count(); ++i)
-        total += dm.InvTimeLogMem.at(i).money(QStringLiteral("AmtBilled")).raw();
-    const QByteArray date = kInvDate.toString(Qt::ISODate).toLatin1();
-    const QByteArray docNo = QString::asprintf("%06d", invNo).toLatin1();
-    Stmt inv(h, "INSERT INTO Invoices (InvNo, InvDate, TypeInvoice, CltId, JobId, TimeLogAmt, TimeLogTaxAmt, "
-                "ExpensesAmt, ExpensesTaxAmt, InvAmt, TaxAmt, DepositAmt, Balance, Voided, CurrencyId, ExchangeRate, "
-                "InvTypeId, DueDate) VALUES (?, ?, 1, ?, 0, ?, 0, 0, 0, ?, 0, 0, ?, 0, 1, 1.0, 0, '1899-12-30')");
-    sqlite3_bind_int(inv.get(), 1, invNo);
-    sqlite3_bind_text(inv.get(), 2, date.constData(), -1, SQLITE_STATIC);
-    sqlite3_bind_int(inv.get(), 3, client);
-    for (int p : {4, 5, 6})
-        sqlite3_bind_int64(inv.get(), p, total);
-    inv.run();
-    const qint64 invId = sqlite3_last_insert_rowid(h);
-    for (const char *table : {"ArOpen", "ArActy"}) {
-        const bool open = qstrcmp(table, "ArOpen") == 0;
-        const QByteArray sql = QStringLiteral("INSERT INTO %1 (CltID, TransDate, DueDate, TypeTrans, DocNo, ApplyToNo, "
-                                              "ApplyToID, ApplyToType, Amt, %2CashAmt, DiscAmt, AdjAmt, CurrencyId, "
-                                              "ExchangeRate) VALUES (?, ?, '1899-12-30', 1, ?, ?, ?, 1, ?, %3 0, 0, 0, "
-                                              "1, 1.0)")
-                                   .arg(QString::fromLatin1(table), open ? QStringLiteral("Balance, ") : QString(),
-                                        open ? QStringLiteral("?6,") : QString())
-                                   .toUtf8();
-        Stmt s(h, sql.constData());
-        sqlite3_bind_int(s.get(), 1, client);
-        sqlite3_bind_text(s.get(), 2, date.constData(), -1, SQLITE_STATIC);
-        sqlite3_bind_text(s.get(), 3, docNo.constData(), -1, SQLITE_STATIC);
-        sqlite3_bind_text(s.get(), 4, docNo.constData(), -1, SQLITE_STATIC);
-        sqlite3_bind_int64(s.get(), 5, invId);
-        sqlite3_bind_int64(s.get(), 6, total);
-        s.run();
+
+    // Returns the new invoice's id.
+    qint64 post(int client, int lines)
+    {
+        m_begin.run();
+        read(client, lines);
+        return write(client, false);
     }
-    Stmt line(h, "UPDATE TimeLog SET Descr = ?, NoHoursBilled = ?, BillingRate = ?, RateBilled = ?, BillingAmt = ?, "
-                 "AmtBilled = ?, TaxRateBilled = ?, BillingTaxAmt = ?, TaxAmtBilled = ?, InvID = ?, DateBilled = ?, "
-                 "Billed = 1, BillingCurrencyId = 1, BillingExchangeRate = 1.0 WHERE ID = ? AND COALESCE(Billed, 0) = 0");
-    for (int i = 0; i < lines && i < dm.InvTimeLogMem.count(); ++i) {
-        const db::Row r = dm.InvTimeLogMem.at(i);
-        const QByteArray descr = r.text(QStringLiteral("Descr")).toUtf8();
-        sqlite3_bind_text(line.get(), 1, descr.constData(), int(descr.size()), SQLITE_TRANSIENT);
-        sqlite3_bind_double(line.get(), 2, r.real(QStringLiteral("NoHoursBilled")));
-        sqlite3_bind_double(line.get(), 3, r.real(QStringLiteral("BillingRate")));
-        sqlite3_bind_double(line.get(), 4, r.real(QStringLiteral("RateBilled")));
-        sqlite3_bind_int64(line.get(), 5, r.money(QStringLiteral("BillingAmt")).raw());
-        sqlite3_bind_int64(line.get(), 6, r.money(QStringLiteral("AmtBilled")).raw());
-        sqlite3_bind_double(line.get(), 7, r.real(QStringLiteral("TaxRateBilled")));
-        sqlite3_bind_int64(line.get(), 8, r.money(QStringLiteral("BillingTaxAmt")).raw());
-        sqlite3_bind_int64(line.get(), 9, r.money(QStringLiteral("TaxAmtBilled")).raw());
-        sqlite3_bind_int64(line.get(), 10, invId);
-        sqlite3_bind_text(line.get(), 11, date.constData(), -1, SQLITE_STATIC);
-        sqlite3_bind_int64(line.get(), 12, r.integer(QStringLiteral("ID")));
-        line.run();
-        if (sqlite3_changes(h) != 1)
-            throw DbError(QStringLiteral("A line was billed already."));
+
+    // The lines alone, read as the posting reads them.
+    void read(int client, int lines)
+    {
+        m_lines.clear();
+        readLines(m_time.get(), client, lines);
+        readLines(m_expenses.get(), client, 0);
+        readLines(m_vendor.get(), client, 0);
     }
-    execRaw(h, "COMMIT");
-}
+
+    // The writes alone, of the lines read last, in a transaction of their
+    // own unless one is open.
+    qint64 write(int client, bool begin = true)
+    {
+        if (begin)
+            m_begin.run();
+        sqlite3_stmt *next = m_next.get();
+        int invNo = 0;
+        if (sqlite3_step(next) == SQLITE_ROW)
+            invNo = sqlite3_column_int(next, 0);
+        while (sqlite3_step(next) == SQLITE_ROW) {
+        }
+        sqlite3_reset(next);
+        sqlite3_int64 total = 0;
+        for (const Line &l : m_lines)
+            total += l.amount;
+        char docNo[16];
+        std::snprintf(docNo, sizeof docNo, "%06d", invNo);
+
+        sqlite3_stmt *inv = m_invoice.get();
+        sqlite3_bind_int(inv, 1, invNo);
+        sqlite3_bind_text(inv, 2, kDate, -1, SQLITE_STATIC);
+        sqlite3_bind_int(inv, 3, client);
+        for (int p : {4, 5, 6})
+            sqlite3_bind_int64(inv, p, total);
+        m_invoice.run();
+        const sqlite3_int64 invId = sqlite3_last_insert_rowid(m_h);
+        for (Stmt *s : {&m_open, &m_activity}) {
+            sqlite3_stmt *st = s->get();
+            sqlite3_bind_int(st, 1, client);
+            sqlite3_bind_text(st, 2, kDate, -1, SQLITE_STATIC);
+            sqlite3_bind_text(st, 3, docNo, -1, SQLITE_STATIC);
+            sqlite3_bind_text(st, 4, docNo, -1, SQLITE_STATIC);
+            sqlite3_bind_int64(st, 5, invId);
+            sqlite3_bind_int64(st, 6, total);
+            if (s == &m_open)
+                sqlite3_bind_int64(st, 7, total);
+            s->run();
+        }
+        sqlite3_stmt *line = m_line.get();
+        for (const Line &l : m_lines) {
+            sqlite3_bind_text(line, 1, l.descr.data(), int(l.descr.size()), SQLITE_STATIC);
+            sqlite3_bind_double(line, 2, l.hours);
+            sqlite3_bind_double(line, 3, l.rate);
+            sqlite3_bind_double(line, 4, l.rate);
+            sqlite3_bind_int64(line, 5, l.amount);
+            sqlite3_bind_int64(line, 6, l.amount);
+            sqlite3_bind_double(line, 7, l.taxRate);
+            sqlite3_bind_int64(line, 8, l.tax);
+            sqlite3_bind_int64(line, 9, l.tax);
+            sqlite3_bind_int64(line, 10, invId);
+            sqlite3_bind_text(line, 11, kDate, -1, SQLITE_STATIC);
+            sqlite3_bind_int64(line, 12, l.id);
+            m_line.run();
+            if (sqlite3_changes(m_h) != 1)
+                throw DbError(QStringLiteral("A line has gone."));
+        }
+        m_commit.run();
+        return invId;
+    }
+
+private:
+    static constexpr const char *kDate = "2030-01-15";
+    static constexpr const char *kFrom[] = {"ID", "Descr", "NoHours", "BillingRate", "BillingAmt", "BillingTaxRate",
+                                            "BillingTaxAmt"};
+    struct Line
+    {
+        sqlite3_int64 id;
+        std::string descr;
+        double hours, rate, taxRate;
+        sqlite3_int64 amount, tax;
+    };
+
+    // Steps the statement with every column's value read; keeps the first
+    // `keep` rows' billed values.
+    void readLines(sqlite3_stmt *s, int client, int keep)
+    {
+        sqlite3_bind_int(s, 1, client);
+        const int cols = sqlite3_column_count(s);
+        int row = 0;
+        while (sqlite3_step(s) == SQLITE_ROW) {
+            for (int c = 0; c < cols; ++c)
+                switch (sqlite3_column_type(s, c)) {
+                case SQLITE_INTEGER:
+                    m_touched += sqlite3_column_int64(s, c);
+                    break;
+                case SQLITE_FLOAT:
+                    m_touched += sqlite3_int64(sqlite3_column_double(s, c));
+                    break;
+                case SQLITE_TEXT:
+                    m_touched += sqlite3_column_bytes(s, c);
+                    break;
+                default:
+                    break;
+                }
+            if (row++ < keep) {
+                const auto *d = reinterpret_cast<const char *>(sqlite3_column_text(s, m_at[1]));
+                m_lines.push_back({sqlite3_column_int64(s, m_at[0]),
+                                   std::string(d ? d : "", size_t(sqlite3_column_bytes(s, m_at[1]))),
+                                   sqlite3_column_double(s, m_at[2]), sqlite3_column_double(s, m_at[3]),
+                                   sqlite3_column_double(s, m_at[5]), sqlite3_column_int64(s, m_at[4]),
+                                   sqlite3_column_int64(s, m_at[6])});
+            }
+        }
+        sqlite3_reset(s);
+    }
+
+    sqlite3 *m_h;
+    Stmt m_begin, m_commit, m_time, m_expenses, m_vendor, m_next, m_invoice, m_open, m_activity, m_line;
+    int m_at[std::size(kFrom)] = {-1, -1, -1, -1, -1, -1, -1};
+    std::vector<Line> m_lines;
+    sqlite3_int64 m_touched = 0;
+};
 
 // The loader's statement stepped straight through SQLite, reading each column.
 qint64 rawLoad(sqlite3 *h, int client)
@@ -344,10 +457,41 @@ int main(int argc, char *argv[])
             loadInvoice(dm, client);
             tickFirst(dm, lines);
         };
+        // The program's posting and the bare one in turn, each from the
+        // lines unbilled and loaded again, so that a machine whose speed
+        // drifts moves both alike.
+        BarePosting bare(h);
+        Runs programRuns, bareRuns, readRuns, writeRuns;
+        const auto add = [](Runs &to, const Runs &r) {
+            to.ms << r.ms;
+            to.cpuMs << r.cpuMs;
+        };
+        for (int i = 0; i < runs; ++i) {
+            add(programRuns, timeRuns(1, freshLines, [&] { lastInvId = dm.PostInvoice(1); }));
+            add(bareRuns, timeRuns(1, freshLines, [&] { lastInvId = int(bare.post(client, lines)); }));
+            add(readRuns, timeRuns(1, freshLines, [&] { bare.read(client, lines); }));
+            add(writeRuns, timeRuns(1, [] {}, [&] { lastInvId = int(bare.write(client)); }));
+        }
+        QVector<double> ratios, writeRatios;
+        for (int i = 0; i < runs; ++i) {
+            ratios << programRuns.ms.at(i) / bareRuns.ms.at(i);
+            writeRatios << programRuns.ms.at(i) / writeRuns.ms.at(i);
+        }
         timings.append({QStringLiteral("post an invoice of %1 lines").arg(lines), QStringLiteral("TInvoiceDM::PostInvoice"),
-                        timeRuns(runs, freshLines, [&] { lastInvId = dm.PostInvoice(1); }),
+                        programRuns,
                         QStringLiteral("the lines' record locks, then one transaction: the lines billed by id, nothing "
-                                       "having been written since they were loaded")});
+                                       "having been written since they were loaded; %1 x the bare posting (median of "
+                                       "the runs' ratios)")
+                            .arg(medianOf(ratios), 0, 'f', 2)});
+        timings.append({QStringLiteral("post an invoice of %1 lines").arg(lines), QStringLiteral("SQLite C API"), bareRuns,
+                        QStringLiteral("bare posting: the lines read, the number, the invoice, its open item and "
+                                       "activity row, each line billed; statements prepared once")});
+        timings.append({QStringLiteral("  its read of the lines"), QStringLiteral("SQLite C API"), readRuns,
+                        QStringLiteral("the client's unbilled time logs, expenses and vendor purchases")});
+        timings.append({QStringLiteral("  its writes"), QStringLiteral("SQLite C API"), writeRuns,
+                        QStringLiteral("the number, the invoice, its items, each line billed, in a transaction; the "
+                                       "program's posting %1 x these (median of the runs' ratios)")
+                            .arg(medianOf(writeRatios), 0, 'f', 2)});
         // Another user's write in between (to another client) leaves the
         // posting to read every line back and compare it with its row as
         // loaded.
@@ -369,14 +513,6 @@ int main(int argc, char *argv[])
         voidTimer.start();
         undoPost();
         const double voidMs = voidTimer.nsecsElapsed() / 1e6;
-        timings.append({QStringLiteral("post an invoice of %1 lines").arg(lines), QStringLiteral("SQLite C API"),
-                        timeRuns(
-                            runs, freshLines,
-                            [&] {
-                                rawPost(h, dm, client, lines);
-                                lastInvId = database.scalar(QStringLiteral("SELECT max(ID) FROM Invoices")).toInt();
-                            }),
-                        QStringLiteral("the same writes, statements prepared once")});
         undoPost();
         timings.append({QStringLiteral("void that invoice"), QStringLiteral("TInvTransDM::VoidInvoice"), {{voidMs}, {}},
                         QStringLiteral("one run")});

@@ -193,11 +193,26 @@ int main(int argc, char *argv[])
             target->exec(QStringLiteral("ANALYZE"));
         }
         const double loadMs = t.nsecsElapsed() / 1e6;
+        // The way back, as Backup Data copies a server company: every table
+        // into a new SQLite file in one transaction, its rows counted.
+        qint64 backupRows = 0;
+        int reports = 0;
+        t.restart();
+        {
+            auto source = db::Database::openServer(at);
+            auto copy = db::Database::create(work.filePath(QStringLiteral("backup.db")));
+            companycopy::copyTables(*source, *copy, companySchema(), {}, [&](qint64 done, qint64, const QString &) {
+                backupRows = done;
+                ++reports;
+            });
+        }
+        const double backupMs = t.nsecsElapsed() / 1e6;
         db::FolderDatabase remote(datafiles::companyDataFileName());
         remote.openFolder(at.text());
         out << "Company of " << local.db().scalar(QStringLiteral("SELECT count(*) FROM TimeLog")).toLongLong()
             << " time logs loaded into " << server->displayName() << " in " << QString::number(loadMs / 1000, 'f', 1)
-            << " s (every table, keys kept).\n" << runs << " timed runs of each; milliseconds, fastest / median.\n\n";
+            << " s (every table, keys kept); its backup into a file (" << backupRows << " rows, " << reports
+            << " progress reports) in " << QString::number(backupMs / 1000, 'f', 1) << " s.\n" << runs << " timed runs of each; milliseconds, fastest / median.\n\n";
 
         QVector<Row> rows;
         measure(local, runs, lines, rows, false);

@@ -7,17 +7,53 @@
 namespace companycopy {
 
 namespace {
-// Rows go in many to a statement, well under either engine's limit of
-// bound values.
+// On a server, rows go in many to a statement (one round trip each), well
+// under either engine's limit of bound values.
 constexpr int MaxValuesPerStatement = 20000;
 constexpr int MaxRowsPerStatement = 500;
+// How often a long table says how far it is: often enough for a bar to
+// move and the window to paint, seldom enough to cost nothing.
+constexpr int RowsPerReport = 2000;
 
 struct Counter
 {
     qint64 done = 0;
     qint64 total = 0;
     const RowProgress &report;
+
+    void add(qint64 rows, const QString &table)
+    {
+        done += rows;
+        if (report)
+            report(done, total, table);
+    }
 };
+
+// Into a SQLite file: one statement prepared once and stepped row by row
+// inside the copy's transaction. A statement of many rows would bind each
+// of its thousands of values by name through the driver, which took minutes
+// for a large company.
+void copyRowsIntoFile(db::Database &from, db::Database &to, const db::TableDef &def, const QString &list,
+                      int columns, Counter &counter)
+{
+    db::Statement insert(to, QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
+                                 .arg(db::quoteIdentifier(def.name), list,
+                                      QStringList(columns, QStringLiteral("?")).join(QLatin1Char(','))));
+    db::Cursor rows(from, QStringLiteral("SELECT %1 FROM %2").arg(list, db::quoteIdentifier(def.name)));
+    QVariantList values(columns);
+    qint64 pending = 0;
+    while (rows.next()) {
+        for (int c = 0; c < columns; ++c)
+            values[c] = rows.value(c);
+        insert.exec(values);
+        if (++pending == RowsPerReport) {
+            counter.add(pending, def.name);
+            pending = 0;
+        }
+    }
+    if (pending > 0)
+        counter.add(pending, def.name);
+}
 
 void copyRows(db::Database &from, db::Database &to, const db::TableDef &def, const QStringList &columns,
               Counter &counter)
@@ -26,6 +62,10 @@ void copyRows(db::Database &from, db::Database &to, const db::TableDef &def, con
     for (const QString &c : columns)
         quoted << db::quoteIdentifier(c);
     const QString list = quoted.join(QStringLiteral(", "));
+    if (!to.isServer()) {
+        copyRowsIntoFile(from, to, def, list, int(columns.size()), counter);
+        return;
+    }
     const RecordSet rows =
         from.query(QStringLiteral("SELECT %1 FROM %2").arg(list, db::quoteIdentifier(def.name)));
     const int perStatement = qMax(1, qMin(MaxRowsPerStatement, MaxValuesPerStatement / int(columns.size())));
@@ -42,9 +82,7 @@ void copyRows(db::Database &from, db::Database &to, const db::TableDef &def, con
                     .arg(db::quoteIdentifier(def.name), list,
                          QStringList(int(end - start), oneRow).join(QLatin1Char(','))),
                 params);
-        counter.done += end - start;
-        if (counter.report)
-            counter.report(counter.done, counter.total, def.name);
+        counter.add(end - start, def.name);
     }
 }
 

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "app/CompanyCopy.h"
+
 #include <QDateTime>
 #include <QString>
 #include <QStringList>
@@ -86,8 +88,10 @@ public:
     // replaced. Taken through SQLite, so writers of other connections
     // neither tear it nor wait for it. Returns the file written, or an empty
     // text when the snapshot failed (nothing is left behind then, and
-    // LastBackupError says why).
-    QString BackupDatabase(const QDateTime &when, BackupKind kind = BackupKind::Regular);
+    // LastBackupError says why). A server company's rows are copied one by
+    // one, and `rows` hears how many are done (a file's copy is one step).
+    QString BackupDatabase(const QDateTime &when, BackupKind kind = BackupKind::Regular,
+                           const companycopy::RowProgress &rows = {});
     // Why the last BackupDatabase wrote nothing, in words (a full disk, a
     // folder that cannot be written, or the engine's own reason).
     const QString &LastBackupError() const { return m_lastBackupError; }

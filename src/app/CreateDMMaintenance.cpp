@@ -96,7 +96,7 @@ QString TCreateDM::backupFailureReason(const QString &engineMessage) const
     return engineMessage;
 }
 
-QString TCreateDM::BackupDatabase(const QDateTime &when, BackupKind kind)
+QString TCreateDM::BackupDatabase(const QDateTime &when, BackupKind kind, const companycopy::RowProgress &rows)
 {
     m_lastBackupError.clear();
     const QDir folder(BackupFolder());
@@ -107,7 +107,7 @@ QString TCreateDM::BackupDatabase(const QDateTime &when, BackupKind kind)
             // The server's snapshot is copied into a SQLite file of the same
             // tables, which the program opens as a company.
             auto copy = db::Database::create(partial, m_database.session());
-            companycopy::copyTables(company, *copy, companySchema());
+            companycopy::copyTables(company, *copy, companySchema(), {}, rows);
             // A file on its own, like VACUUM INTO's: no log beside it when
             // it is later opened read-only.
             copy->exec(QStringLiteral("PRAGMA journal_mode=DELETE"));

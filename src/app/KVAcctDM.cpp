@@ -238,6 +238,12 @@ void TKVAcctDM::clearCompanyCopies()
 void TKVAcctDM::copyCompany(const Record &row)
 {
     CurrentCompany = OpenCompanyId = row.id("ID");
+    DataFolderName = row.text("DataFolderName");
+    copyCompanyDetails(row);
+}
+
+void TKVAcctDM::copyCompanyDetails(const Record &row)
+{
     CoName = row.text("CoName");
     Addr1 = row.text("Addr1");
     Addr2 = row.text("Addr2");
@@ -251,7 +257,6 @@ void TKVAcctDM::copyCompany(const Record &row)
     EMailAddr = row.text("EMailAddr");
     WebAddr = row.text("WebAddr");
     InvComments = row.text("InvComments");
-    DataFolderName = row.text("DataFolderName");
     TaxDescr = row.text("TaxDescr");
     TaxRate = row.real("TaxRate");
 }
@@ -395,6 +400,9 @@ void TKVAcctDM::OpenCompany(int id)
             QStringLiteral("The data of %1 could not be opened.").arg(CoName.trimmed()));
         throw AppError(m_lastError);
     }
+    // Taken before the settings are read: a change landing while they are
+    // read is found by the next refresh.
+    rememberSettings();
     ReadDefaults();
     ReadBaseCurrency();
     if (DataMajor > 1 || (DataMajor == 1 && DataMinor >= 1)) {
@@ -402,6 +410,74 @@ void TKVAcctDM::OpenCompany(int id)
         LoadLanguageMem();
     }
     m_companyOpen = true;
+}
+
+TKVAcctDM::SettingsRows TKVAcctDM::readSettingsRows()
+{
+    SettingsRows rows;
+    db::Database &data = KVAcctDatabase.db();
+    rows.dataMark = data.changeMark();
+    rows.defaults = DefaultsRecord();
+    rows.currencies = data.query(QStringLiteral("SELECT * FROM Currency ORDER BY ID"));
+    if (CompanyDatabase.isOpen()) {
+        db::Database &list = CompanyDatabase.db();
+        rows.catalogMark = list.changeMark();
+        rows.company = list.queryOne(QStringLiteral("SELECT * FROM Company WHERE ID = ?"), {OpenCompanyId});
+    }
+    return rows;
+}
+
+void TKVAcctDM::rememberSettings()
+{
+    ++m_settingsGeneration;
+    try {
+        m_settingsRows = readSettingsRows();
+    } catch (const KorvelError &e) {
+        // Data too old for the currency table: the next refresh reads again.
+        qCDebug(lcKVAcct).noquote() << e.message();
+        m_settingsRows.reset();
+    }
+}
+
+bool TKVAcctDM::RefreshSettingsIfChanged()
+{
+    if (!m_companyOpen || !KVAcctDatabase.isOpen())
+        return false;
+    if (m_settingsRows) {
+        // On a file: not one row written by anyone since the last look.
+        const bool listUnchanged = !CompanyDatabase.isOpen()
+                                || CompanyDatabase.db().unchangedSince(m_settingsRows->catalogMark);
+        if (listUnchanged && KVAcctDatabase.db().unchangedSince(m_settingsRows->dataMark))
+            return false;
+    }
+    SettingsRows now;
+    try {
+        now = readSettingsRows();
+    } catch (const KorvelError &e) {
+        // What was read before stays: a failed look is no reason to switch
+        // a company's currencies off.
+        qCDebug(lcKVAcct).noquote() << e.message();
+        return false;
+    }
+    const bool changed = !m_settingsRows || !(now == *m_settingsRows);
+    m_settingsRows = std::move(now);
+    if (!changed)
+        return false;
+    takeDefaults(m_settingsRows->defaults);
+    const Record *base = nullptr;
+    for (const Record &r : m_settingsRows->currencies)
+        if (r.flag("BaseCurrencyFlag")) {
+            base = &r;
+            break;
+        }
+    takeBaseCurrency(base);
+    if (DataMajor > 1 || (DataMajor == 1 && DataMinor >= 1))
+        takeCurrencies(m_settingsRows->currencies);
+    // The data folder stays the one this company was opened in.
+    if (m_settingsRows->company)
+        copyCompanyDetails(*m_settingsRows->company);
+    ++m_settingsGeneration;
+    return true;
 }
 
 void TKVAcctDM::checkServerCompanyComplete()
@@ -433,28 +509,29 @@ void TKVAcctDM::ReadDatabaseVersion()
 
 void TKVAcctDM::ReadDefaults()
 {
-    MultiCurrencyFlag = false;
-    InvoiceType = 0;
+    try {
+        takeDefaults(DefaultsRecord());
+    } catch (const KorvelError &e) {
+        qCWarning(lcKVAcct).noquote() << e.message();
+        takeDefaults(std::nullopt);
+    }
+}
+
+void TKVAcctDM::takeDefaults(const std::optional<Record> &row)
+{
     // A company without a defaults row gets the documented defaults, never
     // the previous company's.
+    MultiCurrencyFlag = false;
+    InvoiceType = 0;
     TrackStartStopTimes = false;
     ShowStartStopTimesOnInvoice = false;
     InvoiceFontName = QStringLiteral("Arial");
-    try {
-        if (const std::optional<Record> row = DefaultsRecord()) {
-            MultiCurrencyFlag = row->flag("MultiCurrencyFlag");
-            InvoiceType = int(row->integer("InvoiceType"));
-            TrackStartStopTimes = row->flag("TrackStartStopTimes");
-            ShowStartStopTimesOnInvoice = row->flag("ShowStartStopTimesOnInvoice");
-            InvoiceFontName = row->text("InvoiceFontName");
-        }
-    } catch (const KorvelError &e) {
-        qCWarning(lcKVAcct).noquote() << e.message();
-        MultiCurrencyFlag = false;
-        InvoiceType = 0;
-        TrackStartStopTimes = false;
-        ShowStartStopTimesOnInvoice = false;
-        InvoiceFontName = QStringLiteral("Arial");
+    if (row) {
+        MultiCurrencyFlag = row->flag("MultiCurrencyFlag");
+        InvoiceType = int(row->integer("InvoiceType"));
+        TrackStartStopTimes = row->flag("TrackStartStopTimes");
+        ShowStartStopTimesOnInvoice = row->flag("ShowStartStopTimesOnInvoice");
+        InvoiceFontName = row->text("InvoiceFontName");
     }
     if (InvoiceFontName.trimmed().isEmpty())
         InvoiceFontName = QStringLiteral("Arial");
@@ -467,43 +544,48 @@ std::optional<Record> TKVAcctDM::DefaultsRecord()
 
 void TKVAcctDM::ReadBaseCurrency()
 {
-    NoBaseCurrency = false;
     try {
         const std::optional<Record> row = KVAcctDatabase.db().queryOne(
             QStringLiteral("SELECT * FROM Currency WHERE BaseCurrencyFlag = 1 ORDER BY ID LIMIT 1"));
-        if (!row) {
-            BaseCurrencyId = 1;
-            BaseCurrencySymbol.clear();
-            NoBaseCurrency = true;
-        } else {
-            BaseCurrencyId = row->id("ID");
-            BaseCurrencySymbol = row->text("CurrencySymbol");
-        }
+        takeBaseCurrency(row ? &*row : nullptr);
     } catch (const KorvelError &e) {
         qCWarning(lcKVAcct).noquote() << e.message();
+        NoBaseCurrency = false;
         BaseCurrencyId = 1;
         BaseCurrencySymbol.clear();
     }
 }
 
+void TKVAcctDM::takeBaseCurrency(const Record *row)
+{
+    NoBaseCurrency = !row;
+    BaseCurrencyId = row ? row->id("ID") : 1;
+    BaseCurrencySymbol = row ? row->text("CurrencySymbol") : QString();
+}
+
 void TKVAcctDM::LoadCurrencyMem()
 {
-    CurrencyMem.clear();
     try {
-        for (const Record &r : KVAcctDatabase.db().query(QStringLiteral("SELECT * FROM Currency ORDER BY ID"))) {
-            TCurrencyRow c;
-            c.Id = r.id("ID");
-            c.Descr = r.text("Descr");
-            c.Symbol = r.text("Symbol");
-            c.InvDescr = r.text("InvDescr");
-            c.ExchangeRate = r.real("ExchangeRate");
-            c.BaseCurrencyFlag = r.flag("BaseCurrencyFlag");
-            c.CurrencySymbol = r.text("CurrencySymbol");
-            CurrencyMem.append(c);
-        }
+        takeCurrencies(KVAcctDatabase.db().query(QStringLiteral("SELECT * FROM Currency ORDER BY ID")));
     } catch (const KorvelError &e) {
         qCWarning(lcKVAcct).noquote() << e.message();
         CurrencyMem.clear();
+    }
+}
+
+void TKVAcctDM::takeCurrencies(const RecordSet &rows)
+{
+    CurrencyMem.clear();
+    for (const Record &r : rows) {
+        TCurrencyRow c;
+        c.Id = r.id("ID");
+        c.Descr = r.text("Descr");
+        c.Symbol = r.text("Symbol");
+        c.InvDescr = r.text("InvDescr");
+        c.ExchangeRate = r.real("ExchangeRate");
+        c.BaseCurrencyFlag = r.flag("BaseCurrencyFlag");
+        c.CurrencySymbol = r.text("CurrencySymbol");
+        CurrencyMem.append(c);
     }
 }
 

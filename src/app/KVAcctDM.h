@@ -3,6 +3,7 @@
 #include "app/KVAcctCaches.h"
 #include "app/KVAcctSettings.h"
 #include "app/SmtpSettings.h"
+#include "platform/db/ChangeMark.h"
 #include "platform/db/FolderDatabase.h"
 
 #include <QObject>
@@ -99,6 +100,20 @@ public:
     void LoadCurrencyMem();
     void LoadLanguageMem();
 
+    // The settings read above (the `Defaults` row, the currencies with
+    // their rates, the company's own row in the list: tax rate, name and
+    // address) as they stand now: read again when another program, or
+    // another screen of this one, changed them since they were read. Every
+    // entry and posting asks this first, so that none of them stores a
+    // stale rate or shows fields a stale setting chose. The question is
+    // cheap: on a file nothing is read while neither file was written to
+    // (then a few small reads), on a server a few small reads. True when
+    // something was taken anew.
+    bool RefreshSettingsIfChanged();
+    // Raised each time the settings are taken anew (a company opened, a
+    // refresh that found a change), for copies of them to compare.
+    quint64 SettingsGeneration() const { return m_settingsGeneration; }
+
     // True when a company is open with its data version read.
     bool CompanyIsOpen() const { return m_companyOpen; }
     // No company could be opened and nothing went wrong: there is no catalog
@@ -169,6 +184,27 @@ private:
     void forgetMove(db::Database &catalog, int id);
     void clearCompanyCopies();
     void copyCompany(const Record &row);
+    void copyCompanyDetails(const Record &row);
+    void takeDefaults(const std::optional<Record> &row);
+    void takeBaseCurrency(const Record *row);
+    void takeCurrencies(const RecordSet &rows);
+
+    // The rows the settings come from, with where each database stood
+    // just before they were read.
+    struct SettingsRows
+    {
+        db::ChangeMark dataMark;
+        db::ChangeMark catalogMark;
+        std::optional<Record> defaults;
+        RecordSet currencies;
+        std::optional<Record> company;
+        bool operator==(const SettingsRows &o) const
+        {
+            return defaults == o.defaults && currencies == o.currencies && company == o.company;
+        }
+    };
+    SettingsRows readSettingsRows();
+    void rememberSettings();
     db::Database &catalog();
     bool connectCatalog();
     void openOrCreateCatalogFile();
@@ -176,4 +212,6 @@ private:
     QString m_lastError;
     bool m_companyOpen = false;
     bool m_destroyed = false;
+    std::optional<SettingsRows> m_settingsRows;
+    quint64 m_settingsGeneration = 0;
 };

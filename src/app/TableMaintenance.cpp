@@ -153,7 +153,7 @@ bool TableMaintenance::RunBackup(TCreateDM::BackupKind kind)
     }
     // One snapshot holds every table; the lines then report each table's
     // files as the user knows them.
-    m_lastBackup = m_create.BackupDatabase(clock(), kind);
+    m_lastBackup = m_create.BackupDatabase(clock(), kind, rowProgress);
     if (m_lastBackup.isEmpty()) {
         // Nothing was written: one line with the reason, not a line per
         // table file that was never copied.

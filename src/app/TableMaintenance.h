@@ -50,6 +50,9 @@ public:
 
     // Called after each "Starting" line so a screen can repaint.
     std::function<void()> processEvents;
+    // Hears the rows a backup has copied when it copies them one by one
+    // (a server company's); a screen shows them and repaints.
+    companycopy::RowProgress rowProgress;
     std::function<QDateTime()> clock = [] { return QDateTime::currentDateTime(); };
 
     // How many regular backups a company keeps; copies taken before a

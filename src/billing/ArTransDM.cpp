@@ -89,6 +89,7 @@ void TArTransDM::OpenBankAccts()
 
 void TArTransDM::NewPayment(const QDate &transDate)
 {
+    m_ctx.followSettings();
     Record r(kHdrFields);
     for (const char *f : {"CheckAmt", "TotalCashAmt", "TotalDiscAmt", "TotalAdjAmt", "TotalOriginalBalance",
                           "TotalBalance", "Remaining", "TotalAmt"})
@@ -134,6 +135,7 @@ void TArTransDM::CashHdrMemCheckAmtChange()
 
 void TArTransDM::LoadOpenItems(int cltId, int currencyId)
 {
+    m_ctx.followSettings();
     QString sql = QStringLiteral("SELECT * FROM ArOpen WHERE CltID = ?");
     QVariantList params{cltId};
     if (m_ctx.multiCurrency) {
@@ -355,6 +357,10 @@ int TArTransDM::PostPayment()
     // own in every list and statement: nothing is written.
     if (const QString missing = MissingForPosting(); !missing.isEmpty())
         throw AppError(kPaymentPostError + QLatin1Char('\n') + missing);
+    // A payment is stored at its currency's rate of the moment it is posted.
+    if (m_ctx.followSettings() && m_ctx.multiCurrency)
+        if (const BillingCurrency *c = m_ctx.findCurrency(CashHdrMem.id(QStringLiteral("CurrencyId"))))
+            CashHdrMem.setValue(QStringLiteral("ExchangeRate"), c->exchangeRate);
     db::Database &db = database();
     int paymentId = 0;
     try {
@@ -376,12 +382,8 @@ int TArTransDM::PostPayment()
         }
         tx.commit();
         m_ctx.AddDebugLine(QStringLiteral("Commit"));
-    } catch (const Refused &) {
-        throw;
-    } catch (const StaleRowsError &) {
-        throw;
-    } catch (const std::exception &) {
-        throw AppError(kPaymentPostError);
+    } catch (...) {
+        throwWriteFailure(kPaymentPostError);
     }
     return paymentId;
 }
@@ -496,10 +498,8 @@ void TArTransDM::DeletePayment(int paymentId)
         db.exec(QStringLiteral("DELETE FROM ArOpen WHERE ArPaymentID = ?"), {paymentId});
         db.exec(QStringLiteral("DELETE FROM ArActy WHERE ArPaymentID = ?"), {paymentId});
         tx.commit();
-    } catch (const Refused &) {
-        throw;
-    } catch (const std::exception &) {
-        throw AppError(kDeleteError);
+    } catch (...) {
+        throwWriteFailure(kDeleteError);
     }
 }
 

@@ -4,6 +4,8 @@
 #include "app/KVAcctDM.h"
 #include "platform/db/Database.h"
 
+#include <algorithm>
+
 const BillingCurrency *BillingContext::findCurrency(int id) const
 {
     for (const BillingCurrency &c : CurrencyMem)
@@ -36,15 +38,43 @@ BillingContext BillingContext::fromCompany(db::Database &db)
     return ctx;
 }
 
-BillingContext BillingContext::fromKVAcct(const TKVAcctDM &kvacct, TDebugDM *debug)
+namespace {
+void takeSettings(BillingContext &ctx, const TKVAcctDM &kvacct)
 {
-    BillingContext ctx;
     ctx.multiCurrency = kvacct.MultiCurrencyFlag;
     ctx.dateMask = kvacct.DateMask;
     ctx.baseCurrencyId = kvacct.BaseCurrencyId;
+    ctx.CurrencyMem.clear();
     for (const TCurrencyRow &r : kvacct.CurrencyMem.rows())
         ctx.CurrencyMem << BillingCurrency{r.Id, r.Descr, r.Symbol, r.InvDescr, r.ExchangeRate, r.BaseCurrencyFlag,
                                            r.CurrencySymbol};
+}
+
+bool sameCurrencies(const QVector<BillingCurrency> &a, const QVector<BillingCurrency> &b)
+{
+    return std::equal(a.begin(), a.end(), b.begin(), b.end(), [](const BillingCurrency &x, const BillingCurrency &y) {
+        return x.id == y.id && x.exchangeRate == y.exchangeRate && x.baseCurrencyFlag == y.baseCurrencyFlag
+            && x.symbol == y.symbol && x.descr == y.descr && x.invDescr == y.invDescr
+            && x.currencySymbol == y.currencySymbol;
+    });
+}
+} // namespace
+
+bool BillingContext::followSettings()
+{
+    if (!settings.changed())
+        return false;
+    const BillingContext before = *this;
+    takeSettings(*this, *settings.acct());
+    return multiCurrency != before.multiCurrency || baseCurrencyId != before.baseCurrencyId
+        || !sameCurrencies(CurrencyMem, before.CurrencyMem);
+}
+
+BillingContext BillingContext::fromKVAcct(TKVAcctDM &kvacct, TDebugDM *debug)
+{
+    BillingContext ctx;
+    ctx.settings = SettingsSource(kvacct);
+    takeSettings(ctx, kvacct);
     if (debug) {
         ctx.debugLine = [debug](const QString &line) { debug->AddDebugLine(line); };
         ctx.debugLogging = [debug] { return debug->Logging(); };

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "app/SettingsSource.h"
+
 #include <QString>
 #include <QVector>
 #include <functional>
@@ -45,9 +47,17 @@ struct BillingContext
     // Lines made for every row of a long loop are made only when this holds.
     bool DebugLogging() const { return debugLine && (!debugLogging || debugLogging()); }
 
+    // Set by fromKVAcct(): the start-up data module it follows.
+    SettingsSource settings;
+    // Takes the settings anew when another program or screen changed them
+    // since they were taken; the start of every entry and posting asks.
+    // True when the currencies, their rates or the multi-currency switch
+    // are not what they were.
+    bool followSettings();
+
     // Multi-currency flag from Defaults, currencies from Currency.
     static BillingContext fromCompany(db::Database &db);
     // What the start-up data module holds of the open company, with the
     // steps going to the debug log when one is given.
-    static BillingContext fromKVAcct(const TKVAcctDM &kvacct, TDebugDM *debug);
+    static BillingContext fromKVAcct(TKVAcctDM &kvacct, TDebugDM *debug);
 };

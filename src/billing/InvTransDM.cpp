@@ -89,9 +89,9 @@ void TInvTransDM::VoidInvoice(int invId, int invNo, const QDate &voidDate)
             }));
         }
     } catch (const LockError &e) {
-        throw AppError(e.message());
-    } catch (const std::exception &) {
-        throw AppError(failed);
+        throw OtherUserError(e.message());
+    } catch (...) {
+        throwWriteFailure(failed);
     }
     try {
         db::Transaction tx(db);
@@ -162,12 +162,8 @@ void TInvTransDM::VoidInvoice(int invId, int invNo, const QDate &voidDate)
                                "VoidDate = ? WHERE ID = ?"),
                 {zero, zero, zero, zero, zero, zero, zero, zero, voidDate, invId});
         tx.commit();
-    } catch (const AlreadyVoided &) {
-        throw;
-    } catch (const RefusedError &) {
-        throw;
-    } catch (const std::exception &) {
-        throw AppError(failed);
+    } catch (...) {
+        throwWriteFailure(failed);
     }
 }
 
@@ -184,8 +180,8 @@ void TInvTransDM::DeleteInvoice(int invId, int invNo)
                 {invId});
         db.exec(QStringLiteral("DELETE FROM Invoices WHERE Id = ?"), {invId});
         tx.commit();
-    } catch (const std::exception &) {
-        throw AppError(QStringLiteral("Could not Delete Invoice %1").arg(invNo));
+    } catch (...) {
+        throwWriteFailure(QStringLiteral("Could not Delete Invoice %1").arg(invNo));
     }
 }
 

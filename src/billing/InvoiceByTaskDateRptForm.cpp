@@ -84,10 +84,10 @@ void TInvoiceByTaskDateRptForm::printPendingLine()
     if (showSummaryDate())
         m_helper->WriteColumn(2, dateText(m_pending.date));
     if (m_pending.hours != 0)
-        m_helper->WriteColumn(3, hoursText(m_pending.hours));
+        m_helper->WriteFigure(3, hoursText(m_pending.hours));
     if (m_pending.rate != 0)
-        m_helper->WriteColumn(4, rateText(m_pending.rate));
-    m_helper->WriteColumn(5, amountText(m_pending.amount));
+        m_helper->WriteFigure(4, rateText(m_pending.rate));
+    m_helper->WriteFigure(5, amountText(m_pending.amount));
     if (!m_pending.tax.isZero())
         m_helper->WriteColumn(6, QStringLiteral("**"));
     prn.NextLine();
@@ -105,16 +105,7 @@ void TInvoiceByTaskDateRptForm::printTaskTotal()
         if (m_taskLines < 2) {
             prn.NextHalfLine();
         } else {
-            prn.SaveCurrentFont();
-            invoiceFont(9, {});
-            KeepOnPage(1.5);
-            m_helper->LineAcrossColumns(5, 5, 2);
-            prn.NextHalfLine();
-            m_helper->WriteColumn(46, QStringLiteral("Total for ") + m_pending.taskDescr + QStringLiteral(":  "));
-            m_helper->WriteColumn(5, amountText(m_taskAmount));
-            prn.NextLine();
-            prn.NextLine();
-            prn.RestoreCurrentFont();
+            PrintSubtotal(QStringLiteral("Total for ") + m_pending.taskDescr + QStringLiteral(":  "), m_taskAmount);
         }
     }
     m_taskLines = 0;

@@ -236,6 +236,7 @@ TInvoiceDM::LineAmounts TInvoiceDM::ConvertLine(const BillingContext &ctx, const
 
 void TInvoiceDM::LoadUnbilledTimeLogs(int cltId, int jobId, const QDate &cutoff, bool sortByTask)
 {
+    m_ctx.followSettings();
     m_timeLoad = {cltId, jobId, cutoff, sortByTask};
     double hours = 0.0;
     Money amtTotal;
@@ -361,6 +362,7 @@ void TInvoiceDM::LoadUnbilledTimeLogs(int cltId, int jobId, const QDate &cutoff,
 
 void TInvoiceDM::LoadUnbilledExpenses(int cltId, int jobId, const QDate &cutoff)
 {
+    m_ctx.followSettings();
     m_expenseLoad = {cltId, jobId, cutoff, false};
     double units = 0.0;
     Money amtTotal;

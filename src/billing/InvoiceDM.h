@@ -89,8 +89,10 @@ public:
     // with the line named when someone else billed, changed or deleted it
     // since it was loaded.
     // StaleRowsError names such a line; ReloadStaleLines then lets the
-    // invoice go on.
+    // invoice go on. With no line selected it writes nothing at all and
+    // raises RefusedError with nothingToInvoiceMessage().
     int PostInvoice(int invoiceType);
+    static QString nothingToInvoiceMessage();
     // What ReloadStaleLines found: one sentence per line that was not as
     // loaded, and the lines (TypeExpense or RecordTimeLog, id) it shows
     // afresh.

@@ -236,7 +236,20 @@ QString TInvoiceLayout::hoursText(double value)
 
 int TInvoiceLayout::SetDescription(const QString &text)
 {
-    m_descr = WrapDescription(text);
+    // The box breaks the lines. In the grid by task the date stands right
+    // after the description, so a line of wide letters the box holds but
+    // the column does not breaks again there; elsewhere a right-aligned
+    // figure follows, with room before it.
+    if (!descriptionFirst()) {
+        m_descr = WrapDescription(text);
+        return int(m_descr.size());
+    }
+    prn.SaveCurrentFont();
+    invoiceFont(9, {});
+    m_descr.clear();
+    for (const QString &line : WrapDescription(text))
+        m_descr << m_helper->FitToColumn(descrColumn(), line);
+    prn.RestoreCurrentFont();
     return int(m_descr.size());
 }
 
@@ -400,10 +413,10 @@ void TInvoiceLayout::PrintDetailLine(const QDate &date, double hours, double rat
     if (!m_descr.isEmpty())
         m_helper->WriteColumn(descrColumn(), m_descr.first());
     if (alwaysHoursAndRate || hours != 0)
-        m_helper->WriteColumn(3, hoursText(hours));
+        m_helper->WriteFigure(3, hoursText(hours));
     if (alwaysHoursAndRate || rate != 0)
-        m_helper->WriteColumn(4, rateText(rate));
-    m_helper->WriteColumn(5, amountText(amount));
+        m_helper->WriteFigure(4, rateText(rate));
+    m_helper->WriteFigure(5, amountText(amount));
     if (!tax.isZero())
         m_helper->WriteColumn(6, QStringLiteral("**"));
     prn.NextLine();
@@ -430,18 +443,30 @@ void TInvoiceLayout::PrintSectionSubtotal(const QString &rightText)
         m_sectionAmount = Money();
         return;
     }
+    PrintSubtotal(rightText, m_sectionAmount);
+    m_sectionAmount = Money();
+}
+
+void TInvoiceLayout::PrintSubtotal(const QString &rightText, Money amount)
+{
     prn.SaveCurrentFont();
     invoiceFont(9, {});
-    KeepOnPage(1.5);
+    // A long label takes more lines inside its column; the amount stands on
+    // the last.
+    const QStringList label = rightText.isEmpty() ? QStringList{QString()} : m_helper->FitToColumn(46, rightText);
+    KeepOnPage(0.5 + double(label.size()));
     m_helper->LineAcrossColumns(5, 5, 2);
     prn.NextHalfLine();
-    if (!rightText.isEmpty())
-        m_helper->WriteColumn(46, rightText);
-    m_helper->WriteColumn(5, amountText(m_sectionAmount));
+    for (qsizetype i = 0; i < label.size(); ++i) {
+        if (i > 0)
+            prn.NextLine();
+        if (!label.at(i).isEmpty())
+            m_helper->WriteColumn(46, label.at(i));
+    }
+    m_helper->WriteFigure(5, amountText(amount));
     prn.NextLine();
     prn.NextLine();
     prn.RestoreCurrentFont();
-    m_sectionAmount = Money();
 }
 
 void TInvoiceLayout::PrintCommentsBlock()
@@ -498,16 +523,16 @@ void TInvoiceLayout::PrintTotalsBlock()
     prn.NextHalfLine();
     if (!taxAmt.isZero()) {
         m_helper->WriteColumn(36, QStringLiteral("Sub Total:"));
-        m_helper->WriteColumn(5, amountText(invAmt));
+        m_helper->WriteFigure(5, amountText(invAmt));
         prn.NextLine();
         prn.NextLine();
         m_helper->WriteColumn(36, QStringLiteral("Tax:"));
-        m_helper->WriteColumn(5, amountText(taxAmt));
+        m_helper->WriteFigure(5, amountText(taxAmt));
         prn.NextLine();
         prn.NextLine();
     }
     m_helper->WriteColumn(36, m_labels.value(20));
-    m_helper->WriteColumn(5, amountText(invAmt + taxAmt));
+    m_helper->WriteFigure(5, amountText(invAmt + taxAmt));
     if (m_kv.MultiCurrencyFlag)
         m_helper->WriteColumn(6, m_currencySymbol);
     prn.NextLine();

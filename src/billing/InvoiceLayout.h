@@ -70,6 +70,9 @@ protected:
                          bool alwaysHoursAndRate = false);
     void PrintProjectLine();
     void PrintSectionSubtotal(const QString &rightText = {});
+    // A rule over the amount column, then `rightText` (wrapped to the
+    // subtotal's column) and the amount.
+    void PrintSubtotal(const QString &rightText, Money amount);
     void PrintCommentsBlock();
     void PrintTotalsBlock();
     // Wraps the text into the description box; the number of lines.

@@ -11,6 +11,7 @@
 
 #include <QSet>
 
+#include <algorithm>
 #include <functional>
 #include <memory>
 #include <vector>
@@ -20,6 +21,9 @@ using namespace invoicecodes;
 namespace {
 
 const QString kPostError = QStringLiteral("An error occurred posting New Invoice.");
+const QString kRatesChangedText =
+    QStringLiteral("The currencies or exchange rates were changed after this invoice's lines were loaded. Nothing "
+                   "was posted: close the invoice and start it again to bill at the current rates.");
 
 // Raised inside the posting when it must stop for a reason the user can act
 // on: a line billed, changed or deleted by someone else after it was loaded
@@ -107,10 +111,9 @@ enum StoredColumn { StoredBilled, StoredInvId };
 // line billed meanwhile would be billed twice, a line changed meanwhile
 // would lose the other user's change under the loaded values, and a line
 // gone would leave the invoice's totals over lines it no longer has.
-void billLine(db::Database &db, LineBiller &biller, const QString &table, const db::Row &line, const db::StoredRow *now,
-              const QString &dateField)
+void billLine(db::Database &db, LineBiller &biller, const QString &table, const db::Row &line, int id,
+              const db::StoredRow *now, const QString &dateField)
 {
-    const int id = line.id(QStringLiteral("ID"));
     // The user is told which line, not only that posting failed.
     const auto refuse = [&](const QString &what) {
         throw StaleRowsError(kPostError + QLatin1Char('\n')
@@ -135,12 +138,49 @@ const db::StoredRow *found(const QHash<qint64, db::StoredRow> &rows, qint64 id)
     return it == rows.constEnd() ? nullptr : &*it;
 }
 
+// The fields a posting reads of every line, found once by name: a thousand
+// lines would otherwise look each name up again per line.
+struct LineFields
+{
+    explicit LineFields(const db::MemTable &t, const char *jobField)
+        : selected(t.fieldIndex(QStringLiteral("Selected"))), id(t.fieldIndex(QStringLiteral("ID"))),
+          jobId(t.fieldIndex(QString::fromLatin1(jobField))), amtBilled(t.fieldIndex(QStringLiteral("AmtBilled"))),
+          taxAmtBilled(t.fieldIndex(QStringLiteral("TaxAmtBilled")))
+    {
+    }
+    // A field the lines lack reads as NULL, as a record's would.
+    static bool flag(const db::Row &r, int at) { return at >= 0 && r.flag(at); }
+    static qint64 integer(const db::Row &r, int at) { return at < 0 ? 0 : r.integer(at); }
+    static Money amount(const db::Row &r, int at) { return at < 0 ? Money() : r.money(at); }
+    int selected, id, jobId, amtBilled, taxAmtBilled;
+};
+
 } // namespace
+
+QString TInvoiceDM::nothingToInvoiceMessage()
+{
+    return QStringLiteral("There is nothing to Invoice for this Client.");
+}
 
 int TInvoiceDM::PostInvoice(int invoiceType)
 {
+    // An invoice of no line would only use up a number and write an empty
+    // invoice and its activity: refused before anything is taken.
+    const auto anySelected = [](const db::MemTable &lines) {
+        for (const db::Row &r : lines)
+            if (r.flag(QStringLiteral("Selected")))
+                return true;
+        return false;
+    };
+    if (!anySelected(InvTimeLogMem) && !anySelected(InvExpensesMem))
+        throw RefusedError(nothingToInvoiceMessage());
+
     db::Database &db = database();
     const int cltId = InvHdrMem.id(QStringLiteral("CltId"));
+    // The lines were converted at the rates of their loading: an invoice at
+    // other rates would not add up.
+    if (m_ctx.followSettings() && !(InvTimeLogMem.isEmpty() && InvExpensesMem.isEmpty()))
+        throw AppError(kPostError + QLatin1Char('\n') + kRatesChangedText);
 
     m_ctx.AddDebugLine(QStringLiteral("Locate Currency"));
     const auto client = db.queryOne(QStringLiteral("SELECT DefaultCurrencyId FROM Clients WHERE ID = ?"), {cltId});
@@ -166,12 +206,14 @@ int TInvoiceDM::PostInvoice(int invoiceType)
     Lines lines[] = {{QStringLiteral("TimeLog"), QStringLiteral("LogDate"), {}},
                      {QStringLiteral("Expenses"), QStringLiteral("ExpDate"), {}},
                      {QStringLiteral("VenExps"), QStringLiteral("ExpDate"), {}}};
+    const LineFields timeFields(InvTimeLogMem, "JobID");
+    const LineFields expenseFields(InvExpensesMem, "JobId");
     for (const db::Row &r : InvTimeLogMem)
-        if (r.flag(QStringLiteral("Selected")))
-            lines[0].ids << r.integer(QStringLiteral("ID"));
+        if (LineFields::flag(r, timeFields.selected))
+            lines[0].ids << LineFields::integer(r, timeFields.id);
     for (const db::Row &r : InvExpensesMem)
-        if (r.flag(QStringLiteral("Selected")))
-            lines[isEmployee(r) ? 1 : 2].ids << r.integer(QStringLiteral("ID"));
+        if (LineFields::flag(r, expenseFields.selected))
+            lines[isEmployee(r) ? 1 : 2].ids << LineFields::integer(r, expenseFields.id);
 
     // Each line's record lock, held until the posting ends: a line open in
     // an editor is not billed from under it, and no editor opens one while
@@ -188,9 +230,9 @@ int TInvoiceDM::PostInvoice(int invoiceType)
             }));
         }
     } catch (const LockError &e) {
-        throw AppError(e.message());
-    } catch (const std::exception &) {
-        throw AppError(kPostError);
+        throw OtherUserError(e.message());
+    } catch (...) {
+        throwWriteFailure(kPostError);
     }
 
     int invNo = 0;
@@ -207,7 +249,9 @@ int TInvoiceDM::PostInvoice(int invoiceType)
         const auto nums = db.queryOne(QStringLiteral("SELECT ID, NextInvNo FROM NextNums ORDER BY ID LIMIT 1"));
         // Counted in 64 bits: a last number at the top of the range must not
         // wrap round to a negative invoice number.
-        qint64 next = (nums ? nums->integer(QStringLiteral("NextInvNo")) : 0) + 1;
+        // A last number below 0, from before the numbering dialog refused
+        // one, starts the numbers at 1: an invoice number is never below 1.
+        qint64 next = std::max<qint64>(nums ? nums->integer(QStringLiteral("NextInvNo")) : 0, 0) + 1;
         // A last number set below numbers already used goes on from there,
         // past every number an invoice holds: two invoices never share one.
         if (next <= MaxInvoiceNumber
@@ -233,14 +277,14 @@ int TInvoiceDM::PostInvoice(int invoiceType)
             // Summed as each line is stored (rounded), so that the invoice
             // is always exactly its lines.
             for (const db::Row &r : InvTimeLogMem)
-                if (r.flag(QStringLiteral("Selected"))) {
-                    timeAmt += RoundCurrency(r.money(QStringLiteral("AmtBilled")));
-                    timeTax += RoundCurrency(r.money(QStringLiteral("TaxAmtBilled")));
+                if (LineFields::flag(r, timeFields.selected)) {
+                    timeAmt += RoundCurrency(LineFields::amount(r, timeFields.amtBilled));
+                    timeTax += RoundCurrency(LineFields::amount(r, timeFields.taxAmtBilled));
                 }
             for (const db::Row &r : InvExpensesMem)
-                if (r.flag(QStringLiteral("Selected"))) {
-                    expAmt += RoundCurrency(r.money(QStringLiteral("AmtBilled")));
-                    expTax += RoundCurrency(r.money(QStringLiteral("TaxAmtBilled")));
+                if (LineFields::flag(r, expenseFields.selected)) {
+                    expAmt += RoundCurrency(LineFields::amount(r, expenseFields.amtBilled));
+                    expTax += RoundCurrency(LineFields::amount(r, expenseFields.taxAmtBilled));
                 }
             InvHdrMem.setValue(QStringLiteral("AmtBilled"), money(timeAmt));
             InvHdrMem.setValue(QStringLiteral("TaxAmtBilled"), money(timeTax));
@@ -339,15 +383,18 @@ int TInvoiceDM::PostInvoice(int invoiceType)
             });
         if (!InvTimeLogMem.isEmpty()) {
             m_ctx.AddDebugLine(QStringLiteral("Updating Time Logs"));
+            const QString timeTable = QStringLiteral("TimeLog");
+            const QString timeDate = QStringLiteral("LogDate");
             for (const db::Row &r : InvTimeLogMem) {
-                if (!r.flag(QStringLiteral("Selected")))
+                if (!LineFields::flag(r, timeFields.selected))
                     continue;
-                const int id = r.id(QStringLiteral("ID"));
+                const int id = int(LineFields::integer(r, timeFields.id));
                 if (logging)
                     m_ctx.AddDebugLine(QStringLiteral("Updating: %1").arg(id));
-                billLine(db, timeBiller, QStringLiteral("TimeLog"), r, found(timeLogs, id), QStringLiteral("LogDate"));
-                if (r.id(QStringLiteral("JobID")) > 0)
-                    jobs.insert(r.id(QStringLiteral("JobID")));
+                billLine(db, timeBiller, timeTable, r, id, found(timeLogs, id), timeDate);
+                const int job = int(LineFields::integer(r, timeFields.jobId));
+                if (job > 0)
+                    jobs.insert(job);
             }
             timeBiller.finish();
             m_ctx.AddDebugLine(QStringLiteral("Done Updating Time Logs"));
@@ -355,19 +402,20 @@ int TInvoiceDM::PostInvoice(int invoiceType)
         if (!InvExpensesMem.isEmpty()) {
             m_ctx.AddDebugLine(QStringLiteral("Updating Expenses"));
             for (const db::Row &r : InvExpensesMem) {
-                if (!r.flag(QStringLiteral("Selected")))
+                if (!LineFields::flag(r, expenseFields.selected))
                     continue;
-                const int id = r.id(QStringLiteral("ID"));
+                const int id = int(LineFields::integer(r, expenseFields.id));
                 const bool employee = isEmployee(r);
                 if (logging)
                     m_ctx.AddDebugLine((employee ? QStringLiteral("Updating Employee Expense: %1")
                                                  : QStringLiteral("Updating Vendor Expense: %1"))
                                            .arg(id));
                 billLine(db, employee ? employeeBiller : vendorBiller,
-                         employee ? QStringLiteral("Expenses") : QStringLiteral("VenExps"), r,
+                         employee ? QStringLiteral("Expenses") : QStringLiteral("VenExps"), r, id,
                          found(employee ? employeeExpenses : vendorExpenses, id), QStringLiteral("ExpDate"));
-                if (r.id(QStringLiteral("JobId")) > 0)
-                    jobs.insert(r.id(QStringLiteral("JobId")));
+                const int job = int(LineFields::integer(r, expenseFields.jobId));
+                if (job > 0)
+                    jobs.insert(job);
             }
             employeeBiller.finish();
             vendorBiller.finish();
@@ -380,12 +428,8 @@ int TInvoiceDM::PostInvoice(int invoiceType)
                 db.exec(QStringLiteral("UPDATE Jobs SET Closed = 1 WHERE ID = ?"), {job});
         }
         tx.commit();
-    } catch (const StaleRowsError &) {
-        throw;
-    } catch (const PostingRefused &) {
-        throw;
-    } catch (const std::exception &) {
-        throw AppError(kPostError);
+    } catch (...) {
+        throwWriteFailure(kPostError);
     }
     m_postedInvNo = invNo;
     m_postedType = storedType;

@@ -225,7 +225,7 @@ void TInvoicesListRpt::detailLine(const db::Row &r)
         m_ph->WriteColumn(4, projectLines.value(0));
     }
     for (int i = 0; i < 5; ++i)
-        m_ph->WriteColumn(amountCol() + i, r.text(QString::fromLatin1(kAmountFields[i])));
+        m_ph->WriteFigure(amountCol() + i, r.text(QString::fromLatin1(kAmountFields[i])));
     prn.NextLine();
 
     const Totals amounts{r.money(QStringLiteral("CvtTimeLogAmt")), r.money(QStringLiteral("CvtExpensesAmt")),
@@ -260,7 +260,7 @@ void TInvoicesListRpt::totalsLine(Level level, const QString &label, int labelCo
     const Money values[] = {t[0], t[1], t[2], t[0] + t[1] + t[2], t[3]};
     for (int i = 0; i < 5; ++i) {
         if (m_multiCurrency)
-            m_ph->WriteColumn(a + i, FormatAmount(m_baseSymbol, values[i]));
+            m_ph->WriteFigure(a + i, FormatAmount(m_baseSymbol, values[i]));
         else
             m_ph->WriteAmount(a + i, values[i]);
     }

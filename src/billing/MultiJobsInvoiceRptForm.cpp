@@ -46,8 +46,8 @@ void TMultiJobsInvoiceRptForm::printProjectHeading()
         return;
     prn.SaveCurrentFont();
     invoiceFont(10, fsBold);
-    m_helper->WriteColumn(7, m_labels.value(7) + QLatin1Char(' ') + m_projectName);
-    prn.NextLine();
+    // A long name takes more lines, as at the top of a standard invoice.
+    writeToRightEdge(7, m_labels.value(7) + QLatin1Char(' ') + m_projectName);
     prn.NextHalfLine();
     prn.RestoreCurrentFont();
 }
@@ -60,7 +60,7 @@ void TMultiJobsInvoiceRptForm::printProjectTotal()
     m_helper->LineAcrossColumns(5, 5, 2);
     prn.NextHalfLine();
     m_helper->WriteColumn(36, QStringLiteral("Project Total:"));
-    m_helper->WriteColumn(5, amountText(m_projectAmount));
+    m_helper->WriteFigure(5, amountText(m_projectAmount));
     prn.NextLine();
     prn.NextLine();
     prn.RestoreCurrentFont();

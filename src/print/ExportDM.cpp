@@ -21,6 +21,46 @@ void TExportDM::AddNumericColumn(int col)
         m_numeric.append(col);
 }
 
+void TExportDM::AddAmountColumn(int col, const QString &currencyTemplate)
+{
+    if (m_numeric.size() >= MaxNumericColumns)
+        return;
+    m_numeric.append(col);
+    m_amountColumns.insert(col, CurrencyTemplate(currencyTemplate));
+}
+
+bool TExportDM::ReadNumericCell(int col, const QString &text, NumericCell *cell) const
+{
+    if (!m_numeric.contains(col))
+        return false;
+    const auto amountColumn = m_amountColumns.constFind(col);
+    if (amountColumn == m_amountColumns.cend()) {
+        NumericCell read;
+        if (!NumericCellValue(text, &read.value, &read.plain, &read.currency))
+            return false;
+        *cell = read;
+        return true;
+    }
+    NumericCell read;
+    if (!text.trimmed().isEmpty()) {
+        Money amount;
+        bool inTemplate = false;
+        if (!amountColumn->read(text, &amount, &inTemplate))
+            return false;
+        // The amount as the currency shows it, never a double's tail
+        // (8529.200000000001).
+        const RegionalSettings &rs = RegionalSettings::current();
+        amount = amount.rounded(rs.currencyDecimals);
+        read.value = amount.toDouble();
+        read.plain = amount.toPlainText(rs.currencyDecimals);
+        read.plain.replace(QLatin1Char('.'), rs.decimalSeparator);
+        if (inTemplate)
+            read.currency = amountColumn->currency();
+    }
+    *cell = read;
+    return true;
+}
+
 bool TExportDM::ConvertNumericCell(const QString &text, double *value)
 {
     const RegionalSettings &rs = RegionalSettings::current();
@@ -233,12 +273,11 @@ int TExportDM::ExportGridToExcel(const QString &fileName, const TGridExportSourc
             for (int k = 0; k < grid.columns.size(); ++k) {
                 const int c = grid.columns[k];
                 const QString text = GridCellText(m, r, c);
-                double v = 0;
-                QString decoration;
-                if (m_numeric.contains(c) && NumericCellValue(text, &v, nullptr, &decoration)) {
-                    check(worksheet_write_number(ws, r + 1, k, v, nullptr), fileName);
-                    if (!decorations[k].contains(decoration))
-                        decorations[k] << decoration;
+                NumericCell number;
+                if (ReadNumericCell(c, text, &number)) {
+                    check(worksheet_write_number(ws, r + 1, k, number.value, nullptr), fileName);
+                    if (!decorations[k].contains(number.currency))
+                        decorations[k] << number.currency;
                 } else {
                     put(r + 1, k, text);
                 }

@@ -1,7 +1,9 @@
 #pragma once
 
+#include "platform/core/Formats.h"
 #include "print/GridExport.h"
 
+#include <QHash>
 #include <QString>
 #include <QVector>
 
@@ -18,7 +20,22 @@ public:
     // A zero-based grid (model) column whose cells hold numbers; columns
     // beyond the first 128 are ignored.
     void AddNumericColumn(int col);
+    // The same for a column of amounts shown in `currencyTemplate` (as
+    // FormatAmount shows them): a cell is an amount when exactly that
+    // template stands around the number, or nothing does; the currency goes
+    // into the heading. A blank template takes bare numbers only.
+    void AddAmountColumn(int col, const QString &currencyTemplate);
     const QVector<int> &NumericColumns() const { return m_numeric; }
+
+    // A numeric column's cell as a file gets it.
+    struct NumericCell
+    {
+        double value = 0;  // for a workbook; an amount rounded to the currency decimals
+        QString plain;     // for a comma-separated file: no grouping, the regional decimal separator
+        QString currency;  // what stood around the number, trimmed
+    };
+    // False for a cell that is no number, and for a column not registered.
+    bool ReadNumericCell(int col, const QString &text, NumericCell *cell) const;
 
     // Replaces fileName whole or leaves it as it was; AppError on failure.
     // A cell longer than a workbook cell can hold is cut to MaxCellLength
@@ -48,4 +65,5 @@ public:
 
 private:
     QVector<int> m_numeric;
+    QHash<int, CurrencyTemplate> m_amountColumns;
 };

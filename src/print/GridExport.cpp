@@ -163,7 +163,7 @@ QString CsvSafeText(const QString &text)
     return QLatin1Char('\'') + text;
 }
 
-QString GridCsv(const TGridExportSource &source, QChar separator, const QVector<int> &numericColumns)
+QString GridCsv(const TGridExportSource &source, QChar separator, const TExportDM *numbers)
 {
     const QAbstractItemModel &m = *source.model;
     QString out;
@@ -181,13 +181,11 @@ QString GridCsv(const TGridExportSource &source, QChar separator, const QVector<
         QStringList fields;
         for (int c : source.columns) {
             const QString text = GridCellText(m, r, c);
-            double number = 0;
-            QString plain, decoration;
-            if (numericColumns.contains(c) && !text.trimmed().isEmpty()
-                && TExportDM::NumericCellValue(text, &number, &plain, &decoration)) {
-                if (!decorations[c].contains(decoration))
-                    decorations[c] << decoration;
-                fields << CsvField(plain, separator);
+            TExportDM::NumericCell number;
+            if (numbers && !text.trimmed().isEmpty() && numbers->ReadNumericCell(c, text, &number)) {
+                if (!decorations[c].contains(number.currency))
+                    decorations[c] << number.currency;
+                fields << CsvField(number.plain, separator);
             } else {
                 fields << CsvField(CsvSafeText(text), separator);
             }
@@ -240,10 +238,10 @@ QString GridText(const TGridExportSource &source)
     return out;
 }
 
-void WriteGridCsv(const TGridExportSource &source, const QString &fileName, const QVector<int> &numericColumns)
+void WriteGridCsv(const TGridExportSource &source, const QString &fileName, const TExportDM *numbers)
 {
     // The byte order mark lets Excel read the file as UTF-8.
-    saveText(fileName, QByteArray("\xEF\xBB\xBF") + GridCsv(source, QLatin1Char(','), numericColumns).toUtf8());
+    saveText(fileName, QByteArray("\xEF\xBB\xBF") + GridCsv(source, QLatin1Char(','), numbers).toUtf8());
 }
 
 void WriteGridText(const TGridExportSource &source, const QString &fileName)

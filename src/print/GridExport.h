@@ -5,6 +5,7 @@
 #include <QVector>
 
 class QAbstractItemModel;
+class TExportDM;
 
 // What a grid shows, for writing it to a file: its model, the columns the
 // view shows in the order it shows them (hidden ones left out) and, when
@@ -36,12 +37,12 @@ QString CsvField(const QString &text, QChar separator = QLatin1Char(','));
 // ("-12.50").
 QString CsvSafeText(const QString &text);
 // The heading row and every row, CRLF after each record. Cells of the
-// numeric columns (model columns) that read as numbers, in a currency's
-// template or not, are written as plain numbers (TExportDM::NumericCellValue),
-// the currency after the column's heading; every other text goes through
-// CsvSafeText.
+// numeric columns registered in `numbers` that read as numbers, in a
+// currency's template or not, are written as plain numbers
+// (TExportDM::ReadNumericCell), the currency after the column's heading;
+// every other text goes through CsvSafeText.
 QString GridCsv(const TGridExportSource &source, QChar separator = QLatin1Char(','),
-                const QVector<int> &numericColumns = {});
+                const TExportDM *numbers = nullptr);
 // The grid as plain text: each column padded with blanks to its longest line
 // plus one, aligned as the grid aligns it; the further lines of a multi-line
 // cell go on the following lines. Tabs and other control characters in a
@@ -49,5 +50,5 @@ QString GridCsv(const TGridExportSource &source, QChar separator = QLatin1Char('
 QString GridText(const TGridExportSource &source);
 
 // Write the file whole or not at all; AppError with the reason on failure.
-void WriteGridCsv(const TGridExportSource &source, const QString &fileName, const QVector<int> &numericColumns = {});
+void WriteGridCsv(const TGridExportSource &source, const QString &fileName, const TExportDM *numbers = nullptr);
 void WriteGridText(const TGridExportSource &source, const QString &fileName);

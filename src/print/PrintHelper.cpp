@@ -83,11 +83,19 @@ void TPrintHelper::SetPageHeadings(const QString &line1Text, const QString &line
 {
     const double y = m_top + 0.1;
     m_prn->SetPageNumberInformation(QStringLiteral("Page %d"), 2, y, true, m_body.name, m_body.size, m_body.style);
-    m_prn->SetHeaderInformation(1, line1Text, y, 1, line1Font, line1Size, line1Style);
+    // The first line is centred between the date at the left and the page
+    // number at the right: a long one is written smaller, never over them.
     m_prn->SaveCurrentFont();
+    m_prn->SetFont(m_body);
+    const double side = std::max(m_prn->GetTextWidth(QStringLiteral("00-Www-0000 00:00")),
+                                 m_prn->GetTextWidth(QStringLiteral("Page 0000 of 0000")));
     m_prn->SetFont(line1Font, line1Size, line1Style);
+    const double room = m_prn->PageWidthInches() - 2 * (m_left + side + 0.25);
+    const int size1 = room > 0 ? m_prn->FontSizeToFit(line1Text, room) : line1Size;
+    m_prn->SetFont(line1Font, size1, line1Style);
     const double line1Height = m_prn->GetLineHeight();
     m_prn->RestoreCurrentFont();
+    m_prn->SetHeaderInformation(1, line1Text, y, 1, line1Font, size1, line1Style);
     m_prn->SetHeaderInformation(2, line2Text, y + line1Height, 1, line2Font, line2Size, line2Style);
     if (m_prn->PrintPageNumbers && PrintDateTime) {
         const QDateTime now = QDateTime::currentDateTime();
@@ -172,23 +180,71 @@ bool TPrintHelper::NeedNewPage(int lines) const
     return lines > m_prn->LinesLeft();
 }
 
-void TPrintHelper::WriteColumn(int index, const QString &text)
+bool TPrintHelper::NeedNewPageForBlock(int lines) const
 {
-    if (index < 1 || index > 50)
+    // Lines the report's first few must have, and its page at most.
+    constexpr int kTallBlockStart = 5;
+    const double lineHeight = m_prn->GetLineHeight();
+    const bool tallerThanAPage =
+        lineHeight > 0 && lines > (m_prn->DetailBottom() - m_prn->DetailTop()) / lineHeight;
+    return NeedNewPage(tallerThanAPage ? kTallBlockStart : lines);
+}
+
+void TPrintHelper::KeepLineOnPage()
+{
+    // The whole line, not the rounded count of lines left: its foot must
+    // stay above the foot of the body.
+    if (m_prn->GetYPosition() + m_prn->GetLineHeight() <= m_prn->DetailBottom() + 1e-9)
         return;
+    if (m_pageTop)
+        m_pageTop();
+    else
+        m_prn->NewPage();
+}
+
+void TPrintHelper::writeAt(int index, const QString &text, double y)
+{
     switch (m_columns[size_t(index - 1)].align) {
     case 0:
-        m_prn->WriteColumnLeft(index, text, -2);
+        m_prn->WriteColumnLeft(index, text, y);
         break;
     case 1:
-        m_prn->WriteColumnCenter(index, text, -2);
+        m_prn->WriteColumnCenter(index, text, y);
         break;
     case 2:
-        m_prn->WriteColumnRight(index, text, -2);
+        m_prn->WriteColumnRight(index, text, y);
         break;
     default:
         break;
     }
+}
+
+void TPrintHelper::WriteColumn(int index, const QString &text)
+{
+    if (index < 1 || index > 50)
+        return;
+    writeAt(index, text, -2);
+}
+
+void TPrintHelper::WriteFigure(int index, const QString &text)
+{
+    if (index < 1 || index > 50)
+        return;
+    const double inset = m_columns[size_t(index - 1)].align == 0 ? 0.02 : 0;
+    const double room = m_prn->GetColumnRight(index) - m_prn->GetColumnLeft(index) - inset;
+    const TPrintFont font = m_prn->CurrentFont();
+    const int size = m_prn->FontSizeToFit(text, room);
+    if (size == font.size) {
+        writeAt(index, text, -2);
+        return;
+    }
+    // The smaller figure stands on the line's foot, as its neighbours do.
+    const double y = m_prn->GetYPosition(), height = m_prn->GetLineHeight();
+    m_prn->SaveCurrentFont();
+    m_prn->SetFont(font.name, size, font.style);
+    writeAt(index, text, y + height - m_prn->GetLineHeight());
+    m_prn->SetYPosition(y);
+    m_prn->RestoreCurrentFont();
 }
 
 QStringList TPrintHelper::WrapToWidth(const QString &text, double width) const
@@ -221,7 +277,7 @@ QStringList TPrintHelper::FitToColumn(int index, const QString &text) const
 
 void TPrintHelper::WriteAmount(int index, Money amount)
 {
-    WriteColumn(index, AmountText(amount));
+    WriteFigure(index, AmountText(amount));
 }
 
 void TPrintHelper::WriteDate(int index, const QDate &date)
@@ -231,5 +287,5 @@ void TPrintHelper::WriteDate(int index, const QDate &date)
 
 void TPrintHelper::WriteInteger(int index, qint64 value)
 {
-    WriteColumn(index, QString::number(value));
+    WriteFigure(index, QString::number(value));
 }

@@ -51,7 +51,21 @@ public:
     void LineUnderEachColumn(int fromCol, int toCol, int lineWidth);
     void LineAcrossColumns(int fromCol, int toCol, int lineWidth);
     bool NeedNewPage(int lines) const;
+    // Whether a block of `lines` lines begins on a new page: when fewer are
+    // left, unless the block is taller than a whole page, which begins where
+    // it is while its first few lines fit there.
+    bool NeedNewPageForBlock(int lines) const;
+    // How the report begins a page of its own (the engine's NewPage, its
+    // headings). KeepLineOnPage calls it when a tall block runs out of page.
+    void SetPageTop(std::function<void()> pageTop) { m_pageTop = std::move(pageTop); }
+    // Room for the next line of a block: on a full page the report's page
+    // top begins the next one, and the block goes on there.
+    void KeepLineOnPage();
     void WriteColumn(int index, const QString &text);
+    // A figure (an amount, a number) in its column: one wider than the
+    // column is written smaller, standing on the same line, so that it
+    // never runs into its neighbour.
+    void WriteFigure(int index, const QString &text);
     // The text broken into lines no wider than `width` inches in the
     // engine's current font (at word boundaries and at its line breaks), or
     // than column `index`: a long name then takes more lines, never the
@@ -83,6 +97,7 @@ private:
         std::array<QString, 5> headings;
     };
     void storeColumn(int index, double left, double width, int align, const std::array<QString, 5> &headings);
+    void writeAt(int index, const QString &text, double y);
 
     TPrintObject *m_prn;
     TPrintFont m_body{QStringLiteral("Lucida Console"), 10, {}};
@@ -94,4 +109,5 @@ private:
     TPrintFont m_heading{QStringLiteral("Lucida Console"), 10, fsBold};
     double m_left = 0, m_right = 0, m_top = 0, m_bottom = 0;
     double m_detailTop = 0, m_detailBottom = 0;
+    std::function<void()> m_pageTop;
 };

@@ -50,7 +50,7 @@ FieldList clientFields()
     FieldList f = {fld("ID"), fld("CltName", "Client"), fld("Active")};
     f += addressLines();
     f += {fld("CltTypeID"), fld("PhoneNo", "Phone"), fld("FaxNo"), fld("EMailAddr"), fld("WebAddr"),
-          fld("ModemNo"), fld("LoginId"), fld("LoginPassword"), fld("BillingRate", {}, "###,##0.00"),
+          fld("ModemNo"), fld("LoginId"), fld("LoginPassword"), fld("BillingRate", {}, RateMask(true)),
           fld("RoundingFlag"), fld("InvoiceFormat"), fld("TaxExemptNo"), fld("InvComments"), fld("Comments"),
           fld("PrintJobNameOnInvoice", {}, {}, yesNo), fld("Taxable", {}, {}, yesNo), fld("JobsRequired"),
           fld("PoNumbersRequired"), fld("DefaultCurrencyId"), fld("DefaultDueDays"), fld("InvoiceTermsPhrase1"),
@@ -71,7 +71,7 @@ FieldList employeeFields()
     FieldList f = {fld("ID"), fld("Initials"), fld("EmpName", "Employee Name")};
     f += addressLines();
     f += {fld("PhoneNo", "Phone"), fld("PhoneNo2"), fld("PhoneNo3"), fld("FaxNo"), fld("CellNo"), fld("BeeperNo"),
-          fld("EMailAddr"), fld("HourlyRate", {}, "##0.00"), fld("Comments"), fld("RoundingFlag"),
+          fld("EMailAddr"), fld("HourlyRate", {}, RateMask()), fld("Comments"), fld("RoundingFlag"),
           fld("Active", {}, {}, yesNo), fld("DefaultCurrencyId")};
     return f;
 }
@@ -81,7 +81,7 @@ FieldList vendorFields()
     FieldList f = {fld("ID"), fld("VenName", "Vendor"), fld("Active")};
     f += addressLines();
     f += {fld("PhoneNo", "Phone"), fld("PhoneNo2"), fld("PhoneNo3"), fld("FaxNo"), fld("CellNo"), fld("BeeperNo"),
-          fld("EMailAddr"), fld("HourlyRate"), fld("RoundingFlag"), fld("Comments"), fld("DefaultCurrencyId")};
+          fld("EMailAddr"), fld("HourlyRate", {}, RateMask()), fld("RoundingFlag"), fld("Comments"), fld("DefaultCurrencyId")};
     return f;
 }
 
@@ -94,7 +94,7 @@ FieldList jobFields()
     return {fld("ID"), fld("CltID"), fld("JobName"), fld("Descr"), fld("RequestedBy"), fld("AuthorizedBy"),
             fld("CustomerPoNo"), fld("RequestDate", {}, date), fld("StartDate", {}, date),
             fld("CompletionDate", {}, date), fld("InvComments"), fld("Comments"), fld("Closed"), fld("FlatRate"),
-            fld("NoHours", {}, "##,##0.00"), fld("BillingRate", {}, "####0.00"), fld("BillingAmt", {}, amount),
+            fld("NoHours", {}, "##,##0.00"), fld("BillingRate", {}, RateMask()), fld("BillingAmt", {}, amount),
             fld("ExpenseAmt", {}, amount), total, fld("InvoiceTermsPhrase1"), fld("InvoiceTermsPhrase2")};
 }
 
@@ -162,7 +162,7 @@ TSetupDM::TSetupDM(const SetupContext &context)
     , CltTypesTbl(*context.company, "CltTypesTbl", table("CltTypes"),
                   {fld("ID"), fld("Descr", "Client Type Description")}, "Descr")
     , TaskCodesTbl(*context.company, "TaskCodesTbl", table("TaskCode"),
-                   {fld("ID"), fld("Descr", "Description"), fld("Taxable"), fld("Billable"), fld("Rate"),
+                   {fld("ID"), fld("Descr", "Description"), fld("Taxable"), fld("Billable"), fld("Rate", {}, RateMask()),
                     fld("NonHourly"), fld("FlatRate"), fld("UseAsDefaultDescr")},
                    "Descr")
     , ExpCodesTbl(*context.company, "ExpCodesTbl", table("ExpCodes"),

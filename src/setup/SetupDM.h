@@ -133,6 +133,9 @@ public:
     // Empties LanguageMem and fills it from LanTemplateMem (a new language
     // chosen for the label set), with label 23 where the template lacks it.
     void CopyTemplateToInvoiceLabels();
+    // Whether LanguageMem differs from the set as it was loaded or last
+    // saved (a caption edited, another language's template chosen).
+    bool InvoiceLabelsChanged() const;
 
     // Field rules of JobsTbl.
     static void JobsTblCalcFields(Record &row);
@@ -152,6 +155,7 @@ private:
     void savePhones(const QString &table, const QString &keyField, qint64 ownerId, const QString &failure);
     qint64 postWithPhones(SetupTable &owner, const std::function<void(qint64)> &savePhones);
     void rememberLabelRows(const RecordSet &rows);
+    void rememberLabelsShown();
     // Adds label 23 to a label set that lacks it.
     void addNonHourlyLabel();
     // The text of a failed delete: what failed, the row's name, then why.
@@ -163,4 +167,6 @@ private:
     // labels by LabelId.
     QHash<qint64, Record> m_templateRead;
     QHash<qint64, Record> m_labelsRead;
+    // LanguageMem as loaded or last saved.
+    QList<Record> m_labelsShown;
 };

@@ -60,10 +60,8 @@ void TSetupDM::guardedDelete(const QString &table, qint64 id, const QVector<Usag
             d.exec(statement, {id});
         d.exec(QStringLiteral("DELETE FROM %1 WHERE ID = ?").arg(db::quoteIdentifier(table)), {id});
         tx.commit();
-    } catch (const AppError &) {
-        throw;
     } catch (const KorvelError &) {
-        throw AppError(failure);
+        throwWriteFailure(failure);
     }
 }
 

@@ -150,6 +150,28 @@ void TSetupDM::LoadInvoiceLabels(int languageId)
     }
 
     addNonHourlyLabel();
+    rememberLabelsShown();
+}
+
+void TSetupDM::rememberLabelsShown()
+{
+    m_labelsShown.clear();
+    for (const db::Row &row : LanguageMem)
+        m_labelsShown.append(row.toRecord());
+}
+
+bool TSetupDM::InvoiceLabelsChanged() const
+{
+    if (LanguageMem.count() != m_labelsShown.size())
+        return true;
+    for (int i = 0; i < m_labelsShown.size(); ++i) {
+        const db::Row now = LanguageMem.at(i);
+        const Record &was = m_labelsShown.at(i);
+        for (const QString &f : {kLanguageId, kLabelId, kCaption})
+            if (!Record::sameValue(now.value(f), was.value(f)))
+                return true;
+    }
+    return false;
 }
 
 void TSetupDM::addNonHourlyLabel()
@@ -218,6 +240,7 @@ void TSetupDM::SaveInvoiceLabels()
         tx.commit();
     }
     rememberLabelRows(d.query(QStringLiteral("SELECT * FROM Language  ORDER BY LabelId")));
+    rememberLabelsShown();
     if (m_context.loadLanguageMem)
         m_context.loadLanguageMem();
 }

@@ -224,7 +224,15 @@ void registerProgramScreens()
 
     // Projects and code lists
     auto setup = [=] { return SetupContext::from(*kvacct()); };
-    r.add(QStringLiteral("TSetupJobsForm"), [=] { return new TSetupJobsForm(setup(), kvacct()->MultiCurrencyFlag); });
+    r.add(QStringLiteral("TSetupJobsForm"), [=] {
+        TKVAcctDM *kv = kvacct();
+        auto *view = new TSetupJobsForm(setup(), kv->MultiCurrencyFlag);
+        view->setMultiCurrencySource([kv] {
+            kv->RefreshSettingsIfChanged();
+            return kv->MultiCurrencyFlag;
+        });
+        return view;
+    });
     r.add(QStringLiteral("TEditJobsWithCurrencyForm"),
           [=] { return new TEditJobsWithCurrencyForm(setup(), kvacct()->MultiCurrencyFlag); });
     r.add(QStringLiteral("TEditJobsCommentsForm"), [=] { return new TEditJobsCommentsForm(setup()); });

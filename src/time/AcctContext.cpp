@@ -37,16 +37,33 @@ ConvertedAmount AcctContext::convert(Money amtBilled, bool billed, double stored
     return r;
 }
 
-AcctContext AcctContext::from(const TKVAcctDM &acct)
+namespace {
+void takeSettings(AcctContext &c, const TKVAcctDM &acct)
 {
-    AcctContext c;
     c.multiCurrency = acct.MultiCurrencyFlag;
     c.baseCurrencyId = acct.BaseCurrencyId;
     c.baseCurrencySymbol = acct.BaseCurrencySymbol;
     c.taxRate = acct.TaxRate;
     c.trackStartStopTimes = acct.TrackStartStopTimes;
     c.dateMask = acct.DateMask;
+    c.currencies.clear();
     for (const TCurrencyRow &r : acct.CurrencyMem.rows())
         c.currencies.append({r.Id, r.Descr, r.Symbol, r.ExchangeRate, r.CurrencySymbol});
+}
+} // namespace
+
+AcctContext AcctContext::from(TKVAcctDM &acct)
+{
+    AcctContext c;
+    c.settings = SettingsSource(acct);
+    takeSettings(c, acct);
     return c;
+}
+
+bool AcctContext::followSettings()
+{
+    if (!settings.changed())
+        return false;
+    takeSettings(*this, *settings.acct());
+    return true;
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/SettingsSource.h"
 #include "platform/core/Money.h"
 
 #include <QString>
@@ -42,8 +43,15 @@ struct AcctContext
     bool dateMask = false; // dates typed through a mask of the regional format
     QVector<CurrencyInfo> currencies;
 
+    // Set by from(): the start-up data module it follows.
+    SettingsSource settings;
+
     // What the start-up data module holds for the open company now.
-    static AcctContext from(const TKVAcctDM &acct);
+    static AcctContext from(TKVAcctDM &acct);
+    // Takes the settings anew when they changed since they were taken
+    // (another program's change included); the start of every entry asks.
+    // True when they were.
+    bool followSettings();
 
     const CurrencyInfo *findCurrency(int id) const
     {

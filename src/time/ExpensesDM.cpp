@@ -275,6 +275,7 @@ void TExpensesDM::registerHandlers(Side &s)
 
 void TExpensesDM::newRecord(Kind kind)
 {
+    m_ctx.followSettings();
     db::RowEditor &e = editor(kind);
     if (e.isEditing())
         e.cancel();
@@ -285,6 +286,7 @@ void TExpensesDM::newRecord(Kind kind)
 
 bool TExpensesDM::editRecord(Kind kind, int id)
 {
+    m_ctx.followSettings();
     db::RowEditor &e = editor(kind);
     if (e.isEditing())
         e.cancel();
@@ -388,7 +390,7 @@ void TExpensesDM::remove(Kind kind, int id, const QString &name)
                 throw RefusedError(billedMessage());
         });
     } catch (const DbError &) {
-        throw AppError(deleteFailedMessage(kind, name));
+        throwWriteFailure(deleteFailedMessage(kind, name));
     }
 }
 

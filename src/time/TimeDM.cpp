@@ -205,6 +205,7 @@ QVariant TTimeDM::value(const QString &field) const
 
 void TTimeDM::newTimeLog()
 {
+    m_ctx.followSettings();
     if (editor().isEditing())
         m_editor->cancel();
     m_editor->append();
@@ -214,6 +215,7 @@ void TTimeDM::newTimeLog()
 
 bool TTimeDM::editTimeLog(int id)
 {
+    m_ctx.followSettings();
     if (editor().isEditing())
         m_editor->cancel();
     try {
@@ -427,7 +429,7 @@ void TTimeDM::DeleteTimeLog(int id, const QString &empName)
                 throw RefusedError(billedMessage());
         });
     } catch (const DbError &) {
-        throw AppError(deleteFailedMessage(empName));
+        throwWriteFailure(deleteFailedMessage(empName));
     }
 }
 
@@ -606,6 +608,20 @@ QStringList TTimeDM::ComputeTimeLogDurationFromTimer()
             debug->AddDebugLine(line);
     }
     return d.debugLines;
+}
+
+void TTimeDM::UseHoursText()
+{
+    const QString text = m_dtl.text(QStringLiteral("NoHoursStr"));
+    if (text.trimmed().isEmpty())
+        return;
+    setDtlValue(QStringLiteral("NoHoursStr"), text);
+    const double hours = m_dtl.real(QStringLiteral("NoHours"));
+    if (hours == buf().real(QStringLiteral("NoHours")))
+        return;
+    const QVariant empHours = buf().value(QStringLiteral("EmpNoHours"));
+    buf().setValue(QStringLiteral("NoHours"), hours);
+    buf().setValue(QStringLiteral("EmpNoHours"), empHours);
 }
 
 // ---- view state ----

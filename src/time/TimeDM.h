@@ -107,6 +107,10 @@ public:
     // and Duration becomes whole minutes. Its steps go to the debug log; they
     // are returned as well.
     QStringList ComputeTimeLogDurationFromTimer();
+    // The log's hours become the buffer's hours text as it reads (two
+    // decimals from a timer), with the amounts following; the employee's
+    // hours stay as they are.
+    void UseHoursText();
     void SumStartStopTimes();
 
     // ---- the view's filter and sort state ----

@@ -34,11 +34,11 @@ void TTimeDM::makeFields()
     format(TimeLogTblFields, "Duration", QStringLiteral("###0"));
     format(TimeLogTblFields, "NoHours", kHours);
     format(TimeLogTblFields, "EmpNoHours", kHours);
-    format(TimeLogTblFields, "BillingRate", QStringLiteral("###0.00"));
-    format(TimeLogTblFields, "EmpRate", QStringLiteral("###0.00"));
+    format(TimeLogTblFields, "BillingRate", RateMask());
+    format(TimeLogTblFields, "EmpRate", RateMask());
     format(TimeLogTblFields, "BillingAmt", QStringLiteral("###,##0.00"));
     format(TimeLogTblFields, "EmpAmt", QStringLiteral("###,##0.00"));
-    format(TimeLogTblFields, "BillingTaxRate", kHours);
+    format(TimeLogTblFields, "BillingTaxRate", RateMask());
     format(TimeLogTblFields, "BillingTaxAmt", QStringLiteral("#####0.00"));
 
     TimeHdrMemFields = {plainField(QStringLiteral("EmpId"), ColType::Integer),

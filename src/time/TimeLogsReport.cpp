@@ -1,5 +1,6 @@
 #include "time/TimeLogsReport.h"
 
+#include "platform/core/Formats.h"
 #include "platform/print/PrintFonts.h"
 #include "platform/print/PrintObject.h"
 #include "platform/report/WordWrap.h"
@@ -201,6 +202,7 @@ void TTimeLogsReport::Build(const db::MemTable &rows, const TTimeLogsOptions &op
     m_ph->SetBodyFont(m_font, 8);
     m_ph->SetColumnGap(1);
     m_ph->SetPageHeadings(options.coName.toUpper(), m_font, 12, fsBold, m_layout.title, m_font, 10, fsBold);
+    m_ph->SetPageTop([this] { pageTop(); });
     defineColumns(options);
 
     m_levels = QVector<LevelState>(m_layout.levels.size());
@@ -274,7 +276,7 @@ void TTimeLogsReport::printRow(const db::Row &row, const TTimeLogsOptions &optio
         n = std::max(n, CltNameMemo.LineCount());
     }
 
-    if (m_firstPage || m_ph->NeedNewPage(n + 4))
+    if (m_firstPage || m_ph->NeedNewPageForBlock(n + 4))
         pageTop();
 
     if (clientLevel >= 0 && !m_levels[clientLevel].printed) {
@@ -322,8 +324,9 @@ void TTimeLogsReport::printRow(const db::Row &row, const TTimeLogsOptions &optio
         m_ph->WriteColumn(col(L::DescrCol), DescrMemo.Line(1));
     if (hours != 0)
         m_ph->WriteAmount(col(L::HoursCol), Money::fromDouble(hours));
+    // The rate the amount was worked out from, as the screens show it.
     if (rate != 0)
-        m_ph->WriteAmount(col(L::RateCol), Money::fromDouble(rate));
+        m_ph->WriteColumn(col(L::RateCol), FormatRate(rate));
     m_ph->WriteAmount(col(L::AmountCol), amount);
     if (invNo != 0)
         m_ph->WriteInteger(col(L::InvoiceCol), invNo);
@@ -337,6 +340,7 @@ void TTimeLogsReport::printRow(const db::Row &row, const TTimeLogsOptions &optio
     m_totalAmount += amount;
 
     for (int i = 2; i <= n; ++i) {
+        m_ph->KeepLineOnPage();
         if (const int c = col(L::ClientCol); c && i <= CltNameMemo.LineCount())
             m_ph->WriteColumn(c, CltNameMemo.Line(i));
         if (const int c = col(L::ProjectCol); c && i <= JobNameMemo.LineCount())
@@ -366,7 +370,13 @@ void TTimeLogsReport::closeLevel(int level)
 
 void TTimeLogsReport::printTotals(const QString &label, double hours, Money amount, bool clientRules)
 {
-    if (m_firstPage || m_ph->NeedNewPage(4))
+    m_prn.SaveCurrentFont();
+    setBold();
+    // A long name takes more lines in the label's column; the figures
+    // stand on the last.
+    const QStringList lines = label.isEmpty() ? QStringList{QString()} : m_ph->FitToColumn(m_labelCol, label);
+    m_prn.RestoreCurrentFont();
+    if (m_firstPage || m_ph->NeedNewPage(int(lines.size()) + 3))
         pageTop();
     const int hoursCol = col(L::HoursCol);
     const int amountCol = col(L::AmountCol);
@@ -375,8 +385,12 @@ void TTimeLogsReport::printTotals(const QString &label, double hours, Money amou
     m_prn.NextHalfLine();
     m_prn.SaveCurrentFont();
     setBold();
-    if (!label.isEmpty())
-        m_ph->WriteColumn(m_labelCol, label);
+    for (qsizetype i = 0; i < lines.size(); ++i) {
+        if (i > 0)
+            m_prn.NextLine();
+        if (!lines.at(i).isEmpty())
+            m_ph->WriteColumn(m_labelCol, lines.at(i));
+    }
     if (hours != 0)
         m_ph->WriteAmount(hoursCol, Money::fromDouble(hours));
     m_ph->WriteAmount(amountCol, amount);

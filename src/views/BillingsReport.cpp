@@ -57,20 +57,20 @@ void TBillingsReport::Build(const db::MemTable &salesMem, QDate from, QDate thru
             if (id != group && group != -1)
                 subtotal();
             group = id;
-            pageTopWhenDue();
-            if (m_groupDue) {
-                m_ph->WriteColumn(1, row.text(m_layout.groupNameField));
-                m_groupDue = false;
-            }
-            m_ph->WriteColumn(2, row.text(m_layout.detailNameField));
-            m_ph->WriteAmount(3, amount);
+            // Names too long for their column take more lines.
+            const QStringList detail = m_ph->FitToColumn(2, row.text(m_layout.detailNameField));
+            QStringList groupName = m_ph->FitToColumn(1, row.text(m_layout.groupNameField));
+            pageTopWhenDue(int(std::max(detail.size(), groupName.size())));
+            if (!m_groupDue)
+                groupName.clear();
+            m_groupDue = false;
+            writeLines({groupName, detail}, 3, amount);
             m_subtotal += amount;
         } else {
-            pageTopWhenDue();
-            m_ph->WriteColumn(1, row.text(m_layout.groupNameField));
-            m_ph->WriteAmount(2, amount);
+            const QStringList name = m_ph->FitToColumn(1, row.text(m_layout.groupNameField));
+            pageTopWhenDue(int(name.size()));
+            writeLines({name}, 2, amount);
         }
-        m_prn.NextLine();
         m_total += amount;
     }
     if (two && group != -1)
@@ -78,10 +78,25 @@ void TBillingsReport::Build(const db::MemTable &salesMem, QDate from, QDate thru
     total();
 }
 
-void TBillingsReport::pageTopWhenDue()
+void TBillingsReport::pageTopWhenDue(int lines)
 {
-    if (m_firstPage || m_ph->NeedNewPage(4))
+    if (m_firstPage || m_ph->NeedNewPage(lines + 3))
         pageTop();
+}
+
+void TBillingsReport::writeLines(const QVector<QStringList> &columns, int amountCol, Money amount)
+{
+    qsizetype n = 1;
+    for (const QStringList &lines : columns)
+        n = std::max(n, lines.size());
+    for (qsizetype i = 0; i < n; ++i) {
+        for (int c = 0; c < columns.size(); ++c)
+            if (i < columns[c].size())
+                m_ph->WriteColumn(c + 1, columns[c].at(i));
+        if (i == 0)
+            m_ph->WriteAmount(amountCol, amount);
+        m_prn.NextLine();
+    }
 }
 
 void TBillingsReport::pageTop()

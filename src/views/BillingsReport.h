@@ -5,6 +5,8 @@
 #include "views/BillingsLayout.h"
 
 #include <QDate>
+#include <QStringList>
+#include <QVector>
 #include <memory>
 
 class TPrintObject;
@@ -24,7 +26,10 @@ public:
     void Build(const db::MemTable &salesMem, QDate from, QDate thru, const QString &coName);
 
 private:
-    void pageTopWhenDue();
+    void pageTopWhenDue(int lines = 1);
+    // Column 1, 2, ... each on as many lines as it has, the amount on the
+    // first; the current line is the one after them.
+    void writeLines(const QVector<QStringList> &columns, int amountCol, Money amount);
     void pageTop();
     void subtotal();
     void total();

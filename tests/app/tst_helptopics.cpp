@@ -78,6 +78,29 @@ QStringList linkTargets(const QString &html)
     return out;
 }
 
+// Clicks, where it is drawn and as the window system delivers the click,
+// the first link of the shown topic that leads to another topic; its
+// target, or empty when the topic has none.
+QString clickLinkToAnotherTopic(ui::HelpWindow *help)
+{
+    auto *browser = help->findChild<QTextBrowser *>(QStringLiteral("TopicBrowser"));
+    for (QTextBlock b = browser->document()->begin(); b.isValid(); b = b.next())
+        for (auto f = b.begin(); !f.atEnd(); ++f) {
+            const QTextFragment part = f.fragment();
+            const QString target = part.charFormat().anchorHref();
+            if (!part.charFormat().isAnchor() || target.toInt() <= 0 || target.toInt() == help->context())
+                continue;
+            QTextCursor at(browser->document());
+            at.setPosition(part.position() + 1);
+            browser->setTextCursor(at);
+            browser->ensureCursorVisible();
+            if (!clicks::clickThroughWindow(browser->viewport(), browser->cursorRect(at).center()))
+                return QString();
+            return target;
+        }
+    return QString();
+}
+
 } // namespace
 
 class TestHelpTopics : public QObject
@@ -98,6 +121,8 @@ private slots:
     void everyTopicIsReachedFromContents();
     void helpWindowFollowsAClickedLink();
     void helpIsUsableBesideAModalDialog();
+    void helpOpenBeforeADialogFollowsIt_data();
+    void helpOpenBeforeADialogFollowsIt();
     void sharedTopicScrollsToTheScreensSection();
 
 private:
@@ -319,21 +344,8 @@ void TestHelpTopics::helpIsUsableBesideAModalDialog()
             QVERIFY(help);
             QVERIFY(QTest::qWaitForWindowExposed(help));
             opened = help->context();
-            auto *browser = help->findChild<QTextBrowser *>(QStringLiteral("TopicBrowser"));
-            // The first link to another topic, clicked where it is drawn.
-            for (QTextBlock b = browser->document()->begin(); b.isValid() && href.isEmpty(); b = b.next())
-                for (auto f = b.begin(); !f.atEnd() && href.isEmpty(); ++f) {
-                    const QTextFragment part = f.fragment();
-                    const QString target = part.charFormat().anchorHref();
-                    if (!part.charFormat().isAnchor() || target.toInt() <= 0 || target.toInt() == opened)
-                        continue;
-                    href = target;
-                    QTextCursor at(browser->document());
-                    at.setPosition(part.position() + 1);
-                    browser->setTextCursor(at);
-                    browser->ensureCursorVisible();
-                    QVERIFY(clicks::clickThroughWindow(browser->viewport(), browser->cursorRect(at).center()));
-                }
+            href = clickLinkToAnotherTopic(help);
+            QVERIFY(!href.isEmpty());
             QTRY_VERIFY(help->context() != opened);
             followed = help->context();
             dialogOpen = d->isVisible();
@@ -354,6 +366,81 @@ void TestHelpTopics::helpIsUsableBesideAModalDialog()
     QCOMPARE(help->parentWidget(), nullptr);
     QCOMPARE(help->context(), followed);
     delete help.data();
+}
+
+void TestHelpTopics::helpOpenBeforeADialogFollowsIt_data()
+{
+    QTest::addColumn<bool>("wheel"); // else a link is clicked
+    QTest::newRow("a link clicked") << false;
+    QTest::newRow("the mouse wheel turned") << true;
+}
+
+void TestHelpTopics::helpOpenBeforeADialogFollowsIt()
+{
+    // F1 in the main window, then Ctrl+L opens a new time log: the help
+    // already open goes beside the dialog as it opens, and answers the
+    // mouse (through the window, as a person's pointer reaches it) while
+    // the dialog keeps the keyboard. When the dialog closes the help stays.
+    QFETCH(bool, wheel);
+    delete ui::HelpWindow::instance();
+    ui::installHelpKey();
+    ui::ScriptedMessages messages;
+    m_menu->show();
+    QVERIFY(clicks::activate(m_menu));
+    QTest::keyClick(m_menu, Qt::Key_F1);
+    QPointer<ui::HelpWindow> help = ui::HelpWindow::instance();
+    QVERIFY(help);
+    QVERIFY(QTest::qWaitForWindowExposed(help));
+    auto *browser = help->findChild<QTextBrowser *>(QStringLiteral("TopicBrowser"));
+    if (wheel) {
+        // A topic longer than the window.
+        help->showTopic(ui::HelpWindow::ContentsContext);
+        QTRY_VERIFY(browser->verticalScrollBar()->maximum() > 0);
+        browser->verticalScrollBar()->setValue(0);
+    }
+    const int opened = help->context();
+
+    bool beside = false;
+    bool dialogKeepsTheKeyboard = false;
+    QString href;
+    int scrolled = 0;
+    int followed = 0;
+    QVERIFY(clicks::activate(m_menu));
+    ui::ScopedModalRunner runner([&](QDialog *d) {
+        [&] {
+            QVERIFY(QTest::qWaitForWindowActive(d));
+            QTRY_COMPARE(help->parentWidget(), static_cast<QWidget *>(d));
+            QVERIFY(QTest::qWaitForWindowExposed(help));
+            beside = true;
+            QTRY_VERIFY(QApplication::activeWindow() == d);
+            dialogKeepsTheKeyboard = d->isAncestorOf(clicks::focused());
+            if (wheel) {
+                QVERIFY(clicks::wheelThroughWindow(browser->viewport(), browser->viewport()->rect().center(), 3));
+                QTRY_VERIFY(browser->verticalScrollBar()->value() > 0);
+                scrolled = browser->verticalScrollBar()->value();
+            } else {
+                href = clickLinkToAnotherTopic(help);
+                QVERIFY(!href.isEmpty());
+                QTRY_VERIFY(help->context() != opened);
+                followed = help->context();
+            }
+        }();
+        d->done(QDialog::Rejected);
+        return int(QDialog::Rejected);
+    });
+    QTest::keyClick(m_menu, Qt::Key_L, Qt::ControlModifier);
+    QCOMPARE(runner.count(), 1);
+    QVERIFY(beside);
+    QVERIFY(dialogKeepsTheKeyboard);
+    if (wheel)
+        QVERIFY(scrolled > 0);
+    else
+        QCOMPARE(followed, href.toInt());
+    QVERIFY(help);
+    QTRY_VERIFY(help->isVisible());
+    QCOMPARE(help->parentWidget(), nullptr);
+    delete help.data();
+    m_menu->hide();
 }
 
 void TestHelpTopics::sharedTopicScrollsToTheScreensSection()

@@ -1,4 +1,5 @@
 #include "ReadOnlyFolder.h"
+#include "TestEngine.h"
 #include "TestEnv.h"
 #include "app/CompanyDM.h"
 #include "app/CreateDM.h"
@@ -13,6 +14,7 @@
 #include <QCheckBox>
 #include <QLabel>
 #include <QPlainTextEdit>
+#include <QProgressBar>
 #include <QScrollBar>
 #include <QPushButton>
 #include <QtTest>
@@ -98,6 +100,15 @@ private slots:
         QCOMPARE(said(box, 0), QString("Info: Finished Backup"));
         QCOMPARE(form.findChild<QPushButton *>("CancelBtn")->text(), QString("&Close"));
         QVERIFY(form.findChild<QPushButton *>("OkBtn")->isHidden());
+        // A server company is copied row by row, and the bar under the memo
+        // ends full; a file's copy is one step, with no bar.
+        const QProgressBar *bar = form.findChild<QProgressBar *>("RowsProgressBar");
+        QCOMPARE(bar->isVisible(), testengine::onServer());
+        if (testengine::onServer()) {
+            QCOMPARE(bar->value(), bar->maximum());
+            QVERIFY2(bar->text().endsWith(" rows") && bar->text().section(" of ", 0, 0) == bar->text().section(" of ", 1).chopped(5),
+                     qPrintable(bar->text()));
+        }
     }
 
     void backupWithoutItsFolderSaysSoAndCloses()

@@ -14,11 +14,14 @@
 #include "billing/ArRptDM.h"
 #include "billing/ArTransDM.h"
 #include "billing/BillingContext.h"
+#include "billing/InvTransDM.h"
 #include "billing/InvoiceDM.h"
 #include "platform/core/Errors.h"
 #include "platform/db/Schema.h"
 #include "platform/ui/Messages.h"
 #include "platform/ui/ModalRunner.h"
+#include "setup/SetupDM.h"
+#include "time/TimeDM.h"
 #include "views/CltTimeDM.h"
 
 #include <QApplication>
@@ -755,7 +758,56 @@ private slots:
         const int clients = recap.CltRecapMem.count();
         QVERIFY(clients > 1);
 
+        // Writes of each kind, ready before the server goes away.
+        db::Database &data = kv.KVAcctDatabase.db();
+        const int logId = data.scalar("SELECT MIN(ID) FROM TimeLog WHERE COALESCE(Billed, 0) = 0").toInt();
+        const auto unpaid = data.queryOne("SELECT ID, InvNo FROM Invoices WHERE COALESCE(Voided, 0) = 0 AND "
+                                          "Balance <> 0 ORDER BY ID");
+        const int paymentId = data.scalar("SELECT MIN(ID) FROM ArPymt").toInt();
+        Record unused;
+        unused.setValue("CltName", "Never Used");
+        const qint64 unusedClient = data.insert("Clients", unused);
+        QVERIFY(logId > 0 && unpaid && paymentId > 0);
+        const auto count = [&](const QString &sql, qint64 id) { return data.scalar(sql, {id}).toInt(); };
+        const auto kept = [&] {
+            return QList<int>{count("SELECT COUNT(*) FROM TimeLog WHERE ID = ?", logId),
+                              count("SELECT COUNT(*) FROM Invoices WHERE ID = ? AND COALESCE(Voided, 0) = 0",
+                                    unpaid->integer("ID")),
+                              count("SELECT COUNT(*) FROM ArPymt WHERE ID = ?", paymentId),
+                              count("SELECT COUNT(*) FROM Clients WHERE ID = ?", unusedClient)};
+        };
+        QCOMPARE(kept(), QList<int>({1, 1, 1, 1}));
+        TTimeDM timeLogs(kv.KVAcctDatabase, AcctContext());
+        TInvTransDM voids(kv.KVAcctDatabase);
+        TArTransDM payments(kv.KVAcctDatabase, BillingContext::fromCompany(data));
+        TSetupDM setup(kv);
+        TInvoiceDM posting(kv.KVAcctDatabase, BillingContext::fromCompany(data));
+        posting.NewInvoiceHeader();
+        posting.InvHdrMem.setValue("CltId", 2);
+        posting.InvHdrMem.setValue("InvDate", QDate(2009, 1, 5));
+        posting.LoadUnbilledTimeLogs(2, 0, QDate(), false);
+        QVERIFY(!posting.InvTimeLogMem.isEmpty());
+        const struct
+        {
+            const char *what;
+            std::function<void()> step;
+        } writes[] = {
+            {"delete a time log", [&] { timeLogs.DeleteTimeLog(logId, "Someone"); }},
+            {"void", [&] { voids.VoidInvoice(unpaid->integer("ID"), unpaid->integer("InvNo"), QDate(2009, 2, 1)); }},
+            {"delete a payment", [&] { payments.DeletePayment(paymentId); }},
+            {"delete a client", [&] { setup.DeleteClient(unusedClient, "Never Used"); }},
+            {"post an invoice", [&] { posting.PostInvoice(1); }},
+        };
+
         QVERIFY(cluster.stop());
+        // A write says so too, never that another user did it.
+        for (const auto &write : writes) {
+            const QString message = failureOf(write.step);
+            QVERIFY2(message.contains(server.hostAndPort()) && message.contains("cannot be reached") &&
+                         message.contains("nothing was saved") && !message.contains("another user", Qt::CaseInsensitive) &&
+                         !message.contains("server closed") && !message.contains("DELETE") && !message.contains("UPDATE"),
+                     qPrintable(QString("%1: %2").arg(write.what, message)));
+        }
         // While the server is away: one message naming it, never the SQL.
         for (const auto &step : std::vector<std::function<void()>>{
                  [&] { recap.BuildClientRecap(true, QDate(2008, 1, 1), QDate(2008, 12, 31)); },
@@ -770,6 +822,7 @@ private slots:
         QVERIFY(!debug.DebugLines.filter("SELECT").isEmpty());
 
         QVERIFY(cluster.resume());
+        QCOMPARE(kept(), QList<int>({1, 1, 1, 1}));
         // The next use after the server is back connects again.
         recap.BuildClientRecap(true, QDate(2008, 1, 1), QDate(2008, 12, 31));
         QCOMPARE(recap.CltRecapMem.count(), clients);

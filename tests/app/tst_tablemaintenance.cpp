@@ -69,7 +69,22 @@ private slots:
             QSKIP("about a company on a server");
         Company c;
         QCOMPARE(QFileInfo(c.backupFolder()).absolutePath(), QDir(c.env.home()).filePath("Backup"));
+        // The copy says how far it is, from nothing to every row, as it goes.
+        QVector<qint64> done;
+        qint64 total = -1;
+        c.run.rowProgress = [&](qint64 rows, qint64 all, const QString &) {
+            done << rows;
+            total = all;
+        };
         QVERIFY(c.run.RunBackup());
+        qint64 rows = 0;
+        for (const TableDef &t : companySchema().tables())
+            rows += c.company.db().scalar("SELECT count(*) FROM " + quoteIdentifier(t.name)).toLongLong();
+        QCOMPARE(total, rows);
+        QVERIFY(done.size() > 2);
+        QCOMPARE(done.first(), qint64(0));
+        QCOMPARE(done.last(), total);
+        QVERIFY(std::is_sorted(done.begin(), done.end()));
         const QString file = c.run.LastBackupFile();
         QVERIFY(QFileInfo(file).absolutePath() == QFileInfo(c.backupFolder()).absoluteFilePath());
         QCOMPARE(QDir(c.backupFolder()).entryList(QDir::Files | QDir::Hidden).join(" "), QFileInfo(file).fileName());

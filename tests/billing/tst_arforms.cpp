@@ -15,6 +15,7 @@
 #include "platform/ui/Messages.h"
 #include "platform/print/CaptureSink.h"
 #include "platform/print/PrintObject.h"
+#include "print/forms/PrintReport.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -23,6 +24,8 @@
 #include <QProcess>
 #include <QPushButton>
 #include <QTableView>
+#include <QScrollBar>
+#include <QHeaderView>
 #include <QtTest>
 
 class TestArForms : public QObject
@@ -32,6 +35,8 @@ private slots:
     void cleanup();
     void summaryViewDrillsDown();
     void cutoffConfirmedWithEnterAgesAgain();
+    void agingGridSharesTheWindowsWidth_data();
+    void agingGridSharesTheWindowsWidth();
     void summaryReportContent();
     void detailAgingReportForOneClient();
     void activityDialogPreviewsItsChoice();
@@ -43,6 +48,7 @@ private slots:
     void statementCaptions_data();
     void statementCaptions();
     void statementsWithoutOpenItems();
+    void statementsAreNamedFromTheirTitle();
 
 private:
     static ArContext context(ArFixture &f)
@@ -155,6 +161,57 @@ void TestArForms::cutoffConfirmedWithEnterAgesAgain()
     QCOMPARE(cells(view->AgingGrid, 3), QStringList({"1,260.00", "819.65", "2,079.65"}));
     QCOMPARE(messages.count(), 0);
     view->close();
+}
+
+void TestArForms::agingGridSharesTheWindowsWidth_data()
+{
+    QTest::addColumn<int>("from");
+    QTest::addColumn<int>("to");
+    QTest::newRow("widened") << 760 << 1180;
+    QTest::newRow("narrowed") << 1180 << 820;
+}
+
+void TestArForms::agingGridSharesTheWindowsWidth()
+{
+    // Every column takes its share of what the window gains or gives up,
+    // none all of it, and all of them stay in sight with their headings.
+    QFETCH(int, from);
+    QFETCH(int, to);
+    ArFixture f;
+    ArContext ctx = context(f);
+    TViewArSummaryAgingForm view(ctx);
+    view.resize(from, 480);
+    view.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&view));
+    QTableView *grid = view.AgingGrid;
+    const int columns = grid->model()->columnCount();
+    auto widths = [&] {
+        QVector<int> out;
+        for (int c = 0; c < columns; ++c)
+            out << grid->columnWidth(c);
+        return out;
+    };
+    const QVector<int> before = widths();
+    const int gridBefore = grid->width();
+    view.resize(to, 480);
+    QTRY_VERIFY(grid->width() != gridBefore);
+    const QVector<int> after = widths();
+    const int change = grid->width() - gridBefore;
+    int total = 0;
+    for (int c = 0; c < columns; ++c) {
+        const int share = after[c] - before[c];
+        // Its part of the change: some of it, never more than twice an even
+        // share (a column at its least width leaves its part to the others).
+        const bool spread = share * change > 0 && qAbs(share) <= 2 * qAbs(change) / columns;
+        QVERIFY2(spread, qPrintable(QStringLiteral("column %1 changed by %2 of %3").arg(c).arg(share).arg(change)));
+        const QString heading = grid->model()->headerData(c, Qt::Horizontal).toString();
+        for (const QString &word : heading.split(QLatin1Char(' ')))
+            QVERIFY2(after[c] > QFontMetrics(grid->horizontalHeader()->font()).horizontalAdvance(word),
+                     qPrintable(heading));
+        total += after[c];
+    }
+    QVERIFY(total <= grid->viewport()->width());
+    QTRY_COMPARE(grid->horizontalScrollBar()->maximum(), 0);
 }
 
 void TestArForms::summaryReportContent()
@@ -497,6 +554,24 @@ void TestArForms::statementsWithoutOpenItems()
     dialog->PrintBtn->click();
     QCOMPARE(sink.last().pageCount, 1);
     QVERIFY(sink.last().texts(1).isEmpty());
+}
+
+void TestArForms::statementsAreNamedFromTheirTitle()
+{
+    // The print dialog offers the statements as a file of their own name,
+    // not the program's.
+    ArFixture f;
+    ArContext ctx = context(f);
+    TCaptureSink sink;
+    auto *dialog = new TPrintArStatementsForm(ctx);
+    dialog->setAttribute(Qt::WA_DeleteOnClose);
+    dialog->show();
+    QVERIFY(clicks::activate(dialog));
+    QVERIFY(clicks::click(dialog->PrintBtn));
+    QCOMPARE(sink.reports.size(), 1);
+    QVERIFY(sink.last().pageCount > 0);
+    QCOMPARE(sink.last().title, QString("Clients Statements"));
+    QCOMPARE(SuggestedPdfName(sink.last().title), QString("Clients Statements.pdf"));
 }
 
 QTEST_MAIN(TestArForms)

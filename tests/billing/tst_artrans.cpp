@@ -250,7 +250,8 @@ void TestArTrans::failedPostingLeavesEverything()
         dm->PostPayment();
         QFAIL("posting went through");
     } catch (const AppError &e) {
-        QCOMPARE(e.message(), QString("An error occurred posting this Payment."));
+        QVERIFY2(e.message().startsWith("An error occurred posting this Payment.\r\n") && e.message().endsWith("disk full."),
+                 qPrintable(e.message()));
     }
     QCOMPARE(f.dump("ArPymt"), tables[0]);
     QCOMPARE(f.dump("ArOpen"), tables[1]);

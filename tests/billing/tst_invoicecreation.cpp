@@ -206,6 +206,9 @@ void TestInvoiceCreation::closingMessages_data()
     QTest::addColumn<bool>("closed");
     QTest::newRow("nothing to invoice") << 2 << "ok" << 0 << "Warning: There is nothing to Invoice for this Client."
                                         << true;
+    // The screen stays for lines to be ticked again; nothing is written.
+    QTest::newRow("every line left off") << 1 << "untick all, ok" << 0
+                                         << "Warning: There is nothing to Invoice for this Client." << false;
     QTest::newRow("cancel, discard") << 1 << "cancel" << int(QMessageBox::Yes) << "Confirm: Discard Changes?" << true;
     QTest::newRow("cancel, keep") << 1 << "cancel" << int(QMessageBox::No) << "Confirm: Discard Changes?" << false;
 }
@@ -228,7 +231,14 @@ void TestInvoiceCreation::closingMessages()
         if (jobId == 2)
             QCOMPARE(CreationFixture::rows(s),
                      QStringList({"12|Invoice Comments||", "13|" + s.cellText(1, 2) + "||", "15|Total to Bill  |0.00|"}));
-        (button == "ok" ? s.OkBtn : s.CancelBtn)->click();
+        if (button == "untick all, ok") {
+            for (int r = 0; r < s.rowCount(); ++r)
+                if (s.rowKind(r) >= TInvoicePreviewForm::TimeLine && s.rowKind(r) <= TInvoicePreviewForm::VendorExpenseLine)
+                    QVERIFY(s.rowIncluded(r) && CreationFixture::click(s, r, 0) && !s.rowIncluded(r));
+            QVERIFY(clicks::click(s.OkBtn));
+        } else {
+            (button == "ok" ? s.OkBtn : s.CancelBtn)->click();
+        }
         stillOpen = s.result() == 0 && !closed;
         if (stillOpen) {
             messages.queue(QMessageBox::Yes);

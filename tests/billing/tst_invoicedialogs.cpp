@@ -41,6 +41,18 @@ int lastNumber(InvoiceFixture &f)
 {
     return f.db().scalar("SELECT NextInvNo FROM NextNums").toInt();
 }
+
+// The number the next posted invoice gets.
+int postedNumber(InvoiceFixture &f)
+{
+    auto dm = f.newDM();
+    dm->InvHdrMem.setValue("CltId", 2);
+    dm->InvHdrMem.setValue("InvDate", QDate(2009, 1, 5));
+    dm->LoadUnbilledTimeLogs(2, 0, QDate(), false);
+    dm->LoadUnbilledExpenses(2, 0, QDate());
+    dm->PostInvoice(1);
+    return dm->postedInvoiceNo();
+}
 } // namespace
 
 void TestInvoiceDialogs::invoiceNumber_data()
@@ -95,13 +107,7 @@ void TestInvoiceDialogs::invoiceNumber()
     QCOMPARE(lastNumber(f), stored);
     if (action == "ok") {
         // The next posted invoice continues from the number stored.
-        auto dm = f.newDM();
-        dm->InvHdrMem.setValue("CltId", 2);
-        dm->InvHdrMem.setValue("InvDate", QDate(2009, 1, 5));
-        dm->LoadUnbilledTimeLogs(2, 0, QDate(), false);
-        dm->LoadUnbilledExpenses(2, 0, QDate());
-        dm->PostInvoice(1);
-        QCOMPARE(dm->postedInvoiceNo(), stored + 1);
+        QCOMPARE(postedNumber(f), stored + 1);
     }
 }
 
@@ -109,17 +115,24 @@ void TestInvoiceDialogs::refusedNumberIsSaidAndCanBeCorrected_data()
 {
     QTest::addColumn<QString>("typed");
     QTest::addColumn<QString>("message");
-    QTest::addColumn<QString>("corrected");
+    QTest::addColumn<QString>("mend");      // typed over the refused text, or at its end after a Backspace
+    QTest::addColumn<bool>("slip");         // a one-digit slip: the last digit typed again
+    QTest::addColumn<QString>("corrected"); // stored
     const QString noNumber = "Please enter the last Invoice Number used.";
     // The next invoice would get a number that cannot be held; the highest
     // number that can be followed is taken.
     const QString noSuccessor = "The last Invoice Number used can be at most 2147483646: the next invoice "
                                 "takes the number after it, and invoice numbers go no higher than "
                                 "2147483647.";
-    QTest::newRow("blank") << "" << noNumber << "6000";
-    QTest::newRow("a sign alone") << "-" << noNumber << "6000";
-    QTest::newRow("the highest number") << "2147483647" << noSuccessor << "2147483646";
-    QTest::newRow("past the range") << "9999999999" << noSuccessor << "2147483646";
+    // The next invoice would get a number below 1.
+    const QString belowZero = "The last Invoice Number used can be no lower than 0: the next invoice takes the "
+                              "number after it, and invoice numbers start at 1.";
+    QTest::newRow("blank") << "" << noNumber << "6000" << false << "6000";
+    QTest::newRow("a sign alone") << "-" << noNumber << "6000" << false << "6000";
+    QTest::newRow("the highest number") << "2147483647" << noSuccessor << "6" << true << "2147483646";
+    QTest::newRow("past the range") << "9999999999" << noSuccessor << "2147483646" << false << "2147483646";
+    QTest::newRow("a negative number") << "-5" << belowZero << "5" << false << "5";
+    QTest::newRow("minus one") << "-1" << belowZero << "0" << false << "0";
 }
 
 void TestInvoiceDialogs::refusedNumberIsSaidAndCanBeCorrected()
@@ -127,6 +140,8 @@ void TestInvoiceDialogs::refusedNumberIsSaidAndCanBeCorrected()
     // Said in words, nothing stored, the field ready for the correction.
     QFETCH(QString, typed);
     QFETCH(QString, message);
+    QFETCH(QString, mend);
+    QFETCH(bool, slip);
     QFETCH(QString, corrected);
     InvoiceFixture f;
     ui::ScriptedMessages messages;
@@ -141,13 +156,22 @@ void TestInvoiceDialogs::refusedNumberIsSaidAndCanBeCorrected()
     QCOMPARE(messages.last().text, message);
     QVERIFY(form.isVisible());
     QCOMPARE(clicks::focused(), form.NextInvNoEdit);
+    // The refused text stays to be mended.
+    QCOMPARE(form.NextInvNoEdit->text(), typed);
     QCOMPARE(lastNumber(f), 5010);
 
-    // The number typed over the refused one is stored.
-    QTest::keyClicks(form.NextInvNoEdit, corrected);
+    // The number mended from the refused one, or typed over it, is stored.
+    if (slip) {
+        QTest::keyClick(form.NextInvNoEdit, Qt::Key_End);
+        QTest::keyClick(form.NextInvNoEdit, Qt::Key_Backspace);
+    }
+    QTest::keyClicks(form.NextInvNoEdit, mend);
+    QCOMPARE(form.NextInvNoEdit->text(), corrected);
     QVERIFY(clicks::click(form.OkBtn));
+    QCOMPARE(messages.count(), 1);
     QVERIFY(!form.isVisible());
     QCOMPARE(lastNumber(f), corrected.toInt());
+    QCOMPARE(postedNumber(f), corrected.toInt() + 1);
 }
 
 void TestInvoiceDialogs::emptyNumberingGetsRowHoldingZero()

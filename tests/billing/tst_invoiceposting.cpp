@@ -11,6 +11,8 @@
 
 #include <QtTest>
 
+#include <limits>
+
 // Client 2 of the sample company has four unbilled time logs on project 6:
 // ids 4, 12, 23 and 28, 925.00 together.
 class TestInvoicePosting : public QObject
@@ -37,6 +39,8 @@ private slots:
     void linesOverSeveralStatements();
     void numberPastTheHighestStopsThePosting_data();
     void numberPastTheHighestStopsThePosting();
+    void nothingSelectedPostsNothing_data();
+    void nothingSelectedPostsNothing();
     void postsOnTheOpenCompanyIntoTheDebugLog();
 };
 
@@ -165,11 +169,15 @@ void TestInvoicePosting::invoiceTakesClientCurrency()
 
 void TestInvoicePosting::numbersFollowLastNumberUsed_data()
 {
-    QTest::addColumn<int>("lastUsed"); // -1: NextNums has no row
+    QTest::addColumn<int>("lastUsed"); // INT_MIN: NextNums has no row
     QTest::addColumn<int>("expected");
     QTest::newRow("sample") << 5010 << 5011;
     QTest::newRow("forty-one") << 41 << 42;
-    QTest::newRow("no row") << -1 << 1;
+    QTest::newRow("no row") << std::numeric_limits<int>::min() << 1;
+    // Stored before the numbering dialog refused such numbers: invoice
+    // numbers still start at 1.
+    QTest::newRow("a last number below 0") << -5 << 1;
+    QTest::newRow("zero") << 0 << 1;
     // The sample holds 5007 to 5010: a last number set below them goes on
     // past the numbers in use.
     QTest::newRow("set below numbers in use") << 5007 << 5011;
@@ -183,7 +191,7 @@ void TestInvoicePosting::numbersFollowLastNumberUsed()
     QFETCH(int, lastUsed);
     QFETCH(int, expected);
     InvoiceFixture f;
-    if (lastUsed < 0)
+    if (lastUsed == std::numeric_limits<int>::min())
         f.db().exec("DELETE FROM NextNums");
     else
         f.db().exec("UPDATE NextNums SET NextInvNo = ?", {lastUsed});
@@ -244,7 +252,8 @@ void TestInvoicePosting::openItemFollowsPostedTotal_data()
     QTest::addColumn<bool>("untickWork");
     QTest::addColumn<QString>("balance");
     QTest::newRow("all ticked") << false << false << false << "925.00";
-    QTest::newRow("nothing ticked") << false << false << true << "0.00";
+    // Nothing ticked at all posts nothing (nothingSelectedPostsNothing).
+    QTest::newRow("all work left off, the credit ticked") << true << false << true << "-925.00";
     // The header sums every loaded line to 0; the invoice still owes 925.00.
     QTest::newRow("credit left off") << true << true << false << "925.00";
     QTest::newRow("credit evens out") << true << false << false << "0.00";
@@ -278,7 +287,7 @@ void TestInvoicePosting::openItemFollowsPostedTotal()
     if (untickCredit)
         QVERIFY(!f.db().queryOne("SELECT Billed FROM TimeLog WHERE ID = ?", {credit})->flag("Billed"));
     if (untickWork)
-        QCOMPARE(f.db().scalar("SELECT count(*) FROM TimeLog WHERE CltID = 2 AND Billed = 1").toInt(), 0);
+        QCOMPARE(f.db().scalar("SELECT count(*) FROM TimeLog WHERE CltID = 2 AND Billed = 1 AND ID <> ?", {credit}).toInt(), 0);
 }
 
 void TestInvoicePosting::projectCommentsOnlyForMultiProjectInvoices_data()
@@ -359,7 +368,9 @@ void TestInvoicePosting::failureAtThirdLineLeavesEverythingAsBefore()
         dm->PostInvoice(1);
         QFAIL("posted");
     } catch (const AppError &e) {
-        QCOMPARE(e.message(), QString("An error occurred posting New Invoice."));
+        // What failed, never another user.
+        QVERIFY2(e.message().startsWith("An error occurred posting New Invoice.\r\n") && e.message().endsWith("disk full."),
+                 qPrintable(e.message()));
     }
     // On a server line 12 goes in 23's statement: it is not posted either.
     QCOMPARE(steps.contains("Posted: 12"), !f.db().isServer());
@@ -406,6 +417,56 @@ void TestInvoicePosting::numberPastTheHighestStopsThePosting()
     for (const QString &t : tables)
         QVERIFY2(f.dump(t) == before[t], qPrintable(t));
     QVERIFY(f.db().scalar("SELECT count(*) FROM Invoices WHERE InvNo < 0").toInt() == 0);
+}
+
+void TestInvoicePosting::nothingSelectedPostsNothing_data()
+{
+    QTest::addColumn<int>("type");
+    QTest::addColumn<int>("jobId");
+    QTest::newRow("whole client") << 1 << 0;
+    QTest::newRow("one project") << 3 << 6;
+    QTest::newRow("several projects") << 20 << 0;
+    QTest::newRow("by task and date") << 22 << 6;
+    QTest::newRow("by task") << 23 << 6;
+    QTest::newRow("header amounts kept") << 9 << 0;
+}
+
+// Every line left off: no number used, no empty invoice, no activity, and
+// the lines as they were.
+void TestInvoicePosting::nothingSelectedPostsNothing()
+{
+    QFETCH(int, type);
+    QFETCH(int, jobId);
+    InvoiceFixture f;
+    f.addExpense("Expenses", 2, 6, QDate(2008, 12, 1), 2, 15.0);
+    f.addExpense("VenExps", 2, 6, QDate(2008, 12, 2), 1, 40.0);
+    const QStringList tables = {"NextNums", "Invoices", "InvCmts", "ArOpen", "ArActy", "TimeLog", "Expenses", "VenExps", "Jobs"};
+    QHash<QString, RecordSet> before;
+    for (const QString &t : tables)
+        before[t] = f.dump(t);
+    auto dm = f.newDM();
+    startInvoice(*dm, 2, jobId);
+    dm->CloseJobs = true;
+    QCOMPARE(dm->InvTimeLogMem.count(), 4);
+    QCOMPARE(dm->InvExpensesMem.count(), 2);
+    for (db::MemTable *lines : {&dm->InvTimeLogMem, &dm->InvExpensesMem})
+        for (int i = 0; i < lines->count(); ++i)
+            lines->setValue(i, "Selected", false);
+    if (type == 9)
+        dm->InvHdrMem.setValue("AmtBilled", QVariant::fromValue(f.money("100.00")));
+    try {
+        dm->PostInvoice(type);
+        QFAIL("posted");
+    } catch (const RefusedError &e) {
+        QCOMPARE(e.message(), QString("There is nothing to Invoice for this Client."));
+    }
+    for (const QString &t : tables)
+        QVERIFY2(f.dump(t) == before[t], qPrintable(t));
+
+    // One line ticked again: the same invoice posts.
+    dm->InvExpensesMem.setValue(0, "Selected", true);
+    dm->PostInvoice(type);
+    QCOMPARE(f.db().scalar("SELECT NextInvNo FROM NextNums").toInt(), 5011);
 }
 
 void TestInvoicePosting::lineBilledMeanwhileStopsThePosting()

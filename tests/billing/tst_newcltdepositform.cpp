@@ -39,6 +39,9 @@ private slots:
     void amountCellsTakeNumbersOnly_data();
     void amountCellsTakeNumbersOnly();
     void anotherCurrencysBankReloadsTheItems();
+    void fieldsStayWhereTheyWereWhenABankIsChosen_data();
+    void fieldsStayWhereTheyWereWhenABankIsChosen();
+    void paymentInFullWaitsForAClient();
     void itemPaidMeanwhileIsReloaded_data();
     void itemPaidMeanwhileIsReloaded();
 };
@@ -100,6 +103,20 @@ std::unique_ptr<TNewCltDepositForm> shownForm(InvoiceFixture &f, BillingContext 
     if (!QTest::qWaitForWindowExposed(form.get()))
         return nullptr;
     return form;
+}
+
+// A second currency, a bank account kept in it and one of Harbor Lumber's
+// invoices owed in it (005100, 400.00); the company keeps several currencies.
+BillingContext withEuroBank(InvoiceFixture &f)
+{
+    f.db().exec("INSERT INTO Currency (ID, Descr, Symbol, InvDescr, ExchangeRate, BaseCurrencyFlag, CurrencySymbol) "
+                "VALUES (2, 'Euro', 'EUR', 'Euros', 1.25, 0, '')");
+    f.db().exec("UPDATE Defaults SET MultiCurrencyFlag = 1");
+    f.db().exec("INSERT INTO BankAcct (ID, AcctName, CurrencyId) VALUES (2, 'Zenith Euro Account', 2)");
+    f.db().exec("INSERT INTO ArOpen (CltID, TransDate, TypeTrans, DocNo, ApplyToNo, ApplyToID, ApplyToType, Amt, "
+                "Balance, CurrencyId, ExchangeRate) VALUES (1, '2008-12-28', 1, '005100', '005100', 99, 1, 4000000, "
+                "4000000, 2, 1.25)");
+    return BillingContext::fromCompany(f.db());
 }
 
 Money balanceOf5009(InvoiceFixture &f)
@@ -402,14 +419,7 @@ void TestNewCltDepositForm::amountCellsTakeNumbersOnly()
 void TestNewCltDepositForm::anotherCurrencysBankReloadsTheItems()
 {
     InvoiceFixture f;
-    f.db().exec("INSERT INTO Currency (ID, Descr, Symbol, InvDescr, ExchangeRate, BaseCurrencyFlag, CurrencySymbol) "
-                "VALUES (2, 'Euro', 'EUR', 'Euros', 1.25, 0, '')");
-    f.db().exec("UPDATE Defaults SET MultiCurrencyFlag = 1");
-    f.db().exec("INSERT INTO BankAcct (ID, AcctName, CurrencyId) VALUES (2, 'Zenith Euro Account', 2)");
-    f.db().exec("INSERT INTO ArOpen (CltID, TransDate, TypeTrans, DocNo, ApplyToNo, ApplyToID, ApplyToType, Amt, "
-                "Balance, CurrencyId, ExchangeRate) VALUES (1, '2008-12-28', 1, '005100', '005100', 99, 1, 4000000, "
-                "4000000, 2, 1.25)");
-    const BillingContext ctx = BillingContext::fromCompany(f.db());
+    const BillingContext ctx = withEuroBank(f);
     QVERIFY(ctx.multiCurrency);
     const Record dollarItem = *f.db().queryOne("SELECT * FROM ArOpen WHERE ID = 3");
     ScriptedMessages messages;
@@ -438,6 +448,74 @@ void TestNewCltDepositForm::anotherCurrencysBankReloadsTheItems()
     const Record euro = *f.db().queryOne("SELECT * FROM ArOpen WHERE DocNo = '005100'");
     QCOMPARE(euro.money("Balance"), f.money("250.00"));
     QCOMPARE(euro.id("CurrencyId"), 2);
+}
+
+void TestNewCltDepositForm::fieldsStayWhereTheyWereWhenABankIsChosen_data()
+{
+    QTest::addColumn<bool>("severalCurrencies");
+    QTest::addColumn<QString>("bank");
+    QTest::addColumn<QString>("currencyLine");
+    QTest::newRow("one currency") << false << "Main Street Bank - Operating" << "";
+    QTest::newRow("a bank in euros") << true << "Zenith Euro Account" << "Euro";
+    QTest::newRow("a bank in the base currency") << true << "Main Street Bank - Operating" << "U.S. Dollars";
+}
+
+void TestNewCltDepositForm::fieldsStayWhereTheyWereWhenABankIsChosen()
+{
+    // The bank's currency line has its room from the start: choosing a bank
+    // moves nothing below it, so the next click lands where it was aimed
+    // (the check number typed there, not into the amount).
+    QFETCH(bool, severalCurrencies);
+    QFETCH(QString, bank);
+    QFETCH(QString, currencyLine);
+    InvoiceFixture f;
+    const BillingContext ctx = severalCurrencies ? withEuroBank(f) : BillingContext::fromCompany(f.db());
+    QCOMPARE(ctx.multiCurrency, severalCurrencies);
+    ScriptedMessages messages;
+    auto form = shownForm(f, ctx);
+    QVERIFY(form);
+    const QList<QWidget *> below = {form->CheckDateEdit, form->CltIdCombo, form->CheckAmt2Edit, form->suiDBEdit2,
+                                    form->DataGrid, form->OkBtn};
+    auto places = [&] {
+        QList<QRect> out;
+        for (QWidget *w : below)
+            out << QRect(w->mapTo(form.get(), QPoint()), w->size());
+        return out;
+    };
+    const QList<QRect> before = places();
+    const QSize sizeBefore = form->size();
+    QVERIFY(pick(form->BankIdCombo, bank));
+    QCoreApplication::processEvents();
+    QCOMPARE(form->CurrencyLabel->isVisible() ? form->CurrencyLabel->text() : QString(), currencyLine);
+    QCOMPARE(places(), before);
+    QCOMPARE(form->size(), sizeBefore);
+    // The number typed where the check number was goes there.
+    QVERIFY(clicks::activate(form.get()));
+    QVERIFY(clicks::clickThroughWindow(form.get(), before.at(3).center()));
+    clicks::typeKeys("4411");
+    clicks::tab();
+    QCOMPARE(form->suiDBEdit2->text(), QString("4411"));
+    QCOMPARE(form->dm().CashHdrMem.text("CheckNo"), QString("4411"));
+    QCOMPARE(form->dm().CashHdrMem.money("CheckAmt"), Money());
+}
+
+void TestNewCltDepositForm::paymentInFullWaitsForAClient()
+{
+    // Pressed before a client is chosen it has nothing to pay and stays
+    // usable; once the client's items are there it pays them all.
+    InvoiceFixture f;
+    ScriptedMessages messages;
+    auto form = shownForm(f, BillingContext::fromCompany(f.db()));
+    QVERIFY(form);
+    QVERIFY(clicks::click(form->PaymentInFullBtn));
+    QVERIFY(form->PaymentInFullBtn->isEnabled());
+    QCOMPARE(form->DBEdit4->text(), QString("0.00"));
+    QVERIFY(pick(form->CltIdCombo, "Harbor Lumber & Supply"));
+    QVERIFY(clicks::click(form->PaymentInFullBtn));
+    QCOMPARE(form->DataGrid->item(0, TNewCltDepositForm::ColCash)->text(), QString("819.65"));
+    QCOMPARE(form->DBEdit4->text(), QString("819.65"));
+    QVERIFY(!form->PaymentInFullBtn->isEnabled());
+    QCOMPARE(messages.count(), 0);
 }
 
 void TestNewCltDepositForm::itemPaidMeanwhileIsReloaded_data()

@@ -10,9 +10,12 @@
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QtTest>
+
+#include <optional>
 
 // The override dialogs: what they change in a line and in the header
 // totals, and how Cancel puts things back.
@@ -73,12 +76,17 @@ void TestOverrideInvoiceDialogs::lineOverride_data()
     QTest::addColumn<double>("taxRate");
     QTest::newRow("hours") << "hours" << "2" << "200.00" << "20.00" << "200.00" << "20.00" << 100.0 << 10.0;
     QTest::newRow("rate") << "rate" << "80" << "240.00" << "24.00" << "240.00" << "24.00" << 80.0 << 10.0;
-    // A rate is used as shown (two decimals): 3 x 12.35, not 3 x 12.345.
+    // A rate shows the decimals it is used with, up to four: 3 x 12.345,
+    // and 3 x 12.3457 for one typed with five.
+    QTest::newRow("rate with three decimals")
+        << "rate" << "12.345" << "37.04" << "3.70" << "37.04" << "3.70" << 12.345 << 10.0;
     QTest::newRow("rate with more decimals than shown")
-        << "rate" << "12.345" << "37.05" << "3.71" << "37.05" << "3.71" << 12.35 << 10.0;
+        << "rate" << "12.34567" << "37.04" << "3.70" << "37.04" << "3.70" << 12.3457 << 10.0;
     QTest::newRow("tax rate") << "taxrate" << "5" << "300.00" << "15.00" << "300.00" << "15.00" << 100.0 << 5.0;
+    QTest::newRow("tax rate with three decimals")
+        << "taxrate" << "7.125" << "300.00" << "21.38" << "300.00" << "21.38" << 100.0 << 7.125;
     QTest::newRow("tax rate with more decimals than shown")
-        << "taxrate" << "7.125" << "300.00" << "21.39" << "300.00" << "21.39" << 100.0 << 7.13;
+        << "taxrate" << "7.12549" << "300.00" << "21.38" << "300.00" << "21.38" << 100.0 << 7.1255;
     QTest::newRow("amount keeps tax") << "amount" << "250" << "250.00" << "30.00" << "250.00" << "30.00" << 100.0
                                       << 10.0;
     QTest::newRow("nothing") << "" << "" << "300.00" << "30.00" << "300.00" << "30.00" << 100.0 << 10.0;
@@ -178,46 +186,66 @@ void TestOverrideInvoiceDialogs::refusedEntryChangesNothing()
 void TestOverrideInvoiceDialogs::correctedEntryIsTaken_data()
 {
     QTest::addColumn<bool>("refusedByOk"); // else by Tab
-    QTest::newRow("refused on leaving the field") << false;
-    QTest::newRow("refused on OK") << true;
+    QTest::addColumn<bool>("boxOnScreen"); // the message shown and closed as a person does, else scripted
+    QTest::newRow("refused on leaving the field") << false << false;
+    QTest::newRow("refused on OK") << true << false;
+    QTest::newRow("refused on leaving the field, the box closed with Enter") << false << true;
+    QTest::newRow("refused on OK, the box closed with Enter") << true << true;
 }
 
 void TestOverrideInvoiceDialogs::correctedEntryIsTaken()
 {
+    // After the refusal the field has the focus again; the hours meant,
+    // typed over the refused text and left with Tab, are taken at once: the
+    // field shows them formatted and the amount follows, before OK.
     QFETCH(bool, refusedByOk);
+    QFETCH(bool, boxOnScreen);
     Line l;
-    ui::ScriptedMessages messages;
+    std::optional<ui::ScriptedMessages> messages;
+    if (!boxOnScreen)
+        messages.emplace();
     QWidget *focus = nullptr;
     QString shown;
+    QString amountShown;
     QStringList said;
     ui::ScopedModalRunner runner([&](QDialog *d) {
+        if (auto *box = qobject_cast<QMessageBox *>(d)) {
+            said << box->text();
+            [&] { QVERIFY(QTest::qWaitForWindowActive(box)); }();
+            QTest::keyClick(box, Qt::Key_Return);
+            return box->result();
+        }
         auto *o = qobject_cast<TOverrideInvoiceLineForm *>(d);
         [&] {
             QVERIFY(clicks::activate(o));
-            QVERIFY(clicks::typeInto(o->AmtBilledEdit, "abc"));
+            QVERIFY(clicks::typeInto(o->QuantityBilledEdit, "abc"));
             if (refusedByOk)
                 QVERIFY(clicks::click(o->OkBtn));
             else
                 clicks::tab();
+            QTRY_VERIFY(o->isActiveWindow());
         }();
         focus = clicks::focused();
-        // The amount meant typed over the refused text, and the field left.
+        // The hours meant typed over the refused text, and the field left.
         QTest::keyClick(clicks::focused(), Qt::Key_A, Qt::ControlModifier);
-        clicks::typeKeys("3");
+        clicks::typeKeys("2");
         clicks::tab();
-        shown = o->AmtBilledEdit->text();
+        shown = o->QuantityBilledEdit->text();
+        amountShown = o->AmtBilledEdit->text();
         clicks::click(o->OkBtn);
-        for (const ui::MessageShown &m : messages.shown())
-            said << m.text;
+        if (messages)
+            for (const ui::MessageShown &m : messages->shown())
+                said << m.text;
         return o->result();
     });
     TOverrideInvoiceTimeLogForm dialog;
     QCOMPARE(dialog.ShowForLine(*l.dm, l.id, "Work"), int(QDialog::Accepted));
-    QCOMPARE(focus, static_cast<QWidget *>(dialog.AmtBilledEdit));
-    QCOMPARE(shown, QString("3.00"));
+    QCOMPARE(focus, static_cast<QWidget *>(dialog.QuantityBilledEdit));
+    QCOMPARE(shown, QString("2.00"));
+    QCOMPARE(amountShown, QString("200.00"));
     QCOMPARE(said, QStringList{InvalidNumberMessage("abc")});
-    QCOMPARE(l.line().money("AmtBilled"), l.f.money("3.00"));
-    QCOMPARE(l.dm->InvHdrMem.money("InvAmt"), l.f.money("3.00"));
+    QCOMPARE(l.line().money("AmtBilled"), l.f.money("200.00"));
+    QCOMPARE(l.dm->InvHdrMem.money("InvAmt"), l.f.money("200.00"));
 }
 
 void TestOverrideInvoiceDialogs::tabGoesFromValueToValue()

@@ -212,9 +212,11 @@ private:
             ++counts[QStringLiteral("deleted")];
         } catch (const RefusedError &) {
             ++counts[QStringLiteral("delete-refused-billed")];
-        } catch (const AppError &) {
+        } catch (const OtherUserError &) {
             ++counts[QStringLiteral("delete-refused-locked")]; // open in another user's editor
         }
+        // Any other failure of a delete (a busy or broken file, a server
+        // away) is a fault here, and act() says so.
     }
 
     void invoice()
@@ -250,6 +252,8 @@ private:
         try {
             dm.PostInvoice(job > 0 ? 3 : 1);
             ++counts[QStringLiteral("invoiced")];
+        } catch (const RefusedError &) {
+            ++counts[QStringLiteral("invoice-refused-nothing-selected")]; // every line left off
         } catch (const AppError &e) {
             const QString m = e.message();
             const QString outcome = m.contains(QLatin1String("billed meanwhile"))    ? QStringLiteral("invoice-refused-billed")

@@ -301,7 +301,9 @@ void TestViewClientPaymentsForm::refusedOrFailedDeleteIsTold()
     messages.queue(QMessageBox::Yes);
     QVERIFY(clickDelete(*view, rowOfCheck(view->DataGrid, "10467")));
     QCOMPARE(messages.count(), 2);
-    QCOMPARE(messages.last().text, QString("An error occurred deleting this Payment."));
+    QVERIFY2(messages.last().text.startsWith("An error occurred deleting this Payment.\r\n")
+                 && messages.last().text.endsWith("disk full."),
+             qPrintable(messages.last().text));
     QVERIFY(unchanged());
 
     // Once the trigger is gone the later check goes, then the deposit.

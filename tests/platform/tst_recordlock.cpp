@@ -5,9 +5,14 @@
 #include "platform/db/RecordLock.h"
 #include "platform/db/Server.h"
 
+#include <QProcess>
+#include <QTemporaryDir>
 #include <QtTest>
 #include <optional>
 #include <thread>
+
+#include <sys/stat.h>
+#include <unistd.h>
 
 using namespace db;
 
@@ -31,8 +36,20 @@ RecordLock take(const QString &dbFile, const Session &session, const QString &wh
 
 // Child mode "hold <dbFile> <what>": takes the lock, says "locked", and keeps
 // it until told "release" (then says "released") or its input ends.
+//
+// Child mode "try <dbFile>": takes a row lock once and says "locked", or
+// "refused" and the message on one line.
 int childMain(const QStringList &args)
 {
+    if (args.value(0) == QLatin1String("try")) {
+        try {
+            RecordLock lock = RecordLock::row(args.value(1), quickSession(), "Clients", 2);
+            childSay("locked");
+        } catch (const KorvelError &e) {
+            childSay(qPrintable("refused " + QString(e.message()).replace(QRegularExpression("[\\r\\n]+"), " ")));
+        }
+        return 0;
+    }
     if (args.value(0) != QLatin1String("hold"))
         return 2;
     RecordLock lock = take(args.value(1), quickSession(), args.value(2));
@@ -65,7 +82,8 @@ private slots:
     void manyRowsWaitForARowReleasedMeanwhile();
     void manyRowsBesideAHeldOne_data();
     void manyRowsBesideAHeldOne();
-    void lockFileIsPrivate();
+    void lockFileTakesTheCompanyFilesMode_data();
+    void lockFileTakesTheCompanyFilesMode();
     void takenAfterItsKeptConnectionWasCut_data();
     void takenAfterItsKeptConnectionWasCut();
 
@@ -363,19 +381,77 @@ void TestRecordLock::manyRowsBesideAHeldOne()
             QVERIFY_THROWS_EXCEPTION(LockError, RecordLock::row(file, quickSession(), table, id));
 }
 
-void TestRecordLock::lockFileIsPrivate()
+void TestRecordLock::lockFileTakesTheCompanyFilesMode_data()
 {
+    QTest::addColumn<int>("companyMode");
+    QTest::addColumn<int>("leftMode"); // a lock file made before, 0: none
+    QTest::addColumn<bool>("othersLock"); // another account of the file's group
+    QTest::newRow("0660") << 0660 << 0 << true;
+    QTest::newRow("0644") << 0644 << 0 << false;
+    QTest::newRow("0600") << 0600 << 0 << false;
+    QTest::newRow("0660, lock file left 0600") << 0660 << 0600 << true;
+}
+
+// Every account that may write the company file may lock its rows: the lock
+// file takes the file's permission bits whatever the umask, and another
+// account it keeps out is told which file and what to do.
+void TestRecordLock::lockFileTakesTheCompanyFilesMode()
+{
+    QFETCH(int, companyMode);
+    QFETCH(int, leftMode);
+    QFETCH(bool, othersLock);
     if (testengine::onServer())
         QSKIP("about the lock file beside a SQLite file");
-    TestEnv env;
-    const QString file = env.path("a.db");
-    RecordLock lock = RecordLock::row(file, quickSession(), "Clients", 1);
-    const QFileInfo info(RecordLock::lockFilePath(file));
-    QVERIFY(info.exists());
-    QCOMPARE(info.permissions() & ~(QFile::ReadUser | QFile::WriteUser | QFile::ReadOwner | QFile::WriteOwner),
-             QFile::Permissions());
+    // In a folder another account may pass through (a test folder is private).
+    QTemporaryDir dir(QDir::tempPath() + "/korvel-lockmode-XXXXXX");
+    QVERIFY(::chmod(QFile::encodeName(dir.path()).constData(), 0711) == 0);
+    const QString file = dir.filePath("KorvelData.db");
+    QFile company(file);
+    QVERIFY(company.open(QIODevice::WriteOnly));
+    company.close();
+    const bool root = ::geteuid() == 0;
+    const gid_t group = 65534; // nogroup: the other account's own group
+    if (root)
+        QVERIFY(::chown(QFile::encodeName(file).constData(), 0, group) == 0);
+    QVERIFY(::chmod(QFile::encodeName(file).constData(), mode_t(companyMode)) == 0);
+    const QByteArray lockFile = QFile::encodeName(RecordLock::lockFilePath(file));
+    if (leftMode) {
+        QFile left(RecordLock::lockFilePath(file));
+        QVERIFY(left.open(QIODevice::WriteOnly));
+        left.close();
+        QVERIFY(::chmod(lockFile.constData(), mode_t(leftMode)) == 0);
+    }
+
+    const mode_t umaskBefore = ::umask(077);
+    {
+        RecordLock lock = RecordLock::row(file, quickSession(), "Clients", 1);
+        QVERIFY(lock.isHeld());
+    }
+    ::umask(umaskBefore);
+    struct stat st;
+    QVERIFY(::stat(lockFile.constData(), &st) == 0);
+    QCOMPARE(int(st.st_mode & 0777), companyMode);
+    if (root)
+        QCOMPARE(st.st_gid, group);
     QVERIFY(RecordLock::rowOffset("Clients", 1) != RecordLock::rowOffset("Clients", 2));
     QCOMPARE(RecordLock::rowOffset("clients", 1), RecordLock::rowOffset("CLIENTS", 1));
+
+    // Another account of the file's group, as a second user on this computer.
+    if (!root)
+        QSKIP("a second account needs root to start it");
+    QProcess other;
+    other.start("setpriv", {"--reuid=65534", "--regid=65534", "--clear-groups", "--",
+                            QCoreApplication::applicationFilePath(), "--child", "try", file});
+    QVERIFY2(other.waitForFinished(60000), qPrintable(other.errorString()));
+    const QString said = QString::fromUtf8(other.readAllStandardOutput()).trimmed();
+    if (othersLock) {
+        QCOMPARE(said, QString("locked"));
+    } else {
+        QVERIFY2(said.startsWith("refused The lock file " + QString::fromUtf8(lockFile) + " cannot be opened for writing: "
+                                 "Permission denied.") && said.contains("as it does the company file " + file + ": give the lock file the same "
+                                 "owner, group and permissions as the company file"),
+                 qPrintable(said + QString::fromUtf8(other.readAllStandardError())));
+    }
 }
 
 KORVEL_TEST_MAIN_WITH_CHILD(TestRecordLock, childMain)

@@ -1,6 +1,7 @@
 #include "ReadBack.h"
 #include "TestEnv.h"
 #include "platform/core/Errors.h"
+#include "platform/core/Formats.h"
 #include "platform/core/RegionalSettings.h"
 #include "platform/core/TextWidth.h"
 #include "platform/ui/Messages.h"
@@ -116,6 +117,15 @@ mode_t fileMode(const QString &path)
     struct stat st;
     return ::stat(QFile::encodeName(path).constData(), &st) == 0 ? st.st_mode & 07777 : 0;
 }
+
+RegionalSettings withSeparators(const QString &decimal, const QString &group)
+{
+    RegionalSettings rs;
+    rs.decimalSeparator = decimal;
+    rs.groupSeparator = group;
+    return rs;
+}
+
 } // namespace
 
 class TestGridExport : public QObject
@@ -141,6 +151,8 @@ private slots:
     void numberInACurrencyTemplate_data();
     void numberInACurrencyTemplate();
     void decoratedAmountsExportAsNumbers();
+    void amountsInTheirTemplateExportAsNumbers_data();
+    void amountsInTheirTemplateExportAsNumbers();
     void textFileKeepsColumnsWithTabsInCells();
     void workbookNumbersAndTexts();
     void workbookReplacesFileAndLeavesNoTemporary();
@@ -326,7 +338,7 @@ void TestGridExport::formulaTextStaysTextInCsvAndWorkbook()
     TExportDM dm;
     dm.AddNumericColumn(1);
     const QString csv = env.path("grid.csv");
-    WriteGridCsv(TGridExportSource::allColumns(&model), csv, dm.NumericColumns());
+    WriteGridCsv(TGridExportSource::allColumns(&model), csv, &dm);
     const QJsonArray rows = readback::csvRows(csv);
     const QJsonArray expected = QJsonDocument::fromJson(R"json([
         ["Description", "Amount", "'=Note"],
@@ -451,10 +463,7 @@ void TestGridExport::numericCellConversion()
     QFETCH(QString, text);
     QFETCH(bool, isNumber);
     QFETCH(double, value);
-    RegionalSettings rs;
-    rs.decimalSeparator = decimal;
-    rs.groupSeparator = group;
-    ScopedRegionalSettings scoped(rs);
+    ScopedRegionalSettings scoped(withSeparators(decimal, group));
     double v = -99;
     QCOMPARE(TExportDM::ConvertNumericCell(text, &v), isNumber);
     if (isNumber)
@@ -493,10 +502,7 @@ void TestGridExport::numberInACurrencyTemplate()
     QFETCH(double, value);
     QFETCH(QString, plain);
     QFETCH(QString, decoration);
-    RegionalSettings rs;
-    rs.decimalSeparator = decimal;
-    rs.groupSeparator = group;
-    ScopedRegionalSettings scoped(rs);
+    ScopedRegionalSettings scoped(withSeparators(decimal, group));
     double v = -99;
     QString p, d;
     QCOMPARE(TExportDM::NumericCellValue(text, &v, &p, &d), isNumber);
@@ -535,7 +541,7 @@ void TestGridExport::decoratedAmountsExportAsNumbers()
     QCOMPARE(cells[3].toArray()[2].toArray(), (QJsonArray{"n", -12}));
 
     const QString csv = env.path("logs.csv");
-    WriteGridCsv(TGridExportSource::allColumns(&model), csv, dm.NumericColumns());
+    WriteGridCsv(TGridExportSource::allColumns(&model), csv, &dm);
     const QJsonArray expected = QJsonDocument::fromJson(QString::fromUtf8(R"json([
         ["Description", "Hours", "Amount (€)"],
         ["Design", "2.00", "828.00"],
@@ -543,6 +549,79 @@ void TestGridExport::decoratedAmountsExportAsNumbers()
         ["Credit", "", "-12.00"]
     ])json").toUtf8()).array();
     QCOMPARE(readback::csvRows(csv), expected);
+}
+
+void TestGridExport::amountsInTheirTemplateExportAsNumbers_data()
+{
+    QTest::addColumn<QString>("decimal");
+    QTest::addColumn<QString>("group");
+    QTest::addColumn<QString>("currencyTemplate");
+    QTest::addColumn<QString>("heading");
+    // Letters touching the number, in front and behind.
+    QTest::newRow("code in front, no %") << "." << "," << "CHF" << "Amount (CHF)";
+    QTest::newRow("USD in front") << "." << "," << "USD" << "Amount (USD)";
+    QTest::newRow("EUR%") << "." << "," << "EUR%" << "Amount (EUR)";
+    QTest::newRow("Fr.% (a point before the number)") << "." << "," << "Fr.%" << "Amount (Fr.)";
+    QTest::newRow("kr% comma decimals") << "," << "." << "kr%" << "Amount (kr)";
+    QTest::newRow("%EUR behind") << "." << "," << "%EUR" << "Amount (EUR)";
+    QTest::newRow("% € apart") << "." << "," << "% €" << "Amount (€)";
+    QTest::newRow("$ % blank groups") << "," << " " << "$ %" << "Amount ($)";
+    QTest::newRow("number twice") << "." << "," << "%EUR%" << "Amount (EUR)";
+    QTest::newRow("blank template") << "." << "," << "" << "Amount";
+}
+
+void TestGridExport::amountsInTheirTemplateExportAsNumbers()
+{
+    QFETCH(QString, decimal);
+    QFETCH(QString, group);
+    QFETCH(QString, currencyTemplate);
+    QFETCH(QString, heading);
+    ScopedRegionalSettings scoped(withSeparators(decimal, group));
+    const auto amount = [](const char *text) {
+        Money m;
+        Money::fromDecimalText(QString::fromLatin1(text), &m);
+        return m;
+    };
+    // A grid's amount column as a view fills it: rows in the template, one
+    // shown bare, a total, and texts that are no amount of this template.
+    const QString rows[][2] = {
+        {"Design", FormatAmount(currencyTemplate, amount("1234.5"))},
+        {"Credit", FormatAmount(currencyTemplate, amount("-1234.5"))},
+        {"Bare", FormatAmount(amount("0.2"))},
+        {"Other currency", "GBP5" + decimal + "00"},
+        {"Letter attached", "12a"},
+        {"Spacer", ""},
+        {"FINAL TOTALS:", FormatAmount(currencyTemplate, amount("8529.2"))},
+    };
+    const int count = int(std::size(rows));
+    QStandardItemModel model(count, 2);
+    model.setHorizontalHeaderLabels({"Description", "Amount"});
+    for (int r = 0; r < count; ++r)
+        for (int c = 0; c < 2; ++c)
+            model.setData(model.index(r, c), rows[r][c]);
+    TExportDM dm;
+    dm.AddAmountColumn(1, currencyTemplate);
+
+    TestEnv env;
+    const QString xlsx = env.path("amounts.xlsx");
+    dm.ExportGridToExcel(xlsx, TGridExportSource::allColumns(&model));
+    const QJsonArray cells = readback::workbookRows(xlsx);
+    QCOMPARE(cells.size(), count + 1);
+    QCOMPARE(cells[0].toArray()[1].toArray(), (QJsonArray{"s", heading}));
+    const QJsonArray expected[] = {{"n", 1234.5}, {"n", -1234.5}, {"n", 0.2}, {"s", rows[3][1]},
+                                   {"s", "12a"},  {"n", 0},       {"n", 8529.2}};
+    for (int r = 0; r < count; ++r)
+        QCOMPARE(cells[r + 1].toArray()[1].toArray(), expected[r]);
+
+    const QString csv = env.path("amounts.csv");
+    WriteGridCsv(TGridExportSource::allColumns(&model), csv, &dm);
+    const QJsonArray lines = readback::csvRows(csv);
+    QCOMPARE(lines.size(), count + 1);
+    QStringList amounts;
+    for (const QJsonValue &line : lines)
+        amounts << line.toArray()[1].toString();
+    QCOMPARE(amounts, (QStringList{heading, "1234" + decimal + "50", "-1234" + decimal + "50", "0" + decimal + "20",
+                                   rows[3][1], "12a", "", "8529" + decimal + "20"}));
 }
 
 void TestGridExport::textFileKeepsColumnsWithTabsInCells()

@@ -140,6 +140,7 @@ private slots:
     void clearedNameLeavesTheRowAsItWas();
     void deleteRow_data();
     void deleteRow();
+    void newRowTakesTheTypingAfterADelete_data();
     void newRowTakesTheTypingAfterADelete();
     void closeAndPrintAsk_data();
     void closeAndPrintAsk();
@@ -151,6 +152,7 @@ private slots:
     void failedSaveIsRetriedOnce_data();
     void failedSaveIsRetriedOnce();
     void twoUsersSaveTheirOwnRows();
+    void rowDeletedByAnotherUserIsNamed();
 };
 
 void TestCodeListForms::loadsTheTableInOrder()
@@ -275,32 +277,54 @@ void TestCodeListForms::deleteRow()
     QCOMPARE(c.db().scalar("SELECT Rate FROM TaskCode WHERE ID = ?", {rateId}).toDouble(), 55.0);
 }
 
+void TestCodeListForms::newRowTakesTheTypingAfterADelete_data()
+{
+    QTest::addColumn<bool>("typedRow"); // else a stored row is deleted
+    QTest::newRow("a stored row") << false;
+    // The rows below move up under the current cell, which is then the
+    // new row's already.
+    QTest::newRow("a row just typed, left with Return") << true;
+}
+
 void TestCodeListForms::newRowTakesTheTypingAfterADelete()
 {
     // The row deleted is the one whose cell is being edited (a cell opens
     // its editor as it becomes current): "New" and the keys typed after it
     // go into the new row.
+    QFETCH(bool, typedRow);
     ScopedRegionalSettings english{RegionalSettings()};
     SetupTestCompany c;
     c.db().exec("INSERT INTO TaskCode (ID, Descr) VALUES (40, 'AAA Spare')");
     auto f = openGrid("task codes", c);
+    const int codes = int(c.count("SELECT COUNT(*) FROM TaskCode"));
     ScriptedMessages messages;
     messages.queue(QMessageBox::Yes);
-    QVERIFY(clicks::clickCell(f->DataGrid, 0, 1));
-    QCOMPARE(f->cellText(0, 1), QString("AAA Spare"));
+    QString deleted = "AAA Spare";
+    if (typedRow) {
+        deleted = "Temp";
+        QVERIFY(clicks::clickAnchor(f->AdvPanel1, "new"));
+        clicks::typeKeys(deleted);
+        QTest::keyClick(clicks::focused(), Qt::Key_Return);
+        QTRY_COMPARE(f->cellText(codes, 1), deleted);
+        QCOMPARE(f->DataGrid->currentRow(), codes);
+    } else {
+        QVERIFY(clicks::clickCell(f->DataGrid, 0, 1));
+        QCOMPARE(f->cellText(0, 1), deleted);
+    }
     QVERIFY(clicks::clickAnchor(f->AdvPanel1, "delete"));
-    QCOMPARE(said(messages), QString("Confirm: Delete \"AAA Spare\"?"));
-    const int codes = int(c.count("SELECT COUNT(*) FROM TaskCode"));
+    QCOMPARE(said(messages), QString("Confirm: Delete \"%1\"?").arg(deleted));
+    const int newRow = typedRow ? codes : codes - 1;
     QVERIFY(clicks::clickAnchor(f->AdvPanel1, "new"));
-    QCOMPARE(f->DataGrid->currentRow(), codes);
+    QCOMPARE(f->DataGrid->currentRow(), newRow);
     clicks::typeKeys("Zed");
     clicks::tab();
     clicks::typeKeys("12");
     clicks::tab();
-    QCOMPARE(f->cellText(codes, 1), QString("Zed"));
-    QCOMPARE(f->cellText(codes, 2), QString("12.00"));
+    QCOMPARE(f->cellText(newRow, 1), QString("Zed"));
+    QCOMPARE(f->cellText(newRow, 2), QString("12.00"));
     QVERIFY(clicks::clickAnchor(f->AdvPanel1, "save"));
     QCOMPARE(c.db().scalar("SELECT Rate FROM TaskCode WHERE Descr = 'Zed'").toDouble(), 12.0);
+    QCOMPARE(c.count("SELECT COUNT(*) FROM TaskCode WHERE Descr = ?", {deleted}), 0);
 }
 
 void TestCodeListForms::closeAndPrintAsk_data()
@@ -365,7 +389,12 @@ void TestCodeListForms::leavingACell_data()
     QTest::newRow("empty rate") << 2 << "" << true << "" << "";
     QTest::newRow("bad rate") << 2 << "8o" << false << "8o" << "Invalid Rate entered.  Please try again.";
     QTest::newRow("flag in lower case") << 3 << "y" << true << "Y" << "";
+    // The editor shows what is typed in capitals; the word is taken as its letter.
+    QTest::newRow("flag as a word") << 4 << "Yes" << true << "Y" << "";
+    QTest::newRow("flag as a word in capitals") << 3 << "NO" << true << "N" << "";
+    QTest::newRow("flag as a word in lower case") << 5 << "no" << true << "N" << "";
     QTest::newRow("bad flag") << 4 << "x" << false << "X" << "Please enter \"Y\" for Yes, or \"N\" for No.";
+    QTest::newRow("flag word not yes") << 4 << "Yep" << false << "YEP" << "Please enter \"Y\" for Yes, or \"N\" for No.";
 }
 
 void TestCodeListForms::leavingACell()
@@ -418,6 +447,10 @@ void TestCodeListForms::newRowsTypedIntoEachGrid_data()
                                 << QStringList{"Workshop Facilitation\t95\tn\tN\tY", "Zoning Review\t120.5\t\t\t"}
                                 << "Descr || '|' || CAST(round(Rate * 100) AS INTEGER) || '|' || NonHourly || FlatRate || UseAsDefaultDescr"
                                 << QStringList{"Workshop Facilitation|9500|001", "Zoning Review|12050|000"};
+    QTest::newRow("task codes, flags as words") << "task codes" << "TaskCode" << true
+                                                << QStringList{"Site Visit\t80\tYes\tno\tYES", "Travel\t50\tNO\ty\tno"}
+                                                << "Descr || '|' || NonHourly || FlatRate || UseAsDefaultDescr"
+                                                << QStringList{"Site Visit|101", "Travel|010"};
     QTest::newRow("expense codes") << "expense codes" << "ExpCodes" << true << QStringList{"Parking", "Tolls"}
                                    << "Descr" << QStringList{"Parking", "Tolls"};
     QTest::newRow("client types") << "client types" << "CltTypes" << true << QStringList{"Nonprofit", "Retail"}
@@ -539,6 +572,36 @@ void TestCodeListForms::twoUsersSaveTheirOwnRows()
     QCOMPARE(storedRate(c, "Programming"), 99.0);
     QCOMPARE(storedRate(c, "Design"), 50.0);
     QCOMPARE(storedRate(c, "Travel"), 12.0);
+}
+
+// A row another user deleted, then changed here: named as a changed row is,
+// nothing of the save written, the row gone from the sheet while the other
+// typing stays to be saved.
+void TestCodeListForms::rowDeletedByAnotherUserIsNamed()
+{
+    ScopedRegionalSettings english{RegionalSettings()};
+    SetupTestCompany c;
+    c.db().exec("INSERT INTO TaskCode (Descr, Rate) VALUES ('Zdel', 10)");
+    const auto f = openGrid("task codes", c);
+    QVERIFY(typeOver(*f, "Programming", 2, "99"));
+    QVERIFY(typeOver(*f, "Zdel", 2, "20"));
+    c.db().exec("DELETE FROM TaskCode WHERE Descr = 'Zdel'");
+    const QStringList before = stored(c, "SELECT Descr || '|' || COALESCE(Rate, 0) FROM TaskCode ORDER BY ID");
+    ScriptedMessages box;
+    QVERIFY(clicks::clickAnchor(f->AdvPanel1, "save"));
+    QCOMPARE(box.count(), 1);
+    QVERIFY2(box.last().text.startsWith("Task code Zdel was deleted by another user since this list was loaded, "
+                                        "so nothing was saved."),
+             qPrintable(box.last().text));
+    QCOMPARE(stored(c, "SELECT Descr || '|' || COALESCE(Rate, 0) FROM TaskCode ORDER BY ID"), before);
+    QCOMPARE(rowNamed(*f, "Zdel"), -1);
+    QCOMPARE(f->cellText(rowNamed(*f, "Programming"), 2), "99.00");
+    QVERIFY(f->changed());
+
+    QVERIFY(clicks::clickAnchor(f->AdvPanel1, "save"));
+    QCOMPARE(box.count(), 1);
+    QCOMPARE(storedRate(c, "Programming"), 99.0);
+    QCOMPARE(c.db().scalar("SELECT COUNT(*) FROM TaskCode WHERE Descr = 'Zdel'").toInt(), 0);
 }
 
 QTEST_MAIN(TestCodeListForms)

@@ -123,6 +123,8 @@ private slots:
         QTest::newRow("symbol before with a space") << "$ %" << "$ 123,456.78" << "$ -123,456.78";
         QTest::newRow("code after") << "% USD" << "123,456.78 USD" << "-123,456.78 USD";
         QTest::newRow("no place holder") << "$" << "$123,456.78" << "$-123,456.78";
+        QTest::newRow("markup is text") << "<b>Fr</b>%" << "<b>Fr</b>123,456.78" << "<b>Fr</b>-123,456.78";
+        QTest::newRow("entity is text") << "&amp; %" << "&amp; 123,456.78" << "&amp; -123,456.78";
     }
     void symbolTest()
     {
@@ -133,6 +135,11 @@ private slots:
         QCOMPARE(form.windowTitle(), QString("Test Currency Symbol"));
         QCOMPARE(form.PositiveLbl->text(), positive);
         QCOMPARE(form.NegativeLbl->text(), negative);
+        // Drawn as it reads: every character takes its room (markup drawn as
+        // rich text would hide its tags and take less).
+        for (QLabel *l : {form.PositiveLbl, form.NegativeLbl})
+            QVERIFY2(l->sizeHint().width() >= QFontMetrics(l->font()).horizontalAdvance(l->text()) - 1,
+                     qPrintable(l->text()));
     }
 
     void listDeletesAndRefusesAndReloadsOnClose()

@@ -243,6 +243,51 @@ private slots:
         QCOMPARE(stored(c, 20), expected);
     }
 
+    void cancelAsksOnlyAfterAnEdit_data()
+    {
+        QTest::addColumn<QString>("edit"); // the caption typed for "Total Due:", empty for none
+        QTest::addColumn<QStringList>("asked");
+        QTest::newRow("nothing edited") << "" << QStringList();
+        QTest::newRow("a label looked at, left as it was") << "Total Due:" << QStringList();
+        QTest::newRow("a label changed") << "Amount Owing:" << QStringList{"Confirm: Discard Changes?"};
+    }
+    void cancelAsksOnlyAfterAnEdit()
+    {
+        QFETCH(QString, edit);
+        QFETCH(QStringList, asked);
+        InstalledCompany c;
+        storeEnglishSet(c);
+        ScriptedMessages box;
+        box.queue(QMessageBox::Yes); // discard, when asked
+        bool closed = false;
+        ui::ScopedModalRunner runner([&](QDialog *d) {
+            if (auto *item = qobject_cast<TEditLanguageItemForm *>(d)) {
+                [&] {
+                    QTRY_COMPARE(clicks::focused(), item->NewValueEdit);
+                    QTest::keyClicks(clicks::focused(), edit);
+                    QVERIFY(clicks::click(item->OkBtn));
+                }();
+                return d->result();
+            }
+            auto *picture = qobject_cast<TSetInvoiceLanguageForm *>(d);
+            [&] {
+                if (!edit.isEmpty()) {
+                    QLabel *total = picture->invoiceLabel("TotalDueLbl");
+                    picture->InvoiceScrollBox->ensureWidgetVisible(total);
+                    QVERIFY(clicks::click(total));
+                }
+                QVERIFY(clicks::click(picture->CancelBtn));
+            }();
+            closed = !picture->isVisible();
+            return d->result();
+        });
+        TSelectInvoiceLanguageForm form(c.kv);
+        form.NextBtn->click();
+        QCOMPARE(allSaid(box), asked);
+        QVERIFY(closed);
+        QCOMPARE(stored(c, 20), QString("Total Due:"));
+    }
+
     void longestTitleKeepsTheButtonsInTheWindow_data()
     {
         QTest::addColumn<QString>("title");

@@ -167,16 +167,29 @@ void TestNumberFields::ratesKeepTheDecimalsShown_data()
     QTest::addColumn<QString>("editor");
     QTest::addColumn<QString>("field");
     QTest::addColumn<QString>("column");
+    QTest::addColumn<QString>("typed");
     QTest::addColumn<QString>("shown");
     QTest::addColumn<double>("stored");
-    // A rate shown with two decimals keeps two: what time logs take from it
-    // is the rate the screen showed.
+    // A rate shows the decimals it keeps, two and up to four: what time logs
+    // take from it is the rate the screen showed.
     QTest::newRow("client rate") << "client" << "BillingRateEdit" << "SELECT BillingRate FROM Clients WHERE ID = 1"
-                                 << "12.35" << 12.35;
+                                 << "12.345" << "12.345" << 12.345;
+    QTest::newRow("client rate with five decimals")
+        << "client" << "BillingRateEdit" << "SELECT BillingRate FROM Clients WHERE ID = 1" << "12.34567" << "12.3457"
+        << 12.3457;
     QTest::newRow("project rate") << "project" << "BillingRateEdit" << "SELECT BillingRate FROM Jobs WHERE ID = 6"
-                                  << "12.35" << 12.35;
+                                  << "12.345" << "12.345" << 12.345;
+    QTest::newRow("project rate with one decimal")
+        << "project" << "BillingRateEdit" << "SELECT BillingRate FROM Jobs WHERE ID = 6" << "12.5" << "12.50" << 12.5;
     QTest::newRow("employee rate") << "employee" << "HourlyRateEdit"
-                                   << "SELECT HourlyRate FROM Employee WHERE ID = 1" << "12.35" << 12.35;
+                                   << "SELECT HourlyRate FROM Employee WHERE ID = 1" << "12.34567" << "12.3457"
+                                   << 12.3457;
+    // The company editor takes its fields on OK, and shows the rate kept
+    // when it is opened again.
+    QTest::newRow("company tax rate") << "company" << "TaxRateEdit" << "catalog: TaxRate" << "8.875" << "8.875"
+                                      << 8.875;
+    QTest::newRow("company tax rate with five decimals")
+        << "company" << "TaxRateEdit" << "catalog: TaxRate" << "8.87549" << "8.8755" << 8.8755;
 }
 
 void TestNumberFields::ratesKeepTheDecimalsShown()
@@ -184,6 +197,7 @@ void TestNumberFields::ratesKeepTheDecimalsShown()
     QFETCH(QString, editor);
     QFETCH(QString, field);
     QFETCH(QString, column);
+    QFETCH(QString, typed);
     QFETCH(QString, shown);
     QFETCH(double, stored);
     TestEnv env;
@@ -197,13 +211,27 @@ void TestNumberFields::ratesKeepTheDecimalsShown()
             QVERIFY2(e, qPrintable(field));
             QVERIFY(clicks::activate(d));
             bringIntoView(e);
-            QVERIFY(clicks::typeInto(e, "12.345"));
+            QVERIFY(clicks::typeInto(e, typed));
         }();
         clicks::tab();
         shownAfterTab = e ? e->text() : QString();
         [&] { QVERIFY(clicks::click(d->findChild<QPushButton *>("OkBtn"))); }();
         return d->result();
     });
+    if (editor == "company") {
+        {
+            TEditCompanyForm form(kv, 1);
+            QVERIFY(form.Located);
+            ui::execModal(&form);
+        }
+        QCOMPARE(shownAfterTab, typed);
+        QCOMPARE(box.count(), 0);
+        QCOMPARE(kv.CompanyRecord(kv.CurrentCompany)->real(column.mid(9)), stored);
+        // Opened again, it shows the rate it keeps.
+        TEditCompanyForm again(kv, 1);
+        QCOMPARE(again.findChild<QLineEdit *>(field)->text(), shown);
+        return;
+    }
     if (editor == "client") {
         TEditClientsForm form(SetupScreenContext::from(kv));
         form.EditClient(1, "client");

@@ -162,9 +162,11 @@ void TestPeopleForms::newEmployeeStartsActiveInBaseCurrency()
     QFETCH(bool, multiCurrency);
     QFETCH(QString, phoneLabel);
     Company c;
-    c.kv->MultiCurrencyFlag = multiCurrency;
-    c.db().exec("INSERT INTO Currency (Descr, Symbol, ExchangeRate) VALUES ('Euro', 'EUR', 1.1)");
-    c.kv->BaseCurrencyId = c.value("SELECT ID FROM Currency WHERE Symbol = 'EUR'").toInt();
+    // The company's own settings, which the list reads as they stand when
+    // it opens an editor.
+    c.db().exec("UPDATE Defaults SET MultiCurrencyFlag = ?", {multiCurrency});
+    c.db().exec("UPDATE Currency SET BaseCurrencyFlag = 0");
+    c.db().exec("INSERT INTO Currency (Descr, Symbol, ExchangeRate, BaseCurrencyFlag) VALUES ('Euro', 'EUR', 1.1, 1)");
     TSetupEmployeesForm list(*c.kv);
     list.show();
     QString editorClass;

@@ -218,15 +218,16 @@ void TestSetupDMDeletes::failedDeleteKeepsTheRecordAndItsPhones_data()
     QTest::addColumn<bool>("lockedByOther");
     QTest::addColumn<QString>("message");
 
+    // A failure of the database is told as what it is, never as another user.
     QTest::newRow("client, the row refused by the database")
         << "Clients" << qint64(6) << "Town of Easton" << "CltPhone" << "CltID" << false
-        << deleteFailure("Town of Easton", "Client");
+        << "An error occurred Deleting: Town of Easton\r\n*: kept.";
     QTest::newRow("client, edited by another user")
         << "Clients" << qint64(6) << "Town of Easton" << "CltPhone" << "CltID" << true
         << deleteFailure("Town of Easton", "Client");
     QTest::newRow("contact, the row refused by the database")
         << "Contacts" << qint64(2) << "Tom Harrow" << "ConPhone" << "ContactId" << false
-        << deleteFailure("Tom Harrow", "Contact");
+        << "An error occurred Deleting: Tom Harrow\r\n*: kept.";
     QTest::newRow("contact, edited by another user")
         << "Contacts" << qint64(2) << "Tom Harrow" << "ConPhone" << "ContactId" << true
         << deleteFailure("Tom Harrow", "Contact");
@@ -256,7 +257,13 @@ void TestSetupDMDeletes::failedDeleteKeepsTheRecordAndItsPhones()
         (dm.get()->*deleteOp(table))(id, name);
         QFAIL("the delete went through");
     } catch (const AppError &e) {
-        QCOMPARE(e.message(), message);
+        // "*" stands for the database's own words.
+        const QString ahead = message.section('*', 0, 0);
+        const QString after = message.section('*', 1);
+        QVERIFY2(message.contains('*') ? e.message().startsWith(ahead) && e.message().endsWith(after)
+                                           && !e.message().contains("Another user")
+                                       : e.message() == message,
+                 qPrintable(e.message()));
     }
     QCOMPARE(c.count("SELECT COUNT(*) FROM " + table + " WHERE ID = ?", {id}), qint64(1));
     QCOMPARE(c.db().query("SELECT * FROM " + phoneTable + " ORDER BY ID"), phonesBefore);

@@ -13,6 +13,7 @@
 #include <QTabBar>
 #include <QTabWidget>
 #include <QTest>
+#include <QWheelEvent>
 #include <QWidget>
 #include <QWindow>
 
@@ -148,6 +149,19 @@ bool clickThroughWindow(QWidget *w, const QPoint &pos)
     if (!handle || !w->isVisible())
         return false;
     QTest::mouseClick(handle, Qt::LeftButton, {}, w->mapTo(top, pos));
+    return true;
+}
+
+bool wheelThroughWindow(QWidget *w, const QPoint &pos, int notches)
+{
+    QWidget *top = w ? w->window() : nullptr;
+    QWindow *handle = top ? top->windowHandle() : nullptr;
+    if (!handle || !w->isVisible())
+        return false;
+    const QPointF at = w->mapTo(top, pos);
+    QWheelEvent wheel(at, handle->mapToGlobal(at), QPoint(), QPoint(0, -120 * notches), Qt::NoButton,
+                      Qt::NoModifier, Qt::NoScrollPhase, false);
+    QCoreApplication::sendEvent(handle, &wheel);
     return true;
 }
 

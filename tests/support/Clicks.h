@@ -26,6 +26,10 @@ bool clickChild(QWidget *root, const QString &objectName);
 // dialog blocks takes nothing, as it takes nothing from a person. False when
 // `w` is not on screen.
 bool clickThroughWindow(QWidget *w, const QPoint &pos);
+// Turns the mouse wheel over `pos` of `w` by `notches` (positive: towards
+// the reader, scrolling down), delivered through the window as
+// clickThroughWindow delivers a click.
+bool wheelThroughWindow(QWidget *w, const QPoint &pos, int notches);
 
 // Where a link of a rich-text label is drawn: found by moving the mouse
 // over the label and listening to what the label reports as hovered, so a

@@ -18,8 +18,27 @@ const QString kFiller = QStringLiteral(
     "Wolverhampton Westmoreland Harborview Consolidated Manufacturing Warehousing and Distribution Works "
     "MMXXIV Northshore Holdings Worldwide Wholesale Machinery Group Overseas Management");
 
-QString filled(const QString &own, int width)
+// The widest capitals to `width` characters. The key's low bits lead as W
+// and M, so that rows stay apart; then words of W and M, or one unbroken
+// run of them.
+QString wideText(qint64 key, int width, bool blanks)
 {
+    QString text;
+    for (int bit = 0; bit < 6 && text.size() < width; ++bit)
+        text += (key >> bit) & 1 ? QLatin1Char('M') : QLatin1Char('W');
+    const QString pattern = blanks ? QStringLiteral(" WMWWM MWMMW WWMWM") : QStringLiteral("WMWWMMWMMWWWMWM");
+    while (text.size() < width)
+        text += pattern;
+    text.truncate(width);
+    if (text.endsWith(QLatin1Char(' ')))
+        text[width - 1] = QLatin1Char('W');
+    return text;
+}
+
+QString filled(LongText style, const QString &own, int width, qint64 key = 0)
+{
+    if (style != LongText::Words)
+        return wideText(key, width, style == LongText::WideCapitals);
     QString text = own.trimmed();
     while (text.size() < width)
         text += (text.isEmpty() ? QString() : QStringLiteral(" ")) + kFiller;
@@ -33,7 +52,7 @@ int widthOf(const db::TableDef &table, const QString &column)
 }
 
 // Every row's texts in `columns` filled to their full width.
-void lengthenColumns(db::Database &db, const QString &table, const QStringList &columns)
+void lengthenColumns(LongText style, db::Database &db, const QString &table, const QStringList &columns)
 {
     const db::TableDef &def = companySchema().require(table);
     for (const Record &row : db.query(QStringLiteral("SELECT * FROM %1").arg(table))) {
@@ -42,14 +61,19 @@ void lengthenColumns(db::Database &db, const QString &table, const QStringList &
             if (width <= 0)
                 continue;
             db.exec(QStringLiteral("UPDATE %1 SET %2 = ? WHERE ID = ?").arg(table, column),
-                    {filled(row.text(column), width), row.value(QStringLiteral("ID"))});
+                    {filled(style, row.text(column), width, row.integer(QStringLiteral("ID"))),
+                     row.value(QStringLiteral("ID"))});
         }
     }
 }
 
 // A description of several lines, as typed ones run.
-QString longDescription(const QString &own)
+QString longDescription(LongText style, const QString &own, qint64 key = 0)
 {
+    if (style != LongText::Words) {
+        const bool blanks = style == LongText::WideCapitals;
+        return wideText(key, 150, blanks) + QStringLiteral("\r\n") + wideText(key + 1, 110, blanks);
+    }
     return own + QStringLiteral(": reviewed the warehouse management workflow with the operations team, "
                                 "documented every exception\r\nWorked through the overnight reconciliation "
                                 "of the Westmoreland accounts and the quarterly Wholesale Machinery report");
@@ -92,16 +116,16 @@ void setLabel(db::Database &db, int labelId, const QString &label, const QString
     db.insert(QStringLiteral("Language"), r);
 }
 
-int post(TKVAcctDM &kv, int type, int cltId, int jobId)
+int post(LongText style, TKVAcctDM &kv, int type, int cltId, int jobId)
 {
     TInvoiceDM dm(kv);
     dm.NewInvoiceHeader();
     dm.InvHdrMem.setValue(QStringLiteral("CltId"), cltId);
     dm.InvHdrMem.setValue(QStringLiteral("JobId"), jobId);
     dm.InvHdrMem.setValue(QStringLiteral("InvDate"), QDate(2009, 6, 30));
-    dm.InvHdrMem.setValue(QStringLiteral("InvComments"), longDescription(QStringLiteral("Comments")));
-    dm.InvHdrMem.setValue(QStringLiteral("InvoiceTermsPhrase1"), filled(QStringLiteral("Net 30 days"), 75));
-    dm.InvHdrMem.setValue(QStringLiteral("InvoiceTermsPhrase2"), filled(QStringLiteral("Thank you"), 75));
+    dm.InvHdrMem.setValue(QStringLiteral("InvComments"), longDescription(style, QStringLiteral("Comments"), type));
+    dm.InvHdrMem.setValue(QStringLiteral("InvoiceTermsPhrase1"), filled(style, QStringLiteral("Net 30 days"), 75, 1));
+    dm.InvHdrMem.setValue(QStringLiteral("InvoiceTermsPhrase2"), filled(style, QStringLiteral("Thank you"), 75, 2));
     dm.LoadUnbilledTimeLogs(cltId, jobId, QDate(), type == 22 || type == 23);
     dm.LoadUnbilledExpenses(cltId, jobId, QDate());
     if (dm.InvTimeLogMem.isEmpty() && dm.InvExpensesMem.isEmpty())
@@ -111,7 +135,12 @@ int post(TKVAcctDM &kv, int type, int cltId, int jobId)
 
 } // namespace
 
-LongNamesInvoices LengthenSampleCompany(TKVAcctDM &kv, int copies)
+QString TallLogLineMark(int line)
+{
+    return QStringLiteral("L%1").arg(line, 3, 10, QLatin1Char('0'));
+}
+
+LongNamesInvoices LengthenSampleCompany(TKVAcctDM &kv, int copies, LongText style)
 {
     db::Database &db = kv.KVAcctDatabase.db();
 
@@ -119,40 +148,49 @@ LongNamesInvoices LengthenSampleCompany(TKVAcctDM &kv, int copies)
     Record company;
     company.setValue(QStringLiteral("ID"), kv.CurrentCompany);
     const db::TableDef &catalog = companyCatalogTable();
-    company.setValue(QStringLiteral("CoName"), filled(kv.CoName, widthOf(catalog, QStringLiteral("CoName"))));
+    company.setValue(QStringLiteral("CoName"), filled(style, kv.CoName, widthOf(catalog, QStringLiteral("CoName"))));
     const QString addr[] = {kv.Addr1, kv.Addr2, kv.Addr3, kv.Addr4, kv.Addr5};
     for (int i = 0; i < 5; ++i) {
         const QString column = QStringLiteral("Addr%1").arg(i + 1);
-        company.setValue(column, filled(addr[i], widthOf(catalog, column)));
+        company.setValue(column, filled(style, addr[i], widthOf(catalog, column), i + 1));
     }
-    company.setValue(QStringLiteral("PhoneNo"), filled(kv.PhoneNo + QStringLiteral(" ext. 4455"),
-                                                       widthOf(catalog, QStringLiteral("PhoneNo"))));
+    company.setValue(QStringLiteral("PhoneNo"), filled(style, kv.PhoneNo + QStringLiteral(" ext. 4455"),
+                                                       widthOf(catalog, QStringLiteral("PhoneNo")), 6));
     kv.UpdateCompany(company);
 
-    const QStringList address{"Addr1", "Addr2", "Addr3", "Addr4", "Addr5", "PhoneNo"};
-    lengthenColumns(db, QStringLiteral("Clients"), QStringList{"CltName"} + address);
-    lengthenColumns(db, QStringLiteral("Jobs"), {QStringLiteral("JobName")});
-    lengthenColumns(db, QStringLiteral("Employee"), {QStringLiteral("EmpName")});
-    lengthenColumns(db, QStringLiteral("Vendors"), {QStringLiteral("VenName")});
-    lengthenColumns(db, QStringLiteral("Contacts"), QStringList{"ContactName"} + address);
+    const QStringList address{"Addr1", "Addr2", "Addr3", "Addr4", "Addr5", "PhoneNo", "FaxNo", "EMailAddr", "WebAddr"};
+    lengthenColumns(style, db, QStringLiteral("Clients"), QStringList{"CltName", "CltAbbr", "TaxExemptNo"} + address);
+    lengthenColumns(style, db, QStringLiteral("Jobs"),
+                    {QStringLiteral("JobName"), QStringLiteral("RequestedBy"), QStringLiteral("AuthorizedBy"),
+                     QStringLiteral("CustomerPoNo")});
+    lengthenColumns(style, db, QStringLiteral("Employee"), QStringList{"EmpName", "CellNo"} + address);
+    lengthenColumns(style, db, QStringLiteral("Vendors"), {QStringLiteral("VenName")});
+    lengthenColumns(style, db, QStringLiteral("Contacts"), QStringList{"ContactName"} + address);
     for (const char *table : {"TaskCode", "ExpCodes", "CltTypes", "BankAcct"})
-        lengthenColumns(db, QString::fromLatin1(table), {QStringLiteral("Descr"), QStringLiteral("AcctName")});
+        lengthenColumns(style, db, QString::fromLatin1(table),
+                        {QStringLiteral("Descr"), QStringLiteral("AcctName"), QStringLiteral("Abbr")});
     // Initials of the widest letters, each employee's own.
-    for (const Record &e : db.query(QStringLiteral("SELECT ID FROM Employee")))
-        db.exec(QStringLiteral("UPDATE Employee SET Initials = ? WHERE ID = ?"),
-                {QStringLiteral("MW%1").arg(e.id(QStringLiteral("ID")) % 10), e.value(QStringLiteral("ID"))});
+    if (style == LongText::Words)
+        for (const Record &e : db.query(QStringLiteral("SELECT ID FROM Employee")))
+            db.exec(QStringLiteral("UPDATE Employee SET Initials = ? WHERE ID = ?"),
+                    {QStringLiteral("MW%1").arg(e.id(QStringLiteral("ID")) % 10), e.value(QStringLiteral("ID"))});
+    else
+        lengthenColumns(style, db, QStringLiteral("Employee"), {QStringLiteral("Initials")});
     for (const char *table : {"TimeLog", "Expenses", "VenExps"})
         for (const Record &r : db.query(QStringLiteral("SELECT ID, Descr FROM %1").arg(QString::fromLatin1(table))))
             db.exec(QStringLiteral("UPDATE %1 SET Descr = ? WHERE ID = ?").arg(QString::fromLatin1(table)),
-                    {longDescription(r.text(QStringLiteral("Descr"))), r.value(QStringLiteral("ID"))});
+                    {longDescription(style, r.text(QStringLiteral("Descr")), r.integer(QStringLiteral("ID"))),
+                     r.value(QStringLiteral("ID"))});
 
     // A second currency: clients 3, 5 and 6 are billed in it.
     Record euro;
-    euro.setValue(QStringLiteral("Descr"), filled(QStringLiteral("Euros"), 40));
-    euro.setValue(QStringLiteral("Symbol"), QStringLiteral("EUR"));
-    euro.setValue(QStringLiteral("InvDescr"), filled(QStringLiteral("Euros"), 40));
+    const bool words = style == LongText::Words;
+    euro.setValue(QStringLiteral("Descr"), filled(style, QStringLiteral("Euros"), 40, 1));
+    euro.setValue(QStringLiteral("Symbol"), words ? QStringLiteral("EUR") : filled(style, QString(), 5, 1));
+    euro.setValue(QStringLiteral("InvDescr"), filled(style, QStringLiteral("Euros"), 40, 2));
     euro.setValue(QStringLiteral("ExchangeRate"), 1.5);
-    euro.setValue(QStringLiteral("CurrencySymbol"), QStringLiteral("% €"));
+    euro.setValue(QStringLiteral("CurrencySymbol"),
+                  words ? QStringLiteral("% €") : QStringLiteral("% ") + filled(style, QString(), 8, 3));
     const qint64 euroId = db.insert(QStringLiteral("Currency"), euro);
     db.exec(QStringLiteral("UPDATE Clients SET DefaultCurrencyId = ? WHERE ID IN (3, 5, 6)"), {euroId});
 
@@ -174,23 +212,38 @@ LongNamesInvoices LengthenSampleCompany(TKVAcctDM &kv, int copies)
                 {tax, tax, r.value(QStringLiteral("ID"))});
     }
 
+    // One unbilled log of client 2 taller than a page, its lines numbered
+    // "L001" on; and one of client 1 of 99,999,999 hours at 80.00.
+    const QVariant tallId = db.scalar(
+        QStringLiteral("SELECT min(ID) FROM TimeLog WHERE CltId = 2 AND COALESCE(Billed, 0) = 0"));
+    QStringList tall;
+    for (int line = 1; line <= TallLogLines; ++line)
+        tall << TallLogLineMark(line) + QLatin1Char(' ') + filled(style, QStringLiteral("reviewed the Westmoreland "
+                                                                                        "warehouse accounts"), 40, line);
+    db.exec(QStringLiteral("UPDATE TimeLog SET Descr = ? WHERE ID = ?"), {tall.join(QStringLiteral("\r\n")), tallId});
+    db.exec(QStringLiteral("UPDATE TimeLog SET NoHours = 99999999, NoHoursBilled = 99999999, EmpNoHours = 99999999, "
+                           "BillingRate = 80, RateBilled = 80, BillingAmt = ?, AmtBilled = ? WHERE ID = "
+                           "(SELECT min(ID) FROM TimeLog WHERE CltId = 1 AND COALESCE(Billed, 0) = 0)"),
+            {Money::fromDouble(7999999920.0).raw(), Money::fromDouble(7999999920.0).raw()});
+
     // The longest invoice title there is, in the language of the labels.
-    setLabel(db, 1, QStringLiteral("InvoiceLbl"), QStringLiteral("RECHNUNG / LEISTUNGSNACHWEIS NR."));
+    setLabel(db, 1, QStringLiteral("InvoiceLbl"),
+             words ? QStringLiteral("RECHNUNG / LEISTUNGSNACHWEIS NR.") : filled(style, QString(), 32, 1));
 
     kv.OpenCompany(kv.CurrentCompany);
     kv.LoadCurrencyMem();
     kv.LoadLanguageMem();
 
     LongNamesInvoices invoices;
-    invoices.standard = post(kv, 1, 2, 0);
-    invoices.multiProject = post(kv, 20, 1, 0);
-    invoices.byTaskDate = post(kv, 22, 4, 4);
-    invoices.byTask = post(kv, 23, 5, 5);
+    invoices.standard = post(style, kv, 1, 2, 0);
+    invoices.multiProject = post(style, kv, 20, 1, 0);
+    invoices.byTaskDate = post(style, kv, 22, 4, 4);
+    invoices.byTask = post(style, kv, 23, 5, 5);
     const bool multi = kv.MultiCurrencyFlag;
     kv.MultiCurrencyFlag = true;
-    invoices.otherCurrency = post(kv, 1, 6, 0);
+    invoices.otherCurrency = post(style, kv, 1, 6, 0);
     if (!invoices.otherCurrency)
-        invoices.otherCurrency = post(kv, 1, 3, 0);
+        invoices.otherCurrency = post(style, kv, 1, 3, 0);
     kv.MultiCurrencyFlag = multi;
     return invoices;
 }

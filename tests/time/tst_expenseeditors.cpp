@@ -512,6 +512,53 @@ private slots:
         QCOMPARE(r.money("BillingAmt"), Money::fromUnits(25));
     }
 
+    void typingFollowsTheFilledDescription_data()
+    {
+        QTest::addColumn<int>("kind");
+        QTest::addColumn<bool>("backwards"); // reached with Shift+Tab from the units
+        for (Kind kind : {Kind::Employee, Kind::Vendor}) {
+            const char *who = kind == Kind::Vendor ? "vendor" : "employee";
+            QTest::addRow("%s: Tab from the expense", who) << int(kind) << false;
+            QTest::addRow("%s: Shift+Tab from the units", who) << int(kind) << true;
+        }
+    }
+    void typingFollowsTheFilledDescription()
+    {
+        // Picking an expense fills the description; reached from the
+        // keyboard, the description takes the typing after what was filled,
+        // never in front of it.
+        QFETCH(int, kind);
+        QFETCH(bool, backwards);
+        const Kind k = Kind(kind);
+        ViewFixture f;
+        ScriptedMessages box;
+        QString filled;
+        QString described;
+        auto editor = editorOf(f, k);
+        ui::ScopedModalRunner runner([&](QDialog *dialog) {
+            auto *d = qobject_cast<TExpenseEditor *>(dialog);
+            [&] {
+                QVERIFY(clicks::activate(d));
+                QVERIFY(clicks::chooseItem(d->ExpIDCombo, "Meals"));
+                filled = d->DescrMemo->toPlainText();
+                clicks::tab();
+                if (backwards) {
+                    clicks::tab();
+                    clicks::tab(true);
+                }
+                QCOMPARE(clicks::focused(), static_cast<QWidget *>(d->DescrMemo));
+            }();
+            clicks::typeKeys(" with client");
+            described = d->DescrMemo->toPlainText();
+            box.queue(QMessageBox::Yes); // discard
+            d->CancelBtn->click();
+            return d->result();
+        });
+        openNew(*editor, k, f.day(2));
+        QCOMPARE(filled, QString("Meals"));
+        QCOMPARE(described, QString("Meals with client"));
+    }
+
     void missingExpenseIsReported()
     {
         ViewFixture f;

@@ -9,10 +9,14 @@
 #include "platform/ui/FormUtils.h"
 #include "platform/ui/Messages.h"
 #include "platform/ui/ModalRunner.h"
+#include "platform/core/Formats.h"
+#include "platform/print/CaptureSink.h"
+#include "platform/print/PrintObject.h"
 #include "time/TimeDM.h"
 #include "time/forms/EditBillingTimeForm.h"
 #include "time/forms/EditBillingTimeFromTimerForm.h"
 #include "time/forms/EnterStartStopTimesForm.h"
+#include "time/forms/TimeLogsRptForm.h"
 
 #include <QtTest>
 #include <QCheckBox>
@@ -48,6 +52,15 @@ void type(QLineEdit *edit, const QString &text)
 {
     edit->setText(text);
     emit edit->editingFinished();
+}
+
+// Whether `part` appears in `texts` as one unbroken run.
+bool containsRun(const QStringList &texts, const QStringList &part)
+{
+    for (int i = 0; i + part.size() <= texts.size(); ++i)
+        if (texts.mid(i, part.size()) == part)
+            return true;
+    return false;
 }
 
 QStringList texts(const ScriptedMessages &box)
@@ -94,6 +107,11 @@ private slots:
     void timerLogStartStopTimes_data();
     void timerLogStartStopTimes();
     void timerLogCancelStoresNothing();
+    void timerLogShowsTheAmountItStores_data();
+    void timerLogShowsTheAmountItStores();
+
+    void ratesAreUsedAsShown_data();
+    void ratesAreUsedAsShown();
 
 private:
     db::Database &db() { return m_kvacct->KVAcctDatabase.db(); }
@@ -811,6 +829,145 @@ void TestTimeLogForms::timerLogCancelStoresNothing()
     form.NewTimeLogFromTimer(1, 1, 0, 0, "Run", 1800, QDateTime(), QDateTime());
     QCOMPARE(texts(box), QStringList{"Discard Changes?"});
     QCOMPARE(timeLogCount(), 0);
+}
+
+void TestTimeLogForms::timerLogShowsTheAmountItStores_data()
+{
+    QTest::addColumn<qint64>("seconds");
+    QTest::addColumn<int>("roundingFlag");
+    QTest::addColumn<QString>("hours"); // shown as the dialog opens, and stored
+    QTest::addColumn<QString>("amount");
+    QTest::addColumn<QString>("tax");
+    // The client bills 140.00 an hour, taxed at 8.125 %: the hours are
+    // used with the two decimals they show.
+    QTest::newRow("2 minutes, no rounding") << qint64(120) << 0 << "0.03" << "4.20" << "0.34";
+    QTest::newRow("50 minutes, no rounding") << qint64(3000) << 0 << "0.83" << "116.20" << "9.44";
+    QTest::newRow("7 minutes to the next 5") << qint64(420) << 2 << "0.17" << "23.80" << "1.93";
+    QTest::newRow("45 s to the next quarter hour") << qint64(45) << 4 << "0.25" << "35.00" << "2.84";
+}
+
+void TestTimeLogForms::timerLogShowsTheAmountItStores()
+{
+    QFETCH(qint64, seconds);
+    QFETCH(int, roundingFlag);
+    QFETCH(QString, hours);
+    QFETCH(QString, amount);
+    QFETCH(QString, tax);
+    const Record client = *db().queryOne("SELECT BillingRate, RoundingFlag, Taxable FROM Clients WHERE ID = 1");
+    const double taxRate = m_kvacct->TaxRate;
+    const auto restore = qScopeGuard([&] {
+        db().exec("UPDATE Clients SET BillingRate = ?, RoundingFlag = ?, Taxable = ? WHERE ID = 1",
+                  {client.value("BillingRate"), client.value("RoundingFlag"), client.value("Taxable")});
+        m_kvacct->TaxRate = taxRate;
+    });
+    db().exec("UPDATE Clients SET BillingRate = 140, RoundingFlag = ?, Taxable = 1 WHERE ID = 1", {roundingFlag});
+    m_kvacct->TaxRate = 8.125;
+
+    TEditBillingTimeFromTimerForm form(*m_kvacct);
+    ScriptedMessages box;
+    QStringList shown;
+    ui::ScopedModalRunner runner([&](QDialog *) {
+        [&] { QVERIFY(clicks::activate(&form)); }();
+        shown << form.NoHoursEdit->text() << form.BillingAmtEdit->text() << form.BillingTaxAmtEdit->text();
+        [&] { QVERIFY(clicks::click(form.OkBtn)); }();
+        return form.result();
+    });
+    const QDateTime stop(QDate(2009, 3, 5), QTime(11, 0));
+    form.NewTimeLogFromTimer(1, 1, 0, 0, "Call", seconds, stop.addSecs(-seconds), stop);
+    QCOMPARE(shown, (QStringList{hours, amount, tax}));
+    QCOMPARE(box.count(), 0);
+    const Record r = lastLog();
+    QCOMPARE(FormatHours(r.real("NoHours")), hours);
+    QCOMPARE(r.real("NoHours"), hours.toDouble());
+    QCOMPARE(r.money("BillingAmt").toPlainText(2), amount);
+    QCOMPARE(r.money("BillingTaxAmt").toPlainText(2), tax);
+    QCOMPARE(r.money("AmtBilled").toPlainText(2), amount);
+    QCOMPARE(r.money("TaxAmtBilled").toPlainText(2), tax);
+}
+
+void TestTimeLogForms::ratesAreUsedAsShown_data()
+{
+    QTest::addColumn<bool>("timer");   // the dialog that logs a timer, else the editor
+    QTest::addColumn<bool>("taxRate"); // typed into the tax rate, else the rate
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QString>("shown"); // after Tab
+    QTest::addColumn<double>("stored");
+    QTest::addColumn<QString>("amount"); // shown, stored and printed
+    QTest::addColumn<QString>("tax");
+    // Client 1 bills 90.00 an hour, untaxed; the editor's hours are typed
+    // as 8.25, the timer's 5400 seconds give 1.50.
+    QTest::newRow("rate with three decimals") << false << false << "12.345" << "12.345" << 12.345 << "101.85"
+                                              << "0.00";
+    QTest::newRow("rate with five decimals keeps four")
+        << false << false << "12.34567" << "12.3457" << 12.3457 << "101.85" << "0.00";
+    QTest::newRow("rate with one decimal") << false << false << "12.5" << "12.50" << 12.5 << "103.13" << "0.00";
+    QTest::newRow("tax rate with three decimals") << false << true << "8.875" << "8.875" << 8.875 << "742.50"
+                                                  << "65.90";
+    QTest::newRow("timer: rate with three decimals") << true << false << "12.345" << "12.345" << 12.345 << "18.52"
+                                                     << "0.00";
+    QTest::newRow("timer: tax rate with three decimals") << true << true << "8.875" << "8.875" << 8.875 << "135.00"
+                                                         << "11.98";
+}
+
+void TestTimeLogForms::ratesAreUsedAsShown()
+{
+    QFETCH(bool, timer);
+    QFETCH(bool, taxRate);
+    QFETCH(QString, typed);
+    QFETCH(QString, shown);
+    QFETCH(double, stored);
+    QFETCH(QString, amount);
+    QFETCH(QString, tax);
+    std::unique_ptr<TEditBillingTimeForm> form(timer ? new TEditBillingTimeFromTimerForm(*m_kvacct)
+                                                     : new TEditBillingTimeForm(*m_kvacct));
+    TEditBillingTimeForm &f = *form;
+    QLineEdit *rateEdit = taxRate ? f.BillingTaxRateEdit : f.BillingRateEdit;
+    ScriptedMessages box;
+    QStringList afterTab;
+    ui::ScopedModalRunner runner([&](QDialog *) {
+        [&] { QVERIFY(clicks::activate(&f)); }();
+        if (!timer) {
+            pick(f.CltIDCombo, 1);
+            [&] { QVERIFY(clicks::typeInto(f.NoHoursEdit, "8.25")); }();
+            clicks::tab();
+        }
+        [&] { QVERIFY(clicks::click(f.BillingOverrideCheckBox)); }();
+        [&] { QVERIFY(clicks::typeInto(rateEdit, typed)); }();
+        clicks::tab();
+        afterTab << rateEdit->text() << f.BillingAmtEdit->text() << f.BillingTaxAmtEdit->text();
+        [&] { QVERIFY(clicks::click(f.OkBtn)); }();
+        return f.result();
+    });
+    if (timer) {
+        const QDateTime stop(QDate(2009, 3, 5), QTime(11, 0));
+        static_cast<TEditBillingTimeFromTimerForm &>(f).NewTimeLogFromTimer(1, 1, 0, 0, "Run", 5400,
+                                                                            stop.addSecs(-5400), stop);
+    } else {
+        f.NewTimeLogForEmployee(1, QDate(2009, 3, 5));
+    }
+    QCOMPARE(texts(box), QStringList());
+    QCOMPARE(afterTab, (QStringList{shown, amount, tax}));
+    const Record r = lastLog();
+    const QString rateField = taxRate ? "BillingTaxRate" : "BillingRate";
+    QCOMPARE(r.real(rateField), stored);
+    QCOMPARE(r.real(taxRate ? "TaxRateBilled" : "RateBilled"), stored);
+    QCOMPARE(r.money("BillingAmt").toPlainText(2), amount);
+    QCOMPARE(r.money("AmtBilled").toPlainText(2), amount);
+    QCOMPARE(r.money("BillingTaxAmt").toPlainText(2), tax);
+
+    // Printed with the rate it was worked out from: hours, rate and amount
+    // side by side on the row.
+    TTimeDM timeDM(*m_kvacct);
+    timeDM.SelectTimeLogs(0, 0, 0, QDate(), QDate(), false, false, true, "LogDate");
+    std::unique_ptr<TTimeLogsRptForm> report(TTimeLogsRptForm::Create(0, nullptr));
+    TCaptureSink sink;
+    report->PrintTimeLogs(&timeDM);
+    QCOMPARE(sink.reports.size(), 1);
+    QStringList printed;
+    for (int p = 1; p <= sink.last().pageCount; ++p)
+        printed += sink.last().texts(p);
+    const QStringList row{FormatHours(r.real("NoHours")), taxRate ? QString("90.00") : shown, amount};
+    QVERIFY2(containsRun(printed, row), qPrintable(printed.join(" | ")));
 }
 
 QTEST_MAIN(TestTimeLogForms)

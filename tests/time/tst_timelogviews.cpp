@@ -22,6 +22,7 @@
 #include <QPushButton>
 #include <QTableView>
 #include <QtTest>
+#include <memory>
 
 using ui::ScriptedMessages;
 
@@ -391,6 +392,75 @@ private slots:
             }
             QVERIFY2(amounts.contains("1500.00") && amounts.contains("0.10"), qPrintable(amounts.join(' ')));
         }
+    }
+
+    void narrowViewAddsOneCurrency_data()
+    {
+        QTest::addColumn<bool>("openedBefore");
+        QTest::newRow("opened in a multi-currency company") << false;
+        // Opened while the company had one currency; the second and third
+        // came, and the company turned multi-currency, while it stayed open.
+        QTest::newRow("open while the currencies came") << true;
+    }
+    void narrowViewAddsOneCurrency()
+    {
+        QFETCH(bool, openedBefore);
+        TimeViews f;
+        db::Database &db = f.kv.KVAcctDatabase.db();
+        std::unique_ptr<TEnterTimeLogs800Form> narrow;
+        if (openedBefore) {
+            narrow = std::make_unique<TEnterTimeLogs800Form>(f.kv);
+            narrow->show();
+        }
+        db.exec("UPDATE Currency SET CurrencySymbol = ? WHERE ID = 1", {QString("Fr.%")});
+        db.insert("Currency", ViewFixture::rec({{"ID", 2}, {"Descr", "Euro"}, {"Symbol", "EUR"}, {"ExchangeRate", 1.5},
+                                                 {"CurrencySymbol", "EUR%"}, {"BaseCurrencyFlag", false}}));
+        db.insert("Currency", ViewFixture::rec({{"ID", 3}, {"Descr", "Pound"}, {"Symbol", "GBP"}, {"ExchangeRate", 1.1},
+                                                 {"CurrencySymbol", "GBP"}, {"BaseCurrencyFlag", false}}));
+        // 350.00 EUR is 525.00 and 100.00 GBP 110.00 in the local currency.
+        db.exec("UPDATE TimeLog SET BillingCurrencyId = 2, BillingExchangeRate = 1.5 WHERE ID = ?",
+                {f.timeLog(5, 900, 900, 0, 1.0, 3500000, "Euro work")});
+        db.exec("UPDATE TimeLog SET BillingCurrencyId = 3, BillingExchangeRate = 1.1 WHERE ID = ?",
+                {f.timeLog(6, 900, 900, 0, 1.0, 1000000, "Pound work")});
+        f.kv.MultiCurrencyFlag = true;
+        f.kv.ReadBaseCurrency();
+        f.kv.LoadCurrencyMem();
+        if (!openedBefore) {
+            narrow = std::make_unique<TEnterTimeLogs800Form>(f.kv);
+            narrow->show();
+        }
+        QVERIFY(clicks::clickAnchor(narrow->AdvPanel1, "refresh"));
+        TEnterTimeLogsWithCurrencyForm wide(f.kv);
+        wide.show();
+        wide.RefreshTimeLogs();
+        // 0.10 + 0.20 + 5.00 local, 525.00 and 110.00 converted.
+        const QStringList expected{"5.00 Fr.640.30", "5.00 Fr.640.30"};
+        QCOMPARE(totals(*narrow), expected);
+        QCOMPARE(totals(wide), expected);
+        QCOMPARE(narrow->CellText(4, narrow->AmountCol()), QString("Fr.525.00"));
+
+        // The export gives the same one-currency amounts as numbers, the
+        // total exactly as shown.
+        const QString file = f.env.path("narrow.xlsx");
+        ui::ScopedModalRunner runner([&](QDialog *d) {
+            auto *e = qobject_cast<TExportGridsForm *>(d);
+            e->runSaveDialog = [&](const TSaveFileRequest &) { return file; };
+            [&] { QVERIFY(clicks::click(e->findChild<QPushButton *>("SaveBtn"))); }();
+            return e->result();
+        });
+        QVERIFY(clicks::clickAnchor(narrow->AdvPanel1, "export"));
+        const QJsonArray rows = readback::workbookRows(file);
+        qsizetype column = -1;
+        for (qsizetype i = 0; i < rows.first().toArray().size(); ++i)
+            if (rows.first().toArray()[i].toArray() == QJsonArray{"s", "Amount (Fr.)"})
+                column = i;
+        QVERIFY2(column >= 0, QJsonDocument(rows.first().toArray()).toJson().constData());
+        QJsonArray amounts;
+        for (int r = 1; r < rows.size(); ++r)
+            amounts << rows[r].toArray()[column];
+        const QJsonArray shown = QJsonDocument::fromJson(R"([["n", 0.1], ["n", 0.2], ["n", 5], ["n", 525], ["n", 110],
+            ["n", 640.3], ["n", 0], ["n", 640.3]])").array();
+        QCOMPARE(amounts, shown);
     }
 
     void printWithoutItsReportSaysSo()

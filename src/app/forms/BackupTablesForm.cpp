@@ -9,7 +9,9 @@
 #include <QCoreApplication>
 #include <QGroupBox>
 #include <QHBoxLayout>
+#include <QLocale>
 #include <QPlainTextEdit>
+#include <QProgressBar>
 #include <QPushButton>
 #include <QScopeGuard>
 #include <QScrollBar>
@@ -32,6 +34,10 @@ TMaintenanceDialog::TMaintenanceDialog(db::FolderDatabase &company, const QStrin
     memo->setReadOnly(true);
     auto *inner = new QVBoxLayout(group);
     inner->addWidget(memo);
+    m_rows = new QProgressBar(group);
+    m_rows->setObjectName(QStringLiteral("RowsProgressBar"));
+    m_rows->hide();
+    inner->addWidget(m_rows);
     m_layout->addWidget(group);
     m_memo = memo;
 }
@@ -56,6 +62,17 @@ void TMaintenanceDialog::appendProgress(const QString &line)
 {
     m_memo->appendPlainText(line);
     m_memo->verticalScrollBar()->setValue(m_memo->verticalScrollBar()->maximum());
+}
+
+void TMaintenanceDialog::showRows(qint64 done, qint64 total)
+{
+    // A bar of at most 10,000 steps whatever the number of rows.
+    const int steps = int(qMin<qint64>(total, 10000));
+    m_rows->setRange(0, qMax(1, steps));
+    m_rows->setValue(total > 0 ? int(done * steps / total) : 0);
+    m_rows->setFormat(QStringLiteral("%1 of %2 rows").arg(QLocale().toString(done), QLocale().toString(total)));
+    m_rows->show();
+    QCoreApplication::processEvents();
 }
 
 void TMaintenanceDialog::showFinished()
@@ -98,6 +115,7 @@ void TBackupTablesForm::StartBackup()
     ui::BusyCursor busy;
     TableMaintenance run(m_create, [this](const QString &line) { appendProgress(line); });
     run.processEvents = [] { QCoreApplication::processEvents(); };
+    run.rowProgress = [this](qint64 done, qint64 total, const QString &) { showRows(done, total); };
     const bool done = run.RunBackup(BeforeUpdate ? TCreateDM::BackupKind::BeforeUpdate : TCreateDM::BackupKind::Regular);
     busy.restore();
     m_ok->setEnabled(true);

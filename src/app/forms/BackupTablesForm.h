@@ -6,6 +6,7 @@
 #include <functional>
 
 class QPlainTextEdit;
+class QProgressBar;
 class QPushButton;
 class QVBoxLayout;
 namespace db {
@@ -25,12 +26,16 @@ protected:
     // what the dialog adds, so that Tab reaches the buttons last.
     void addButtons(const QString &okText, std::function<void()> okClick);
     void appendProgress(const QString &line);
+    // Shows the rows a backup has copied on a bar under the memo (the bar
+    // appears with the first count) and lets the window paint.
+    void showRows(qint64 done, qint64 total);
     // After a run: Cancel becomes Close and takes the focus, OK goes.
     void showFinished();
 
     TCreateDM m_create;
     QVBoxLayout *m_layout;
     QPlainTextEdit *m_memo;
+    QProgressBar *m_rows;
     QPushButton *m_ok = nullptr;
     QPushButton *m_cancel = nullptr;
 };

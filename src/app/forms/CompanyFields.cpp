@@ -20,11 +20,11 @@
 #include <QPushButton>
 
 namespace {
-// The rate as the regional settings write a number, read back by the same
-// grammar the field is typed in.
+// The rate as every rate field shows it, read back by the same grammar the
+// field is typed in.
 QString taxRateText(double rate)
 {
-    return FormatRealMask(rate, QStringLiteral("0.##########"));
+    return FormatRate(rate);
 }
 } // namespace
 
@@ -107,7 +107,9 @@ Record CompanyFields::values(Record row) const
     for (auto it = m_edits.begin(); it != m_edits.end(); ++it) {
         if (it.key() == QLatin1String("TaxRate")) {
             double rate = 0;
-            NumberFromText(it.value()->text(), &rate); // an empty rate is 0
+            // An empty rate is 0; a typed one keeps the decimals a rate
+            // shows, which are the ones time logs and expenses take.
+            NumberFromText(it.value()->text(), RateDecimals, &rate);
             row.setValue(it.key(), rate);
         } else {
             row.setValue(it.key(), it.value()->text());

@@ -37,6 +37,7 @@ void TRepairTablesForm::OkBtnClick()
         ui::BusyCursor busy;
         TableMaintenance run(m_create, [this](const QString &line) { appendProgress(line); });
         run.processEvents = [] { QCoreApplication::processEvents(); };
+        run.rowProgress = [this](qint64 done, qint64 total, const QString &) { showRows(done, total); };
         // A backup that wrote nothing is said as such, and the rebuild then
         // goes on unprotected only when the user says so.
         if (m_backup->isChecked() && !run.RunBackup()) {

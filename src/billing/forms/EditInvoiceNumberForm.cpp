@@ -84,25 +84,46 @@ TEditInvoiceNumberForm::Typed TEditInvoiceNumberForm::takeTypedNumber()
     // Read wide, so that a number past the range is told apart from text
     // that is no number.
     const qint64 n = typed.toLongLong(&ok);
-    const bool fits = ok && n < invoicecodes::MaxInvoiceNumber;
-    m_source->setValue(QStringLiteral("NextInvNo"), fits ? QVariant(int(n)) : QVariant());
-    return !ok ? Typed::NoNumber : fits ? Typed::Number : Typed::TooLarge;
+    if (!ok)
+        return Typed::NoNumber;
+    if (n < 0)
+        return Typed::BelowZero;
+    if (n >= invoicecodes::MaxInvoiceNumber)
+        return Typed::TooLarge;
+    // Only a number that is taken is stored: a refused one stays on the
+    // screen as typed, for the user to mend.
+    m_source->setValue(QStringLiteral("NextInvNo"), int(n));
+    return Typed::Number;
+}
+
+QString TEditInvoiceNumberForm::refusalMessage(Typed typed)
+{
+    switch (typed) {
+    case Typed::NoNumber:
+        return QStringLiteral("Please enter the last Invoice Number used.");
+    case Typed::BelowZero:
+        return QStringLiteral("The last Invoice Number used can be no lower than 0: the next invoice takes the "
+                              "number after it, and invoice numbers start at 1.");
+    case Typed::TooLarge:
+        return QStringLiteral("The last Invoice Number used can be at most %1: the next invoice takes the number "
+                              "after it, and invoice numbers go no higher than %2.")
+            .arg(invoicecodes::MaxInvoiceNumber - 1)
+            .arg(invoicecodes::MaxInvoiceNumber);
+    case Typed::Number:
+        break;
+    }
+    return QString();
 }
 
 void TEditInvoiceNumberForm::OkBtnClick()
 {
     // No number would restart the numbering at 1 and repeat numbers already
-    // given, without a word; a number whose next one cannot be held would
-    // stop every posting.
+    // given, without a word; a number below 0 would give invoices numbers
+    // below 1; a number whose next one cannot be held would stop every
+    // posting.
     const Typed typed = takeTypedNumber();
     if (typed != Typed::Number) {
-        ui::Messages::warning(typed == Typed::NoNumber
-                                  ? QStringLiteral("Please enter the last Invoice Number used.")
-                                  : QStringLiteral("The last Invoice Number used can be at most %1: the next invoice "
-                                                   "takes the number after it, and invoice numbers go no higher "
-                                                   "than %2.")
-                                        .arg(invoicecodes::MaxInvoiceNumber - 1)
-                                        .arg(invoicecodes::MaxInvoiceNumber));
+        ui::Messages::warning(refusalMessage(typed));
         ui::focusForTyping(NextInvNoEdit);
         return;
     }

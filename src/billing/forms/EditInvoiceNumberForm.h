@@ -34,10 +34,12 @@ protected:
     void reject() override;
 
 private:
-    // Puts the typed number into the row; no number when the text is none
-    // or the number's successor would be past the highest invoice number.
-    enum class Typed { Number, NoNumber, TooLarge };
+    // Puts the typed number into the row. Nothing is stored when the text
+    // is no number, or when the number's successor, the next invoice's
+    // number, would be below 1 or past the highest invoice number.
+    enum class Typed { Number, NoNumber, BelowZero, TooLarge };
     Typed takeTypedNumber();
+    static QString refusalMessage(Typed typed);
 
     std::unique_ptr<TSetupDM> m_setup;
     EditBufferSource *m_source = nullptr;

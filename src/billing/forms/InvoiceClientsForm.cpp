@@ -430,8 +430,9 @@ void TInvoiceClientsForm::PrintInvoiceList()
 void TInvoiceClientsForm::ExportInvoices()
 {
     TExportGridsForm form;
+    // The amounts as amountText shows them; a client's own currency bare.
     for (int col = 4; col <= 8; ++col)
-        form.AddNumericColumn(col);
+        form.AddAmountColumn(col, m_kvacct.MultiCurrencyFlag ? m_kvacct.BaseCurrencySymbol : QString());
     form.ExecuteExport(DataGrid, QStringLiteral("Time Logs"));
 }
 

@@ -512,7 +512,7 @@ void TInvoicePreviewForm::OverrideProjectCommentsRow(int row, bool on)
 void TInvoicePreviewForm::OkBtnClick()
 {
     if (m_dm->InvTimeLogMem.isEmpty() && m_dm->InvExpensesMem.isEmpty()) {
-        ui::Messages::warning(QStringLiteral("There is nothing to Invoice for this Client."));
+        ui::Messages::warning(TInvoiceDM::nothingToInvoiceMessage());
         m_closing = true;
         QDialog::reject();
         return;
@@ -528,6 +528,11 @@ void TInvoicePreviewForm::OkBtnClick()
         m_dm->InvHdrMem.setValue(QStringLiteral("InvComments"), comments);
         const QString reloaded = reloadStaleLines();
         ui::Messages::warning(e.message() + QStringLiteral("\r\n\r\n") + reloaded);
+        return;
+    } catch (const RefusedError &e) {
+        // Every line left off: the screen stays for the user to tick some.
+        m_dm->InvHdrMem.setValue(QStringLiteral("InvComments"), comments);
+        ui::Messages::warning(e.message());
         return;
     } catch (...) {
         m_dm->InvHdrMem.setValue(QStringLiteral("InvComments"), comments);

@@ -14,11 +14,12 @@
 namespace {
 
 // "######.00" without a leading zero, "#####0.00" with one; blank for 0.
-QString twoDecimals(double v, bool leadingZero)
+// A rate shows the decimals it is used with, as every rate does.
+QString twoDecimals(double v, bool leadingZero, bool rate = false)
 {
     if (v == 0.0)
         return QString();
-    QString s = FormatHours(v);
+    QString s = rate ? FormatRate(v) : FormatHours(v);
     if (!leadingZero) {
         if (s.startsWith(QLatin1Char('0')) && s.size() > 1 && !s.at(1).isDigit())
             s.remove(0, 1);
@@ -90,7 +91,7 @@ QString TInvoicePreviewModel::cellText(int r, int col) const
     case UnitsCol:
         return twoDecimals(row.units, row.leadingZero);
     case RateCol:
-        return twoDecimals(row.rate, row.leadingZero);
+        return twoDecimals(row.rate, row.leadingZero, true);
     case AmountCol:
         if (row.isLine)
             return row.included && !row.amt.isZero() ? FormatAmount(row.amt) : QString();

@@ -33,6 +33,12 @@ QString optionalNumber(double v)
     return v == 0.0 ? QString() : QString::number(v, 'f', 2);
 }
 
+// A rate with the decimals it was used with, as every rate shows.
+QString optionalRate(double v)
+{
+    return v == 0.0 ? QString() : FormatRate(v);
+}
+
 struct Pair
 {
     Money amt, tax;
@@ -276,7 +282,7 @@ void TInvoiceWorksheetDetailForm::RefreshDetail()
             g->setCell(row, 0, f->itemText(i));
             g->setCell(row, 1, r.date(QStringLiteral("LogDate")).toString(QStringLiteral("dd-MMM-yyyy")));
             g->setCell(row, 2, optionalNumber(r.real(QStringLiteral("UnitsBilled"))));
-            g->setCell(row, 3, optionalNumber(r.real(QStringLiteral("RateBilled"))));
+            g->setCell(row, 3, optionalRate(r.real(QStringLiteral("RateBilled"))));
             g->setCell(row, 4, FormatAmount(amt));
             if (!tax.isZero())
                 g->setCell(row, 5, FormatAmount(tax));
@@ -337,7 +343,7 @@ void TInvoiceWorksheetDetailForm::PrintDetail()
         }
         void room(int lines)
         {
-            if (started && !ph->NeedNewPage(lines))
+            if (started && !ph->NeedNewPageForBlock(lines))
                 return;
             if (started)
                 f->prn->NewPage();
@@ -355,16 +361,29 @@ void TInvoiceWorksheetDetailForm::PrintDetail()
             f->prn->NextLine();
             f->prn->NextLine();
         }
+        // A bold text in the first column, on as many lines as it takes;
+        // the current line is its last.
+        void boldLines(const QString &text)
+        {
+            bold([&] {
+                const QStringList lines = ph->FitToColumn(1, text);
+                for (qsizetype i = 0; i < lines.size(); ++i) {
+                    if (i > 0)
+                        f->prn->NextLine();
+                    ph->WriteColumn(1, lines.at(i));
+                }
+            });
+        }
         void projectHeading(const QString &text) override
         {
             room(6);
-            bold([&] { ph->WriteColumn(1, text); });
+            boldLines(text);
             f->prn->NextLine();
         }
         void sectionHeading(const QString &text) override
         {
             room(6);
-            bold([&] { ph->WriteColumn(1, text); });
+            boldLines(text);
             f->prn->NextLine();
         }
         void item(int i) override
@@ -379,8 +398,8 @@ void TInvoiceWorksheetDetailForm::PrintDetail()
             ph->WriteColumn(1, lines.value(0));
             if (r.date(QStringLiteral("LogDate")).isValid())
                 ph->WriteColumn(2, r.date(QStringLiteral("LogDate")).toString(QStringLiteral("dd-MMM-yyyy")));
-            ph->WriteColumn(3, optionalNumber(r.real(QStringLiteral("UnitsBilled"))));
-            ph->WriteColumn(4, optionalNumber(r.real(QStringLiteral("RateBilled"))));
+            ph->WriteFigure(3, optionalNumber(r.real(QStringLiteral("UnitsBilled"))));
+            ph->WriteFigure(4, optionalRate(r.real(QStringLiteral("RateBilled"))));
             ph->WriteAmount(5, amt);
             if (!tax.isZero())
                 ph->WriteAmount(6, tax);
@@ -388,6 +407,7 @@ void TInvoiceWorksheetDetailForm::PrintDetail()
             ph->WriteColumn(8, r.text(QStringLiteral("Initials")));
             f->prn->NextLine();
             for (int l = 1; l < lines.size(); ++l) {
+                room(1); // a description taller than the page goes on over the next
                 ph->WriteColumn(1, QStringLiteral("     ") + lines.at(l));
                 f->prn->NextLine();
             }
@@ -396,8 +416,8 @@ void TInvoiceWorksheetDetailForm::PrintDetail()
         {
             ph->LineAcrossColumns(5, 7, 1);
             f->prn->NextHalfLine();
+            boldLines(label);
             bold([&] {
-                ph->WriteColumn(1, label);
                 ph->WriteAmount(5, s.amt);
                 if (!s.tax.isZero())
                     ph->WriteAmount(6, s.tax);

@@ -107,7 +107,13 @@ TNewCltDepositForm::TNewCltDepositForm(db::FolderDatabase &companyDb, BillingCon
     BankIdCombo = named(new QComboBox(this), "BankIdCombo");
     BankIdCombo->setMaxVisibleItems(15);
     CurrencyLabel = named(new QLabel(this), "CurrencyLabel");
-    CurrencyLabel->hide();
+    // The bank's currency shows once a bank is chosen: its line is there
+    // from the start, so Deposit Date, Client and the amounts stay where
+    // the pointer found them.
+    if (m_dm->context().multiCurrency)
+        ui::keepLineRoom(CurrencyLabel);
+    else
+        CurrencyLabel->hide();
     CheckDateEdit = named(new ui::DateEdit(this), "CheckDateEdit");
     CheckDateEdit->setEditMask(m_dm->editMask(QStringLiteral("TransDate")));
     CheckDateBtn = named(new QPushButton(this), "CheckDateBtn");
@@ -241,18 +247,14 @@ void TNewCltDepositForm::ApplyBankCurrency()
         return;
     }
     const int row = m_dm->BankAcctTbl.locate({QStringLiteral("ID")}, {hdr.id(QStringLiteral("BankID"))});
-    if (row < 0) {
-        base();
-        return;
-    }
-    const BillingCurrency *c = ctx.findCurrency(m_dm->BankAcctTbl.at(row).id(QStringLiteral("CurrencyId")));
+    const BillingCurrency *c =
+        row < 0 ? nullptr : ctx.findCurrency(m_dm->BankAcctTbl.at(row).id(QStringLiteral("CurrencyId")));
     if (!c) {
-        CurrencyLabel->hide();
+        CurrencyLabel->clear();
         base();
         return;
     }
     CurrencyLabel->setText(c->descr);
-    CurrencyLabel->show();
     hdr.setValue(QStringLiteral("CurrencyId"), c->id);
     hdr.setValue(QStringLiteral("ExchangeRate"), c->exchangeRate);
 }
@@ -399,12 +401,18 @@ void TNewCltDepositForm::PaymentInFullBtnClick()
 {
     if (!PaymentInFullBtn->isEnabled())
         return;
-    m_filling = true;
+    QList<std::pair<int, int>> items; // grid row, open item row
     for (int row = 0; row < DataGrid->rowCount(); ++row) {
         const int id = DataGrid->item(row, ColId)->text().toInt();
-        const int dtl = id > 0 ? m_dm->rowOfId(id) : -1;
-        if (dtl < 0)
-            continue;
+        if (const int dtl = id > 0 ? m_dm->rowOfId(id) : -1; dtl >= 0)
+            items.append({row, dtl});
+    }
+    // Before a client with open items is chosen there is nothing to pay in
+    // full, and the button stays for when there is.
+    if (items.isEmpty())
+        return;
+    m_filling = true;
+    for (const auto &[row, dtl] : std::as_const(items)) {
         const Money balance = m_dm->CashDtlMem.at(dtl).money(QStringLiteral("Balance"));
         m_dm->SetDetailAmount(dtl, QStringLiteral("CashAmt"), balance);
         m_dm->SetDetailAmount(dtl, QStringLiteral("AdjAmt"), Money());

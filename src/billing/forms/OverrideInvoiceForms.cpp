@@ -3,8 +3,6 @@
 #include "platform/core/Formats.h"
 #include "billing/InvoiceCodes.h"
 #include "billing/InvoiceDM.h"
-#include "platform/core/NumberMask.h"
-#include "platform/core/NumberText.h"
 #include "platform/ui/EditBufferSource.h"
 #include "platform/ui/DataBinding.h"
 #include "platform/ui/HelpWindow.h"
@@ -50,9 +48,6 @@ bool isRateField(const QString &f)
     return f.contains(QLatin1String("Rate"), Qt::CaseInsensitive);
 }
 
-// Rates (billing and tax) as the dialog shows them: two decimals, as the
-// invoice prints them.
-const QString kRatePattern = QStringLiteral("##0.00");
 
 void addButtons(QDialog *d, QBoxLayout *into, QPushButton *&ok, QPushButton *&cancel)
 {
@@ -153,7 +148,7 @@ QString TOverrideInvoiceLineForm::display(const QString &field) const
     if (isMoneyField(field))
         return FormatAmount(QString(), r.money(field));
     if (isRateField(field))
-        return FormatRealMask(r.real(field), kRatePattern);
+        return FormatRate(r.real(field));
     if (field.startsWith(QLatin1String("No"), Qt::CaseInsensitive))
         return FormatHours(r.real(field));
     return r.text(field);
@@ -172,7 +167,7 @@ void TOverrideInvoiceLineForm::store(const QString &field, const QVariant &typed
         // A rate keeps the decimals it is shown with, so the amount worked
         // out from it is the one the shown rate gives, and the invoice
         // prints the rate used.
-        value = empty ? 0.0 : TypedNumber(text, PatternDecimals(kRatePattern));
+        value = empty ? 0.0 : TypedRate(text);
     else if (field.compare(QLatin1String("Descr"), Qt::CaseInsensitive) != 0)
         value = empty ? 0.0 : TypedNumber(text);
     if (m_timeLog)

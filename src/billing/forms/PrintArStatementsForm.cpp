@@ -28,6 +28,9 @@ TPrintArStatementsForm::TPrintArStatementsForm(const ArContext &context)
     BodyFontLbl = hidden("BodyFontLbl", body);
 
     prn.SetReportFormDefaults(poPortrait, false);
+    // Named from its title, as every printout is: a PDF of it is offered
+    // as "Clients Statements.pdf".
+    prn.Title = windowTitle();
     bindControls();
 }
 

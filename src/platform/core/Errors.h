@@ -97,6 +97,15 @@ public:
     using AppError::AppError;
 };
 
+// The refusal of a write because another user holds the row (it is open in
+// an editor) or changed or removed it since it was read: nothing was
+// written, and the text is the data module's own for that case.
+class OtherUserError : public AppError
+{
+public:
+    using AppError::AppError;
+};
+
 // The refusal of a write because rows it had read were changed, deleted or
 // billed by someone else since: nothing was written, the text names them,
 // and the data module that read them can read them again (the screen then
@@ -114,3 +123,12 @@ class MoneyRangeError : public AppError
 public:
     MoneyRangeError() : AppError(QStringLiteral("The amount is too large.")) {}
 };
+
+// For a data module's catch-all around a write (call it only inside a catch
+// block). The program's own errors (AppError: refusals, checks) go on as they
+// are. A lock or a change of another user becomes `ownText`, the module's
+// words for that case, as OtherUserError. Anything else (the server away, a
+// lock file this account may not open, a full disk) is told as what it is:
+// the first line of `ownText`, then the error's own words, so that no one is
+// told that another user did what a server or a disk did.
+[[noreturn]] void throwWriteFailure(const QString &ownText);

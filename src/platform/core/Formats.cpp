@@ -40,6 +40,69 @@ QString FormatAmount(const QString &currencyTemplate, Money amount)
     return currencyTemplate + number;
 }
 
+namespace {
+// A template's literal text as a pattern: each run of blanks stands for
+// one blank or more.
+QString literalPattern(const QString &literal)
+{
+    QStringList words = literal.split(QRegularExpression(QStringLiteral("\\s+")));
+    for (QString &word : words)
+        word = QRegularExpression::escape(word);
+    return words.join(QStringLiteral("\\s+"));
+}
+} // namespace
+
+CurrencyTemplate::CurrencyTemplate(const QString &currencyTemplate) : m_template(currencyTemplate)
+{
+    if (currencyTemplate.trimmed().isEmpty())
+        return;
+    // A template without "%" goes before the number.
+    const QString withSlot = currencyTemplate.contains(QLatin1Char('%')) ? currencyTemplate.trimmed()
+                                                                         : currencyTemplate.trimmed() + QLatin1Char('%');
+    const RegionalSettings &rs = RegionalSettings::current();
+    // "###,###,##0.00": an optional "-", grouped digits, the decimals. Which
+    // grouping is right is left to AmountFromNumberText.
+    const QString digits = rs.groupSeparator.isEmpty()
+                               ? QStringLiteral("[0-9]+")
+                               : QStringLiteral("[0-9](?:[0-9]|%1)*").arg(QRegularExpression::escape(rs.groupSeparator));
+    const QString number = QStringLiteral("(-?%1(?:%2[0-9]+)?)").arg(digits, QRegularExpression::escape(rs.decimalSeparator));
+    QStringList literals;
+    for (const QString &literal : withSlot.split(QLatin1Char('%')))
+        literals << literalPattern(literal);
+    m_pattern = QRegularExpression(QStringLiteral("^\\s*") + literals.join(number) + QStringLiteral("\\s*$"),
+                                   QRegularExpression::UseUnicodePropertiesOption);
+}
+
+bool CurrencyTemplate::read(const QString &shown, Money *amount, bool *inTemplate) const
+{
+    Money m;
+    if (AmountFromNumberText(shown, &m)) {
+        *amount = m;
+        if (inTemplate)
+            *inTemplate = false;
+        return true;
+    }
+    if (m_pattern.pattern().isEmpty())
+        return false;
+    const QRegularExpressionMatch match = m_pattern.match(shown);
+    if (!match.hasMatch() || !AmountFromNumberText(match.captured(1), &m))
+        return false;
+    // A template with the number twice shows one number twice.
+    for (int i = 2; i <= match.lastCapturedIndex(); ++i)
+        if (match.captured(i) != match.captured(1))
+            return false;
+    *amount = m;
+    if (inTemplate)
+        *inTemplate = true;
+    return true;
+}
+
+QString CurrencyTemplate::currency() const
+{
+    QString shown = m_template;
+    return shown.remove(QLatin1Char('%')).simplified();
+}
+
 Money AmountFromText(const QString &typed)
 {
     // Keep the locale's own decimal separator (not a fixed "."), so that a
@@ -176,4 +239,19 @@ QString RoundCurrencySql(const QString &amount)
 QString FormatHours(double hours)
 {
     return FormatRealMask(hours, QStringLiteral("##0.00"));
+}
+
+QString RateMask(bool grouped)
+{
+    return grouped ? QStringLiteral("###,##0.00##") : QStringLiteral("###0.00##");
+}
+
+QString FormatRate(double rate)
+{
+    return FormatRealMask(rate, RateMask());
+}
+
+double TypedRate(const QString &typed)
+{
+    return TypedNumber(typed, RateDecimals);
 }

@@ -2,6 +2,7 @@
 
 #include "platform/core/Money.h"
 
+#include <QRegularExpression>
 #include <QString>
 #include <QTime>
 
@@ -18,6 +19,26 @@ inline QString FormatAmount(Money amount)
 {
     return FormatAmount(QString(), amount);
 }
+// A currency template read backwards: the amount a text shows, as
+// FormatAmount puts it into this template, or as the bare number. Only the
+// template's own text is set aside around the number (blanks in it may be
+// collapsed, as rich text collapses them); anything else is no amount. Made
+// under the regional settings in force, whose separators it expects.
+class CurrencyTemplate
+{
+public:
+    explicit CurrencyTemplate(const QString &currencyTemplate = QString());
+    // False, and *amount untouched, for a text that is no amount of this
+    // template; *inTemplate tells whether the template stood around it.
+    bool read(const QString &shown, Money *amount, bool *inTemplate = nullptr) const;
+    // What the template shows besides the number, blanks trimmed: "CHF" for
+    // "CHF", "EUR" for "EUR%", "€" for "% €"; empty for a blank template.
+    QString currency() const;
+
+private:
+    QString m_template;
+    QRegularExpression m_pattern; // empty for a blank template
+};
 // The amount in typed text: digits, "-" and the regional decimal separator
 // count, everything else (symbols, group separators, blanks) is dropped;
 // text that is no number gives 0. For turning any text into an amount to
@@ -52,6 +73,17 @@ Money PercentOf(double percent, Money amount);
 QString RoundCurrencySql(const QString &amount);
 // Hours as "##0.00" with the regional decimal separator, halves away from zero.
 QString FormatHours(double hours);
+// Every rate field (billing, pay and tax rates, at the masters, on time
+// logs, expenses and invoice lines) follows one rule: it shows the decimals
+// the rate is used with, two and up to RateDecimals where it carries them
+// ("12.345", a tax rate of "8.875"), and a typed rate keeps no more than
+// that. The amount worked out from a rate is then always the shown rate's.
+constexpr int RateDecimals = 4;
+// The mask of a rate field, "###0.00##": grouped or not as `grouped` says.
+QString RateMask(bool grouped = false);
+QString FormatRate(double rate);
+// A typed rate as TypedNumber reads it, kept to RateDecimals.
+double TypedRate(const QString &typed);
 // "Start hh:mm:ss/End hh:mm:ss" on a 12-hour clock without am/pm; empty when
 // neither time is set. A null QTime or midnight counts as no time.
 QString StartEndText(QTime start, QTime end);

@@ -154,13 +154,6 @@ bool isConnectionCode(const QString &code)
         || code == QLatin1String("57P03");
 }
 
-QString unreachableText(const ServerInfo &server)
-{
-    return QStringLiteral("The server %1 (database %2) cannot be reached; nothing was saved. Check that it is "
-                          "running and that this computer may connect to it, then try again.")
-        .arg(server.hostAndPort(), server.database);
-}
-
 // A statement that reads, or starts a transaction, may be sent again on a
 // new connection: it changed nothing on the old one.
 bool mayRunAgain(const QString &sql)
@@ -408,7 +401,7 @@ QString serverFailureText(const ServerInfo &server, const QSqlError &error)
     if (lower.contains(QLatin1String("could not connect")) || lower.contains(QLatin1String("connection refused"))
         || lower.contains(QLatin1String("could not translate host name")) || lower.contains(QLatin1String("timeout"))
         || lower.contains(QLatin1String("no such file or directory"))
-        || lower.contains(QLatin1String("the database system is")) || isConnectionCode(error.nativeErrorCode()))
+        || lower.contains(QLatin1String("the database system is")) || isConnectionFailure(error))
         return QStringLiteral("The %1 cannot be reached. Check that the server is running and that this "
                               "computer may connect to it.")
             .arg(name);
@@ -422,7 +415,7 @@ DbError::Cause causeOf(const QSqlError &error)
         return DbError::Cause::NoPrivilege;
     if (code == QLatin1String("42P06") || code == QLatin1String("42P07"))
         return DbError::Cause::AlreadyExists;
-    if (isConnectionCode(code))
+    if (isConnectionFailure(error))
         return DbError::Cause::Unreachable;
     return DbError::Cause::Other;
 }
@@ -583,11 +576,18 @@ void Database::reconnect()
     if (!h.open()) {
         const QString why = serverFailureText(server, h.lastError());
         logStatement(QStringLiteral("(connect)"), h.lastError().text());
-        throw DbError(why.contains(QLatin1String("cannot be reached")) ? unreachableText(server) : why,
+        throw DbError(why.contains(QLatin1String("cannot be reached")) ? serverUnreachableText(server) : why,
                       DbError::Cause::Unreachable);
     }
     h = QSqlDatabase();
-    setUpServerSession();
+    try {
+        setUpServerSession();
+    } catch (const DbError &e) {
+        // A server shutting down may take the session and close it again.
+        if (e.cause() != DbError::Cause::Unreachable)
+            throw;
+        throw DbError(serverUnreachableText(server), DbError::Cause::Unreachable);
+    }
     m_connectionLost = false;
 }
 
@@ -790,7 +790,7 @@ QSqlQuery Database::run(const QString &sql, const QVariantList &params)
         // A transaction cut by the lost session is gone with it: nothing of
         // it was saved, and it must not go on as if it were.
         if (m_txDepth > 0)
-            throw DbError(unreachableText(server), DbError::Cause::Unreachable);
+            throw DbError(serverUnreachableText(server), DbError::Cause::Unreachable);
         reconnect();
     }
     // Statements of many rows' markers (a batch of a few hundred rows, in as
@@ -823,10 +823,10 @@ QSqlQuery Database::run(const QString &sql, const QVariantList &params)
             err = again.lastError();
             if (connectionLostBy(err)) {
                 m_connectionLost = true;
-                throw DbError(unreachableText(server), DbError::Cause::Unreachable);
+                throw DbError(serverUnreachableText(server), DbError::Cause::Unreachable);
             }
         } else {
-            throw DbError(unreachableText(server), DbError::Cause::Unreachable);
+            throw DbError(serverUnreachableText(server), DbError::Cause::Unreachable);
         }
     }
     const DbError::Cause cause = causeOf(err);
@@ -1210,12 +1210,44 @@ sqlite3_stmt *prepareStatement(Database &db, const QString &sql)
     return stmt;
 }
 
-// Binds each value in its stored form (toStorage), as QSqlQuery would.
+// Binds each value in its stored form (toStorage), as QSqlQuery would. The
+// kinds a statement run row by row mostly gets (whole numbers, reals, texts)
+// go straight to the engine, without a converted copy of the value first.
 void bindAll(sqlite3_stmt *stmt, const QString &sql, const QVariantList &params)
 {
     for (int i = 0; i < params.size(); ++i) {
-        const QVariant v = toStorage(params.at(i));
+        const QVariant &given = params.at(i);
         int rc = SQLITE_OK;
+        if (given.isValid() && !given.isNull()) {
+            bool bound = true;
+            switch (given.metaType().id()) {
+            case QMetaType::Int:
+                rc = sqlite3_bind_int64(stmt, i + 1, *static_cast<const int *>(given.constData()));
+                break;
+            case QMetaType::LongLong:
+                rc = sqlite3_bind_int64(stmt, i + 1, *static_cast<const qlonglong *>(given.constData()));
+                break;
+            case QMetaType::Bool:
+                rc = sqlite3_bind_int64(stmt, i + 1, *static_cast<const bool *>(given.constData()) ? 1 : 0);
+                break;
+            case QMetaType::Double:
+                rc = sqlite3_bind_double(stmt, i + 1, *static_cast<const double *>(given.constData()));
+                break;
+            case QMetaType::QString: {
+                const QByteArray t = static_cast<const QString *>(given.constData())->toUtf8();
+                rc = sqlite3_bind_text(stmt, i + 1, t.constData(), int(t.size()), SQLITE_TRANSIENT);
+                break;
+            }
+            default:
+                bound = false;
+            }
+            if (bound) {
+                if (rc != SQLITE_OK)
+                    throwSqliteError(sqlite3_db_handle(stmt), sql);
+                continue;
+            }
+        }
+        const QVariant v = toStorage(given);
         if (!v.isValid() || v.isNull()) {
             rc = sqlite3_bind_null(stmt, i + 1);
         } else if (isWholeNumber(v)) {
@@ -1289,7 +1321,9 @@ int Statement::exec(const QVariantList &params)
     if (!m_stmt)
         return m_db.run(m_sql, params).numRowsAffected();
     sqlite3_reset(m_stmt);
-    sqlite3_clear_bindings(m_stmt);
+    // Every marker gets a value again; one left out reads as NULL.
+    if (params.size() < sqlite3_bind_parameter_count(m_stmt))
+        sqlite3_clear_bindings(m_stmt);
     bindAll(m_stmt, m_sql, params);
     const int rc = sqlite3_step(m_stmt);
     if (rc != SQLITE_DONE && rc != SQLITE_ROW)

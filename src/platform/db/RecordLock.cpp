@@ -17,6 +17,7 @@
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace db {
@@ -66,6 +67,45 @@ qint64 rowByte(quint64 block, qint64 id)
     return qint64(block | (quint64(id) & IdMask));
 }
 
+// The lock file beside a company file, opened for a new holder. It takes
+// the company file's permission bits (and, made by root, its owner and
+// group), as SQLite's -wal and -shm files do: every account that may write
+// the company may lock its rows. Its owner mends a lock file whose bits no
+// longer match (a narrower umask, or made before they were kept).
+int openLockFile(const QString &dbFile)
+{
+    const QString lockFile = RecordLock::lockFilePath(dbFile);
+    const QByteArray path = QFile::encodeName(lockFile);
+    struct stat company;
+    const bool known = ::stat(QFile::encodeName(dbFile).constData(), &company) == 0;
+    const mode_t mode = known ? (company.st_mode & 0666) : 0600;
+    // O_CLOEXEC: a child program started while we hold a lock must not keep
+    // it alive after we are gone.
+    int fd = ::open(path.constData(), O_RDWR | O_CLOEXEC);
+    if (fd < 0 && errno == ENOENT) {
+        fd = ::open(path.constData(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, mode);
+        if (fd < 0 && errno == EEXIST)
+            fd = ::open(path.constData(), O_RDWR | O_CLOEXEC);
+    }
+    if (fd < 0)
+        throw DbError(QStringLiteral("The lock file %1 cannot be opened for writing: %2.\r\nEvery account that works "
+                                     "on this company needs to read and write it, as it does the company file %3: "
+                                     "give the lock file the same owner, group and permissions as the company file "
+                                     "(or delete it while no one has the company open), then try again.")
+                          .arg(QDir::toNativeSeparators(lockFile), QString::fromLocal8Bit(std::strerror(errno)),
+                               QDir::toNativeSeparators(dbFile)));
+    // Each at best: an account the file still keeps out is told above what
+    // to do.
+    struct stat own;
+    if (known && ::fstat(fd, &own) == 0 && own.st_uid == ::geteuid()) {
+        if ((own.st_mode & 0777) != mode)
+            (void)!::fchmod(fd, mode);
+        if (::geteuid() == 0 && (own.st_uid != company.st_uid || own.st_gid != company.st_gid))
+            (void)!::fchown(fd, company.st_uid, company.st_gid);
+    }
+    return fd;
+}
+
 enum class TryResult { Locked, Busy };
 
 // Locks `length` bytes from `offset` at once: all of them or none.
@@ -99,6 +139,27 @@ void unlock(int fd, qint64 offset)
     fl.l_len = 1;
     ::fcntl(fd, F_OFD_SETLK, &fl);
 }
+// A lock the server could not give: the one message of a server away when
+// the session could not be made or is gone (libpq's own words are not for
+// the user), the server's reason otherwise.
+[[noreturn]] void throwServerLockFailure(const ServerInfo &server, const QSqlError &error)
+{
+    if (isConnectionFailure(error))
+        throw DbError(serverUnreachableText(server), DbError::Cause::Unreachable);
+    throw DbError(QStringLiteral("Could not lock on the %1: %2").arg(server.displayName(), error.text()));
+}
+
+// The server a lock connection talks to, for its messages.
+ServerInfo serverOf(const QSqlDatabase &h)
+{
+    ServerInfo server;
+    server.host = h.hostName();
+    server.port = h.port();
+    server.database = h.databaseName();
+    server.user = h.userName();
+    return server;
+}
+
 // Server connections that hold no lock, by server and thread (a Qt SQL
 // connection belongs to the thread that made it), ready for the next holder.
 struct LockConnectionPool
@@ -143,10 +204,10 @@ struct LockConnectionPool
         const QString name = QStringLiteral("korvel-lock-") + QUuid::createUuid().toString(QUuid::WithoutBraces);
         QSqlDatabase h = addServerConnection(server, name, QStringLiteral("Korvel-locks"));
         if (!h.open()) {
-            const QString why = h.lastError().text();
+            const QSqlError why = h.lastError();
             h = QSqlDatabase();
             QSqlDatabase::removeDatabase(name);
-            throw DbError(QStringLiteral("Could not lock on the %1: %2").arg(server.displayName(), why));
+            throwServerLockFailure(server, why);
         }
         return name;
     }
@@ -214,9 +275,10 @@ QString keyList(const QList<qint64> &keys, qsizetype from, qsizetype count)
 
 bool tryServerLock(const QString &connection, const char *function, qint64 key)
 {
-    QSqlQuery q(QSqlDatabase::database(connection, false));
+    const QSqlDatabase h = QSqlDatabase::database(connection, false);
+    QSqlQuery q(h);
     if (!q.exec(QStringLiteral("SELECT %1(%2)").arg(QLatin1String(function)).arg(key)) || !q.next())
-        throw DbError(QStringLiteral("Could not lock: %1").arg(q.lastError().text()));
+        throwServerLockFailure(serverOf(h), q.lastError());
     return q.value(0).toBool();
 }
 
@@ -309,10 +371,7 @@ RecordLock RecordLock::rows(const QString &dbFile, const Session &session, const
     if (isServerLocation(dbFile))
         return acquireRowsOnServer(dbFile, session, table, ids, message);
     const QString lockFile = lockFilePath(dbFile);
-    const int fd = ::open(QFile::encodeName(lockFile).constData(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
-    if (fd < 0)
-        throw DbError(QStringLiteral("Could not open the lock file %1: %2")
-                          .arg(QDir::toNativeSeparators(lockFile), QString::fromLocal8Bit(std::strerror(errno))));
+    const int fd = openLockFile(dbFile);
     RecordLock lock(fd);
     // The rows' bytes, highest first: the kernel keeps a holder's byte locks
     // in order of offset, and a lock below all of them is put in place at
@@ -383,7 +442,7 @@ RecordLock RecordLock::acquireRowsOnServer(const QString &locationText, const Se
     const auto run = [&](const QString &sql) {
         QSqlQuery q(QSqlDatabase::database(lock.m_connection, false));
         if (!q.exec(sql))
-            throw DbError(QStringLiteral("Could not lock: %1").arg(q.lastError().text()));
+            throwServerLockFailure(location->server, q.lastError());
         return q;
     };
     bool tableHeld = false;
@@ -432,12 +491,7 @@ RecordLock RecordLock::acquire(const QString &dbFile, const Session &session, qi
                                qint64 exclusiveOffset, const QString &message)
 {
     const QString lockFile = lockFilePath(dbFile);
-    // O_CLOEXEC: a child program started while we hold a lock must not keep
-    // it alive after we are gone.
-    const int fd = ::open(QFile::encodeName(lockFile).constData(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
-    if (fd < 0)
-        throw DbError(QStringLiteral("Could not open the lock file %1: %2")
-                          .arg(QDir::toNativeSeparators(lockFile), QString::fromLocal8Bit(std::strerror(errno))));
+    const int fd = openLockFile(dbFile);
     RecordLock lock(fd); // closes the file on every way out
     for (int attempt = 0;; ++attempt) {
         bool sharedHeld = false;

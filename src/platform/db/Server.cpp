@@ -6,6 +6,7 @@
 #include <QMutex>
 #include <QRegularExpression>
 #include <QSqlDatabase>
+#include <QSqlError>
 
 namespace db {
 
@@ -214,6 +215,35 @@ QSqlDatabase addServerConnection(const ServerInfo &server, const QString &connec
         h.setPassword(password);
     h.setConnectOptions(QStringLiteral("connect_timeout=10;application_name=") + applicationName);
     return h;
+}
+
+bool isConnectionFailure(const QSqlError &error)
+{
+    // The server's codes: connection exceptions, an administrator's or a
+    // crash's shutdown, a server not yet or no longer taking sessions.
+    const QString code = error.nativeErrorCode();
+    if (code.startsWith(QLatin1String("08")) || code == QLatin1String("57P01") || code == QLatin1String("57P02")
+        || code == QLatin1String("57P03"))
+        return true;
+    if (!code.isEmpty())
+        return false;
+    // libpq's own words when no server answered with a code.
+    const QString text = error.text().toLower();
+    for (const char *words :
+         {"server closed the connection", "no connection to the server", "could not connect", "connection refused",
+          "no such file or directory",
+          "terminating connection", "could not send data", "could not receive data",
+          "the database system is", "timeout expired", "ssl syscall error"})
+        if (text.contains(QLatin1String(words)))
+            return true;
+    return false;
+}
+
+QString serverUnreachableText(const ServerInfo &server)
+{
+    return QStringLiteral("The server %1 (database %2) cannot be reached; nothing was saved. Check that it is "
+                          "running and that this computer may connect to it, then try again.")
+        .arg(server.hostAndPort(), server.database);
 }
 
 } // namespace db

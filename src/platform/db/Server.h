@@ -4,6 +4,7 @@
 #include <optional>
 
 class QSqlDatabase;
+class QSqlError;
 
 namespace db {
 
@@ -79,5 +80,13 @@ bool serverDriverAvailable();
 // `applicationName` for the server's list of sessions.
 QSqlDatabase addServerConnection(const ServerInfo &server, const QString &connectionName,
                                  const QString &applicationName);
+
+// Whether a driver error says that the session with the server is gone or
+// could not be made (the server stopped, shutting down, restarted, out of
+// reach), rather than that a statement was refused.
+bool isConnectionFailure(const QSqlError &error);
+// The one message for a server that is away: its host and port, its
+// database, that nothing was saved, and what to do.
+QString serverUnreachableText(const ServerInfo &server);
 
 } // namespace db

@@ -300,6 +300,19 @@ double TPrintObject::GetTextWidth(const QString &text) const
     return textWidthPx(text) / m_zoom / m_out.resX;
 }
 
+int TPrintObject::FontSizeToFit(const QString &text, double width) const
+{
+    if (!m_active || !m_out.device)
+        return m_font.size;
+    int size = m_font.size;
+    for (; size > 1; --size) {
+        const QFontMetricsF fm(MakePrintFont(m_font.name, size, m_font.style), m_out.device);
+        if (fm.horizontalAdvance(text) / m_zoom / m_out.resX <= width + 1e-9)
+            break;
+    }
+    return size;
+}
+
 double TPrintObject::rightEdgeInches() const
 {
     // Fixed, whatever the margins: 8.0 in portrait, 10.5 in landscape.

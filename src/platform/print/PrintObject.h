@@ -112,6 +112,9 @@ public:
     int LinesLeft() const;
     double GetLineHeight() const;
     double GetTextWidth(const QString &text) const;
+    // The largest size, up to the current font's, at which `text` in the
+    // current family and style is no wider than `width` inches (1 at least).
+    int FontSizeToFit(const QString &text, double width) const;
     double DetailTop() const { return m_detailTop; }
     double DetailBottom() const { return m_detailBottom; }
 

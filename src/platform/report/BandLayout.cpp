@@ -258,6 +258,19 @@ std::vector<TBandLayout::Prepared> TBandLayout::prepare(TReportBand &band, const
             if (e.kind == TReportElement::Field && !e.wordWrap && e.align != TAlign::Right)
                 for (QString &line : p.lines)
                     line = fitted(line, e.width);
+            // A figure wider than its field is written smaller instead, on
+            // the line's foot, so that it never runs into the one beside it.
+            if ((e.kind == TReportElement::Field || e.kind == TReportElement::Sum) && !e.wordWrap
+                && e.align == TAlign::Right) {
+                int size = p.font.size;
+                for (const QString &line : p.lines)
+                    size = std::min(size, m_prn.FontSizeToFit(line, e.width));
+                if (size < p.font.size) {
+                    p.font.size = size;
+                    setFont(p.font);
+                    p.drop = p.lineHeight - m_prn.GetLineHeight();
+                }
+            }
             if (!e.stretch) {
                 const int fit = std::max(1, int(std::floor(e.height / p.lineHeight + Eps)));
                 p.lines = p.lines.mid(0, fit);
@@ -265,7 +278,56 @@ std::vector<TBandLayout::Prepared> TBandLayout::prepare(TReportBand &band, const
         }
         out.push_back(std::move(p));
     }
+    clearCentredTexts(out);
     return out;
+}
+
+// A centred one-line text (a company name over the page) that would run
+// into a text beside it on its line is written smaller, still centred.
+void TBandLayout::clearCentredTexts(std::vector<Prepared> &prep)
+{
+    const auto extent = [this](const Prepared &p, double *left, double *right) {
+        const TReportElement &e = *p.element;
+        setFont(p.font);
+        double widest = 0;
+        for (const QString &line : p.lines)
+            widest = std::max(widest, m_prn.GetTextWidth(line));
+        *left = e.align == TAlign::Right ? e.left + e.width - widest
+                : e.align == TAlign::Center ? e.left + (e.width - widest) / 2 : e.left;
+        *right = *left + widest;
+        return widest > 0;
+    };
+    for (Prepared &p : prep) {
+        const TReportElement &e = *p.element;
+        if (e.align != TAlign::Center || e.wordWrap || e.stretch || p.lines.size() != 1 || p.lines.first().isEmpty())
+            continue;
+        const double centre = e.left + e.width / 2;
+        double half = e.width / 2;
+        for (const Prepared &q : prep) {
+            const TReportElement &o = *q.element;
+            if (&q == &p || q.lines.isEmpty() || o.kind == TReportElement::Line || o.kind == TReportElement::Box)
+                continue;
+            const double top = std::max(e.top, o.top);
+            const double bottom = std::min(e.top + p.lineHeight, o.top + q.lineHeight * double(q.lines.size()));
+            double left = 0, right = 0;
+            if (bottom - top <= 0.25 * std::min(p.lineHeight, q.lineHeight) || !extent(q, &left, &right))
+                continue;
+            constexpr double kGap = 0.1;
+            if (right <= centre)
+                half = std::min(half, centre - right - kGap);
+            else if (left >= centre)
+                half = std::min(half, left - centre - kGap);
+        }
+        setFont(p.font);
+        if (half <= 0 || m_prn.GetTextWidth(p.lines.first()) <= 2 * half)
+            continue;
+        const int size = m_prn.FontSizeToFit(p.lines.first(), 2 * half);
+        if (size < p.font.size) {
+            p.font.size = size;
+            setFont(p.font);
+            p.drop = p.lineHeight - m_prn.GetLineHeight();
+        }
+    }
 }
 
 double TBandLayout::heightOf(const TReportBand &band, const std::vector<Prepared> &prep) const
@@ -351,7 +413,7 @@ void TBandLayout::drawElement(const Prepared &p, double bandTop, int firstLine, 
             x = left + e.width - m_prn.GetTextWidth(line);
         else if (e.align == TAlign::Center)
             x = left + (e.width - m_prn.GetTextWidth(line)) / 2;
-        m_prn.WriteLine(line, std::max(x, 0.0), lineTop + k * p.lineHeight);
+        m_prn.WriteLine(line, std::max(x, 0.0), lineTop + k * p.lineHeight + p.drop);
     }
 }
 

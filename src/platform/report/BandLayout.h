@@ -23,9 +23,11 @@ private:
         TPrintFont font;
         QStringList lines;
         double lineHeight = 0;
+        double drop = 0; // a figure written smaller stands this much lower
     };
 
     TReportContext context(int detailOnPage) const;
+    void clearCentredTexts(std::vector<Prepared> &prep);
     const Record &currentRow() const;
     template<typename F> void forEachElement(F f);
     void resetSums();

@@ -8,6 +8,7 @@
 #include <QTimer>
 #include <QDate>
 #include <QHeaderView>
+#include <QLabel>
 #include <QRegularExpression>
 #include <QStyle>
 #include <QStyleOptionViewItem>
@@ -375,6 +376,16 @@ bool isCovered(const QWidget *form)
     // attribute away when it closes the screen and schedules the deletion,
     // so a covered screen closed meanwhile no longer counts.
     return form->property(kCoveredProperty).toBool() && form->testAttribute(Qt::WA_DeleteOnClose);
+}
+
+void keepLineRoom(QLabel *label)
+{
+    const QString text = label->text();
+    label->setText(QStringLiteral("Xg"));
+    label->ensurePolished();
+    label->setMinimumHeight(label->sizeHint().height());
+    label->setText(text);
+    label->show();
 }
 
 void markNotAForm(QWidget *window)

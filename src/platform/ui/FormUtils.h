@@ -6,6 +6,7 @@
 
 class QHeaderView;
 class QComboBox;
+class QLabel;
 class QTableView;
 class QWidget;
 
@@ -82,6 +83,11 @@ void markNotAForm(QWidget *window);
 // screen registry (a twin screen may share one C++ class), else its own.
 void setFormClassName(QWidget *form, const QString &className);
 QString formClassName(const QWidget *form);
+
+// A line of text that comes and goes as the entries change (a currency
+// shown once a bank or client is chosen): its room is there, empty, from the
+// start, so the fields below never move under the pointer.
+void keepLineRoom(QLabel *label);
 
 } // namespace ui
 

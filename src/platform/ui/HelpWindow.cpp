@@ -174,8 +174,32 @@ void HelpWindow::placeBeside(QWidget *dialog)
     if (dialog)
         dialog->installEventFilter(this);
     setGeometry(where);
-    if (shown)
+    if (shown) {
+        // Shown again beside the dialog, not in its place as the window
+        // that has the keyboard.
+        const bool quiet = testAttribute(Qt::WA_ShowWithoutActivating);
+        setAttribute(Qt::WA_ShowWithoutActivating, true);
         show();
+        setAttribute(Qt::WA_ShowWithoutActivating, quiet);
+    }
+}
+
+bool HelpWindow::event(QEvent *event)
+{
+    // A dialog opening modally blocks this window: go beside it once it
+    // runs (moving a window while the dialog is still being shown would
+    // disturb its showing).
+    if (event->type() == QEvent::WindowBlocked)
+        QTimer::singleShot(0, this, [this] {
+            if (!isVisible())
+                return;
+            followModalDialog();
+            // The dialog that opened keeps the keyboard: the person types
+            // into it, not into the help beside it.
+            if (QWidget *dialog = parentWidget())
+                dialog->activateWindow();
+        });
+    return QWidget::event(event);
 }
 
 bool HelpWindow::eventFilter(QObject *watched, QEvent *event)

@@ -24,10 +24,10 @@ QString helpTopic(int context);
 // closed. Links inside topics are context numbers, optionally followed by
 // "#section"; "Back" returns to the topic shown before.
 //
-// A modal dialog blocks every window but its own, so help asked for while
-// one runs is made a window of that dialog: it can be read, scrolled and
-// followed beside it, and it stays open (back on its own) when the dialog
-// closes.
+// A modal dialog blocks every window but its own, so help open while one
+// runs (asked for in it, or open before it) is made a window of that
+// dialog: it can be read, scrolled and followed beside it, and it stays
+// open (back on its own) when the dialog closes.
 class HelpWindow : public QWidget
 {
     Q_OBJECT
@@ -46,6 +46,7 @@ public:
     void back();
 
 protected:
+    bool event(QEvent *event) override;
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:

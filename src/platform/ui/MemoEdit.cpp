@@ -1,6 +1,8 @@
 #include "platform/ui/MemoEdit.h"
 
+#include <QFocusEvent>
 #include <QKeyEvent>
+#include <QTextCursor>
 
 namespace ui {
 
@@ -21,6 +23,13 @@ void MemoEdit::keyPressEvent(QKeyEvent *event)
         return;
     }
     QPlainTextEdit::keyPressEvent(event);
+}
+
+void MemoEdit::focusInEvent(QFocusEvent *event)
+{
+    if (event->reason() == Qt::TabFocusReason || event->reason() == Qt::BacktabFocusReason)
+        moveCursor(QTextCursor::End);
+    QPlainTextEdit::focusInEvent(event);
 }
 
 } // namespace ui

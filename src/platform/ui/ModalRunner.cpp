@@ -3,6 +3,7 @@
 #include "platform/ui/WindowOpening.h"
 
 #include <QAbstractButton>
+#include <QApplication>
 #include <QDialog>
 #include <QKeyEvent>
 #include <QPointer>
@@ -76,9 +77,16 @@ int execModal(QDialog *dialog)
 {
     focusFirstField(dialog);
     escapeAsCancel(dialog);
-    if (g_runner)
-        return runInPlaceOfExec(dialog);
-    return dialog->exec();
+    // Without a window manager nothing gives the keyboard back once the
+    // dialog closes: the window it was opened over would take keys but no
+    // focus changes, so a field typed into after a message and left with
+    // Tab would never be taken. It gets the keyboard back here.
+    QPointer<QWidget> before = QApplication::activeWindow();
+    const int result = g_runner ? runInPlaceOfExec(dialog) : dialog->exec();
+    const QWidget *modal = QApplication::activeModalWidget();
+    if (before && before->isVisible() && !before->isActiveWindow() && (!modal || modal == before))
+        before->activateWindow();
+    return result;
 }
 
 ScopedModalRunner::ScopedModalRunner(ModalRunner runner) : m_saved(g_runner)

@@ -77,6 +77,11 @@ void TExportGridsForm::AddNumericColumn(int col)
     m_dm.AddNumericColumn(col);
 }
 
+void TExportGridsForm::AddAmountColumn(int col, const QString &currencyTemplate)
+{
+    m_dm.AddAmountColumn(col, currencyTemplate);
+}
+
 void TExportGridsForm::SetGrid(const TGridExportSource &grid, const QString &title)
 {
     m_grid = grid;
@@ -149,7 +154,7 @@ void TExportGridsForm::SaveBtnClick()
             if (const int cut = m_dm.ExportGridToExcel(fileName, m_grid))
                 ui::Messages::warning(TExportDM::CutCellsWarning(cut), windowTitle());
         } else if (ItemIndex() == ftCsv)
-            WriteGridCsv(m_grid, fileName, m_dm.NumericColumns());
+            WriteGridCsv(m_grid, fileName, &m_dm);
         else
             WriteGridText(m_grid, fileName);
     } catch (const KorvelError &e) {

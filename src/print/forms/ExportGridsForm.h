@@ -31,6 +31,8 @@ public:
 
     // A zero-based model column whose cells go into a workbook as numbers.
     void AddNumericColumn(int col);
+    // A column of amounts in one currency template (TExportDM::AddAmountColumn).
+    void AddAmountColumn(int col, const QString &currencyTemplate);
     // Shows the dialog modally for the grid: the columns the view shows, in
     // its order and widths. The model form exports every column.
     int ExecuteExport(const QTableView *grid, const QString &title);

@@ -2,6 +2,7 @@
 
 #include "app/forms/Guarded.h"
 #include "app/forms/ScreenRegistry.h"
+#include "platform/core/Formats.h"
 #include "platform/core/NumberMask.h"
 #include "platform/core/Errors.h"
 #include "platform/db/Database.h"
@@ -20,6 +21,7 @@
 #include <QVBoxLayout>
 
 #include <algorithm>
+#include <optional>
 #include <utility>
 
 namespace {
@@ -70,8 +72,26 @@ private:
     QVector<TCodeListForm::CellKind> m_kinds;
 };
 
-const QString rateLoaded = QStringLiteral("#####0.00");
-const QString rateTyped = QStringLiteral("####0.00");
+// A flag cell takes Y, Yes, N and No in any case (its editor shows what is
+// typed in capitals); empty when the text is none of them.
+std::optional<bool> flagOfText(const QString &text)
+{
+    const QString t = text.trimmed().toUpper();
+    if (t == QLatin1String("Y") || t == QLatin1String("YES"))
+        return true;
+    if (t == QLatin1String("N") || t == QLatin1String("NO"))
+        return false;
+    return std::nullopt;
+}
+
+QString flagText(bool on)
+{
+    return on ? QStringLiteral("Y") : QStringLiteral("N");
+}
+
+// A task's rate shows the decimals it is used with, as every rate does.
+const QString rateLoaded = RateMask();
+const QString rateTyped = RateMask();
 
 } // namespace
 
@@ -217,9 +237,14 @@ bool TCodeListForm::DataGridCellChanging(int row, int col)
         return true;
     }
     case CellKind::Flag: {
-        const QString flag = text.toUpper();
-        if (flag.isEmpty() || flag == QLatin1String("Y") || flag == QLatin1String("N"))
+        if (text.trimmed().isEmpty())
             return true;
+        if (const std::optional<bool> flag = flagOfText(text)) {
+            const bool wasChanged = m_changed;
+            setCellText(row, col, flagText(*flag));
+            m_changed = wasChanged || text != cellText(row, col);
+            return true;
+        }
         ui::Messages::show(QStringLiteral("Please enter \"Y\" for Yes, or \"N\" for No."), QString(),
                            ui::MsgIcon::None, QMessageBox::Ok);
         return false;
@@ -252,7 +277,7 @@ void TCodeListForm::showRow(int row, const Record &rec)
         QString text;
         switch (c.kind) {
         case CellKind::Rate: text = FormatRealMask(rec.real(c.field), rateLoaded); break;
-        case CellKind::Flag: text = rec.flag(c.field) ? QStringLiteral("Y") : QStringLiteral("N"); break;
+        case CellKind::Flag: text = flagText(rec.flag(c.field)); break;
         default: text = rec.text(c.field); break;
         }
         setCellText(row, i + 1, text);
@@ -299,9 +324,18 @@ void TCodeListForm::NewRow()
         ++row;
     if (row == DataGrid->rowCount())
         DataGrid->setRowCount(row + 1);
-    // Typing goes on in the new row (in the cell's editor, where it opens
-    // one on becoming current).
+    // Typing goes on in the new row's editor, which the cell opens on
+    // becoming current. Focusing the grid closes an editor that was open;
+    // when the new row's cell is current already (a delete moved the rows
+    // below up under the current cell) it becomes current afresh, so that
+    // its editor opens all the same. That cell names the row: nothing to
+    // check on leaving it.
     DataGrid->setFocus();
+    if (DataGrid->currentRow() == row && DataGrid->currentColumn() == 1) {
+        const bool reverting = std::exchange(m_reverting, true);
+        DataGrid->setCurrentIndex(QModelIndex());
+        m_reverting = reverting;
+    }
     DataGrid->setCurrentCell(row, 1);
 }
 
@@ -345,7 +379,7 @@ Record TCodeListForm::rowValues(int row) const
             values.setValue(c.field, ParseRegionalNumber(text, &rate) ? rate : 0.0);
             break;
         }
-        case CellKind::Flag: values.setValue(c.field, text == QLatin1String("Y")); break;
+        case CellKind::Flag: values.setValue(c.field, flagOfText(text).value_or(false)); break;
         default: values.setValue(c.field, text); break;
         }
     }
@@ -382,6 +416,7 @@ void TCodeListForm::SaveGrid()
     SetupTable &t = table();
     int staleRow = -1;
     qint64 staleId = 0;
+    bool staleGone = false; // deleted by another user, not changed
     {
         // The whole sheet or nothing: a row that fails leaves the table as
         // it was and the sheet as typed, new rows still without their keys,
@@ -400,8 +435,12 @@ void TCodeListForm::SaveGrid()
                 continue;
             try {
                 if (id > 0) {
-                    if (!t.EditAsLoaded(id, m_loaded.value(id)))
+                    if (!t.EditAsLoaded(id, m_loaded.value(id))) {
+                        staleRow = r;
+                        staleId = id;
+                        staleGone = true;
                         continue;
+                    }
                 } else {
                     t.Append();
                 }
@@ -425,6 +464,22 @@ void TCodeListForm::SaveGrid()
         // Nothing was saved. The row shows what the other user stored, the
         // rest of the sheet what was typed, so that saving again keeps both.
         const QString name = m_loaded.value(staleId).text(m_layout.columns.at(m_layout.descrColumn - 1).field);
+        if (staleGone) {
+            // The row leaves the sheet as it left the table; the other rows
+            // keep what was typed on them.
+            const bool wasLoading = std::exchange(m_loading, true);
+            DataGrid->setCurrentIndex(QModelIndex());
+            DataGrid->removeRow(staleRow);
+            if (DataGrid->rowCount() < InitialRows)
+                DataGrid->insertRow(DataGrid->rowCount());
+            m_loading = wasLoading;
+            m_loaded.remove(staleId);
+            throw StaleRowsError(
+                QStringLiteral("%1 %2 was deleted by another user since this list was loaded, so nothing was saved.\r\n"
+                               "The list no longer shows %2; what you typed in the other rows is kept.\r\n"
+                               "Add %2 again if it is still needed, then Save.")
+                    .arg(m_layout.rowNoun, name));
+        }
         if (const std::optional<Record> now = t.row(staleId)) {
             const bool wasLoading = std::exchange(m_loading, true);
             showRow(staleRow, *now);

@@ -216,7 +216,9 @@ void TSetInvoiceLanguageForm::OkBtnClick()
 
 void TSetInvoiceLanguageForm::CancelBtnClick()
 {
-    if (!ui::Messages::confirm(QStringLiteral("Discard Changes?"), QMessageBox::No))
+    // Only an edit (or another language chosen before) is worth asking about.
+    const bool edited = m_setup && m_setup->InvoiceLabelsChanged();
+    if (edited && !ui::Messages::confirm(QStringLiteral("Discard Changes?"), QMessageBox::No))
         return;
     QDialog::reject();
 }

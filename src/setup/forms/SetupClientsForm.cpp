@@ -68,6 +68,7 @@ std::unique_ptr<TEditClientsForm> clientEditor(const SetupScreenContext &context
 
 void TSetupClientsForm::NewClient()
 {
+    m_context.followSettings();
     clientEditor(m_context)->NewClient();
     ReopenClients();
 }
@@ -78,6 +79,7 @@ void TSetupClientsForm::EditCurrentClient()
     if (current.fieldNames().isEmpty())
         return;
     const qint64 id = current.integer(QStringLiteral("ID"));
+    m_context.followSettings();
     clientEditor(m_context)->EditClient(id, current.text(QStringLiteral("CltName")));
     ReopenClients(id);
 }

@@ -14,6 +14,8 @@ SetupTable *employeesTable(TSetupDM &dm)
 
 std::unique_ptr<TXPEditEmployeesForm> makeEmployeeEditor(TKVAcctDM &kvacct)
 {
+    // The currency mode as it stands now, not as it was when the list opened.
+    kvacct.RefreshSettingsIfChanged();
     if (kvacct.MultiCurrencyFlag)
         return std::make_unique<TXPEditEmployeesWithCurrencyForm>(kvacct);
     return std::make_unique<TXPEditEmployeesForm>(kvacct);

@@ -139,6 +139,8 @@ void TSetupJobsForm::EditCurrentProject()
         return;
     const Record r = m_model->record(row).toRecord();
     const qint64 jobId = r.integer(QStringLiteral("JobId"));
+    if (m_multiCurrencyNow)
+        m_multiCurrency = m_multiCurrencyNow();
     {
         TEditJobsWithCurrencyForm dialog(m_context, m_multiCurrency, this);
         dialog.EditProject(jobId, r.text(QStringLiteral("JobName")));
@@ -161,6 +163,8 @@ void TSetupJobsForm::DeleteCurrentProject()
 
 void TSetupJobsForm::NewProject()
 {
+    if (m_multiCurrencyNow)
+        m_multiCurrency = m_multiCurrencyNow();
     {
         TEditJobsWithCurrencyForm dialog(m_context, m_multiCurrency, this);
         dialog.NewProject();

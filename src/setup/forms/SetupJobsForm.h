@@ -3,6 +3,7 @@
 #include "setup/SetupDM.h"
 
 #include <QWidget>
+#include <functional>
 #include <memory>
 
 class QCheckBox;
@@ -23,6 +24,10 @@ public:
 
     TSetupJobsForm(const SetupContext &context, bool multiCurrency, QWidget *parent = nullptr);
     ~TSetupJobsForm() override;
+    // Where the currency mode comes from as it stands when an editor opens
+    // (the company may change it while the view is open); without one the
+    // mode given at construction stays.
+    void setMultiCurrencySource(std::function<bool()> source) { m_multiCurrencyNow = std::move(source); }
 
     QLabel *AdvPanel1;
     QLabel *HTMLabel1;
@@ -50,6 +55,7 @@ private:
 
     std::unique_ptr<TSetupDM> m_setup;
     SetupContext m_context;
+    std::function<bool()> m_multiCurrencyNow;
     bool m_multiCurrency;
     db::RecordTableModel *m_model;
 };

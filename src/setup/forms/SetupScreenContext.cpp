@@ -2,13 +2,29 @@
 
 #include "app/KVAcctDM.h"
 
-SetupScreenContext SetupScreenContext::from(TKVAcctDM &kvacct)
+namespace {
+void takeSettings(SetupScreenContext &c, const TKVAcctDM &kvacct)
 {
-    SetupScreenContext c;
-    c.setup = SetupContext::from(kvacct);
     c.multiCurrency = kvacct.MultiCurrencyFlag;
     c.baseCurrencyId = kvacct.BaseCurrencyId;
     c.taxRate = kvacct.TaxRate;
+}
+} // namespace
+
+bool SetupScreenContext::followSettings()
+{
+    if (!settings.changed())
+        return false;
+    takeSettings(*this, *settings.acct());
+    return true;
+}
+
+SetupScreenContext SetupScreenContext::from(TKVAcctDM &kvacct)
+{
+    SetupScreenContext c;
+    c.settings = SettingsSource(kvacct);
+    c.setup = SetupContext::from(kvacct);
+    takeSettings(c, kvacct);
     c.enterAsTab = kvacct.EnterAsTab;
     c.defaults = [&kvacct] { return kvacct.DefaultsRecord(); };
     return c;

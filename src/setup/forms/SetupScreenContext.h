@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/SettingsSource.h"
 #include "platform/db/Record.h"
 #include "setup/SetupDM.h"
 
@@ -22,5 +23,12 @@ struct SetupScreenContext
     // The company's `Defaults` row, when it has one.
     std::function<std::optional<Record>()> defaults;
 
+    // Set by from(): the start-up data module it follows.
+    SettingsSource settings;
+
     static SetupScreenContext from(TKVAcctDM &kvacct);
+    // Takes the currency mode, base currency and tax rate anew when they
+    // changed since they were taken; a view asks each time it opens an
+    // editor, so an editor follows an Edit Company made while it was open.
+    bool followSettings();
 };

@@ -14,6 +14,8 @@ SetupTable *vendorsTable(TSetupDM &dm)
 
 std::unique_ptr<TEditVendorsForm> makeVendorEditor(TKVAcctDM &kvacct)
 {
+    // The currency mode as it stands now, not as it was when the list opened.
+    kvacct.RefreshSettingsIfChanged();
     if (kvacct.MultiCurrencyFlag)
         return std::make_unique<TEditVendorsWithCurrencyForm>(kvacct);
     return std::make_unique<TEditVendorsForm>(kvacct);

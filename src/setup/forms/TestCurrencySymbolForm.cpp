@@ -16,6 +16,9 @@ TTestCurrencySymbolForm::TTestCurrencySymbolForm(const QString &currencyTemplate
     PositiveLbl->setObjectName(QStringLiteral("PositiveLbl"));
     NegativeLbl = new QLabel(FormatAmount(currencyTemplate, Money::fromRaw(-amount.raw())), this);
     NegativeLbl->setObjectName(QStringLiteral("NegativeLbl"));
+    // The template is the user's text: shown as typed, never as markup.
+    for (QLabel *l : {PositiveLbl, NegativeLbl})
+        l->setTextFormat(Qt::PlainText);
     CloseBtn = setupforms::button(this, QStringLiteral("CloseBtn"), QStringLiteral("&Close"));
     CloseBtn->setDefault(true);
 

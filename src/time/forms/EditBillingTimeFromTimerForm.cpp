@@ -58,6 +58,9 @@ void TEditBillingTimeFromTimerForm::NewTimeLogFromTimer(int empId, int cltId, in
                             + QString::number(double(seconds), 'f', 2));
     // The data module writes its own steps to the debug log.
     dm.ComputeTimeLogDurationFromTimer();
+    // The dialog saves its hours as its text shows them (2 minutes are
+    // 0.03 h): the amounts it shows are worked out from those from the start.
+    dm.UseHoursText();
     if (dm.context().trackStartStopTimes) {
         dm.setValue(QStringLiteral("StartTime"), start.time());
         dm.setValue(QStringLiteral("EndTime"), stop.time());

@@ -211,6 +211,9 @@ void TExpenseListView::AddFinalTotalRow(Rows &rows, const Sums &s)
 
 void TExpenseListView::RefreshItems()
 {
+    // Currencies and rates as the company has them now, not as they were
+    // when the view opened.
+    m_dm->context() = AcctContext::from(m_kvacct);
     const Record &h = m_dm->expHdr();
     const auto args = [&](auto select) {
         select(h.id(partyField()), h.id(QStringLiteral("CltId")), h.id(QStringLiteral("JobId")),
@@ -376,7 +379,8 @@ void TExpenseListView::ShowFilter()
 void TExpenseListView::ExportExpenses()
 {
     TExportGridsForm form;
-    form.AddNumericColumn(AmountCol);
+    // Every amount, the totals included, is in the local currency's template.
+    form.AddAmountColumn(AmountCol, m_kvacct.BaseCurrencySymbol);
     form.AddNumericColumn(InvNoCol);
     form.ExecuteExport(DataGrid, windowTitle());
 }

@@ -298,6 +298,11 @@ void TEnterTimeLogsForm::RefreshTimeLogs()
                                                 : QStringLiteral("Description"));
     Sums s;
     s.sortBy = int(m_dm->timeHdr().integer(QStringLiteral("SortBy")));
+    // Currencies and rates as the company has them now, not as they were
+    // when the view opened: a currency added or a company made
+    // multi-currency since is converted like any other, never added into
+    // the local total as it stands.
+    m_dm->context() = AcctContext::from(m_kvacct);
     m_dm->SelectFromHeader();
     Rows rows = emptyRows();
     const db::MemTable &logs = m_dm->TimeMem();
@@ -441,7 +446,8 @@ void TEnterTimeLogsForm::ExportTimeLogs()
 {
     TExportGridsForm form;
     form.AddNumericColumn(HoursCol());
-    form.AddNumericColumn(AmountCol());
+    // Every amount, the totals included, is in the local currency's template.
+    form.AddAmountColumn(AmountCol(), m_kvacct.BaseCurrencySymbol);
     form.AddNumericColumn(InvNoCol());
     form.ExecuteExport(DataGrid, QStringLiteral("Time Logs"));
 }

@@ -4,9 +4,9 @@
 #include "platform/core/Formats.h"
 #include "platform/core/NumberMask.h"
 #include "platform/ui/WindowOpening.h"
-#include "platform/core/NumberText.h"
 #include "platform/ui/DataBinding.h"
 #include "platform/ui/DateEdit.h"
+#include "platform/ui/FormUtils.h"
 #include "platform/ui/HelpWindow.h"
 #include "platform/ui/MemoEdit.h"
 #include "platform/ui/Messages.h"
@@ -32,7 +32,7 @@ namespace {
 const QStringList kMoneyFields{"BillingAmt", "BillingTaxAmt"};
 const QStringList kRealFields{"NoUnits", "BillingRate", "BillingTaxRate"};
 const QStringList kRateFields{"BillingRate", "BillingTaxRate"};
-// Units and rates as the editor shows them: up to four decimals.
+// Units as the editor shows them: up to four decimals, as rates show.
 const QString kRealPattern = QStringLiteral("##0.00##");
 
 bool isOne(const QStringList &list, const QString &field)
@@ -102,9 +102,7 @@ TExpenseEditor::TExpenseEditor(TKVAcctDM &kvacct, TExpensesDM::Kind kind, QWidge
         // The currency shows once a client is chosen: its line is there,
         // empty, from the start, so the dialog keeps its size and its
         // buttons stay put.
-        BillingCurrencyLabel->setText(QStringLiteral("Currency"));
-        BillingCurrencyLabel->setMinimumHeight(BillingCurrencyLabel->sizeHint().height());
-        BillingCurrencyLabel->setText(QString());
+        ui::keepLineRoom(BillingCurrencyLabel);
     } else {
         BillingCurrencyLabel->hide();
     }
@@ -152,14 +150,10 @@ TExpenseEditor::TExpenseEditor(TKVAcctDM &kvacct, TExpensesDM::Kind kind, QWidge
                                     const bool empty = typed.trimmed().isEmpty();
                                     if (isOne(kMoneyFields, f))
                                         value = QVariant::fromValue(empty ? Money() : TypedAmount(typed));
+                                    else if (isOne(kRateFields, f))
+                                        value = empty ? 0.0 : TypedRate(typed);
                                     else if (isOne(kRealFields, f))
-                                        // A rate keeps the decimals it is
-                                        // shown with: the amount is the one
-                                        // the shown rate gives.
-                                        value = empty ? 0.0
-                                                      : TypedNumber(typed, isOne(kRateFields, f)
-                                                                               ? PatternDecimals(kRealPattern)
-                                                                               : -1);
+                                        value = empty ? 0.0 : TypedNumber(typed);
                                     m_dm->setValue(m_kind, f, value);
                                     m_touched = true;
                                     if (f.compare(QLatin1String("CltId"), Qt::CaseInsensitive) == 0)
@@ -171,6 +165,8 @@ TExpenseEditor::TExpenseEditor(TKVAcctDM &kvacct, TExpensesDM::Kind kind, QWidge
         const Record &r = m_dm->record(m_kind);
         if (isOne(kMoneyFields, f))
             return FormatAmount(QString(), r.money(f));
+        if (isOne(kRateFields, f))
+            return FormatRate(r.real(f));
         if (isOne(kRealFields, f))
             return FormatRealMask(r.real(f), kRealPattern);
         return r.text(f);

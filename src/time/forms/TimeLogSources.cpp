@@ -57,7 +57,7 @@ QString TimeLogSource::displayText(const QString &field) const
     if (isHoursField(field))
         return FormatHours(r.real(field));
     if (isRateField(field))
-        return DecimalText(r.real(field));
+        return FormatRate(r.real(field));
     if (field.compare(QLatin1String("LogDate"), Qt::CaseInsensitive) == 0)
         return r.date(field).toString(QStringLiteral("dd-MMM-yyyy"));
     return r.text(field);
@@ -83,7 +83,7 @@ void TimeLogSource::setValue(const QString &field, const QVariant &value)
         } else if (isMoneyField(field)) {
             v = QVariant::fromValue(TypedAmount(text));
         } else {
-            v = TypedNumber(text);
+            v = TypedRate(text);
         }
     }
     m_dm.setValue(field, v);

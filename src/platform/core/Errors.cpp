@@ -1,0 +1,28 @@
+#include "platform/core/Errors.h"
+
+namespace {
+QString headlineOf(const QString &text)
+{
+    const qsizetype end = text.indexOf(QLatin1Char('\n'));
+    if (end < 0)
+        return text;
+    return text.left(end > 0 && text.at(end - 1) == QLatin1Char('\r') ? end - 1 : end);
+}
+} // namespace
+
+void throwWriteFailure(const QString &ownText)
+{
+    try {
+        throw;
+    } catch (const AppError &) {
+        throw;
+    } catch (const LockError &) {
+        // Another user's doing: the module's own words tell it.
+    } catch (const ChangedByOtherError &) {
+    } catch (const KorvelError &e) {
+        throw AppError(headlineOf(ownText) + QStringLiteral("\r\n") + e.message());
+    } catch (...) {
+        throw AppError(headlineOf(ownText));
+    }
+    throw OtherUserError(ownText);
+}

@@ -1,0 +1,254 @@
+#include "Clicks.h"
+#include "TestEnv.h"
+#include "app/CompanyDM.h"
+#include "app/KVAcctDM.h"
+#include "billing/ArTransDM.h"
+#include "billing/InvoiceDM.h"
+#include "platform/core/Errors.h"
+#include "platform/core/Formats.h"
+#include "platform/ui/Messages.h"
+#include "platform/ui/ModalRunner.h"
+#include "setup/SetupDM.h"
+#include "setup/forms/EditClientsWithCurrencyForm.h"
+#include "setup/forms/SetupClientsForm.h"
+#include "setup/forms/SetupScreenContext.h"
+#include "time/ExpensesDM.h"
+#include "time/TimeDM.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QtTest>
+
+// Two programs on one company (two start-up data modules, each with its own
+// connections, as two machines have): what one changes in the company's
+// settings is what the other's next entry and posting use.
+namespace {
+
+const QDate kInvDate(2009, 1, 31);
+const int kClient = 2; // the sample client with unbilled work
+
+// The other machine, which changes the settings the way its screens do.
+struct Office
+{
+    TestEnv env;
+    std::unique_ptr<TKVAcctDM> a;
+    std::unique_ptr<TKVAcctDM> b;
+    int euro = 0;
+
+    Office()
+    {
+        a = std::make_unique<TKVAcctDM>();
+        TCompanyDM(*a).CreateFirstCompany(true);
+        b = std::make_unique<TKVAcctDM>();
+    }
+
+    // Edit Company on A: the multi-currency flag and the tax rate.
+    void editCompany(bool multiCurrency, double taxRate)
+    {
+        Record row = *a->CompanyRecord(a->OpenCompanyId);
+        row.setValue("TaxRate", taxRate);
+        TCompanyDM(*a).SaveCompanyEdit(row, multiCurrency, a->DataFolderName);
+    }
+    // A adds the euro at `rate` and makes it the sample client's currency,
+    // with tax.
+    void addEuroForClient(double rate)
+    {
+        TSetupDM setup(SetupContext::from(*a));
+        setup.CurrencyTbl.Append();
+        setup.CurrencyTbl.buffer().setValue("Descr", "Euro");
+        setup.CurrencyTbl.buffer().setValue("Symbol", "EUR");
+        setup.CurrencyTbl.buffer().setValue("InvDescr", "Euro");
+        setup.CurrencyTbl.buffer().setValue("CurrencySymbol", "% EUR");
+        setup.CurrencyTbl.buffer().setValue("ExchangeRate", rate);
+        setup.CurrencyTbl.buffer().setValue("BaseCurrencyFlag", false);
+        euro = int(setup.CurrencyTbl.Post());
+        setup.ClientsTbl.Edit(kClient);
+        setup.ClientsTbl.buffer().setValue("DefaultCurrencyId", euro);
+        setup.ClientsTbl.buffer().setValue("Taxable", true);
+        setup.ClientsTbl.Post();
+    }
+    void setEuroRate(double rate)
+    {
+        TSetupDM setup(SetupContext::from(*a));
+        setup.CurrencyTbl.Edit(euro);
+        setup.CurrencyTbl.buffer().setValue("ExchangeRate", rate);
+        setup.CurrencyTbl.Post();
+    }
+    db::Database &db() { return b->KVAcctDatabase.db(); }
+};
+
+void startInvoice(TInvoiceDM &dm)
+{
+    dm.NewInvoiceHeader();
+    dm.InvHdrMem.setValue("CltId", kClient);
+    dm.InvHdrMem.setValue("JobId", 0);
+    dm.InvHdrMem.setValue("InvDate", kInvDate);
+    dm.LoadUnbilledTimeLogs(kClient, 0, QDate(), false);
+    dm.LoadUnbilledExpenses(kClient, 0, QDate());
+}
+
+} // namespace
+
+class TestCompanySettings : public QObject
+{
+    Q_OBJECT
+private slots:
+    void entriesUseTheOtherProgramsSettings_data();
+    void entriesUseTheOtherProgramsSettings();
+    void postingsUseTheOtherProgramsRates();
+    void clientsViewFollowsEditCompany_data();
+    void clientsViewFollowsEditCompany();
+};
+
+void TestCompanySettings::entriesUseTheOtherProgramsSettings_data()
+{
+    QTest::addColumn<QString>("entry");
+    QTest::addColumn<double>("taxRate"); // the billing tax rate the entry starts with
+    QTest::newRow("time log") << "time log" << 8.1;
+    QTest::newRow("employee expense") << "employee expense" << 0.0;
+    QTest::newRow("vendor purchase") << "vendor purchase" << 0.0;
+}
+
+void TestCompanySettings::entriesUseTheOtherProgramsSettings()
+{
+    QFETCH(QString, entry);
+    QFETCH(double, taxRate);
+    Office o;
+    // B's screen is open before A changes anything.
+    TTimeDM time(*o.b);
+    TExpensesDM expenses(*o.b);
+    time.openMasters();
+    expenses.openEmployees(true);
+    expenses.openVendors(true);
+    expenses.openClients();
+    const auto kind = entry == "vendor purchase" ? TExpensesDM::Kind::Vendor : TExpensesDM::Kind::Employee;
+
+    // One entry for the client: what it starts with, and what is stored.
+    const auto enter = [&](double expectedRate) {
+        Record stored;
+        if (entry == "time log") {
+            time.newTimeLog();
+            time.setValue("EmpID", 1);
+            time.setValue("CltID", kClient);
+            time.setValue("LogDate", kInvDate);
+            QCOMPARE(time.value("BillingTaxRate").toDouble(), taxRate);
+            stored = *o.db().queryOne("SELECT * FROM TimeLog WHERE ID = ?", {time.SaveTimeLog()});
+        } else {
+            expenses.newRecord(kind);
+            expenses.setValue(kind, kind == TExpensesDM::Kind::Vendor ? "VenId" : "EmpId", 1);
+            expenses.setValue(kind, "CltId", kClient);
+            expenses.setValue(kind, "ExpDate", kInvDate);
+            const int id = kind == TExpensesDM::Kind::Vendor ? expenses.SaveVendorExpense() : expenses.SaveExpense();
+            stored = *o.db().queryOne(kind == TExpensesDM::Kind::Vendor ? "SELECT * FROM VenExps WHERE ID = ?"
+                                                                         : "SELECT * FROM Expenses WHERE ID = ?",
+                                      {id});
+        }
+        QCOMPARE(stored.integer("BillingCurrencyId"), qint64(o.euro));
+        QCOMPARE(stored.real("BillingExchangeRate"), expectedRate);
+    };
+
+    o.addEuroForClient(0.94);
+    o.editCompany(true, 8.1);
+    enter(0.94);
+    QVERIFY(o.b->MultiCurrencyFlag);
+    QCOMPARE(o.b->TaxRate, 8.1);
+
+    // A later rate is the next entry's, on the same screen.
+    o.setEuroRate(0.95);
+    enter(0.95);
+}
+
+void TestCompanySettings::postingsUseTheOtherProgramsRates()
+{
+    Office o;
+    // The client's own currency is a client's row, read when the screens
+    // open; the switch and the rates are the settings.
+    o.addEuroForClient(0.94);
+    TInvoiceDM invoices(*o.b);
+    TArTransDM payments(*o.b);
+    o.editCompany(true, 0.0);
+
+    // The invoice screen offers the work in the client's currency at today's
+    // rate, and the invoice is stored at it.
+    startInvoice(invoices);
+    QVERIFY(!invoices.InvTimeLogMem.isEmpty());
+    const Record line = invoices.InvTimeLogMem.at(0).toRecord();
+    const Record log = *o.db().queryOne("SELECT BillingRate FROM TimeLog WHERE ID = ?", {line.integer("ID")});
+    QCOMPARE(line.real("RateBilled"), RoundCurrency(Money::fromDouble(log.real("BillingRate") / 0.94)).toDouble());
+
+    // A rate changed after the lines were loaded: nothing is posted at a
+    // mixture of two rates.
+    o.setEuroRate(0.95);
+    const int before = o.db().scalar("SELECT count(*) FROM Invoices").toInt();
+    try {
+        invoices.PostInvoice(1);
+        QFAIL("posted at rates changed meanwhile");
+    } catch (const AppError &e) {
+        QVERIFY2(e.message().contains("exchange rates were changed after this invoice's lines were loaded"),
+                 qPrintable(e.message()));
+    }
+    QCOMPARE(o.db().scalar("SELECT count(*) FROM Invoices").toInt(), before);
+
+    startInvoice(invoices);
+    const int invId = invoices.PostInvoice(1);
+    const Record inv = *o.db().queryOne("SELECT CurrencyId, ExchangeRate FROM Invoices WHERE ID = ?", {invId});
+    QCOMPARE(inv.integer("CurrencyId"), qint64(o.euro));
+    QCOMPARE(inv.real("ExchangeRate"), 0.95);
+
+    // The payment is taken at the rate of its moment, even one changed
+    // while it was entered.
+    o.setEuroRate(0.96);
+    payments.NewPayment(kInvDate.addDays(5));
+    payments.CashHdrMem.setValue("BankID", 1);
+    payments.CashHdrMem.setValue("CltID", kClient);
+    payments.CashHdrMem.setValue("CheckNo", "3100");
+    payments.LoadOpenItems(kClient, o.euro);
+    QCOMPARE(payments.CashHdrMem.real("ExchangeRate"), 0.96);
+    QVERIFY(payments.CashDtlMem.count() > 0);
+    const Money cash = Money::fromDouble(100.0);
+    payments.CashHdrMem.setValue("CheckAmt", QVariant::fromValue(cash));
+    payments.SetDetailAmount(0, "CashAmt", cash);
+    o.setEuroRate(0.97);
+    const int paymentId = payments.PostPayment();
+    const Record pymt = *o.db().queryOne("SELECT CurrencyId, ExchangeRate FROM ArPymt WHERE ID = ?", {paymentId});
+    QCOMPARE(pymt.integer("CurrencyId"), qint64(o.euro));
+    QCOMPARE(pymt.real("ExchangeRate"), 0.97);
+}
+
+void TestCompanySettings::clientsViewFollowsEditCompany_data()
+{
+    QTest::addColumn<bool>("otherProgram");
+    QTest::newRow("this program") << false;
+    QTest::newRow("another program") << true;
+}
+
+void TestCompanySettings::clientsViewFollowsEditCompany()
+{
+    QFETCH(bool, otherProgram);
+    Office o;
+    TKVAcctDM &viewer = otherProgram ? *o.b : *o.a;
+    TSetupClientsForm list(SetupScreenContext::from(viewer));
+    list.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&list));
+    o.addEuroForClient(0.94);
+    o.editCompany(true, 8.1);
+
+    ui::ScriptedMessages box;
+    bool opened = false;
+    ui::ScopedModalRunner runner([&](QDialog *d) {
+        auto *editor = qobject_cast<TEditClientsWithCurrencyForm *>(d);
+        if (!editor)
+            return int(QDialog::Rejected);
+        opened = true;
+        [&] {
+            QVERIFY(editor->findChild<QComboBox *>("CurrencyCombo"));
+            QVERIFY(editor->findChild<QCheckBox *>("TaxableCheckBox")->isChecked());
+        }();
+        return int(QDialog::Rejected);
+    });
+    QVERIFY(clicks::clickAnchor(list.AdvPanel1, "newclient"));
+    QVERIFY2(opened, "New Client did not open the editor with the client's currency");
+}
+
+QTEST_MAIN(TestCompanySettings)
+#include "tst_companysettings.moc"
