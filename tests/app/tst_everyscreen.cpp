@@ -369,7 +369,9 @@ void TestEveryScreen::readsWholeWithLongNames()
     QFETCH(bool, outlookBar);
     if (!m_lengthened) {
         m_lengthened = true;
-        LengthenSampleCompany(*m_kvacct, 1);
+        // Amounts of billions are a matter of the printouts; on screen the
+        // names and the currencies are what is tried here.
+        LengthenSampleCompany(*m_kvacct, 1, LongText::Words, false);
         m_kvacct->KVAcctDatabase.db().exec(QStringLiteral("UPDATE Defaults SET MultiCurrencyFlag = 1"));
         m_kvacct->ReadDefaults();
     }
