@@ -2,6 +2,7 @@
 // the program opens it (docked in the main window, as a dialog, or as a
 // window of its own) at its default size, on the sample company.
 #include "Clicks.h"
+#include "LongNamesCompany.h"
 #include "ScreenCheck.h"
 #include "TestEnv.h"
 #include "app/DataFiles.h"
@@ -16,6 +17,7 @@
 #include "platform/ui/FormUtils.h"
 #include "platform/ui/Messages.h"
 #include "platform/ui/ModalRunner.h"
+#include "platform/ui/SelectADateForm.h"
 #include "platform/ui/UiResources.h"
 #include "billing/ArContext.h"
 #include "billing/BillingContext.h"
@@ -81,6 +83,9 @@ private slots:
     void linksRenderAndClick();
     void screensWithRows_data();
     void screensWithRows();
+    // Last: it makes the company as long and as full as a company gets.
+    void readsWholeWithLongNames_data();
+    void readsWholeWithLongNames();
 
 private:
     void screens();
@@ -97,6 +102,7 @@ private:
     std::unique_ptr<ui::ScriptedMessages> m_messages;
     std::unique_ptr<ui::ScopedModalRunner> m_runner;
     QPointer<QWidget> m_screen;
+    bool m_lengthened = false;
 };
 
 void TestEveryScreen::initTestCase()
@@ -202,6 +208,7 @@ QHash<QString, std::function<QWidget *()>> TestEveryScreen::openedByOthers()
         {"TEditLanguageItemForm", [] { return new TEditLanguageItemForm; }},
         {"TSetInvoiceLanguageForm", [] { return new TSetInvoiceLanguageForm; }},
         {"TEnterStartStopTimesForm", [] { return new TEnterStartStopTimesForm; }},
+        {"TSelectADateForm", [] { return new TSelectADateForm(nullptr); }},
         {"TFilterTimeLogsForm", [&kv] { return new TFilterTimeLogsForm(kv); }},
         {"TFilterVenExpensesForm", [&kv] { return new TFilterVenExpensesForm(kv); }},
     };
@@ -335,6 +342,53 @@ void TestEveryScreen::screensWithRows()
         QVERIFY(payments->DataGrid->rowCount() > 3);
     }
     screencheck::savePicture(w, QString(QTest::currentDataTag()).replace(' ', '_').remove(','));
+    const QStringList problems = screencheck::problems(w);
+    QVERIFY2(problems.isEmpty(), qPrintable("\n    " + problems.join("\n    ")));
+}
+
+void TestEveryScreen::readsWholeWithLongNames_data()
+{
+    QTest::addColumn<QString>("className");
+    QTest::addColumn<bool>("outlookBar");
+    QStringList names = ScreenRegistry::instance().classNames() + openedByOthers().keys();
+    names.sort();
+    names.prepend(QStringLiteral("TMenuForm"));
+    for (const QString &name : std::as_const(names)) {
+        QTest::newRow(qPrintable(name + ", outlook bar")) << name << true;
+        QTest::newRow(qPrintable(name + ", no outlook bar")) << name << false;
+    }
+}
+
+void TestEveryScreen::readsWholeWithLongNames()
+{
+    // Every screen at the size it opens with, beside the outlook bar and
+    // without it, on a company whose every name is as long as its field
+    // allows, billing in two currencies: what a screen shows of it reads
+    // whole.
+    QFETCH(QString, className);
+    QFETCH(bool, outlookBar);
+    if (!m_lengthened) {
+        m_lengthened = true;
+        // Amounts of billions are a matter of the printouts; on screen the
+        // names and the currencies are what is tried here.
+        LengthenSampleCompany(*m_kvacct, 1, LongText::Words, false);
+        m_kvacct->KVAcctDatabase.db().exec(QStringLiteral("UPDATE Defaults SET MultiCurrencyFlag = 1"));
+        m_kvacct->ReadDefaults();
+    }
+    QVERIFY(m_kvacct->MultiCurrencyFlag);
+    m_menu->resize(800, 600);
+    m_menu->ShowOutlookBar(outlookBar);
+    QWidget *w = open(className);
+    if (!w)
+        QSKIP("a report form: it shows no screen of its own");
+    if (w->isWindow() && w != m_menu.get()) {
+        // A window opened over the main window of a first start stays
+        // within its width, so that it opens centred over it.
+        QVERIFY2(w->frameGeometry().width() <= m_menu->frameGeometry().width(),
+                 qPrintable(QStringLiteral("%1 px wide over a main window of %2")
+                                .arg(w->frameGeometry().width()).arg(m_menu->frameGeometry().width())));
+    }
+    screencheck::savePicture(w, "long_" + QString(QTest::currentDataTag()).replace(' ', '_').remove(','));
     const QStringList problems = screencheck::problems(w);
     QVERIFY2(problems.isEmpty(), qPrintable("\n    " + problems.join("\n    ")));
 }

@@ -140,7 +140,7 @@ QString TallLogLineMark(int line)
     return QStringLiteral("L%1").arg(line, 3, 10, QLatin1Char('0'));
 }
 
-LongNamesInvoices LengthenSampleCompany(TKVAcctDM &kv, int copies, LongText style)
+LongNamesInvoices LengthenSampleCompany(TKVAcctDM &kv, int copies, LongText style, bool largestAmount)
 {
     db::Database &db = kv.KVAcctDatabase.db();
 
@@ -221,10 +221,11 @@ LongNamesInvoices LengthenSampleCompany(TKVAcctDM &kv, int copies, LongText styl
         tall << TallLogLineMark(line) + QLatin1Char(' ') + filled(style, QStringLiteral("reviewed the Westmoreland "
                                                                                         "warehouse accounts"), 40, line);
     db.exec(QStringLiteral("UPDATE TimeLog SET Descr = ? WHERE ID = ?"), {tall.join(QStringLiteral("\r\n")), tallId});
-    db.exec(QStringLiteral("UPDATE TimeLog SET NoHours = 99999999, NoHoursBilled = 99999999, EmpNoHours = 99999999, "
-                           "BillingRate = 80, RateBilled = 80, BillingAmt = ?, AmtBilled = ? WHERE ID = "
-                           "(SELECT min(ID) FROM TimeLog WHERE CltId = 1 AND COALESCE(Billed, 0) = 0)"),
-            {Money::fromDouble(7999999920.0).raw(), Money::fromDouble(7999999920.0).raw()});
+    if (largestAmount)
+        db.exec(QStringLiteral("UPDATE TimeLog SET NoHours = 99999999, NoHoursBilled = 99999999, EmpNoHours = 99999999, "
+                               "BillingRate = 80, RateBilled = 80, BillingAmt = ?, AmtBilled = ? WHERE ID = "
+                               "(SELECT min(ID) FROM TimeLog WHERE CltId = 1 AND COALESCE(Billed, 0) = 0)"),
+                {Money::fromDouble(7999999920.0).raw(), Money::fromDouble(7999999920.0).raw()});
 
     // The longest invoice title there is, in the language of the labels.
     setLabel(db, 1, QStringLiteral("InvoiceLbl"),

@@ -33,5 +33,7 @@ struct LongNamesInvoices
 // full width, a second currency ("% €", 1.5) billed by clients 3, 5 and 6, each
 // sample time log and expense copied `copies` more times (unbilled) over
 // the following weeks, and one posted invoice of each layout. The
-// multi-currency switch is left off.
-LongNamesInvoices LengthenSampleCompany(TKVAcctDM &kv, int copies, LongText style = LongText::Words);
+// multi-currency switch is left off. Without `largestAmount` the log of
+// 99,999,999 hours keeps its own hours and amount.
+LongNamesInvoices LengthenSampleCompany(TKVAcctDM &kv, int copies, LongText style = LongText::Words,
+                                        bool largestAmount = true);

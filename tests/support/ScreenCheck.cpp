@@ -32,6 +32,7 @@ namespace {
 
 // How many grid rows are read for numbers that must fit their column.
 constexpr int kRowsRead = 40;
+constexpr int kLastRowsRead = 10;
 
 QString describe(const QWidget *w, const QString &text = QString())
 {
@@ -203,6 +204,17 @@ struct CellNeed
 CellNeed textNeed(QAbstractItemView *view, const QModelIndex &index, const QString &text, int width, bool html)
 {
     const QSize hint = view->sizeHintForIndex(index);
+    auto *delegate = qobject_cast<THtmlCellDelegate *>(view->itemDelegateForIndex(index));
+    if (html && delegate && delegate->wrapsText()) {
+        // Wrapped at the column's width: its longest word must fit, and
+        // the row must be as high as its lines.
+        QStyleOptionViewItem opt;
+        opt.initFrom(view);
+        opt.font = view->font();
+        opt.rect = QRect(0, 0, width, 1);
+        const QSize wrapped = delegate->sizeHint(opt, index);
+        return {wrapped.width(), wrapped.height() - 4};
+    }
     if (html) // laid out with a margin of 2 px all round
         return {hint.width(), hint.height() - 4};
     QFont font = view->font();
@@ -232,9 +244,16 @@ void checkCells(QAbstractItemView *view, QStringList &out)
     auto *tree = qobject_cast<QTreeView *>(view);
     if (!table && !tree)
         return;
-    const int rows = qMin(model->rowCount(), kRowsRead);
+    // The first rows and the last: totals stand at the end of a grid.
+    QList<int> rowsRead;
+    for (int r = 0; r < qMin(model->rowCount(), kRowsRead); ++r)
+        rowsRead << r;
+    for (int r = qMax(kRowsRead, model->rowCount() - kLastRowsRead); r < model->rowCount(); ++r)
+        rowsRead << r;
     int reported = 0;
-    for (int r = 0; r < rows && reported < 5; ++r) {
+    for (const int r : std::as_const(rowsRead)) {
+        if (reported >= 5)
+            break;
         if (table && table->isRowHidden(r))
             continue;
         for (int c = 0; c < model->columnCount() && reported < 5; ++c) {

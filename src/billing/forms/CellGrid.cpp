@@ -32,7 +32,8 @@ TCellGrid::TCellGrid(QWidget *parent) : QTableView(parent)
     hf.setBold(true);
     horizontalHeader()->setFont(hf);
     horizontalHeader()->setDefaultAlignment(Qt::AlignCenter);
-    setItemDelegate(new THtmlCellDelegate(this));
+    m_delegate = new THtmlCellDelegate(this);
+    setItemDelegate(m_delegate);
     m_model = new db::RecordTableModel(this);
     setModel(m_model);
 }
@@ -112,6 +113,12 @@ void TCellGrid::endFill(int rowCount)
     m_model->setTable(m_rows);
     fitRowHeights();
     setUpdatesEnabled(true);
+}
+
+void TCellGrid::setWrapsText()
+{
+    m_delegate->setWrapsText(true);
+    FitVisibleRowsToText(this);
 }
 
 void TCellGrid::fitRowHeights()

@@ -5,6 +5,7 @@
 #include <QTableView>
 
 namespace db { class RecordTableModel; }
+class THtmlCellDelegate;
 
 // The grid of the invoice list and the unbilled-work views: rows of text
 // cells written one by one, each cell plain or wrapped in bold / right-bold
@@ -41,11 +42,15 @@ public:
     int CellInt(int row, int col) const;
     int SelectedRow() const;
     void SelectRow(int row);
+    // Long texts (a client's or project's full name) wrap in their column
+    // and the rows in sight grow to show them whole.
+    void setWrapsText();
 
 private:
     void fitRowHeights();
 
     db::RecordTableModel *m_model;
+    THtmlCellDelegate *m_delegate;
     db::MemTable m_rows;
     QVector<int> m_lines; // the most lines of a cell, by row from 0
     QVector<Qt::Alignment> m_aligns;

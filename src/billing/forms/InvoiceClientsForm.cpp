@@ -62,11 +62,14 @@ TInvoiceClientsForm::TInvoiceClientsForm(TKVAcctDM &kvacct, bool shortCaptions, 
     layout->setSpacing(0);
 
     auto *header = new QWidget(this);
-    header->setFixedHeight(40);
+    header->setMinimumHeight(40);
     auto *headerLayout = new QHBoxLayout(header);
     AdvPanel1 = new QLabel(header);
     AdvPanel1->setObjectName(QStringLiteral("AdvPanel1"));
     AdvPanel1->setTextFormat(Qt::RichText);
+    // The links of a multi-currency company run to a second line where the
+    // view is narrow rather than off its edge.
+    AdvPanel1->setWordWrap(true);
     HTMLabel1 = ui::addLinksAndClose(
         this, headerLayout, AdvPanel1, [this](const QString &anchor) { AdvPanel1AnchorClick(anchor); },
         [this](const QString &anchor) { return AdvPanel1AnchorHint(anchor); });
@@ -196,7 +199,7 @@ void TInvoiceClientsForm::SetHeaderLinks(bool shortCaptions)
     QStringList parts;
     for (const auto &[anchor, caption] : links)
         parts << QStringLiteral("<a href=\"%1\">%2</a>").arg(anchor, caption);
-    AdvPanel1->setText(title + parts.join(QStringLiteral("&nbsp;&nbsp;")));
+    AdvPanel1->setText(title + parts.join(QStringLiteral("&nbsp; ")));
 }
 
 // ---- the list ----

@@ -73,7 +73,8 @@ TInvoiceWorksheetDetailForm::TInvoiceWorksheetDetailForm(TKVAcctDM &kvacct, QWid
     prn->PrintPageNumbers = true;
     prn->ShowTotalPages = true;
     prn->Orientation = poLandscape;
-    resize(900, 560);
+    // Within the main window of a first start, over which it opens.
+    resize(780, 560);
 
     auto *layout = new QVBoxLayout(this);
     auto *header = new QHBoxLayout;

@@ -59,6 +59,7 @@ TSelectForInvoicingForm::TSelectForInvoicingForm(const InvoiceScreenContext &con
     for (const db::Row &c : m_dm->ClientsTbl)
         CltIDCombo->addItem(c.text(QStringLiteral("CltName")), c.id(QStringLiteral("ID")));
     CltIDCombo->setCurrentIndex(-1);
+    KeepComboWidth(CltIDCombo, 30);
     ui::setTag(CltIDCombo, 1);
     ui::setDataField(CltIDCombo, QStringLiteral("CltId"));
 
@@ -123,11 +124,13 @@ TSelectForInvoicingForm::TSelectForInvoicingForm(const InvoiceScreenContext &con
         if (!m_filling && item->column() == SelectCol && (item->flags() & Qt::ItemIsUserCheckable))
             DataGridCheckBoxClick(item->row());
     });
-    HTMLabel1 = new QLabel(ProjectsGroupBox);
+    HTMLabel1 = new QLabel(this);
     HTMLabel1->setObjectName(QStringLiteral("HTMLabel1"));
     HTMLabel1->setWordWrap(true);
-    // Wide enough for the steps to fit beside the grid at the dialog's height.
-    HTMLabel1->setMinimumWidth(HTMLabel1->fontMetrics().averageCharWidth() * 40);
+    // Beside the fields they explain, so that the projects' grid has the
+    // dialog's whole width and the dialog fits a first start's main window.
+    HTMLabel1->setMinimumWidth(HTMLabel1->fontMetrics().averageCharWidth() * 36);
+    HTMLabel1->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     HTMLabel1->setText(QStringLiteral(
         "<font color=\"blue\"><b>These are the steps to invoice a Client:</b></font><ol>"
         "<li>Select the Client.</li>"
@@ -138,8 +141,7 @@ TSelectForInvoicingForm::TSelectForInvoicingForm(const InvoiceScreenContext &con
         "<li>When invoicing by Project, check the Projects to invoice.</li>"
         "<li>Press \"Next\" to preview the Invoice and override any selections.</li></ol>"));
     auto *groupLayout = new QHBoxLayout(ProjectsGroupBox);
-    groupLayout->addWidget(DataGrid, 3);
-    groupLayout->addWidget(HTMLabel1, 1);
+    groupLayout->addWidget(DataGrid);
 
     OkBtn = new QPushButton(QStringLiteral("&Next"), this);
     OkBtn->setObjectName(QStringLiteral("OkBtn"));
@@ -159,17 +161,20 @@ TSelectForInvoicingForm::TSelectForInvoicingForm(const InvoiceScreenContext &con
     top->addWidget(InvDateBtn, 2, 2);
     top->addWidget(typeLabel, 3, 0);
     top->addWidget(InvByComboBox, 3, 1, 1, 2);
-    top->addWidget(HTMLabel2, 3, 3);
     top->addWidget(CloseJobsCheckBox, 4, 1, 1, 2);
+    top->addWidget(HTMLabel2, 5, 1, 1, 2);
     auto *buttons = new QHBoxLayout;
     buttons->addStretch();
     buttons->addWidget(OkBtn);
     buttons->addWidget(CancelBtn);
+    auto *fieldsAndSteps = new QHBoxLayout;
+    fieldsAndSteps->addLayout(top);
+    fieldsAndSteps->addWidget(HTMLabel1, 1);
     auto *v = new QVBoxLayout(this);
-    v->addLayout(top);
+    v->addLayout(fieldsAndSteps);
     v->addWidget(ProjectsGroupBox, 1);
     v->addLayout(buttons);
-    resize(qMax(900, minimumSizeHint().width()), 520);
+    resize(minimumSizeHint().width(), 520);
 
     // FormCreate: a header row dated today, bound to the controls.
     m_dm->InvHdrMem.setValue(QStringLiteral("CutoffDate"), QDate::currentDate());

@@ -8,6 +8,7 @@
 #include "platform/ui/DataBinding.h"
 #include "platform/ui/DateEdit.h"
 #include "platform/ui/FormUtils.h"
+#include "platform/ui/HtmlCellDelegate.h"
 #include "platform/ui/SelectADateForm.h"
 #include "platform/ui/SendKeys.h"
 
@@ -15,6 +16,7 @@
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QRegularExpression>
 #include <QTableView>
 #include <QToolButton>
 
@@ -85,6 +87,9 @@ TViewArSummaryAgingForm::TViewArSummaryAgingForm(const ArContext &context, QWidg
     for (int i = 1; i < 6; ++i)
         FitColumnToSample(AgingGrid, i, FormatAmount(QString(), Money::fromDouble(99999999.99)));
     FitColumnHeadings(AgingGrid->horizontalHeader());
+    if (auto *cells = qobject_cast<THtmlCellDelegate *>(AgingGrid->itemDelegate()))
+        cells->setWrapsText(true);
+    FitVisibleRowsToText(AgingGrid);
     connect(AgingGrid, &QTableView::doubleClicked, this, [this] { OpenClientAr(); });
 
     CurrencyLbl = new QLabel(this);
@@ -118,12 +123,14 @@ void TViewArSummaryAgingForm::Rebuild()
     ArRptDM.BuildAging(true, CutoffDate());
     m_model->setTable(ArRptDM.AgingMem);
     // Every client's name is read whole: the names' column keeps room for
-    // the longest, the others share what is left.
+    // the longest word of a name, and a longer name wraps in its row.
     const QFontMetrics fm = AgingGrid->fontMetrics();
+    static const QRegularExpression blanks(QStringLiteral("\\s+"));
     QString widest;
     for (const db::Row &r : ArRptDM.AgingMem)
-        if (const QString name = r.text(QStringLiteral("CltName")); fm.horizontalAdvance(name) > fm.horizontalAdvance(widest))
-            widest = name;
+        for (const QString &word : r.text(QStringLiteral("CltName")).split(blanks, Qt::SkipEmptyParts))
+            if (fm.horizontalAdvance(word) > fm.horizontalAdvance(widest))
+                widest = word;
     FitColumnToSample(AgingGrid, 0, widest + QStringLiteral("  "));
     StretchGridColumns(0, AgingGrid);
     if (m_model->rowCount() > 0)

@@ -1,6 +1,11 @@
 #include "platform/ui/FormUtils.h"
 
+#include <QAbstractItemModel>
 #include <QApplication>
+#include <QComboBox>
+#include <QPointer>
+#include <QScrollBar>
+#include <QTimer>
 #include <QDate>
 #include <QHeaderView>
 #include <QLabel>
@@ -124,13 +129,14 @@ QVector<int> contentMinimums(const QTableView *grid)
 }
 } // namespace
 
-void FitColumnToSample(QTableView *grid, int column, const QString &sample)
+void FitColumnToSample(QTableView *grid, int column, const QString &sample, bool bold)
 {
     // Measured as the grid's cells measure their text, margins included.
     QStyleOptionViewItem opt;
     opt.initFrom(grid);
     opt.font = grid->font();
-    opt.fontMetrics = grid->fontMetrics();
+    opt.font.setBold(bold);
+    opt.fontMetrics = QFontMetrics(opt.font);
     opt.text = sample;
     opt.features = QStyleOptionViewItem::HasDisplay;
     opt.displayAlignment = Qt::AlignRight | Qt::AlignVCenter;
@@ -407,4 +413,62 @@ QWidget *FindFormByClassName(const QString &className)
         if (ui::formClassName(f) == className)
             return f;
     return nullptr;
+}
+
+void FitVisibleRowsToText(QTableView *grid)
+{
+    // One pass queued per burst of changes; each pass measures the rows in
+    // sight, which may bring further rows into sight as others grow or
+    // shrink, so it goes on until the rows shown stay the same.
+    auto *queued = new bool(false);
+    QObject::connect(grid, &QObject::destroyed, grid, [queued] { delete queued; });
+    const QPointer<QTableView> guard(grid);
+    const auto fit = [guard, queued] {
+        *queued = false;
+        QTableView *g = guard.data();
+        if (!g || !g->model())
+            return;
+        const int floor = g->verticalHeader()->defaultSectionSize();
+        for (int pass = 0; pass < 4; ++pass) {
+            const int first = qMax(0, g->rowAt(0));
+            int last = g->rowAt(g->viewport()->height() - 1);
+            if (last < 0)
+                last = g->model()->rowCount() - 1;
+            bool changed = false;
+            for (int r = first; r <= last; ++r) {
+                const int need = qMax(floor, static_cast<const QAbstractItemView *>(g)->sizeHintForRow(r));
+                if (g->rowHeight(r) != need) {
+                    g->setRowHeight(r, need);
+                    changed = true;
+                }
+            }
+            if (!changed)
+                break;
+        }
+    };
+    const auto queue = [grid, queued, fit] {
+        if (*queued)
+            return;
+        *queued = true;
+        QTimer::singleShot(0, grid, fit);
+    };
+    QObject::connect(grid->verticalScrollBar(), &QScrollBar::valueChanged, grid, queue);
+    QObject::connect(grid->horizontalHeader(), &QHeaderView::sectionResized, grid, queue);
+    QObject::connect(grid->verticalScrollBar(), &QScrollBar::rangeChanged, grid, queue);
+    if (QAbstractItemModel *m = grid->model()) {
+        QObject::connect(m, &QAbstractItemModel::modelReset, grid, queue);
+        QObject::connect(m, &QAbstractItemModel::layoutChanged, grid, queue);
+        QObject::connect(m, &QAbstractItemModel::rowsInserted, grid, queue);
+        QObject::connect(m, &QAbstractItemModel::dataChanged, grid, queue);
+    }
+    queue();
+}
+
+void KeepComboWidth(QComboBox *combo, int chars)
+{
+    combo->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+    combo->setMinimumContentsLength(chars);
+    combo->view()->setTextElideMode(Qt::ElideNone);
+    // The list as wide as its longest name, where the screen has the room.
+    combo->view()->setMinimumWidth(combo->view()->sizeHintForColumn(0) + 24);
 }

@@ -5,6 +5,7 @@
 #include <QVector>
 
 class QHeaderView;
+class QComboBox;
 class QLabel;
 class QTableView;
 class QWidget;
@@ -45,13 +46,23 @@ void FitColumnHeadings(QHeaderView *header);
 // A column at least as wide as `sample` (the widest value it is meant to
 // show, e.g. "9,999,999.99") needs in the grid's font, now and whenever the
 // grid's columns are stretched (see StretchGridColumns).
-void FitColumnToSample(QTableView *grid, int column, const QString &sample);
+// With `bold`, as a bold total of that width.
+void FitColumnToSample(QTableView *grid, int column, const QString &sample, bool bold = false);
 // A column at least as wide as the widest date of the year needs in
 // `format` (the screens show "dd-MMM-yyyy").
 void FitColumnToDates(QTableView *grid, int column, const QString &format = QStringLiteral("dd-MMM-yyyy"));
 // A grid never narrower than its visible columns need, so its layout gives
 // it the room to show them all without scrolling sideways.
 void FitGridToColumns(QTableView *grid);
+// The rows in sight as high as their wrapped text needs (never lower than
+// the grid's default row height), again whenever the grid scrolls, its
+// columns change width or its rows change: a long name reads whole, and a
+// list of thousands of rows measures only the few shown.
+void FitVisibleRowsToText(QTableView *grid);
+// A list whose names run long (clients, projects) keeps a field of about
+// `chars` characters, never widening its dialog: the list that drops down
+// shows the names whole.
+void KeepComboWidth(QComboBox *combo, int chars);
 
 namespace ui {
 

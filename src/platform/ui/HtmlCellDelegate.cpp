@@ -17,13 +17,14 @@ bool isHtml(const QModelIndex &index)
     return index.data(db::RecordTableModel::HtmlRole).toBool();
 }
 
-void setUp(QTextDocument &doc, const QStyleOptionViewItem &option, const QModelIndex &index, const QString &html)
+void setUp(QTextDocument &doc, const QStyleOptionViewItem &option, const QModelIndex &index, const QString &html,
+           bool wraps)
 {
     doc.setDefaultFont(option.font);
     doc.setDocumentMargin(2);
     QTextOption to = doc.defaultTextOption();
     to.setAlignment(Qt::Alignment(index.data(Qt::TextAlignmentRole).toInt()) & Qt::AlignHorizontal_Mask);
-    to.setWrapMode(QTextOption::NoWrap);
+    to.setWrapMode(wraps ? QTextOption::WrapAtWordBoundaryOrAnywhere : QTextOption::NoWrap);
     doc.setDefaultTextOption(to);
     doc.setHtml(html);
     doc.setTextWidth(option.rect.width());
@@ -48,7 +49,7 @@ void THtmlCellDelegate::paint(QPainter *painter, const QStyleOptionViewItem &opt
     QTextDocument *doc = m_laidOut.object(key);
     if (!doc) {
         doc = new QTextDocument;
-        setUp(*doc, opt, index, html);
+        setUp(*doc, opt, index, html, m_wraps);
         m_laidOut.insert(key, doc);
     }
     opt.text.clear();
@@ -72,8 +73,12 @@ QSize THtmlCellDelegate::sizeHint(const QStyleOptionViewItem &option, const QMod
     QStyleOptionViewItem opt = option;
     initStyleOption(&opt, index);
     QTextDocument doc;
-    setUp(doc, opt, index, index.data(Qt::DisplayRole).toString());
-    doc.setTextWidth(-1);
+    // Wrapped at the column's width where the grid asks the height a row
+    // needs (it then gives the width); else on the lines the text has.
+    const bool atWidth = m_wraps && option.rect.width() > 0;
+    setUp(doc, opt, index, index.data(Qt::DisplayRole).toString(), atWidth);
+    if (!atWidth)
+        doc.setTextWidth(-1);
     return QSize(int(doc.idealWidth()), int(doc.size().height()));
 }
 

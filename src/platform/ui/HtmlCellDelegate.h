@@ -18,7 +18,15 @@ public:
     void paint(QPainter *painter, const QStyleOptionViewItem &option, const QModelIndex &index) const override;
     QSize sizeHint(const QStyleOptionViewItem &option, const QModelIndex &index) const override;
 
+    // Rich-text cells wrap at their column's width (at blanks, else
+    // anywhere), and a cell's height is that of its wrapped lines; the grid
+    // then sizes its rows to them (FitVisibleRowsToText). Off: one line a
+    // line of the text.
+    void setWrapsText(bool wraps) { m_wraps = wraps; }
+    bool wrapsText() const { return m_wraps; }
+
 private:
+    bool m_wraps = false;
     // The cells last drawn, laid out, by their text, width, alignment and
     // font: a grid drawn again (shown, scrolled back, a row selected) lays
     // out none of them again. A screenful is a few hundred cells.

@@ -10,6 +10,25 @@
 #include <QTextCharFormat>
 #include <QVBoxLayout>
 
+namespace {
+
+// The day names over the columns: the locale's short ones where each fits
+// its seventh of the calendar's width, else its narrow ones, never cut.
+QCalendarWidget::HorizontalHeaderFormat dayNamesThatFit(const QCalendarWidget *calendar, int width)
+{
+    QFont bold = calendar->font();
+    bold.setBold(true); // a header may be drawn bold
+    const QFontMetrics fm(bold);
+    // A cell keeps a few pixels of margin on each side.
+    const int room = width / 7 - 10;
+    for (int day = 1; day <= 7; ++day)
+        if (fm.horizontalAdvance(calendar->locale().dayName(day, QLocale::ShortFormat)) > room)
+            return QCalendarWidget::SingleLetterDayNames;
+    return QCalendarWidget::ShortDayNames;
+}
+
+} // namespace
+
 TSelectADateForm::TSelectADateForm(QWidget *owner) : QDialog(owner)
 {
     setObjectName(QStringLiteral("SelectADateForm"));
@@ -22,8 +41,8 @@ TSelectADateForm::TSelectADateForm(QWidget *owner) : QDialog(owner)
     Calendar->setVerticalHeaderFormat(QCalendarWidget::NoVerticalHeader);
     Calendar->setGridVisible(false);
     Calendar->setSelectionMode(QCalendarWidget::SingleSelection);
-    Calendar->setHorizontalHeaderFormat(QCalendarWidget::ShortDayNames);
     Calendar->setLocale(QLocale::system());
+    Calendar->setHorizontalHeaderFormat(dayNamesThatFit(Calendar, width() - 8));
     // No mark for today: the selection alone shows the date.
     Calendar->setDateTextFormat(QDate::currentDate(), QTextCharFormat());
     Calendar->setSelectedDate(QDate::currentDate());

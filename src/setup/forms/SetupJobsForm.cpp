@@ -73,6 +73,8 @@ TSetupJobsForm::TSetupJobsForm(const SetupContext &context, bool multiCurrency, 
     for (int i = 0; i < 5; ++i)
         DataGrid->setColumnWidth(i, widths[i]);
     DataGrid->installEventFilter(this);
+    // A client's and a project's names run to several lines.
+    FitVisibleRowsToText(DataGrid);
 
     auto *header = new QHBoxLayout;
     header->addWidget(AdvPanel1, 1);

@@ -1,6 +1,7 @@
 #include "time/forms/FilterItemsForm.h"
 
 #include "app/KVAcctDM.h"
+#include "platform/ui/FormUtils.h"
 #include "platform/ui/HelpWindow.h"
 #include "platform/ui/SendKeys.h"
 #include "time/MasterList.h"
@@ -108,6 +109,8 @@ void TFilterItemsForm::fill(QComboBox *combo, const MasterList &list, const QStr
     for (const Record &r : list.rows())
         combo->addItem(r.text(nameField), r.id(QStringLiteral("ID")));
     combo->setCurrentIndex(-1);
+    // The dialog's size is fixed: a long name must not take its labels' room.
+    KeepComboWidth(combo, 10);
 }
 
 int TFilterItemsForm::BilledIndex() const

@@ -79,6 +79,7 @@ void TEmployeeDayRecapViewForm::LoadDayRecap()
     for (int r = 1; r < DataGrid->rowCount(); ++r)
         for (int c = 0; c < 4; ++c)
             delete DataGrid->takeItem(r, c);
+    DataGrid->clearSpans();
     int r = 0;
     int currentId = -1;
     QString currentName;
@@ -96,6 +97,8 @@ void TEmployeeDayRecapViewForm::LoadDayRecap()
         const QString label = currentId <= 0 ? QStringLiteral("Company Totals     ")
                                              : QStringLiteral("Totals for ") + currentName + QStringLiteral("     ");
         setCell(r, 0, HtmlRightBold(label.toHtmlEscaped()), Qt::AlignRight);
+        // A totals row has no date: its label has that column's room too.
+        DataGrid->setSpan(r, 0, 1, 2);
         setCell(r, 2, HtmlRightBold(hoursText(hours)), Qt::AlignRight);
         setCell(r, 3, HtmlRightBold(FormatAmount(symbol, total).toHtmlEscaped()), Qt::AlignRight);
         ++r;
