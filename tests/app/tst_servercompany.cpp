@@ -766,6 +766,10 @@ private slots:
         const int paymentId = data.scalar("SELECT MIN(ID) FROM ArPymt").toInt();
         Record unused;
         unused.setValue("CltName", "Never Used");
+        // The test cluster acknowledges commits before their log is written
+        // (a fast cluster for the tests): this one must outlive the server's
+        // immediate stop below.
+        data.exec("SET synchronous_commit = on");
         const qint64 unusedClient = data.insert("Clients", unused);
         QVERIFY(logId > 0 && unpaid && paymentId > 0);
         const auto count = [&](const QString &sql, qint64 id) { return data.scalar(sql, {id}).toInt(); };

@@ -597,6 +597,8 @@ void TestInvoiceViews::worksheetTotalsInLocalCurrency()
     f.db().exec("UPDATE TimeLog SET BillingCurrencyId = 2 WHERE CltID = 3");
     f.time(2, 0, 900, "2031-03-06", 1000000, 50000);
     f.db().exec("UPDATE TimeLog SET BillingCurrencyId = 2 WHERE CltID = 2 AND LogDate = '2031-03-06'");
+    // Stored, as the company's settings are read from its data.
+    f.kv.KVAcctDatabase.db().exec("UPDATE Defaults SET MultiCurrencyFlag = 1");
     f.kv.MultiCurrencyFlag = true;
     f.kv.ReadBaseCurrency();
     f.kv.LoadCurrencyMem();

@@ -403,7 +403,8 @@ void TestSetupDMEdits::displayTexts_data()
     QTest::newRow("client rate") << "ClientsTbl" << "BillingRate" << QVariant(1234.5) << "1,234.50";
     QTest::newRow("client password") << "ClientsTbl" << "LoginPassword" << QVariant("secret") << "******";
     QTest::newRow("client taxable") << "ClientsTbl" << "Taxable" << QVariant(0) << "No";
-    QTest::newRow("employee rate") << "EmployeeTbl" << "HourlyRate" << QVariant(2.675) << "2.68";
+    // A rate shows the decimals it is used with.
+    QTest::newRow("employee rate") << "EmployeeTbl" << "HourlyRate" << QVariant(2.675) << "2.675";
     QTest::newRow("project date") << "JobsTbl" << "StartDate" << QVariant("2008-03-01") << "01-Mar-2008";
     QTest::newRow("project hours") << "JobsTbl" << "NoHours" << QVariant(12345.5) << "12,345.50";
     QTest::newRow("project budget") << "JobsTbl" << "BillingAmt" << QVariant(qint64(-12345)) << "-1.23";

@@ -384,6 +384,8 @@ private slots:
         TimeViews f;
         f.timeLog(4, 900, 900, 900, 15.0, 15000000, "Large");
         f.kv.KVAcctDatabase.db().exec("UPDATE Currency SET CurrencySymbol = ? WHERE ID = 1", {QString::fromUtf8("% €")});
+        // Stored, as the company's settings are read from its data.
+        f.kv.KVAcctDatabase.db().exec("UPDATE Defaults SET MultiCurrencyFlag = 1");
         f.kv.MultiCurrencyFlag = true;
         f.kv.ReadBaseCurrency();
         f.kv.LoadCurrencyMem();
@@ -458,6 +460,8 @@ private slots:
                 {f.timeLog(5, 900, 900, 0, 1.0, 3500000, "Euro work")});
         db.exec("UPDATE TimeLog SET BillingCurrencyId = 3, BillingExchangeRate = 1.1 WHERE ID = ?",
                 {f.timeLog(6, 900, 900, 0, 1.0, 1000000, "Pound work")});
+        // Stored, as the company's settings are read from its data.
+        f.kv.KVAcctDatabase.db().exec("UPDATE Defaults SET MultiCurrencyFlag = 1");
         f.kv.MultiCurrencyFlag = true;
         f.kv.ReadBaseCurrency();
         f.kv.LoadCurrencyMem();
