@@ -359,6 +359,7 @@ void TestBandedReport::wordWrap_data()
     QTest::newRow("exact fit") << "abcde fghij" << 5 << QStringList{"abcde", "fghij"};
     QTest::newRow("long word broken") << "a abcdefghijkl b" << 5 << QStringList{"a", "abcde", "fghij", "kl b"};
     QTest::newRow("line breaks kept") << "one\r\n\r\ntwo\nthree" << 10 << QStringList{"one", "", "two", "three"};
+    QTest::newRow("lone and reversed breaks") << "a\rb\n\rc" << 10 << QStringList{"a", "b", "", "c"};
     QTest::newRow("trailing breaks dropped") << "end\r\n\r\n" << 10 << QStringList{"end"};
     QTest::newRow("empty") << "" << 10 << QStringList{""};
 }

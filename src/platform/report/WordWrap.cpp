@@ -1,7 +1,5 @@
 #include "platform/report/WordWrap.h"
 
-#include <QRegularExpression>
-
 namespace {
 // Splits a word wider than the line into pieces that fit (at least one
 // character each).
@@ -25,8 +23,12 @@ QStringList breakWord(const QString &word, double width, const std::function<dou
 QStringList WrapText(const QString &text, double width, const std::function<double(const QString &)> &measure)
 {
     QStringList lines;
-    static const QRegularExpression lineBreak(QStringLiteral("\r\n|\n|\r"));
-    for (const QString &paragraph : text.split(lineBreak)) {
+    // Line breaks of every kind become one, split on without a regular
+    // expression: its compiled matcher reads past the end of the text, which
+    // buries real faults under false reports in memory checkers.
+    QString plain = text;
+    plain.replace(QStringLiteral("\r\n"), QStringLiteral("\n")).replace(QLatin1Char('\r'), QLatin1Char('\n'));
+    for (const QString &paragraph : plain.split(QLatin1Char('\n'))) {
         const QStringList words = paragraph.split(QLatin1Char(' '), Qt::SkipEmptyParts);
         if (words.isEmpty()) {
             lines << QString();
