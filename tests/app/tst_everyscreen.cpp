@@ -376,7 +376,8 @@ void TestEveryScreen::readsWholeWithLongNames()
         m_kvacct->ReadDefaults();
     }
     QVERIFY(m_kvacct->MultiCurrencyFlag);
-    m_menu->resize(800, 600);
+    // The main window of a first start, inside its frame.
+    m_menu->resize(782, 534);
     m_menu->ShowOutlookBar(outlookBar);
     QWidget *w = open(className);
     if (!w)

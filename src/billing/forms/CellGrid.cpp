@@ -124,6 +124,8 @@ void TCellGrid::setWrapsText()
 void TCellGrid::fitRowHeights()
 {
     fitRowsToLineCounts(this, m_lines.mid(0, qMin(m_written, int(m_rows.count()))));
+    if (m_delegate->wrapsText())
+        FitVisibleRowsNow(this);
 }
 
 int TCellGrid::RowCount() const

@@ -132,6 +132,8 @@ TInvoiceClientsForm::TInvoiceClientsForm(TKVAcctDM &kvacct, bool shortCaptions, 
     FitColumnToDates(DataGrid, 2);
     for (int c = 4; c <= 8; ++c)
         FitColumnToSample(DataGrid, c, QStringLiteral("999,999.99"));
+    // The totals' labels and long names wrap in the clients' column.
+    DataGrid->setWrapsText();
     m_views = new TInvViewsDM(kvacct, this);
     m_masters = new TMastersDM(kvacct.KVAcctDatabase);
     m_params = new TParamsDM(kvacct.KVAcctDatabase, kvacct.DateMask, this);

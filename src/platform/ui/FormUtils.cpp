@@ -415,36 +415,41 @@ QWidget *FindFormByClassName(const QString &className)
     return nullptr;
 }
 
+void FitVisibleRowsNow(QTableView *g)
+{
+    if (!g->model())
+        return;
+    // Measuring the rows in sight may bring further rows into sight as
+    // others grow or shrink: again until the rows shown stay the same.
+    const int floor = g->verticalHeader()->defaultSectionSize();
+    for (int pass = 0; pass < 4; ++pass) {
+        const int first = qMax(0, g->rowAt(0));
+        int last = g->rowAt(g->viewport()->height() - 1);
+        if (last < 0)
+            last = g->model()->rowCount() - 1;
+        bool changed = false;
+        for (int r = first; r <= last; ++r) {
+            const int need = qMax(floor, static_cast<const QAbstractItemView *>(g)->sizeHintForRow(r));
+            if (g->rowHeight(r) != need) {
+                g->setRowHeight(r, need);
+                changed = true;
+            }
+        }
+        if (!changed)
+            break;
+    }
+}
+
 void FitVisibleRowsToText(QTableView *grid)
 {
-    // One pass queued per burst of changes; each pass measures the rows in
-    // sight, which may bring further rows into sight as others grow or
-    // shrink, so it goes on until the rows shown stay the same.
+    // One pass queued per burst of changes.
     auto *queued = new bool(false);
     QObject::connect(grid, &QObject::destroyed, grid, [queued] { delete queued; });
     const QPointer<QTableView> guard(grid);
     const auto fit = [guard, queued] {
         *queued = false;
-        QTableView *g = guard.data();
-        if (!g || !g->model())
-            return;
-        const int floor = g->verticalHeader()->defaultSectionSize();
-        for (int pass = 0; pass < 4; ++pass) {
-            const int first = qMax(0, g->rowAt(0));
-            int last = g->rowAt(g->viewport()->height() - 1);
-            if (last < 0)
-                last = g->model()->rowCount() - 1;
-            bool changed = false;
-            for (int r = first; r <= last; ++r) {
-                const int need = qMax(floor, static_cast<const QAbstractItemView *>(g)->sizeHintForRow(r));
-                if (g->rowHeight(r) != need) {
-                    g->setRowHeight(r, need);
-                    changed = true;
-                }
-            }
-            if (!changed)
-                break;
-        }
+        if (QTableView *g = guard.data())
+            FitVisibleRowsNow(g);
     };
     const auto queue = [grid, queued, fit] {
         if (*queued)

@@ -59,6 +59,9 @@ void FitGridToColumns(QTableView *grid);
 // columns change width or its rows change: a long name reads whole, and a
 // list of thousands of rows measures only the few shown.
 void FitVisibleRowsToText(QTableView *grid);
+// The rows in sight fitted to their text at once (a grid just filled, so
+// that nothing moves after it shows).
+void FitVisibleRowsNow(QTableView *grid);
 // A list whose names run long (clients, projects) keeps a field of about
 // `chars` characters, never widening its dialog: the list that drops down
 // shows the names whole.

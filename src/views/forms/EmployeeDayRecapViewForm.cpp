@@ -1,5 +1,8 @@
 #include "views/forms/EmployeeDayRecapViewForm.h"
 
+#include "platform/ui/FormUtils.h"
+#include "platform/ui/HtmlCellDelegate.h"
+
 #include "app/KVAcctDM.h"
 #include "app/KVAcctUtils.h"
 #include "platform/core/Formats.h"
@@ -37,6 +40,10 @@ TEmployeeDayRecapViewForm::TEmployeeDayRecapViewForm(TKVAcctDM &kvacct, QWidget 
 {
     DataGrid = new QTableWidget(100, 4, this);
     setUpGrid(DataGrid, 19);
+    // An employee's full name wraps in its column rather than being cut.
+    if (auto *cells = qobject_cast<THtmlCellDelegate *>(DataGrid->itemDelegate()))
+        cells->setWrapsText(true);
+    FitVisibleRowsToText(DataGrid);
     const int widths[] = {203, 77, 77, 76};
     for (int i = 0; i < 4; ++i)
         DataGrid->setColumnWidth(i, widths[i]);
