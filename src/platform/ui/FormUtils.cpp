@@ -6,6 +6,8 @@
 #include <QPointer>
 #include <QScrollBar>
 #include <QTimer>
+
+#include <memory>
 #include <QDate>
 #include <QHeaderView>
 #include <QLabel>
@@ -443,8 +445,8 @@ void FitVisibleRowsNow(QTableView *g)
 void FitVisibleRowsToText(QTableView *grid)
 {
     // One pass queued per burst of changes.
-    auto *queued = new bool(false);
-    QObject::connect(grid, &QObject::destroyed, grid, [queued] { delete queued; });
+    // Shared by the connections below, freed with the last of them.
+    const auto queued = std::make_shared<bool>(false);
     const QPointer<QTableView> guard(grid);
     const auto fit = [guard, queued] {
         *queued = false;
