@@ -6,6 +6,13 @@
 
 #include <algorithm>
 
+QString BillingCurrency::shownTemplate() const
+{
+    if (!currencySymbol.trimmed().isEmpty() || symbol.trimmed().isEmpty())
+        return currencySymbol;
+    return symbol.trimmed() + QLatin1Char(' ');
+}
+
 const BillingCurrency *BillingContext::findCurrency(int id) const
 {
     for (const BillingCurrency &c : CurrencyMem)

@@ -23,6 +23,10 @@ struct BillingCurrency
     double exchangeRate = 1.0; // units of the base currency per unit
     bool baseCurrencyFlag = false;
     QString currencySymbol;    // amount template
+    // The template its amounts are shown in where the currency must be
+    // named: its own, or its code before the number when it has none
+    // ("EUR 12.00").
+    QString shownTemplate() const;
 };
 
 struct BillingContext

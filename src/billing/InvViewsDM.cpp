@@ -61,11 +61,7 @@ QString TInvViewsDM::baseCurrencySymbol() const
 namespace {
 QString shownTemplate(const BillingCurrency *c)
 {
-    if (!c)
-        return {};
-    if (!c->currencySymbol.trimmed().isEmpty() || c->symbol.trimmed().isEmpty())
-        return c->currencySymbol;
-    return c->symbol.trimmed() + QLatin1Char(' ');
+    return c ? c->shownTemplate() : QString();
 }
 } // namespace
 

@@ -2,6 +2,7 @@
 
 #include "platform/core/Errors.h"
 #include "platform/core/RegionalSettings.h"
+#include "print/GridExport.h"
 
 #include <QAbstractItemModel>
 #include <QDir>
@@ -21,44 +22,108 @@ void TExportDM::AddNumericColumn(int col)
         m_numeric.append(col);
 }
 
-void TExportDM::AddAmountColumn(int col, const QString &currencyTemplate)
+void TExportDM::AddAmountColumn(int col, const QString &currencyTemplate, CurrencyNaming naming)
 {
     if (m_numeric.size() >= MaxNumericColumns)
         return;
     m_numeric.append(col);
-    m_amountColumns.insert(col, CurrencyTemplate(currencyTemplate));
+    m_amountColumns.insert(col, AmountColumn{CurrencyTemplate(currencyTemplate), naming});
 }
 
-bool TExportDM::ReadNumericCell(int col, const QString &text, NumericCell *cell) const
+void TExportDM::SetRowCurrencies(std::function<QString(int row)> currencyTemplateOfRow)
+{
+    m_rowCurrency = std::move(currencyTemplateOfRow);
+}
+
+const CurrencyTemplate &TExportDM::templateOf(const QString &currencyTemplate) const
+{
+    auto known = m_rowTemplates.find(currencyTemplate);
+    if (known == m_rowTemplates.end())
+        known = m_rowTemplates.insert(currencyTemplate, CurrencyTemplate(currencyTemplate));
+    return *known;
+}
+
+bool TExportDM::ReadNumericCell(int col, const QString &text, NumericCell *cell, int row) const
 {
     if (!m_numeric.contains(col))
         return false;
+    const RegionalSettings &rs = RegionalSettings::current();
     const auto amountColumn = m_amountColumns.constFind(col);
+    NumericCell read;
     if (amountColumn == m_amountColumns.cend()) {
-        NumericCell read;
-        if (!NumericCellValue(text, &read.value, &read.plain, &read.currency))
+        if (!ConvertNumericCell(text, &read.value))
             return false;
+        // Digits, the sign and the decimal separator: no grouping.
+        for (QChar ch : text.trimmed())
+            if (QString(ch) != rs.groupSeparator)
+                read.plain += ch;
         *cell = read;
         return true;
     }
-    NumericCell read;
+    const bool byRow = m_rowCurrency && row >= 0;
+    const CurrencyTemplate &currency = byRow ? templateOf(m_rowCurrency(row)) : amountColumn->currency;
+    // Amounts by row name their currency in a column of their own.
+    if (!byRow && amountColumn->naming == CurrencyNaming::Always)
+        read.currency = currency.currency();
     if (!text.trimmed().isEmpty()) {
         Money amount;
         bool inTemplate = false;
-        if (!amountColumn->read(text, &amount, &inTemplate))
+        if (!currency.read(text, &amount, &inTemplate))
             return false;
         // The amount as the currency shows it, never a double's tail
         // (8529.200000000001).
-        const RegionalSettings &rs = RegionalSettings::current();
         amount = amount.rounded(rs.currencyDecimals);
         read.value = amount.toDouble();
         read.plain = amount.toPlainText(rs.currencyDecimals);
         read.plain.replace(QLatin1Char('.'), rs.decimalSeparator);
-        if (inTemplate)
-            read.currency = amountColumn->currency();
+        if (!byRow && inTemplate)
+            read.currency = currency.currency();
     }
     *cell = read;
     return true;
+}
+
+QVector<int> TExportDM::FileColumns(const QVector<int> &gridColumns) const
+{
+    QVector<int> columns = gridColumns;
+    if (!m_rowCurrency)
+        return columns;
+    for (qsizetype k = columns.size() - 1; k >= 0; --k)
+        if (m_amountColumns.contains(columns[k])) {
+            columns.insert(k + 1, CurrencyColumn);
+            break;
+        }
+    return columns;
+}
+
+QVector<TExportDM::FileCell> TExportDM::FileRow(const QAbstractItemModel &model, int row,
+                                                const QVector<int> &fileColumns) const
+{
+    QVector<FileCell> cells(fileColumns.size());
+    bool amounts = false;
+    qsizetype currencyAt = -1;
+    for (qsizetype k = 0; k < fileColumns.size(); ++k) {
+        const int c = fileColumns[k];
+        if (c == CurrencyColumn) {
+            currencyAt = k;
+            continue;
+        }
+        FileCell &cell = cells[k];
+        cell.text = GridCellText(model, row, c);
+        cell.number = ReadNumericCell(c, cell.text, &cell.numeric, row);
+        amounts = amounts || (cell.number && m_amountColumns.contains(c) && !cell.text.trimmed().isEmpty());
+    }
+    // Only a row that holds an amount is in a currency.
+    if (currencyAt >= 0 && amounts)
+        cells[currencyAt].text = templateOf(m_rowCurrency(row)).currency();
+    return cells;
+}
+
+QString TExportDM::FileHeading(const QAbstractItemModel &model, int fileColumn, const QStringList &currencies)
+{
+    if (fileColumn == CurrencyColumn)
+        return CurrencyHeading();
+    return NumericHeading(GridHeadingText(model, fileColumn), currencies);
 }
 
 bool TExportDM::ConvertNumericCell(const QString &text, double *value)
@@ -93,74 +158,9 @@ bool TExportDM::ConvertNumericCell(const QString &text, double *value)
     return ok;
 }
 
-namespace {
-// What may stand around a number in a cell: a currency sign, or words apart
-// from the number by a blank; never a digit, a bracket or a sign.
-bool isDecoration(QStringView part, bool beforeNumber)
+QString TExportDM::NumericHeading(const QString &heading, const QStringList &currencies)
 {
-    if (part.isEmpty())
-        return true;
-    bool currency = false;
-    for (QChar c : part) {
-        if (c.isDigit() || QStringView(u"()+-=@%#").contains(c))
-            return false;
-        currency = currency || c.category() == QChar::Symbol_Currency;
-    }
-    const QChar touching = beforeNumber ? part.back() : part.front();
-    return currency || touching.isSpace();
-}
-} // namespace
-
-bool TExportDM::NumericCellValue(const QString &text, double *value, QString *plain, QString *decoration)
-{
-    if (decoration)
-        decoration->clear();
-    QString number = text.trimmed();
-    QString sign;
-    // "-$12.00": the sign before the currency.
-    if (number.startsWith(QLatin1Char('-')) && number.size() > 1 && !number.at(1).isDigit()) {
-        sign = QStringLiteral("-");
-        number = number.mid(1);
-    }
-    qsizetype first = 0;
-    while (first < number.size() && !number.at(first).isDigit()
-           && !(number.at(first) == QLatin1Char('-') && first + 1 < number.size() && number.at(first + 1).isDigit()))
-        ++first;
-    qsizetype last = number.size() - 1;
-    while (last >= first && !number.at(last).isDigit())
-        --last;
-    QString core = number;
-    QString aside;
-    if (last >= first && first < number.size()) {
-        const QStringView before = QStringView(number).left(first), after = QStringView(number).mid(last + 1);
-        if (!isDecoration(before, true) || !isDecoration(after, false) || (!sign.isEmpty() && before.isEmpty()))
-            return false;
-        core = number.mid(first, last - first + 1);
-        aside = (before.toString() + after.toString()).trimmed();
-    } else if (!sign.isEmpty()) {
-        return false;
-    }
-    double v = 0;
-    if (!ConvertNumericCell(sign + core, &v))
-        return false;
-    *value = v;
-    if (decoration)
-        *decoration = aside;
-    if (plain) {
-        // Digits, the sign and the decimal separator: no grouping.
-        const RegionalSettings &rs = RegionalSettings::current();
-        QString out;
-        for (QChar ch : sign + core)
-            if (ch.isDigit() || ch == QLatin1Char('-') || QString(ch) == rs.decimalSeparator)
-                out += ch;
-        *plain = out;
-    }
-    return true;
-}
-
-QString TExportDM::NumericHeading(const QString &heading, const QStringList &decorations)
-{
-    QStringList kinds = decorations;
+    QStringList kinds = currencies;
     kinds.removeAll(QString());
     kinds.removeDuplicates();
     if (kinds.size() != 1)
@@ -267,27 +267,32 @@ int TExportDM::ExportGridToExcel(const QString &fileName, const TGridExportSourc
     };
     try {
         // Numbers go in as numbers, whatever currency template the grid
-        // shows them in; the currency goes into the heading.
-        QVector<QStringList> decorations(grid.columns.size());
+        // shows them in; the currency goes into the heading or a column of
+        // its own.
+        const QVector<int> columns = FileColumns(grid.columns);
+        QVector<QStringList> currencies(columns.size());
         for (int r = 0; r < m.rowCount(); ++r) {
-            for (int k = 0; k < grid.columns.size(); ++k) {
-                const int c = grid.columns[k];
-                const QString text = GridCellText(m, r, c);
-                NumericCell number;
-                if (ReadNumericCell(c, text, &number)) {
-                    check(worksheet_write_number(ws, r + 1, k, number.value, nullptr), fileName);
-                    if (!decorations[k].contains(number.currency))
-                        decorations[k] << number.currency;
+            const QVector<FileCell> cells = FileRow(m, r, columns);
+            for (int k = 0; k < columns.size(); ++k) {
+                const FileCell &cell = cells[k];
+                if (cell.number) {
+                    check(worksheet_write_number(ws, r + 1, k, cell.numeric.value, nullptr), fileName);
+                    if (!currencies[k].contains(cell.numeric.currency))
+                        currencies[k] << cell.numeric.currency;
                 } else {
-                    put(r + 1, k, text);
+                    put(r + 1, k, cell.text);
                 }
             }
         }
-        for (int k = 0; k < grid.columns.size(); ++k) {
-            if (k < grid.columnWidths.size() && grid.columnWidths[k] > 0)
-                // Excel's width unit is a character of seven pixels.
-                worksheet_set_column(ws, k, k, grid.columnWidths[k] / 7.0, nullptr);
-            put(0, k, NumericHeading(GridHeadingText(m, grid.columns[k]), decorations[k]));
+        int gridColumn = 0; // the view's widths go with its own columns
+        for (int k = 0; k < columns.size(); ++k) {
+            if (columns[k] != CurrencyColumn) {
+                const int width = grid.columnWidths.value(gridColumn++);
+                if (width > 0)
+                    // Excel's width unit is a character of seven pixels.
+                    worksheet_set_column(ws, k, k, width / 7.0, nullptr);
+            }
+            put(0, k, FileHeading(m, columns[k], currencies[k]));
         }
     } catch (...) {
         workbook_close(wb);

@@ -6,10 +6,14 @@
 #include <QHash>
 #include <QString>
 #include <QVector>
+#include <functional>
+
+class QAbstractItemModel;
 
 // Writes a grid to an Excel workbook (.xlsx): the heading row, then every
 // row; cells of the registered numeric columns that read as numbers become
-// numeric cells, everything else stays text.
+// numeric cells, everything else stays text. The comma-separated writer
+// (GridCsv) reads the grid through the same rules.
 class TExportDM
 {
 public:
@@ -17,25 +21,62 @@ public:
     // The most characters a workbook cell holds.
     static constexpr int MaxCellLength = 32767;
 
-    // A zero-based grid (model) column whose cells hold numbers; columns
-    // beyond the first 128 are ignored.
+    // A zero-based grid (model) column whose cells hold plain numbers
+    // (ConvertNumericCell): anything else in it stays a text, never a
+    // number guessed from what stands around it. Columns beyond the first
+    // 128 are ignored.
     void AddNumericColumn(int col);
+    // Whether a column of amounts names its currency in its heading: only
+    // when its cells show the template (a screen that shows it where it
+    // matters), or always (a screen that shows its amounts bare although
+    // they are all in one currency it knows, such as one client's).
+    enum class CurrencyNaming { AsShown, Always };
     // The same for a column of amounts shown in `currencyTemplate` (as
     // FormatAmount shows them): a cell is an amount when exactly that
     // template stands around the number, or nothing does; the currency goes
-    // into the heading. A blank template takes bare numbers only.
-    void AddAmountColumn(int col, const QString &currencyTemplate);
+    // into the heading as `naming` says. A blank template takes bare numbers
+    // only.
+    void AddAmountColumn(int col, const QString &currencyTemplate, CurrencyNaming naming = CurrencyNaming::AsShown);
+    // Amounts whose currency goes with their row rather than their column
+    // (each client's lines in its own currency, a total in the local one):
+    // `currencyTemplateOfRow` gives the template of a model row's amounts,
+    // empty for bare numbers. Every amount column then reads each cell by
+    // its row's template, and the file gets a column of its own after the
+    // last amount column, headed CurrencyHeading, that names the currency
+    // of each row holding an amount: one heading could not name them all,
+    // and a spreadsheet can filter a column where it could not a heading.
+    void SetRowCurrencies(std::function<QString(int row)> currencyTemplateOfRow);
     const QVector<int> &NumericColumns() const { return m_numeric; }
+    static QString CurrencyHeading() { return QStringLiteral("Currency"); }
 
     // A numeric column's cell as a file gets it.
     struct NumericCell
     {
         double value = 0;  // for a workbook; an amount rounded to the currency decimals
         QString plain;     // for a comma-separated file: no grouping, the regional decimal separator
-        QString currency;  // what stood around the number, trimmed
+        QString currency;  // the currency the column's heading names, if any
     };
     // False for a cell that is no number, and for a column not registered.
-    bool ReadNumericCell(int col, const QString &text, NumericCell *cell) const;
+    // `row` is the model row, for amounts whose currency goes with it.
+    bool ReadNumericCell(int col, const QString &text, NumericCell *cell, int row = -1) const;
+
+    // The columns of a file made of `gridColumns`: those, with
+    // CurrencyColumn after the last amount column when rows carry their
+    // currencies.
+    static constexpr int CurrencyColumn = -1;
+    QVector<int> FileColumns(const QVector<int> &gridColumns) const;
+    // One cell of a file, as both writers put it.
+    struct FileCell
+    {
+        QString text;        // the grid's text, or the currency's name in CurrencyColumn
+        bool number = false; // a numeric column's cell read as a number (a blank one as 0)
+        NumericCell numeric;
+    };
+    // A model row's cells for FileColumns(...) `fileColumns`.
+    QVector<FileCell> FileRow(const QAbstractItemModel &model, int row, const QVector<int> &fileColumns) const;
+    // A file column's heading: the grid's, with the one currency its
+    // numbers named (`currencies`, NumericHeading).
+    static QString FileHeading(const QAbstractItemModel &model, int fileColumn, const QStringList &currencies);
 
     // Replaces fileName whole or leaves it as it was; AppError on failure.
     // A cell longer than a workbook cell can hold is cut to MaxCellLength
@@ -50,20 +91,22 @@ public:
     // regional group and decimal separators and "-" only, and a valid number
     // once the group separators are gone; an empty or blank text is 0.
     static bool ConvertNumericCell(const QString &text, double *value);
-    // The same for a cell that may show its number inside a currency's
-    // template ("828.00 €", "$1,500.00", "EUR -12.00"): what stands around
-    // the number is set aside when it is a currency sign, or words kept
-    // apart from the number by a blank ("12a" or "(5.00)" stay no number).
-    // `plain` gets the number without grouping ("1500.00", the regional
-    // decimal separator), `decoration` what was set aside, trimmed.
-    static bool NumericCellValue(const QString &text, double *value, QString *plain = nullptr,
-                                 QString *decoration = nullptr);
-    // The heading of a numeric column whose cells all carry one decoration:
-    // the heading with that decoration after it ("Amount (€)"), so nothing
+    // The heading of a numeric column whose cells all carry one currency:
+    // the heading with that currency after it ("Amount (€)"), so nothing
     // shown is lost when the cells become plain numbers.
-    static QString NumericHeading(const QString &heading, const QStringList &decorations);
+    static QString NumericHeading(const QString &heading, const QStringList &currencies);
 
 private:
+    // The template of a row's amounts, read once for all its rows.
+    const CurrencyTemplate &templateOf(const QString &currencyTemplate) const;
+
+    struct AmountColumn
+    {
+        CurrencyTemplate currency;
+        CurrencyNaming naming = CurrencyNaming::AsShown;
+    };
     QVector<int> m_numeric;
-    QHash<int, CurrencyTemplate> m_amountColumns;
+    QHash<int, AmountColumn> m_amountColumns;
+    std::function<QString(int row)> m_rowCurrency;
+    mutable QHash<QString, CurrencyTemplate> m_rowTemplates;
 };

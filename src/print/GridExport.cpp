@@ -7,7 +7,6 @@
 #include "print/ExportDM.h"
 
 #include <QAbstractItemModel>
-#include <QHash>
 #include <QSaveFile>
 #include <QTextDocumentFragment>
 
@@ -166,35 +165,34 @@ QString CsvSafeText(const QString &text)
 QString GridCsv(const TGridExportSource &source, QChar separator, const TExportDM *numbers)
 {
     const QAbstractItemModel &m = *source.model;
-    QString out;
-    auto record = [&](auto cellText) {
-        QStringList fields;
-        for (int c : source.columns)
-            fields << CsvField(cellText(c), separator);
-        out += fields.join(separator) + QLatin1String("\r\n");
-    };
     // Numbers are written plain (no grouping, no currency template), so a
-    // spreadsheet reads them as numbers; the currency goes into the heading.
-    QHash<int, QStringList> decorations;
+    // spreadsheet reads them as numbers; the currency goes into the heading
+    // or a column of its own.
+    const TExportDM plainText;
+    const TExportDM &reader = numbers ? *numbers : plainText;
+    const QVector<int> columns = reader.FileColumns(source.columns);
+    QVector<QStringList> currencies(columns.size());
     QStringList rows;
     for (int r = 0; r < m.rowCount(); ++r) {
+        const QVector<TExportDM::FileCell> cells = reader.FileRow(m, r, columns);
         QStringList fields;
-        for (int c : source.columns) {
-            const QString text = GridCellText(m, r, c);
-            TExportDM::NumericCell number;
-            if (numbers && !text.trimmed().isEmpty() && numbers->ReadNumericCell(c, text, &number)) {
-                if (!decorations[c].contains(number.currency))
-                    decorations[c] << number.currency;
-                fields << CsvField(number.plain, separator);
+        for (int k = 0; k < columns.size(); ++k) {
+            const TExportDM::FileCell &cell = cells[k];
+            if (cell.number && !currencies[k].contains(cell.numeric.currency))
+                currencies[k] << cell.numeric.currency;
+            // A blank cell stays blank rather than the workbook's 0.
+            if (cell.number && !cell.text.trimmed().isEmpty()) {
+                fields << CsvField(cell.numeric.plain, separator);
             } else {
-                fields << CsvField(CsvSafeText(text), separator);
+                fields << CsvField(CsvSafeText(cell.text), separator);
             }
         }
         rows << fields.join(separator) + QLatin1String("\r\n");
     }
-    record([&](int c) { return CsvSafeText(TExportDM::NumericHeading(GridHeadingText(m, c), decorations.value(c))); });
-    out += rows.join(QString());
-    return out;
+    QStringList headings;
+    for (int k = 0; k < columns.size(); ++k)
+        headings << CsvField(CsvSafeText(TExportDM::FileHeading(m, columns[k], currencies[k])), separator);
+    return headings.join(separator) + QLatin1String("\r\n") + rows.join(QString());
 }
 
 QString GridText(const TGridExportSource &source)

@@ -36,11 +36,12 @@ QString CsvField(const QString &text, QChar separator = QLatin1Char(','));
 // =HYPERLINK(...)) gets a leading apostrophe, unless it is simply a number
 // ("-12.50").
 QString CsvSafeText(const QString &text);
-// The heading row and every row, CRLF after each record. Cells of the
-// numeric columns registered in `numbers` that read as numbers, in a
-// currency's template or not, are written as plain numbers
-// (TExportDM::ReadNumericCell), the currency after the column's heading;
-// every other text goes through CsvSafeText.
+// The heading row and every row, CRLF after each record, in the columns a
+// workbook of `numbers` gets (TExportDM::FileColumns). Cells of the numeric
+// columns registered in `numbers` that read as numbers, in their currency's
+// template or not, are written as plain numbers (TExportDM::ReadNumericCell),
+// the currency after the column's heading or in a column of its own; every
+// other text goes through CsvSafeText.
 QString GridCsv(const TGridExportSource &source, QChar separator = QLatin1Char(','),
                 const TExportDM *numbers = nullptr);
 // The grid as plain text: each column padded with blanks to its longest line

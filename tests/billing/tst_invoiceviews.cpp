@@ -1,3 +1,4 @@
+#include "ReadBack.h"
 #include "ScreenCheck.h"
 #include "Clicks.h"
 #include "TestEnv.h"
@@ -18,10 +19,13 @@
 #include "platform/ui/Messages.h"
 #include "platform/ui/ModalRunner.h"
 #include "platform/print/CaptureSink.h"
+#include "print/forms/ExportGridsForm.h"
 #include "print/forms/PrintReport.h"
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QJsonDocument>
+#include <QPushButton>
 #include <QLabel>
 #include <QLineEdit>
 #include <QtTest>
@@ -120,6 +124,8 @@ private slots:
     void worksheetTotalsInLocalCurrency();
     void worksheetOpensClientDetail();
     void detailSortsAndDescriptions();
+    void worksheetsExportNumbersInTheirCurrency_data();
+    void worksheetsExportNumbersInTheirCurrency();
 };
 
 void TestInvoiceViews::listRowsBySort_data()
@@ -703,6 +709,177 @@ void TestInvoiceViews::detailSortsAndDescriptions()
     TCaptureSink sink;
     QVERIFY(clicks::clickAnchor(detail.AdvPanel1, "print"));
     QCOMPARE(SuggestedPdfName(sink.last().title), QString("Unbilled Time and Expenses (Detail).pdf"));
+}
+
+namespace {
+
+// The local currency shows "CHF1,234.00"; Granite Ridge Stone Co. has a
+// credit of 100.00 that turns its unbilled work into -30.00, and with two
+// currencies it is billed in euros, shown "1,234.00EUR" (at 1.20 local).
+struct CurrencyWorkFixture : WorkFixture
+{
+    explicit CurrencyWorkFixture(bool twoCurrencies)
+    {
+        db().exec("UPDATE Currency SET CurrencySymbol = 'CHF' WHERE ID = 1");
+        db().insert("Currency", rec({{"ID", 2}, {"Descr", "Euros"}, {"Symbol", "EUR"}, {"InvDescr", "Euros"},
+                                     {"ExchangeRate", 1.2}, {"CurrencySymbol", "%EUR"}}));
+        time(3, 0, 900, "2031-03-07", -1000000, 0);
+        if (twoCurrencies) {
+            db().exec("UPDATE Clients SET DefaultCurrencyId = 2 WHERE ID = 3");
+            db().exec("UPDATE TimeLog SET BillingCurrencyId = 2 WHERE CltID = 3");
+            // Stored, as the company's settings are read from its data.
+            db().exec("UPDATE Defaults SET MultiCurrencyFlag = 1");
+            kv.MultiCurrencyFlag = true;
+        }
+        kv.ReadBaseCurrency();
+        kv.LoadCurrencyMem();
+    }
+};
+
+// Exports a screen's grid through its Export link and the dialog, as the
+// user does, to `file` of the type its extension names.
+void exportThroughLink(QLabel *links, const QString &file)
+{
+    const bool workbook = file.endsWith(".xlsx");
+    ui::ScopedModalRunner runner([&](QDialog *d) {
+        auto *e = qobject_cast<TExportGridsForm *>(d);
+        e->SetItemIndex(workbook ? TExportGridsForm::ftExcel : TExportGridsForm::ftCsv);
+        e->runSaveDialog = [&](const TSaveFileRequest &) { return file; };
+        [&] { QVERIFY(clicks::click(e->findChild<QPushButton *>("SaveBtn"))); }();
+        return e->result();
+    });
+    QVERIFY(clicks::clickAnchor(links, "export"));
+    QCOMPARE(runner.count(), 1);
+}
+
+// An exported file read back: its heading row, then each row that holds an
+// amount as "label|amount|...|currency", the amounts of `amountColumns` as
+// the numbers the file holds (a blank one as 0, as a workbook holds it).
+// A workbook's amount that is no number shows as "text:" and its text.
+QStringList exportedAmounts(const QString &file, const QVector<int> &amountColumns, QStringList *heading)
+{
+    const bool workbook = file.endsWith(".xlsx");
+    const QJsonArray rows = workbook ? readback::workbookRows(file) : readback::csvRows(file);
+    const auto text = [workbook](const QJsonValue &cell) {
+        // A line break as the file keeps it: the workbook escapes the
+        // carriage return, which openpyxl leaves as it stands.
+        return (workbook ? cell.toArray()[1].toString() : cell.toString())
+            .replace("_x000D_\n", "/")
+            .replace("\r\n", "/");
+    };
+    heading->clear();
+    const QJsonArray first = rows.first().toArray();
+    for (const QJsonValue &cell : first)
+        *heading << text(cell);
+    const int currencyAt = int(heading->indexOf("Currency"));
+    QStringList out;
+    for (int r = 1; r < rows.size(); ++r) {
+        const QJsonArray row = rows[r].toArray();
+        QStringList fields{text(row[0])};
+        bool amounts = false;
+        for (int c : amountColumns) {
+            double value = 0;
+            if (workbook) {
+                const QJsonArray cell = row[c].toArray();
+                if (cell[0].toString() != "n") {
+                    fields << "text:" + cell[1].toString();
+                    amounts = true;
+                    continue;
+                }
+                value = cell[1].toDouble();
+            } else if (!row[c].toString().isEmpty()) {
+                bool ok = false;
+                value = row[c].toString().toDouble(&ok);
+                if (!ok)
+                    value = qQNaN();
+            }
+            // Rounded to the cent in the file itself, never a double's tail.
+            const QString cents = QString::number(value, 'f', 2);
+            fields << (cents.toDouble() == value ? cents : QString::number(value, 'g', 17));
+            amounts = amounts || value != 0;
+        }
+        if (currencyAt >= 0)
+            fields << text(row[currencyAt]);
+        if (amounts)
+            out << fields.join('|');
+    }
+    return out;
+}
+
+} // namespace
+
+void TestInvoiceViews::worksheetsExportNumbersInTheirCurrency_data()
+{
+    QTest::addColumn<bool>("twoCurrencies");
+    QTest::addColumn<QStringList>("summaryHeading");
+    QTest::addColumn<QStringList>("summary");
+    QTest::addColumn<QStringList>("detailHeading");
+    const QString gr = "Granite Ridge Stone Co.", ww = "Whitfield & Kerr CPAs";
+    // Each client's lines in its own currency, the total to bill in the
+    // local one: -30.00 euros are -36.00 francs.
+    QTest::newRow("two currencies")
+        << true
+        << QStringList{"Client / Project", "Time", "Expenses", "Tax", "Total to Invoice", "Currency"}
+        << QStringList{"  NO Project Assigned|-30.00|0.00|0.00|-30.00|EUR",
+                       "Total for " + gr + ": |-30.00|0.00|0.00|-30.00|EUR",
+                       "  NO Project Assigned|30.00|0.00|0.00|30.00|CHF",
+                       "  Audit|350.00|45.00|10.00|405.00|CHF",
+                       "Total for " + ww + ": |380.00|45.00|10.00|435.00|CHF",
+                       "Total to Bill: |344.00|45.00|10.00|399.00|CHF"}
+        << QStringList{"Project / Description", "Date", "Hours / Units", "Rate", "Amount (EUR)", "Tax (EUR)",
+                       "Amount to Bill (EUR)", "Emp."};
+    // One currency, which the screens never show: nothing to name.
+    QTest::newRow("one currency")
+        << false << QStringList{"Client / Project", "Time", "Expenses", "Tax", "Total to Invoice"}
+        << QStringList{"  NO Project Assigned|-30.00|0.00|0.00|-30.00",
+                       "Total for " + gr + ": |-30.00|0.00|0.00|-30.00",
+                       "  NO Project Assigned|30.00|0.00|0.00|30.00", "  Audit|350.00|45.00|10.00|405.00",
+                       "Total for " + ww + ": |380.00|45.00|10.00|435.00", "Total to Bill: |350.00|45.00|10.00|405.00"}
+        << QStringList{"Project / Description", "Date", "Hours / Units", "Rate", "Amount", "Tax", "Amount to Bill",
+                       "Emp."};
+}
+
+// Every amount, subtotal and total of both worksheets reaches a workbook
+// and a comma-separated file as a number, whatever template the screen
+// shows it in, with its currency named.
+void TestInvoiceViews::worksheetsExportNumbersInTheirCurrency()
+{
+    QFETCH(bool, twoCurrencies);
+    QFETCH(QStringList, summaryHeading);
+    QFETCH(QStringList, summary);
+    QFETCH(QStringList, detailHeading);
+    CurrencyWorkFixture f(twoCurrencies);
+    TInvoiceWorksheetForm view(f.kv);
+    view.show();
+    view.CutoffDateEdit->setDate(WorkFixture::cutoff());
+    view.TotalByComboBox->setCurrentIndex(1);
+    view.RefreshWorksheet();
+    // The screen shows the templates that the export strips.
+    const TCellGrid &g = *view.DataGrid;
+    QCOMPARE(g.CellText(3, 4), QString(twoCurrencies ? "-30.00EUR" : "-30.00"));
+    QCOMPARE(g.CellText(g.RowCount() - 1, 4), QString(twoCurrencies ? "CHF399.00" : "405.00"));
+
+    TInvoiceWorksheetDetailForm detail(f.kv);
+    detail.LoadFor(3, WorkFixture::cutoff());
+    detail.show();
+    const QStringList detailRows{"Fieldwork/Work 2031-03-05|70.00|0.00|70.00",
+                                 "Fieldwork/Work 2031-03-07|-100.00|0.00|-100.00",
+                                 "Total Fieldwork: |-30.00|0.00|-30.00",
+                                 "Total for Hours: |-30.00|0.00|-30.00",
+                                 "Total for \"No Project Assigned\": |-30.00|0.00|-30.00",
+                                 "Total to Bill: |-30.00|0.00|-30.00"};
+    for (const char *type : {".xlsx", ".csv"}) {
+        const QString summaryFile = f.env.path(QString("worksheet") + type);
+        exportThroughLink(view.AdvPanel1, summaryFile);
+        QStringList heading;
+        QCOMPARE(exportedAmounts(summaryFile, {1, 2, 3, 4}, &heading), summary);
+        QCOMPARE(heading, summaryHeading);
+
+        const QString detailFile = f.env.path(QString("detail") + type);
+        exportThroughLink(detail.AdvPanel1, detailFile);
+        QCOMPARE(exportedAmounts(detailFile, {4, 5, 6}, &heading), detailRows);
+        QCOMPARE(heading, detailHeading);
+    }
 }
 
 QTEST_MAIN(TestInvoiceViews)

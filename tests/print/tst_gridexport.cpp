@@ -153,6 +153,7 @@ private slots:
     void decoratedAmountsExportAsNumbers();
     void amountsInTheirTemplateExportAsNumbers_data();
     void amountsInTheirTemplateExportAsNumbers();
+    void rowCurrenciesGetAColumnOfTheirOwn();
     void textFileKeepsColumnsWithTabsInCells();
     void workbookNumbersAndTexts();
     void workbookReplacesFileAndLeavesNoTemporary();
@@ -474,43 +475,64 @@ void TestGridExport::numberInACurrencyTemplate_data()
 {
     QTest::addColumn<QString>("decimal");
     QTest::addColumn<QString>("group");
+    // The column's template; none for a column of plain numbers.
+    QTest::addColumn<QVariant>("currencyTemplate");
     QTest::addColumn<QString>("text");
     QTest::addColumn<bool>("isNumber");
     QTest::addColumn<double>("value");
     QTest::addColumn<QString>("plain");
-    QTest::addColumn<QString>("decoration");
-    QTest::newRow("after, with a blank") << "." << "," << "828.00 €" << true << 828.0 << "828.00" << "€";
-    QTest::newRow("grouped") << "." << "," << "1,500.00 €" << true << 1500.0 << "1500.00" << "€";
-    QTest::newRow("sign before") << "." << "," << "$1,500.00" << true << 1500.0 << "1500.00" << "$";
-    QTest::newRow("negative in it") << "." << "," << "$-12.50" << true << -12.5 << "-12.50" << "$";
-    QTest::newRow("negative before it") << "." << "," << "-$12.50" << true << -12.5 << "-12.50" << "$";
-    QTest::newRow("letters apart") << "." << "," << "EUR 12.00" << true << 12.0 << "12.00" << "EUR";
-    QTest::newRow("comma decimals") << "," << "." << "1.234,50 kr" << true << 1234.5 << "1234,50" << "kr";
-    QTest::newRow("plain") << "." << "," << "1,234.50" << true << 1234.5 << "1234.50" << "";
-    QTest::newRow("letter attached") << "." << "," << "12a" << false << 0.0 << "" << "";
-    QTest::newRow("parenthesis") << "." << "," << "(5.00)" << false << 0.0 << "" << "";
-    QTest::newRow("digits and minus only") << "." << "," << "12-31" << false << 0.0 << "" << "";
-    QTest::newRow("no number") << "." << "," << "n/a" << false << 0.0 << "" << "";
+    QTest::addColumn<QString>("currency");
+    const QVariant none;
+    QTest::newRow("after, with a blank") << "." << "," << QVariant("% €") << "828.00 €" << true << 828.0 << "828.00" << "€";
+    QTest::newRow("grouped") << "." << "," << QVariant("% €") << "1,500.00 €" << true << 1500.0 << "1500.00" << "€";
+    QTest::newRow("sign before") << "." << "," << QVariant("$") << "$1,500.00" << true << 1500.0 << "1500.00" << "$";
+    QTest::newRow("negative in it") << "." << "," << QVariant("$") << "$-12.50" << true << -12.5 << "-12.50" << "$";
+    // Not how the template shows a negative amount: never guessed.
+    QTest::newRow("negative before it") << "." << "," << QVariant("$") << "-$12.50" << false << 0.0 << "" << "";
+    QTest::newRow("letters apart") << "." << "," << QVariant("EUR ") << "EUR 12.00" << true << 12.0 << "12.00" << "EUR";
+    QTest::newRow("letters touching") << "." << "," << QVariant("EUR%") << "EUR-12.00" << true << -12.0 << "-12.00"
+                                      << "EUR";
+    QTest::newRow("another currency") << "." << "," << QVariant("EUR%") << "GBP12.00" << false << 0.0 << "" << "";
+    QTest::newRow("comma decimals") << "," << "." << QVariant("% kr") << "1.234,50 kr" << true << 1234.5 << "1234,50"
+                                    << "kr";
+    QTest::newRow("bare in an amount column") << "." << "," << QVariant("$") << "1,234.50" << true << 1234.5
+                                              << "1234.50" << "";
+    QTest::newRow("letter attached") << "." << "," << QVariant("$") << "12a" << false << 0.0 << "" << "";
+    QTest::newRow("parenthesis") << "." << "," << QVariant("$") << "(5.00)" << false << 0.0 << "" << "";
+    QTest::newRow("digits and minus only") << "." << "," << QVariant("$") << "12-31" << false << 0.0 << "" << "";
+    QTest::newRow("no number") << "." << "," << QVariant("$") << "n/a" << false << 0.0 << "" << "";
+    // A column of plain numbers takes nothing around them.
+    QTest::newRow("plain grouped") << "." << "," << none << "1,000.00" << true << 1000.0 << "1000.00" << "";
+    QTest::newRow("plain, comma decimals") << "," << "." << none << "-1.234,5" << true << -1234.5 << "-1234,5" << "";
+    QTest::newRow("plain with a currency") << "." << "," << none << "828.00 €" << false << 0.0 << "" << "";
+    QTest::newRow("plain with words apart") << "." << "," << none << "EUR 12.00" << false << 0.0 << "" << "";
 }
 
 void TestGridExport::numberInACurrencyTemplate()
 {
     QFETCH(QString, decimal);
     QFETCH(QString, group);
+    QFETCH(QVariant, currencyTemplate);
     QFETCH(QString, text);
     QFETCH(bool, isNumber);
     QFETCH(double, value);
     QFETCH(QString, plain);
-    QFETCH(QString, decoration);
+    QFETCH(QString, currency);
     ScopedRegionalSettings scoped(withSeparators(decimal, group));
-    double v = -99;
-    QString p, d;
-    QCOMPARE(TExportDM::NumericCellValue(text, &v, &p, &d), isNumber);
+    TExportDM dm;
+    if (currencyTemplate.isValid())
+        dm.AddAmountColumn(1, currencyTemplate.toString());
+    else
+        dm.AddNumericColumn(1);
+    TExportDM::NumericCell cell;
+    cell.value = -99;
+    QCOMPARE(dm.ReadNumericCell(1, text, &cell), isNumber);
     if (isNumber) {
-        QCOMPARE(v, value);
-        QCOMPARE(p, plain);
-        QCOMPARE(d, decoration);
+        QCOMPARE(cell.value, value);
+        QCOMPARE(cell.plain, plain);
+        QCOMPARE(cell.currency, currency);
     }
+    QVERIFY(!dm.ReadNumericCell(0, "12.00", &cell));
 }
 
 void TestGridExport::decoratedAmountsExportAsNumbers()
@@ -528,7 +550,7 @@ void TestGridExport::decoratedAmountsExportAsNumbers()
             model.setData(model.index(r, c), QString::fromUtf8(rows[r][c]));
     TExportDM dm;
     dm.AddNumericColumn(1);
-    dm.AddNumericColumn(2);
+    dm.AddAmountColumn(2, QString::fromUtf8("% €"));
     const QString xlsx = env.path("logs.xlsx");
     dm.ExportGridToExcel(xlsx, TGridExportSource::allColumns(&model));
     const QJsonArray cells = readback::workbookRows(xlsx);
@@ -560,6 +582,7 @@ void TestGridExport::amountsInTheirTemplateExportAsNumbers_data()
     // Letters touching the number, in front and behind.
     QTest::newRow("code in front, no %") << "." << "," << "CHF" << "Amount (CHF)";
     QTest::newRow("USD in front") << "." << "," << "USD" << "Amount (USD)";
+    QTest::newRow("code and a blank in front, no %") << "." << "," << "EUR " << "Amount (EUR)";
     QTest::newRow("EUR%") << "." << "," << "EUR%" << "Amount (EUR)";
     QTest::newRow("Fr.% (a point before the number)") << "." << "," << "Fr.%" << "Amount (Fr.)";
     QTest::newRow("kr% comma decimals") << "," << "." << "kr%" << "Amount (kr)";
@@ -622,6 +645,70 @@ void TestGridExport::amountsInTheirTemplateExportAsNumbers()
         amounts << line.toArray()[1].toString();
     QCOMPARE(amounts, (QStringList{heading, "1234" + decimal + "50", "-1234" + decimal + "50", "0" + decimal + "20",
                                    rows[3][1], "12a", "", "8529" + decimal + "20"}));
+}
+
+void TestGridExport::rowCurrenciesGetAColumnOfTheirOwn()
+{
+    // Rows in different currencies, as a summary of clients billed in their
+    // own currencies shows them: amounts in their row's template or bare, a
+    // heading row without amounts, and a text in another currency's
+    // template, which is no amount of its row. The row's template stands in
+    // a column the view hides.
+    const char *rows[][5] = {
+        {"Alpine AG", "", "", "", "CHF"},
+        {"  Design", "500.00", "", "", "CHF"},
+        {"Total for Alpine AG: ", "CHF-1,234.50", "CHF0.20", "credit", "CHF"},
+        {"Dupont SA", "12.00EUR", "", "", "%EUR"},
+        {"Wrong currency", "CHF5.00", "", "", "%EUR"},
+        {"Total to Bill: ", "$1,500.00", "$0.25", "", "$"},
+    };
+    const int count = int(std::size(rows));
+    QStandardItemModel model(count, 5);
+    model.setHorizontalHeaderLabels({"Client", "Amount", "Tax", "Note", "Template"});
+    for (int r = 0; r < count; ++r)
+        for (int c = 0; c < 5; ++c)
+            model.setData(model.index(r, c), QString::fromUtf8(rows[r][c]));
+    TExportDM dm;
+    dm.AddAmountColumn(1, QString());
+    dm.AddAmountColumn(2, QString());
+    dm.SetRowCurrencies([&model](int row) { return model.index(row, 4).data().toString(); });
+    TGridExportSource grid;
+    grid.model = &model;
+    grid.columns = {0, 1, 2, 3};
+    grid.columnWidths = {140, 70, 70, 210};
+
+    TestEnv env;
+    const QString xlsx = env.path("clients.xlsx");
+    dm.ExportGridToExcel(xlsx, grid);
+    const QJsonArray cells = readback::workbookRows(xlsx);
+    const QJsonArray expectedCells = QJsonDocument::fromJson(R"json([
+        [["s", "Client"], ["s", "Amount"], ["s", "Tax"], ["s", "Currency"], ["s", "Note"]],
+        [["s", "Alpine AG"], ["n", 0], ["n", 0], ["n", null], ["n", null]],
+        [["s", "  Design"], ["n", 500], ["n", 0], ["s", "CHF"], ["n", null]],
+        [["s", "Total for Alpine AG: "], ["n", -1234.5], ["n", 0.2], ["s", "CHF"], ["s", "credit"]],
+        [["s", "Dupont SA"], ["n", 12], ["n", 0], ["s", "EUR"], ["n", null]],
+        [["s", "Wrong currency"], ["s", "CHF5.00"], ["n", 0], ["n", null], ["n", null]],
+        [["s", "Total to Bill: "], ["n", 1500], ["n", 0.25], ["s", "$"], ["n", null]]
+    ])json").array();
+    QCOMPARE(cells, expectedCells);
+    // The view's widths stay with its columns: the note, 210 pixels, is
+    // now the fifth.
+    const QByteArray sheet = unzipEntry(xlsx, "xl/worksheets/sheet1.xml");
+    QVERIFY2(sheet.contains("<col min=\"5\" max=\"5\" width=\"30.") && !sheet.contains("<col min=\"4\" max=\"4\""),
+             sheet.constData());
+
+    const QString csv = env.path("clients.csv");
+    WriteGridCsv(grid, csv, &dm);
+    const QJsonArray expectedLines = QJsonDocument::fromJson(R"json([
+        ["Client", "Amount", "Tax", "Currency", "Note"],
+        ["Alpine AG", "", "", "", ""],
+        ["  Design", "500.00", "", "CHF", ""],
+        ["Total for Alpine AG: ", "-1234.50", "0.20", "CHF", "credit"],
+        ["Dupont SA", "12.00", "", "EUR", ""],
+        ["Wrong currency", "CHF5.00", "", "", ""],
+        ["Total to Bill: ", "1500.00", "0.25", "$", ""]
+    ])json").array();
+    QCOMPARE(readback::csvRows(csv), expectedLines);
 }
 
 void TestGridExport::textFileKeepsColumnsWithTabsInCells()

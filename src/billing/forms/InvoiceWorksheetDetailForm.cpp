@@ -157,6 +157,7 @@ bool TInvoiceWorksheetDetailForm::SortByTask() const
 
 void TInvoiceWorksheetDetailForm::LoadFor(int clientId, const QDate &cutoff)
 {
+    m_cltId = clientId;
     m_dm->InvHdrMem.setValue("CutoffDate", cutoff);
     CutoffDateEdit->setText(cutoff.toString(QStringLiteral("dd-MMM-yyyy")));
     const int at = m_dm->ClientsTbl.locate({QStringLiteral("ID")}, {clientId});
@@ -440,8 +441,13 @@ void TInvoiceWorksheetDetailForm::PrintDetail()
 void TInvoiceWorksheetDetailForm::ExportDetail()
 {
     TExportGridsForm form;
-    for (int col = 2; col <= 6; ++col)
-        form.AddNumericColumn(col);
+    form.AddNumericColumn(2);
+    form.AddNumericColumn(3);
+    // Every amount, totals included, is in the client's currency, which the
+    // grid leaves unsaid (a company of one currency has nothing to say).
+    const BillingCurrency *currency = m_dm->ClientBillingCurrency(m_cltId);
+    for (int col = 4; col <= 6; ++col)
+        form.AddAmountColumn(col, currency ? currency->shownTemplate() : QString(), TExportDM::CurrencyNaming::Always);
     form.ExecuteExport(DataGrid, QStringLiteral("Time Logs"));
 }
 

@@ -53,5 +53,6 @@ private:
 
     TKVAcctDM &m_kvacct;
     std::unique_ptr<TInvoiceDM> m_dm;
+    int m_cltId = 0;
     std::unique_ptr<TPrintObject> m_prn;
 };

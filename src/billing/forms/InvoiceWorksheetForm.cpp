@@ -567,7 +567,15 @@ void TInvoiceWorksheetForm::ExportWorksheet()
 {
     TExportGridsForm form;
     for (int col = 1; col <= 4; ++col)
-        form.AddNumericColumn(col);
+        form.AddAmountColumn(col, QString());
+    // Each client's lines are in its own currency and the total to bill in
+    // the local one, shown bare or in that currency's template: the export
+    // strips exactly the row's template and names the row's currency.
+    if (m_views->context().multiCurrency)
+        form.SetRowCurrencies([this](int row) {
+            const int cltId = DataGrid->CellInt(row + 1, CltIdCol);
+            return cltId > 0 ? m_views->clientCurrencySymbol(cltId) : m_views->localCurrencySymbol();
+        });
     form.ExecuteExport(DataGrid, QStringLiteral("Time Logs"));
 }
 

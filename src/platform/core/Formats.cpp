@@ -56,9 +56,12 @@ CurrencyTemplate::CurrencyTemplate(const QString &currencyTemplate) : m_template
 {
     if (currencyTemplate.trimmed().isEmpty())
         return;
-    // A template without "%" goes before the number.
-    const QString withSlot = currencyTemplate.contains(QLatin1Char('%')) ? currencyTemplate.trimmed()
-                                                                         : currencyTemplate.trimmed() + QLatin1Char('%');
+    // A template without "%" goes before the number, blanks and all: "EUR "
+    // shows "EUR 12.00". Blanks at the ends of what is shown are never
+    // required.
+    const QString withSlot = (currencyTemplate.contains(QLatin1Char('%')) ? currencyTemplate
+                                                                          : currencyTemplate + QLatin1Char('%'))
+                                 .trimmed();
     const RegionalSettings &rs = RegionalSettings::current();
     // "###,###,##0.00": an optional "-", grouped digits, the decimals. Which
     // grouping is right is left to AmountFromNumberText.

@@ -77,9 +77,14 @@ void TExportGridsForm::AddNumericColumn(int col)
     m_dm.AddNumericColumn(col);
 }
 
-void TExportGridsForm::AddAmountColumn(int col, const QString &currencyTemplate)
+void TExportGridsForm::AddAmountColumn(int col, const QString &currencyTemplate, TExportDM::CurrencyNaming naming)
 {
-    m_dm.AddAmountColumn(col, currencyTemplate);
+    m_dm.AddAmountColumn(col, currencyTemplate, naming);
+}
+
+void TExportGridsForm::SetRowCurrencies(std::function<QString(int row)> currencyTemplateOfRow)
+{
+    m_dm.SetRowCurrencies(std::move(currencyTemplateOfRow));
 }
 
 void TExportGridsForm::SetGrid(const TGridExportSource &grid, const QString &title)

@@ -32,7 +32,10 @@ public:
     // A zero-based model column whose cells go into a workbook as numbers.
     void AddNumericColumn(int col);
     // A column of amounts in one currency template (TExportDM::AddAmountColumn).
-    void AddAmountColumn(int col, const QString &currencyTemplate);
+    void AddAmountColumn(int col, const QString &currencyTemplate,
+                         TExportDM::CurrencyNaming naming = TExportDM::CurrencyNaming::AsShown);
+    // Amounts in their row's currency (TExportDM::SetRowCurrencies).
+    void SetRowCurrencies(std::function<QString(int row)> currencyTemplateOfRow);
     // Shows the dialog modally for the grid: the columns the view shows, in
     // its order and widths. The model form exports every column.
     int ExecuteExport(const QTableView *grid, const QString &title);
