@@ -80,6 +80,11 @@ QString TInvViewsDM::localCurrencySymbol() const
     return m_ctx.multiCurrency ? shownTemplate(m_ctx.findCurrency(m_ctx.baseCurrencyId)) : QString();
 }
 
+QString TInvViewsDM::currencySymbolOf(int currencyId) const
+{
+    return m_ctx.multiCurrency ? shownTemplate(m_ctx.findCurrency(currencyId)) : QString();
+}
+
 QString TInvViewsDM::InvoiceListOrder(int sortBy)
 {
     // The ids follow the names, so that two clients (or two projects of a

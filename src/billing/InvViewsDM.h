@@ -33,6 +33,9 @@ public:
     // (or when the client or its currency is gone).
     QString clientCurrencySymbol(int cltId) const;
     QString localCurrencySymbol() const;
+    // The template amounts of that currency are named by (empty in a
+    // company of one currency).
+    QString currencySymbolOf(int currencyId) const;
 
     db::MemTable InvListMem;
     db::MemTable WorkDtlMem;

@@ -126,6 +126,7 @@ private slots:
     void detailSortsAndDescriptions();
     void worksheetsExportNumbersInTheirCurrency_data();
     void worksheetsExportNumbersInTheirCurrency();
+    void clientsCurrencyExportNamesEachInvoicesCurrency();
 };
 
 void TestInvoiceViews::listRowsBySort_data()
@@ -879,6 +880,44 @@ void TestInvoiceViews::worksheetsExportNumbersInTheirCurrency()
         exportThroughLink(detail.AdvPanel1, detailFile);
         QCOMPARE(exportedAmounts(detailFile, {4, 5, 6}, &heading), detailRows);
         QCOMPARE(heading, detailHeading);
+    }
+}
+
+// In the clients' currency each invoice shows its own currency bare; the
+// export names it beside the amounts, so that a spreadsheet never adds euros
+// to francs unknowingly.
+void TestInvoiceViews::clientsCurrencyExportNamesEachInvoicesCurrency()
+{
+    Fixture f;
+    f.db().exec("UPDATE Currency SET CurrencySymbol = 'CHF' WHERE ID = 1");
+    f.db().insert("Currency", rec({{"ID", 2}, {"Descr", "Euros"}, {"Symbol", "EUR"}, {"InvDescr", "Euros"},
+                                   {"ExchangeRate", 1.2}, {"CurrencySymbol", "%EUR"}}));
+    f.db().exec("UPDATE Invoices SET CurrencyId = 2, ExchangeRate = 1.2 WHERE InvNo = 5010");
+    f.db().exec("UPDATE Defaults SET MultiCurrencyFlag = 1");
+    f.kv.MultiCurrencyFlag = true;
+    f.kv.ReadBaseCurrency();
+    f.kv.LoadCurrencyMem();
+    TInvoiceClientsForm view(f.kv);
+    view.show();
+    QVERIFY(clicks::clickAnchor(view.AdvPanel1, "cltcurr"));
+    const TCellGrid &g = *view.DataGrid;
+    const QString total5010 = g.CellText(rowOfInvoice(g, 5010), 7);
+    QVERIFY2(!total5010.contains("EUR") && !total5010.contains("CHF"), qPrintable(total5010));
+    for (const char *type : {".xlsx", ".csv"}) {
+        const QString file = f.env.path(QString("invoices") + type);
+        exportThroughLink(view.AdvPanel1, file);
+        QStringList heading;
+        // The invoice number, then the five amounts.
+        const QStringList rows = exportedAmounts(file, {1, 4, 5, 6, 7, 8}, &heading);
+        QCOMPARE(heading.last(), QString("Currency"));
+        QCOMPARE(rows.size(), 4);
+        for (const QString &row : rows) {
+            const QStringList fields = row.split('|');
+            const bool euros = fields.at(1).contains("5010");
+            QCOMPARE(fields.last(), QString(euros ? "EUR" : "CHF"));
+            if (euros)
+                QCOMPARE(fields.at(5), AmountFromText(total5010).toPlainText(2));
+        }
     }
 }
 

@@ -236,6 +236,7 @@ void TInvoiceClientsForm::RefreshInvoices()
     m_views->SelectInvoices(cltId, TInvViewsDM::InvoiceListOrder(sortBy), from, thru);
 
     DataGrid->beginFill(kEmptyRows);
+    m_rowCurrency.clear();
     int prevClient = -1, prevJob = -1;
     QDate prevDate;
     Sums job, group, final;
@@ -256,7 +257,7 @@ void TInvoiceClientsForm::RefreshInvoices()
     const db::MemTable &list = m_views->InvListMem;
     const auto at = [&list](const char *name) { return list.fieldIndex(QString::fromLatin1(name)); };
     const int fClt = at("CltId"), fJob = at("JobId"), fDate = at("InvDate"), fInvNo = at("InvNo"), fId = at("ID");
-    const int fJobName = at("JobName"), fCltName = at("CltName");
+    const int fJobName = at("JobName"), fCltName = at("CltName"), fCurrency = at("CurrencyId");
     const int sums[5] = {at("CvtTimeLogAmt"), at("CvtExpensesAmt"), at("CvtTaxAmt"), at("CvtInvTotal"),
                          at("CvtBalance")};
     const int local[5] = {at("CvtTimeLogAmtStr"), at("CvtExpensesAmtStr"), at("CvtTaxAmtStr"), at("CvtInvTotalStr"),
@@ -305,6 +306,8 @@ void TInvoiceClientsForm::RefreshInvoices()
         DataGrid->setCell(row, IdCol, QString::number(r.integer(fId)));
         for (int i = 0; i < 5; ++i)
             DataGrid->setCell(row, 4 + i, ownCurrency ? FormatAmount(QString(), r.money(own[i])) : r.text(local[i]));
+        if (ownCurrency)
+            m_rowCurrency.insert(row, m_views->currencySymbolOf(int(r.integer(fCurrency))));
     }
     if (totals) {
         if (sortBy == 3)
@@ -435,6 +438,10 @@ void TInvoiceClientsForm::ExportInvoices()
     // The amounts as amountText shows them; a client's own currency bare.
     for (int col = 4; col <= 8; ++col)
         form.AddAmountColumn(col, m_kvacct.MultiCurrencyFlag ? m_kvacct.BaseCurrencySymbol : QString());
+    // Each invoice in its own currency: a column names it, so that no one
+    // adds up francs and euros.
+    if (!m_rowCurrency.isEmpty())
+        form.SetRowCurrencies([this](int row) { return m_rowCurrency.value(row + 1); });
     form.ExecuteExport(DataGrid, QStringLiteral("Time Logs"));
 }
 

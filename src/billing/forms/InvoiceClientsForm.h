@@ -2,6 +2,7 @@
 
 #include "platform/core/Money.h"
 
+#include <QHash>
 #include <QWidget>
 
 class QComboBox;
@@ -81,4 +82,7 @@ private:
     TParamsDM *m_params;
     TFieldSource *m_dates;
     CurrencyMode m_mode = LocalCurrency;
+    // By grid row, the template of the invoice's own currency, which the
+    // clients' currency view shows bare: the export names it.
+    QHash<int, QString> m_rowCurrency;
 };
