@@ -14,6 +14,7 @@
 #include "app/forms/ScreenRegistry.h"
 #include "platform/core/Resources.h"
 #include "platform/ui/DateEdit.h"
+#include "platform/ui/FigureCells.h"
 #include "platform/ui/FormUtils.h"
 #include "platform/ui/Messages.h"
 #include "platform/ui/ModalRunner.h"
@@ -111,6 +112,8 @@ void TestEveryScreen::initTestCase()
     korvel::initUiResources();
     QApplication::setApplicationName("Korvel Project Billing(tm)");
     registerProgramScreens();
+    // The grids draw their figures as in the program's run.
+    ui::installFigureFitting();
     m_env = std::make_unique<TestEnv>();
     {
         TKVAcctDM first;
@@ -363,15 +366,13 @@ void TestEveryScreen::readsWholeWithLongNames()
 {
     // Every screen at the size it opens with, beside the outlook bar and
     // without it, on a company whose every name is as long as its field
-    // allows, billing in two currencies: what a screen shows of it reads
-    // whole.
+    // allows, billing in two currencies, with a log of billions: what a
+    // screen shows of it reads whole.
     QFETCH(QString, className);
     QFETCH(bool, outlookBar);
     if (!m_lengthened) {
         m_lengthened = true;
-        // Amounts of billions are a matter of the printouts; on screen the
-        // names and the currencies are what is tried here.
-        LengthenSampleCompany(*m_kvacct, 1, LongText::Words, false);
+        LengthenSampleCompany(*m_kvacct, 1, LongText::Words);
         m_kvacct->KVAcctDatabase.db().exec(QStringLiteral("UPDATE Defaults SET MultiCurrencyFlag = 1"));
         m_kvacct->ReadDefaults();
     }
