@@ -98,7 +98,7 @@ QSize THtmlCellDelegate::sizeHint(const QStyleOptionViewItem &option, const QMod
           atWidth ? option.rect.width() : -1);
     if (!m_wraps)
         doc.setTextWidth(-1);
-    return QSize(int(doc.idealWidth()), int(doc.size().height()));
+    return QSize(int(std::ceil(doc.idealWidth())), int(doc.size().height()));
 }
 
 int lineCountOf(const QString &text)
