@@ -11,8 +11,6 @@
 #include <QTableView>
 #include <QTextDocument>
 
-#include <cmath>
-
 namespace {
 
 bool isHtml(const QModelIndex &index)
@@ -42,7 +40,8 @@ void setUp(QTextDocument &doc, const QStyleOptionViewItem &option, const QModelI
         return;
     const auto ideal = [&doc](const QFont &f) {
         doc.setDefaultFont(f);
-        return int(std::ceil(doc.idealWidth()));
+        // Rounded as the cells measure their text (sizeHint).
+        return int(doc.idealWidth());
     };
     doc.setDefaultFont(ui::figureFontToFit(option.font, int(width), ideal));
 }
@@ -98,7 +97,7 @@ QSize THtmlCellDelegate::sizeHint(const QStyleOptionViewItem &option, const QMod
           atWidth ? option.rect.width() : -1);
     if (!m_wraps)
         doc.setTextWidth(-1);
-    return QSize(int(std::ceil(doc.idealWidth())), int(doc.size().height()));
+    return QSize(int(doc.idealWidth()), int(doc.size().height()));
 }
 
 int lineCountOf(const QString &text)
