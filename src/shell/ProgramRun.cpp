@@ -8,6 +8,7 @@
 #include "platform/core/Errors.h"
 #include "platform/core/Resources.h"
 #include "platform/ui/HelpWindow.h"
+#include "platform/ui/FigureCells.h"
 #include "platform/ui/Hints.h"
 #include "platform/ui/Messages.h"
 #include "platform/ui/UiResources.h"
@@ -42,6 +43,7 @@ int runProgram()
     // Ties the windows to the installed desktop entry (korvel.desktop).
     QGuiApplication::setDesktopFileName(QStringLiteral("korvel"));
     ui::installHintTiming();
+    ui::installFigureFitting();
     ui::installHelpKey();
     registerProgramScreens();
     installInvoiceRepairForRebuild();

@@ -14,6 +14,7 @@
 #include "app/forms/ScreenRegistry.h"
 #include "platform/core/Resources.h"
 #include "platform/ui/DateEdit.h"
+#include "platform/ui/FigureCells.h"
 #include "platform/ui/FormUtils.h"
 #include "platform/ui/Messages.h"
 #include "platform/ui/ModalRunner.h"
@@ -86,6 +87,8 @@ private slots:
     // Last: it makes the company as long and as full as a company gets.
     void readsWholeWithLongNames_data();
     void readsWholeWithLongNames();
+    void showsTheBillionsWhole_data();
+    void showsTheBillionsWhole();
 
 private:
     void screens();
@@ -94,6 +97,8 @@ private:
     // The screen opened as the program opens it, or none for a class that
     // shows no screen of its own (a report form, which only previews).
     QWidget *open(const QString &className);
+    // The company made as long and as full as a company gets, once.
+    void lengthen();
 
     std::unique_ptr<TestEnv> m_env;
     std::unique_ptr<TKVAcctDM> m_kvacct;
@@ -111,6 +116,8 @@ void TestEveryScreen::initTestCase()
     korvel::initUiResources();
     QApplication::setApplicationName("Korvel Project Billing(tm)");
     registerProgramScreens();
+    // The grids draw their figures as in the program's run.
+    ui::installFigureFitting();
     m_env = std::make_unique<TestEnv>();
     {
         TKVAcctDM first;
@@ -363,18 +370,11 @@ void TestEveryScreen::readsWholeWithLongNames()
 {
     // Every screen at the size it opens with, beside the outlook bar and
     // without it, on a company whose every name is as long as its field
-    // allows, billing in two currencies: what a screen shows of it reads
-    // whole.
+    // allows, billing in two currencies, with a log of billions: what a
+    // screen shows of it reads whole.
     QFETCH(QString, className);
     QFETCH(bool, outlookBar);
-    if (!m_lengthened) {
-        m_lengthened = true;
-        // Amounts of billions are a matter of the printouts; on screen the
-        // names and the currencies are what is tried here.
-        LengthenSampleCompany(*m_kvacct, 1, LongText::Words, false);
-        m_kvacct->KVAcctDatabase.db().exec(QStringLiteral("UPDATE Defaults SET MultiCurrencyFlag = 1"));
-        m_kvacct->ReadDefaults();
-    }
+    lengthen();
     QVERIFY(m_kvacct->MultiCurrencyFlag);
     // The main window of a first start, inside its frame.
     m_menu->resize(782, 534);
@@ -391,6 +391,70 @@ void TestEveryScreen::readsWholeWithLongNames()
     }
     screencheck::savePicture(w, "long_" + QString(QTest::currentDataTag()).replace(' ', '_').remove(','));
     const QStringList problems = screencheck::problems(w);
+    QVERIFY2(problems.isEmpty(), qPrintable("\n    " + problems.join("\n    ")));
+}
+
+void TestEveryScreen::lengthen()
+{
+    if (m_lengthened)
+        return;
+    m_lengthened = true;
+    LengthenSampleCompany(*m_kvacct, 1, LongText::Words);
+    m_kvacct->KVAcctDatabase.db().exec(QStringLiteral("UPDATE Defaults SET MultiCurrencyFlag = 1"));
+    m_kvacct->ReadDefaults();
+}
+
+void TestEveryScreen::showsTheBillionsWhole_data()
+{
+    QTest::addColumn<QString>("className");
+    QTest::addColumn<bool>("outlookBar");
+    // The lists that open on this year, and the views of a span of dates:
+    // listed from long before the sample company's first day, so that the
+    // log of 99,999,999 hours, its invoice and the totals over them are in.
+    for (const char *name : {"TEnterTimeLogs800Form", "TEnterTimeLogsWithCurrencyForm", "TInvoiceClientsForm",
+                             "TClientHomeViewForm", "TClientHomeViewWithCurrencyForm", "TNewViewEmployeeRecapForm"}) {
+        QTest::newRow(qPrintable(QStringLiteral("%1, outlook bar").arg(name))) << name << true;
+        QTest::newRow(qPrintable(QStringLiteral("%1, no outlook bar").arg(name))) << name << false;
+    }
+}
+
+void TestEveryScreen::showsTheBillionsWhole()
+{
+    // A figure of billions is read whole, at the size of a first start:
+    // its column widened where the grid has the room, else drawn smaller.
+    QFETCH(QString, className);
+    QFETCH(bool, outlookBar);
+    lengthen();
+    m_menu->resize(782, 534);
+    m_menu->ShowOutlookBar(outlookBar);
+    QWidget *w = open(className);
+    QVERIFY(w);
+    auto *from = w->findChild<ui::DateEdit *>(QStringLiteral("FromDateEdit"));
+    auto *links = w->findChild<QLabel *>(QStringLiteral("AdvPanel1"));
+    QVERIFY(from && links);
+    QVERIFY(clicks::typeInto(from, QStringLiteral("01/01/2000")));
+    QTest::keyClick(from, Qt::Key_Return);
+    QCOMPARE(from->date(), QDate(2000, 1, 1));
+    QVERIFY(clicks::clickAnchor(links, QStringLiteral("refresh")));
+    QTest::qWait(20);
+    // The billions are on the screen.
+    static const QRegularExpression billions(QStringLiteral("\\d,\\d{3},\\d{3},\\d{3}"));
+    bool shown = false;
+    for (QTableView *grid : w->findChildren<QTableView *>()) {
+        QAbstractItemModel *m = grid->model();
+        for (int r = 0; m && r < m->rowCount() && !shown; ++r)
+            for (int c = 0; c < m->columnCount() && !shown; ++c)
+                shown = billions.match(m->index(r, c).data().toString()).hasMatch();
+    }
+    QVERIFY2(shown, "no figure of billions listed");
+    screencheck::savePicture(w, "billions_" + QString(QTest::currentDataTag()).replace(' ', '_').remove(','));
+    // What these lists make of long names in their rows is another matter;
+    // here the figures, and a grid that would scroll sideways for them.
+    QStringList problems;
+    static const QRegularExpression quoted(QStringLiteral("\"([^\"]*)\""));
+    for (const QString &p : screencheck::problems(w))
+        if (p.contains(QLatin1String("scrolls sideways")) || ui::isFigure(quoted.match(p).captured(1)))
+            problems << p;
     QVERIFY2(problems.isEmpty(), qPrintable("\n    " + problems.join("\n    ")));
 }
 

@@ -2,6 +2,7 @@
 
 #include "platform/ui/DateEdit.h"
 #include "platform/db/RecordTableModel.h"
+#include "platform/ui/FigureCells.h"
 #include "platform/ui/HtmlCellDelegate.h"
 
 #include <QAbstractButton>
@@ -184,12 +185,28 @@ void checkHeader(QHeaderView *header, QStringList &out)
     }
 }
 
-bool looksLikeNumberOrDate(const QString &text)
+// What a figure needs of its cell (`width`, the cell as drawn), in the
+// font the grid draws it in there: whole or in a smaller font where the
+// grid fits its figures to their cells, else in the grid's font.
+int figureNeed(QAbstractItemView *view, const QModelIndex &index, const QString &text, int width, bool html)
 {
-    static const QRegularExpression number(QStringLiteral("^\\(?-?[^\\d\\s]{0,3}\\s?[\\d][\\d,.:]*\\)?%?$"));
-    static const QRegularExpression date(QStringLiteral("^\\d{1,2}[-/ ][A-Za-z]{3}[-/ ]\\d{2,4}$"));
-    const QString t = text.trimmed();
-    return !t.isEmpty() && (number.match(t).hasMatch() || date.match(t).hasMatch());
+    if (html) {
+        // The rich-text cells measure a figure as they lay it out.
+        auto *delegate = qobject_cast<THtmlCellDelegate *>(view->itemDelegateForIndex(index));
+        QStyleOptionViewItem opt;
+        opt.initFrom(view);
+        opt.font = view->font();
+        opt.rect = QRect(0, 0, width, 1);
+        return delegate->sizeHint(opt, index).width();
+    }
+    if (!ui::fitsFigures(view))
+        return view->sizeHintForIndex(index).width();
+    QFont font = view->font();
+    if (const QVariant f = index.data(Qt::FontRole); f.isValid())
+        font = f.value<QFont>();
+    const int margin = view->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, view) + 1;
+    const QFont drawn = ui::figureFontToFit(font, width - 2 * margin, text);
+    return QFontMetrics(drawn).horizontalAdvance(text) + 2 * margin;
 }
 
 // The room a cell's text has and what the text needs there, as the grid
@@ -287,17 +304,17 @@ void checkCells(QAbstractItemView *view, QStringList &out)
                 doc.setHtml(text);
                 plain = doc.toPlainText();
             }
-            const bool number = looksLikeNumberOrDate(plain);
-            const CellNeed need = number ? CellNeed{view->sizeHintForIndex(index).width(), 0}
+            const bool number = ui::isFigure(plain);
+            // A cell is drawn one pixel narrower than its column where the
+            // grid draws its lines.
+            const int drawn = width - (table && table->showGrid() ? 1 : 0);
+            const CellNeed need = number ? CellNeed{figureNeed(view, index, plain, drawn, html), 0}
                                          : textNeed(view, index, plain, width, html);
             // Text a grid draws on one line is read whole or not at all; a
             // row may be lower than its text only where the grid leaves it
             // to the rows' own height (a tree).
             const int height = table ? table->rowHeight(r) : 0;
-            // A cell is drawn one pixel narrower than its column where the
-            // grid draws its lines.
-            if (table && table->showGrid())
-                --width;
+            width = drawn;
             if (need.width > width) {
                 out << describe(view, plain)
                            + QStringLiteral(": cell (%1, %2) needs %3 px, column has %4").arg(r).arg(c).arg(need.width).arg(width);

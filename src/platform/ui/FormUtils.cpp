@@ -1,5 +1,7 @@
 #include "platform/ui/FormUtils.h"
 
+#include "platform/ui/FigureCells.h"
+
 #include <QAbstractItemModel>
 #include <QApplication>
 #include <QComboBox>
@@ -7,6 +9,7 @@
 #include <QScrollBar>
 #include <QTimer>
 
+#include <functional>
 #include <memory>
 #include <QDate>
 #include <QHeaderView>
@@ -307,6 +310,71 @@ QVector<int> headingMinimums(QTableView *grid)
     return out;
 }
 
+// How many rows at the top and at the bottom (where totals stand) are
+// read for the figures the columns show.
+constexpr int kFigureRowsRead = 40;
+constexpr int kFigureLastRowsRead = 10;
+
+// What each column needs to show the widest figure of the rows read in
+// full size (0 where it shows none, and for hidden columns).
+QVector<int> figureWidths(QTableView *grid)
+{
+    QAbstractItemModel *model = grid->model();
+    const int n = model ? model->columnCount() : 0;
+    QVector<int> out(n, 0);
+    if (!model)
+        return out;
+    const int rows = model->rowCount();
+    QVector<int> read;
+    for (int r = 0; r < qMin(rows, kFigureRowsRead); ++r)
+        read << r;
+    for (int r = qMax(kFigureRowsRead, rows - kFigureLastRowsRead); r < rows; ++r)
+        read << r;
+    static const QRegularExpression tag(QStringLiteral("<[^>]*>"));
+    const int line = grid->showGrid() ? 1 : 0;
+    for (int c = 0; c < n; ++c) {
+        if (grid->isColumnHidden(c))
+            continue;
+        for (const int r : std::as_const(read)) {
+            if (grid->isRowHidden(r) || grid->columnSpan(r, c) > 1)
+                continue;
+            const QModelIndex index = model->index(r, c);
+            QString text = index.data(Qt::DisplayRole).toString();
+            if (text.contains(QLatin1Char('<')))
+                text.remove(tag);
+            if (!ui::isFigure(text))
+                continue;
+            out[c] = qMax(out[c], grid->sizeHintForIndex(index).width() + line);
+        }
+    }
+    return out;
+}
+
+// The minimums raised towards the widths the figures want, as far as
+// `budget` allows the columns in all: where it cannot give every column
+// all it wants, each gets the same part of what it lacks (the grid then
+// draws the widest figures a little smaller).
+QVector<int> withFigureRoom(const QVector<int> &minimums, const QVector<int> &figures, const QVector<int> &widths,
+                            int budget)
+{
+    qint64 hard = 0;
+    qint64 extra = 0;
+    for (int c = 0; c < minimums.size(); ++c) {
+        if (widths.value(c) <= 0)
+            continue;
+        hard += minimums[c];
+        extra += qMax(0, figures.value(c) - minimums[c]);
+    }
+    if (extra == 0)
+        return minimums;
+    const qint64 allowed = qBound<qint64>(0, budget - hard, extra);
+    QVector<int> out = minimums;
+    for (int c = 0; c < out.size(); ++c)
+        if (widths.value(c) > 0)
+            out[c] += int(qint64(qMax(0, figures.value(c) - minimums[c])) * allowed / extra);
+    return out;
+}
+
 // The width the columns have without scrolling sideways: inside the
 // frame, beside the row headings, and leaving room for a vertical scroll
 // bar, which comes and goes with the rows.
@@ -322,12 +390,56 @@ int columnRoom(QTableView *grid)
 
 } // namespace
 
+namespace {
+
+// The stretched widths kept above what the headings and the content need,
+// and, where the grid has the room, wide enough for the figures shown.
+QVector<int> keptForContent(QTableView *grid, const QVector<int> &stretched)
+{
+    const int room = columnRoom(grid);
+    int total = 0;
+    for (int w : stretched)
+        total += qMax(0, w);
+    const QVector<int> minimums = withFigureRoom(headingMinimums(grid), figureWidths(grid), stretched,
+                                                 qMax(room, total));
+    return keptAboveMinimums(stretched, minimums, room);
+}
+
+const char kStretchAgain[] = "korvelStretchAgain";
+
+// The grid's columns stretched again, once per burst, whenever its rows
+// change: a figure listed after the last resize gets its room too.
+void stretchAgainOnNewRows(QTableView *grid, std::function<void()> stretch)
+{
+    if (grid->property(kStretchAgain).toBool() || !grid->model())
+        return;
+    grid->setProperty(kStretchAgain, true);
+    const auto queued = std::make_shared<bool>(false);
+    const QPointer<QTableView> guard(grid);
+    const auto queue = [guard, queued, stretch] {
+        if (*queued || !guard)
+            return;
+        *queued = true;
+        QTimer::singleShot(0, guard.data(), [guard, queued, stretch] {
+            *queued = false;
+            if (guard)
+                stretch();
+        });
+    };
+    QAbstractItemModel *m = grid->model();
+    QObject::connect(m, &QAbstractItemModel::modelReset, grid, queue);
+    QObject::connect(m, &QAbstractItemModel::layoutChanged, grid, queue);
+    QObject::connect(m, &QAbstractItemModel::rowsInserted, grid, queue);
+    QObject::connect(m, &QAbstractItemModel::dataChanged, grid, queue);
+}
+
+} // namespace
+
 void StretchGridColumns(int minimum, QTableView *grid)
 {
     const QVector<int> before = columnWidths(grid);
-    applyWidths(grid, before,
-                keptAboveMinimums(stretchedColumnWidths(grid->width(), minimum, before), headingMinimums(grid),
-                                  columnRoom(grid)));
+    applyWidths(grid, before, keptForContent(grid, stretchedColumnWidths(grid->width(), minimum, before)));
+    stretchAgainOnNewRows(grid, [grid, minimum] { StretchGridColumns(minimum, grid); });
 }
 
 void StretchVisibleGridColumns(int minimum, QTableView *grid, int fixedCols)
@@ -341,7 +453,8 @@ void StretchVisibleGridColumns(int minimum, QTableView *grid, int fixedCols)
         widths.removeFirst();
         after.removeFirst();
     }
-    applyWidths(grid, widths, keptAboveMinimums(after, headingMinimums(grid), columnRoom(grid)));
+    applyWidths(grid, widths, keptForContent(grid, after));
+    stretchAgainOnNewRows(grid, [grid, minimum, fixedCols] { StretchVisibleGridColumns(minimum, grid, fixedCols); });
 }
 
 namespace ui {

@@ -1,6 +1,7 @@
 #include "platform/ui/HtmlCellDelegate.h"
 
 #include "platform/db/RecordTableModel.h"
+#include "platform/ui/FigureCells.h"
 
 #include <QAbstractTextDocumentLayout>
 #include <QApplication>
@@ -17,8 +18,11 @@ bool isHtml(const QModelIndex &index)
     return index.data(db::RecordTableModel::HtmlRole).toBool();
 }
 
+// Laid out in `width` px (-1: on its own lines, as wide as they are). A
+// figure never wraps: where it is wider than its cell it is laid out in a
+// smaller font instead.
 void setUp(QTextDocument &doc, const QStyleOptionViewItem &option, const QModelIndex &index, const QString &html,
-           bool wraps)
+           bool wraps, qreal width)
 {
     doc.setDefaultFont(option.font);
     doc.setDocumentMargin(2);
@@ -27,7 +31,19 @@ void setUp(QTextDocument &doc, const QStyleOptionViewItem &option, const QModelI
     to.setWrapMode(wraps ? QTextOption::WrapAtWordBoundaryOrAnywhere : QTextOption::NoWrap);
     doc.setDefaultTextOption(to);
     doc.setHtml(html);
-    doc.setTextWidth(option.rect.width());
+    doc.setTextWidth(width);
+    if (!ui::isFigure(doc.toPlainText()))
+        return;
+    to.setWrapMode(QTextOption::NoWrap);
+    doc.setDefaultTextOption(to);
+    if (width <= 0)
+        return;
+    const auto ideal = [&doc](const QFont &f) {
+        doc.setDefaultFont(f);
+        // Rounded as the cells measure their text (sizeHint).
+        return int(doc.idealWidth());
+    };
+    doc.setDefaultFont(ui::figureFontToFit(option.font, int(width), ideal));
 }
 
 } // namespace
@@ -49,7 +65,7 @@ void THtmlCellDelegate::paint(QPainter *painter, const QStyleOptionViewItem &opt
     QTextDocument *doc = m_laidOut.object(key);
     if (!doc) {
         doc = new QTextDocument;
-        setUp(*doc, opt, index, html, m_wraps);
+        setUp(*doc, opt, index, html, m_wraps, opt.rect.width());
         m_laidOut.insert(key, doc);
     }
     opt.text.clear();
@@ -75,9 +91,11 @@ QSize THtmlCellDelegate::sizeHint(const QStyleOptionViewItem &option, const QMod
     QTextDocument doc;
     // Wrapped at the column's width where the grid asks the height a row
     // needs (it then gives the width); else on the lines the text has.
-    const bool atWidth = m_wraps && option.rect.width() > 0;
-    setUp(doc, opt, index, index.data(Qt::DisplayRole).toString(), atWidth);
-    if (!atWidth)
+    // A figure is measured in the font it is drawn in at the width given.
+    const bool atWidth = option.rect.width() > 0;
+    setUp(doc, opt, index, index.data(Qt::DisplayRole).toString(), m_wraps && atWidth,
+          atWidth ? option.rect.width() : -1);
+    if (!m_wraps)
         doc.setTextWidth(-1);
     return QSize(int(doc.idealWidth()), int(doc.size().height()));
 }
