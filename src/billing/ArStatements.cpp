@@ -137,15 +137,13 @@ void TArStatements::pageTop()
     TLetterhead head(prn, ph);
     const double clientTop = 1.9;
     prn.SetFont(FontName, 14, fsBold);
-    double headingLeft = TInvoiceLogo::CentredTextLeft(prn, 22, m_ctx.coName.toUpper());
-    head.Centred(22, m_ctx.coName.toUpper());
+    double headingLeft = head.Centred(22, m_ctx.coName.toUpper());
     prn.NextLine();
     prn.NextHalfLine();
     prn.SetFont(FontName, 12, fsBold);
     for (const QString &addr : m_ctx.addr) {
         const QString line = addr.toUpper() + QLatin1Char(' ');
-        headingLeft = std::min(headingLeft, TInvoiceLogo::CentredTextLeft(prn, 22, line));
-        head.Centred(22, line);
+        headingLeft = std::min(headingLeft, head.Centred(22, line));
         prn.NextLine();
     }
     m_logo.Draw(prn, 22, headingLeft, clientTop);

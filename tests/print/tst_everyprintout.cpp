@@ -351,8 +351,6 @@ void TestEveryPrintout::printoutStaysOnItsPage()
     const QStringList faults = PrintedPageFaults(r);
     for (const QString &fault : faults.mid(0, 20))
         qInfo().noquote() << fault;
-    if (QByteArray(QTest::currentDataTag()).startsWith("unbroken words: statements"))
-        QEXPECT_FAIL("", "the statement's title is set over a company name as wide as the sheet", Continue);
     QVERIFY2(faults.isEmpty(), qPrintable(QStringLiteral("%1 faults on %2 pages").arg(faults.size()).arg(r.pageCount)));
 }
 
