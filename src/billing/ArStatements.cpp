@@ -62,6 +62,8 @@ void TArStatements::PrintStatements(TPrintObject &prn, QDate agingDate, int cltI
     ph.SetBodyFont(BodyFontName, BodyFontSize);
     ph.SetColumnGap(1);
     ph.SetPageHeadings(QString(), FontName, 10, {}, QString(), FontName, 10, {});
+    // The title is printed in the letterhead rather than as a page heading.
+    prn.NameFromTitle(m_captions[Title]);
     // Positions and widths count "X" of the 10 pt body font; the printable
     // width between the margins holds 88 of them, and every column, the
     // right-aligned heading texts and the recap end at that right edge. The

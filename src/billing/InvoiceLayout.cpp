@@ -140,6 +140,8 @@ void TInvoiceLayout::setUpPage()
     m_helper->SetBodyFont(kBodyFont, kBodySize, {});
     m_helper->SetColumnGap(1);
     m_helper->SetPageHeadings(QString(), m_fontName, 10, {}, QString(), m_fontName, 10, {});
+    // The title is printed in the letterhead rather than as a page heading.
+    prn.NameFromTitle(m_labels.value(1));
 
     TPrintHelper &h = *m_helper;
     const bool taskGrid = descriptionFirst();
