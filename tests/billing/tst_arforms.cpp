@@ -502,7 +502,8 @@ void TestArForms::statementHeadingKeepsClearOfTheTitle_data()
     QTest::addColumn<bool>("smaller");
     QTest::addColumn<int>("lines");
     QTest::newRow("ordinary name") << "Sample Co" << "1 Main Street" << false << 1;
-    QTest::newRow("longest ordinary name") << "Harbor Light Consulting Group Northshore" << "1 Main Street" << false << 1;
+    QTest::newRow("longest ordinary name")
+        << "Harbor Light Consulting Group Northshore" << "1 Main Street" << false << 1;
     QTest::newRow("wide capitals with blanks")
         << "WWWWMWWMW MWWWMWWMWM WWMWWMWMWW MWWMWWMWW" << "1 Main Street" << true << 1;
     QTest::newRow("one unbroken word") << QString(40, QLatin1Char('W')) << "1 Main Street" << true << 1;
