@@ -62,6 +62,8 @@ void TArStatements::PrintStatements(TPrintObject &prn, QDate agingDate, int cltI
     ph.SetBodyFont(BodyFontName, BodyFontSize);
     ph.SetColumnGap(1);
     ph.SetPageHeadings(QString(), FontName, 10, {}, QString(), FontName, 10, {});
+    // The title is printed in the letterhead rather than as a page heading.
+    prn.NameFromTitle(m_captions[Title]);
     // Positions and widths count "X" of the 10 pt body font; the printable
     // width between the margins holds 88 of them, and every column, the
     // right-aligned heading texts and the recap end at that right edge. The
@@ -137,15 +139,13 @@ void TArStatements::pageTop()
     TLetterhead head(prn, ph);
     const double clientTop = 1.9;
     prn.SetFont(FontName, 14, fsBold);
-    double headingLeft = TInvoiceLogo::CentredTextLeft(prn, 22, m_ctx.coName.toUpper());
-    head.Centred(22, m_ctx.coName.toUpper());
+    double headingLeft = head.Centred(22, m_ctx.coName.toUpper());
     prn.NextLine();
     prn.NextHalfLine();
     prn.SetFont(FontName, 12, fsBold);
     for (const QString &addr : m_ctx.addr) {
         const QString line = addr.toUpper() + QLatin1Char(' ');
-        headingLeft = std::min(headingLeft, TInvoiceLogo::CentredTextLeft(prn, 22, line));
-        head.Centred(22, line);
+        headingLeft = std::min(headingLeft, head.Centred(22, line));
         prn.NextLine();
     }
     m_logo.Draw(prn, 22, headingLeft, clientTop);

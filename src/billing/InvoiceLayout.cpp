@@ -140,6 +140,8 @@ void TInvoiceLayout::setUpPage()
     m_helper->SetBodyFont(kBodyFont, kBodySize, {});
     m_helper->SetColumnGap(1);
     m_helper->SetPageHeadings(QString(), m_fontName, 10, {}, QString(), m_fontName, 10, {});
+    // The title is printed in the letterhead rather than as a page heading.
+    prn.NameFromTitle(m_labels.value(1));
 
     TPrintHelper &h = *m_helper;
     const bool taskGrid = descriptionFirst();
@@ -312,15 +314,13 @@ void TInvoiceLayout::PrintPageTop()
     // Company block, and the logo beside it.
     const double clientTop = 1.9;
     invoiceFont(14, fsBold);
-    double headingLeft = TInvoiceLogo::CentredTextLeft(prn, 22, m_kv.CoName.toUpper());
-    head.Centred(22, m_kv.CoName.toUpper());
+    double headingLeft = head.Centred(22, m_kv.CoName.toUpper());
     prn.NextLine();
     prn.NextHalfLine();
     invoiceFont(12, fsBold);
     for (const QString &addr : {m_kv.Addr1, m_kv.Addr2, m_kv.Addr3, m_kv.Addr4, m_kv.Addr5}) {
         const QString line = addr.toUpper() + QLatin1Char(' ');
-        headingLeft = std::min(headingLeft, TInvoiceLogo::CentredTextLeft(prn, 22, line));
-        head.Centred(22, line);
+        headingLeft = std::min(headingLeft, head.Centred(22, line));
         prn.NextLine();
     }
     m_logo.Draw(prn, 22, headingLeft, clientTop);

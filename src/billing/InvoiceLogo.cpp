@@ -18,15 +18,6 @@ void TInvoiceLogo::Load(const QString &dataFolder, bool fitToBox)
         m_picture.load(path);
 }
 
-double TInvoiceLogo::CentredTextLeft(const TPrintObject &prn, int column, const QString &text)
-{
-    const double left = prn.GetColumnLeft(column);
-    const double right = prn.GetColumnRight(column);
-    if (text.trimmed().isEmpty())
-        return right;
-    return left + (right - left) / 2 - prn.GetTextWidth(text) / 2;
-}
-
 QSizeF TInvoiceLogo::PrintedSize(QSize pixels, bool fitToBox, QSizeF room)
 {
     if (pixels.isEmpty() || room.width() <= 0 || room.height() <= 0)

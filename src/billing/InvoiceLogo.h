@@ -32,11 +32,6 @@ public:
     bool IsNull() const { return m_picture.isNull(); }
     const QImage &Picture() const { return m_picture; }
 
-    // Where `text`, centred in `column` in the printer's current font,
-    // begins (inches); blank text reaches nowhere, so gives the column's
-    // right edge. The page tops take the least over their heading lines.
-    static double CentredTextLeft(const TPrintObject &prn, int column, const QString &text);
-
     // The size (inches) a picture of `pixels` prints at, within `room`.
     static QSizeF PrintedSize(QSize pixels, bool fitToBox, QSizeF room);
 

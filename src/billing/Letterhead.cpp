@@ -3,17 +3,45 @@
 #include "platform/print/PrintObject.h"
 #include "print/PrintHelper.h"
 
+#include <QStringList>
+
+#include <algorithm>
+
 namespace {
 // Room kept between a title line and the lines beside it.
 constexpr double kGap = 0.15;
 } // namespace
 
-void TLetterhead::Centred(int column, const QString &text)
+double TLetterhead::Centred(int column, const QString &text)
 {
-    const double width = m_prn.GetTextWidth(text);
-    const double middle = (m_prn.GetColumnLeft(column) + m_prn.GetColumnRight(column)) / 2;
-    m_taken << QRectF(middle - width / 2, m_prn.GetYPosition(), width, m_prn.GetLineHeight());
-    m_helper.WriteColumn(column, text);
+    const double left = m_prn.GetColumnLeft(column), right = m_prn.GetColumnRight(column);
+    const double middle = (left + right) / 2;
+    if (text.trimmed().isEmpty()) {
+        m_helper.WriteColumn(column, text);
+        return right;
+    }
+    // The engine sets a line that would begin left of the page at the left
+    // margin instead, so a line wider than its column would be printed
+    // somewhere else than where the title block keeps clear of it.
+    const TPrintFont font = m_prn.CurrentFont();
+    const double room = right - left;
+    if (m_prn.GetTextWidth(text) > room)
+        m_prn.SetFont(font.name, std::max(m_prn.FontSizeToFit(text, room), std::min(font.size, SmallestHeadingSize)),
+                      font.style);
+    double headingLeft = right;
+    const QStringList lines = m_helper.WrapToWidth(text, room);
+    for (int i = 0; i < lines.size(); ++i) {
+        if (i > 0)
+            m_prn.NextLine();
+        const double width = m_prn.GetTextWidth(lines[i]);
+        if (lines[i].trimmed().isEmpty())
+            continue;
+        m_taken << QRectF(middle - width / 2, m_prn.GetYPosition(), width, m_prn.GetLineHeight());
+        headingLeft = std::min(headingLeft, middle - width / 2);
+        m_helper.WriteColumn(column, lines[i]);
+    }
+    m_prn.SetFont(font);
+    return headingLeft;
 }
 
 void TLetterhead::AtLeft(int column, const QString &text)

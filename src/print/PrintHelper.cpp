@@ -82,6 +82,7 @@ void TPrintHelper::SetPageHeadings(const QString &line1Text, const QString &line
                                    int line2Size, TFontStyles line2Style)
 {
     const double y = m_top + 0.1;
+    m_prn->NameFromTitle(line2Text);
     m_prn->SetPageNumberInformation(QStringLiteral("Page %d"), 2, y, true, m_body.name, m_body.size, m_body.style);
     // The first line is centred between the date at the left and the page
     // number at the right: a long one is written smaller, never over them.

@@ -38,6 +38,8 @@ public:
     void SetDetailArea(double top, double bottom);
     void SetBodyFont(const QString &name, int size, TFontStyles style = {});
     void SetColumnGap(double chars);
+    // Line 1 is the company, line 2 the report's title, which also names the
+    // job when the report has not named it (TPrintObject::NameFromTitle).
     void SetPageHeadings(const QString &line1Text, const QString &line1Font, int line1Size, TFontStyles line1Style,
                          const QString &line2Text, const QString &line2Font, int line2Size, TFontStyles line2Style);
     // Align: 0 left, 1 centre, 2 right.

@@ -1,6 +1,7 @@
 #include "ArFixture.h"
 #include "Clicks.h"
 #include "platform/core/Formats.h"
+#include "PageCheck.h"
 #include "ScreenCheck.h"
 #include "billing/forms/ViewClientArActyForm.h"
 #include "billing/ArStatements.h"
@@ -44,6 +45,8 @@ private slots:
     void agingAgreesEverywhere_data();
     void agingAgreesEverywhere();
     void statementFitsThePage();
+    void statementHeadingKeepsClearOfTheTitle_data();
+    void statementHeadingKeepsClearOfTheTitle();
     void statementOfEachClientIsWhole();
     void statementCaptions_data();
     void statementCaptions();
@@ -486,6 +489,68 @@ void TestArForms::statementFitsThePage()
                           "Aging Days", "Aging Recap", "31 to 60 Days", "91 Plus Days", "Total Due",
                           "123,456,789.99", "123,457,609.64", "Accounts Payable, Second Floor, 1400 Harborview"})
         QVERIFY2(text.contains(QString::fromUtf8(s)), s);
+}
+
+void TestArForms::statementHeadingKeepsClearOfTheTitle_data()
+{
+    // Company names as long as their field (40), with and without blanks to
+    // break at, and whether the name is printed smaller, being too wide for
+    // the room beside the title, and on how many lines. A name longer than
+    // its field (an older company file) goes on over more lines.
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("address");
+    QTest::addColumn<bool>("smaller");
+    QTest::addColumn<int>("lines");
+    QTest::newRow("ordinary name") << "Sample Co" << "1 Main Street" << false << 1;
+    QTest::newRow("longest ordinary name")
+        << "Harbor Light Consulting Group Northshore" << "1 Main Street" << false << 1;
+    QTest::newRow("wide capitals with blanks")
+        << "WWWWMWWMW MWWWMWWMWM WWMWWMWMWW MWWMWWMWW" << "1 Main Street" << true << 1;
+    QTest::newRow("one unbroken word") << QString(40, QLatin1Char('W')) << "1 Main Street" << true << 1;
+    QTest::newRow("unbroken word and address")
+        << QString(40, QLatin1Char('W')) << QString(40, QLatin1Char('M')) << true << 1;
+    QTest::newRow("longer than its field") << QString(90, QLatin1Char('W')) << "1 Main Street" << true << 2;
+}
+
+void TestArForms::statementHeadingKeepsClearOfTheTitle()
+{
+    QFETCH(QString, name);
+    QFETCH(QString, address);
+    QFETCH(bool, smaller);
+    QFETCH(int, lines);
+    ArFixture f;
+    ArContext ctx = context(f);
+    ctx.coName = name;
+    ctx.addr[0] = address;
+    TCaptureSink sink;
+    TPrintObject prn;
+    prn.Preview = true;
+    TArStatements(ctx).PrintStatements(prn, QDate(2009, 1, 31), 5);
+    const Page page = sink.last().drawn.value(0);
+    const TDrawnItem *title = findText(page, "STATEMENT");
+    QVERIFY(title);
+    // The ordinary title, at its ordinary place.
+    QCOMPARE(title->size, 18.0);
+    QCOMPARE(title->y, 0.5);
+
+    QString printed;
+    int nameLines = 0;
+    for (const TDrawnItem &d : page) {
+        if (d.kind != TDrawnItem::Text || d.y > 1.8 || &d == title || d.text.trimmed().isEmpty()
+            || !name.toUpper().contains(d.text))
+            continue;
+        ++nameLines;
+        printed += d.text;
+        QVERIFY2(smaller ? d.size >= 9 && d.size < 14 : d.size == 14, qPrintable(d.toString()));
+        // Left of the title, inside the sheet's margin.
+        QVERIFY2(d.x >= 0.15 - 1e-6 && d.x2 < title->x, qPrintable(d.toString() + " / " + title->toString()));
+    }
+    QCOMPARE(printed, name.toUpper());
+    QCOMPARE(nameLines, lines);
+    const TDrawnItem *addr = findText(page, address.toUpper() + ' ');
+    QVERIFY(addr);
+    QVERIFY2(addr->x >= 0.15 - 1e-6 && addr->x2 < title->x, qPrintable(addr->toString()));
+    QVERIFY(PrintedPageFaults(sink.last()).isEmpty());
 }
 
 void TestArForms::statementOfEachClientIsWhole()

@@ -46,7 +46,10 @@ QStringList printed(TArRptDM &rpt, bool byClient, int cltId)
     else
         form = std::make_unique<TClientPaymentsByBankRptForm>();
     form->PrintReport(rpt, 0, cltId);
-    if (sink.reports.size() != 1 || sink.last().title != QLatin1String("Korvel Project Billing"))
+    // Named from its title, as the print dialog offers it.
+    const QString title =
+        byClient ? QStringLiteral("CLIENT PAYMENTS (BY CLIENT)") : QStringLiteral("CLIENT PAYMENTS (BY BANK)");
+    if (sink.reports.size() != 1 || sink.last().title != title)
         return {};
     return sink.last().texts(1);
 }

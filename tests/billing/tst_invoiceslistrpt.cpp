@@ -114,7 +114,10 @@ void TestInvoicesListRpt::printsGroupsAndTotals()
     auto form = member(sortBy);
     QVERIFY(QMetaObject::invokeMethod(form.get(), "PrintReport", Q_ARG(QObject *, &views)));
     QCOMPARE(sink.reports.size(), 1);
-    QCOMPARE(sink.last().title, QString("Korvel Project Billing"));
+    // Named from its title, as the print dialog offers it.
+    const char *const titles[] = {"INVOICES (BY DATE)", "INVOICES (BY INVOICE NUMBER)", "INVOICES (BY CLIENT/DATE)",
+                                  "INVOICES (BY CLIENT/PROJECT/DATE)"};
+    QCOMPARE(sink.last().title, QString(titles[sortBy]));
     const QStringList texts = allTexts(sink);
     QString missing;
     QVERIFY2(inOrder(texts, expected, &missing), qPrintable(missing + " in " + texts.join('|')));

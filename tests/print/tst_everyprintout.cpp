@@ -22,6 +22,7 @@
 #include "platform/print/CaptureSink.h"
 #include "platform/print/PrintObject.h"
 #include "platform/ui/DateEdit.h"
+#include "print/forms/PrintReport.h"
 #include "print/forms/TestXPosForm.h"
 #include "setup/SetupDM.h"
 #include "setup/forms/BankAcctsRptForm.h"
@@ -69,6 +70,8 @@ class TestEveryPrintout : public QObject
 private slots:
     void printoutStaysOnItsPage_data();
     void printoutStaysOnItsPage();
+    void printoutIsNamedFromItsTitle_data();
+    void printoutIsNamedFromItsTitle();
     void tallTimeLogGoesOnToTheNextPage_data();
     void tallTimeLogGoesOnToTheNextPage();
     void cleanupTestCase();
@@ -351,9 +354,40 @@ void TestEveryPrintout::printoutStaysOnItsPage()
     const QStringList faults = PrintedPageFaults(r);
     for (const QString &fault : faults.mid(0, 20))
         qInfo().noquote() << fault;
-    if (QByteArray(QTest::currentDataTag()).startsWith("unbroken words: statements"))
-        QEXPECT_FAIL("", "the statement's title is set over a company name as wide as the sheet", Continue);
     QVERIFY2(faults.isEmpty(), qPrintable(QStringLiteral("%1 faults on %2 pages").arg(faults.size()).arg(r.pageCount)));
+}
+
+// The print dialog offers each printout as a PDF named from the title it
+// prints on its first page (in any case), never the program's name: one
+// name for every report would have each PDF written over the last.
+void TestEveryPrintout::printoutIsNamedFromItsTitle_data()
+{
+    QTest::addColumn<int>("index");
+    const QVector<Printout> all = printouts();
+    for (int i = 0; i < all.size(); ++i)
+        QTest::addRow("%s", qPrintable(all[i].name)) << i;
+}
+
+void TestEveryPrintout::printoutIsNamedFromItsTitle()
+{
+    QFETCH(int, index);
+    const Printout p = printouts().at(index);
+    Company &c = companyOf(LongText::Words);
+    c.kv.MultiCurrencyFlag = p.multiCurrency;
+    TCaptureSink sink;
+    p.print(c);
+    c.kv.MultiCurrencyFlag = false;
+    QCOMPARE(sink.reports.size(), 1);
+    const TCaptureSink::Report &r = sink.last();
+    const QString name = SuggestedPdfName(r.title);
+    QVERIFY2(!r.title.trimmed().isEmpty(), "the printout has no title to be named from");
+    QVERIFY2(name != QStringLiteral("Korvel Project Billing.pdf"), qPrintable(name));
+    QString printed;
+    for (const QString &text : r.texts(1))
+        if (text.trimmed().compare(r.title.trimmed(), Qt::CaseInsensitive) == 0)
+            printed = text.trimmed();
+    QVERIFY2(!printed.isEmpty(), qPrintable(QStringLiteral("\"%1\" is not printed on the first page").arg(r.title)));
+    QCOMPARE(name.toUpper(), SuggestedPdfName(printed).toUpper());
 }
 
 // A time log whose description is taller than a page prints every one of

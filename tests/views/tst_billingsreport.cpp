@@ -29,7 +29,6 @@ TCaptureSink::Report print(TBillingsBy by, const db::MemTable &rows)
     TPrintObject prn;
     prn.Preview = true;
     prn.PrintPageNumbers = true;
-    prn.Title = QStringLiteral("Korvel Project Billing");
     TBillingsReport report(prn, TBillingsLayout::For(by));
     report.Build(rows, kFrom, kThru, QStringLiteral("Acme Works"));
     prn.EndReport();

@@ -244,7 +244,7 @@ private slots:
         QVERIFY(clicks::clickAnchor(w->AdvPanel1, "print"));
         QCOMPARE(sink.reports.size(), 1);
         const TCaptureSink::Report &report = sink.last();
-        QCOMPARE(report.title, QString("Korvel Project Billing"));
+        QCOMPARE(report.title, QString("BILLINGS BY EMPLOYEE / CLIENT")); // named from its title
         QCOMPARE(report.pageCount, 1);
         const QStringList texts = report.texts(1);
         QCOMPARE(texts.mid(0, 21),

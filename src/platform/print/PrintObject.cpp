@@ -948,7 +948,7 @@ bool TPrintObject::WritePdf(const QString &path)
 
 void TPrintObject::SetReportFormDefaults(TPrinterOrientation orientation, bool pageNumbers)
 {
-    Title = QStringLiteral("Korvel Project Billing");
+    Title.clear();
     Preview = true;
     ShowPrintDialog = true;
     Orientation = orientation;
@@ -958,4 +958,10 @@ void TPrintObject::SetReportFormDefaults(TPrinterOrientation orientation, bool p
     PaperSize = Letter;
     AutomaticPaging = false;
     ShowProgress = false;
+}
+
+void TPrintObject::NameFromTitle(const QString &printedTitle)
+{
+    if (Title.trimmed().isEmpty())
+        Title = printedTitle.trimmed();
 }

@@ -42,7 +42,7 @@ public:
     TPrintObject &operator=(const TPrintObject &) = delete;
 
     // Settings (a report form sets them before BeginReport).
-    QString Title;                 // print job title
+    QString Title;                 // print job title; names a PDF printed from the preview
     bool Preview = false;          // EndReport opens the preview, else prints
     bool ShowPrintDialog = true;
     TPrinterOrientation Orientation = poPortrait;
@@ -57,8 +57,14 @@ public:
 
     // The settings every report form of the program uses: Letter paper, the
     // finished report opens in the preview with the print dialog, the caller
-    // decides where pages break, the job is titled with the program's name.
+    // decides where pages break. The job's title is left empty for the
+    // report to name itself from the title it prints (NameFromTitle).
     void SetReportFormDefaults(TPrinterOrientation orientation, bool pageNumbers);
+    // Titles the job with the title the report prints on its pages, unless
+    // the caller has already named it. The job's title is what the print
+    // dialog offers as the PDF's name: every report named the same (the
+    // program's name) would have each PDF written over the last.
+    void NameFromTitle(const QString &printedTitle);
 
     bool Active() const { return m_active; }
     bool Recording() const { return m_recording; }

@@ -14,7 +14,6 @@ TTestXPosForm::TTestXPosForm(const QString &invoiceFontName, const TLanguageMem 
     prn.Preview = true;
     prn.ShowPrintDialog = true;
     prn.PrintPageNumbers = false;
-    prn.Title = QStringLiteral("Korvel Project Billing");
 
     FontLbl = new QLabel(this);
     FontLbl->setObjectName(QStringLiteral("FontLbl"));
@@ -50,6 +49,7 @@ void TTestXPosForm::PrintTestInvoice()
     ph.SetBodyFont(BodyFontLbl->font().family(), bodySize);
     ph.SetColumnGap(1);
     ph.SetPageHeadings(QString(), font, 10, {}, QString(), font, 10, {});
+    prn.NameFromTitle(LabelText(1, QStringLiteral("INVOICE")));
 
     printPage(font);
     prn.NewPage();

@@ -26,7 +26,6 @@ TTimeLogsRptForm::TTimeLogsRptForm(int sortBy, QWidget *owner) : QWidget(owner),
     prn.ShowTotalPages = true;
     prn.AutomaticPaging = false;
     prn.ShowProgress = false;
-    prn.Title = QStringLiteral("Korvel Project Billing");
 
     FontLbl = new QLabel(this);
     FontLbl->setObjectName(QStringLiteral("FontLbl"));
