@@ -140,8 +140,9 @@ void TInvoiceLayout::setUpPage()
     m_helper->SetBodyFont(kBodyFont, kBodySize, {});
     m_helper->SetColumnGap(1);
     m_helper->SetPageHeadings(QString(), m_fontName, 10, {}, QString(), m_fontName, 10, {});
-    // The title is printed in the letterhead rather than as a page heading.
-    prn.NameFromTitle(m_labels.value(1));
+    // The title is printed in the letterhead rather than as a page heading;
+    // with the number, each invoice's PDF has a name of its own.
+    prn.Title = (m_labels.value(1).trimmed() + QLatin1Char(' ') + QString::number(m_invNo)).trimmed();
 
     TPrintHelper &h = *m_helper;
     const bool taskGrid = descriptionFirst();

@@ -173,7 +173,7 @@ void TestInvoiceLayouts::sampleInvoicePrintsWhole()
     QVERIFY(PrintPostedInvoice(f.kv, 3)); // invoice 5009, project invoice (type 3)
     const TCaptureSink::Report &rep = f.sink.last();
     QCOMPARE(rep.pageCount, 1);
-    QCOMPARE(rep.title, QString("INVOICE")); // named from its title
+    QCOMPARE(rep.title, QString("INVOICE 5009")); // named from its title and number
     QVERIFY_IN_ORDER(f.texts(),
                      QStringList({"HARBOR LIGHT CONSULTING", "1200 COMMERCE STREET, SUITE 400 ", "To:",
                                   "Harbor Lumber & Supply", "1420 Wharf Road", "INVOICE", "Invoice No.: 5009",

@@ -49,6 +49,7 @@
 #include "views/forms/EmployeeRecapRptForm.h"
 #include "views/forms/JobsBudgetVsActualRptForm.h"
 
+#include <algorithm>
 #include <QComboBox>
 #include <QDir>
 #include <QLabel>
@@ -382,10 +383,21 @@ void TestEveryPrintout::printoutIsNamedFromItsTitle()
     const QString name = SuggestedPdfName(r.title);
     QVERIFY2(!r.title.trimmed().isEmpty(), "the printout has no title to be named from");
     QVERIFY2(name != QStringLiteral("Korvel Project Billing.pdf"), qPrintable(name));
+    // An invoice adds its number, printed on its first page too, so that
+    // each invoice's PDF has a name of its own.
+    const QStringList page = r.texts(1);
+    const auto onPage = [&page](const QString &part) {
+        return std::any_of(page.begin(), page.end(), [&part](const QString &t) { return t.contains(part); });
+    };
     QString printed;
-    for (const QString &text : r.texts(1))
-        if (text.trimmed().compare(r.title.trimmed(), Qt::CaseInsensitive) == 0)
-            printed = text.trimmed();
+    for (const QString &text : page) {
+        const QString t = text.trimmed(), title = r.title.trimmed();
+        if (t.isEmpty() || !title.startsWith(t, Qt::CaseInsensitive))
+            continue;
+        const QString rest = title.mid(t.size());
+        if (rest.isEmpty() || (rest.startsWith(' ') && onPage(rest.trimmed())))
+            printed = title;
+    }
     QVERIFY2(!printed.isEmpty(), qPrintable(QStringLiteral("\"%1\" is not printed on the first page").arg(r.title)));
     QCOMPARE(name.toUpper(), SuggestedPdfName(printed).toUpper());
 }
