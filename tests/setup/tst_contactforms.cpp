@@ -279,7 +279,11 @@ private slots:
             TEditContactsForm(f.context).NewContact();
         else
             TEditContactsForm(f.context).EditContact(2, "Tom Harrow");
-        QCOMPARE(afterFailure, QStringList{"tst_contactforms: An error occurred saving Contact Phone numbers."});
+        // What failed, then why: the database refused the number.
+        QVERIFY2(afterFailure.size() == 1
+                     && afterFailure.first().startsWith("tst_contactforms: An error occurred saving Contact Phone numbers.\r\n")
+                     && afterFailure.first().endsWith(": refused."),
+                 qPrintable(afterFailure.join('|')));
         QVERIFY(openAfterFailure);
         QCOMPARE(f.c.count("SELECT COUNT(*) FROM Contacts WHERE ContactName = 'Thomas Harrow'"), 0);
         if (!okAgain) {
