@@ -527,15 +527,8 @@ TestSetupDMEdits::StoppableCompany *TestSetupDMEdits::stoppableCompany()
     }
     const db::ServerInfo &server = *s->cluster.server();
     s->env = std::make_unique<TestEnv>(TestEnv::Where::Local);
-    QFile ini(s->env->path(TKVAcctDM::settingsFileName()));
-    if (!ini.open(QIODevice::Append | QIODevice::Text))
+    if (!s->env->addServerSection(server))
         return nullptr;
-    ini.write(QString("[Server]\nHost=%1\nPort=%2\nDatabase=%3\nUser=%4\n")
-                  .arg(server.host)
-                  .arg(server.port)
-                  .arg(server.database, server.user)
-                  .toUtf8());
-    ini.close();
     s->kv = std::make_unique<TKVAcctDM>();
     TCompanyDM(*s->kv).CreateFirstCompany(true, QDate(2026, 6, 15));
     // The cluster acknowledges commits before their log is written; one
