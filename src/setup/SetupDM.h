@@ -36,8 +36,10 @@ struct SetupContext
 // screen makes its own instance; instances share nothing but the tables.
 //
 // Deletes refuse a row that other tables still use, with a message naming
-// what uses it, and report any other failure with their own message (all
-// as AppError); nothing is deleted in either case.
+// what uses it. Deletes and phone saves report a row another user holds or
+// changed with their own message (OtherUserError), and any other failure
+// with the first line of it and then what happened (throwWriteFailure); all
+// are AppError, and nothing is written in any of these cases.
 class TSetupDM
 {
 public:

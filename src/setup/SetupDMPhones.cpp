@@ -63,7 +63,7 @@ void TSetupDM::savePhones(const QString &table, const QString &keyField, qint64 
         tx.commit();
     } catch (const KorvelError &) {
         PhonesMem.clear();
-        throw AppError(failure);
+        throwWriteFailure(failure);
     }
     PhonesMem.clear();
 }
@@ -108,7 +108,7 @@ void TSetupDM::deletePhones(const QString &table, const QString &keyField, qint6
     try {
         company().exec(QStringLiteral("DELETE FROM %1 WHERE %2 = ?").arg(table, keyField), {ownerId});
     } catch (const KorvelError &) {
-        throw AppError(failure);
+        throwWriteFailure(failure);
     }
 }
 
@@ -140,7 +140,7 @@ void TSetupDM::deleteStoredPhone(const QString &table, qint64 id, const QString 
             d.exec(QStringLiteral("DELETE FROM %1 WHERE ID = ?").arg(table), {id});
         }
     } catch (const KorvelError &) {
-        throw AppError(failure);
+        throwWriteFailure(failure);
     }
     // The list loses the number only once the stored row is gone.
     if (memRow >= 0 && memRow < PhonesMem.count())

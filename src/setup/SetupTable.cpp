@@ -130,14 +130,17 @@ void SetupTable::Edit(qint64 id)
 {
     try {
         editor().edit(id);
-    } catch (const KorvelError &e) {
+    } catch (const LockError &) {
         if (m_messages.editError.isEmpty())
             throw;
-        // Whatever kept the row from going into edit, for the user it is
-        // someone else working on it.
-        if (dynamic_cast<const LockError *>(&e))
-            throw LockError(m_messages.editError);
-        throw AppError(m_messages.editError);
+        // Someone else works on the row: the table's own words say so.
+        throw LockError(m_messages.editError);
+    } catch (const KorvelError &) {
+        if (m_messages.editError.isEmpty())
+            throw;
+        // Anything else (the server away, a lock file this account may not
+        // open) is told as what it is, not as someone else's editing.
+        throwWriteFailure(m_messages.editError);
     }
 }
 
@@ -207,7 +210,10 @@ void SetupTable::rethrowPostError(const QString &message)
     } catch (const KorvelError &) {
         if (message.isEmpty())
             throw;
-        throw AppError(message);
+        // The table's words blame another user or a row already on file:
+        // kept for those, while a refused write, the server away or a full
+        // disk is told as what it is.
+        throwWriteFailure(message);
     }
 }
 

@@ -17,9 +17,11 @@ class FolderDatabase;
 // fields with their labels and formats, and one row at a time in edit or
 // insert under the database layer's record lock and change detection.
 //
-// Tables that carry their own messages report a failed edit or post with
-// them (the lock of another user, a row changed or deleted meanwhile, a
-// rejected insert); the others pass the layer's message on.
+// Tables that carry their own messages report another user's doing with
+// them (the row held in another editor, changed or deleted meanwhile); any
+// other failed edit or post (a write the database refused, the server away,
+// a full disk) gets the first line of theirs and then what happened. The
+// tables without messages pass the layer's message on.
 class SetupTable
 {
 public:

@@ -222,7 +222,10 @@ void TGettingStartedForm::LinkClick(const QString &anchor)
     m_topic = l->topic;
     const QString a = anchor;
     const QString caption = QLatin1String(l->text);
-    const bool multi = m_kvacct.MultiCurrencyFlag;
+    // As the company's flag stands now: another program may have changed it.
+    if (!m_menu)
+        m_kvacct.RefreshSettingsIfChanged();
+    const bool multi = m_menu ? m_menu->MultiCurrency() : m_kvacct.MultiCurrencyFlag;
     const QString grid = TMenuForm::focusGrid();
     if (a == QLatin1String("coinfo")) {
         if (m_menu)

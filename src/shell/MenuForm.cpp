@@ -382,6 +382,8 @@ void TMenuForm::buildMenus()
     command(file, QStringLiteral("E&xit"), 0, [this] { close(); });
 
     QMenu *setup = bar->addMenu(QStringLiteral("Set&up"));
+    // The menu offers the currency screen that fits the flag as it is now.
+    connect(setup, &QMenu::aboutToShow, this, [this] { MultiCurrency(); });
     docked(setup, QStringLiteral("&Clients"), 31000, QStringLiteral("TSetupClientsForm"), grid);
     docked(setup, QStringLiteral("&Projects"), 31500, QStringLiteral("TSetupJobsForm"), grid);
     docked(setup, QStringLiteral("&Employees"), 32500, QStringLiteral("TSetupEmployeesForm"), grid);
@@ -393,7 +395,7 @@ void TMenuForm::buildMenus()
     modal(setup, QStringLiteral("Expense Codes"), 34000, QStringLiteral("TSetupExpenseCodesForm"), true);
     noCommand(setup, QStringLiteral("Employee Deductions"), 34250, true);
     command(setup, QStringLiteral("&Bank Accounts"), 34500, [this] {
-        OpenScreen(m_kvacct.MultiCurrencyFlag ? QStringLiteral("TSetupBankAcctsWithCurrencyForm")
+        OpenScreen(MultiCurrency() ? QStringLiteral("TSetupBankAcctsWithCurrencyForm")
                                               : QStringLiteral("TSetupBankAcctsForm"),
                    OpenWay::ModalSingle, QStringLiteral("Bank Accounts"));
     });
@@ -471,7 +473,7 @@ void TMenuForm::buildMenus()
     QMenu *clients = print->addMenu(QStringLiteral("Clients"));
     clients->menuAction()->setObjectName(QStringLiteral("PrintClientsMenuItem"));
     command(clients, QStringLiteral("Billing List"), 60000, [this] {
-        OpenScreen(m_kvacct.MultiCurrencyFlag ? QStringLiteral("TClientsBillingWithCurrencyRptForm")
+        OpenScreen(MultiCurrency() ? QStringLiteral("TClientsBillingWithCurrencyRptForm")
                                               : QStringLiteral("TClientsBillingRptForm"),
                    OpenWay::Preview, QStringLiteral("Billing List"));
     });
@@ -891,6 +893,14 @@ void TMenuForm::ShowCurrencyMenuItems()
     m_currencyInfoItem->setVisible(!m_kvacct.MultiCurrencyFlag);
 }
 
+bool TMenuForm::MultiCurrency()
+{
+    // Cheap when nothing changed: on a file nothing is read at all.
+    m_kvacct.RefreshSettingsIfChanged();
+    ShowCurrencyMenuItems();
+    return m_kvacct.MultiCurrencyFlag;
+}
+
 bool TMenuForm::RunVersionUpdate()
 {
     // Data this program cannot update (a newer program wrote it) is refused
@@ -1149,7 +1159,7 @@ void TMenuForm::NewTimeLogMenuItemClick()
 
 void TMenuForm::ClientHomeViewMenuItemClick()
 {
-    OpenScreen(m_kvacct.MultiCurrencyFlag ? QStringLiteral("TClientHomeViewWithCurrencyForm")
+    OpenScreen(MultiCurrency() ? QStringLiteral("TClientHomeViewWithCurrencyForm")
                                           : QStringLiteral("TClientHomeViewForm"),
                OpenWay::Docked, QStringLiteral("Client Home View"), QStringLiteral("FromDateEdit"));
 }

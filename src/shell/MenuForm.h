@@ -80,6 +80,11 @@ public:
     void ShowCompanyCaption();
     // Shows the currency items that fit the open company's multi-currency flag.
     void ShowCurrencyMenuItems();
+    // The open company's multi-currency flag as it stands now, for choosing
+    // between a screen and its currency variant: another program may have
+    // ticked or cleared it since this one read it. The currency items are
+    // shown to match.
+    bool MultiCurrency();
     void ShowLoginCaption();
     void TimerTimer();
     // The "Timer Running" label at the right of the toolbar.

@@ -233,8 +233,11 @@ void registerProgramScreens()
         });
         return view;
     });
-    r.add(QStringLiteral("TEditJobsWithCurrencyForm"),
-          [=] { return new TEditJobsWithCurrencyForm(setup(), kvacct()->MultiCurrencyFlag); });
+    r.add(QStringLiteral("TEditJobsWithCurrencyForm"), [=] {
+        TKVAcctDM *kv = kvacct();
+        kv->RefreshSettingsIfChanged();
+        return new TEditJobsWithCurrencyForm(setup(), kv->MultiCurrencyFlag);
+    });
     r.add(QStringLiteral("TEditJobsCommentsForm"), [=] { return new TEditJobsCommentsForm(setup()); });
     r.add(QStringLiteral("TSetupTaskCodesForm"), [=] { return new TSetupTaskCodesForm(setup()); });
     r.add(QStringLiteral("TSetupExpenseCodesForm"), [=] { return new TSetupExpenseCodesForm(setup()); });

@@ -2,21 +2,29 @@
 #include "TestEnv.h"
 #include "app/CompanyDM.h"
 #include "app/KVAcctDM.h"
+#include "app/forms/ScreenRegistry.h"
 #include "billing/ArTransDM.h"
 #include "billing/InvoiceDM.h"
 #include "platform/core/Errors.h"
 #include "platform/core/Formats.h"
+#include "platform/core/Resources.h"
 #include "platform/ui/Messages.h"
+#include "platform/ui/FormUtils.h"
 #include "platform/ui/ModalRunner.h"
+#include "platform/ui/UiResources.h"
 #include "setup/SetupDM.h"
 #include "setup/forms/EditClientsWithCurrencyForm.h"
 #include "setup/forms/SetupClientsForm.h"
 #include "setup/forms/SetupScreenContext.h"
+#include "shell/MenuForm.h"
+#include "shell/OutlookBar.h"
 #include "time/ExpensesDM.h"
 #include "time/TimeDM.h"
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QMenu>
+#include <QMenuBar>
 #include <QtTest>
 
 // Two programs on one company (two start-up data modules, each with its own
@@ -87,18 +95,58 @@ void startInvoice(TInvoiceDM &dm)
     dm.LoadUnbilledExpenses(kClient, 0, QDate());
 }
 
+// Opens the menus along `path` from the window's menu bar and clicks the
+// last item, with the mouse as a person does. False when an item is not
+// shown (the menus opened on the way are closed again).
+bool clickMenu(QMainWindow &window, const QStringList &path)
+{
+    QWidget *from = window.menuBar();
+    for (int i = 0; i < path.size(); ++i) {
+        QAction *item = nullptr;
+        for (QAction *a : from->actions())
+            if (a->text() == path.at(i) && a->isVisible())
+                item = a;
+        const QRect at = !item                    ? QRect()
+                         : from == window.menuBar() ? window.menuBar()->actionGeometry(item)
+                                                    : static_cast<QMenu *>(from)->actionGeometry(item);
+        if (at.isEmpty()) {
+            while (QWidget *popup = QApplication::activePopupWidget())
+                popup->close();
+            return false;
+        }
+        QTest::mouseClick(from, Qt::LeftButton, {}, at.center());
+        if (i + 1 < path.size()) {
+            QMenu *next = item->menu();
+            if (!next || !QTest::qWaitFor([next] { return next->isVisible(); }))
+                return false;
+            from = next;
+        }
+    }
+    return true;
+}
+
 } // namespace
 
 class TestCompanySettings : public QObject
 {
     Q_OBJECT
 private slots:
+    void initTestCase();
     void entriesUseTheOtherProgramsSettings_data();
     void entriesUseTheOtherProgramsSettings();
     void postingsUseTheOtherProgramsRates();
     void clientsViewFollowsEditCompany_data();
     void clientsViewFollowsEditCompany();
+    void mainWindowOpensTheVariantOfTheFlagAsItIsNow_data();
+    void mainWindowOpensTheVariantOfTheFlagAsItIsNow();
 };
+
+void TestCompanySettings::initTestCase()
+{
+    // The main window's toolbar pictures.
+    korvel::initCoreResources();
+    korvel::initUiResources();
+}
 
 void TestCompanySettings::entriesUseTheOtherProgramsSettings_data()
 {
@@ -248,6 +296,77 @@ void TestCompanySettings::clientsViewFollowsEditCompany()
     });
     QVERIFY(clicks::clickAnchor(list.AdvPanel1, "newclient"));
     QVERIFY2(opened, "New Client did not open the editor with the client's currency");
+}
+
+void TestCompanySettings::mainWindowOpensTheVariantOfTheFlagAsItIsNow_data()
+{
+    QTest::addColumn<QStringList>("path"); // "outlook:" for an outlook bar item
+    QTest::addColumn<QString>("plain");
+    QTest::addColumn<QString>("withCurrency");
+    QTest::newRow("home view, from the outlook bar")
+        << QStringList{"outlook:View", "Home"} << "TClientHomeViewForm" << "TClientHomeViewWithCurrencyForm";
+    QTest::newRow("bank accounts") << QStringList{"Set&up", "&Bank Accounts"} << "TSetupBankAcctsForm"
+                                   << "TSetupBankAcctsWithCurrencyForm";
+    QTest::newRow("billing list") << QStringList{"&Print", "Clients", "Billing List"} << "TClientsBillingRptForm"
+                                  << "TClientsBillingWithCurrencyRptForm";
+    // The Setup menu shows the item of the flag as it is when it opens.
+    QTest::newRow("currency information") << QStringList{"Set&up", "Currenc&y Information"} << "TSetupCurrencyForm"
+                                          << "";
+    QTest::newRow("exchange rates") << QStringList{"Set&up", "Currency/E&xchange Rates"} << ""
+                                    << "TSetupCurrenciesForm";
+}
+
+// B's main window is open on the company while A ticks Multiple Currencies:
+// B's next command opens the currency variant, not the screen of the flag
+// as B read it when it opened the company.
+void TestCompanySettings::mainWindowOpensTheVariantOfTheFlagAsItIsNow()
+{
+    QFETCH(QStringList, path);
+    QFETCH(QString, plain);
+    QFETCH(QString, withCurrency);
+    Office o;
+    QVERIFY(!o.b->MultiCurrencyFlag);
+    o.b->GettingStarted = false;
+    o.b->DefaultView = 3; // nothing docked at the start
+    o.b->DefaultEmpId = false;
+    o.b->TimerRunning = 0;
+
+    // Both variants, as stand-ins that note which one was made.
+    QStringList made;
+    std::vector<std::unique_ptr<ScopedScreen>> screens;
+    for (const QString &name : {plain, withCurrency}) {
+        if (name.isEmpty())
+            continue;
+        screens.push_back(std::make_unique<ScopedScreen>(name, [&made, name]() -> QObject * {
+            made << name;
+            if (name.endsWith("RptForm"))
+                return new QObject;
+            return name.startsWith("TSetup") ? new QDialog : new QWidget;
+        }));
+    }
+    ui::ScopedModalRunner runner([](QDialog *) { return int(QDialog::Rejected); });
+    ui::ScriptedMessages box;
+
+    TMenuForm menu(*o.b);
+    menu.FormActivate();
+    menu.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&menu));
+    const auto open = [&] {
+        if (path.first().startsWith("outlook:"))
+            return menu.OutlookBar->clickItem(path.first().mid(8), path.last());
+        return clickMenu(menu, path);
+    };
+
+    QCOMPARE(open(), !plain.isEmpty());
+    if (!plain.isEmpty())
+        QCOMPARE(made, QStringList{plain});
+    made.clear();
+
+    o.editCompany(true, 0.0);
+    QCOMPARE(open(), !withCurrency.isEmpty());
+    QCOMPARE(made, withCurrency.isEmpty() ? QStringList() : QStringList{withCurrency});
+    QVERIFY(o.b->MultiCurrencyFlag);
+    QCOMPARE(box.count(), 0);
 }
 
 QTEST_MAIN(TestCompanySettings)

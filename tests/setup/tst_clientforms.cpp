@@ -494,7 +494,11 @@ private slots:
             selectClient(list, "Granite Ridge Stone Co.");
             list.EditCurrentClient();
         }
-        QCOMPARE(afterFailure, QStringList{"tst_clientforms: An error occurred saving Client Phone numbers."});
+        // What failed, then why: the database refused the number.
+        QVERIFY2(afterFailure.size() == 1
+                     && afterFailure.first().startsWith("tst_clientforms: An error occurred saving Client Phone numbers.\r\n")
+                     && afterFailure.first().endsWith(": refused."),
+                 qPrintable(afterFailure.join('|')));
         QVERIFY(openAfterFailure);
         QCOMPARE(f.c.count("SELECT COUNT(*) FROM Clients WHERE CltName = 'Granite Ridge Stoneworks'"), 0);
         if (!okAgain) {

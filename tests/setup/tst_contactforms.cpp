@@ -202,17 +202,40 @@ private slots:
         QCOMPARE(list.DataGrid->model()->rowCount(), deleted ? 2 : 3);
     }
 
+    void failedDeleteIsReportedByTheList_data()
+    {
+        QTest::addColumn<bool>("heldByOther");
+        QTest::addColumn<QString>("error");
+        QTest::newRow("held in another editor") << true << "Error: Could not delete Contact.";
+        // Not another user's doing: the list says what happened.
+        QTest::newRow("refused by the database")
+            << false << "Error: Could not delete Contact.\r\n\r\nAn error occurred Deleting: Linda Park\r\n*: kept.";
+    }
     void failedDeleteIsReportedByTheList()
     {
+        QFETCH(bool, heldByOther);
+        QFETCH(QString, error);
         ClientFormsFixture f;
         TSetupContactsForm list(f.context);
         list.show();
         selectContact(list, "Linda Park");
         auto other = f.c.dm();
-        other->ContactsTbl.Edit(1);
+        if (heldByOther)
+            other->ContactsTbl.Edit(1);
+        else
+            testengine::addFailingTrigger(f.c.db(), "KeepContact", "BEFORE DELETE ON Contacts", {}, "kept");
         f.box.queue(QMessageBox::Yes);
         QVERIFY(clicks::clickAnchor(list.AdvPanel1, "delete"));
-        QCOMPARE(f.said(), QStringList({"Confirm: Delete Linda Park?", "Error: Could not delete Contact."}));
+        const QStringList said = f.said();
+        QCOMPARE(said.size(), 2);
+        QCOMPARE(said.first(), QString("Confirm: Delete Linda Park?"));
+        // "*" stands for the database's own words.
+        QVERIFY2(error.contains('*') ? said.last().startsWith(error.section('*', 0, 0))
+                                           && said.last().endsWith(error.section('*', 1))
+                                           && !said.last().contains("another user", Qt::CaseInsensitive)
+                                     : said.last() == error,
+                 qPrintable(said.last()));
+        QCOMPARE(f.c.count("SELECT COUNT(*) FROM Contacts WHERE ID = 1"), 1);
         QCOMPARE(f.c.count("SELECT COUNT(*) FROM ConPhone WHERE ContactId = 1"), 1);
         other->ContactsTbl.Cancel();
     }
@@ -279,7 +302,11 @@ private slots:
             TEditContactsForm(f.context).NewContact();
         else
             TEditContactsForm(f.context).EditContact(2, "Tom Harrow");
-        QCOMPARE(afterFailure, QStringList{"tst_contactforms: An error occurred saving Contact Phone numbers."});
+        // What failed, then why: the database refused the number.
+        QVERIFY2(afterFailure.size() == 1
+                     && afterFailure.first().startsWith("tst_contactforms: An error occurred saving Contact Phone numbers.\r\n")
+                     && afterFailure.first().endsWith(": refused."),
+                 qPrintable(afterFailure.join('|')));
         QVERIFY(openAfterFailure);
         QCOMPARE(f.c.count("SELECT COUNT(*) FROM Contacts WHERE ContactName = 'Thomas Harrow'"), 0);
         if (!okAgain) {

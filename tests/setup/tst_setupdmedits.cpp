@@ -1,10 +1,83 @@
 #include "TestEngine.h"
 #include "SetupTestCompany.h"
 #include "app/CompanyDM.h"
+#include "app/KVAcctDM.h"
 #include "platform/core/Errors.h"
 #include "platform/core/RegionalSettings.h"
+#include "platform/db/RecordLock.h"
 
 #include <QtTest>
+
+namespace {
+
+// A write of the reference data module that reports its failures in its own
+// words: how to get it ready, the write itself, the table it writes (whose
+// rows must be as before after a failure), its text for another user's
+// doing, and what another user does to cause it.
+struct SetupWrite
+{
+    QString ownText;
+    QString table;
+    QString refusedTiming; // a trigger that refuses the write
+    std::function<void(TSetupDM &)> prepare;
+    std::function<void(TSetupDM &)> run;
+    QString otherLocks; // "Table:id" another editor holds, or
+    QString otherRuns;  // a statement another user runs after `prepare`
+};
+
+SetupWrite setupWrite(const QString &name)
+{
+    const auto typedPhones = [](TSetupDM &dm) {
+        for (const char *number : {"555-0190", "555-0191"}) {
+            Record r = dm.PhonesMem.newRecord();
+            r.setValue("PhoneNo", number);
+            dm.PhonesMem.append(r);
+        }
+    };
+    if (name == "save a client's phones")
+        return {"An error occurred saving Client Phone numbers.", "CltPhone", "BEFORE INSERT ON CltPhone", typedPhones,
+                [](TSetupDM &dm) { dm.SaveClientPhones(4); }, "CltPhone:7", {}};
+    if (name == "save a contact's phones")
+        return {"An error occurred saving Contact Phone numbers.", "ConPhone", "BEFORE INSERT ON ConPhone", typedPhones,
+                [](TSetupDM &dm) { dm.SaveContactPhones(1); }, {}, {}};
+    if (name == "delete a client's phones")
+        return {"An error occurred deleting Phones for Client: Midland\r\n"
+                "Another user may have already deleted the Client Phone Numbers.",
+                "CltPhone", "BEFORE DELETE ON CltPhone", {},
+                [](TSetupDM &dm) { dm.DeleteClientPhones(4, "Midland"); }, {}, {}};
+    if (name == "delete one phone")
+        return {"An error occurred Deleting: GARY'S CELL\r\nAnother user may have already deleted this Phone number.",
+                "CltPhone", "BEFORE DELETE ON CltPhone", [](TSetupDM &dm) { dm.LoadClientPhones(4); },
+                [](TSetupDM &dm) { dm.DeleteClientPhone(7, "GARY'S CELL"); }, "CltPhone:7", {}};
+    if (name == "edit a client")
+        return {"An error occurred changing this Client.\r\nSomeone else is probably making changes.", "Clients", {}, {},
+                [](TSetupDM &dm) { dm.ClientsTbl.Edit(1); }, "Clients:1", {}};
+    if (name == "add a client")
+        return {"An error occurred adding this Client.\r\nThis Client may already be on file.", "Clients",
+                "BEFORE INSERT ON Clients",
+                [](TSetupDM &dm) {
+                    dm.ClientsTbl.Append();
+                    dm.ClientsTbl.buffer().setValue("CltName", "Lakeside Dental");
+                },
+                [](TSetupDM &dm) { dm.ClientsTbl.Post(); }, {}, {}};
+    if (name == "change a task code")
+        return {"An error occurred changing this Task Phrase.\r\nThis Phrase may already be on file.\r\n"
+                "Or, someone may have already changed it.",
+                "TaskCode", "BEFORE UPDATE ON TaskCode",
+                [](TSetupDM &dm) {
+                    dm.TaskCodesTbl.Edit(1);
+                    dm.TaskCodesTbl.buffer().setValue("Descr", "Mine");
+                },
+                [](TSetupDM &dm) { dm.TaskCodesTbl.Post(); }, {}, "UPDATE TaskCode SET Descr = 'Theirs' WHERE ID = 1"};
+    return {};
+}
+
+QString headlineOf(const QString &text)
+{
+    return text.section("\r\n", 0, 0);
+}
+
+} // namespace
 
 class TestSetupDMEdits : public QObject
 {
@@ -22,6 +95,9 @@ private slots:
     void failedPhoneSaveKeepsTheStoredPhones_data();
     void failedPhoneSaveKeepsTheStoredPhones();
     void deletingOnePhone();
+    void failedWriteNamesItsCause_data();
+    void failedWriteNamesItsCause();
+    void cleanupTestCase();
     void projectRules_data();
     void projectRules();
     void projectList();
@@ -30,6 +106,18 @@ private slots:
     void displayTexts();
     void multiCurrencyLock_data();
     void multiCurrencyLock();
+
+private:
+    // A company of the sample on a server of the test's own, which the
+    // server-away rows stop under it; made by the first of them.
+    struct StoppableCompany
+    {
+        testengine::PrivateCluster cluster;
+        std::unique_ptr<TestEnv> env;
+        std::unique_ptr<TKVAcctDM> kv;
+    };
+    std::unique_ptr<StoppableCompany> m_stoppable;
+    StoppableCompany *stoppableCompany();
 };
 
 void TestSetupDMEdits::everyDataSetReadsTheSampleCompany()
@@ -185,8 +273,13 @@ void TestSetupDMEdits::rejectedInsertGetsTheTableMessage()
         dm->ClientsTbl.Post();
         QFAIL("the insert went through");
     } catch (const AppError &e) {
-        QCOMPARE(e.message(), "An error occurred adding this Client.\r\nThis Client may already be on file.");
+        // The table's first line, then the database's own words: the row is
+        // not said to be on file when the database refused it.
+        QVERIFY2(e.message().startsWith("An error occurred adding this Client.\r\n") && e.message().endsWith(": no.")
+                     && !e.message().contains("on file"),
+                 qPrintable(e.message()));
     }
+    QCOMPARE(c.count("SELECT COUNT(*) FROM Clients WHERE CltName = 'New Client'"), qint64(0));
 }
 
 void TestSetupDMEdits::textIsCutToTheColumnWidth()
@@ -250,8 +343,9 @@ void TestSetupDMEdits::failedPhoneSaveKeepsTheStoredPhones_data()
 {
     QTest::addColumn<bool>("contact");
     QTest::addColumn<QString>("message");
-    QTest::newRow("client") << false << "An error occurred saving Client Phone numbers.";
-    QTest::newRow("contact") << true << "An error occurred saving Contact Phone numbers.";
+    // The module's words, then the database's.
+    QTest::newRow("client") << false << "An error occurred saving Client Phone numbers.\r\n";
+    QTest::newRow("contact") << true << "An error occurred saving Contact Phone numbers.\r\n";
 }
 
 void TestSetupDMEdits::failedPhoneSaveKeepsTheStoredPhones()
@@ -275,7 +369,7 @@ void TestSetupDMEdits::failedPhoneSaveKeepsTheStoredPhones()
         contact ? dm->SaveContactPhones(1) : dm->SaveClientPhones(1);
         QFAIL("the save went through");
     } catch (const AppError &e) {
-        QCOMPARE(e.message(), message);
+        QVERIFY2(e.message().startsWith(message) && e.message().endsWith(": no."), qPrintable(e.message()));
     }
     QVERIFY(dm->PhonesMem.isEmpty());
     QCOMPARE(c.db().query("SELECT * FROM " + table + " ORDER BY ID"), before);
@@ -308,6 +402,147 @@ void TestSetupDMEdits::deletingOnePhone()
     dm->DeleteContactPhone(0, "new", 2);
     QCOMPARE(dm->PhonesMem.count(), 2);
     QCOMPARE(c.count("SELECT COUNT(*) FROM ConPhone"), qint64(2));
+}
+
+// A write that fails says why: another user's doing in the module's own
+// words, anything else with the first line of them and then what happened,
+// never blaming another user for what a database, a lock file or a server
+// did. Nothing is written either way.
+void TestSetupDMEdits::failedWriteNamesItsCause_data()
+{
+    QTest::addColumn<QString>("write");
+    QTest::addColumn<QString>("cause");
+    for (const char *write : {"save a client's phones", "save a contact's phones", "delete a client's phones",
+                              "delete one phone", "edit a client", "add a client", "change a task code"}) {
+        const SetupWrite w = setupWrite(write);
+        QVERIFY(w.run);
+        const auto row = [&](const char *cause) {
+            QTest::addRow("%s: %s", write, cause) << QString(write) << QString(cause);
+        };
+        if (!w.otherLocks.isEmpty() || !w.otherRuns.isEmpty())
+            row("another user");
+        if (!w.refusedTiming.isEmpty())
+            row("refused by the database");
+        // A lock file this account cannot open: a directory stands in its
+        // way, which even the superuser cannot open for writing.
+        if (!w.otherLocks.isEmpty() && !testengine::onServer())
+            row("lock file unusable");
+        if (testengine::onServer())
+            row("server away");
+    }
+}
+
+void TestSetupDMEdits::failedWriteNamesItsCause()
+{
+    QFETCH(QString, write);
+    QFETCH(QString, cause);
+    const SetupWrite w = setupWrite(write);
+
+    std::unique_ptr<SetupTestCompany> local;
+    StoppableCompany *stoppable = nullptr;
+    std::unique_ptr<TSetupDM> dm;
+    db::Database *data = nullptr;
+    if (cause == "server away") {
+        stoppable = stoppableCompany();
+        if (!stoppable)
+            QSKIP("no server of the test's own");
+        dm = std::make_unique<TSetupDM>(*stoppable->kv);
+        data = &stoppable->kv->KVAcctDatabase.db();
+    } else {
+        local = std::make_unique<SetupTestCompany>();
+        dm = local->dm();
+        data = &local->db();
+    }
+    const QString rowsSql = "SELECT * FROM " + w.table + " ORDER BY ID";
+    const RecordSet before = data->query(rowsSql);
+    QVERIFY(!before.isEmpty());
+    if (w.prepare)
+        w.prepare(*dm);
+
+    std::unique_ptr<db::Database> other;
+    db::RecordLock othersLock;
+    if (cause == "another user") {
+        other = local->otherUser();
+        if (!w.otherLocks.isEmpty())
+            othersLock = db::RecordLock::row(*other, w.otherLocks.section(':', 0, 0),
+                                             w.otherLocks.section(':', 1).toLongLong());
+        else
+            other->exec(w.otherRuns);
+    } else if (cause == "refused by the database") {
+        testengine::addFailingTrigger(*data, "RefusedHere", w.refusedTiming, {}, "refused for this test");
+    } else if (cause == "lock file unusable") {
+        const QString lockFile = db::RecordLock::lockFilePath(data->fileName());
+        QFile::remove(lockFile);
+        QVERIFY(QDir().mkdir(lockFile));
+    } else {
+        QVERIFY(stoppable->cluster.stop());
+    }
+
+    QString message;
+    bool program = false; // raised as the program's own error
+    bool otherUsers = false;
+    try {
+        w.run(*dm);
+    } catch (const AppError &e) {
+        message = e.message();
+        program = true;
+        otherUsers = dynamic_cast<const OtherUserError *>(&e);
+    } catch (const KorvelError &e) {
+        // Another user's lock or change, raised as the layer's kind.
+        message = e.message();
+        otherUsers = dynamic_cast<const LockError *>(&e) || dynamic_cast<const ChangedByOtherError *>(&e);
+    }
+    if (stoppable)
+        QVERIFY(stoppable->cluster.resume());
+    QVERIFY2(!message.isEmpty(), "the write went through");
+
+    if (cause == "another user") {
+        QVERIFY(otherUsers);
+        QCOMPARE(message, w.ownText);
+    } else {
+        const QString why = cause == "refused by the database" ? "refused for this test"
+                             : cause == "lock file unusable"    ? "cannot be opened for writing"
+                                                                : "cannot be reached; nothing was saved";
+        QVERIFY2(program && !otherUsers, qPrintable(message));
+        QVERIFY2(message.startsWith(headlineOf(w.ownText) + "\r\n") && message.contains(why), qPrintable(message));
+        for (const char *blame : {"another user", "someone else", "already on file"})
+            QVERIFY2(!message.contains(blame, Qt::CaseInsensitive), qPrintable(message));
+        // The statement goes to the debug log, never into the message.
+        for (const char *sql : {"INSERT", "DELETE", "UPDATE", "SELECT"})
+            QVERIFY2(!message.contains(sql), qPrintable(message));
+    }
+    dm.reset();
+    if (w.otherRuns.isEmpty() || cause != "another user")
+        QCOMPARE(data->query(rowsSql), before);
+}
+
+TestSetupDMEdits::StoppableCompany *TestSetupDMEdits::stoppableCompany()
+{
+    if (m_stoppable)
+        return m_stoppable.get();
+    auto s = std::make_unique<StoppableCompany>();
+    if (!s->cluster.server()) {
+        qWarning() << s->cluster.why();
+        return nullptr;
+    }
+    const db::ServerInfo &server = *s->cluster.server();
+    s->env = std::make_unique<TestEnv>(TestEnv::Where::Local);
+    if (!s->env->addServerSection(server))
+        return nullptr;
+    s->kv = std::make_unique<TKVAcctDM>();
+    TCompanyDM(*s->kv).CreateFirstCompany(true, QDate(2026, 6, 15));
+    // The cluster acknowledges commits before their log is written; one
+    // write that waits for it makes the sample outlive the immediate stops.
+    db::Database &d = s->kv->KVAcctDatabase.db();
+    d.exec("SET synchronous_commit = on");
+    d.exec("UPDATE Clients SET CltName = CltName WHERE ID = 1");
+    m_stoppable = std::move(s);
+    return m_stoppable.get();
+}
+
+void TestSetupDMEdits::cleanupTestCase()
+{
+    m_stoppable.reset();
 }
 
 void TestSetupDMEdits::projectRules_data()

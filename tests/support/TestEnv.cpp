@@ -30,16 +30,23 @@ TestEnv::TestEnv(Where where)
         // file), with the test server's section beside them.
         KVAcctSettings firstRun;
         firstRun.LoadSettings(home());
-        QFile ini(path(KVAcctSettings::settingsFileName()));
-        if (ini.open(QIODevice::WriteOnly | QIODevice::Text))
-            ini.write(QStringLiteral("[Server]\nHost=%1\nPort=%2\nDatabase=%3\nUser=%4\n")
-                          .arg(m_server.host)
-                          .arg(m_server.port)
-                          .arg(m_server.database, m_server.user)
-                          .toUtf8());
-        ini.close();
+        QFile::remove(path(KVAcctSettings::settingsFileName()));
+        addServerSection(m_server);
         firstRun.SaveSettings(home());
     }
+}
+
+bool TestEnv::addServerSection(const db::ServerInfo &server) const
+{
+    QFile ini(path(KVAcctSettings::settingsFileName()));
+    if (!ini.open(QIODevice::Append | QIODevice::Text))
+        return false;
+    return ini.write(QStringLiteral("[Server]\nHost=%1\nPort=%2\nDatabase=%3\nUser=%4\n")
+                         .arg(server.host)
+                         .arg(server.port)
+                         .arg(server.database, server.user)
+                         .toUtf8())
+           > 0;
 }
 
 std::unique_ptr<db::Database> TestEnv::openCompany(int n) const

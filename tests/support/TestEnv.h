@@ -33,6 +33,10 @@ public:
     // The data of the n-th company the program made here: the folder
     // Data<n> of the program folder, or the schema company_<n> on the server.
     std::unique_ptr<db::Database> openCompany(int n) const;
+    // Adds a [Server] section naming `server` to the program's settings
+    // file here, as an office sets its machines up; false when it cannot
+    // be written.
+    bool addServerSection(const db::ServerInfo &server) const;
 
 private:
     QTemporaryDir m_dir;

@@ -305,8 +305,9 @@ void TEditClientsForm::DeletePhoneBtnClick()
                 m_setup->DeleteClientPhone(id, number, memRow);
                 m_phones->phonesModel()->reload();
             }
-        } catch (const std::exception &) {
-            ui::Messages::error(QStringLiteral("Could not delete Phone."), QStringLiteral("Error"));
+        } catch (const std::exception &e) {
+            ui::Messages::error(setupforms::deleteFailureText(QStringLiteral("Could not delete Phone."), e),
+                                QStringLiteral("Error"));
         }
     }
     if (PhoneGrid)

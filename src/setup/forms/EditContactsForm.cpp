@@ -146,8 +146,9 @@ void TEditContactsForm::DeletePhoneBtnClick()
             try {
                 m_setup->DeleteContactPhone(id, number);
                 PhoneGrid->removeSheetRow(row);
-            } catch (const std::exception &) {
-                ui::Messages::error(QStringLiteral("Could not delete Phone."), QStringLiteral("Error"));
+            } catch (const std::exception &e) {
+                ui::Messages::error(setupforms::deleteFailureText(QStringLiteral("Could not delete Phone."), e),
+                                    QStringLiteral("Error"));
             }
         }
     }

@@ -1,5 +1,6 @@
 #include "setup/forms/EditorUtils.h"
 
+#include "platform/core/Errors.h"
 #include "platform/ui/SendKeys.h"
 
 #include "platform/ui/DataBinding.h"
@@ -23,6 +24,15 @@ namespace setupforms {
 QString withDateTimeStamp(const QString &comments, const QDateTime &now)
 {
     return AddNotesStamp(comments, now, QStringLiteral("\r\n"));
+}
+
+QString deleteFailureText(const QString &screenText, const std::exception &e)
+{
+    const auto *error = dynamic_cast<const KorvelError *>(&e);
+    if (!error || dynamic_cast<const OtherUserError *>(&e) || dynamic_cast<const LockError *>(&e)
+        || dynamic_cast<const ChangedByOtherError *>(&e))
+        return screenText;
+    return screenText + QStringLiteral("\r\n\r\n") + error->message();
 }
 
 namespace {

@@ -2,6 +2,7 @@
 
 #include <QDateTime>
 #include <QString>
+#include <exception>
 
 #include "platform/db/Record.h"
 
@@ -20,6 +21,12 @@ namespace setupforms {
 // Comments with a date and time stamp added: after two line breaks when
 // they hold anything but blanks, else the stamp alone.
 QString withDateTimeStamp(const QString &comments, const QDateTime &now);
+
+// What a screen that reports a failed delete itself shows (`screenText`,
+// such as "Could not delete Phone."): its words alone for another user's
+// doing, which they already tell, and followed by what happened for
+// anything else (a write the database refused, the server away).
+QString deleteFailureText(const QString &screenText, const std::exception &e);
 
 // "&Cancel" is no tab stop, except while "&OK" has the focus, so that Tab
 // from OK reaches it but nothing else does.

@@ -3,6 +3,7 @@
 #include "platform/ui/Messages.h"
 #include "setup/SetupDM.h"
 #include "setup/forms/EditContactsForm.h"
+#include "setup/forms/EditorUtils.h"
 
 TSetupContactsForm::TSetupContactsForm(const SetupScreenContext &context, QWidget *parent)
     : SetupListView(QStringLiteral("Contacts"),
@@ -65,8 +66,9 @@ void TSetupContactsForm::DeleteCurrentContact()
             // The contact and its phones go in one step: a contact is never
             // left behind without the phones it had, nor the reverse.
             m_setup->DeleteContact(current.integer(QStringLiteral("ID")), name);
-        } catch (const std::exception &) {
-            ui::Messages::error(QStringLiteral("Could not delete Contact."), QStringLiteral("Error"));
+        } catch (const std::exception &e) {
+            ui::Messages::error(setupforms::deleteFailureText(QStringLiteral("Could not delete Contact."), e),
+                                QStringLiteral("Error"));
         }
     }
     ReopenContacts();
