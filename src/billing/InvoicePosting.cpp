@@ -76,13 +76,22 @@ public:
                                      QStringLiteral("BillingTaxAmt"), QStringLiteral("TaxAmtBilled"), QStringLiteral("ID")})
                 m_at << t.fieldIndex(f);
         }
-        // A field the lines lack reads as NULL, as a record's would.
-        const auto value = [&](int k) { return m_at[k] < 0 ? QVariant() : line.value(m_at[k]); };
-        const auto real = [&](int k) { return m_at[k] < 0 ? 0.0 : line.real(m_at[k]); };
+        // Each value goes to the statement as it lies in the line, typed; a
+        // field the lines lack reads as NULL, as a record's would (0 for a
+        // number).
+        db::RowUpdates &u = *m_update;
+        if (m_at[0] < 0 || line.isNull(m_at[0]))
+            u.setNull(0);
+        else
+            u.setText(0, line.text(m_at[0]));
+        for (int k : {1, 2, 3, 6})
+            u.setReal(k, m_at[k] < 0 ? 0.0 : line.real(m_at[k]));
         const auto amount = [&](int k) { return m_at[k] < 0 ? Money() : line.money(m_at[k]); };
-        m_update->add(m_at[9] < 0 ? 0 : int(line.integer(m_at[9])),
-                      {value(0), real(1), real(2), real(3), money(amount(4)), money(RoundCurrency(amount(5))), real(6),
-                       money(amount(7)), money(RoundCurrency(amount(8)))});
+        u.setMoney(4, amount(4));
+        u.setMoney(5, RoundCurrency(amount(5)));
+        u.setMoney(7, amount(7));
+        u.setMoney(8, RoundCurrency(amount(8)));
+        u.addRow(m_at[9] < 0 ? 0 : int(line.integer(m_at[9])));
     }
 
     // Writes the lines still waiting.
@@ -132,11 +141,48 @@ void billLine(db::Database &db, LineBiller &biller, const QString &table, const 
     biller.bill(line);
 }
 
-const db::StoredRow *found(const QHash<qint64, db::StoredRow> &rows, qint64 id)
+// What is stored now of one table's selected lines, each as billLine checks
+// it: read back under the write lock, or, when nothing at all was written
+// since the lines were read, the rows as read themselves, which then stand
+// for the rows now without a copy of each.
+class StoredLines
 {
-    const auto it = rows.constFind(id);
-    return it == rows.constEnd() ? nullptr : &*it;
-}
+public:
+    // Read back (or as read, through `asRead`, when `rows` was not read).
+    explicit StoredLines(QHash<qint64, db::StoredRow> rows) : m_rows(std::move(rows)) {}
+    explicit StoredLines(const QHash<int, Record> *asRead) : m_asRead(asRead)
+    {
+        if (m_asRead && !m_asRead->isEmpty()) {
+            // The rows of one table were read by one statement: one field list.
+            const Record &any = *m_asRead->cbegin();
+            m_billedAt = any.indexOf(QStringLiteral("Billed"));
+            m_invIdAt = any.indexOf(QStringLiteral("InvID"));
+        }
+        m_now.values = {QVariant(), QVariant()};
+    }
+
+    // Null for a line gone; valid until the next call.
+    const db::StoredRow *find(qint64 id)
+    {
+        if (!m_asRead) {
+            const auto it = m_rows.constFind(id);
+            return it == m_rows.constEnd() ? nullptr : &*it;
+        }
+        const auto it = m_asRead->constFind(int(id));
+        if (it == m_asRead->constEnd())
+            return nullptr;
+        m_now.values[StoredBilled] = m_billedAt < 0 ? QVariant() : it->value(m_billedAt);
+        m_now.values[StoredInvId] = m_invIdAt < 0 ? QVariant() : it->value(m_invIdAt);
+        return &m_now;
+    }
+
+private:
+    QHash<qint64, db::StoredRow> m_rows;
+    const QHash<int, Record> *m_asRead = nullptr;
+    int m_billedAt = -1;
+    int m_invIdAt = -1;
+    db::StoredRow m_now;
+};
 
 // The fields a posting reads of every line, found once by name: a thousand
 // lines would otherwise look each name up again per line.
@@ -167,10 +213,9 @@ int TInvoiceDM::PostInvoice(int invoiceType)
     // An invoice of no line would only use up a number and write an empty
     // invoice and its activity: refused before anything is taken.
     const auto anySelected = [](const db::MemTable &lines) {
-        for (const db::Row &r : lines)
-            if (r.flag(QStringLiteral("Selected")))
-                return true;
-        return false;
+        const int selected = lines.fieldIndex(QStringLiteral("Selected"));
+        return selected >= 0
+            && std::any_of(lines.begin(), lines.end(), [&](const db::Row &r) { return r.flag(selected); });
     };
     if (!anySelected(InvTimeLogMem) && !anySelected(InvExpensesMem))
         throw RefusedError(nothingToInvoiceMessage());
@@ -362,9 +407,19 @@ int TInvoiceDM::PostInvoice(int invoiceType)
         // The selected lines as stored now, under the write lock: read back
         // in a few statements and compared with the rows as loaded, unless
         // nothing was written anywhere since they were loaded.
-        const QHash<qint64, db::StoredRow> timeLogs = storedLines(lines[0].table, lines[0].ids, unwritten[0]);
-        const QHash<qint64, db::StoredRow> employeeExpenses = storedLines(lines[1].table, lines[1].ids, unwritten[1]);
-        const QHash<qint64, db::StoredRow> vendorExpenses = storedLines(lines[2].table, lines[2].ids, unwritten[2]);
+        const auto storedNow = [&](int i) {
+            const Lines &l = lines[i];
+            if (unwritten[i]) {
+                const auto asRead = m_linesAsRead.constFind(l.table);
+                if (asRead != m_linesAsRead.constEnd()
+                    && std::all_of(l.ids.cbegin(), l.ids.cend(), [&](qint64 id) { return asRead->contains(int(id)); }))
+                    return StoredLines(&*asRead);
+            }
+            return StoredLines(storedLines(l.table, l.ids, false));
+        };
+        StoredLines timeLogs = storedNow(0);
+        StoredLines employeeExpenses = storedNow(1);
+        StoredLines vendorExpenses = storedNow(2);
         // Each line's debug lines are made only while the log keeps them.
         const bool logging = m_ctx.DebugLogging();
         const QVariant billedOn = db::dateText(invDate);
@@ -391,7 +446,7 @@ int TInvoiceDM::PostInvoice(int invoiceType)
                 const int id = int(LineFields::integer(r, timeFields.id));
                 if (logging)
                     m_ctx.AddDebugLine(QStringLiteral("Updating: %1").arg(id));
-                billLine(db, timeBiller, timeTable, r, id, found(timeLogs, id), timeDate);
+                billLine(db, timeBiller, timeTable, r, id, timeLogs.find(id), timeDate);
                 const int job = int(LineFields::integer(r, timeFields.jobId));
                 if (job > 0)
                     jobs.insert(job);
@@ -412,7 +467,7 @@ int TInvoiceDM::PostInvoice(int invoiceType)
                                            .arg(id));
                 billLine(db, employee ? employeeBiller : vendorBiller,
                          employee ? QStringLiteral("Expenses") : QStringLiteral("VenExps"), r, id,
-                         found(employee ? employeeExpenses : vendorExpenses, id), QStringLiteral("ExpDate"));
+                         (employee ? employeeExpenses : vendorExpenses).find(id), QStringLiteral("ExpDate"));
                 const int job = int(LineFields::integer(r, expenseFields.jobId));
                 if (job > 0)
                     jobs.insert(job);

@@ -475,13 +475,15 @@ void TestRowEdit::manyRowsAreWrittenWithTheirValues_data()
 
 // Many rows written at once reach the table with exactly the values given,
 // on a server each column's values in one array: no value ends its row or
-// runs into the next.
+// runs into the next. The rows go once as value lists (rows 1 to 3) and once
+// typed a column at a time (rows 4 to 6), where what one row bound must not
+// stay behind for the next.
 void TestRowEdit::manyRowsAreWrittenWithTheirValues()
 {
     QFETCH(QString, field);
     QFETCH(QVariant, value);
     Fixture f;
-    f.mine->exec("INSERT INTO Clients (CltName) VALUES ('B'), ('C')");
+    f.mine->exec("INSERT INTO Clients (CltName) VALUES ('B'), ('C'), ('D'), ('E'), ('F')");
     const QStringList fields{"Notes", "Hours", "Rate"};
     // The value between two rows of plain values, and a row of NULLs last.
     QVariantList first{"plain", 1.5, qint64(100)};
@@ -494,14 +496,31 @@ void TestRowEdit::manyRowsAreWrittenWithTheirValues()
                            "Amount = ?", {qint64(7)});
         for (int i = 0; i < rows.size(); ++i)
             updates.add(i + 1, rows.at(i));
+        // Given in another order than the columns'.
+        for (int i = 0; i < rows.size(); ++i) {
+            const QVariantList &row = rows.at(i);
+            if (row.at(2).isNull())
+                updates.setNull(2);
+            else
+                updates.setMoney(2, Money::fromRaw(row.at(2).toLongLong()));
+            if (row.at(0).isNull())
+                updates.setNull(0);
+            else
+                updates.setText(0, row.at(0).toString());
+            if (row.at(1).isNull())
+                updates.setNull(1);
+            else
+                updates.setReal(1, row.at(1).toDouble());
+            updates.addRow(rows.size() + i + 1);
+        }
         updates.flush();
         tx.commit();
     }
-    for (int i = 0; i < rows.size(); ++i) {
+    for (int i = 0; i < 2 * rows.size(); ++i) {
         const Record r = *f.theirs->queryOne("SELECT Notes, Hours, Rate, Amount FROM Clients WHERE ID = ?", {i + 1});
         QCOMPARE(r.integer("Amount"), 7);
         for (int c = 0; c < fields.size(); ++c) {
-            const QVariant want = rows.at(i).at(c);
+            const QVariant want = rows.at(i % rows.size()).at(c);
             const QVariant got = r.value(fields.at(c));
             QVERIFY2(got.isNull() == want.isNull(), qPrintable(QString("row %1, %2").arg(i + 1).arg(fields.at(c))));
             if (!want.isNull())

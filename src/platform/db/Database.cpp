@@ -1333,6 +1333,83 @@ int Statement::exec(const QVariantList &params)
     return changed;
 }
 
+void Statement::bindNull(int at)
+{
+    if (!m_stmt) {
+        bindValue(at, QVariant());
+        return;
+    }
+    if (sqlite3_bind_null(m_stmt, at + 1) != SQLITE_OK)
+        throwSqliteError(sqlite3_db_handle(m_stmt), m_sql);
+}
+
+void Statement::bindInteger(int at, qint64 value)
+{
+    if (!m_stmt) {
+        bindValue(at, value);
+        return;
+    }
+    if (sqlite3_bind_int64(m_stmt, at + 1, value) != SQLITE_OK)
+        throwSqliteError(sqlite3_db_handle(m_stmt), m_sql);
+}
+
+void Statement::bindReal(int at, double value)
+{
+    if (!m_stmt) {
+        bindValue(at, value);
+        return;
+    }
+    if (sqlite3_bind_double(m_stmt, at + 1, value) != SQLITE_OK)
+        throwSqliteError(sqlite3_db_handle(m_stmt), m_sql);
+}
+
+void Statement::bindText(int at, const QString &value)
+{
+    if (!m_stmt) {
+        bindValue(at, value);
+        return;
+    }
+    if (m_utf8.size() <= size_t(at))
+        m_utf8.resize(size_t(at) + 1);
+    // The bytes stay here while bound: the engine reads them in place.
+    QByteArray &bytes = m_utf8[size_t(at)];
+    bytes = value.toUtf8();
+    if (sqlite3_bind_text(m_stmt, at + 1, bytes.constData(), int(bytes.size()), SQLITE_STATIC) != SQLITE_OK)
+        throwSqliteError(sqlite3_db_handle(m_stmt), m_sql);
+}
+
+void Statement::bindValue(int at, const QVariant &value)
+{
+    if (!m_stmt) {
+        while (m_bound.size() <= at)
+            m_bound.append(QVariant());
+        m_bound[at] = value;
+        return;
+    }
+    const QVariant v = toStorage(value);
+    if (!v.isValid() || v.isNull())
+        bindNull(at);
+    else if (isWholeNumber(v))
+        bindInteger(at, v.toLongLong());
+    else if (v.metaType().id() == QMetaType::Double || v.metaType().id() == QMetaType::Float)
+        bindReal(at, v.toDouble());
+    else
+        bindText(at, v.toString());
+}
+
+int Statement::run()
+{
+    if (!m_stmt)
+        return m_db.run(m_sql, m_bound).numRowsAffected();
+    const int rc = sqlite3_step(m_stmt);
+    sqlite3 *h = sqlite3_db_handle(m_stmt);
+    if (rc != SQLITE_DONE && rc != SQLITE_ROW)
+        throwSqliteError(h, m_sql);
+    const int changed = sqlite3_changes(h);
+    sqlite3_reset(m_stmt);
+    return changed;
+}
+
 Cursor::~Cursor()
 {
     sqlite3_finalize(m_stmt);

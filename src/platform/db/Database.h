@@ -11,6 +11,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <vector>
 
 class QSqlError;
 
@@ -246,10 +247,25 @@ public:
     // statement; returns the rows it changed.
     int exec(const QVariantList &params);
 
+    // The same one marker at a time (`at` from 0), then run(): a value stays
+    // bound from run to run until it is bound again, so what every row shares
+    // is bound once, and a row's numbers and texts reach a SQLite file
+    // without a QVariant each. Every marker must have been bound once.
+    void bindNull(int at);
+    void bindInteger(int at, qint64 value);
+    void bindReal(int at, double value);
+    void bindText(int at, const QString &value);
+    void bindValue(int at, const QVariant &value);
+    int run();
+
 private:
     Database &m_db;
     QString m_sql;
     sqlite3_stmt *m_stmt = nullptr;
+    // A server's values, or the UTF-8 bytes of the texts bound to a SQLite
+    // statement (kept until bound again, so the engine need not copy them).
+    QVariantList m_bound;
+    std::vector<QByteArray> m_utf8;
 };
 
 // A statement with SQLite's place for NULLs in every ORDER BY term written

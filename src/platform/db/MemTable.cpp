@@ -691,7 +691,7 @@ qint64 Row::integer(const QString &name) const
 
 Money Row::money(int i) const
 {
-    return moneyOf(value(i));
+    return m_table->moneyAt(m_row, i);
 }
 
 QDate Row::date(int i) const
@@ -701,7 +701,7 @@ QDate Row::date(int i) const
 
 bool Row::flag(int i) const
 {
-    return flagOf(value(i));
+    return m_table->flagAt(m_row, i);
 }
 
 QString Row::text(int i) const
@@ -828,6 +828,24 @@ double MemTable::realAt(int row, int fieldIndex) const
     if (c.kind == Column::Kind::Integer)
         return c.nulls[size_t(row)] ? 0.0 : double(c.integers[size_t(row)]);
     return c.get(row).toDouble();
+}
+
+// Flags and amounts are stored as whole numbers (1/0, ten-thousandths):
+// read where they lie, as flagOf and moneyOf would read their value.
+bool MemTable::flagAt(int row, int fieldIndex) const
+{
+    const Column &c = d->columns[size_t(fieldIndex)];
+    if (c.kind == Column::Kind::Integer)
+        return !c.nulls[size_t(row)] && c.integers[size_t(row)] != 0;
+    return flagOf(c.get(row));
+}
+
+Money MemTable::moneyAt(int row, int fieldIndex) const
+{
+    const Column &c = d->columns[size_t(fieldIndex)];
+    if (c.kind == Column::Kind::Integer)
+        return Money::fromRaw(c.nulls[size_t(row)] ? 0 : c.integers[size_t(row)]);
+    return moneyOf(c.get(row));
 }
 
 QString MemTable::textAt(int row, int fieldIndex) const

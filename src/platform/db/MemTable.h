@@ -201,6 +201,8 @@ public:
     bool isNullAt(int row, int fieldIndex) const;
     qint64 integerAt(int row, int fieldIndex) const;
     double realAt(int row, int fieldIndex) const;
+    bool flagAt(int row, int fieldIndex) const;
+    Money moneyAt(int row, int fieldIndex) const;
     QString textAt(int row, int fieldIndex) const;
     const Record &blank() const;
 

@@ -5,6 +5,7 @@
 
 #include <QStringList>
 
+#include <algorithm>
 #include <utility>
 
 namespace db {
@@ -22,6 +23,11 @@ RowUpdates::RowUpdates(Database &db, QString table, QString keyField, QList<Colu
             set << m_shared;
         m_statement = std::make_unique<Statement>(
             m_db, QStringLiteral("UPDATE %1 SET %2 WHERE %3 = ?").arg(m_table, set.join(QStringLiteral(", ")), m_keyField));
+        // The shared values stay bound from row to row.
+        const int first = int(m_columns.size());
+        for (int i = 0; i < m_sharedValues.size(); ++i)
+            m_statement->bindValue(first + i, m_sharedValues.at(i));
+        m_keyAt = first + int(m_sharedValues.size());
     }
 }
 
@@ -31,28 +37,70 @@ void RowUpdates::add(qint64 key, const QVariantList &values)
 {
     Q_ASSERT(values.size() == m_columns.size());
     if (m_statement) {
-        // The shared values stay in place from row to row.
-        const qsizetype n = values.size();
-        if (m_params.isEmpty())
-            m_params = values + m_sharedValues + QVariantList{key};
-        else {
-            for (qsizetype i = 0; i < n; ++i)
-                m_params[i] = values.at(i);
-            m_params.last() = key;
-        }
-        m_statement->exec(m_params);
-        if (m_written)
-            m_written({key});
-        return;
+        for (int i = 0; i < values.size(); ++i)
+            m_statement->bindValue(i, values.at(i));
+    } else {
+        for (int i = 0; i < values.size(); ++i)
+            array(i).append(values.at(i));
     }
+    addRow(key);
+}
+
+ServerArray &RowUpdates::array(int column)
+{
     if (m_arrays.empty()) {
         m_arrays.reserve(m_columns.size());
         for (const Column &c : m_columns)
             m_arrays.emplace_back(c.type);
     }
-    for (qsizetype i = 0; i < values.size(); ++i)
-        m_arrays[size_t(i)].append(values.at(i));
+    return m_arrays[size_t(column)];
+}
+
+void RowUpdates::setNull(int column)
+{
+    if (m_statement)
+        m_statement->bindNull(column);
+    else
+        array(column).append(QVariant());
+}
+
+void RowUpdates::setReal(int column, double value)
+{
+    if (m_statement)
+        m_statement->bindReal(column, value);
+    else
+        array(column).append(QVariant(value));
+}
+
+void RowUpdates::setMoney(int column, Money value)
+{
+    if (m_statement)
+        m_statement->bindInteger(column, value.raw());
+    else
+        array(column).append(value.raw());
+}
+
+void RowUpdates::setText(int column, const QString &value)
+{
+    if (m_statement)
+        m_statement->bindText(column, value);
+    else
+        array(column).append(QVariant(value));
+}
+
+void RowUpdates::addRow(qint64 key)
+{
+    if (m_statement) {
+        m_statement->bindInteger(m_keyAt, key);
+        m_statement->run();
+        if (m_written)
+            m_written({key});
+        return;
+    }
     m_waiting << key;
+    // Each column was given this row's value: the arrays stay in step.
+    Q_ASSERT(std::all_of(m_arrays.begin(), m_arrays.end(),
+                         [&](const ServerArray &a) { return a.size() == m_waiting.size(); }));
     if (m_waiting.size() >= kRowsPerStatement)
         flush();
 }

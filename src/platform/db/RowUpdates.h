@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/core/Money.h"
 #include "platform/db/Schema.h"
 #include "platform/db/ServerArray.h"
 
@@ -46,6 +47,14 @@ public:
     // The row's new values in the columns' order. On a server the row is
     // written with the statement it fills, or by flush().
     void add(qint64 key, const QVariantList &values);
+    // The same as add() with the row's values given typed, each column once
+    // in any order, then written by addRow(): on a SQLite file every value
+    // goes to the engine as it is, with no QVariant between.
+    void setNull(int column);
+    void setReal(int column, double value);
+    void setMoney(int column, Money value);
+    void setText(int column, const QString &value);
+    void addRow(qint64 key);
     // Writes the rows still waiting; rows left unwritten when the object
     // goes (a failure on the way) are dropped with the caller's transaction.
     void flush();
@@ -60,10 +69,11 @@ private:
     QString m_shared;
     QVariantList m_sharedValues;
     std::unique_ptr<Statement> m_statement; // SQLite: one row per run
-    QVariantList m_params; // SQLite: the row's values
+    int m_keyAt = 0; // SQLite: the key's marker
     std::vector<ServerArray> m_arrays; // server: the waiting rows' values, by column
     QList<qint64> m_waiting; // server: keys of the waiting rows
     std::function<void(const QList<qint64> &)> m_written;
+    ServerArray &array(int column);
 };
 
 } // namespace db
