@@ -353,22 +353,28 @@ QVector<int> figureWidths(QTableView *grid)
 // The minimums raised towards the widths the figures want, as far as
 // `budget` allows the columns in all: where it cannot give every column
 // all it wants, each gets the same part of what it lacks (the grid then
-// draws the widest figures a little smaller).
+// draws the widest figures a little smaller). A column of words keeps up to
+// `wordsFloor` of its width meanwhile: a name squeezed to a syllable a line
+// reads worse than a figure drawn smaller.
 QVector<int> withFigureRoom(const QVector<int> &minimums, const QVector<int> &figures, const QVector<int> &widths,
-                            int budget)
+                            int budget, int wordsFloor)
 {
-    qint64 hard = 0;
     qint64 extra = 0;
-    for (int c = 0; c < minimums.size(); ++c) {
-        if (widths.value(c) <= 0)
-            continue;
-        hard += minimums[c];
-        extra += qMax(0, figures.value(c) - minimums[c]);
-    }
+    for (int c = 0; c < minimums.size(); ++c)
+        if (widths.value(c) > 0)
+            extra += qMax(0, figures.value(c) - minimums[c]);
     if (extra == 0)
         return minimums;
-    const qint64 allowed = qBound<qint64>(0, budget - hard, extra);
     QVector<int> out = minimums;
+    qint64 hard = 0;
+    for (int c = 0; c < out.size(); ++c) {
+        if (widths.value(c) <= 0)
+            continue;
+        if (figures.value(c) == 0)
+            out[c] = qMax(out[c], qMin(widths[c], wordsFloor));
+        hard += out[c];
+    }
+    const qint64 allowed = qBound<qint64>(0, budget - hard, extra);
     for (int c = 0; c < out.size(); ++c)
         if (widths.value(c) > 0)
             out[c] += int(qint64(qMax(0, figures.value(c) - minimums[c])) * allowed / extra);
@@ -401,7 +407,7 @@ QVector<int> keptForContent(QTableView *grid, const QVector<int> &stretched)
     for (int w : stretched)
         total += qMax(0, w);
     const QVector<int> minimums = withFigureRoom(headingMinimums(grid), figureWidths(grid), stretched,
-                                                 qMax(room, total));
+                                                 qMax(room, total), 10 * grid->fontMetrics().averageCharWidth());
     return keptAboveMinimums(stretched, minimums, room);
 }
 
