@@ -465,12 +465,16 @@ void TInvoiceDM::LoadUnbilledExpenses(int cltId, int jobId, const QDate &cutoff)
 namespace {
 // The override events of a line: a new quantity or rate extends the amount
 // and then its tax; a new tax rate recomputes the tax.
-void applyOverrideRules(db::MemTable &table, int row, const QString &quantityField, const QString &field,
-                        const QVariant &value)
+void applyOverrideRules(db::MemTable &table, int row, const QString &quantityField, int quantityDecimals,
+                        const QString &field, const QVariant &value)
 {
-    table.setValue(row, field, value);
+    // The quantity billed is kept to the decimals the invoice shows it with,
+    // so that it times the rate is the amount printed beside them.
+    const bool quantity = field.compare(quantityField, Qt::CaseInsensitive) == 0;
+    table.setValue(row, field, quantity && !value.isNull() ? QVariant(KeepDecimals(value.toDouble(), quantityDecimals))
+                                                           : value);
     const db::Row r = table.at(row);
-    const bool extend = field.compare(quantityField, Qt::CaseInsensitive) == 0
+    const bool extend = quantity
         || field.compare(QLatin1String("RateBilled"), Qt::CaseInsensitive) == 0;
     const bool retax = field.compare(QLatin1String("TaxRateBilled"), Qt::CaseInsensitive) == 0;
     if (!extend && !retax)
@@ -485,12 +489,12 @@ void applyOverrideRules(db::MemTable &table, int row, const QString &quantityFie
 }
 
 // All or nothing: a value whose amount cannot be held leaves the line as it was.
-void applyOverride(db::MemTable &table, int row, const QString &quantityField, const QString &field,
-                   const QVariant &value)
+void applyOverride(db::MemTable &table, int row, const QString &quantityField, int quantityDecimals,
+                   const QString &field, const QVariant &value)
 {
     const Record before = table.at(row).toRecord();
     try {
-        applyOverrideRules(table, row, quantityField, field, value);
+        applyOverrideRules(table, row, quantityField, quantityDecimals, field, value);
     } catch (...) {
         table.update(row, before);
         throw;
@@ -500,12 +504,12 @@ void applyOverride(db::MemTable &table, int row, const QString &quantityField, c
 
 void TInvoiceDM::SetTimeLogField(int row, const QString &field, const QVariant &value)
 {
-    applyOverride(InvTimeLogMem, row, QStringLiteral("NoHoursBilled"), field, value);
+    applyOverride(InvTimeLogMem, row, QStringLiteral("NoHoursBilled"), HoursDecimals, field, value);
 }
 
 void TInvoiceDM::SetExpenseField(int row, const QString &field, const QVariant &value)
 {
-    applyOverride(InvExpensesMem, row, QStringLiteral("NoUnitsBilled"), field, value);
+    applyOverride(InvExpensesMem, row, QStringLiteral("NoUnitsBilled"), UnitsDecimals, field, value);
 }
 
 TInvoiceDM::StaleLines TInvoiceDM::ReloadStaleLines()

@@ -4,6 +4,7 @@
 #include "app/KVAcctDM.h"
 #include "billing/Letterhead.h"
 #include "platform/core/Errors.h"
+#include "platform/core/Formats.h"
 #include "platform/core/NumberMask.h"
 #include "platform/db/Database.h"
 #include "platform/print/PrintFonts.h"
@@ -234,7 +235,9 @@ QString TInvoiceLayout::rateText(double value)
 
 QString TInvoiceLayout::hoursText(double value)
 {
-    return FormatRealMask(value, QStringLiteral("###0.00"));
+    // Hours or units as they were used: hours carry two decimals, units
+    // may carry four.
+    return FormatUnits(value);
 }
 
 int TInvoiceLayout::SetDescription(const QString &text)

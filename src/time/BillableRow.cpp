@@ -13,6 +13,22 @@ const QString kPaid = QStringLiteral("Paid");
 const QString kDescr = QStringLiteral("Descr");
 } // namespace
 
+void keepQuantitiesAsShown(db::EditBuffer &b, const BillableColumns &c)
+{
+    for (const QString &field : {c.quantity, c.payQuantity}) {
+        b.onChange(field, [&b, field, decimals = c.quantityDecimals](const QString &) {
+            if (b.isNull(field))
+                return;
+            const double value = b.real(field);
+            const double kept = KeepDecimals(value, decimals);
+            // Silently: the assignment under way runs the rules, which then
+            // read the kept value.
+            if (kept != value)
+                b.setValueSilently(field, kept);
+        });
+    }
+}
+
 void storeCopies(db::EditBuffer &b, const BillableColumns &c)
 {
     if (!b.flag(kBilled)) {

@@ -120,6 +120,7 @@ TExpensesDM::TExpensesDM(db::FolderDatabase &companyDb, AcctContext context, QOb
         c.payQuantityPaid = s->unitsPaid;
         c.payRatePaid = s->ratePaid;
         c.payAmountPaid = s->amtPaid;
+        c.quantityDecimals = UnitsDecimals;
         const bool vendor = kind == Kind::Vendor;
         c.captions = {{"expdate", "Date"},
                       {s->party.toLower(), vendor ? "Vendor" : "Employee"},
@@ -249,6 +250,7 @@ void TExpensesDM::registerHandlers(Side &s)
 {
     db::EditBuffer &b = s.editor->buffer();
     Side *sp = &s;
+    billable::keepQuantitiesAsShown(b, s.columns);
 
     b.onChange(QStringLiteral("CltId"), [this, &b](const QString &) {
         const int cltId = b.id(QStringLiteral("CltId"));

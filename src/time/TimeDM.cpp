@@ -44,6 +44,7 @@ const BillableColumns &timeLogColumns()
         c.payQuantityPaid = QStringLiteral("EmpHoursPaid");
         c.payRatePaid = QStringLiteral("EmpRatePaid");
         c.payAmountPaid = QStringLiteral("EmpAmtPaid");
+        c.quantityDecimals = HoursDecimals;
         // A paid log keeps its employee, date, client, project, task and
         // times, and what they set.
         c.fixedWhenPaid = {"EmpID",           "LogDate",         "CltID",      "JobID",           "TaskID",
@@ -200,6 +201,7 @@ db::EditBuffer &TTimeDM::buf()
 void TTimeDM::registerHandlers()
 {
     db::EditBuffer &b = m_editor->buffer();
+    billable::keepQuantitiesAsShown(b, timeLogColumns());
     b.onChange(QStringLiteral("EmpID"), [this](const QString &) { onEmpIdChange(); });
     b.onChange(QStringLiteral("CltID"), [this](const QString &) { onCltIdChange(); });
     b.onChange(QStringLiteral("JobID"), [this](const QString &) { onJobIdChange(); });

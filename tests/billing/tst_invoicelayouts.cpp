@@ -1,3 +1,4 @@
+#include "PageCheck.h"
 #include "TestEnv.h"
 #include "app/CompanyDM.h"
 #include "app/KVAcctDM.h"
@@ -383,16 +384,21 @@ void TestInvoiceLayouts::timeWithoutTaskIsOneGroup()
 
 void TestInvoiceLayouts::ratePrintedAsUsed()
 {
-    // The rate an amount was worked out from, as many decimals as it has:
-    // 120 miles at 0.305 are 36.60, which 0.31 would not give.
+    // The rate and the units an amount was worked out from, as many
+    // decimals as they have: 120 miles at 0.305 are 36.60, which 0.31 would
+    // not give; 2.3457 units at 100 are 234.57, which 2.35 would not give.
     LayoutFixture f;
-    const int inv = f.addInvoice(1, "135.40");
+    const int inv = f.addInvoice(1, "369.97");
     f.billed("TimeLog", inv, 1, 2, 8, 12.35, "98.80");
     f.billed("Expenses", inv, 1, 3, 120, 0.305, "36.60", 0, "0", "Mileage");
+    f.billed("VenExps", inv, 1, 4, 2.3457, 100, "234.57", 0, "0", "Cable");
     QVERIFY(PrintPostedInvoice(f.kv, inv));
     const QStringList texts = f.texts();
-    QVERIFY_IN_ORDER(texts, QStringList({"8.00", "12.35", "98.80", "Mileage", "120.00", "0.305", "36.60"}));
+    QVERIFY_IN_ORDER(texts, QStringList({"8.00", "12.35", "98.80", "Mileage", "120.00", "0.305", "36.60", "Cable",
+                                         "2.3457", "100.00", "234.57"}));
     QVERIFY(!texts.contains("0.31"));
+    QVERIFY(!texts.contains("2.35"));
+    QCOMPARE(PrintedPageFaults(f.sink.last()), QStringList());
 }
 
 void TestInvoiceLayouts::commentsOnlyInvoice()

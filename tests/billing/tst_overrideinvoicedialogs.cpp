@@ -74,22 +74,28 @@ void TestOverrideInvoiceDialogs::lineOverride_data()
     QTest::addColumn<QString>("taxAmt");
     QTest::addColumn<double>("rate"); // stored
     QTest::addColumn<double>("taxRate");
-    QTest::newRow("hours") << "hours" << "2" << "200.00" << "20.00" << "200.00" << "20.00" << 100.0 << 10.0;
-    QTest::newRow("rate") << "rate" << "80" << "240.00" << "24.00" << "240.00" << "24.00" << 80.0 << 10.0;
+    QTest::addColumn<double>("hours"); // stored, as the field shows them after Tab
+    QTest::newRow("hours") << "hours" << "2" << "200.00" << "20.00" << "200.00" << "20.00" << 100.0 << 10.0 << 2.0;
+    QTest::newRow("rate") << "rate" << "80" << "240.00" << "24.00" << "240.00" << "24.00" << 80.0 << 10.0 << 3.0;
     // A rate shows the decimals it is used with, up to four: 3 x 12.345,
     // and 3 x 12.3457 for one typed with five.
     QTest::newRow("rate with three decimals")
-        << "rate" << "12.345" << "37.04" << "3.70" << "37.04" << "3.70" << 12.345 << 10.0;
+        << "rate" << "12.345" << "37.04" << "3.70" << "37.04" << "3.70" << 12.345 << 10.0 << 3.0;
     QTest::newRow("rate with more decimals than shown")
-        << "rate" << "12.34567" << "37.04" << "3.70" << "37.04" << "3.70" << 12.3457 << 10.0;
-    QTest::newRow("tax rate") << "taxrate" << "5" << "300.00" << "15.00" << "300.00" << "15.00" << 100.0 << 5.0;
+        << "rate" << "12.34567" << "37.04" << "3.70" << "37.04" << "3.70" << 12.3457 << 10.0 << 3.0;
+    QTest::newRow("tax rate") << "taxrate" << "5" << "300.00" << "15.00" << "300.00" << "15.00" << 100.0 << 5.0 << 3.0;
     QTest::newRow("tax rate with three decimals")
-        << "taxrate" << "7.125" << "300.00" << "21.38" << "300.00" << "21.38" << 100.0 << 7.125;
+        << "taxrate" << "7.125" << "300.00" << "21.38" << "300.00" << "21.38" << 100.0 << 7.125 << 3.0;
     QTest::newRow("tax rate with more decimals than shown")
-        << "taxrate" << "7.12549" << "300.00" << "21.38" << "300.00" << "21.38" << 100.0 << 7.1255;
+        << "taxrate" << "7.12549" << "300.00" << "21.38" << "300.00" << "21.38" << 100.0 << 7.1255 << 3.0;
     QTest::newRow("amount keeps tax") << "amount" << "250" << "250.00" << "30.00" << "250.00" << "30.00" << 100.0
-                                      << 10.0;
-    QTest::newRow("nothing") << "" << "" << "300.00" << "30.00" << "300.00" << "30.00" << 100.0 << 10.0;
+                                      << 10.0 << 3.0;
+    // Hours keep the two decimals shown: 1.234 are billed as 1.23 x 100.
+    QTest::newRow("hours with three decimals")
+        << "hours" << "1.234" << "123.00" << "12.30" << "123.00" << "12.30" << 100.0 << 10.0 << 1.23;
+    QTest::newRow("hours with a half beyond two decimals")
+        << "hours" << "0.125" << "13.00" << "1.30" << "13.00" << "1.30" << 100.0 << 10.0 << 0.13;
+    QTest::newRow("nothing") << "" << "" << "300.00" << "30.00" << "300.00" << "30.00" << 100.0 << 10.0 << 3.0;
 }
 
 void TestOverrideInvoiceDialogs::lineOverride()
@@ -102,6 +108,7 @@ void TestOverrideInvoiceDialogs::lineOverride()
     QFETCH(QString, taxAmt);
     QFETCH(double, rate);
     QFETCH(double, taxRate);
+    QFETCH(double, hours);
     Line l;
     ui::ScriptedMessages messages;
     QCOMPARE(l.dm->InvHdrMem.money("InvAmt"), l.f.money("300.00"));
@@ -118,7 +125,7 @@ void TestOverrideInvoiceDialogs::lineOverride()
         else if (field == "amount")
             type(o->AmtBilledEdit, typed);
         o->DescrMemo->setPlainText(field.isEmpty() ? o->DescrMemo->toPlainText() : QString("Changed"));
-        toBill << o->AmtBilledEdit->text() << o->TaxAmtBilledEdit->text();
+        toBill << o->QuantityBilledEdit->text() << o->AmtBilledEdit->text() << o->TaxAmtBilledEdit->text();
         original << o->OrigAmtEdit->text() << o->OrigTaxAmtEdit->text();
         clicks::click(o->OkBtn);
         return o->result();
@@ -126,7 +133,8 @@ void TestOverrideInvoiceDialogs::lineOverride()
     TOverrideInvoiceTimeLogForm dialog;
     QCOMPARE(dialog.ShowForLine(*l.dm, l.id, "Work"), int(QDialog::Accepted));
     QCOMPARE(opening, QStringList({"Override Time Log", "3.00"}));
-    QCOMPARE(toBill, QStringList({amount, tax}));
+    QCOMPARE(toBill, QStringList({FormatHours(hours), amount, tax}));
+    QCOMPARE(l.line().real("NoHoursBilled"), hours);
     QCOMPARE(original, QStringList({"300.00", "30.00"}));
     QCOMPARE(l.line().money("AmtBilled"), l.f.money(invAmt.toLatin1()));
     QCOMPARE(l.line().money("BillingAmt"), l.f.money("300.00"));
@@ -361,19 +369,25 @@ void TestOverrideInvoiceDialogs::vendorExpense()
                   "Billed) VALUES (?, 1, 2, 0, '2009-01-02', 'Paper', 4, 5.0, 200000, 0)",
                   {id});
     l.dm->LoadUnbilledExpenses(2, -1, QDate());
-    QString label;
+    QString label, units, amount;
     ui::ScopedModalRunner runner([&](QDialog *d) {
         auto *o = qobject_cast<TOverrideInvoiceLineForm *>(d);
         label = o->EmpNameLbl->text();
-        type(o->QuantityBilledEdit, "3");
+        // Units keep the four decimals shown: 3.3334 x 5.00.
+        type(o->QuantityBilledEdit, "3.33335");
+        units = o->QuantityBilledEdit->text();
+        amount = o->AmtBilledEdit->text();
         clicks::click(o->OkBtn);
         return o->result();
     });
     TOverrideInvoiceExpenseForm().ShowForLine(*l.dm, id, "Paper", 3);
     QCOMPARE(label, QString("Vendor:"));
+    QCOMPARE(units, QString("3.3334"));
+    QCOMPARE(amount, QString("16.67"));
     const db::SortKeys byIdType = {db::SortKey{"ID"}, db::SortKey{"TypeExpense"}};
-    QCOMPARE(l.dm->InvExpensesMem.at(l.dm->InvExpensesMem.find(byIdType, {id, 3})).money("AmtBilled"),
-             l.f.money("15.00"));
+    const db::Row vendorLine = l.dm->InvExpensesMem.at(l.dm->InvExpensesMem.find(byIdType, {id, 3}));
+    QCOMPARE(vendorLine.money("AmtBilled"), l.f.money("16.67"));
+    QCOMPARE(vendorLine.real("NoUnitsBilled"), 3.3334);
     QCOMPARE(l.dm->InvExpensesMem.at(l.dm->InvExpensesMem.find(byIdType, {id, 2})).money("AmtBilled"),
              l.f.money("20.00"));
 }

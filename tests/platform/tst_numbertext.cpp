@@ -1,5 +1,7 @@
 #include "platform/core/Errors.h"
+#include "platform/core/Formats.h"
 #include "platform/core/Money.h"
+#include "platform/core/NumberMask.h"
 #include "platform/core/NumberText.h"
 #include "platform/core/RegionalSettings.h"
 
@@ -34,6 +36,8 @@ private slots:
     void doublesOutOfRangeAreReported();
     void keptToTheDecimalsShown_data();
     void keptToTheDecimalsShown();
+    void workedOutValuesKeptAsShown_data();
+    void workedOutValuesKeptAsShown();
 };
 
 void TestNumberText::numbers_data()
@@ -177,6 +181,43 @@ void TestNumberText::keptToTheDecimalsShown()
     double v = 0;
     QVERIFY(NumberFromText(typed, PatternDecimals(pattern), &v));
     QCOMPARE(v, value);
+}
+
+void TestNumberText::workedOutValuesKeptAsShown_data()
+{
+    QTest::addColumn<double>("value"); // worked out, not typed: minutes as hours, products
+    QTest::addColumn<int>("decimals");
+    QTest::addColumn<QString>("mask"); // of the field that shows it
+    QTest::addColumn<double>("kept");
+    QTest::newRow("a minute") << 1 / 60.0 << HoursDecimals << "##0.00" << 0.02;
+    QTest::newRow("two minutes") << 2 / 60.0 << HoursDecimals << "##0.00" << 0.03;
+    QTest::newRow("an hour and five minutes") << 1 + 5 / 60.0 << HoursDecimals << "##0.00" << 1.08;
+    QTest::newRow("eight hours ten") << 8 + 10 / 60.0 << HoursDecimals << "##0.00" << 8.17;
+    QTest::newRow("a quarter stands") << 0.25 << HoursDecimals << "##0.00" << 0.25;
+    QTest::newRow("a half below zero") << -0.125 << HoursDecimals << "##0.00" << -0.13;
+    QTest::newRow("no exact double of a half") << 1.005 << HoursDecimals << "##0.00" << 1.01;
+    QTest::newRow("units past four") << 2.34567 << UnitsDecimals << "##0.00##" << 2.3457;
+    QTest::newRow("units of two") << 2.5 << UnitsDecimals << "##0.00##" << 2.5;
+    QTest::newRow("beyond any amount") << 1e300 << HoursDecimals << "" << 1e300;
+}
+
+void TestNumberText::workedOutValuesKeptAsShown()
+{
+    QFETCH(double, value);
+    QFETCH(int, decimals);
+    QFETCH(QString, mask);
+    QFETCH(double, kept);
+    ScopedRegionalSettings regional(RegionalSettings{});
+    QCOMPARE(KeepDecimals(value, decimals), kept);
+    QCOMPARE(KeepDecimals(kept, decimals), kept);
+    // The number kept is the one the field shows, and what it shows reads
+    // back as that number.
+    if (!mask.isEmpty()) {
+        QCOMPARE(FormatRealMask(kept, mask), FormatRealMask(value, mask));
+        double read = 0;
+        QVERIFY(NumberFromText(FormatRealMask(value, mask), &read));
+        QCOMPARE(read, kept);
+    }
 }
 
 QTEST_APPLESS_MAIN(TestNumberText)

@@ -227,6 +227,9 @@ private slots:
     void billingTypedThroughTheWidgets_data()
     {
         QTest::addColumn<int>("kind");
+        QTest::addColumn<QString>("unitsTyped");
+        QTest::addColumn<QString>("unitsShown");
+        QTest::addColumn<double>("units");        // stored, and the pay side's
         QTest::addColumn<QString>("rateTyped");
         QTest::addColumn<QString>("rateShown");
         QTest::addColumn<double>("rate");         // stored, and the pay side's
@@ -235,20 +238,32 @@ private slots:
         QTest::addColumn<QString>("tax");
         for (Kind kind : {Kind::Employee, Kind::Vendor}) {
             const char *who = kind == Kind::Vendor ? "vendor" : "employee";
-            QTest::addRow("%s: units x rate, tax", who) << int(kind) << "12.5" << "12.50" << 12.5 << "" << "37.50"
-                                                        << "3.00";
-            QTest::addRow("%s: amount typed over", who) << int(kind) << "12.5" << "12.50" << 12.5 << "40" << "40.00"
-                                                        << "3.20";
-            QTest::addRow("%s: grouped amount", who) << int(kind) << "12.5" << "12.50" << 12.5 << "1,250.5"
-                                                     << "1,250.50" << "100.04";
-            // The rate kept is the one shown (four decimals at most).
+            QTest::addRow("%s: units x rate, tax", who) << int(kind) << "3" << "3.00" << 3.0 << "12.5" << "12.50"
+                                                        << 12.5 << "" << "37.50" << "3.00";
+            QTest::addRow("%s: amount typed over", who) << int(kind) << "3" << "3.00" << 3.0 << "12.5" << "12.50"
+                                                        << 12.5 << "40" << "40.00" << "3.20";
+            QTest::addRow("%s: grouped amount", who) << int(kind) << "3" << "3.00" << 3.0 << "12.5" << "12.50" << 12.5
+                                                     << "1,250.5" << "1,250.50" << "100.04";
+            // The rate and the units kept are the ones shown (four decimals
+            // at most): 2.34567 units are billed as the 2.3457 shown.
             QTest::addRow("%s: rate with more decimals than shown", who)
-                << int(kind) << "12.34567" << "12.3457" << 12.3457 << "" << "37.04" << "2.96";
+                << int(kind) << "3" << "3.00" << 3.0 << "12.34567" << "12.3457" << 12.3457 << "" << "37.04" << "2.96";
+            QTest::addRow("%s: units with more decimals than shown", who)
+                << int(kind) << "2.34567" << "2.3457" << 2.3457 << "100" << "100.00" << 100.0 << "" << "234.57"
+                << "18.77";
+            QTest::addRow("%s: units with three decimals", who) << int(kind) << "2.345" << "2.345" << 2.345 << "10"
+                                                                << "10.00" << 10.0 << "" << "23.45" << "1.88";
+            QTest::addRow("%s: units and rate past four decimals", who)
+                << int(kind) << "0.33335" << "0.3334" << 0.3334 << "99.99995" << "100.00" << 100.0 << "" << "33.34"
+                << "2.67";
         }
     }
     void billingTypedThroughTheWidgets()
     {
         QFETCH(int, kind);
+        QFETCH(QString, unitsTyped);
+        QFETCH(QString, unitsShown);
+        QFETCH(double, units);
         QFETCH(QString, rateTyped);
         QFETCH(QString, rateShown);
         QFETCH(double, rate);
@@ -264,7 +279,7 @@ private slots:
             auto *d = qobject_cast<TExpenseEditor *>(dialog);
             [&] { QVERIFY(clicks::activate(d)); }();
             d->CltIDCombo->setCurrentIndex(d->CltIDCombo->findData(900));
-            typeAndTab(d->NoUnitsEdit, "3");
+            typeAndTab(d->NoUnitsEdit, unitsTyped);
             typeAndTab(d->BillingRateEdit, rateTyped);
             typeAndTab(d->BillingTaxRateEdit, "8");
             if (!amountTyped.isEmpty())
@@ -276,20 +291,25 @@ private slots:
         });
         openNew(*editor, k, f.day(2));
         QCOMPARE(texts(box), QStringList());
-        QCOMPARE(shown, (QStringList{"3.00", rateShown, amount, tax}));
+        QCOMPARE(shown, (QStringList{unitsShown, rateShown, amount, tax}));
         const char *table = k == Kind::Vendor ? "VenExps" : "Expenses";
         const Record r = *f.kv.KVAcctDatabase.db().queryOne(QStringLiteral("SELECT * FROM %1 ORDER BY ID DESC LIMIT 1").arg(table));
         QCOMPARE(FormatAmount(QString(), r.money("BillingAmt")), amount);
         QCOMPARE(FormatAmount(QString(), r.money("AmtBilled")), amount);
         QCOMPARE(FormatAmount(QString(), r.money("BillingTaxAmt")), tax);
-        QCOMPARE(r.real("NoUnits"), 3.0);
+        QCOMPARE(r.real("NoUnits"), units);
+        QCOMPARE(r.real("NoUnitsBilled"), units);
         QCOMPARE(r.real("BillingRate"), rate);
         QCOMPARE(r.real("RateBilled"), rate);
+        // Unless typed over, the amount is the shown units times the shown rate.
+        if (amountTyped.isEmpty())
+            QCOMPARE(FormatAmount(QString(), ExtendAmount(TypedUnits(unitsShown), TypedRate(rateShown))), amount);
         // The pay side follows the first rate typed.
         const QString party = k == Kind::Vendor ? "Ven" : "Emp";
         QCOMPARE(r.real(party + "Rate"), rate);
-        QCOMPARE(r.real(party + "Units"), 3.0);
-        QCOMPARE(r.money(party + "Amt"), RoundCurrency(Money::fromDouble(3 * rate)));
+        QCOMPARE(r.real(party + "Units"), units);
+        QCOMPARE(r.real(party + "UnitsPaid"), units);
+        QCOMPARE(r.money(party + "Amt"), ExtendAmount(units, rate));
     }
 
     void amountAloneIsWhatThePartyIsOwed_data()

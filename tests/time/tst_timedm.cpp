@@ -151,6 +151,7 @@ private slots:
     void listsFollowTheClient();
     void listsHoldNamesAndReadTheCurrentRowWhole();
     void saveFreezesBilledCopiesWhileUnbilled();
+    void hoursAreKeptAsShown();
     void billedLogKeepsBilledCopies();
     void changeOrDeletionByAnotherUserRefused_data();
     void changeOrDeletionByAnotherUserRefused();
@@ -309,6 +310,47 @@ void TestTimeDM::saveFreezesBilledCopiesWhileUnbilled()
                                 "EmpHoursPaid=3;EmpAmtPaid=120");
 }
 
+void TestTimeDM::hoursAreKeptAsShown()
+{
+    // Client 100 and employee 1 both at 40.00, the client taxed at 6 %.
+    TTimeDM dm(m_co->sample.companyDatabase(), Company::context());
+    dm.openMasters();
+    dm.newTimeLog();
+    applySteps(dm, "EmpID=1;CltID=100;LogDate=2009-01-05;RoundingFlag=0;EmpRoundingFlag=0");
+    dm.setValue("NoHours", 1.234);
+    verifyFields(dm.timeLog(), "NoHours=1.23;BillingAmt=49.20;BillingTaxAmt=2.95;EmpNoHours=1.23;EmpAmt=49.20");
+    dm.setValue("EmpNoHours", 0.996);
+    verifyFields(dm.timeLog(), "EmpNoHours=1;EmpAmt=40");
+
+    // Hours worked out from minutes are the two decimals shown too: 1:05
+    // from the pairs, unrounded, are 1.08 h.
+    dm.setValue("StartTime", QTime(8, 0));
+    dm.setValue("EndTime", QTime(9, 5));
+    dm.loadStartStopTimes();
+    dm.ApplyHoursRounding();
+    QCOMPARE(dm.timeDtl().text("NoHoursStr"), QString("1.08"));
+    verifyFields(dm.timeLog(), "NoHours=1.08;BillingAmt=43.20;EmpNoHours=1.08;EmpAmt=43.20");
+    const int id = dm.SaveTimeLog();
+    verifyFields(m_co->row(id), "NoHours=1.08;NoHoursBilled=1.08;AmtBilled=43.20;TaxAmtBilled=2.59;"
+                                "EmpHoursPaid=1.08;EmpAmtPaid=43.20");
+
+    // A log stored with more decimals, as older versions kept typed hours,
+    // opens and saves as it is stored: what it was billed and paid stays
+    // until its hours are typed again.
+    m_co->sample.db().exec("UPDATE TimeLog SET NoHours = 1.234, EmpNoHours = 1.234, BillingAmt = 493600, "
+                           "EmpAmt = 493600 WHERE ID = ?",
+                           {id});
+    QVERIFY(dm.editTimeLog(id));
+    QCOMPARE(dm.timeLog().real("NoHours"), 1.234);
+    dm.setValue("Descr", "Read again");
+    QCOMPARE(dm.SaveTimeLog(), id);
+    verifyFields(m_co->row(id), "NoHours=1.234;NoHoursBilled=1.234;AmtBilled=49.36;EmpHoursPaid=1.234");
+    QVERIFY(dm.editTimeLog(id));
+    dm.setValue("NoHours", dm.timeLog().real("NoHours"));
+    QCOMPARE(dm.SaveTimeLog(), id);
+    verifyFields(m_co->row(id), "NoHours=1.23;NoHoursBilled=1.23;AmtBilled=49.20;EmpHoursPaid=1.23;EmpAmtPaid=49.20");
+}
+
 void TestTimeDM::billedLogKeepsBilledCopies()
 {
     // Log 1 is on invoice 5008: 2.5 hours at 80.
@@ -459,7 +501,8 @@ void TestTimeDM::pairTotalsAndRounding()
     QCOMPARE(dm.timeLog().real("NoHours"), 6.0);
     dm.setValue("EmpRoundingFlag", 0);
     dm.setValue("RoundingFlag", 5); // next half hour
-    verifyFields(dm.timeLog(), "NoHours=8.5;BillingAmt=850;EmpNoHours=" + QString::number(8 + 10 / 60.0, 'g', 17));
+    // Without rounding 8:10 are the 8.17 hours shown, and paid as such.
+    verifyFields(dm.timeLog(), "NoHours=8.5;BillingAmt=850;EmpNoHours=8.17;EmpAmt=326.80");
     QCOMPARE(dm.timeDtl().text("NoHoursStr"), QString("8.50"));
     dm.setValue("EmpRoundingFlag", 6);
     verifyFields(dm.timeLog(), "EmpNoHours=9;EmpAmt=360");
@@ -473,11 +516,12 @@ void TestTimeDM::timerSeconds_data()
     QTest::addColumn<double>("hours");
     QTest::addColumn<int>("minutes");
 
-    QTest::newRow("45 s, no rounding") << 45.0 << 0 << "00:01" << 1 / 60.0 << 1;
-    QTest::newRow("45 s, next 5 minutes") << 45.0 << 2 << "00:01" << 5 / 60.0 << 1;
+    // Minutes become hours as two decimals show them: one minute is 0.02 h.
+    QTest::newRow("45 s, no rounding") << 45.0 << 0 << "00:01" << 0.02 << 1;
+    QTest::newRow("45 s, next 5 minutes") << 45.0 << 2 << "00:01" << 0.08 << 1;
     QTest::newRow("45 s, next hour") << 45.0 << 6 << "00:01" << 1.0 << 1;
-    QTest::newRow("60 s") << 60.0 << 0 << "00:01" << 1 / 60.0 << 1;
-    QTest::newRow("119 s") << 119.0 << 0 << "00:02" << 2 / 60.0 << 2;
+    QTest::newRow("60 s") << 60.0 << 0 << "00:01" << 0.02 << 1;
+    QTest::newRow("119 s") << 119.0 << 0 << "00:02" << 0.03 << 2;
     QTest::newRow("3599 s") << 3599.0 << 0 << "01:00" << 1.0 << 60;
     QTest::newRow("3600 s, next hour") << 3600.0 << 6 << "01:00" << 1.0 << 60;
     QTest::newRow("5400 s, next quarter") << 5400.0 << 4 << "01:30" << 1.5 << 90;

@@ -112,8 +112,8 @@ private slots:
     void timerLogShowsTheAmountItStores_data();
     void timerLogShowsTheAmountItStores();
 
-    void ratesAreUsedAsShown_data();
-    void ratesAreUsedAsShown();
+    void figuresAreUsedAsShown_data();
+    void figuresAreUsedAsShown();
 
 private:
     db::Database &db() { return m_kvacct->KVAcctDatabase.db(); }
@@ -996,34 +996,50 @@ void TestTimeLogForms::timerLogShowsTheAmountItStores()
     QCOMPARE(r.money("TaxAmtBilled").toPlainText(2), tax);
 }
 
-void TestTimeLogForms::ratesAreUsedAsShown_data()
+void TestTimeLogForms::figuresAreUsedAsShown_data()
 {
-    QTest::addColumn<bool>("timer");   // the dialog that logs a timer, else the editor
-    QTest::addColumn<bool>("taxRate"); // typed into the tax rate, else the rate
+    QTest::addColumn<bool>("timer");     // the dialog that logs a timer, else the editor
+    QTest::addColumn<QString>("field");  // typed into: NoHours, BillingRate or BillingTaxRate
     QTest::addColumn<QString>("typed");
-    QTest::addColumn<QString>("shown"); // after Tab
+    QTest::addColumn<QString>("shown");  // after Tab
     QTest::addColumn<double>("stored");
     QTest::addColumn<QString>("amount"); // shown, stored and printed
     QTest::addColumn<QString>("tax");
-    // Client 1 bills 90.00 an hour, untaxed; the editor's hours are typed
-    // as 8.25, the timer's 5400 seconds give 1.50.
-    QTest::newRow("rate with three decimals") << false << false << "12.345" << "12.345" << 12.345 << "101.85"
-                                              << "0.00";
+    // Client 1 bills 90.00 an hour, untaxed, and rounds minutes up to the
+    // quarter hour; where the rate is typed the editor's hours are 8.25, the
+    // timer's 5400 seconds give 1.50.
+    QTest::newRow("rate with three decimals") << false << "BillingRate" << "12.345" << "12.345" << 12.345
+                                              << "101.85" << "0.00";
     QTest::newRow("rate with five decimals keeps four")
-        << false << false << "12.34567" << "12.3457" << 12.3457 << "101.85" << "0.00";
-    QTest::newRow("rate with one decimal") << false << false << "12.5" << "12.50" << 12.5 << "103.13" << "0.00";
-    QTest::newRow("tax rate with three decimals") << false << true << "8.875" << "8.875" << 8.875 << "742.50"
-                                                  << "65.90";
-    QTest::newRow("timer: rate with three decimals") << true << false << "12.345" << "12.345" << 12.345 << "18.52"
-                                                     << "0.00";
-    QTest::newRow("timer: tax rate with three decimals") << true << true << "8.875" << "8.875" << 8.875 << "135.00"
-                                                         << "11.98";
+        << false << "BillingRate" << "12.34567" << "12.3457" << 12.3457 << "101.85" << "0.00";
+    QTest::newRow("rate with one decimal") << false << "BillingRate" << "12.5" << "12.50" << 12.5 << "103.13"
+                                           << "0.00";
+    QTest::newRow("tax rate with three decimals") << false << "BillingTaxRate" << "8.875" << "8.875" << 8.875
+                                                  << "742.50" << "65.90";
+    QTest::newRow("timer: rate with three decimals") << true << "BillingRate" << "12.345" << "12.345" << 12.345
+                                                     << "18.52" << "0.00";
+    QTest::newRow("timer: tax rate with three decimals") << true << "BillingTaxRate" << "8.875" << "8.875" << 8.875
+                                                         << "135.00" << "11.98";
+    // Hours show two decimals and keep no more: 1.234 h at 90.00 are billed
+    // as the 1.23 h shown (110.70), not 111.06.
+    QTest::newRow("hours with three decimals") << false << "NoHours" << "1.234" << "1.23" << 1.23 << "110.70"
+                                               << "0.00";
+    QTest::newRow("hours with a half beyond two decimals") << false << "NoHours" << "1.235" << "1.24" << 1.24
+                                                           << "111.60" << "0.00";
+    QTest::newRow("negative hours with three decimals") << false << "NoHours" << "-0.125" << "-0.13" << -0.13
+                                                        << "-11.70" << "0.00";
+    QTest::newRow("quarter hours stand") << false << "NoHours" << "0.25" << "0.25" << 0.25 << "22.50" << "0.00";
+    QTest::newRow("tenths stand") << false << "NoHours" << "0.1" << "0.10" << 0.1 << "9.00" << "0.00";
+    QTest::newRow("timer: hours with three decimals") << true << "NoHours" << "1.234" << "1.23" << 1.23 << "110.70"
+                                                      << "0.00";
+    QTest::newRow("timer: hours a thousandth short of two") << true << "NoHours" << "1.999" << "2.00" << 2.0
+                                                            << "180.00" << "0.00";
 }
 
-void TestTimeLogForms::ratesAreUsedAsShown()
+void TestTimeLogForms::figuresAreUsedAsShown()
 {
     QFETCH(bool, timer);
-    QFETCH(bool, taxRate);
+    QFETCH(QString, field);
     QFETCH(QString, typed);
     QFETCH(QString, shown);
     QFETCH(double, stored);
@@ -1032,20 +1048,24 @@ void TestTimeLogForms::ratesAreUsedAsShown()
     std::unique_ptr<TEditBillingTimeForm> form(timer ? new TEditBillingTimeFromTimerForm(*m_kvacct)
                                                      : new TEditBillingTimeForm(*m_kvacct));
     TEditBillingTimeForm &f = *form;
-    QLineEdit *rateEdit = taxRate ? f.BillingTaxRateEdit : f.BillingRateEdit;
+    const bool hours = field == "NoHours";
+    QLineEdit *edit = hours ? f.NoHoursEdit : field == "BillingTaxRate" ? f.BillingTaxRateEdit : f.BillingRateEdit;
     ScriptedMessages box;
     QStringList afterTab;
     ui::ScopedModalRunner runner([&](QDialog *) {
         [&] { QVERIFY(clicks::activate(&f)); }();
-        if (!timer) {
+        if (!timer)
             pick(f.CltIDCombo, 1);
-            [&] { QVERIFY(clicks::typeInto(f.NoHoursEdit, "8.25")); }();
-            clicks::tab();
+        if (!hours) {
+            if (!timer) {
+                [&] { QVERIFY(clicks::typeInto(f.NoHoursEdit, "8.25")); }();
+                clicks::tab();
+            }
+            [&] { QVERIFY(clicks::click(f.BillingOverrideCheckBox)); }();
         }
-        [&] { QVERIFY(clicks::click(f.BillingOverrideCheckBox)); }();
-        [&] { QVERIFY(clicks::typeInto(rateEdit, typed)); }();
+        [&] { QVERIFY(clicks::typeInto(edit, typed)); }();
         clicks::tab();
-        afterTab << rateEdit->text() << f.BillingAmtEdit->text() << f.BillingTaxAmtEdit->text();
+        afterTab << edit->text() << f.BillingAmtEdit->text() << f.BillingTaxAmtEdit->text();
         [&] { QVERIFY(clicks::click(f.OkBtn)); }();
         return f.result();
     });
@@ -1059,15 +1079,27 @@ void TestTimeLogForms::ratesAreUsedAsShown()
     QCOMPARE(texts(box), QStringList());
     QCOMPARE(afterTab, (QStringList{shown, amount, tax}));
     const Record r = lastLog();
-    const QString rateField = taxRate ? "BillingTaxRate" : "BillingRate";
-    QCOMPARE(r.real(rateField), stored);
-    QCOMPARE(r.real(taxRate ? "TaxRateBilled" : "RateBilled"), stored);
+    const QString copy = hours ? "NoHoursBilled" : field == "BillingTaxRate" ? "TaxRateBilled" : "RateBilled";
+    QCOMPARE(r.real(field), stored);
+    QCOMPARE(r.real(copy), stored);
+    if (hours) {
+        QCOMPARE(r.real("EmpNoHours"), stored);
+        QCOMPARE(r.real("EmpHoursPaid"), stored);
+    }
     QCOMPARE(r.money("BillingAmt").toPlainText(2), amount);
     QCOMPARE(r.money("AmtBilled").toPlainText(2), amount);
     QCOMPARE(r.money("BillingTaxAmt").toPlainText(2), tax);
+    // Whatever was typed, the amount is the shown hours times the shown rate,
+    // and the employee's the shown hours times the employee's shown rate.
+    const auto shownTimes = [&](const char *hoursField, const char *rateField) {
+        return ExtendAmount(TypedNumber(FormatHours(r.real(hoursField))), TypedRate(FormatRate(r.real(rateField))))
+            .toPlainText(4);
+    };
+    QCOMPARE(shownTimes("NoHours", "BillingRate"), r.money("BillingAmt").toPlainText(4));
+    QCOMPARE(shownTimes("EmpNoHours", "EmpRate"), r.money("EmpAmt").toPlainText(4));
 
-    // Printed with the rate it was worked out from: hours, rate and amount
-    // side by side on the row.
+    // Printed with the hours and the rate it was worked out from, side by
+    // side on the row.
     TTimeDM timeDM(*m_kvacct);
     timeDM.SelectTimeLogs(0, 0, 0, QDate(), QDate(), false, false, true, "LogDate");
     std::unique_ptr<TTimeLogsRptForm> report(TTimeLogsRptForm::Create(0, nullptr));
@@ -1077,7 +1109,8 @@ void TestTimeLogForms::ratesAreUsedAsShown()
     QStringList printed;
     for (int p = 1; p <= sink.last().pageCount; ++p)
         printed += sink.last().texts(p);
-    const QStringList row{FormatHours(r.real("NoHours")), taxRate ? QString("90.00") : shown, amount};
+    const QStringList row{hours ? shown : FormatHours(r.real("NoHours")), field == "BillingRate" ? shown : "90.00",
+                          amount};
     QVERIFY2(containsRun(printed, row), qPrintable(printed.join(" | ")));
 }
 

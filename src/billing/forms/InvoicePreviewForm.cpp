@@ -90,7 +90,9 @@ TInvoicePreviewForm::TInvoicePreviewForm(const InvoiceScreenContext &context, co
                             QStringLiteral("Date"), QStringLiteral("Hours / Units"), QStringLiteral("Rate"),
                             QStringLiteral("Amount"), QStringLiteral("Tax")};
     m_model->setHeadings(headings);
-    const int widths[] = {42, 55, 244, 80, 57, 74, 90, 65};
+    // Units, like rates, may carry four decimals ("1234.3457"); the
+    // description, which stretches, gives up the room.
+    const int widths[] = {42, 55, 227, 80, 74, 74, 90, 65};
     for (int c = 0; c < 8; ++c)
         DataGrid->setColumnWidth(c, widths[c]);
     FitColumnToDates(DataGrid, 3);

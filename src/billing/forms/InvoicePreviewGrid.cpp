@@ -14,12 +14,13 @@
 namespace {
 
 // "######.00" without a leading zero, "#####0.00" with one; blank for 0.
-// A rate shows the decimals it is used with, as every rate does.
+// Rates and quantities show the decimals they are used with: a rate or
+// units up to four, hours their two.
 QString twoDecimals(double v, bool leadingZero, bool rate = false)
 {
     if (v == 0.0)
         return QString();
-    QString s = rate ? FormatRate(v) : FormatHours(v);
+    QString s = rate ? FormatRate(v) : FormatUnits(v);
     if (!leadingZero) {
         if (s.startsWith(QLatin1Char('0')) && s.size() > 1 && !s.at(1).isDigit())
             s.remove(0, 1);

@@ -28,9 +28,11 @@
 
 namespace {
 
-QString optionalNumber(double v)
+// Hours or units with the decimals they were used with: the hours' two,
+// up to four for units.
+QString optionalQuantity(double v)
 {
-    return v == 0.0 ? QString() : QString::number(v, 'f', 2);
+    return v == 0.0 ? QString() : FormatUnits(v);
 }
 
 // A rate with the decimals it was used with, as every rate shows.
@@ -282,7 +284,7 @@ void TInvoiceWorksheetDetailForm::RefreshDetail()
             const Money tax = r.money(QStringLiteral("TaxAmtBilled"));
             g->setCell(row, 0, f->itemText(i));
             g->setCell(row, 1, r.date(QStringLiteral("LogDate")).toString(QStringLiteral("dd-MMM-yyyy")));
-            g->setCell(row, 2, optionalNumber(r.real(QStringLiteral("UnitsBilled"))));
+            g->setCell(row, 2, optionalQuantity(r.real(QStringLiteral("UnitsBilled"))));
             g->setCell(row, 3, optionalRate(r.real(QStringLiteral("RateBilled"))));
             g->setCell(row, 4, FormatAmount(amt));
             if (!tax.isZero())
@@ -399,7 +401,7 @@ void TInvoiceWorksheetDetailForm::PrintDetail()
             ph->WriteColumn(1, lines.value(0));
             if (r.date(QStringLiteral("LogDate")).isValid())
                 ph->WriteColumn(2, r.date(QStringLiteral("LogDate")).toString(QStringLiteral("dd-MMM-yyyy")));
-            ph->WriteFigure(3, optionalNumber(r.real(QStringLiteral("UnitsBilled"))));
+            ph->WriteFigure(3, optionalQuantity(r.real(QStringLiteral("UnitsBilled"))));
             ph->WriteFigure(4, optionalRate(r.real(QStringLiteral("RateBilled"))));
             ph->WriteAmount(5, amt);
             if (!tax.isZero())

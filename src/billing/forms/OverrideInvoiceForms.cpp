@@ -150,7 +150,7 @@ QString TOverrideInvoiceLineForm::display(const QString &field) const
     if (isRateField(field))
         return FormatRate(r.real(field));
     if (field.startsWith(QLatin1String("No"), Qt::CaseInsensitive))
-        return FormatHours(r.real(field));
+        return m_timeLog ? FormatHours(r.real(field)) : FormatUnits(r.real(field));
     return r.text(field);
 }
 

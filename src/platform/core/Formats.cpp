@@ -258,3 +258,28 @@ double TypedRate(const QString &typed)
 {
     return TypedNumber(typed, RateDecimals);
 }
+
+double KeepDecimals(double value, int decimals)
+{
+    // The way FormatRealMask rounds a mask of up to four decimals, so that
+    // the number kept is the one the field shows.
+    Money m;
+    if (!Money::fromDouble(value, &m))
+        return value;
+    return m.rounded(qBound(0, decimals, 4)).toDouble();
+}
+
+QString UnitsMask()
+{
+    return QStringLiteral("##0.00##");
+}
+
+QString FormatUnits(double units)
+{
+    return FormatRealMask(units, UnitsMask());
+}
+
+double TypedUnits(const QString &typed)
+{
+    return TypedNumber(typed, UnitsDecimals);
+}

@@ -84,6 +84,23 @@ QString RateMask(bool grouped = false);
 QString FormatRate(double rate);
 // A typed rate as TypedNumber reads it, kept to RateDecimals.
 double TypedRate(const QString &typed);
+// Hours and units follow the same rule: a quantity is kept to the decimals
+// its fields show wherever it comes from (typed, "h:mm", a start/stop total,
+// a timer, an invoice override), so that quantity times rate is the amount
+// shown beside them. Hours show two decimals, which hold tenths and the
+// quarter, half and whole hours of the rounding codes (a minute becomes
+// 0.02 h); units show two and up to UnitsDecimals where they carry them.
+constexpr int HoursDecimals = 2;
+constexpr int UnitsDecimals = 4;
+// `value` kept to `decimals` (0 to 4) places, halves away from zero: the
+// number a field that shows that many decimals shows. A value too large for
+// any amount is returned as it is.
+double KeepDecimals(double value, int decimals);
+// The mask of a units field, "##0.00##".
+QString UnitsMask();
+QString FormatUnits(double units);
+// Typed units as TypedNumber reads them, kept to UnitsDecimals.
+double TypedUnits(const QString &typed);
 // "Start hh:mm:ss/End hh:mm:ss" on a 12-hour clock without am/pm; empty when
 // neither time is set. A null QTime or midnight counts as no time.
 QString StartEndText(QTime start, QTime end);

@@ -85,9 +85,9 @@ void TEditBillingTimeFromTimerForm::NoHoursEditEnter()
 
 void TEditBillingTimeFromTimerForm::NoHoursEditExit()
 {
-    const double hours = m_dm->timeDtl().real(QStringLiteral("NoHours"));
-    m_dm->setValue(QStringLiteral("NoHours"), hours);
-    m_dm->setDtlValue(QStringLiteral("NoHoursStr"), DecimalText(hours));
+    m_dm->setValue(QStringLiteral("NoHours"), m_dm->timeDtl().real(QStringLiteral("NoHours")));
+    // The hours as the time log keeps them, which is what the text shows.
+    m_dm->setDtlValue(QStringLiteral("NoHoursStr"), DecimalText(m_dm->timeLog().real(QStringLiteral("NoHours"))));
     m_logSource->refresh();
     m_dtlSource->refresh();
 }

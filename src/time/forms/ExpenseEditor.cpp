@@ -3,7 +3,6 @@
 #include "app/KVAcctDM.h"
 #include "platform/core/Errors.h"
 #include "platform/core/Formats.h"
-#include "platform/core/NumberMask.h"
 #include "platform/ui/WindowOpening.h"
 #include "platform/ui/DataBinding.h"
 #include "platform/ui/DateEdit.h"
@@ -31,10 +30,8 @@
 namespace {
 
 const QStringList kMoneyFields{"BillingAmt", "BillingTaxAmt"};
-const QStringList kRealFields{"NoUnits", "BillingRate", "BillingTaxRate"};
+const QStringList kUnitsFields{"NoUnits"};
 const QStringList kRateFields{"BillingRate", "BillingTaxRate"};
-// Units as the editor shows them: up to four decimals, as rates show.
-const QString kRealPattern = QStringLiteral("##0.00##");
 
 bool isOne(const QStringList &list, const QString &field)
 {
@@ -153,8 +150,8 @@ TExpenseEditor::TExpenseEditor(TKVAcctDM &kvacct, TExpensesDM::Kind kind, QWidge
                                         value = QVariant::fromValue(empty ? Money() : TypedAmount(typed));
                                     else if (isOne(kRateFields, f))
                                         value = empty ? 0.0 : TypedRate(typed);
-                                    else if (isOne(kRealFields, f))
-                                        value = empty ? 0.0 : TypedNumber(typed);
+                                    else if (isOne(kUnitsFields, f))
+                                        value = empty ? 0.0 : TypedUnits(typed);
                                     m_dm->setValue(m_kind, f, value);
                                     m_touched = true;
                                     if (f.compare(QLatin1String("CltId"), Qt::CaseInsensitive) == 0)
@@ -168,8 +165,8 @@ TExpenseEditor::TExpenseEditor(TKVAcctDM &kvacct, TExpensesDM::Kind kind, QWidge
             return FormatAmount(QString(), r.money(f));
         if (isOne(kRateFields, f))
             return FormatRate(r.real(f));
-        if (isOne(kRealFields, f))
-            return FormatRealMask(r.real(f), kRealPattern);
+        if (isOne(kUnitsFields, f))
+            return FormatUnits(r.real(f));
         return r.text(f);
     };
     const auto fill = [](QComboBox *c, const MasterList &list, const QString &name) {
