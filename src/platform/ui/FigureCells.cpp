@@ -1,6 +1,7 @@
 #include "platform/ui/FigureCells.h"
 
 #include <QApplication>
+#include <cmath>
 #include <QFontMetrics>
 #include <QProxyStyle>
 #include <QRegularExpression>
@@ -63,17 +64,32 @@ bool isFigure(const QString &text)
 
 QFont figureFontToFit(const QFont &font, int room, const std::function<int(const QFont &)> &widthIn)
 {
-    if (widthIn(font) <= room)
+    const int full = widthIn(font);
+    if (full <= room)
         return font;
     const double from = pointsOf(font);
     QFont f = font;
-    // Half a point at a time: the largest size that fits keeps the figure
-    // as near its neighbours' size as it can be.
-    for (double size = from - 0.5; size >= kFigureFloorPoints; size -= 0.5) {
+    const auto fits = [&](double size) {
         f.setPointSizeF(size);
-        if (widthIn(f) <= room)
-            return f;
+        return widthIn(f) <= room;
+    };
+    // A figure's width follows its size nearly in proportion: the size that
+    // proportion gives, then half a point at a time, measures a cell two or
+    // three times rather than once a step from its own size (a list sizes
+    // its rows cell by cell). The largest size that fits keeps the figure
+    // as near its neighbours' size as it can be.
+    double size = qMin(from - 0.5, std::floor(2.0 * from * room / full) / 2.0);
+    if (size < kFigureFloorPoints)
+        size = kFigureFloorPoints;
+    if (fits(size)) {
+        while (size + 0.5 < from && fits(size + 0.5))
+            size += 0.5;
+        f.setPointSizeF(size);
+        return f;
     }
+    for (size -= 0.5; size >= kFigureFloorPoints; size -= 0.5)
+        if (fits(size))
+            return f;
     f.setPointSizeF(qMin(from, kFigureFloorPoints));
     return f;
 }

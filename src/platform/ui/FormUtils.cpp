@@ -6,6 +6,7 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QPointer>
+#include <QScreen>
 #include <QScrollBar>
 #include <QTimer>
 
@@ -545,9 +546,21 @@ void FitVisibleRowsNow(QTableView *g)
     const int floor = g->verticalHeader()->defaultSectionSize();
     for (int pass = 0; pass < 4; ++pass) {
         const int first = qMax(0, g->rowAt(0));
-        int last = g->rowAt(g->viewport()->height() - 1);
-        if (last < 0)
-            last = g->model()->rowCount() - 1;
+        const int height = g->viewport()->height();
+        int last = g->rowAt(height - 1);
+        if (last < 0) {
+            // Fewer rows than the view has room for; or a view not laid out
+            // yet, which has no height: then as many as a screen could show,
+            // never every row of a long list.
+            const int rows = g->model()->rowCount();
+            if (height > 0) {
+                last = rows - 1;
+            } else {
+                const QScreen *screen = g->screen();
+                const int screenRows = screen ? screen->availableGeometry().height() / qMax(1, floor) + 1 : 50;
+                last = qMin(rows, first + screenRows) - 1;
+            }
+        }
         bool changed = false;
         for (int r = first; r <= last; ++r) {
             const int need = qMax(floor, static_cast<const QAbstractItemView *>(g)->sizeHintForRow(r));

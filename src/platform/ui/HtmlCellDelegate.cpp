@@ -18,32 +18,59 @@ bool isHtml(const QModelIndex &index)
     return index.data(db::RecordTableModel::HtmlRole).toBool();
 }
 
+// The text of a cell's markup, without its tags; entities left as they
+// stand.
+QString withoutTags(const QString &html)
+{
+    QString out;
+    out.reserve(html.size());
+    bool inTag = false;
+    for (const QChar c : html) {
+        if (c == QLatin1Char('<'))
+            inTag = true;
+        else if (c == QLatin1Char('>'))
+            inTag = false;
+        else if (!inTag)
+            out += c;
+    }
+    return out;
+}
+
 // Laid out in `width` px (-1: on its own lines, as wide as they are). A
 // figure never wraps: where it is wider than its cell it is laid out in a
-// smaller font instead.
+// smaller font instead. Everything is set before the markup goes in, so
+// that a cell is laid out once (a list sizes its rows cell by cell).
 void setUp(QTextDocument &doc, const QStyleOptionViewItem &option, const QModelIndex &index, const QString &html,
            bool wraps, qreal width)
 {
     doc.setDefaultFont(option.font);
     doc.setDocumentMargin(2);
+    const QString plain = withoutTags(html);
+    // An entity is read by the document itself.
+    const bool entity = plain.contains(QLatin1Char('&'));
+    bool figure = !entity && ui::isFigure(plain);
     QTextOption to = doc.defaultTextOption();
     to.setAlignment(Qt::Alignment(index.data(Qt::TextAlignmentRole).toInt()) & Qt::AlignHorizontal_Mask);
-    to.setWrapMode(wraps ? QTextOption::WrapAtWordBoundaryOrAnywhere : QTextOption::NoWrap);
+    to.setWrapMode(wraps && !figure ? QTextOption::WrapAtWordBoundaryOrAnywhere : QTextOption::NoWrap);
     doc.setDefaultTextOption(to);
-    doc.setHtml(html);
     doc.setTextWidth(width);
-    if (!ui::isFigure(doc.toPlainText()))
-        return;
-    to.setWrapMode(QTextOption::NoWrap);
-    doc.setDefaultTextOption(to);
-    if (width <= 0)
+    doc.setHtml(html);
+    if (entity && ui::isFigure(doc.toPlainText())) {
+        figure = true;
+        to.setWrapMode(QTextOption::NoWrap);
+        doc.setDefaultTextOption(to);
+    }
+    if (!figure || width <= 0)
         return;
     const auto ideal = [&doc](const QFont &f) {
-        doc.setDefaultFont(f);
+        if (!(doc.defaultFont() == f))
+            doc.setDefaultFont(f);
         // Rounded as the cells measure their text (sizeHint).
         return int(doc.idealWidth());
     };
-    doc.setDefaultFont(ui::figureFontToFit(option.font, int(width), ideal));
+    const QFont fitted = ui::figureFontToFit(option.font, int(width), ideal);
+    if (!(doc.defaultFont() == fitted))
+        doc.setDefaultFont(fitted);
 }
 
 } // namespace
