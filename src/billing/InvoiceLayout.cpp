@@ -228,9 +228,8 @@ QString TInvoiceLayout::amountText(Money amount)
 
 QString TInvoiceLayout::rateText(double value)
 {
-    // The rate the amount was worked out from: an expense rate may carry
-    // four decimals.
-    return FormatRealMask(value, QStringLiteral("###0.00##"));
+    // The rate the amount was worked out from, as every rate is shown.
+    return FormatRate(value);
 }
 
 QString TInvoiceLayout::hoursText(double value)
