@@ -239,9 +239,14 @@ QString RoundCurrencySql(const QString &amount)
         .arg(unit);
 }
 
+QString HoursMask()
+{
+    return QStringLiteral("##0.00##");
+}
+
 QString FormatHours(double hours)
 {
-    return FormatRealMask(hours, QStringLiteral("##0.00"));
+    return FormatRealMask(hours, HoursMask());
 }
 
 QString RateMask(bool grouped)

@@ -71,7 +71,11 @@ Money PercentOf(double percent, Money amount);
 // The same rounding as an SQL expression over `amount`, an integer
 // expression of ten-thousandths (a money column), for set-based writes.
 QString RoundCurrencySql(const QString &amount);
-// Hours as "##0.00" with the regional decimal separator, halves away from zero.
+// Hours show the decimals they are used with, two and up to four ("8.25",
+// "8.1667" for 8 h 10 min, "0.0167" for a minute), with the regional decimal
+// separator, halves away from zero. Hours are stored as they were entered or
+// worked out, so hours times rate is the amount beside them to the cent.
+QString HoursMask();
 QString FormatHours(double hours);
 // Every rate field (billing, pay and tax rates, at the masters, on time
 // logs, expenses and invoice lines) follows one rule: it shows the decimals
