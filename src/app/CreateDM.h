@@ -104,7 +104,9 @@ public:
     // cannot be read or fails its check.
     static QStringList BackupTableNames(const QString &file);
     // Rebuilds the table's indexes and checks it whole, holding the write
-    // lock meanwhile; any failure raises "An error occurred Rebuilding: ".
+    // lock meanwhile. A failure raises "An error occurred Rebuilding: ",
+    // then why (the table missing or damaged, or the engine's reason) and
+    // what to do about it.
     void RebuildTable(const QString &tableName, const QString &description);
 
     db::FolderDatabase &database() const { return m_database; }
@@ -112,6 +114,9 @@ public:
 private:
     void createTable(const QString &name);
     QString backupFailureReason(const QString &engineMessage) const;
+    enum class RebuildFault { Missing, Damaged, Unreachable, Engine };
+    QString rebuildFailure(const QString &tableName, const QString &description, RebuildFault fault,
+                           const QString &engineMessage = QString()) const;
 
     db::FolderDatabase &m_database;
     QString m_lastBackupError;

@@ -201,12 +201,52 @@ QStringList TCreateDM::BackupTableNames(const QString &backupFile)
     return names;
 }
 
+QString TCreateDM::rebuildFailure(const QString &tableName, const QString &description, RebuildFault fault,
+                                  const QString &engineMessage) const
+{
+    const bool server = db::isServerLocation(m_database.folder());
+    const QString backups = QDir::toNativeSeparators(BackupFolder());
+    QString why;
+    QString todo;
+    switch (fault) {
+    case RebuildFault::Missing:
+    case RebuildFault::Damaged:
+        why = fault == RebuildFault::Missing
+                  ? QStringLiteral("The table %1 is missing from the company's data.").arg(tableName)
+                  : QStringLiteral("The table %1 is damaged: the check of its rows and indexes found faults.")
+                        .arg(tableName);
+        // Only a copy made before the damage brings the rows back.
+        todo = server ? QStringLiteral("Ask whoever looks after the server to restore the company from the server's "
+                                       "own backup. The copies Backup Data made of it are company files in %1.")
+                            .arg(backups)
+                      : QStringLiteral("Put the last good backup back: close the program, then copy the newest "
+                                       "KorvelData-<date and time>.db in %1 over %2.")
+                            .arg(backups, QDir::toNativeSeparators(datafiles::companyDataFile(m_database.folder())));
+        break;
+    case RebuildFault::Unreachable:
+        why = engineMessage;
+        todo = QStringLiteral("Nothing in this table was changed. Run Rebuild Tables again once the server can be "
+                              "reached.");
+        break;
+    case RebuildFault::Engine:
+        why = engineMessage;
+        todo = server ? QStringLiteral("Nothing in this table was changed. Close the company in the program on the "
+                                       "other computers (their work can hold the table) and run Rebuild Tables again.")
+                      : QStringLiteral("Nothing in this table was changed. Close the company in the program on the "
+                                       "other computers (their work can hold the file), make sure its file can be "
+                                       "written (not read-only, the disk not full) and run Rebuild Tables again.");
+        break;
+    }
+    return QStringLiteral("An error occurred Rebuilding: ") + description + QStringLiteral("(") + tableName
+           + QStringLiteral(")\r\n") + why + QStringLiteral("\r\n") + todo;
+}
+
 void TCreateDM::RebuildTable(const QString &tableName, const QString &description)
 {
     try {
         db::Database &database = m_database.db();
         if (!database.tableExists(tableName))
-            throw DbError(QStringLiteral("no such table"));
+            throw AppError(rebuildFailure(tableName, description, RebuildFault::Missing));
         // The write lock keeps every other writer out while the table is
         // rebuilt, as the exclusive open did.
         db::Transaction tx(database);
@@ -234,10 +274,16 @@ void TCreateDM::RebuildTable(const QString &tableName, const QString &descriptio
         const RecordSet result =
             database.query(QStringLiteral("PRAGMA integrity_check(%1)").arg(db::quoteIdentifier(tableName)));
         if (result.size() != 1 || result.front().value(0).toString() != QLatin1String("ok"))
-            throw DbError(QStringLiteral("integrity check failed"));
+            throw AppError(rebuildFailure(tableName, description, RebuildFault::Damaged));
         tx.commit();
-    } catch (const KorvelError &) {
-        throw AppError(QStringLiteral("An error occurred Rebuilding: ") + description + QStringLiteral("(") + tableName
-                       + QStringLiteral(")"));
+    } catch (const AppError &) {
+        throw;
+    } catch (const DbError &e) {
+        throw AppError(rebuildFailure(tableName, description,
+                                      e.cause() == DbError::Cause::Unreachable ? RebuildFault::Unreachable
+                                                                               : RebuildFault::Engine,
+                                      e.message()));
+    } catch (const KorvelError &e) {
+        throw AppError(rebuildFailure(tableName, description, RebuildFault::Engine, e.message()));
     }
 }

@@ -1,11 +1,11 @@
 #include "app/DataFile.h"
 
 #include "platform/core/Errors.h"
+#include "platform/core/SaveFile.h"
 
 #include <QBuffer>
 #include <QFile>
 #include <QIODevice>
-#include <QSaveFile>
 #include <QStringDecoder>
 #include <QtEndian>
 
@@ -179,11 +179,6 @@ void TDataFile::flush()
 {
     if (!m_dirty)
         return;
-    QSaveFile f(m_fileName);
-    if (!f.open(QIODevice::WriteOnly))
-        throw AppError(QStringLiteral("Could not write %1: %2").arg(m_fileName, f.errorString()));
-    f.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
-    if (f.write(m_bytes) != m_bytes.size() || !f.commit())
-        throw AppError(QStringLiteral("Could not write %1: %2").arg(m_fileName, f.errorString()));
+    korvel::saveWholeFile(m_fileName, m_bytes, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
     m_dirty = false;
 }

@@ -242,18 +242,20 @@ QString TInvoiceLayout::hoursText(double value)
 int TInvoiceLayout::SetDescription(const QString &text)
 {
     // The box breaks the lines. In the grid by task the date stands right
-    // after the description, so a line of wide letters the box holds but
-    // the column does not breaks again there; elsewhere a right-aligned
-    // figure follows, with room before it.
-    if (!descriptionFirst()) {
-        m_descr = WrapDescription(text);
+    // after the description, so where a line of the box is too wide for the
+    // column (wide letters, a word longer than the column) the text is
+    // broken at the column instead: once, not at the box and then again at
+    // the column, which left a stub of a few letters after each line.
+    m_descr = WrapDescription(text);
+    if (!descriptionFirst())
         return int(m_descr.size());
-    }
     prn.SaveCurrentFont();
     invoiceFont(9, {});
-    m_descr.clear();
-    for (const QString &line : WrapDescription(text))
-        m_descr << m_helper->FitToColumn(descrColumn(), line);
+    for (const QString &line : std::as_const(m_descr))
+        if (m_helper->FitToColumn(descrColumn(), line).size() > 1) {
+            m_descr = m_helper->FitToColumn(descrColumn(), text);
+            break;
+        }
     prn.RestoreCurrentFont();
     return int(m_descr.size());
 }
@@ -525,17 +527,14 @@ void TInvoiceLayout::PrintTotalsBlock()
     m_helper->LineAcrossColumns(1, 6, 5);
     prn.NextHalfLine();
     if (!taxAmt.isZero()) {
-        m_helper->WriteColumn(36, QStringLiteral("Sub Total:"));
-        m_helper->WriteFigure(5, amountText(invAmt));
+        m_helper->WriteLabelAndFigure(36, QStringLiteral("Sub Total:"), 5, amountText(invAmt));
         prn.NextLine();
         prn.NextLine();
-        m_helper->WriteColumn(36, QStringLiteral("Tax:"));
-        m_helper->WriteFigure(5, amountText(taxAmt));
+        m_helper->WriteLabelAndFigure(36, QStringLiteral("Tax:"), 5, amountText(taxAmt));
         prn.NextLine();
         prn.NextLine();
     }
-    m_helper->WriteColumn(36, m_labels.value(20));
-    m_helper->WriteFigure(5, amountText(invAmt + taxAmt));
+    m_helper->WriteLabelAndFigure(36, m_labels.value(20), 5, amountText(invAmt + taxAmt));
     if (m_kv.MultiCurrencyFlag)
         m_helper->WriteColumn(6, m_currencySymbol);
     prn.NextLine();

@@ -2,11 +2,13 @@
 
 #include "platform/core/Errors.h"
 #include "platform/core/RegionalSettings.h"
+#include "platform/core/SaveFile.h"
 #include "print/GridExport.h"
 
 #include <QAbstractItemModel>
 #include <QDir>
 #include <QFileInfo>
+#include <QStorageInfo>
 #include <QUuid>
 #include <cerrno>
 #include <cstring>
@@ -171,13 +173,36 @@ QString TExportDM::NumericHeading(const QString &heading, const QStringList &cur
 namespace {
 [[noreturn]] void fail(const QString &fileName, const QString &reason)
 {
-    throw AppError(QStringLiteral("Cannot write the file %1: %2").arg(QDir::toNativeSeparators(fileName), reason));
+    throw AppError(korvel::fileWriteFailure(fileName, 0, reason));
 }
 
+// The library's own words for a file that cannot be written ("Zip generic
+// error ZIP_ERRNO") say nothing to a person: the system's error number,
+// taken at once, says what happened; when the library lost it, a disk with
+// no room left is the likely cause.
 void check(lxw_error e, const QString &fileName)
 {
-    if (e != LXW_NO_ERROR)
-        fail(fileName, QString::fromUtf8(lxw_strerror(e)));
+    if (e == LXW_NO_ERROR)
+        return;
+    const int error = errno;
+    switch (e) {
+    case LXW_ERROR_CREATING_XLSX_FILE:
+    case LXW_ERROR_CREATING_TMPFILE:
+    case LXW_ERROR_READING_TMPFILE:
+    case LXW_ERROR_ZIP_FILE_OPERATION:
+    case LXW_ERROR_ZIP_FILE_ADD:
+    case LXW_ERROR_ZIP_CLOSE:
+        // Only the numbers a failed write gives: an older one left behind
+        // by some lookup would name a wrong cause.
+        if (error == ENOSPC || error == EDQUOT || error == EFBIG || error == EIO || error == EACCES || error == EPERM
+            || error == EROFS)
+            throw AppError(korvel::fileWriteFailure(fileName, error));
+        if (const QStorageInfo disk(QFileInfo(fileName).absolutePath()); disk.isValid() && disk.bytesAvailable() == 0)
+            throw AppError(korvel::fileWriteFailure(fileName, ENOSPC));
+        break;
+    default: break;
+    }
+    fail(fileName, QString::fromUtf8(lxw_strerror(e)));
 }
 } // namespace
 
@@ -207,7 +232,7 @@ public:
                 ::close(fd);
                 m_path = path;
             } else if (errno != EEXIST) {
-                m_error = QString::fromLocal8Bit(strerror(errno));
+                m_error = korvel::fileWriteCause(errno);
                 return;
             }
         }
@@ -252,7 +277,12 @@ int TExportDM::ExportGridToExcel(const QString &fileName, const TGridExportSourc
         fail(fileName, temp.error().isEmpty() ? QStringLiteral("no temporary file could be made") : temp.error());
     const QByteArray &tempPath = temp.path();
 
-    lxw_workbook *wb = workbook_new(tempPath.constData());
+    // The library's working files go beside the workbook too: one disk to
+    // have room, the one the user chose.
+    QByteArray folder = QFile::encodeName(target.absolutePath());
+    lxw_workbook_options options{};
+    options.tmpdir = folder.data();
+    lxw_workbook *wb = workbook_new_opt(tempPath.constData(), &options);
     if (!wb)
         fail(fileName, QStringLiteral("the workbook could not be created"));
     lxw_worksheet *ws = workbook_add_worksheet(wb, nullptr);
@@ -308,7 +338,7 @@ int TExportDM::ExportGridToExcel(const QString &fileName, const TGridExportSourc
     std::error_code ec;
     std::filesystem::rename(std::filesystem::path(tempPath.constData()), std::filesystem::path(finalPath.constData()), ec);
     if (ec)
-        fail(fileName, QString::fromLocal8Bit(ec.message()));
+        throw AppError(korvel::fileWriteFailure(fileName, ec.value()));
     temp.placed();
     return cutCells;
 }

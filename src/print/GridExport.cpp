@@ -1,13 +1,13 @@
 #include "print/GridExport.h"
 
 #include "platform/core/Errors.h"
+#include "platform/core/SaveFile.h"
 #include "platform/core/RegionalSettings.h"
 #include "platform/core/TextWidth.h"
 #include "platform/db/RecordTableModel.h"
 #include "print/ExportDM.h"
 
 #include <QAbstractItemModel>
-#include <QSaveFile>
 #include <QTextDocumentFragment>
 
 #include <algorithm>
@@ -94,13 +94,6 @@ QString aligned(const QString &text, int width, Qt::Alignment a)
     if (a & Qt::AlignHCenter)
         return QString(pad / 2, QLatin1Char(' ')) + text + QString(pad - pad / 2, QLatin1Char(' '));
     return text + QString(pad, QLatin1Char(' '));
-}
-
-void saveText(const QString &fileName, const QByteArray &bytes)
-{
-    QSaveFile f(fileName);
-    if (!f.open(QIODevice::WriteOnly) || f.write(bytes) != bytes.size() || !f.commit())
-        throw AppError(QStringLiteral("Cannot write the file %1: %2").arg(fileName, f.errorString()));
 }
 } // namespace
 
@@ -239,10 +232,10 @@ QString GridText(const TGridExportSource &source)
 void WriteGridCsv(const TGridExportSource &source, const QString &fileName, const TExportDM *numbers)
 {
     // The byte order mark lets Excel read the file as UTF-8.
-    saveText(fileName, QByteArray("\xEF\xBB\xBF") + GridCsv(source, QLatin1Char(','), numbers).toUtf8());
+    korvel::saveWholeFile(fileName, QByteArray("\xEF\xBB\xBF") + GridCsv(source, QLatin1Char(','), numbers).toUtf8());
 }
 
 void WriteGridText(const TGridExportSource &source, const QString &fileName)
 {
-    saveText(fileName, GridText(source).toUtf8());
+    korvel::saveWholeFile(fileName, GridText(source).toUtf8());
 }

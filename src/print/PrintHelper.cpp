@@ -248,6 +248,27 @@ void TPrintHelper::WriteFigure(int index, const QString &text)
     m_prn->RestoreCurrentFont();
 }
 
+void TPrintHelper::WriteLabelAndFigure(int labelColumn, const QString &label, int figureColumn, const QString &figure)
+{
+    if (labelColumn < 1 || labelColumn > 50 || figureColumn < 1 || figureColumn > 50)
+        return;
+    // Where WriteFigure puts the figure: right-aligned, at most as wide as
+    // its column (a wider one is written smaller to fit).
+    const double columnLeft = m_prn->GetColumnLeft(figureColumn);
+    const double columnRight = m_prn->GetColumnRight(figureColumn);
+    const double figureLeft = m_columns[size_t(figureColumn - 1)].align == 2
+                                  ? std::max(columnLeft, columnRight - m_prn->GetTextWidth(figure))
+                                  : columnLeft;
+    const double labelLeft = figureLeft - m_gap - m_prn->GetTextWidth(label);
+    const bool fits = m_columns[size_t(labelColumn - 1)].align == 0
+                      && m_prn->GetColumnLeft(labelColumn) + 0.02 <= labelLeft;
+    if (fits)
+        writeAt(labelColumn, label, -2);
+    else if (!label.isEmpty())
+        m_prn->WriteLine(label, std::max(m_left, labelLeft), -2);
+    WriteFigure(figureColumn, figure);
+}
+
 QStringList TPrintHelper::WrapToWidth(const QString &text, double width) const
 {
     QString plain = text;

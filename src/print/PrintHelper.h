@@ -68,6 +68,11 @@ public:
     // column is written smaller, standing on the same line, so that it
     // never runs into its neighbour.
     void WriteFigure(int index, const QString &text);
+    // A label and the figure it names, on one line: the label at its
+    // column, or further left when it would run up to the figure (a long
+    // label in another language, an amount in the billions), so that the
+    // column gap always stays between them.
+    void WriteLabelAndFigure(int labelColumn, const QString &label, int figureColumn, const QString &figure);
     // The text broken into lines no wider than `width` inches in the
     // engine's current font (at word boundaries and at its line breaks), or
     // than column `index`: a long name then takes more lines, never the

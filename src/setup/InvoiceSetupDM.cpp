@@ -4,11 +4,13 @@
 #include "app/CompanyFiles.h"
 #include "app/KVAcctDM.h"
 #include "app/schema/CompanySchema.h"
+#include "platform/core/Errors.h"
+#include "platform/core/SaveFile.h"
 
+#include <QBuffer>
 #include <QDir>
 #include <QFile>
 #include <QImageWriter>
-#include <QSaveFile>
 
 namespace {
 
@@ -108,21 +110,24 @@ QImage TInvoiceSetupDM::LoadLogo() const
     return QImage(LogoFileName(), "BMP");
 }
 
-bool TInvoiceSetupDM::SaveLogo(const QImage &picture) const
+void TInvoiceSetupDM::SaveLogo(const QImage &picture) const
 {
-    if (picture.isNull() || m_kv.DataFolderName.isEmpty())
-        return false;
+    if (m_kv.DataFolderName.isEmpty())
+        throw AppError(QStringLiteral("The logo cannot be saved: no company is open."));
+    if (picture.isNull())
+        throw AppError(QStringLiteral("The logo cannot be saved: there is no picture to save."));
     // A server company's files are kept on this computer, in a folder made
     // when first needed.
     QDir().mkpath(companyfiles::filesFolder(m_kv));
-    QSaveFile file(LogoFileName());
-    if (!file.open(QIODevice::WriteOnly))
-        return false;
     // A Windows bitmap without alpha, as the layouts and other programs expect.
-    QImageWriter writer(&file, "BMP");
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    QImageWriter writer(&buffer, "BMP");
     if (!writer.write(picture.convertToFormat(QImage::Format_RGB888)))
-        return false;
-    return file.commit();
+        throw AppError(QStringLiteral("The logo cannot be saved: the picture could not be made into a bitmap (%1).")
+                           .arg(writer.errorString()));
+    korvel::saveWholeFile(LogoFileName(), bytes);
 }
 
 bool TInvoiceSetupDM::RemoveLogo() const

@@ -37,8 +37,9 @@ public:
     bool LogoExists() const;
     // The stored logo; a null image when there is none or it cannot be read.
     QImage LoadLogo() const;
-    // Replaces the logo file in one step; false when it cannot be written.
-    bool SaveLogo(const QImage &picture) const;
+    // Replaces the logo file in one step. AppError naming the file and why
+    // when it cannot be written; the old logo then stays.
+    void SaveLogo(const QImage &picture) const;
     bool RemoveLogo() const;
     // The stretch flag and its settings text, for this run and the next.
     void SetLogoShrink(bool on);

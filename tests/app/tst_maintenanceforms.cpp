@@ -247,7 +247,9 @@ private slots:
         form.findChild<QCheckBox *>("BackupCheckBox")->setChecked(false);
         form.findChild<QPushButton *>("OkBtn")->click();
         QCOMPARE(box.count(), 1);
-        QCOMPARE(box.last().text, QString("An error occurred Rebuilding: Deductions(Deducts)"));
+        QVERIFY2(box.last().text.startsWith("An error occurred Rebuilding: Deductions(Deducts)\r\nThe table Deducts is "
+                                            "missing from the company's data.\r\n"),
+                 qPrintable(box.last().text));
         QVERIFY(!form.findChild<QPushButton *>("OkBtn")->isHidden());
         QCOMPARE(form.findChild<QPushButton *>("CancelBtn")->text(), QString("&Cancel"));
     }

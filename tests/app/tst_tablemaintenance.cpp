@@ -344,10 +344,69 @@ private slots:
             c.run.RunRebuild(false);
             QFAIL("no failure");
         } catch (const AppError &e) {
-            QCOMPARE(e.message(), QString("An error occurred Rebuilding: Checks(Checks)"));
+            QCOMPARE(e.message().section("\r\n", 0, 0), QString("An error occurred Rebuilding: Checks(Checks)"));
         }
         QCOMPARE(c.lines.size(), 9);
         QCOMPARE(c.lines.last(), "Starting Build of Checks (Checks.dat) @ " + kStamp);
+        QCOMPARE(fix.calls, 0);
+    }
+
+    // The message of a rebuild that stops: the table, then why in words (no
+    // statement), then what to do about it.
+    void failedRebuildSaysWhyAndWhatToDo_data()
+    {
+        QTest::addColumn<QString>("fault");
+        QTest::newRow("table missing") << "missing";
+        QTest::newRow("company held by another program") << "held";
+    }
+    void failedRebuildSaysWhyAndWhatToDo()
+    {
+        QFETCH(QString, fault);
+        Company c;
+        FixCounter fix;
+        const bool server = testengine::onServer();
+        const QString dataFile = datafiles::companyDataFile(c.company.folder());
+        std::unique_ptr<Database> other;
+        std::unique_ptr<Transaction> held;
+        QString first = "An error occurred Rebuilding: ";
+        QString why;
+        QString todo;
+        if (fault == "missing") {
+            c.company.db().exec("DROP TABLE Checks");
+            first += "Checks(Checks)";
+            why = "The table Checks is missing from the company's data.";
+            const QString backups = QDir::toNativeSeparators(c.backupFolder());
+            todo = server ? "Ask whoever looks after the server to restore the company from the server's own backup. "
+                            "The copies Backup Data made of it are company files in " + backups + "."
+                          : "Put the last good backup back: close the program, then copy the newest "
+                            "KorvelData-<date and time>.db in " + backups + " over "
+                                + QDir::toNativeSeparators(dataFile) + ".";
+        } else {
+            // Another program's transaction holds what the rebuild must
+            // write, past the wait for it.
+            other = testengine::openDatabase(server ? c.company.folder() : dataFile);
+            held = std::make_unique<Transaction>(*other);
+            if (server) {
+                other->exec("LOCK TABLE Checks IN ACCESS EXCLUSIVE MODE");
+                first += "Checks(Checks)";
+            } else {
+                other->exec("INSERT INTO CltTypes (Descr) VALUES ('held')");
+            }
+            why = "The data in ";
+            todo = "Nothing in this table was changed. Close the company in the program on the other computers";
+        }
+        try {
+            c.run.RunRebuild(false);
+            QFAIL("no failure");
+        } catch (const AppError &e) {
+            const QStringList lines = e.message().split("\r\n");
+            QVERIFY2(lines.size() == 3, qPrintable(e.message()));
+            QVERIFY2(lines[0].startsWith(first) && lines[0].endsWith(")"), qPrintable(e.message()));
+            QVERIFY2(lines[1].startsWith(why) && lines[1].size() > why.size() - 1, qPrintable(e.message()));
+            QVERIFY2(lines[2].startsWith(todo), qPrintable(e.message()));
+            for (const char *sql : {"REINDEX", "CREATE INDEX", "PRAGMA", "ANALYZE"})
+                QVERIFY2(!e.message().contains(sql), qPrintable(e.message()));
+        }
         QCOMPARE(fix.calls, 0);
     }
 };

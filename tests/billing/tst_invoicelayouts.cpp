@@ -130,8 +130,8 @@ QString longText(int count, const QString &first, const QString &last)
     return out.join(QLatin1Char(' ')).replace(QStringLiteral("\r\n "), QStringLiteral("\r\n"));
 }
 
-// How far below its top a text of the drawn font reaches, in inches.
-double textHeight(const TDrawnItem &item)
+// The 96-dpi layout the reports measure their texts on.
+QPaintDevice *layoutDevice()
 {
     static QImage device = [] {
         QImage i(1, 1, QImage::Format_RGB32);
@@ -139,8 +139,24 @@ double textHeight(const TDrawnItem &item)
         i.setDotsPerMeterY(int(TPrintObject::ScreenDpi / 0.0254 + 0.5));
         return i;
     }();
-    return QFontMetricsF(MakePrintFont(item.family, int(item.size), item.style), &device).height()
+    return &device;
+}
+
+// How far below its top a text of the drawn font reaches, in inches.
+double textHeight(const TDrawnItem &item)
+{
+    return QFontMetricsF(MakePrintFont(item.family, int(item.size), item.style), layoutDevice()).height()
         / TPrintObject::ScreenDpi;
+}
+
+// The company's invoice labels in one of the shipped languages.
+void useLabelsOf(TKVAcctDM &kv, int languageId)
+{
+    TSetupDM setup(kv);
+    setup.LoadInvoiceLabels(languageId);
+    setup.LoadLanguageTemplate(languageId);
+    setup.CopyTemplateToInvoiceLabels();
+    setup.SaveInvoiceLabels();
 }
 
 } // namespace
@@ -166,6 +182,8 @@ private slots:
     void pdfReadsBack();
     void longBlocksPrintWhole_data();
     void longBlocksPrintWhole();
+    void unbrokenDescriptionWrapsOnceAtItsColumn();
+    void longTotalLabelKeepsItsGapBeforeBillions();
 };
 
 void TestInvoiceLayouts::sampleInvoicePrintsWhole()
@@ -205,11 +223,7 @@ void TestInvoiceLayouts::sampleInvoicePrintsWhole()
 void TestInvoiceLayouts::labelsInASecondLanguage()
 {
     LayoutFixture f;
-    TSetupDM setup(f.kv);
-    setup.LoadInvoiceLabels(2);
-    setup.LoadLanguageTemplate(2); // French
-    setup.CopyTemplateToInvoiceLabels();
-    setup.SaveInvoiceLabels();
+    useLabelsOf(f.kv, 2); // French
     QVERIFY(PrintPostedInvoice(f.kv, 3));
     const QStringList texts = f.texts();
     QVERIFY_IN_ORDER(texts, QStringList({"HARBOR LIGHT CONSULTING", "To:", "FACTURE", "N° de facture : 5009",
@@ -523,6 +537,77 @@ void TestInvoiceLayouts::longBlocksPrintWhole()
             QVERIFY2(at >= 0, qPrintable("missing: " + w));
         }
     }
+}
+
+// A description of one unbroken run of wide letters, longer than two
+// lines of its column in the grid by task and date: broken where the column
+// ends, every line but the last as full as the first, no stub of a few
+// letters between them, and none of it under the date beside it.
+void TestInvoiceLayouts::unbrokenDescriptionWrapsOnceAtItsColumn()
+{
+    LayoutFixture f;
+    const QString descr = QString("WM").repeated(45);
+    const int inv = f.addInvoice(22, "16.00");
+    f.billed("TimeLog", inv, 1, 2, 1, 10, "10.00", 1);
+    f.billed("Expenses", inv, 1, 6, 1, 6, "6.00", 0, "0", descr);
+    QVERIFY(PrintPostedInvoice(f.kv, inv));
+    const TCaptureSink::Report &rep = f.sink.last();
+    QCOMPARE(PrintedPageFaults(rep), QStringList());
+    QVector<TDrawnItem> lines;
+    const TDrawnItem *date = nullptr;
+    for (const TDrawnItem &i : rep.drawn.value(0)) {
+        if (i.kind != TDrawnItem::Text)
+            continue;
+        if (!i.text.isEmpty() && QString(i.text).remove('W').remove('M').isEmpty())
+            lines << i;
+        if (i.text == "06-Feb-2009")
+            date = &i;
+    }
+    QVERIFY(date);
+    QStringList texts;
+    for (const TDrawnItem &l : lines)
+        texts << l.text;
+    QCOMPARE(texts.join(QString()), descr);
+    QVERIFY2(lines.size() >= 3, qPrintable(texts.join(" | ")));
+    for (qsizetype k = 0; k < lines.size(); ++k) {
+        const TDrawnItem &l = lines.at(k);
+        QCOMPARE(l.x, lines.first().x);
+        if (k + 1 < lines.size())
+            QVERIFY2(l.text.size() == lines.first().text.size(), qPrintable(texts.join(" | ")));
+        else
+            QVERIFY2(l.text.size() <= lines.first().text.size(), qPrintable(texts.join(" | ")));
+        QVERIFY2(l.right() < date->x, qPrintable(l.toString() + " reaches " + date->toString()));
+    }
+}
+
+// "Fälliger Betrag:" before a total in the billions: the label keeps the
+// layout's column gap (an X of the body font) before the amount, on every
+// line of the totals, and nothing overlaps.
+void TestInvoiceLayouts::longTotalLabelKeepsItsGapBeforeBillions()
+{
+    LayoutFixture f;
+    useLabelsOf(f.kv, 3); // German
+    const int inv = f.addInvoice(22, "1234568330.12", "1234567.89");
+    f.billed("TimeLog", inv, 1, 2, 1, 1234568330.12, "1234568330.12", 1, "1234567.89");
+    QVERIFY(PrintPostedInvoice(f.kv, inv));
+    const TCaptureSink::Report &rep = f.sink.last();
+    QCOMPARE(PrintedPageFaults(rep), QStringList());
+    const double gap = QFontMetricsF(MakePrintFont("Lucida Console", 12, {}), layoutDevice()).horizontalAdvance("X")
+                       / TPrintObject::ScreenDpi;
+    const QVector<TDrawnItem> &page = rep.drawn.value(rep.pageCount - 1);
+    int checked = 0;
+    for (const QString &label : {QString("Sub Total:"), QString("Tax:"), QString("Fälliger Betrag:")}) {
+        const auto at = std::find_if(page.cbegin(), page.cend(), [&](const TDrawnItem &i) { return i.text == label; });
+        QVERIFY2(at != page.cend(), qPrintable(label));
+        for (const TDrawnItem &i : page) {
+            if (i.kind != TDrawnItem::Text || &i == &*at || qAbs(i.y - at->y) > 0.01)
+                continue;
+            QVERIFY2(i.x - at->right() >= gap - 1e-6,
+                     qPrintable(QString("%1 then %2: a gap of %3 in").arg(at->toString(), i.toString()).arg(i.x - at->right())));
+            ++checked;
+        }
+    }
+    QCOMPARE(checked, 3);
 }
 
 QTEST_MAIN(TestInvoiceLayouts)

@@ -224,7 +224,7 @@ private slots:
     {
         QTest::addColumn<QString>("failure");
         QTest::addColumn<QString>("message");
-        QTest::newRow("logo cannot be written") << "write logo" << "The logo could not be saved to %1.";
+        QTest::newRow("logo cannot be written") << "write logo" << "Cannot write the file %1: ";
         QTest::newRow("logo cannot be removed") << "remove logo" << "The logo %1 could not be removed.";
         QTest::newRow("located picture cannot be read")
             << "locate picture" << "The picture %2 could not be loaded.";

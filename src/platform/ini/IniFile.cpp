@@ -1,10 +1,10 @@
 #include "platform/ini/IniFile.h"
 
 #include "platform/core/Errors.h"
+#include "platform/core/SaveFile.h"
 
 #include <QFile>
 #include <QLocale>
-#include <QSaveFile>
 #include <QStringDecoder>
 
 namespace ini {
@@ -104,9 +104,7 @@ QByteArray IniFile::toBytes() const
 
 void IniFile::save(const QString &fileName) const
 {
-    QSaveFile f(fileName);
-    if (!f.open(QIODevice::WriteOnly) || f.write(toBytes()) < 0 || !f.commit())
-        throw AppError(QStringLiteral("Could not write %1: %2").arg(fileName, f.errorString()));
+    korvel::saveWholeFile(fileName, toBytes());
 }
 
 const IniFile::Section *IniFile::findSection(const QString &name) const

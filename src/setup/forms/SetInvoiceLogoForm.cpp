@@ -1,6 +1,7 @@
 #include "setup/forms/SetInvoiceLogoForm.h"
 
 #include "app/KVAcctDM.h"
+#include "platform/core/Errors.h"
 #include "platform/ui/Messages.h"
 #include "platform/ui/ModalRunner.h"
 #include "setup/InvoiceSetupDM.h"
@@ -134,9 +135,10 @@ void TSetInvoiceLogoForm::StretchCheckBoxClick(bool on)
 void TSetInvoiceLogoForm::OkBtnClick()
 {
     // A logo that cannot be written leaves the old one in place.
-    if (!m_setup->SaveLogo(m_picture)) {
-        ui::Messages::error(QStringLiteral("The logo could not be saved to %1.")
-                                .arg(QDir::toNativeSeparators(m_setup->LogoFileName())));
+    try {
+        m_setup->SaveLogo(m_picture);
+    } catch (const AppError &e) {
+        ui::Messages::error(e.message());
         return;
     }
     accept();

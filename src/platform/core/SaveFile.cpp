@@ -1,0 +1,83 @@
+#include "platform/core/SaveFile.h"
+
+#include "platform/core/Errors.h"
+
+#include <QDir>
+#include <QSaveFile>
+
+#include <cerrno>
+#include <cstring>
+#include <unistd.h>
+
+namespace korvel {
+
+QString fileWriteCause(int error)
+{
+    switch (error) {
+    case 0: return QString();
+    case ENOSPC:
+        return QStringLiteral("the disk is full. Make room on it (delete or move files you no longer need) and try "
+                              "again.");
+    case EDQUOT:
+        return QStringLiteral("the disk space this account may use is used up. Make room (delete or move files you "
+                              "no longer need) and try again.");
+    case EFBIG:
+        return QStringLiteral("the file would be larger than the disk or this account allows. Write it to another "
+                              "disk, or ask whoever looks after this computer to allow larger files.");
+    case EACCES:
+    case EPERM:
+        return QStringLiteral("this account may not write there. Choose another folder, or ask whoever looks after "
+                              "this computer for the right to write in it.");
+    case EROFS: return QStringLiteral("the disk is read-only. Choose a folder on another disk.");
+    case ENOENT:
+    case ENOTDIR: return QStringLiteral("its folder does not exist. Choose a folder that exists.");
+    case EIO:
+        return QStringLiteral("the disk reported a fault while writing. Check the disk (or the network drive) and try "
+                              "again.");
+    default: return QString::fromLocal8Bit(strerror(error)) + QLatin1Char('.');
+    }
+}
+
+QString fileWriteFailure(const QString &fileName, int error, const QString &fallback)
+{
+    QString cause = fileWriteCause(error);
+    if (cause.isEmpty())
+        cause = fallback.isEmpty() ? QStringLiteral("the reason is not known.") : fallback;
+    return QStringLiteral("Cannot write the file %1: %2").arg(QDir::toNativeSeparators(fileName), cause);
+}
+
+void saveWholeFile(const QString &fileName, const QByteArray &bytes, std::optional<QFileDevice::Permissions> permissions)
+{
+    QSaveFile file(fileName);
+    // A direct write would put a half file in place of the whole one.
+    file.setDirectWriteFallback(false);
+    errno = 0;
+    if (!file.open(QIODevice::WriteOnly))
+        throw AppError(fileWriteFailure(fileName, errno, file.errorString()));
+    if (permissions)
+        file.setPermissions(*permissions);
+    // Straight to the file, not through QFileDevice's buffer: a buffered
+    // write that fails only at the flush inside commit() has been seen to
+    // leave commit() reporting success over an empty file.
+    const int fd = file.handle();
+    const char *data = bytes.constData();
+    qsizetype left = bytes.size();
+    while (left > 0) {
+        const ssize_t n = ::write(fd, data, size_t(left));
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            throw AppError(fileWriteFailure(fileName, n < 0 ? errno : ENOSPC));
+        data += n;
+        left -= n;
+    }
+    // Some disks (network drives, those that allocate late) tell of a full
+    // disk only here. A file system that cannot sync has nothing to tell.
+    if (::fsync(fd) != 0 && errno != EINVAL && errno != ENOTSUP)
+        throw AppError(fileWriteFailure(fileName, errno));
+    errno = 0;
+    if (!file.commit())
+        throw AppError(fileWriteFailure(fileName, errno, file.errorString()));
+}
+
+} // namespace korvel

@@ -1,0 +1,221 @@
+// Every file the program writes whole (settings, e-mail settings, exports,
+// the invoice logo) on a disk that takes no more: the write is refused with
+// the file and the cause in the message, and the file that was there stays
+// as it was, byte for byte, with nothing left beside it.
+#include "../setup/InstalledCompany.h"
+#include "ReadOnlyFolder.h"
+#include "TestEngine.h"
+#include "app/KVAcctDM.h"
+#include "print/ExportDM.h"
+#include "print/GridExport.h"
+#include "setup/InvoiceSetupDM.h"
+
+#include <QDir>
+#include <QFile>
+#include <QImage>
+#include <QStandardItemModel>
+#include <QtTest>
+
+#include <csignal>
+#include <functional>
+#include <sys/resource.h>
+
+namespace {
+
+// No file of this process may grow past `bytes` while the object lives, as
+// on a disk with that much room; the write that would is refused (EFBIG)
+// rather than the process killed. Needs no privilege, and the limit and the
+// signal's handling are put back afterwards.
+class FileSizeLimit
+{
+public:
+    explicit FileSizeLimit(rlim_t bytes)
+    {
+        m_handler = std::signal(SIGXFSZ, SIG_IGN);
+        getrlimit(RLIMIT_FSIZE, &m_old);
+        rlimit limit = m_old;
+        limit.rlim_cur = bytes;
+        m_set = setrlimit(RLIMIT_FSIZE, &limit) == 0;
+    }
+    ~FileSizeLimit()
+    {
+        setrlimit(RLIMIT_FSIZE, &m_old);
+        std::signal(SIGXFSZ, m_handler);
+    }
+    bool ok() const { return m_set; }
+
+private:
+    rlimit m_old{};
+    void (*m_handler)(int) = nullptr;
+    bool m_set = false;
+};
+
+enum class Writer { SettingsAtExit, SmtpFile, Csv, Text, Workbook, Logo };
+enum class Disk { SizeLimit, Full };
+
+QByteArray contents(const QString &path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<missing>");
+}
+
+void fillGrid(QStandardItemModel &model, const QString &client)
+{
+    model.setHorizontalHeaderLabels({"Client", "Project", "Hours"});
+    for (int r = 0; r < 12; ++r)
+        model.appendRow({new QStandardItem(client + QString::number(r)), new QStandardItem("Network upgrade"),
+                         new QStandardItem("7.50")});
+}
+
+QImage logo(Qt::GlobalColor color)
+{
+    QImage picture(24, 24, QImage::Format_RGB32);
+    picture.fill(color);
+    return picture;
+}
+
+// Takes every block left on the disk that holds `folder`.
+bool fillDisk(const QString &folder)
+{
+    QFile filler(QDir(folder).filePath("filler"));
+    if (!filler.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
+        return false;
+    const QByteArray block(512, 'x');
+    while (filler.write(block) == block.size()) {
+    }
+    return true;
+}
+
+} // namespace
+
+Q_DECLARE_METATYPE(Writer)
+Q_DECLARE_METATYPE(Disk)
+
+class TestFullDisk : public QObject
+{
+    Q_OBJECT
+private slots:
+    void oldFileStaysAndTheMessageSaysWhy_data();
+    void oldFileStaysAndTheMessageSaysWhy();
+};
+
+void TestFullDisk::oldFileStaysAndTheMessageSaysWhy_data()
+{
+    QTest::addColumn<Writer>("writer");
+    QTest::addColumn<Disk>("disk");
+    const std::pair<const char *, Writer> writers[] = {
+        {"settings at exit", Writer::SettingsAtExit},
+        {"SMTP.INI", Writer::SmtpFile},
+        {"CSV export", Writer::Csv},
+        {"text export", Writer::Text},
+        {"Excel export", Writer::Workbook},
+        {"invoice logo", Writer::Logo},
+    };
+    for (const auto &[name, writer] : writers) {
+        QTest::addRow("%s, file size limit", name) << writer << Disk::SizeLimit;
+        QTest::addRow("%s, full disk", name) << writer << Disk::Full;
+    }
+}
+
+void TestFullDisk::oldFileStaysAndTheMessageSaysWhy()
+{
+    QFETCH(Writer, writer);
+    QFETCH(Disk, disk);
+    InstalledCompany c;
+    TInvoiceSetupDM setup(c.kv);
+    QStandardItemModel grid;
+
+    // Each writer once as it goes well (the old file), then the write that
+    // must fail, with other contents.
+    QString path;
+    std::function<void(bool second)> write;
+    switch (writer) {
+    case Writer::SettingsAtExit:
+        path = QDir(c.kv.ProgramFolder).filePath(KVAcctSettings::settingsFileName());
+        write = [&](bool second) {
+            c.kv.MainFormSettings.Top = second ? 300 : 20;
+            c.kv.SmtpSettings.ServerAddr = second ? "smtp.second.example" : "smtp.first.example";
+            if (second)
+                c.kv.DataModuleDestroy();
+            else
+                c.kv.SaveSettings(c.kv.ProgramFolder);
+        };
+        break;
+    case Writer::SmtpFile:
+        path = QDir(c.kv.ProgramFolder).filePath(TSmtpSettings::fileName());
+        write = [&](bool second) {
+            c.kv.SmtpSettings.ServerAddr = second ? "smtp.second.example" : "smtp.first.example";
+            c.kv.SmtpSettings.Save(c.kv.ProgramFolder, c.kv.SmtpScrambleKey);
+        };
+        break;
+    case Writer::Csv:
+    case Writer::Text:
+    case Writer::Workbook:
+        path = c.env.path(QStringLiteral("exports/grid.%1")
+                              .arg(writer == Writer::Csv ? "csv" : writer == Writer::Text ? "txt" : "xlsx"));
+        QVERIFY(QDir().mkpath(QFileInfo(path).absolutePath()));
+        write = [&](bool second) {
+            grid.clear();
+            fillGrid(grid, second ? "Second client " : "First client ");
+            const TGridExportSource source = TGridExportSource::allColumns(&grid);
+            if (writer == Writer::Csv)
+                WriteGridCsv(source, path);
+            else if (writer == Writer::Text)
+                WriteGridText(source, path);
+            else
+                TExportDM().ExportGridToExcel(path, source);
+        };
+        break;
+    case Writer::Logo:
+        path = setup.LogoFileName();
+        write = [&](bool second) { setup.SaveLogo(logo(second ? Qt::blue : Qt::red)); };
+        break;
+    }
+    write(false);
+    const QByteArray old = contents(path);
+    QVERIFY(!old.isEmpty());
+    const QString folder = QFileInfo(path).absolutePath();
+    const QStringList filesBefore = QDir(folder).entryList(QDir::Files | QDir::Hidden);
+
+    std::unique_ptr<FullDiskFolder> full;
+    std::unique_ptr<FileSizeLimit> limit;
+    QString cause;
+    if (disk == Disk::Full) {
+        full = std::make_unique<FullDiskFolder>(folder);
+        if (!full->ok())
+            QSKIP(qPrintable("no full disk on this machine: " + full->error()));
+        // The old file on the small disk, and nothing left beside it.
+        QFile put(path);
+        QVERIFY(put.open(QIODevice::WriteOnly) && put.write(old) == old.size());
+        put.close();
+        QVERIFY(fillDisk(folder));
+        cause = "the disk is full";
+    } else {
+        limit = std::make_unique<FileSizeLimit>(16);
+        QVERIFY(limit->ok());
+        cause = "the file would be larger than the disk or this account allows";
+    }
+
+    QString message;
+    try {
+        write(true);
+    } catch (const AppError &e) {
+        message = e.message();
+    }
+    limit.reset();
+    QVERIFY2(!message.isEmpty(), "the write was reported as done");
+    QVERIFY2(message.contains("Cannot write the file " + QDir::toNativeSeparators(path) + ": " + cause),
+             qPrintable(message));
+    QCOMPARE(contents(path), old);
+    // No temporary file of the write is left beside it (the databases'
+    // own logs go as they are closed at exit).
+    QStringList left = QDir(folder).entryList(QDir::Files | QDir::Hidden);
+    left.removeAll("filler");
+    if (full)
+        QCOMPARE(left, QStringList{QFileInfo(path).fileName()});
+    for (const QString &file : left)
+        QVERIFY2(filesBefore.contains(file), qPrintable(file + " was left behind"));
+}
+
+QTEST_MAIN(TestFullDisk)
+#include "tst_fulldisk.moc"
