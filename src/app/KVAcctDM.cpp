@@ -192,23 +192,10 @@ void TKVAcctDM::DataModuleDestroy()
     if (m_destroyed)
         return;
     m_destroyed = true;
-    // One file that cannot be written keeps neither the other from being
-    // written nor the databases from being closed; the user is told of each.
-    QStringList failures;
-    try {
-        SaveSettings(ProgramFolder);
-    } catch (const KorvelError &e) {
-        failures << QStringLiteral("Your preferences, window places and filters were not saved. ") + e.message();
-    }
-    try {
-        SmtpSettings.Save(ProgramFolder, SmtpScrambleKey);
-    } catch (const KorvelError &e) {
-        failures << QStringLiteral("The e-mail settings were not saved. ") + e.message();
-    }
+    SaveSettings(ProgramFolder);
+    SmtpSettings.Save(ProgramFolder, SmtpScrambleKey);
     KVAcctDatabase.close();
     CompanyDatabase.close();
-    if (!failures.isEmpty())
-        throw AppError(failures.join(QStringLiteral("\r\n\r\n")));
 }
 
 QString TKVAcctDM::GetTempFolder()

@@ -386,13 +386,8 @@ private slots:
             // write, past the wait for it.
             other = testengine::openDatabase(server ? c.company.folder() : dataFile);
             held = std::make_unique<Transaction>(*other);
-            if (server) {
-                other->exec("LOCK TABLE Checks IN ACCESS EXCLUSIVE MODE");
-                first += "Checks(Checks)";
-            } else {
-                other->exec("INSERT INTO CltTypes (Descr) VALUES ('held')");
-            }
-            why = "The data in ";
+            other->exec("INSERT INTO CltTypes (Descr) VALUES ('held')");
+            why = server ? "The company's data on " : "The data in ";
             todo = "Nothing in this table was changed. Close the company in the program on the other computers";
         }
         try {
