@@ -287,7 +287,7 @@ void TestCompanySettings::entrySavedAfterARateChangeStoresTheRateOfTheSave()
             if (r.integer("ID") == id)
                 shown = r.money("CvtAmtBilled");
     }
-    QCOMPARE(shown, RoundCurrency(Money::fromDouble(amt.toDouble() * 1.40)));
+    QCOMPARE(shown, AmountAtRate(amt, 1.40));
 }
 
 void TestCompanySettings::postingsUseTheOtherProgramsRates()
@@ -362,6 +362,7 @@ void TestCompanySettings::invoiceRefusedForAChangedRateGoesOnAtTheNewRate()
     int overridden = 0, unticked = 0;
     bool untickedStays = false;
     int resultAfterRefusal = -1;
+    QHash<int, Record> atNewRate;
     const auto shownLines = [](TInvoicePreviewForm &s, QHash<int, QString> &into, QHash<int, int> *rowOf = nullptr) {
         const db::MemTable &lines = s.dataModule().InvTimeLogMem;
         for (int row = 0; row < s.rowCount(); ++row) {
@@ -413,6 +414,11 @@ void TestCompanySettings::invoiceRefusedForAChangedRateGoesOnAtTheNewRate()
             rowOf.clear();
             shownLines(*s, after, &rowOf);
             untickedStays = !s->rowIncluded(rowOf.value(unticked));
+            // What a fresh invoice converts the lines to now.
+            TInvoiceDM fresh(*o.b);
+            startInvoice(fresh);
+            for (const db::Row &l : fresh.InvTimeLogMem)
+                atNewRate.insert(l.id("ID"), l.toRecord());
             QVERIFY(clicks::click(s->OkBtn));
         }();
         return s->result();
@@ -428,15 +434,11 @@ void TestCompanySettings::invoiceRefusedForAChangedRateGoesOnAtTheNewRate()
              qPrintable(text));
     QCOMPARE(resultAfterRefusal, 0);
 
-    // What a fresh invoice converts the lines to now.
-    TInvoiceDM fresh(*o.b);
-    startInvoice(fresh);
-    QHash<int, Record> atNewRate;
-    for (const db::Row &l : fresh.InvTimeLogMem)
-        atNewRate.insert(l.id("ID"), l.toRecord());
     QCOMPARE(after.keys().size(), before.keys().size());
     for (auto it = after.constBegin(); it != after.constEnd(); ++it) {
         const Record &now = atNewRate.value(it.key());
+        if (it.key() == unticked)
+            continue; // shows no amount
         if (it.key() == overridden) {
             // What was typed stays: 2.5 h at 80.00.
             QCOMPARE(it.value(), before.value(it.key()));
