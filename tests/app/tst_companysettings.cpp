@@ -144,6 +144,8 @@ private slots:
     void entrySavedAfterARateChangeStoresTheRateOfTheSave();
     void postingsUseTheOtherProgramsRates();
     void invoiceRefusedForAChangedRateGoesOnAtTheNewRate();
+    void reloadAtNewRatesKeepsWhatWasTyped_data();
+    void reloadAtNewRatesKeepsWhatWasTyped();
     void clientsViewFollowsEditCompany_data();
     void clientsViewFollowsEditCompany();
     void mainWindowOpensTheVariantOfTheFlagAsItIsNow_data();
@@ -465,6 +467,53 @@ void TestCompanySettings::invoiceRefusedForAChangedRateGoesOnAtTheNewRate()
         else if (id != unticked)
             QCOMPARE(log.money("AmtBilled"), atNewRate.value(id).money("AmtBilled"));
     }
+}
+
+void TestCompanySettings::reloadAtNewRatesKeepsWhatWasTyped_data()
+{
+    QTest::addColumn<QString>("field");
+    QTest::addColumn<QVariant>("typed");
+    QTest::newRow("nothing") << QString() << QVariant();
+    QTest::newRow("hours") << "NoHoursBilled" << QVariant(2.0);
+    QTest::newRow("rate") << "RateBilled" << QVariant(80.0);
+    QTest::newRow("amount") << "AmtBilled" << QVariant::fromValue(Money::fromDouble(123.45));
+    QTest::newRow("tax rate") << "TaxRateBilled" << QVariant(10.0);
+    QTest::newRow("tax") << "TaxAmtBilled" << QVariant::fromValue(Money::fromDouble(4.56));
+    QTest::newRow("description") << "Descr" << QVariant("Typed over");
+}
+
+// A line converted again at new rates is what the same line loaded now with
+// the same figure typed over it would be: the typed figure stays, and what
+// follows from the rate (and from the typed figure) is worked out anew.
+void TestCompanySettings::reloadAtNewRatesKeepsWhatWasTyped()
+{
+    QFETCH(QString, field);
+    QFETCH(QVariant, typed);
+    Office o;
+    o.addEuroForClient(0.94);
+    o.editCompany(true, 0.0);
+    TInvoiceDM invoice(*o.b);
+    startInvoice(invoice);
+    QVERIFY(!invoice.InvTimeLogMem.isEmpty());
+    const int id = invoice.InvTimeLogMem.at(0).id("ID");
+    if (!field.isEmpty())
+        invoice.SetTimeLogField(0, field, typed);
+
+    o.setEuroRate(0.95);
+    QVERIFY_THROWS_EXCEPTION(StaleRowsError, invoice.PostInvoice(1));
+    const TInvoiceDM::StaleLines said = invoice.ReloadStaleLines();
+    QCOMPARE(said.said.value(0), QString("The exchange rate of Euro (EUR) has been changed from 0.94 to 0.95."));
+
+    TInvoiceDM now(*o.b);
+    startInvoice(now);
+    const int row = now.InvTimeLogMem.find({db::SortKey{"ID"}}, {id});
+    if (!field.isEmpty())
+        now.SetTimeLogField(row, field, typed);
+    const int reloaded = invoice.InvTimeLogMem.find({db::SortKey{"ID"}}, {id});
+    for (const char *f : {"NoHoursBilled", "RateBilled", "AmtBilled", "TaxRateBilled", "TaxAmtBilled", "Descr"})
+        QCOMPARE(invoice.InvTimeLogMem.at(reloaded).value(f), now.InvTimeLogMem.at(row).value(f));
+    const int invId = invoice.PostInvoice(1);
+    QCOMPARE(o.db().scalar("SELECT ExchangeRate FROM Invoices WHERE ID = ?", {invId}).toDouble(), 0.95);
 }
 
 void TestCompanySettings::clientsViewFollowsEditCompany_data()
