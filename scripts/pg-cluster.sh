@@ -17,8 +17,13 @@ cmd=${1:?start or stop}
 dir=${2:?folder}
 bindir=$(ls -d /usr/lib/postgresql/*/bin 2>/dev/null | sort -V | tail -n 1)
 [ -n "$bindir" ] || { echo "PostgreSQL is not installed (Debian: postgresql)" >&2; exit 1; }
+# The folder by its full name: the cluster's owner runs from / (below).
+case "$dir" in /*) ;; *) dir="$PWD/$dir" ;; esac
 as_owner() {
-  if [ "$(id -u)" -eq 0 ]; then runuser -u postgres -- "$@"; else "$@"; fi
+  # From /, not from where this was called: the postgres account may not
+  # enter the caller's folder (a checkout in root's home folder), and its
+  # tools would say so on every call.
+  if [ "$(id -u)" -eq 0 ]; then (cd / && runuser -u postgres -- "$@"); else "$@"; fi
 }
 # Only names the socket file inside DIR: nothing listens on TCP.
 port=54329

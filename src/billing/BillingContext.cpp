@@ -4,7 +4,7 @@
 #include "app/KVAcctDM.h"
 #include "platform/db/Database.h"
 
-#include <algorithm>
+#include <QRegularExpression>
 
 QString BillingCurrency::shownTemplate() const
 {
@@ -13,12 +13,19 @@ QString BillingCurrency::shownTemplate() const
     return symbol.trimmed() + QLatin1Char(' ');
 }
 
-const BillingCurrency *BillingContext::findCurrency(int id) const
+namespace {
+const BillingCurrency *currencyIn(const QVector<BillingCurrency> &list, int id)
 {
-    for (const BillingCurrency &c : CurrencyMem)
+    for (const BillingCurrency &c : list)
         if (c.id == id)
             return &c;
     return nullptr;
+}
+} // namespace
+
+const BillingCurrency *BillingContext::findCurrency(int id) const
+{
+    return currencyIn(CurrencyMem, id);
 }
 
 BillingContext BillingContext::fromCompany(db::Database &db)
@@ -57,24 +64,59 @@ void takeSettings(BillingContext &ctx, const TKVAcctDM &kvacct)
                                            r.CurrencySymbol};
 }
 
-bool sameCurrencies(const QVector<BillingCurrency> &a, const QVector<BillingCurrency> &b)
+QString rateText(double rate)
 {
-    return std::equal(a.begin(), a.end(), b.begin(), b.end(), [](const BillingCurrency &x, const BillingCurrency &y) {
-        return x.id == y.id && x.exchangeRate == y.exchangeRate && x.baseCurrencyFlag == y.baseCurrencyFlag
-            && x.symbol == y.symbol && x.descr == y.descr && x.invDescr == y.invDescr
-            && x.currencySymbol == y.currencySymbol;
-    });
+    return QString::number(rate, 'f', 8).remove(QRegularExpression(QStringLiteral("0+$"))).remove(
+        QRegularExpression(QStringLiteral("\\.$")));
+}
+
+QString currencyName(const BillingCurrency &c)
+{
+    const QString symbol = c.symbol.trimmed();
+    return symbol.isEmpty() || symbol == c.descr.trimmed() ? c.descr.trimmed()
+                                                           : QStringLiteral("%1 (%2)").arg(c.descr.trimmed(), symbol);
 }
 } // namespace
+
+QStringList BillingContext::ratesChangedSince(const Rates &before) const
+{
+    QStringList said;
+    if (multiCurrency != before.multiCurrency)
+        said << (multiCurrency ? QStringLiteral("Multi-currency has been turned on.")
+                               : QStringLiteral("Multi-currency has been turned off."));
+    if (baseCurrencyId != before.baseCurrencyId) {
+        const BillingCurrency *was = currencyIn(before.currencies, before.baseCurrencyId);
+        const BillingCurrency *now = findCurrency(baseCurrencyId);
+        said << QStringLiteral("The base currency has been changed from %1 to %2.")
+                    .arg(was ? currencyName(*was) : QStringLiteral("none"),
+                         now ? currencyName(*now) : QStringLiteral("none"));
+    }
+    for (const BillingCurrency &was : before.currencies) {
+        const BillingCurrency *now = findCurrency(was.id);
+        if (!now) {
+            said << QStringLiteral("The currency %1 has been deleted.").arg(currencyName(was));
+            continue;
+        }
+        if (now->exchangeRate != was.exchangeRate)
+            said << QStringLiteral("The exchange rate of %1 has been changed from %2 to %3.")
+                        .arg(currencyName(*now), rateText(was.exchangeRate), rateText(now->exchangeRate));
+        if (now->descr != was.descr || now->symbol != was.symbol || now->invDescr != was.invDescr
+            || now->currencySymbol != was.currencySymbol || now->baseCurrencyFlag != was.baseCurrencyFlag)
+            said << QStringLiteral("The currency %1 has been changed.").arg(currencyName(*now));
+    }
+    for (const BillingCurrency &now : CurrencyMem)
+        if (!currencyIn(before.currencies, now.id))
+            said << QStringLiteral("The currency %1 has been added.").arg(currencyName(now));
+    return said;
+}
 
 bool BillingContext::followSettings()
 {
     if (!settings.changed())
         return false;
-    const BillingContext before = *this;
+    const Rates before = rates();
     takeSettings(*this, *settings.acct());
-    return multiCurrency != before.multiCurrency || baseCurrencyId != before.baseCurrencyId
-        || !sameCurrencies(CurrencyMem, before.CurrencyMem);
+    return !ratesChangedSince(before).isEmpty();
 }
 
 BillingContext BillingContext::fromKVAcct(TKVAcctDM &kvacct, TDebugDM *debug)

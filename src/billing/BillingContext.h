@@ -3,6 +3,7 @@
 #include "app/SettingsSource.h"
 
 #include <QString>
+#include <QStringList>
 #include <QVector>
 #include <functional>
 
@@ -50,6 +51,20 @@ struct BillingContext
     }
     // Lines made for every row of a long loop are made only when this holds.
     bool DebugLogging() const { return debugLine && (!debugLogging || debugLogging()); }
+
+    // The currencies, their rates and the multi-currency switch as they
+    // stood at one moment: what a list of amounts was converted at.
+    struct Rates
+    {
+        bool multiCurrency = false;
+        int baseCurrencyId = 1;
+        QVector<BillingCurrency> currencies;
+    };
+    Rates rates() const { return {multiCurrency, baseCurrencyId, CurrencyMem}; }
+    // One sentence for each difference between `before` and what this
+    // holds now that changes what an amount converts to, or how a currency
+    // is named; empty when they are the same.
+    QStringList ratesChangedSince(const Rates &before) const;
 
     // Set by fromKVAcct(): the start-up data module it follows.
     SettingsSource settings;

@@ -238,6 +238,7 @@ void TInvoiceDM::LoadUnbilledTimeLogs(int cltId, int jobId, const QDate &cutoff,
 {
     m_ctx.followSettings();
     m_timeLoad = {cltId, jobId, cutoff, sortByTask};
+    m_timeRates = m_ctx.rates();
     double hours = 0.0;
     Money amtTotal;
     Money taxTotal;
@@ -364,6 +365,7 @@ void TInvoiceDM::LoadUnbilledExpenses(int cltId, int jobId, const QDate &cutoff)
 {
     m_ctx.followSettings();
     m_expenseLoad = {cltId, jobId, cutoff, false};
+    m_expenseRates = m_ctx.rates();
     double units = 0.0;
     Money amtTotal;
     Money taxTotal;
@@ -512,6 +514,58 @@ void TInvoiceDM::SetExpenseField(int row, const QString &field, const QVariant &
     applyOverride(InvExpensesMem, row, QStringLiteral("NoUnitsBilled"), UnitsDecimals, field, value);
 }
 
+QStringList TInvoiceDM::ratesChangedSinceLoaded()
+{
+    m_ctx.followSettings();
+    QStringList said;
+    if (!InvTimeLogMem.isEmpty())
+        said << m_ctx.ratesChangedSince(m_timeRates);
+    if (!InvExpensesMem.isEmpty())
+        for (const QString &s : m_ctx.ratesChangedSince(m_expenseRates))
+            if (!said.contains(s))
+                said << s;
+    return said;
+}
+
+void TInvoiceDM::carryEntries(db::MemTable &mem, int row, const db::Row &was, bool time)
+{
+    const QString quantity = time ? QStringLiteral("NoHoursBilled") : QStringLiteral("NoUnitsBilled");
+    const QString loadedQuantity = time ? QStringLiteral("NoHours") : QStringLiteral("NoUnits");
+    const auto set = [&](const QString &field, const QVariant &value) {
+        if (time)
+            SetTimeLogField(row, field, value);
+        else
+            SetExpenseField(row, field, value);
+    };
+    mem.setValue(row, QStringLiteral("Selected"), was.flag(QStringLiteral("Selected")));
+    // What was entered is found as the override dialog leaves it: a quantity,
+    // a rate or a tax rate typed over the loaded one extends the amount and
+    // its tax; an amount or a tax that is not what those rules (or the
+    // loading) gave was typed as such. Replayed in that order on the line
+    // as converted now, the typed figures stay and the others follow the
+    // new rates.
+    const bool quantityTyped = was.real(quantity) != was.real(loadedQuantity);
+    const bool rateTyped = was.real(QStringLiteral("RateBilled")) != was.real(QStringLiteral("BillingRate"));
+    const bool taxRateTyped = was.real(QStringLiteral("TaxRateBilled")) != was.real(QStringLiteral("BillingTaxRate"));
+    const bool extended = quantityTyped || rateTyped;
+    const Money ruledAmt = extended ? ExtendAmount(was.real(QStringLiteral("RateBilled")), was.real(quantity))
+                                    : was.money(QStringLiteral("BillingAmt"));
+    const Money ruledTax = extended || taxRateTyped ? PercentOf(was.real(QStringLiteral("TaxRateBilled")), ruledAmt)
+                                                    : was.money(QStringLiteral("BillingTaxAmt"));
+    if (quantityTyped)
+        set(quantity, was.value(quantity));
+    if (rateTyped)
+        set(QStringLiteral("RateBilled"), was.value(QStringLiteral("RateBilled")));
+    if (taxRateTyped)
+        set(QStringLiteral("TaxRateBilled"), was.value(QStringLiteral("TaxRateBilled")));
+    if (was.money(QStringLiteral("AmtBilled")) != ruledAmt)
+        set(QStringLiteral("AmtBilled"), was.value(QStringLiteral("AmtBilled")));
+    if (was.money(QStringLiteral("TaxAmtBilled")) != ruledTax)
+        set(QStringLiteral("TaxAmtBilled"), was.value(QStringLiteral("TaxAmtBilled")));
+    if (was.text(QStringLiteral("Descr")) != was.text(QStringLiteral("OriginalDescr")))
+        set(QStringLiteral("Descr"), was.value(QStringLiteral("Descr")));
+}
+
 TInvoiceDM::StaleLines TInvoiceDM::ReloadStaleLines()
 {
     enum class Now { Changed, Deleted, Billed };
@@ -554,7 +608,8 @@ TInvoiceDM::StaleLines TInvoiceDM::ReloadStaleLines()
         }
     }
     StaleLines out;
-    if (stale.isEmpty())
+    const QStringList ratesChanged = ratesChangedSinceLoaded();
+    if (stale.isEmpty() && ratesChanged.isEmpty())
         return out;
 
     const db::MemTable timeBefore = InvTimeLogMem;
@@ -582,6 +637,8 @@ TInvoiceDM::StaleLines TInvoiceDM::ReloadStaleLines()
             if (stale.contains(key)) {
                 mem.setValue(i, QStringLiteral("Selected"), before.at(*was).flag(QStringLiteral("Selected")));
                 out.reloaded.insert(key);
+            } else if (!ratesChanged.isEmpty()) {
+                carryEntries(mem, i, before.at(*was), &mem == &InvTimeLogMem);
             } else {
                 mem.update(i, before.at(*was).toRecord());
             }
@@ -594,7 +651,7 @@ TInvoiceDM::StaleLines TInvoiceDM::ReloadStaleLines()
     for (int i = WorkDtlMem.count() - 1; i >= 0; --i) {
         const db::Row w = WorkDtlMem.at(i);
         const QPair<int, int> key(w.id(QStringLiteral("TypeRecord")), w.id(QStringLiteral("ID")));
-        if (!stale.contains(key))
+        if (!stale.contains(key) && ratesChanged.isEmpty())
             continue;
         if (!present.contains(key)) {
             WorkDtlMem.remove(i);
@@ -638,5 +695,10 @@ TInvoiceDM::StaleLines TInvoiceDM::ReloadStaleLines()
         }
     }
     out.said.sort();
+    if (!ratesChanged.isEmpty())
+        out.said = ratesChanged
+            + QStringList{QStringLiteral("Every line now shows its amounts at the current rates, with what was ticked "
+                                         "and typed over it kept.")}
+            + out.said;
     return out;
 }

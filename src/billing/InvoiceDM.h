@@ -88,9 +88,10 @@ public:
     // posting New Invoice." and leaves the tables as before on any failure,
     // with the line named when someone else billed, changed or deleted it
     // since it was loaded.
-    // StaleRowsError names such a line; ReloadStaleLines then lets the
-    // invoice go on. With no line selected it writes nothing at all and
-    // raises RefusedError with nothingToInvoiceMessage().
+    // StaleRowsError names such a line, or says that the currencies or
+    // exchange rates changed after the lines were converted; ReloadStaleLines
+    // then lets the invoice go on. With no line selected it writes nothing
+    // at all and raises RefusedError with nothingToInvoiceMessage().
     int PostInvoice(int invoiceType);
     static QString nothingToInvoiceMessage();
     // What ReloadStaleLines found: one sentence per line that was not as
@@ -108,6 +109,11 @@ public:
     // whether it was selected; the other lines keep what was entered on
     // them. New lines of others are not added. The header stays as it was
     // (posting totals the lines itself).
+    // When the currencies or exchange rates changed since the lines were
+    // loaded, every line is converted again at the current rates, keeping
+    // whether it was selected and every figure entered over its loaded one
+    // (the amount and tax follow those as an override makes them), and the
+    // first sentences say what changed.
     StaleLines ReloadStaleLines();
     // The number the last PostInvoice gave, and the TypeInvoice it stored.
     int postedInvoiceNo() const { return m_postedInvNo; }
@@ -179,6 +185,15 @@ private:
     };
     LoadArgs m_timeLoad;
     LoadArgs m_expenseLoad;
+    // The rates each kind of line was converted at.
+    BillingContext::Rates m_timeRates;
+    BillingContext::Rates m_expenseRates;
+    // What changed in the currencies since the loaded lines were converted
+    // (the settings followed first); empty when nothing did.
+    QStringList ratesChangedSinceLoaded();
+    // Puts what was entered on a line converted at former rates (`was`)
+    // over the same line loaded again at row `row`.
+    void carryEntries(db::MemTable &mem, int row, const db::Row &was, bool time);
     const Record *lineAsRead(const QString &table, int id) const;
     // The lines of `table` with these ids as stored now, by id, holding
     // Billed and InvID: each compared with its row as read. With

@@ -23,7 +23,7 @@ namespace {
 const QString kPostError = QStringLiteral("An error occurred posting New Invoice.");
 const QString kRatesChangedText =
     QStringLiteral("The currencies or exchange rates were changed after this invoice's lines were loaded. Nothing "
-                   "was posted: close the invoice and start it again to bill at the current rates.");
+                   "was posted.");
 
 // Raised inside the posting when it must stop for a reason the user can act
 // on: a line billed, changed or deleted by someone else after it was loaded
@@ -223,9 +223,9 @@ int TInvoiceDM::PostInvoice(int invoiceType)
     db::Database &db = database();
     const int cltId = InvHdrMem.id(QStringLiteral("CltId"));
     // The lines were converted at the rates of their loading: an invoice at
-    // other rates would not add up.
-    if (m_ctx.followSettings() && !(InvTimeLogMem.isEmpty() && InvExpensesMem.isEmpty()))
-        throw AppError(kPostError + QLatin1Char('\n') + kRatesChangedText);
+    // other rates would not add up. ReloadStaleLines converts them again.
+    if (!ratesChangedSinceLoaded().isEmpty())
+        throw StaleRowsError(kPostError + QLatin1Char('\n') + kRatesChangedText);
 
     m_ctx.AddDebugLine(QStringLiteral("Locate Currency"));
     const auto client = db.queryOne(QStringLiteral("SELECT DefaultCurrencyId FROM Clients WHERE ID = ?"), {cltId});

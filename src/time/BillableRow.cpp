@@ -1,5 +1,6 @@
 #include "time/BillableRow.h"
 
+#include "time/AcctContext.h"
 #include "platform/core/Formats.h"
 #include "platform/core/Money.h"
 #include "platform/db/EditBuffer.h"
@@ -48,6 +49,23 @@ void storeCopies(db::EditBuffer &b, const BillableColumns &c)
         b.setValue(c.payRatePaid, b.value(c.payRate));
         b.setValue(c.payAmountPaid, b.value(c.payAmount));
     }
+}
+
+void takeRatesOfTheSave(db::EditBuffer &b, AcctContext &ctx)
+{
+    ctx.followSettings();
+    // Without multi-currency every row is in the base currency at 1.0.
+    if (!ctx.multiCurrency)
+        return;
+    const auto take = [&](const QString &done, const QString &currencyField, const QString &rateField) {
+        if (b.flag(done) || !b.contains(currencyField) || !b.contains(rateField))
+            return;
+        const CurrencyInfo *c = ctx.findCurrency(b.id(currencyField));
+        if (c && (b.isNull(rateField) || b.real(rateField) != c->exchangeRate))
+            b.setValue(rateField, c->exchangeRate);
+    };
+    take(kBilled, QStringLiteral("BillingCurrencyId"), QStringLiteral("BillingExchangeRate"));
+    take(kPaid, QStringLiteral("PaymentCurrencyId"), QStringLiteral("PaymentExchangeRate"));
 }
 
 bool canChange(const db::EditBuffer &b, const BillableColumns &c, const QString &field)

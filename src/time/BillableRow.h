@@ -5,6 +5,7 @@
 #include <QStringList>
 
 namespace db { class EditBuffer; class RowEditor; }
+struct AcctContext;
 
 // What a time log, an employee expense and a vendor purchase have in common
 // as rows billed to a client and paid to whoever did the work: the copies a
@@ -44,6 +45,14 @@ void keepQuantitiesAsShown(db::EditBuffer &b, const BillableColumns &c);
 // Rounds the amounts and refreshes the billed copies unless the row is
 // billed, and the paid copies unless it is paid: what a save stores.
 void storeCopies(db::EditBuffer &b, const BillableColumns &c);
+
+// The exchange rates a save stores: the billing side unless billed, the pay
+// side unless paid, takes its currency's rate as it stands at the save (the
+// settings followed first), not the rate of the moment the client or the
+// payee was chosen, which another program may have changed since. Nothing
+// else a row stores is worked out from these rates: what a view shows in the
+// base currency follows the stored rate.
+void takeRatesOfTheSave(db::EditBuffer &b, AcctContext &ctx);
 
 // Whether `field` can still change on a row that is billed or paid as the
 // buffer holds it now: a billed row takes a new description only.

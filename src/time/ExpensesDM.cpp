@@ -386,6 +386,7 @@ int TExpensesDM::save(Kind kind)
     db::RowEditor &e = editor(kind);
     if (!e.isEditing())
         throw DbError(QStringLiteral("The expense is not being edited."));
+    billable::takeRatesOfTheSave(e.buffer(), m_ctx);
     billable::storeCopies(e.buffer(), side(kind).columns);
     return int(e.post());
 }

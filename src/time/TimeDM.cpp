@@ -396,6 +396,7 @@ int TTimeDM::SaveTimeLog()
 {
     if (!editor().isEditing())
         throw DbError(QStringLiteral("The time log is not being edited."));
+    billable::takeRatesOfTheSave(buf(), m_ctx);
     billable::storeCopies(buf(), timeLogColumns());
     try {
         return int(m_editor->post());

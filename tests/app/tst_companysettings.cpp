@@ -1,10 +1,15 @@
 #include "Clicks.h"
 #include "TestEnv.h"
+#include "platform/db/MemTable.h"
 #include "app/CompanyDM.h"
 #include "app/KVAcctDM.h"
 #include "app/forms/ScreenRegistry.h"
 #include "billing/ArTransDM.h"
 #include "billing/InvoiceDM.h"
+#include "billing/InvoiceScreenContext.h"
+#include "billing/forms/InvoicePreviewForm.h"
+#include "billing/forms/NewDetailJobsInvoiceWithCurrencyForm.h"
+#include "billing/forms/OverrideInvoiceForms.h"
 #include "platform/core/Errors.h"
 #include "platform/core/Formats.h"
 #include "platform/core/Resources.h"
@@ -26,6 +31,7 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QtTest>
+#include <algorithm>
 
 // Two programs on one company (two start-up data modules, each with its own
 // connections, as two machines have): what one changes in the company's
@@ -134,7 +140,12 @@ private slots:
     void initTestCase();
     void entriesUseTheOtherProgramsSettings_data();
     void entriesUseTheOtherProgramsSettings();
+    void entrySavedAfterARateChangeStoresTheRateOfTheSave_data();
+    void entrySavedAfterARateChangeStoresTheRateOfTheSave();
     void postingsUseTheOtherProgramsRates();
+    void invoiceRefusedForAChangedRateGoesOnAtTheNewRate();
+    void reloadAtNewRatesKeepsWhatWasTyped_data();
+    void reloadAtNewRatesKeepsWhatWasTyped();
     void clientsViewFollowsEditCompany_data();
     void clientsViewFollowsEditCompany();
     void mainWindowOpensTheVariantOfTheFlagAsItIsNow_data();
@@ -206,6 +217,81 @@ void TestCompanySettings::entriesUseTheOtherProgramsSettings()
     enter(0.95);
 }
 
+void TestCompanySettings::entrySavedAfterARateChangeStoresTheRateOfTheSave_data()
+{
+    entriesUseTheOtherProgramsSettings_data();
+}
+
+// An entry opened before another program changes the client's exchange
+// rate and saved after it is stored at the rate of the save, and its amount
+// in the base currency is worked out at that rate.
+void TestCompanySettings::entrySavedAfterARateChangeStoresTheRateOfTheSave()
+{
+    QFETCH(QString, entry);
+    Office o;
+    o.addEuroForClient(1.35);
+    o.editCompany(true, 0.0);
+    TTimeDM time(*o.b);
+    TExpensesDM expenses(*o.b);
+    time.openMasters();
+    expenses.openEmployees(true);
+    expenses.openVendors(true);
+    expenses.openClients();
+    const auto kind = entry == "vendor purchase" ? TExpensesDM::Kind::Vendor : TExpensesDM::Kind::Employee;
+    const bool timeLog = entry == "time log";
+
+    // Opened with the client chosen at 1.35.
+    if (timeLog) {
+        time.newTimeLog();
+        time.setValue("EmpID", 1);
+        time.setValue("CltID", kClient);
+        time.setValue("LogDate", kInvDate);
+        time.setValue("BillingRate", 120.0);
+        time.setValue("NoHours", 2.5);
+        QCOMPARE(time.value("BillingExchangeRate").toDouble(), 1.35);
+    } else {
+        expenses.newRecord(kind);
+        expenses.setValue(kind, kind == TExpensesDM::Kind::Vendor ? "VenId" : "EmpId", 1);
+        expenses.setValue(kind, "CltId", kClient);
+        expenses.setValue(kind, "ExpDate", kInvDate);
+        expenses.setValue(kind, "BillingRate", 77.77);
+        expenses.setValue(kind, "NoUnits", 3.0);
+        QCOMPARE(expenses.value(kind, "BillingExchangeRate").toDouble(), 1.35);
+    }
+
+    // Another program sets 1.40 before the save.
+    o.setEuroRate(1.40);
+    const QString table = timeLog ? "TimeLog" : kind == TExpensesDM::Kind::Vendor ? "VenExps" : "Expenses";
+    const int id = timeLog                             ? time.SaveTimeLog()
+                   : kind == TExpensesDM::Kind::Vendor ? expenses.SaveVendorExpense()
+                                                       : expenses.SaveExpense();
+    const Record stored = *o.db().queryOne("SELECT * FROM " + table + " WHERE ID = ?", {id});
+    QCOMPARE(stored.integer("BillingCurrencyId"), qint64(o.euro));
+    QCOMPARE(stored.real("BillingExchangeRate"), 1.40);
+    const Money amt = timeLog ? ExtendAmount(120.0, 2.5) : ExtendAmount(3.0, 77.77);
+    QCOMPARE(stored.money("AmtBilled"), amt);
+
+    // The view shows it in the base currency at the rate of the save.
+    Money shown;
+    if (timeLog) {
+        time.SelectTimeLogs(0, kClient, 0, QDate(), QDate(), false, true, true, QString());
+        const db::MemTable &rows = time.TimeMem();
+        for (const db::Row &r : rows)
+            if (r.integer("ID") == id)
+                shown = r.money("CvtAmtBilled");
+    } else {
+        if (kind == TExpensesDM::Kind::Vendor)
+            expenses.SelectVendorExpenses(0, kClient, 0, QDate(), QDate(), false, true, true, QString());
+        else
+            expenses.SelectExpenses(0, kClient, 0, QDate(), QDate(), false, true, true, QString());
+        for (const Record &r : kind == TExpensesDM::Kind::Vendor ? expenses.SelectVenExpsQry()
+                                                                  : expenses.SelectExpensesQry())
+            if (r.integer("ID") == id)
+                shown = r.money("CvtAmtBilled");
+    }
+    QCOMPARE(shown, AmountAtRate(amt, 1.40));
+}
+
 void TestCompanySettings::postingsUseTheOtherProgramsRates()
 {
     Office o;
@@ -261,6 +347,173 @@ void TestCompanySettings::postingsUseTheOtherProgramsRates()
     const Record pymt = *o.db().queryOne("SELECT CurrencyId, ExchangeRate FROM ArPymt WHERE ID = ?", {paymentId});
     QCOMPARE(pymt.integer("CurrencyId"), qint64(o.euro));
     QCOMPARE(pymt.real("ExchangeRate"), 0.97);
+}
+
+// An invoice refused because another program changed the client's rate
+// after its lines were loaded is put right in place: OK says what changed,
+// the lines are converted again at the new rate with what was unticked and
+// typed over kept, and the next OK posts them at the new rate.
+void TestCompanySettings::invoiceRefusedForAChangedRateGoesOnAtTheNewRate()
+{
+    Office o;
+    o.addEuroForClient(0.94);
+    o.editCompany(true, 0.0);
+    ui::ScriptedMessages messages;
+    // Each time line's id and what the screen shows of it (description|hours|rate|amount), before and after.
+    QHash<int, QString> before, after;
+    int overridden = 0, unticked = 0;
+    bool untickedStays = false;
+    int resultAfterRefusal = -1;
+    QHash<int, Record> atNewRate;
+    const auto shownLines = [](TInvoicePreviewForm &s, QHash<int, QString> &into, QHash<int, int> *rowOf = nullptr) {
+        const db::MemTable &lines = s.dataModule().InvTimeLogMem;
+        for (int row = 0; row < s.rowCount(); ++row) {
+            if (s.rowKind(row) != TInvoicePreviewForm::TimeLine)
+                continue;
+            int id = 0;
+            for (const db::Row &l : lines)
+                if (l.text("Descr") == s.cellText(row, 2))
+                    id = l.id("ID");
+            into.insert(id, QStringList{s.cellText(row, 2), s.cellText(row, 4), s.cellText(row, 5),
+                                        s.cellText(row, 6)}.join('|'));
+            if (rowOf)
+                rowOf->insert(id, row);
+        }
+    };
+    ui::ScopedModalRunner runner([&](QDialog *d) {
+        if (auto *line = qobject_cast<TOverrideInvoiceLineForm *>(d)) {
+            line->show();
+            [&] {
+                QVERIFY(clicks::activate(line));
+                QVERIFY(clicks::typeInto(line->QuantityBilledEdit, "2.5"));
+                QVERIFY(clicks::typeInto(line->RateBilledEdit, "80"));
+                QVERIFY(clicks::click(line->OkBtn));
+            }();
+            return line->result();
+        }
+        auto *s = qobject_cast<TInvoicePreviewForm *>(d);
+        if (!s)
+            return int(QDialog::Rejected);
+        s->show();
+        [&] {
+            QVERIFY(QTest::qWaitForWindowExposed(s));
+            QHash<int, int> rowOf;
+            shownLines(*s, before, &rowOf);
+            QVERIFY2(before.size() >= 3 && !before.contains(0), "the client needs three time lines told apart");
+            QList<int> ids = before.keys();
+            std::sort(ids.begin(), ids.end());
+            overridden = ids.at(0);
+            unticked = ids.at(1);
+            QVERIFY(clicks::clickCell(s->DataGrid, rowOf.value(overridden), 1));
+            QVERIFY(clicks::clickCell(s->DataGrid, rowOf.value(unticked), 0));
+            QVERIFY(!s->rowIncluded(rowOf.value(unticked)));
+            before.clear();
+            shownLines(*s, before);
+
+            o.setEuroRate(0.95);
+            QVERIFY(clicks::click(s->OkBtn));
+            resultAfterRefusal = s->result();
+            rowOf.clear();
+            shownLines(*s, after, &rowOf);
+            untickedStays = !s->rowIncluded(rowOf.value(unticked));
+            // What a fresh invoice converts the lines to now.
+            TInvoiceDM fresh(*o.b);
+            startInvoice(fresh);
+            for (const db::Row &l : fresh.InvTimeLogMem)
+                atNewRate.insert(l.id("ID"), l.toRecord());
+            QVERIFY(clicks::click(s->OkBtn));
+        }();
+        return s->result();
+    });
+    TNewDetailJobsInvoiceWithCurrencyForm screen(InvoiceScreenContext::from(*o.b));
+    screen.ShowForClient(kClient, false, kInvDate, QDate(), false);
+
+    QCOMPARE(messages.count(), 1);
+    const QString text = messages.shown().first().text;
+    QVERIFY2(text.startsWith("An error occurred posting New Invoice.\nThe currencies or exchange rates were changed after "
+                             "this invoice's lines were loaded. Nothing was posted.\r\n\r\nThe lines have been loaded "
+                             "again:\r\nThe exchange rate of Euro (EUR) has been changed from 0.94 to 0.95.\r\n"),
+             qPrintable(text));
+    QCOMPARE(resultAfterRefusal, 0);
+
+    QCOMPARE(after.keys().size(), before.keys().size());
+    for (auto it = after.constBegin(); it != after.constEnd(); ++it) {
+        const Record &now = atNewRate.value(it.key());
+        if (it.key() == unticked)
+            continue; // shows no amount
+        if (it.key() == overridden) {
+            // What was typed stays: 2.5 h at 80.00.
+            QCOMPARE(it.value(), before.value(it.key()));
+            QVERIFY2(it.value().endsWith("|2.50|80.00|200.00"), qPrintable(it.value()));
+        } else {
+            QVERIFY2(it.value() != before.value(it.key()), qPrintable(it.value()));
+            QVERIFY2(it.value().endsWith('|' + FormatAmount(QString(), now.money("AmtBilled"))),
+                     qPrintable(it.value() + " / " + FormatAmount(QString(), now.money("AmtBilled"))));
+        }
+    }
+    QVERIFY(untickedStays);
+
+    // Posted at the new rate.
+    QCOMPARE(screen.result(), int(QDialog::Accepted));
+    const auto inv = o.db().queryOne("SELECT * FROM Invoices WHERE ID = ?", {screen.postedInvoiceId()});
+    QVERIFY(inv);
+    QCOMPARE(inv->integer("CurrencyId"), qint64(o.euro));
+    QCOMPARE(inv->real("ExchangeRate"), 0.95);
+    for (int id : after.keys()) {
+        const Record log = *o.db().queryOne("SELECT * FROM TimeLog WHERE ID = ?", {id});
+        QCOMPARE(log.flag("Billed"), id != unticked);
+        if (id == overridden)
+            QCOMPARE(log.money("AmtBilled"), Money::fromDouble(200.0));
+        else if (id != unticked)
+            QCOMPARE(log.money("AmtBilled"), atNewRate.value(id).money("AmtBilled"));
+    }
+}
+
+void TestCompanySettings::reloadAtNewRatesKeepsWhatWasTyped_data()
+{
+    QTest::addColumn<QString>("field");
+    QTest::addColumn<QVariant>("typed");
+    QTest::newRow("nothing") << QString() << QVariant();
+    QTest::newRow("hours") << "NoHoursBilled" << QVariant(2.0);
+    QTest::newRow("rate") << "RateBilled" << QVariant(80.0);
+    QTest::newRow("amount") << "AmtBilled" << QVariant::fromValue(Money::fromDouble(123.45));
+    QTest::newRow("tax rate") << "TaxRateBilled" << QVariant(10.0);
+    QTest::newRow("tax") << "TaxAmtBilled" << QVariant::fromValue(Money::fromDouble(4.56));
+    QTest::newRow("description") << "Descr" << QVariant("Typed over");
+}
+
+// A line converted again at new rates is what the same line loaded now with
+// the same figure typed over it would be: the typed figure stays, and what
+// follows from the rate (and from the typed figure) is worked out anew.
+void TestCompanySettings::reloadAtNewRatesKeepsWhatWasTyped()
+{
+    QFETCH(QString, field);
+    QFETCH(QVariant, typed);
+    Office o;
+    o.addEuroForClient(0.94);
+    o.editCompany(true, 0.0);
+    TInvoiceDM invoice(*o.b);
+    startInvoice(invoice);
+    QVERIFY(!invoice.InvTimeLogMem.isEmpty());
+    const int id = invoice.InvTimeLogMem.at(0).id("ID");
+    if (!field.isEmpty())
+        invoice.SetTimeLogField(0, field, typed);
+
+    o.setEuroRate(0.95);
+    QVERIFY_THROWS_EXCEPTION(StaleRowsError, invoice.PostInvoice(1));
+    const TInvoiceDM::StaleLines said = invoice.ReloadStaleLines();
+    QCOMPARE(said.said.value(0), QString("The exchange rate of Euro (EUR) has been changed from 0.94 to 0.95."));
+
+    TInvoiceDM now(*o.b);
+    startInvoice(now);
+    const int row = now.InvTimeLogMem.find({db::SortKey{"ID"}}, {id});
+    if (!field.isEmpty())
+        now.SetTimeLogField(row, field, typed);
+    const int reloaded = invoice.InvTimeLogMem.find({db::SortKey{"ID"}}, {id});
+    for (const char *f : {"NoHoursBilled", "RateBilled", "AmtBilled", "TaxRateBilled", "TaxAmtBilled", "Descr"})
+        QCOMPARE(invoice.InvTimeLogMem.at(reloaded).value(f), now.InvTimeLogMem.at(row).value(f));
+    const int invId = invoice.PostInvoice(1);
+    QCOMPARE(o.db().scalar("SELECT ExchangeRate FROM Invoices WHERE ID = ?", {invId}).toDouble(), 0.95);
 }
 
 void TestCompanySettings::clientsViewFollowsEditCompany_data()

@@ -1,4 +1,5 @@
 #include "ChildProcess.h"
+#include "OtherAccount.h"
 #include "TestEngine.h"
 #include "TestEnv.h"
 #include "platform/core/Errors.h"
@@ -410,7 +411,7 @@ void TestRecordLock::lockFileTakesTheCompanyFilesMode()
     QVERIFY(company.open(QIODevice::WriteOnly));
     company.close();
     const bool root = ::geteuid() == 0;
-    const gid_t group = 65534; // nogroup: the other account's own group
+    const gid_t group = OtherAccountChild::kGid; // the other account's own group
     if (root)
         QVERIFY(::chown(QFile::encodeName(file).constData(), 0, group) == 0);
     QVERIFY(::chmod(QFile::encodeName(file).constData(), mode_t(companyMode)) == 0);
@@ -436,12 +437,16 @@ void TestRecordLock::lockFileTakesTheCompanyFilesMode()
     QVERIFY(RecordLock::rowOffset("Clients", 1) != RecordLock::rowOffset("Clients", 2));
     QCOMPARE(RecordLock::rowOffset("clients", 1), RecordLock::rowOffset("CLIENTS", 1));
 
-    // Another account of the file's group, as a second user on this computer.
-    if (!root)
-        QSKIP("a second account needs root to start it");
+    // Another account of the file's group, as a second user on this computer,
+    // wherever this program was built.
+    OtherAccountChild account;
+    if (!account.unavailable().isEmpty())
+        QSKIP(qPrintable(account.unavailable()));
+    if (!OtherAccountChild::othersMayPass(dir.path()))
+        QSKIP(qPrintable("the temporary folder " + QDir::tempPath() + " is closed to other accounts: set TMPDIR to a "
+                         "folder every account may pass through"));
     QProcess other;
-    other.start("setpriv", {"--reuid=65534", "--regid=65534", "--clear-groups", "--",
-                            QCoreApplication::applicationFilePath(), "--child", "try", file});
+    account.start(other, {"try", file});
     QVERIFY2(other.waitForFinished(60000), qPrintable(other.errorString()));
     const QString said = QString::fromUtf8(other.readAllStandardOutput()).trimmed();
     if (othersLock) {
