@@ -29,6 +29,16 @@ struct Counter
     }
 };
 
+// The rows of a table as they lie in `from`, a few at a time: a SQLite file
+// is stepped row by row, a server read through a cursor of its own in
+// batches, so a table of a million rows never lies whole in memory and the
+// progress goes on as the rows do.
+db::Cursor sourceRows(db::Database &from, const db::TableDef &def, const QString &list)
+{
+    return db::Cursor(from, QStringLiteral("SELECT %1 FROM %2").arg(list, db::quoteIdentifier(def.name)), {},
+                      db::Cursor::Fetch::InBatches);
+}
+
 // Into a SQLite file: one statement prepared once and stepped row by row
 // inside the copy's transaction. A statement of many rows would bind each
 // of its thousands of values by name through the driver, which took minutes
@@ -39,7 +49,7 @@ void copyRowsIntoFile(db::Database &from, db::Database &to, const db::TableDef &
     db::Statement insert(to, QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
                                  .arg(db::quoteIdentifier(def.name), list,
                                       QStringList(columns, QStringLiteral("?")).join(QLatin1Char(','))));
-    db::Cursor rows(from, QStringLiteral("SELECT %1 FROM %2").arg(list, db::quoteIdentifier(def.name)));
+    db::Cursor rows = sourceRows(from, def, list);
     QVariantList values(columns);
     qint64 pending = 0;
     while (rows.next()) {
@@ -55,6 +65,42 @@ void copyRowsIntoFile(db::Database &from, db::Database &to, const db::TableDef &
         counter.add(pending, def.name);
 }
 
+// Onto a server: many rows to a statement, one round trip each.
+void copyRowsOntoServer(db::Database &from, db::Database &to, const db::TableDef &def, const QString &list,
+                        int columns, Counter &counter)
+{
+    const int perStatement = qMax(1, qMin(MaxRowsPerStatement, MaxValuesPerStatement / columns));
+    const QString oneRow =
+        QLatin1Char('(') + QStringList(columns, QStringLiteral("?")).join(QLatin1Char(',')) + QLatin1Char(')');
+    const QString fullStatement = QStringLiteral("INSERT INTO %1 (%2) VALUES %3")
+                                      .arg(db::quoteIdentifier(def.name), list,
+                                           QStringList(perStatement, oneRow).join(QLatin1Char(',')));
+    db::Cursor rows = sourceRows(from, def, list);
+    QVariantList params;
+    params.reserve(perStatement * columns);
+    int inStatement = 0;
+    auto flush = [&] {
+        if (inStatement == 0)
+            return;
+        to.exec(inStatement == perStatement
+                    ? fullStatement
+                    : QStringLiteral("INSERT INTO %1 (%2) VALUES %3")
+                          .arg(db::quoteIdentifier(def.name), list,
+                               QStringList(inStatement, oneRow).join(QLatin1Char(','))),
+                params);
+        counter.add(inStatement, def.name);
+        params.clear();
+        inStatement = 0;
+    };
+    while (rows.next()) {
+        for (int c = 0; c < columns; ++c)
+            params << rows.value(c);
+        if (++inStatement == perStatement)
+            flush();
+    }
+    flush();
+}
+
 void copyRows(db::Database &from, db::Database &to, const db::TableDef &def, const QStringList &columns,
               Counter &counter)
 {
@@ -62,28 +108,10 @@ void copyRows(db::Database &from, db::Database &to, const db::TableDef &def, con
     for (const QString &c : columns)
         quoted << db::quoteIdentifier(c);
     const QString list = quoted.join(QStringLiteral(", "));
-    if (!to.isServer()) {
+    if (to.isServer())
+        copyRowsOntoServer(from, to, def, list, int(columns.size()), counter);
+    else
         copyRowsIntoFile(from, to, def, list, int(columns.size()), counter);
-        return;
-    }
-    const RecordSet rows =
-        from.query(QStringLiteral("SELECT %1 FROM %2").arg(list, db::quoteIdentifier(def.name)));
-    const int perStatement = qMax(1, qMin(MaxRowsPerStatement, MaxValuesPerStatement / int(columns.size())));
-    const QString oneRow = QLatin1Char('(') + QStringList(columns.size(), QStringLiteral("?")).join(QLatin1Char(','))
-        + QLatin1Char(')');
-    for (qsizetype start = 0; start < rows.size(); start += perStatement) {
-        const qsizetype end = qMin(rows.size(), start + perStatement);
-        QVariantList params;
-        params.reserve(int((end - start) * columns.size()));
-        for (qsizetype i = start; i < end; ++i)
-            for (int c = 0; c < columns.size(); ++c)
-                params << rows[i].value(c);
-        to.exec(QStringLiteral("INSERT INTO %1 (%2) VALUES %3")
-                    .arg(db::quoteIdentifier(def.name), list,
-                         QStringList(int(end - start), oneRow).join(QLatin1Char(','))),
-                params);
-        counter.add(end - start, def.name);
-    }
 }
 
 bool hasGeneratedKey(const db::TableDef &def)
