@@ -202,16 +202,21 @@ int main(int argc, char *argv[])
             double longest = 0;
             qint64 rows = 0;
             int reports = 0;
+            QString where; // the rows done before and after the longest gap
             void start()
             {
                 clock.start();
                 last = longest = 0;
                 rows = reports = 0;
+                where.clear();
             }
             void report(qint64 done)
             {
                 const double now = ms(clock);
-                longest = qMax(longest, now - last);
+                if (now - last > longest) {
+                    longest = now - last;
+                    where = QStringLiteral("%1 to %2 rows").arg(rows).arg(done);
+                }
                 last = now;
                 rows = done;
                 ++reports;
@@ -236,14 +241,19 @@ int main(int argc, char *argv[])
         Steadiness backup;
         resetPeak();
         const long backupBaseKb = currentKb();
-        backup.start();
-        t.restart();
+        double countMs = 0;
         {
             db::FolderDatabase source(datafiles::companyDataFileName());
             source.openFolder(at.text());
             TCreateDM create(source);
             if (!create.CreateBackupFolder())
                 throw AppError(QStringLiteral("No backup folder could be made in %1.").arg(korvel::programFolder()));
+            t.restart();
+            source.db().scalar(QStringLiteral("SELECT count(*) FROM TimeLog"));
+            countMs = ms(t);
+            // The company is open before its backup starts.
+            backup.start();
+            t.restart();
             const QString file = create.BackupDatabase(QDateTime::currentDateTime(), TCreateDM::BackupKind::Regular,
                                                        [&](qint64 done, qint64, const QString &) { backup.report(done); });
             backup.report(backup.rows);
@@ -260,8 +270,9 @@ int main(int argc, char *argv[])
             << QString::number(loadMs / 1000, 'f', 1) << " s (every table, keys kept); its backup into a file ("
             << backup.rows << " rows) in " << QString::number(backupMs / 1000, 'f', 1) << " s.\n"
             << "Longest time without a progress report: the move " << QString::number(move.longest / 1000, 'f', 2)
-            << " s (" << move.reports << " reports), the backup " << QString::number(backup.longest / 1000, 'f', 2)
-            << " s (" << backup.reports << " reports).\n"
+            << " s, " << move.where << " (" << move.reports << " reports), the backup "
+            << QString::number(backup.longest / 1000, 'f', 2) << " s, " << backup.where << " (" << backup.reports
+            << " reports); the server counts the time logs in " << QString::number(countMs / 1000, 'f', 2) << " s.\n"
             << "Peak resident memory: the move " << movePeakKb / 1024 << " MB (" << moveBaseKb / 1024
             << " MB before it), the backup " << backupPeakKb / 1024 << " MB (" << backupBaseKb / 1024
             << " MB before it).\n"

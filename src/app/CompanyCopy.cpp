@@ -114,12 +114,47 @@ void copyRows(db::Database &from, db::Database &to, const db::TableDef &def, con
         copyRowsIntoFile(from, to, def, list, int(columns.size()), counter);
 }
 
-bool hasGeneratedKey(const db::TableDef &def)
+// The column of the table's generated key, empty when it has none.
+QString generatedKey(const db::TableDef &def)
 {
     for (const db::ColumnDef &c : def.columns)
         if (c.type == db::ColType::AutoInc)
-            return true;
-    return false;
+            return c.name;
+    return {};
+}
+
+bool hasGeneratedKey(const db::TableDef &def)
+{
+    return !generatedKey(def).isEmpty();
+}
+
+// Counts the table's rows, telling `counted` each part as it is counted.
+// A server counts a million rows in a second or two, all that while with
+// nothing to show: there a table with a generated key is counted by ranges
+// of its keys (at most CountParts), each through the key's index.
+constexpr qint64 KeysPerCount = 100000;
+constexpr qint64 CountParts = 50;
+
+void countRows(db::Database &from, const db::TableDef &def, const std::function<void(qint64)> &counted)
+{
+    const QString table = db::quoteIdentifier(def.name);
+    const QString key = generatedKey(def);
+    if (!from.isServer() || key.isEmpty()) {
+        counted(from.scalar(QStringLiteral("SELECT count(*) FROM ") + table).toLongLong());
+        return;
+    }
+    const QString column = db::quoteIdentifier(key);
+    const RecordSet range = from.query(QStringLiteral("SELECT min(%1), max(%1) FROM %2").arg(column, table));
+    if (range.isEmpty() || range.first().value(0).isNull()) {
+        counted(0);
+        return;
+    }
+    const qint64 low = range.first().value(0).toLongLong();
+    const qint64 high = range.first().value(1).toLongLong();
+    const qint64 span = qMax(KeysPerCount, (high - low) / CountParts + 1);
+    const QString part = QStringLiteral("SELECT count(*) FROM %1 WHERE %2 >= ? AND %2 <= ?").arg(table, column);
+    for (qint64 first = low; first <= high; first += span)
+        counted(from.scalar(part, {first, qMin(high, first + span - 1)}).toLongLong());
 }
 } // namespace
 
@@ -132,9 +167,12 @@ QStringList copyTables(db::Database &from, db::Database &to, const db::Schema &s
     QVector<bool> held;
     for (const db::TableDef &def : schema.tables()) {
         held << from.tableExists(def.name);
+        // The bar hears the total as it grows, and the window paints meanwhile.
         if (held.last() && rows)
-            counter.total += from.scalar(QStringLiteral("SELECT count(*) FROM ") + db::quoteIdentifier(def.name))
-                                 .toLongLong();
+            countRows(from, def, [&](qint64 more) {
+                counter.total += more;
+                rows(0, counter.total, QString());
+            });
     }
     if (rows)
         rows(0, counter.total, QString());

@@ -194,6 +194,33 @@ int childMain(const QStringList &args)
     return 0;
 }
 
+// A company and its Backup folder, with a child process to back it up.
+struct BackupCompany
+{
+    TestEnv env;
+    SampleCompany company{env.home()};
+    TCreateDM create{company.companyDatabase()};
+    QString folder;
+    ChildProcess child;
+
+    BackupCompany()
+    {
+        create.CreateBackupFolder();
+        folder = create.BackupFolder();
+    }
+    // The child's mode and its arguments after the company; true once it said `line`.
+    bool start(const QStringList &args, const QString &line)
+    {
+        QStringList all = args;
+        all.insert(1, company.folder());
+        if (!child.start(all) || !child.waitForLine(line)) {
+            qWarning("%s", qPrintable(child.output()));
+            return false;
+        }
+        return QFileInfo(folder).isDir();
+    }
+};
+
 } // namespace
 
 class TestCompanyCopy : public QObject
@@ -243,30 +270,28 @@ private slots:
     // a batch at a time, the copy reporting as it goes.
     void backupKeepsEveryValue()
     {
-        TestEnv env;
-        SampleCompany company(env.home());
-        addAwkwardTimeLogs(company.db());
-        TCreateDM create(company.companyDatabase());
-        QVERIFY(create.CreateBackupFolder());
+        BackupCompany c;
+        Database &company = c.company.db();
+        addAwkwardTimeLogs(company);
         Reports reports;
         // While the large table is copied, the server holds the rows not yet
         // read; none of them is in the program's memory.
         int openCursors = -1;
-        if (company.db().isServer())
+        if (company.isServer())
             reports.during = [&] {
                 if (reports.byTable.contains("TimeLog") && openCursors < 0)
-                    openCursors = company.db().scalar("SELECT count(*) FROM pg_cursors").toInt();
+                    openCursors = company.scalar("SELECT count(*) FROM pg_cursors").toInt();
             };
-        const QString backup = create.BackupDatabase(kNow, TCreateDM::BackupKind::Regular, reports.listener());
-        QVERIFY2(!backup.isEmpty(), qPrintable(create.LastBackupError()));
+        const QString backup = c.create.BackupDatabase(kNow, TCreateDM::BackupKind::Regular, reports.listener());
+        QVERIFY2(!backup.isEmpty(), qPrintable(c.create.LastBackupError()));
         auto copy = Database::open(backup);
         QCOMPARE(copy->scalar("PRAGMA integrity_check").toString(), QString("ok"));
-        compareCompanies(company.db(), *copy);
-        if (company.db().isServer()) {
-            reports.check(allRows(company.db()));
+        compareCompanies(company, *copy);
+        if (company.isServer()) {
+            reports.check(allRows(company));
             QCOMPARE(openCursors, 1);
             // Nothing of the server's cursors outlives the copy.
-            QCOMPARE(company.db().scalar("SELECT count(*) FROM pg_cursors").toInt(), 0);
+            QCOMPARE(company.scalar("SELECT count(*) FROM pg_cursors").toInt(), 0);
         }
     }
 
@@ -274,17 +299,12 @@ private slots:
     // logs; the next backup removes them, and nothing else.
     void backupCutShortLeavesNothingBehind()
     {
-        TestEnv env;
-        SampleCompany company(env.home());
-        TCreateDM create(company.companyDatabase());
-        QVERIFY(create.CreateBackupFolder());
-        const QString folder = create.BackupFolder();
-        ChildProcess child;
-        QVERIFY(child.start({"limit", company.folder(), QString::number(64 * 1024)}));
-        QVERIFY2(child.waitForLine("writing"), qPrintable(child.output()));
-        QVERIFY(child.waitForExit());
-        QVERIFY2(!child.output().contains("finished") && !child.output().contains("failed"),
-                 qPrintable(child.output()));
+        BackupCompany c;
+        const QString &folder = c.folder;
+        QVERIFY(c.start({"limit", QString::number(64 * 1024)}, "writing"));
+        QVERIFY(c.child.waitForExit());
+        QVERIFY2(!c.child.output().contains("finished") && !c.child.output().contains("failed"),
+                 qPrintable(c.child.output()));
         const QStringList leftovers = partialsIn(folder);
         QVERIFY2(!leftovers.isEmpty(), qPrintable(QDir(folder).entryList(QDir::Files | QDir::Hidden).join(" ")));
         // Files of other kinds, however alike their names, stay.
@@ -297,8 +317,8 @@ private slots:
             f.write("mine");
         }
 
-        const QString backup = create.BackupDatabase(kNow);
-        QVERIFY2(!backup.isEmpty(), qPrintable(create.LastBackupError()));
+        const QString backup = c.create.BackupDatabase(kNow);
+        QVERIFY2(!backup.isEmpty(), qPrintable(c.create.LastBackupError()));
         QStringList expected = others;
         expected << QFileInfo(backup).fileName();
         expected.sort();
@@ -307,7 +327,7 @@ private slots:
         QCOMPARE(left, expected);
         auto copy = Database::open(backup);
         QCOMPARE(copy->scalar("PRAGMA integrity_check").toString(), QString("ok"));
-        QCOMPARE(allRows(*copy), allRows(company.db()));
+        QCOMPARE(allRows(*copy), allRows(c.company.db()));
     }
 
     // Another backup being written meanwhile (another user's, or another
@@ -316,24 +336,19 @@ private slots:
     {
         if (!testengine::onServer())
             QSKIP("a company file's copy is one step, with no moment to stop at");
-        TestEnv env;
-        SampleCompany company(env.home());
-        TCreateDM create(company.companyDatabase());
-        QVERIFY(create.CreateBackupFolder());
-        const QString folder = create.BackupFolder();
-        ChildProcess child;
-        QVERIFY(child.start({"stall", company.folder()}));
-        QVERIFY2(child.waitForLine("midway"), qPrintable(child.output()));
+        BackupCompany c;
+        const QString &folder = c.folder;
+        QVERIFY(c.start({"stall"}, "midway"));
         const QStringList underWay = partialsIn(folder);
         QVERIFY(!underWay.isEmpty());
 
-        const QString first = create.BackupDatabase(kNow);
-        QVERIFY2(!first.isEmpty(), qPrintable(create.LastBackupError()));
+        const QString first = c.create.BackupDatabase(kNow);
+        QVERIFY2(!first.isEmpty(), qPrintable(c.create.LastBackupError()));
         QCOMPARE(partialsIn(folder), underWay);
 
-        child.kill();
-        const QString second = create.BackupDatabase(kNow);
-        QVERIFY2(!second.isEmpty(), qPrintable(create.LastBackupError()));
+        c.child.kill();
+        const QString second = c.create.BackupDatabase(kNow);
+        QVERIFY2(!second.isEmpty(), qPrintable(c.create.LastBackupError()));
         QCOMPARE(partialsIn(folder), QStringList());
         QCOMPARE(QDir(folder).entryList(QDir::Files | QDir::Hidden).size(), 2);
     }
