@@ -5,7 +5,11 @@
 #include <QVector>
 
 #include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
 #include <ctime>
+#include <malloc.h>
 
 // The figures the benchmarks print of a series of timed runs.
 inline double minOf(QVector<double> v)
@@ -52,4 +56,43 @@ double median(int runs, F run)
 inline QString pad(const QString &s, int width, bool right = false)
 {
     return right ? s.rightJustified(width) : s.leftJustified(width);
+}
+
+// The process's peak resident memory since it started or since the last
+// resetPeak(), and what it holds now, in KiB (Linux's /proc/self/status).
+inline long statusKb(const char *field)
+{
+    FILE *f = std::fopen("/proc/self/status", "r");
+    long kb = 0;
+    char line[256];
+    const size_t length = std::strlen(field);
+    while (f && std::fgets(line, sizeof line, f))
+        if (std::strncmp(line, field, length) == 0 && line[length] == ':') {
+            kb = std::strtol(line + length + 1, nullptr, 10);
+            break;
+        }
+    if (f)
+        std::fclose(f);
+    return kb;
+}
+
+inline long peakKb()
+{
+    return statusKb("VmHWM");
+}
+
+inline long currentKb()
+{
+    return statusKb("VmRSS");
+}
+
+// Gives the heap's free memory back and starts the peak afresh from what
+// the process holds now.
+inline void resetPeak()
+{
+    malloc_trim(0);
+    if (FILE *f = std::fopen("/proc/self/clear_refs", "w")) {
+        std::fputs("5", f);
+        std::fclose(f);
+    }
 }

@@ -5,19 +5,23 @@
 #include "BenchCompany.h"
 #include "BenchStats.h"
 #include "app/CompanyCopy.h"
+#include "app/CreateDM.h"
 #include "app/DataFiles.h"
 #include "app/schema/CompanySchema.h"
 #include "billing/BillingContext.h"
 #include "billing/InvTransDM.h"
 #include "billing/InvoiceDM.h"
 #include "platform/core/Errors.h"
+#include "platform/core/ProgramFolder.h"
 #include "platform/db/Database.h"
 #include "platform/db/FolderDatabase.h"
 #include "platform/db/Schema.h"
 
 #include <QCommandLineParser>
 #include <QCoreApplication>
+#include <QDateTime>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QFileInfo>
 #include <QTemporaryDir>
 #include <QTextStream>
@@ -175,6 +179,8 @@ int main(int argc, char *argv[])
     }
     try {
         QTemporaryDir work;
+        // The backup's folder, as a server company's is: under the program folder.
+        qputenv("KORVEL_HOME", work.path().toLocal8Bit());
         {
             db::FolderDatabase source(datafiles::companyDataFileName());
             source.openFolder(folder);
@@ -186,33 +192,91 @@ int main(int argc, char *argv[])
         topUpUnbilledTimeLogs(local.db(), lines);
         const db::ServerLocation at{*server, QStringLiteral("bench_%1").arg(QCoreApplication::applicationPid())};
         QElapsedTimer t;
+        // How steadily a copy reports: the longest time between two reports
+        // (the start and the end of the copy count as reports), when a
+        // window showing the bar could not paint.
+        struct Steadiness
+        {
+            QElapsedTimer clock;
+            double last = 0;
+            double longest = 0;
+            qint64 rows = 0;
+            int reports = 0;
+            QString where; // the rows done before and after the longest gap
+            void start()
+            {
+                clock.start();
+                last = longest = 0;
+                rows = reports = 0;
+                where.clear();
+            }
+            void report(qint64 done)
+            {
+                const double now = ms(clock);
+                if (now - last > longest) {
+                    longest = now - last;
+                    where = QStringLiteral("%1 to %2 rows").arg(rows).arg(done);
+                }
+                last = now;
+                rows = done;
+                ++reports;
+            }
+        };
+        Steadiness move;
+        resetPeak();
+        const long moveBaseKb = currentKb();
+        move.start();
         t.start();
         {
             auto target = db::Database::createServer(at);
-            companycopy::copyTables(local.db(), *target, companySchema());
+            companycopy::copyTables(local.db(), *target, companySchema(), {},
+                                    [&](qint64 done, qint64, const QString &) { move.report(done); });
+            move.report(move.rows);
             target->exec(QStringLiteral("ANALYZE"));
         }
         const double loadMs = t.nsecsElapsed() / 1e6;
+        const long movePeakKb = peakKb();
         // The way back, as Backup Data copies a server company: every table
         // into a new SQLite file in one transaction, its rows counted.
-        qint64 backupRows = 0;
-        int reports = 0;
-        t.restart();
+        Steadiness backup;
+        resetPeak();
+        const long backupBaseKb = currentKb();
+        double countMs = 0;
         {
-            auto source = db::Database::openServer(at);
-            auto copy = db::Database::create(work.filePath(QStringLiteral("backup.db")));
-            companycopy::copyTables(*source, *copy, companySchema(), {}, [&](qint64 done, qint64, const QString &) {
-                backupRows = done;
-                ++reports;
-            });
+            db::FolderDatabase source(datafiles::companyDataFileName());
+            source.openFolder(at.text());
+            TCreateDM create(source);
+            if (!create.CreateBackupFolder())
+                throw AppError(QStringLiteral("No backup folder could be made in %1.").arg(korvel::programFolder()));
+            t.restart();
+            source.db().scalar(QStringLiteral("SELECT count(*) FROM TimeLog"));
+            countMs = ms(t);
+            // The company is open before its backup starts.
+            backup.start();
+            t.restart();
+            const QString file = create.BackupDatabase(QDateTime::currentDateTime(), TCreateDM::BackupKind::Regular,
+                                                       [&](qint64 done, qint64, const QString &) { backup.report(done); });
+            backup.report(backup.rows);
+            if (file.isEmpty())
+                throw AppError(create.LastBackupError());
+            QFile::remove(file);
         }
         const double backupMs = t.nsecsElapsed() / 1e6;
+        const long backupPeakKb = peakKb();
         db::FolderDatabase remote(datafiles::companyDataFileName());
         remote.openFolder(at.text());
         out << "Company of " << local.db().scalar(QStringLiteral("SELECT count(*) FROM TimeLog")).toLongLong()
-            << " time logs loaded into " << server->displayName() << " in " << QString::number(loadMs / 1000, 'f', 1)
-            << " s (every table, keys kept); its backup into a file (" << backupRows << " rows, " << reports
-            << " progress reports) in " << QString::number(backupMs / 1000, 'f', 1) << " s.\n" << runs << " timed runs of each; milliseconds, fastest / median.\n\n";
+            << " time logs (" << move.rows << " rows) loaded into " << server->displayName() << " in "
+            << QString::number(loadMs / 1000, 'f', 1) << " s (every table, keys kept); its backup into a file ("
+            << backup.rows << " rows) in " << QString::number(backupMs / 1000, 'f', 1) << " s.\n"
+            << "Longest time without a progress report: the move " << QString::number(move.longest / 1000, 'f', 2)
+            << " s, " << move.where << " (" << move.reports << " reports), the backup "
+            << QString::number(backup.longest / 1000, 'f', 2) << " s, " << backup.where << " (" << backup.reports
+            << " reports); the server counts the time logs in " << QString::number(countMs / 1000, 'f', 2) << " s.\n"
+            << "Peak resident memory: the move " << movePeakKb / 1024 << " MB (" << moveBaseKb / 1024
+            << " MB before it), the backup " << backupPeakKb / 1024 << " MB (" << backupBaseKb / 1024
+            << " MB before it).\n"
+            << runs << " timed runs of each; milliseconds, fastest / median.\n\n";
 
         QVector<Row> rows;
         measure(local, runs, lines, rows, false);

@@ -195,41 +195,6 @@ void printHeader()
     std::printf("|%s|---------:|----------:|---------:|---------:|-------:|-----|\n", QByteArray(46, '-').constData());
 }
 
-long peakKb()
-{
-    FILE *f = std::fopen("/proc/self/status", "r");
-    long kb = 0;
-    char line[256];
-    while (f && std::fgets(line, sizeof line, f))
-        if (std::sscanf(line, "VmHWM: %ld kB", &kb) == 1)
-            break;
-    if (f)
-        std::fclose(f);
-    return kb;
-}
-
-long currentKb()
-{
-    FILE *f = std::fopen("/proc/self/status", "r");
-    long kb = 0;
-    char line[256];
-    while (f && std::fgets(line, sizeof line, f))
-        if (std::sscanf(line, "VmRSS: %ld kB", &kb) == 1)
-            break;
-    if (f)
-        std::fclose(f);
-    return kb;
-}
-
-void resetPeak()
-{
-    malloc_trim(0);
-    if (FILE *f = std::fopen("/proc/self/clear_refs", "w")) {
-        std::fputs("5", f);
-        std::fclose(f);
-    }
-}
-
 const QString kTimeLogSelect = QStringLiteral(
     "SELECT TimeLog.LogDate, TimeLog.ID, TimeLog.CltId, Clients.CltName, TimeLog.JobId, Jobs.JobName, "
     "TimeLog.EmpId, Employee.EmpName, Employee.Initials, TimeLog.TaskId, TimeLog.Descr, "

@@ -29,6 +29,16 @@ struct Counter
     }
 };
 
+// The rows of a table as they lie in `from`, a few at a time: a SQLite file
+// is stepped row by row, a server read through a cursor of its own in
+// batches, so a table of a million rows never lies whole in memory and the
+// progress goes on as the rows do.
+db::Cursor sourceRows(db::Database &from, const db::TableDef &def, const QString &list)
+{
+    return db::Cursor(from, QStringLiteral("SELECT %1 FROM %2").arg(list, db::quoteIdentifier(def.name)), {},
+                      db::Cursor::Fetch::InBatches);
+}
+
 // Into a SQLite file: one statement prepared once and stepped row by row
 // inside the copy's transaction. A statement of many rows would bind each
 // of its thousands of values by name through the driver, which took minutes
@@ -39,7 +49,7 @@ void copyRowsIntoFile(db::Database &from, db::Database &to, const db::TableDef &
     db::Statement insert(to, QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
                                  .arg(db::quoteIdentifier(def.name), list,
                                       QStringList(columns, QStringLiteral("?")).join(QLatin1Char(','))));
-    db::Cursor rows(from, QStringLiteral("SELECT %1 FROM %2").arg(list, db::quoteIdentifier(def.name)));
+    db::Cursor rows = sourceRows(from, def, list);
     QVariantList values(columns);
     qint64 pending = 0;
     while (rows.next()) {
@@ -55,6 +65,42 @@ void copyRowsIntoFile(db::Database &from, db::Database &to, const db::TableDef &
         counter.add(pending, def.name);
 }
 
+// Onto a server: many rows to a statement, one round trip each.
+void copyRowsOntoServer(db::Database &from, db::Database &to, const db::TableDef &def, const QString &list,
+                        int columns, Counter &counter)
+{
+    const int perStatement = qMax(1, qMin(MaxRowsPerStatement, MaxValuesPerStatement / columns));
+    const QString oneRow =
+        QLatin1Char('(') + QStringList(columns, QStringLiteral("?")).join(QLatin1Char(',')) + QLatin1Char(')');
+    const QString fullStatement = QStringLiteral("INSERT INTO %1 (%2) VALUES %3")
+                                      .arg(db::quoteIdentifier(def.name), list,
+                                           QStringList(perStatement, oneRow).join(QLatin1Char(',')));
+    db::Cursor rows = sourceRows(from, def, list);
+    QVariantList params;
+    params.reserve(perStatement * columns);
+    int inStatement = 0;
+    auto flush = [&] {
+        if (inStatement == 0)
+            return;
+        to.exec(inStatement == perStatement
+                    ? fullStatement
+                    : QStringLiteral("INSERT INTO %1 (%2) VALUES %3")
+                          .arg(db::quoteIdentifier(def.name), list,
+                               QStringList(inStatement, oneRow).join(QLatin1Char(','))),
+                params);
+        counter.add(inStatement, def.name);
+        params.clear();
+        inStatement = 0;
+    };
+    while (rows.next()) {
+        for (int c = 0; c < columns; ++c)
+            params << rows.value(c);
+        if (++inStatement == perStatement)
+            flush();
+    }
+    flush();
+}
+
 void copyRows(db::Database &from, db::Database &to, const db::TableDef &def, const QStringList &columns,
               Counter &counter)
 {
@@ -62,36 +108,53 @@ void copyRows(db::Database &from, db::Database &to, const db::TableDef &def, con
     for (const QString &c : columns)
         quoted << db::quoteIdentifier(c);
     const QString list = quoted.join(QStringLiteral(", "));
-    if (!to.isServer()) {
+    if (to.isServer())
+        copyRowsOntoServer(from, to, def, list, int(columns.size()), counter);
+    else
         copyRowsIntoFile(from, to, def, list, int(columns.size()), counter);
-        return;
-    }
-    const RecordSet rows =
-        from.query(QStringLiteral("SELECT %1 FROM %2").arg(list, db::quoteIdentifier(def.name)));
-    const int perStatement = qMax(1, qMin(MaxRowsPerStatement, MaxValuesPerStatement / int(columns.size())));
-    const QString oneRow = QLatin1Char('(') + QStringList(columns.size(), QStringLiteral("?")).join(QLatin1Char(','))
-        + QLatin1Char(')');
-    for (qsizetype start = 0; start < rows.size(); start += perStatement) {
-        const qsizetype end = qMin(rows.size(), start + perStatement);
-        QVariantList params;
-        params.reserve(int((end - start) * columns.size()));
-        for (qsizetype i = start; i < end; ++i)
-            for (int c = 0; c < columns.size(); ++c)
-                params << rows[i].value(c);
-        to.exec(QStringLiteral("INSERT INTO %1 (%2) VALUES %3")
-                    .arg(db::quoteIdentifier(def.name), list,
-                         QStringList(int(end - start), oneRow).join(QLatin1Char(','))),
-                params);
-        counter.add(end - start, def.name);
-    }
+}
+
+// The column of the table's generated key, empty when it has none.
+QString generatedKey(const db::TableDef &def)
+{
+    for (const db::ColumnDef &c : def.columns)
+        if (c.type == db::ColType::AutoInc)
+            return c.name;
+    return {};
 }
 
 bool hasGeneratedKey(const db::TableDef &def)
 {
-    for (const db::ColumnDef &c : def.columns)
-        if (c.type == db::ColType::AutoInc)
-            return true;
-    return false;
+    return !generatedKey(def).isEmpty();
+}
+
+// Counts the table's rows, telling `counted` each part as it is counted.
+// A server counts a million rows in a second or two, all that while with
+// nothing to show: there a table with a generated key is counted by ranges
+// of its keys (at most CountParts), each through the key's index.
+constexpr qint64 KeysPerCount = 100000;
+constexpr qint64 CountParts = 50;
+
+void countRows(db::Database &from, const db::TableDef &def, const std::function<void(qint64)> &counted)
+{
+    const QString table = db::quoteIdentifier(def.name);
+    const QString key = generatedKey(def);
+    if (!from.isServer() || key.isEmpty()) {
+        counted(from.scalar(QStringLiteral("SELECT count(*) FROM ") + table).toLongLong());
+        return;
+    }
+    const QString column = db::quoteIdentifier(key);
+    const RecordSet range = from.query(QStringLiteral("SELECT min(%1), max(%1) FROM %2").arg(column, table));
+    if (range.isEmpty() || range.first().value(0).isNull()) {
+        counted(0);
+        return;
+    }
+    const qint64 low = range.first().value(0).toLongLong();
+    const qint64 high = range.first().value(1).toLongLong();
+    const qint64 span = qMax(KeysPerCount, (high - low) / CountParts + 1);
+    const QString part = QStringLiteral("SELECT count(*) FROM %1 WHERE %2 >= ? AND %2 <= ?").arg(table, column);
+    for (qint64 first = low; first <= high; first += span)
+        counted(from.scalar(part, {first, qMin(high, first + span - 1)}).toLongLong());
 }
 } // namespace
 
@@ -104,9 +167,12 @@ QStringList copyTables(db::Database &from, db::Database &to, const db::Schema &s
     QVector<bool> held;
     for (const db::TableDef &def : schema.tables()) {
         held << from.tableExists(def.name);
+        // The bar hears the total as it grows, and the window paints meanwhile.
         if (held.last() && rows)
-            counter.total += from.scalar(QStringLiteral("SELECT count(*) FROM ") + db::quoteIdentifier(def.name))
-                                 .toLongLong();
+            countRows(from, def, [&](qint64 more) {
+                counter.total += more;
+                rows(0, counter.total, QString());
+            });
     }
     if (rows)
         rows(0, counter.total, QString());

@@ -24,7 +24,8 @@ using RowProgress = std::function<void(qint64 rowsDone, qint64 rowsTotal, const 
 // may write to it; `to` is written in one transaction, so it gets all of the
 // tables or none. The columns copied are the registry's that `from` has.
 // `progress` hears each table's name and whether `from` held it; `rows`
-// hears the rows as they go. Returns the tables copied; throws DbError.
+// hears the total as it is counted (no rows done yet, no table), then the
+// rows as they go. Returns the tables copied; throws DbError.
 QStringList copyTables(db::Database &from, db::Database &to, const db::Schema &schema,
                        const std::function<void(const QString &table, bool held)> &progress = {},
                        const RowProgress &rows = {});

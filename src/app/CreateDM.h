@@ -90,6 +90,8 @@ public:
     // text when the snapshot failed (nothing is left behind then, and
     // LastBackupError says why). A server company's rows are copied one by
     // one, and `rows` hears how many are done (a file's copy is one step).
+    // What backups cut short (killed, or the machine stopped) left in the
+    // Backup folder is removed first, when no other backup is under way there.
     QString BackupDatabase(const QDateTime &when, BackupKind kind = BackupKind::Regular,
                            const companycopy::RowProgress &rows = {});
     // Why the last BackupDatabase wrote nothing, in words (a full disk, a

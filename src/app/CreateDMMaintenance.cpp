@@ -5,6 +5,7 @@
 #include "app/DataFiles.h"
 #include "app/schema/CompanySchema.h"
 #include "platform/core/Errors.h"
+#include "platform/core/FolderLock.h"
 #include "platform/core/ProgramFolder.h"
 #include "platform/db/FolderDatabase.h"
 #include "platform/db/Schema.h"
@@ -72,6 +73,25 @@ QString TCreateDM::BackupFileName(const QDateTime &when, BackupKind kind, int se
     return name + QStringLiteral(".db");
 }
 
+namespace {
+// A backup is written under a name of this kind and renamed when whole; the
+// engine keeps its logs beside it meanwhile.
+const QRegularExpression &partialBackupName()
+{
+    static const QRegularExpression re(QStringLiteral("^\\.KorvelData-[0-9a-f]{32}\\.part(?:-wal|-shm|-journal)?$"));
+    return re;
+}
+
+// What backups cut short left in the folder: partial copies and their logs,
+// nothing else. Only called while no backup is being written there.
+void removeCutShortBackups(const QDir &folder)
+{
+    for (const QString &name : folder.entryList(QDir::Files | QDir::Hidden | QDir::System))
+        if (partialBackupName().match(name).hasMatch())
+            QFile::remove(folder.filePath(name));
+}
+} // namespace
+
 QString TCreateDM::backupFailureReason(const QString &engineMessage) const
 {
     const QString folder = QDir::toNativeSeparators(BackupFolder());
@@ -100,17 +120,26 @@ QString TCreateDM::BackupDatabase(const QDateTime &when, BackupKind kind, const 
 {
     m_lastBackupError.clear();
     const QDir folder(BackupFolder());
+    // Backups being written hold the folder shared (two users, or two
+    // programs, may back up at once); one that has it alone knows that every
+    // partial copy there was cut short, and removes it.
+    korvel::FolderLock writers(folder.path());
+    if (writers.tryAlone())
+        removeCutShortBackups(folder);
+    writers.share();
     const QString partial = folder.filePath(QStringLiteral(".KorvelData-%1.part").arg(QUuid::createUuid().toString(QUuid::Id128)));
     try {
         db::Database &company = m_database.db();
         if (company.isServer()) {
             // The server's snapshot is copied into a SQLite file of the same
-            // tables, which the program opens as a company.
+            // tables, which the program opens as a company. Written with a
+            // rollback journal from the start: the file is then whole at
+            // the commit with no log beside it (as VACUUM INTO's), where a
+            // write-ahead log would hold the whole copy a second time and
+            // be copied into the file at the end, rows no bar can show.
             auto copy = db::Database::create(partial, m_database.session());
-            companycopy::copyTables(company, *copy, companySchema(), {}, rows);
-            // A file on its own, like VACUUM INTO's: no log beside it when
-            // it is later opened read-only.
             copy->exec(QStringLiteral("PRAGMA journal_mode=DELETE"));
+            companycopy::copyTables(company, *copy, companySchema(), {}, rows);
         } else {
             // VACUUM INTO reads inside one transaction: the copy is the
             // database as it stood at one moment, whatever others write.

@@ -51,7 +51,8 @@ QString purposeOf(const QString &sql)
 {
     const QString verb = sql.trimmed().section(QLatin1Char(' '), 0, 0).toUpper();
     static const QStringList reads = {QStringLiteral("SELECT"), QStringLiteral("WITH"), QStringLiteral("PRAGMA"),
-                                      QStringLiteral("SHOW"), QStringLiteral("VALUES"), QStringLiteral("EXPLAIN")};
+                                      QStringLiteral("SHOW"), QStringLiteral("VALUES"), QStringLiteral("EXPLAIN"),
+                                      QStringLiteral("DECLARE"), QStringLiteral("FETCH")};
     static const QStringList changes = {QStringLiteral("CREATE"), QStringLiteral("DROP"), QStringLiteral("ALTER"),
                                         QStringLiteral("COMMENT"), QStringLiteral("REINDEX"), QStringLiteral("ANALYZE"),
                                         QStringLiteral("VACUUM"), QStringLiteral("GRANT"), QStringLiteral("DO")};
@@ -1273,25 +1274,72 @@ void bindAll(sqlite3_stmt *stmt, const QString &sql, const QVariantList &params)
 // The server's driver streams a forward-only result over the connection
 // and drops what is unread when the connection runs another statement,
 // which the reader of a cursor often does (a name looked up per row): the
-// rows are fetched whole first, converted as Database::query converts them.
+// rows come over in batches read whole, converted as Database::query
+// converts them; the whole result is one batch, unless the reader asked for
+// batches (a copy of every row of a table), when the statement becomes a
+// cursor of the server's own inside the reader's transaction, read
+// ServerBatchRows at a time, so that a table of a million rows is never in
+// memory at once.
 struct Cursor::ServerRows
 {
+    Database *db = nullptr;
+    QString name;   // the server's cursor, empty when the rows came whole
+    int depth = 0;  // the transaction depth it was declared at
+    int slot = -1;  // its place among the connection's open cursors
+    bool more = false;
     RecordSet rows;
     QStringList names;
     int at = -1;
+
+    void read(QSqlQuery &q)
+    {
+        const Record prototype(db->namesOf(q));
+        const ServerColumns columns = serverColumnsOf(q);
+        rows.clear();
+        while (q.next())
+            rows.append(recordFrom(q, prototype, &columns));
+        if (names.isEmpty())
+            names = prototype.fieldNames();
+    }
+    void fetch()
+    {
+        QSqlQuery q = db->run(QStringLiteral("FETCH FORWARD %1 FROM %2").arg(Cursor::ServerBatchRows).arg(name), {});
+        read(q);
+        at = -1;
+        more = rows.size() == Cursor::ServerBatchRows;
+    }
 };
 
-Cursor::Cursor(Database &db, const QString &sql, const QVariantList &params) : m_sql(sql)
+Cursor::Cursor(Database &db, const QString &sql, const QVariantList &params, Fetch fetch) : m_sql(sql)
 {
     if (db.isServer()) {
         m_server.reset(new ServerRows);
-        QSqlQuery q = db.run(sql, params);
-        const Record prototype(db.namesOf(q));
-        const ServerColumns columns = serverColumnsOf(q);
-        while (q.next())
-            m_server->rows.append(recordFrom(q, prototype, &columns));
-        m_server->names = prototype.fieldNames();
-        m_columns = int(m_server->names.size());
+        ServerRows &s = *m_server;
+        s.db = &db;
+        if (fetch == Fetch::InBatches) {
+            // The server keeps a cursor only until its transaction ends.
+            if (db.m_txDepth == 0)
+                throw DbError(QStringLiteral("Rows read in batches need a transaction."));
+            // Names are reused as cursors close, so the statements the
+            // connection keeps stay as few as the statements read this way.
+            s.slot = 0;
+            while (db.m_openCursors.contains(s.slot))
+                ++s.slot;
+            s.name = QStringLiteral("korvel_rows_%1").arg(s.slot);
+            db.run(QStringLiteral("DECLARE %1 NO SCROLL CURSOR FOR ").arg(s.name) + sql, params);
+            db.m_openCursors.insert(s.slot);
+            s.depth = db.m_txDepth;
+            try {
+                s.fetch();
+            } catch (...) {
+                db.m_openCursors.remove(s.slot);
+                throw;
+            }
+        } else {
+            QSqlQuery q = db.run(sql, params);
+            s.read(q);
+        }
+        m_columns = int(s.names.size());
         return;
     }
     m_stmt = prepareStatement(db, sql);
@@ -1413,12 +1461,31 @@ int Statement::run()
 Cursor::~Cursor()
 {
     sqlite3_finalize(m_stmt);
+    if (!m_server || m_server->name.isEmpty())
+        return;
+    Database &db = *m_server->db;
+    db.m_openCursors.remove(m_server->slot);
+    // A transaction (or savepoint) that ended took the cursor with it, and
+    // a statement failing now would spoil the transaction still open.
+    if (db.m_txDepth >= m_server->depth && !db.m_connectionLost) {
+        try {
+            db.run(QStringLiteral("CLOSE ") + m_server->name, {});
+        } catch (const DbError &) {
+        }
+    }
 }
 
 bool Cursor::next()
 {
-    if (m_server)
-        return ++m_server->at < int(m_server->rows.size());
+    if (m_server) {
+        ServerRows &s = *m_server;
+        if (++s.at < int(s.rows.size()))
+            return true;
+        if (!s.more)
+            return false;
+        s.fetch();
+        return ++s.at < int(s.rows.size());
+    }
     const int rc = sqlite3_step(m_stmt);
     if (rc == SQLITE_ROW)
         return true;

@@ -6,6 +6,7 @@
 #include "platform/db/Session.h"
 
 #include <QHash>
+#include <QSet>
 #include <QSqlDatabase>
 #include <QVariantList>
 #include <functional>
@@ -166,6 +167,8 @@ private:
     QStringList namesOf(const QSqlQuery &q) const;
     bool m_serverFunctionsReady = false;
     bool m_connectionLost = false;
+    // Slots of the server cursors open on this connection (Cursor).
+    QSet<int> m_openCursors;
     int m_txDepth = 0;
 };
 
@@ -187,12 +190,18 @@ inline QString unindexed(const QString &column)
 // instead of turning every row into a Record first. Values read as Record's
 // accessors read them (a NULL is 0, false, an empty text or a null date).
 // The statement is finished when the cursor goes. On a SQLite file it steps
-// the engine's own statement; on a server it reads the driver's rows one by
-// one, converted as Database::query converts them.
+// the engine's own statement; on a server it reads the rows, converted as
+// Database::query converts them: the whole result first, or with
+// Fetch::InBatches (inside a transaction only, which closes it when it ends)
+// through a cursor of the server's own, ServerBatchRows at a time, at the
+// cost of two more round trips.
 class Cursor
 {
 public:
-    Cursor(Database &db, const QString &sql, const QVariantList &params = {});
+    enum class Fetch { Whole, InBatches };
+    static constexpr int ServerBatchRows = 1000;
+
+    Cursor(Database &db, const QString &sql, const QVariantList &params = {}, Fetch fetch = Fetch::Whole);
     ~Cursor();
     Cursor(const Cursor &) = delete;
     Cursor &operator=(const Cursor &) = delete;
