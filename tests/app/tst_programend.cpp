@@ -137,6 +137,13 @@ private:
     QSet<QObject *> m_seen;
 };
 
+// The sample company in the program folder, as a first start leaves it.
+void makeSampleCompany()
+{
+    TKVAcctDM first;
+    CreateFirstCompany(first, true);
+}
+
 // A private X server with openbox managing its windows, for a child run
 // as on a desktop; the children started while it lives run on it. Where
 // either program is missing, `reason()` says so.
@@ -232,10 +239,8 @@ void TestProgramEnd::endsWithTheMainWindow()
     // The settings file is the subject: a program folder of this computer
     // alone, whose file holds no server to keep.
     TestEnv env(TestEnv::Where::Local);
-    if (company) {
-        TKVAcctDM first;
-        CreateFirstCompany(first, true);
-    }
+    if (company)
+        makeSampleCompany();
     // The settings file is written when the program ends, and only then.
     const QString ini = env.path("KorvelBilling.INI");
     QFile::remove(ini);
@@ -255,10 +260,7 @@ void TestProgramEnd::endsWithTheMainWindow()
 void TestProgramEnd::splashStaysUntilTheMainWindowIsShown()
 {
     TestEnv env(TestEnv::Where::Local);
-    {
-        TKVAcctDM first;
-        CreateFirstCompany(first, true);
-    }
+    makeSampleCompany();
     // The start-up module opens the company and the main window is made
     // while the splash is still on the screen: nothing is left blank between.
     ChildProcess child;
@@ -288,10 +290,7 @@ void TestProgramEnd::titleBarOnTheScreenAtEveryStart()
             QSKIP(qPrintable(display->reason()));
     }
     TestEnv env(TestEnv::Where::Local);
-    {
-        TKVAcctDM first;
-        CreateFirstCompany(first, true);
-    }
+    makeSampleCompany();
     const QString ini = env.path("KorvelBilling.INI");
     QFile::remove(ini);
 
