@@ -339,8 +339,13 @@ QString TArTransDM::MissingForPosting(QString *field) const
             *field = QString::fromLatin1(name);
         return QString::fromLatin1(message);
     };
-    if (CashHdrMem.id(QStringLiteral("BankID")) <= 0)
+    if (CashHdrMem.id(QStringLiteral("BankID")) <= 0) {
+        // With no account at all, the empty list offers nothing to select.
+        if (!database().queryOne(QStringLiteral("SELECT ID FROM BankAcct LIMIT 1")))
+            return missing("BankID", "There is no Bank Account to deposit this payment in.\n"
+                                     "Please set one up first under Setup > Bank Accounts.");
         return missing("BankID", "Please select a Bank");
+    }
     const QDate date = CashHdrMem.date(QStringLiteral("TransDate"));
     if (!date.isValid() || date == db::zeroDate())
         return missing("TransDate", "Please enter a Deposit Date");

@@ -161,13 +161,13 @@ void focusControl(QWidget *form, const QString &focus)
 // A saved placement comes back on one screen, whole: the screen that shows
 // most of the window's top edge (where it is taken hold of). A window larger
 // than the room there is fitted to it and one lying partly outside it is
-// moved in, so that its menus and toolbar are on screen. A placement whose
-// top edge no screen shows (saved with a screen no longer attached, or
-// never saved whole) keeps its size, no larger than the primary screen, and
-// is centred on it.
-QRect onAScreen(const QRect &placement)
+// moved in, so that its title bar, menus and toolbar are on screen. A
+// placement whose top edge no screen shows (saved with a screen no longer
+// attached, or never saved whole) keeps its size, no larger than the primary
+// screen, and is centred on it. `frame` is the window's outer rectangle.
+QRect onAScreen(const QRect &frame)
 {
-    const QRect grip(placement.left(), placement.top(), placement.width(), 30);
+    const QRect grip(frame.left(), frame.top(), frame.width(), 30);
     QScreen *shown = nullptr;
     int shownWidth = 0;
     for (QScreen *screen : QGuiApplication::screens()) {
@@ -179,18 +179,28 @@ QRect onAScreen(const QRect &placement)
     }
     if (shown) {
         const QRect room = shown->availableGeometry();
-        QRect g(placement.topLeft(), placement.size().boundedTo(room.size()));
+        QRect g(frame.topLeft(), frame.size().boundedTo(room.size()));
         g.moveLeft(qBound(room.left(), g.left(), room.right() + 1 - g.width()));
         g.moveTop(qBound(room.top(), g.top(), room.bottom() + 1 - g.height()));
         return g;
     }
     QScreen *primary = QGuiApplication::primaryScreen();
     if (!primary)
-        return placement;
+        return frame;
     const QRect room = primary->availableGeometry();
-    QRect g(QPoint(), placement.size().boundedTo(room.size()));
+    QRect g(QPoint(), frame.size().boundedTo(room.size()));
     g.moveCenter(room.center());
     return g;
+}
+
+// The frame around a top-level window's client area, as far as it is known:
+// none before a window manager has framed the window.
+QMargins frameMargins(const QWidget *window)
+{
+    const QRect frame = window->frameGeometry();
+    const QRect inner = window->geometry();
+    return {inner.left() - frame.left(), inner.top() - frame.top(), frame.right() - inner.right(),
+            frame.bottom() - inner.bottom()};
 }
 
 } // namespace
@@ -218,6 +228,7 @@ TMenuForm::TMenuForm(TKVAcctDM &kvacct, TDebugDM *debug, QWidget *parent)
     resize(800, 600);
     if (QScreen *screen = QGuiApplication::primaryScreen())
         move(screen->availableGeometry().center() - rect().center());
+    PlaceAsSaved();
 
     Timer = new QTimer(this);
     Timer->setObjectName(QStringLiteral("Timer"));
@@ -692,6 +703,10 @@ QObject *TMenuForm::OpenScreen(const QString &className, OpenWay way, const QStr
         return nullptr;
     }
     ui::setFormClassName(w, className);
+    // A view is named by its own title where a person is told of it (as a
+    // window still open), else by the command that opened it.
+    if (w->windowTitle().isEmpty())
+        w->setWindowTitle(plainCaption(caption));
     if (way == OpenWay::Docked) {
         DockForm(w, focus);
     } else {
@@ -731,9 +746,31 @@ void TMenuForm::runGuarded(const std::function<void()> &run)
 
 bool TMenuForm::refuseWhileOthersOpen(const QString &text, const QString &title)
 {
-    if (ui::openForms().size() < 2)
+    const QList<QWidget *> forms = ui::openForms();
+    if (forms.size() < 2)
         return false;
-    ui::Messages::show(text, title, ui::MsgIcon::Warning, QMessageBox::Ok);
+    // What is to be closed is named, and a window of its own that went
+    // behind this one comes to the front, so that it can be found.
+    QStringList docked, names;
+    QList<QWidget *> windows;
+    for (QWidget *form : forms) {
+        if (form == this)
+            continue;
+        const QString caption = plainCaption(form->windowTitle()).trimmed();
+        const QString name = caption.isEmpty() ? ui::formClassName(form) : caption;
+        if (form->isWindow()) {
+            names << name;
+            windows << form;
+        } else {
+            docked << name;
+        }
+    }
+    names.sort();
+    ui::Messages::show(text + QStringLiteral("\n\nStill open: ") + (docked + names).join(QStringLiteral(", "))
+                           + QLatin1Char('.'),
+                       title, ui::MsgIcon::Warning, QMessageBox::Ok);
+    for (QWidget *window : std::as_const(windows))
+        window->raise();
     return true;
 }
 
@@ -752,6 +789,49 @@ void TMenuForm::showEvent(QShowEvent *event)
     }
 }
 
+void TMenuForm::moveEvent(QMoveEvent *event)
+{
+    QMainWindow::moveEvent(event);
+    if (windowState() & (Qt::WindowMinimized | Qt::WindowMaximized | Qt::WindowFullScreen))
+        return;
+    m_normalFrame = frameMargins(this);
+    // Once framed, a window placed as saved whose frame reaches past the
+    // screen's edge (the frame's size was not known when it was placed) is
+    // fitted again, frame and all.
+    if (!m_framedFitted && !m_normalFrame.isNull()) {
+        m_framedFitted = true;
+        const QRect frame = frameGeometry();
+        const QRect fitted = onAScreen(frame);
+        if (fitted != frame) {
+            resize(fitted.size().shrunkBy(m_normalFrame));
+            move(fitted.topLeft());
+        }
+    }
+}
+
+void TMenuForm::PlaceAsSaved()
+{
+    const TMainFormSettings &m = m_kvacct.MainFormSettings;
+    if (m.Top < -999)
+        return;
+    m_framedFitted = false;
+    // The saved Top and Left place the outer frame, its title bar with
+    // them; the saved size is the client area's. Placed before the window
+    // is first shown, the window manager puts the frame there itself: the
+    // frame's size is not known until it has framed the window, and a
+    // client area placed at the saved corner would leave the title bar
+    // above the screen.
+    const QMargins frame = frameMargins(this);
+    QSize client = size();
+    if (m.Height > 0)
+        client.setHeight(m.Height);
+    if (m.Width > 0)
+        client.setWidth(m.Width);
+    const QRect outer = onAScreen(QRect(QPoint(m.Left, m.Top), client.grownBy(frame)));
+    resize(outer.size().shrunkBy(frame));
+    move(outer.topLeft());
+}
+
 void TMenuForm::FormActivate()
 {
     if (!FirstActivation)
@@ -760,19 +840,6 @@ void TMenuForm::FormActivate()
     // 1. Placement, with the hints and the outlook bar saved beside it.
     const TMainFormSettings &m = m_kvacct.MainFormSettings;
     if (m.Top >= -999) {
-        QRect g = geometry();
-        g.moveTopLeft(QPoint(m.Left, m.Top));
-        if (m.Height > 0)
-            g.setHeight(m.Height);
-        if (m.Width > 0)
-            g.setWidth(m.Width);
-        // The window's frame (its title bar) is part of what must be on
-        // the screen.
-        const QRect frame = frameGeometry();
-        const QRect inner = geometry();
-        const QMargins margins(inner.left() - frame.left(), inner.top() - frame.top(),
-                               frame.right() - inner.right(), frame.bottom() - inner.bottom());
-        setGeometry(onAScreen(g.marginsAdded(margins)).marginsRemoved(margins));
         if (m.WindowState == 1)
             setWindowState(windowState() | Qt::WindowMinimized);
         else if (m.WindowState == 2)
@@ -984,14 +1051,18 @@ void TMenuForm::FormClose()
         if (QWidget *list = FindFormByClassName(QLatin1String(name)))
             list->close();
 
+    // Top and Left are the outer frame's, Height and Width the client
+    // area's: what PlaceAsSaved gives back at the next start.
     TMainFormSettings &m = m_kvacct.MainFormSettings;
     const Qt::WindowStates state = windowState();
     m.WindowState = state & Qt::WindowMinimized ? 1 : state & Qt::WindowMaximized ? 2 : 0;
-    const QRect g = state & (Qt::WindowMinimized | Qt::WindowMaximized) ? normalGeometry() : geometry();
-    m.Top = g.top();
-    m.Left = g.left();
-    m.Height = g.height();
-    m.Width = g.width();
+    const bool normal = !(state & (Qt::WindowMinimized | Qt::WindowMaximized));
+    const QRect client = normal ? geometry() : normalGeometry();
+    const QMargins frame = normal ? frameMargins(this) : m_normalFrame;
+    m.Top = client.top() - frame.top();
+    m.Left = client.left() - frame.left();
+    m.Height = client.height();
+    m.Width = client.width();
 }
 
 void TMenuForm::closeEvent(QCloseEvent *event)

@@ -2,6 +2,7 @@
 
 #include <QHash>
 #include <QMainWindow>
+#include <QMargins>
 #include <functional>
 
 class QAction;
@@ -76,6 +77,10 @@ public:
     static void NotAvailable(const QString &caption);
 
     // ---- life cycle -----------------------------------------------------------
+    // The saved placement (outer frame's top left, client area's size),
+    // brought onto a screen; applied as the window is made, before it is
+    // first shown.
+    void PlaceAsSaved();
     void FormActivate();
     void ShowCompanyCaption();
     // Shows the currency items that fit the open company's multi-currency flag.
@@ -122,6 +127,7 @@ public:
 protected:
     void closeEvent(QCloseEvent *event) override;
     void showEvent(QShowEvent *event) override;
+    void moveEvent(QMoveEvent *event) override;
 
 private:
     struct Command;
@@ -164,4 +170,8 @@ private:
     QAction *m_languageTemplatesItem = nullptr;
     bool m_toolbarHints = true;
     bool m_activationQueued = false;
+    // The frame around the window while it is neither maximized nor
+    // minimized: its placement is stored by that frame whatever its state.
+    QMargins m_normalFrame;
+    bool m_framedFitted = true;
 };

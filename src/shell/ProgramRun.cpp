@@ -15,8 +15,6 @@
 #include "print/forms/PreviewSink.h"
 #include "shell/MenuForm.h"
 #include "shell/SplashForm.h"
-#include "shell/SplashForm.h"
-#include "shell/ToolbarImages.h"
 #include "shell/ToolbarImages.h"
 
 #include "platform/core/ProgramFolder.h"
@@ -48,23 +46,32 @@ int runProgram()
     registerProgramScreens();
     installInvoiceRepairForRebuild();
 
-    splash->hide();
+    // The splash stays on the screen until the main window is there, out of
+    // the way only of a question or a message that comes before it.
+    const auto splashAside = [&splash] {
+        if (splash)
+            splash->hide();
+    };
     {
         KVAcctSettings settings;
         settings.LoadSettings(korvel::programFolder());
-        askServerPassword(settings.Server, TKVAcctDM::ServerCatalogSchema());
+        askServerPassword(settings.Server, TKVAcctDM::ServerCatalogSchema(), splashAside);
     }
     auto kvacct = std::make_unique<TKVAcctDM>();
     auto debug = std::make_unique<TDebugDM>(*kvacct);
     auto menu = std::make_unique<TMenuForm>(*kvacct, debug.get());
-    splash.reset();
 
-    if (!kvacct->StartupError.isEmpty())
+    if (!kvacct->StartupError.isEmpty()) {
+        splashAside();
         ui::Messages::error(kvacct->StartupError, QApplication::applicationName());
-    if (!kvacct->SmtpWarning.isEmpty())
+    }
+    if (!kvacct->SmtpWarning.isEmpty()) {
+        splashAside();
         ui::Messages::warning(kvacct->SmtpWarning);
+    }
 
     menu->show();
+    splash.reset();
     const int rc = QApplication::exec();
 
     menu.reset();

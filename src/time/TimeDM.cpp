@@ -268,6 +268,13 @@ bool TTimeDM::editTimeLog(int id)
     return true;
 }
 
+void TTimeDM::settleEmptyFlags()
+{
+    for (const char *f : {"Billed", "Paid"})
+        if (buf().isNull(QString::fromLatin1(f)))
+            buf().setValueSilently(QString::fromLatin1(f), false);
+}
+
 void TTimeDM::cancelTimeLog()
 {
     if (m_editor && m_editor->isEditing())

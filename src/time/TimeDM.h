@@ -65,6 +65,10 @@ public:
     // Locks and reads the row; false when it does not exist. LockError when
     // another editor holds it.
     bool editTimeLog(int id);
+    // An opened row's empty Billed and Paid flags read as false from here
+    // on and are stored so with it; no change of the user's, they leave
+    // the row unmodified.
+    void settleEmptyFlags();
     void cancelTimeLog();
     bool isModified() const;
     const Record &timeLog() const;

@@ -650,7 +650,8 @@ void TestMenuForm::companyCommandsRefused()
     menu->menuCommand(caption)->trigger();
     QCOMPARE(messages.count(), 1);
     const MessageShown m = messages.last();
-    QCOMPARE(m.text, text);
+    // What is to be closed is named.
+    QCOMPARE(m.text, text + "\n\nStill open: Enter Time Logs.");
     QCOMPARE(m.title, title);
     QCOMPARE(m.buttons, ui::Buttons(QMessageBox::Ok));
     QCOMPARE(stubs.count(dialog), 0);
@@ -1053,31 +1054,49 @@ void TestMenuForm::placementHintsAndOutlookBar()
         QCOMPARE(menu->toolbarHints(), hints);
         QCOMPARE(ui::showsHints(menu->ToolBar1->widgetForAction(menu->toolButton("Setup Clients"))), hints);
         QCOMPARE(menu->isMaximized(), state == 2);
-        const QRect normal = state == 2 ? menu->normalGeometry() : menu->geometry();
+        // The saved top and left are the outer frame's (offscreen windows
+        // have a frame of 2 pixels all round), the size the client area's.
+        const QRect client = state == 2 ? menu->normalGeometry() : menu->geometry();
+        const QRect shown = menu->geometry();
+        const QRect outer = menu->frameGeometry();
+        const QMargins margins(shown.left() - outer.left(), shown.top() - outer.top(), outer.right() - shown.right(),
+                               outer.bottom() - shown.bottom());
+        QVERIFY(!margins.isNull());
+        const QRect frame = client.marginsAdded(margins);
         const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
-        const QRect saved(QPoint(left, top), size);
-        if (screen.contains(saved)) {
-            QCOMPARE(normal, saved);
+        const QString placed = QString("frame at %1,%2, client %3x%4")
+                                   .arg(frame.x()).arg(frame.y()).arg(client.width()).arg(client.height());
+        if (state == 2) {
+            // Maximized before it was first shown: its normal place is kept
+            // as given, to be stored again.
+            QCOMPARE(client.size(), size);
+        } else if (screen.contains(QRect(QPoint(left, top), size.grownBy(margins)))) {
+            QVERIFY2(frame.topLeft() == QPoint(left, top) && client.size() == size, qPrintable(placed));
         } else if (screen.intersects(QRect(left, top, size.width(), 30))) {
             // Fitted: no larger than the screen, its frame's top left corner
             // (the title bar, the menus) on it.
-            const QRect frame = menu->frameGeometry();
-            QVERIFY2(screen.contains(frame.topLeft()) && normal.width() <= screen.width()
-                         && normal.height() <= screen.height(),
-                     qPrintable(QString("%1,%2 %3x%4").arg(frame.x()).arg(frame.y()).arg(normal.width()).arg(normal.height())));
+            QVERIFY2(screen.contains(frame.topLeft()) && client.width() <= screen.width()
+                         && client.height() <= screen.height(),
+                     qPrintable(placed));
         } else {
-            QCOMPARE(normal.size(), size.boundedTo(screen.size()));
-            QCOMPARE(normal.center(), screen.center());
+            QCOMPARE(client.size(), size.boundedTo(screen.size()));
+            QVERIFY2((frame.center() - screen.center()).manhattanLength() <= 4, qPrintable(placed));
         }
     } else {
         QCOMPARE(menu->size(), QSize(800, 600));
     }
 
-    // Closing keeps the placement and the state for the next start.
+    // Closing keeps the placement and the state for the next start: the
+    // frame's corner and the client area's size, where the window is (as
+    // it was given when it fitted on the screen as given).
+    QRect keep = QRect(menu->frameGeometry().topLeft(), menu->geometry().size());
+    if (top >= -999 && state == 2)
+        keep = QRect(QPoint(left, top), size);
     QVERIFY(menu->close());
-    QCOMPARE(kvacct->MainFormSettings.WindowState, state);
-    if (top >= -999)
-        QCOMPARE(kvacct->MainFormSettings.Width, (state == 2 ? menu->normalGeometry() : menu->geometry()).width());
+    const TMainFormSettings &m = kvacct->MainFormSettings;
+    QCOMPARE(m.WindowState, state);
+    if (top >= -999 && (state == 0 || QGuiApplication::primaryScreen()->availableGeometry().contains(keep)))
+        QCOMPARE(QRect(m.Left, m.Top, m.Width, m.Height), keep);
 }
 
 void TestMenuForm::togglesLastToTheNextStart()

@@ -13,6 +13,11 @@
 #include <QAction>
 #include <QFile>
 #include <QPushButton>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QSet>
+#include <QStandardPaths>
+#include <QThread>
 #include <QTimer>
 #include <QtTest>
 
@@ -34,6 +39,28 @@ private:
     {
         QWidget *modal = QApplication::activeModalWidget();
         ui::HelpWindow *help = ui::HelpWindow::instance();
+        if (m_mode == QLatin1String("splash") || m_mode == QLatin1String("placement")) {
+            TMenuForm *menu = TMenuForm::instance();
+            if (!menu || !menu->isVisible() || modal || menu->FirstActivation)
+                return;
+            // Under a window manager the frame comes a moment after the
+            // window: its placement is read once it is framed (or after a
+            // second without a frame, where there is none to wait for).
+            if (m_mode == QLatin1String("placement") && menu->frameGeometry() == menu->geometry()
+                && ++m_unframedPolls < 20)
+                return;
+            m_poll.stop();
+            if (m_mode == QLatin1String("splash")) {
+                childSay(qPrintable(QStringLiteral("order: ") + shown.join(QStringLiteral(", "))));
+            } else {
+                const QRect frame = menu->frameGeometry();
+                const QRect client = menu->geometry();
+                childSay(qPrintable(QStringLiteral("frame %1,%2 client %3x%4")
+                                        .arg(frame.left()).arg(frame.top()).arg(client.width()).arg(client.height())));
+            }
+            exitProgram(menu);
+            return;
+        }
         if (m_mode == QLatin1String("exit")) {
             TMenuForm *menu = nullptr;
             for (QWidget *w : QApplication::topLevelWidgets())
@@ -50,12 +77,7 @@ private:
                 return;
             childSay("help open");
             m_poll.stop();
-            for (QAction *a : menu->findChildren<QAction *>())
-                if (a->text() == QLatin1String("E&xit")) {
-                    a->trigger();
-                    return;
-                }
-            childSay("no Exit command");
+            exitProgram(menu);
         } else {
             if (!modal || modal->objectName() != QLatin1String("FirstTimeNoFolderForm"))
                 return;
@@ -71,8 +93,122 @@ private:
         }
     }
 
+    static void exitProgram(TMenuForm *menu)
+    {
+        for (QAction *a : menu->findChildren<QAction *>())
+            if (a->text() == QLatin1String("E&xit")) {
+                a->trigger();
+                return;
+            }
+        childSay("no Exit command");
+    }
+
+public:
+    // The program's windows as they come and go: the splash screen and the
+    // main window.
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        const QString name = watched->objectName();
+        if ((name == QLatin1String("SplashForm") || name == QLatin1String("MenuForm")) && watched->isWidgetType()
+            && static_cast<QWidget *>(watched)->isWindow()) {
+            if (event->type() == QEvent::Show && !m_seen.contains(watched)) {
+                m_seen.insert(watched);
+                shown << name + QStringLiteral(" shown");
+                connect(watched, &QObject::destroyed, this, [this, name] { gone(name); });
+            } else if (event->type() == QEvent::Hide) {
+                gone(name);
+            }
+        }
+        return false;
+    }
+    QStringList shown;
+
+private:
+    void gone(const QString &name)
+    {
+        const QString line = name + QStringLiteral(" gone");
+        if (!shown.contains(line))
+            shown << line;
+    }
+
     QString m_mode;
     QTimer m_poll;
+    int m_unframedPolls = 0;
+    QSet<QObject *> m_seen;
+};
+
+// The sample company in the program folder, as a first start leaves it.
+void makeSampleCompany()
+{
+    TKVAcctDM first;
+    CreateFirstCompany(first, true);
+}
+
+// A private X server with openbox managing its windows, for a child run
+// as on a desktop; the children started while it lives run on it. Where
+// either program is missing, `reason()` says so.
+class WindowManagedDisplay
+{
+public:
+    WindowManagedDisplay()
+    {
+        if (QStandardPaths::findExecutable("Xvfb").isEmpty() || QStandardPaths::findExecutable("openbox").isEmpty()) {
+            m_reason = QStringLiteral("Xvfb and openbox are needed to run the program under a window manager");
+            return;
+        }
+        m_server.start("Xvfb", {"-displayfd", "1", "-screen", "0", "1024x768x24", "-nolisten", "tcp"});
+        if (!m_server.waitForStarted() || !m_server.waitForReadyRead(10000)) {
+            m_reason = QStringLiteral("the X server did not start");
+            return;
+        }
+        const QString display = QLatin1Char(':') + QString::fromLatin1(m_server.readLine().trimmed());
+        m_oldDisplay = qgetenv("DISPLAY");
+        m_oldPlatform = qgetenv("QT_QPA_PLATFORM");
+        m_changedEnvironment = true;
+        qputenv("DISPLAY", display.toLatin1());
+        qputenv("QT_QPA_PLATFORM", "xcb");
+        m_manager.start("openbox", {});
+        // openbox is ready when it has named itself on the root window.
+        for (int i = 0; i < 100; ++i) {
+            QProcess probe;
+            probe.start("xprop", {"-root", "_NET_SUPPORTING_WM_CHECK"});
+            probe.waitForFinished(2000);
+            if (probe.readAll().contains("window id"))
+                return;
+            QThread::msleep(50);
+        }
+        m_reason = QStringLiteral("openbox did not start");
+    }
+    ~WindowManagedDisplay()
+    {
+        for (QProcess *p : {&m_manager, &m_server})
+            if (p->state() != QProcess::NotRunning) {
+                p->terminate();
+                if (!p->waitForFinished(5000))
+                    p->kill();
+            }
+        if (m_changedEnvironment) {
+            restore("DISPLAY", m_oldDisplay);
+            restore("QT_QPA_PLATFORM", m_oldPlatform);
+        }
+    }
+    QString reason() const { return m_reason; }
+
+private:
+    static void restore(const char *name, const QByteArray &value)
+    {
+        if (value.isNull())
+            qunsetenv(name);
+        else
+            qputenv(name, value);
+    }
+
+    QProcess m_server;
+    QProcess m_manager;
+    QString m_reason;
+    QByteArray m_oldDisplay;
+    QByteArray m_oldPlatform;
+    bool m_changedEnvironment = false;
 };
 
 } // namespace
@@ -83,6 +219,9 @@ class TestProgramEnd : public QObject
 private slots:
     void endsWithTheMainWindow_data();
     void endsWithTheMainWindow();
+    void splashStaysUntilTheMainWindowIsShown();
+    void titleBarOnTheScreenAtEveryStart_data();
+    void titleBarOnTheScreenAtEveryStart();
 };
 
 void TestProgramEnd::endsWithTheMainWindow_data()
@@ -100,10 +239,8 @@ void TestProgramEnd::endsWithTheMainWindow()
     // The settings file is the subject: a program folder of this computer
     // alone, whose file holds no server to keep.
     TestEnv env(TestEnv::Where::Local);
-    if (company) {
-        TKVAcctDM first;
-        CreateFirstCompany(first, true);
-    }
+    if (company)
+        makeSampleCompany();
     // The settings file is written when the program ends, and only then.
     const QString ini = env.path("KorvelBilling.INI");
     QFile::remove(ini);
@@ -120,11 +257,68 @@ void TestProgramEnd::endsWithTheMainWindow()
     QVERIFY2(written.contains("CurrentCompany=") && written.contains("[MainForm]"), qPrintable(written));
 }
 
+void TestProgramEnd::splashStaysUntilTheMainWindowIsShown()
+{
+    TestEnv env(TestEnv::Where::Local);
+    makeSampleCompany();
+    // The start-up module opens the company and the main window is made
+    // while the splash is still on the screen: nothing is left blank between.
+    ChildProcess child;
+    QVERIFY(child.start({"splash"}));
+    QVERIFY2(child.waitForLine("order: SplashForm shown, MenuForm shown, SplashForm gone"), qPrintable(child.output()));
+    QVERIFY2(child.waitForLine("ended", 30000), qPrintable(child.output()));
+    QVERIFY(child.waitForExit(30000));
+}
+
+void TestProgramEnd::titleBarOnTheScreenAtEveryStart_data()
+{
+    QTest::addColumn<QString>("windowSystem");
+    // Offscreen windows have a frame of 2 pixels all round, known as soon as
+    // the window is made; under a window manager it comes after the window
+    // is mapped.
+    QTest::newRow("offscreen") << "offscreen";
+    QTest::newRow("X server with a window manager") << "xcb";
+}
+
+void TestProgramEnd::titleBarOnTheScreenAtEveryStart()
+{
+    QFETCH(QString, windowSystem);
+    std::unique_ptr<WindowManagedDisplay> display;
+    if (windowSystem == "xcb") {
+        display = std::make_unique<WindowManagedDisplay>();
+        if (!display->reason().isEmpty())
+            QSKIP(qPrintable(display->reason()));
+    }
+    TestEnv env(TestEnv::Where::Local);
+    makeSampleCompany();
+    const QString ini = env.path("KorvelBilling.INI");
+    QFile::remove(ini);
+
+    // The first start places the window at 2, 2 at 782 by 534: the outer
+    // frame's corner, the client area's size. What it stores at its end
+    // gives the second start the same place.
+    for (const char *start : {"first start", "second start"}) {
+        ChildProcess child;
+        QVERIFY(child.start({"placement"}));
+        QVERIFY2(child.waitForLine("frame 2,2 client 782x534"), qPrintable(QString(start) + ": " + child.output()));
+        QVERIFY2(child.waitForLine("ended", 30000), qPrintable(child.output()));
+        QVERIFY(child.waitForExit(30000));
+        QFile file(ini);
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        const QString written = QString::fromUtf8(file.readAll());
+        for (const char *line : {"Top=2", "Left=2", "Height=534", "Width=782"})
+            QVERIFY2(written.contains(QRegularExpression(QStringLiteral("^%1\\r?$").arg(QLatin1String(line)),
+                                                         QRegularExpression::MultilineOption)),
+                     qPrintable(QString(start) + ":\n" + written));
+    }
+}
+
 int main(int argc, char *argv[])
 {
     if (argc > 1 && qstrcmp(argv[1], "--child") == 0) {
         ui::Application app(argc, argv);
         Driver driver(argc > 2 ? QString::fromLocal8Bit(argv[2]) : QString());
+        app.installEventFilter(&driver);
         const int rc = runProgram();
         childSay("ended");
         return rc;

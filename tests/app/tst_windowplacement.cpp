@@ -1,10 +1,12 @@
 #include "Clicks.h"
 #include "ProgramScreens.h"
+#include "billing/forms/PrintArDetailAgingForm.h"
 #include "billing/forms/ViewArSummaryAgingForm.h"
 #include "billing/forms/ViewClientArActyForm.h"
 #include "billing/forms/ViewClientArForm.h"
 #include "billing/forms/ViewClientPaymentsForm.h"
 #include "platform/ui/Messages.h"
+#include "print/forms/PreviewSink.h"
 #include "shell/MenuForm.h"
 
 #include <QtTest>
@@ -12,6 +14,7 @@
 #include <QLabel>
 #include <QScreen>
 #include <QTableView>
+#include <QTimer>
 #include <memory>
 
 // The views that open as windows of their own come up centred on the main
@@ -38,6 +41,7 @@ private slots:
     void init();
     void viewsOpenCentredOnTheMainWindow_data();
     void viewsOpenCentredOnTheMainWindow();
+    void reportDialogInFrontAfterItsPreview();
 
 private:
     void verifyCentred(QWidget *window);
@@ -113,6 +117,53 @@ void TestWindowPlacement::viewsOpenCentredOnTheMainWindow()
     QVERIFY(QTest::qWaitForWindowExposed(clientAr));
     QVERIFY(clicks::clickAnchor(clientAr->AdvPanel1, "activity"));
     verifyCentred(openWindow<TViewClientArActyForm>());
+}
+
+// A/R → "Print Detail A/R" → View → the preview closed: the report's
+// dialog, which stays open to preview again, is in front again with the
+// keyboard, and a command refused while it is open names it.
+void TestWindowPlacement::reportDialogInFrontAfterItsPreview()
+{
+    ui::ScriptedMessages messages;
+    InstallPrintUi();
+    m_menu->show();
+    QVERIFY(QTest::qWaitForWindowExposed(m_menu));
+    auto *aging = qobject_cast<TViewArSummaryAgingForm *>(
+        m_menu->OpenScreen("TViewArSummaryAgingForm", TMenuForm::OpenWay::Docked, "A/R"));
+    QVERIFY(aging);
+    QVERIFY(clicks::clickAnchor(aging->AdvPanel1, "printdetail"));
+    auto *dialog = openWindow<TPrintArDetailAgingForm>();
+    QVERIFY(dialog);
+    QVERIFY(QTest::qWaitForWindowActive(dialog));
+
+    // The preview is closed by its Exit button once it is up; then the main
+    // window is activated, as a window manager does when the preview goes.
+    bool previewSeen = false;
+    QTimer poll;
+    connect(&poll, &QTimer::timeout, this, [&] {
+        QWidget *modal = QApplication::activeModalWidget();
+        if (!modal || !modal->objectName().contains("PreviewForm"))
+            return;
+        poll.stop();
+        previewSeen = true;
+        QVERIFY(clicks::clickChild(modal, "ExitBtn"));
+        QVERIFY(clicks::activate(m_menu));
+    });
+    poll.start(20);
+    QVERIFY(clicks::click(dialog->ViewBtn));
+    QVERIFY(previewSeen);
+    QVERIFY(dialog->isVisible());
+    QVERIFY(QTest::qWaitForWindowActive(dialog));
+    QCOMPARE(QApplication::activeWindow(), dialog);
+
+    QAction *rebuild = m_menu->menuCommand("&Rebuild Tables");
+    QVERIFY(rebuild);
+    rebuild->trigger();
+    QCOMPARE(messages.count(), 1);
+    QCOMPARE(messages.last().text, QString("Please close any other window you have open before Rebuild Tables.\n\n"
+                                           "Still open: A/R Summary Aging, A/R Detail Aging Report."));
+    dialog->close();
+    aging->close();
 }
 
 void TestWindowPlacement::verifyCentred(QWidget *window)

@@ -36,6 +36,7 @@ private slots:
     void emptyPaymentIsRefused();
     void okRequiresBankDateAndClient_data();
     void okRequiresBankDateAndClient();
+    void noBankAccountSaysWhereToSetOneUp();
     void amountCellsTakeNumbersOnly_data();
     void amountCellsTakeNumbersOnly();
     void anotherCurrencysBankReloadsTheItems();
@@ -358,6 +359,28 @@ void TestNewCltDepositForm::okRequiresBankDateAndClient()
     QCOMPARE(pymt.id("BankId"), 2);
     QCOMPARE(pymt.id("CltId"), 1);
     QCOMPARE(pymt.money("Amt"), f.money("100.00"));
+}
+
+// The first payment of a company without a bank account: an empty list
+// has nothing to select, so the message says what to do first and where.
+void TestNewCltDepositForm::noBankAccountSaysWhereToSetOneUp()
+{
+    InvoiceFixture f;
+    f.db().exec("DELETE FROM BankAcct");
+    const RecordSet payments = f.dump("ArPymt");
+    ScriptedMessages messages;
+    auto form = shownForm(f, BillingContext::fromCompany(f.db()));
+    QVERIFY(form);
+    QCOMPARE(form->BankIdCombo->count(), 0);
+    QVERIFY(pick(form->CltIdCombo, "Harbor Lumber & Supply"));
+    QVERIFY(clicks::typeInto(form->CheckAmt2Edit, "100"));
+    clicks::tab();
+    QVERIFY(clicks::click(form->OkBtn));
+    QCOMPARE(messages.count(), 1);
+    QCOMPARE(messages.last().text, QString("There is no Bank Account to deposit this payment in.\n"
+                                           "Please set one up first under Setup > Bank Accounts."));
+    QVERIFY(form->isVisible());
+    QCOMPARE(f.dump("ArPymt"), payments);
 }
 
 void TestNewCltDepositForm::amountCellsTakeNumbersOnly_data()

@@ -133,6 +133,14 @@ private slots:
         QFETCH(QString, negative);
         TTestCurrencySymbolForm form(templ);
         QCOMPARE(form.windowTitle(), QString("Test Currency Symbol"));
+        // Wide enough for its title to read whole in a window manager's
+        // title bar: the title in bold, with an icon and the close box.
+        form.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&form));
+        QFont bold = form.font();
+        bold.setBold(true);
+        const int title = QFontMetrics(bold).horizontalAdvance(form.windowTitle());
+        QVERIFY2(form.width() >= title + 80, qPrintable(QString("%1 px for a title of %2 px").arg(form.width()).arg(title)));
         QCOMPARE(form.PositiveLbl->text(), positive);
         QCOMPARE(form.NegativeLbl->text(), negative);
         // Drawn as it reads: every character takes its room (markup drawn as

@@ -99,6 +99,8 @@ private slots:
     void newEmployeeStartsActiveInBaseCurrency();
     void editorCancel_data();
     void editorCancel();
+    void newEmployeeTypedFieldByField_data();
+    void newEmployeeTypedFieldByField();
     void editKeepsRoundingAndShowsRate();
     void rateLettersRefused_data();
     void rateLettersRefused();
@@ -205,6 +207,63 @@ void TestPeopleForms::newEmployeeStartsActiveInBaseCurrency()
     QCOMPARE(row->integer("RoundingFlag"), 0);
     QVERIFY(row->isNull("HourlyRate"));
     QCOMPARE(gridColumn(list.DataGrid, 1), QStringList({"Dana Whitcomb", "Marco Reyes", "Nia Brook"}));
+}
+
+void TestPeopleForms::newEmployeeTypedFieldByField_data()
+{
+    QTest::addColumn<QString>("name");
+    // A name with a blank in it: on the Active box the blank would have
+    // unchecked it.
+    QTest::newRow("name typed after the initials") << "Jo Smith";
+    QTest::newRow("name left blank") << "";
+    QTest::newRow("name of blanks only") << "   ";
+}
+
+void TestPeopleForms::newEmployeeTypedFieldByField()
+{
+    QFETCH(QString, name);
+    Company c;
+    TSetupEmployeesForm list(*c.kv);
+    list.show();
+    ScriptedMessages box;
+    QString afterInitials;
+    QString focusAfterRefusal;
+    bool openAfterRefusal = false;
+    ui::ScopedModalRunner runner([&](QDialog *d) -> int {
+        [&] {
+            d->show();
+            QVERIFY(clicks::activate(d));
+            QVERIFY(clicks::typeInto(d->findChild<QLineEdit *>("InitialsEdit"), "JS"));
+            clicks::tab();
+            afterInitials = clicks::focused() ? clicks::focused()->objectName() : QString();
+            clicks::typeKeys(name);
+            QVERIFY(clicks::click(d->findChild<QPushButton *>("OkBtn")));
+            if (!name.trimmed().isEmpty())
+                return;
+            // Refused: the editor stays, the name takes the keys.
+            openAfterRefusal = d->isVisible();
+            focusAfterRefusal = clicks::focused() ? clicks::focused()->objectName() : QString();
+            clicks::typeKeys("Jo Smith");
+            QVERIFY(clicks::click(d->findChild<QPushButton *>("OkBtn")));
+        }();
+        return d->result();
+    });
+    QVERIFY(clicks::clickAnchor(list.AdvPanel1, "new"));
+    QCOMPARE(runner.count(), 1);
+    QCOMPARE(afterInitials, QString("EmpNameEdit"));
+    if (name.trimmed().isEmpty()) {
+        QCOMPARE(box.count(), 1);
+        QCOMPARE(box.last().text, QString("Please enter the Employee's Name.\nEvery list of employees shows them by name."));
+        QVERIFY(openAfterRefusal);
+        QCOMPARE(focusAfterRefusal, QString("EmpNameEdit"));
+    } else {
+        QCOMPARE(box.count(), 0);
+    }
+    QCOMPARE(c.value("SELECT COUNT(*) FROM Employee WHERE TRIM(COALESCE(EmpName, '')) = ''").toInt(), 0);
+    const auto row = c.db().queryOne("SELECT * FROM Employee WHERE Initials = 'JS'");
+    QVERIFY(row);
+    QCOMPARE(row->text("EmpName"), QString("Jo Smith"));
+    QVERIFY(row->flag("Active"));
 }
 
 void TestPeopleForms::editorCancel_data()

@@ -97,6 +97,8 @@ private slots:
     void logBilledOrVoidedMeanwhileIsEditedAsItNowIs();
     void missingLogIsReported();
     void cancelAsksBeforeDiscarding();
+    void cancelOnAnOpenedLog_data();
+    void cancelOnAnOpenedLog();
     void startStopTimesReplaceTheHours_data();
     void startStopTimesReplaceTheHours();
     void flatRateTaskLocksTheHours();
@@ -687,6 +689,58 @@ void TestTimeLogForms::logBilledOrVoidedMeanwhileIsEditedAsItNowIs()
                                                : QString::number(r.real(field));
         QCOMPARE(field + "=" + got, pair);
     }
+}
+
+void TestTimeLogForms::cancelOnAnOpenedLog_data()
+{
+    QTest::addColumn<QVariant>("flags"); // Billed and Paid as stored
+    QTest::addColumn<QString>("typed");  // into the description
+    QTest::addColumn<QStringList>("asked");
+    QTest::newRow("opened and left") << QVariant(false) << "" << QStringList();
+    // As another program (or an older one) leaves them: empty.
+    QTest::newRow("empty flags, opened and left") << QVariant() << "" << QStringList();
+    QTest::newRow("description typed") << QVariant(false) << "Extra" << QStringList{"Discard Changes?"};
+    QTest::newRow("empty flags, description typed") << QVariant() << "Extra" << QStringList{"Discard Changes?"};
+}
+
+// A log opened and closed again with Cancel, nothing typed, closes without
+// a question; something typed is asked about.
+void TestTimeLogForms::cancelOnAnOpenedLog()
+{
+    QFETCH(QVariant, flags);
+    QFETCH(QString, typed);
+    QFETCH(QStringList, asked);
+    const qint64 id = db().insert("TimeLog", [&] {
+        Record r;
+        r.setValue("EmpID", 1);
+        r.setValue("CltID", 1);
+        r.setValue("LogDate", QDate(2009, 1, 5));
+        r.setValue("Descr", "Site visit");
+        r.setValue("NoHours", 2.5);
+        r.setValue("BillingRate", 90.0);
+        r.setValue("BillingAmt", QVariant::fromValue(Money::fromUnits(225)));
+        r.setValue("Billed", flags);
+        r.setValue("Paid", flags);
+        return r;
+    }());
+    const Record before = *db().queryOne("SELECT * FROM TimeLog WHERE ID = ?", {id});
+    TEditBillingTimeForm form(*m_kvacct);
+    ScriptedMessages box;
+    box.queue(QMessageBox::Yes);
+    ui::ScopedModalRunner runner([&](QDialog *) {
+        [&] {
+            form.show();
+            QVERIFY(clicks::activate(&form));
+            if (!typed.isEmpty())
+                QVERIFY(clicks::typeInto(form.DescrMemo, typed));
+            QVERIFY(clicks::click(form.CancelBtn));
+        }();
+        return form.result();
+    });
+    form.EditTimeLog(int(id), "Site visit");
+    QCOMPARE(texts(box), asked);
+    QCOMPARE(form.result(), int(QDialog::Rejected));
+    QCOMPARE(*db().queryOne("SELECT * FROM TimeLog WHERE ID = ?", {id}), before);
 }
 
 void TestTimeLogForms::missingLogIsReported()

@@ -176,6 +176,13 @@ void TestWriteUpDown::dialogPicksWithoutDuplicatesAndWarns()
     QCOMPARE(form->ThruDateEdit->date(), today);
     QCOMPARE(form->SelectedEmployeesGrid->rowCount(), form->EmployeesGrid->rowCount());
     QCOMPARE(form->SelectedClientsGrid->rowCount(), 0);
+    // The lists are headed in words, as drawn over them.
+    const std::pair<QTableWidget *, const char *> headed[] = {{form->ClientsGrid, "Client Name"},
+                                                              {form->SelectedClientsGrid, "Client Name"},
+                                                              {form->EmployeesGrid, "Employee Name"},
+                                                              {form->SelectedEmployeesGrid, "Employee Name"}};
+    for (const auto &[grid, heading] : headed)
+        QCOMPARE(grid->model()->headerData(0, Qt::Horizontal, Qt::DisplayRole).toString(), QString(heading));
 
     ui::ScriptedMessages messages;
     TCaptureSink sink;

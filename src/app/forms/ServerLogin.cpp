@@ -16,7 +16,8 @@ bool loginRefused(const DbOpenError &e)
 }
 } // namespace
 
-void askServerPassword(const db::ServerInfo &server, const QString &catalogSchema)
+void askServerPassword(const db::ServerInfo &server, const QString &catalogSchema,
+                       const std::function<void()> &beforeAsking)
 {
     if (!server.isSet())
         return;
@@ -38,6 +39,8 @@ void askServerPassword(const db::ServerInfo &server, const QString &catalogSchem
                                     "(chmod 600 makes it yours alone).\n")
                          .arg(QDir::toNativeSeparators(unsafe));
         }
+        if (attempt == 0 && beforeAsking)
+            beforeAsking();
         QInputDialog ask;
         ask.setObjectName(QStringLiteral("ServerPasswordDialog"));
         ask.setWindowTitle(QApplication::applicationName());

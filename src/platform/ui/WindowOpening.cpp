@@ -4,12 +4,17 @@
 #include <QAbstractItemView>
 #include <QAbstractSpinBox>
 #include <QApplication>
+#include <QBoxLayout>
 #include <QComboBox>
+#include <QEvent>
+#include <QGridLayout>
 #include <QLineEdit>
 #include <QMainWindow>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScreen>
+#include <QSpacerItem>
+#include <QStyle>
 #include <QTextEdit>
 #include <QToolButton>
 
@@ -95,6 +100,54 @@ void centreOnMainWindow(QWidget *window)
     r.moveLeft(qBound(room.left(), r.left(), qMax(room.left(), room.right() - r.width())));
     r.moveTop(qBound(room.top(), r.top(), qMax(room.top(), room.bottom() - r.height())));
     window->move(r.topLeft());
+}
+
+int captionWidth(const QWidget *window)
+{
+    QFont font = window->font();
+    font.setBold(true);
+    const int text = QFontMetrics(font).horizontalAdvance(window->windowTitle());
+    // The icon at the left; minimize, maximize and close at the right (a
+    // window manager shows them whatever the window asks); the gaps around.
+    const int button = qMax(window->style()->pixelMetric(QStyle::PM_TitleBarHeight, nullptr, window), 22);
+    return text + 4 * button + 24;
+}
+
+namespace {
+
+// Puts the room for the caption into the window's layout as it is first
+// polished: after the window's constructor has built the layout and before
+// the layout first sizes the window.
+class CaptionRoom : public QObject
+{
+public:
+    using QObject::QObject;
+
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() == QEvent::Polish) {
+            auto *window = static_cast<QWidget *>(watched);
+            if (QLayout *layout = window->layout()) {
+                const QMargins margins = layout->contentsMargins();
+                auto *room = new QSpacerItem(captionWidth(window) - margins.left() - margins.right(), 0,
+                                             QSizePolicy::Fixed, QSizePolicy::Fixed);
+                if (auto *grid = qobject_cast<QGridLayout *>(layout))
+                    grid->addItem(room, grid->rowCount(), 0, 1, qMax(1, grid->columnCount()));
+                else
+                    layout->addItem(room);
+            }
+            window->removeEventFilter(this);
+            deleteLater();
+        }
+        return false;
+    }
+};
+
+} // namespace
+
+void keepCaptionWhole(QWidget *window)
+{
+    window->installEventFilter(new CaptionRoom(window));
 }
 
 void showWindow(QWidget *window)

@@ -27,5 +27,13 @@ void centreOnMainWindow(QWidget *window);
 // Opens a window of its own: centred on the main window, its first field
 // focused, shown in front.
 void showWindow(QWidget *window);
+// The width a window needs for its title to read whole in a window
+// manager's title bar: the caption in a bold face, the icon and the
+// buttons beside it.
+int captionWidth(const QWidget *window);
+// Keeps a window laid out to fit its content (a fixed-size dialog) at least
+// as wide as its caption needs, whatever it holds; applied as it is first
+// laid out, once its layout is there.
+void keepCaptionWhole(QWidget *window);
 
 } // namespace ui

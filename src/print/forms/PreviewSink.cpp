@@ -8,10 +8,23 @@
 #include "platform/ui/Messages.h"
 
 #include <QApplication>
+#include <QPointer>
+#include <QScopeGuard>
 #include <QPrinter>
 
 void TPreviewSink::ShowPreview(TPrintObject &prn)
 {
+    // The window the preview was asked from (a report's dialog, which stays
+    // open to preview again) comes back in front when the preview closes:
+    // a window manager would otherwise hand the keyboard to the main window
+    // and leave the dialog behind it, out of sight but still open.
+    const QPointer<QWidget> asking = QApplication::activeWindow();
+    const auto backInFront = qScopeGuard([&asking] {
+        if (asking && asking->isVisible()) {
+            asking->raise();
+            asking->activateWindow();
+        }
+    });
     if (prn.PreviewStyle == TPreviewStyle::Designer) {
         std::unique_ptr<TQReportsPreviewForm> form(TQReportsPreviewForm::CreatePreview(nullptr, &prn));
         form->ShowModalPreview();

@@ -116,6 +116,8 @@ void PeopleEditForm::OkBtnClick()
     if (!ui::commitTyping(this))
         return;
     m_source->takeTypedText(this);
+    if (!readyToPost())
+        return;
     beforePost();
     m_postedId = m_table->Post();
     finish(QDialog::Accepted);

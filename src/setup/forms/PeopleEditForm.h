@@ -51,6 +51,9 @@ protected:
     virtual void rowLoaded() {}
     // Takes what no bound control writes, just before the post.
     virtual void beforePost() {}
+    // False, once the user has been told why, when the row cannot be saved
+    // as it stands.
+    virtual bool readyToPost() { return true; }
 
     // A bound line edit for `field`, as wide as its column.
     QLineEdit *fieldEdit(const QString &field);

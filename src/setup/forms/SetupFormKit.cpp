@@ -1,5 +1,7 @@
 #include "setup/forms/SetupFormKit.h"
 
+#include "platform/ui/WindowOpening.h"
+
 #include "app/KVAcctUtils.h"
 #include "app/forms/ScreenRegistry.h"
 #include "platform/ui/DataBinding.h"
@@ -22,6 +24,7 @@ void dressDialog(QDialog *dialog, const QString &objectName, const QString &capt
     dialog->setWindowTitle(caption);
     dialog->setProperty("helpContext", helpContext);
     dialog->setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowCloseButtonHint);
+    ui::keepCaptionWhole(dialog);
     dialog->setAutoFillBackground(true);
     QPalette pal = dialog->palette();
     pal.setColor(QPalette::Window, Qt::white);

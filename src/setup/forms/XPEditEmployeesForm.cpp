@@ -3,6 +3,8 @@
 #include "app/KVAcctDM.h"
 #include "platform/ui/DataBinding.h"
 #include "platform/ui/HelpWindow.h"
+#include "platform/ui/Messages.h"
+#include "platform/ui/WindowOpening.h"
 #include "setup/SetupDM.h"
 
 #include <QCheckBox>
@@ -93,6 +95,10 @@ TXPEditEmployeesForm::TXPEditEmployeesForm(TKVAcctDM &kvacct, bool withCurrency,
     line(QStringLiteral("Comments:"), CommentsMemo);
     addButtons(grid, row, 3);
     grid->setSizeConstraint(QLayout::SetFixedSize);
+    // Tab goes from the initials to the name, as a person fills them in;
+    // the Active box, which a blank typed on the way would toggle, comes
+    // after the fields.
+    QWidget::setTabOrder(CommentsMemo, ActiveCheckBox);
 }
 
 int TXPEditEmployeesForm::NewEmployee()
@@ -112,6 +118,19 @@ void TXPEditEmployeesForm::rowLoaded()
 {
     const int code = int(table().buffer().integer(QStringLiteral("RoundingFlag")));
     RoundingComboBox->setCurrentIndex(code >= 0 && code < RoundingComboBox->count() ? code : 0);
+}
+
+bool TXPEditEmployeesForm::readyToPost()
+{
+    // An employee is chosen by name in every list of the program: one
+    // without a name could not be told from the others.
+    if (!table().buffer().text(QStringLiteral("EmpName")).trimmed().isEmpty())
+        return true;
+    ui::Messages::warning(QStringLiteral("Please enter the Employee's Name.\n"
+                                         "Every list of employees shows them by name."),
+                          QStringLiteral("Employee"));
+    ui::focusForTyping(EmpNameEdit);
+    return false;
 }
 
 void TXPEditEmployeesForm::beforePost()

@@ -36,6 +36,7 @@ protected:
     TXPEditEmployeesForm(TKVAcctDM &kvacct, bool withCurrency, QWidget *parent);
     void rowLoaded() override;
     void beforePost() override;
+    bool readyToPost() override;
 };
 
 class TXPEditEmployeesWithCurrencyForm : public TXPEditEmployeesForm

@@ -308,10 +308,9 @@ void TEditBillingTimeForm::EditTimeLog(int id, const QString &notFoundText)
 
     m_dm->setDtlValue(QStringLiteral("NoHoursStr"), DecimalText(log.real(QStringLiteral("NoHours"))));
     showWhatMayChange();
-    if (!log.flag(QStringLiteral("Billed")) && !log.flag(QStringLiteral("Paid"))) {
-        m_dm->setValue(QStringLiteral("Billed"), false);
-        m_dm->setValue(QStringLiteral("Paid"), false);
-    }
+    // Opened and left as it was, the row closes without "Discard Changes?".
+    if (!log.flag(QStringLiteral("Billed")) && !log.flag(QStringLiteral("Paid")))
+        m_dm->settleEmptyFlags();
     m_dm->loadStartStopTimes();
     UpdateBillingCaption();
     showModal();

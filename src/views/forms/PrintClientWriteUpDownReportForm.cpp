@@ -149,7 +149,7 @@ QWidget *TPrintClientWriteUpDownReportForm::makePicker(Picker &p, const QString 
     auto *allBox = new QGroupBox(QStringLiteral(" ALL ") + plural + QStringLiteral(" "), row);
     p.source = makeGrid(allBox, plural == QLatin1String("Clients") ? QStringLiteral("ClientsGrid")
                                                                    : QStringLiteral("EmployeesGrid"),
-                        p.sourceNameField, sourceTag, true);
+                        what + QStringLiteral(" Name"), sourceTag, true);
     (new QVBoxLayout(allBox))->addWidget(p.source);
     fill(p.source, *p.rows, p.sourceNameField);
 
@@ -165,8 +165,8 @@ QWidget *TPrintClientWriteUpDownReportForm::makePicker(Picker &p, const QString 
     mid->addStretch();
 
     auto *selBox = new QGroupBox(QStringLiteral(" SELECTED ") + plural + QStringLiteral(" "), row);
-    p.selected = makeGrid(selBox, QStringLiteral("Selected") + plural + QStringLiteral("Grid"), p.nameField,
-                          selectedTag, false);
+    p.selected = makeGrid(selBox, QStringLiteral("Selected") + plural + QStringLiteral("Grid"),
+                          what + QStringLiteral(" Name"), selectedTag, false);
     (new QVBoxLayout(selBox))->addWidget(p.selected);
     h->addWidget(allBox);
     h->addLayout(mid);
