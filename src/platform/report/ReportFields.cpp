@@ -29,9 +29,9 @@ TReportExpr FieldHours(const QString &field, bool grouped)
     return FieldReal(field, HoursMask(grouped));
 }
 
-TReportExpr FieldRate(const QString &field)
+TReportExpr FieldRate(const QString &field, bool grouped)
 {
-    return FieldReal(field, RateMask());
+    return FieldReal(field, RateMask(grouped));
 }
 
 TReportExpr FieldInteger(const QString &field)
