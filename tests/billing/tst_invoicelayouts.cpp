@@ -433,14 +433,9 @@ void TestInvoiceLayouts::hoursPrintedAsUsedMultiplyOut()
     f.billed("TimeLog", inv, 1, 6, 0.5, 0.67, "0.34", 1);
     QVERIFY(PrintPostedInvoice(f.kv, inv));
     const QStringList hours{"8.1667", "0.0167", "1.0833", "1.234", "0.50"};
-    const QVector<PrintedLine> lines = PrintedFigureLines(f.sink.last(), hours);
-    QStringList printed;
-    for (const PrintedLine &l : lines) {
-        printed << l.quantity + " x " + l.rate + " = " + l.amount;
-        QString why;
-        QVERIFY2(MultipliesOut(l, &why), qPrintable(why));
-    }
-    printed.sort();
+    QStringList faults;
+    const QStringList printed = CheckedFigureLines(f.sink.last(), hours, &faults);
+    QCOMPARE(faults, QStringList());
     QCOMPARE(printed, QStringList({"0.0167 x 90.00 = 1.50", "0.50 x 0.67 = 0.34", "1.0833 x 40.00 = 43.33",
                                    "1.234 x 75.00 = 92.55", "8.1667 x 90.00 = 735.00"}));
     for (const char *rounded : {"8.17", "0.02", "1.08", "1.23", ".50", ".67"})
@@ -470,13 +465,9 @@ void TestInvoiceLayouts::summedLinesMultiplyOut()
     f.billed("TimeLog", inv, 1, 3, 13.0 / 12, 40, "43.33", 1);
     f.billed("TimeLog", inv, 1, 3, 13.0 / 12, 40, "43.33", 1);
     QVERIFY(PrintPostedInvoice(f.kv, inv));
-    QStringList printed;
-    for (const PrintedLine &l : PrintedFigureLines(f.sink.last(), {"2.00", "1.0833", "2.1667"})) {
-        printed << l.quantity + " x " + l.rate + " = " + l.amount;
-        QString why;
-        QVERIFY2(MultipliesOut(l, &why), qPrintable(why));
-    }
-    printed.sort();
+    QStringList faults;
+    const QStringList printed = CheckedFigureLines(f.sink.last(), {"2.00", "1.0833", "2.1667"}, &faults);
+    QCOMPARE(faults, QStringList());
     QCOMPARE(printed, QStringList({"1.0833 x 40.00 = 43.33", "1.0833 x 40.00 = 43.33", "2.00 x 50.00 = 100.00"}));
     QVERIFY(f.texts().contains("186.66"));
 }

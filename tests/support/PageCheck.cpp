@@ -138,3 +138,16 @@ bool MultipliesOut(const PrintedLine &line, QString *why)
     *why = QStringLiteral("page %1: %2 x %3 is not %4").arg(line.page).arg(line.quantity, line.rate, line.amount);
     return false;
 }
+
+QStringList CheckedFigureLines(const TCaptureSink::Report &report, const QStringList &quantities, QStringList *faults)
+{
+    QStringList printed;
+    for (const PrintedLine &l : PrintedFigureLines(report, quantities)) {
+        printed << l.quantity + QStringLiteral(" x ") + l.rate + QStringLiteral(" = ") + l.amount;
+        QString why;
+        if (!MultipliesOut(l, &why))
+            *faults << why;
+    }
+    printed.sort();
+    return printed;
+}

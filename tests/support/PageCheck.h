@@ -24,3 +24,7 @@ QVector<PrintedLine> PrintedFigureLines(const TCaptureSink::Report &report, cons
 // Whether the line's quantity times its rate, rounded to the cent (halves
 // away from zero), is its amount, all read as printed; `why` says otherwise.
 bool MultipliesOut(const PrintedLine &line, QString *why);
+// PrintedFigureLines as "quantity x rate = amount", sorted; each line that
+// does not multiply out adds its fault to `faults`.
+QStringList CheckedFigureLines(const TCaptureSink::Report &report, const QStringList &quantities,
+                               QStringList *faults);

@@ -530,15 +530,9 @@ void TestTimeLogsReport::hoursPrintedAsUsedMultiplyOut()
     form->Options = {QStringLiteral("Sample Company"), true, true};
     TCaptureSink sink;
     form->PrintTimeLogs(&timeDM);
-    const QVector<PrintedLine> lines =
-        PrintedFigureLines(sink.last(), {"8.1667", "0.0167", "1.0833", "1.234", "0.50"});
-    QStringList printed;
-    for (const PrintedLine &l : lines) {
-        printed << l.quantity + " x " + l.rate + " = " + l.amount;
-        QString why;
-        QVERIFY2(MultipliesOut(l, &why), qPrintable(why));
-    }
-    printed.sort();
+    QStringList faults;
+    const QStringList printed = CheckedFigureLines(sink.last(), {"8.1667", "0.0167", "1.0833", "1.234", "0.50"}, &faults);
+    QCOMPARE(faults, QStringList());
     QCOMPARE(printed, QStringList({"0.0167 x 90.00 = 1.50", "0.50 x 0.67 = 0.34", "1.0833 x 40.00 = 43.33",
                                    "1.234 x 75.00 = 92.55", "8.1667 x 90.00 = 735.00"}));
     const QStringList texts = allTexts(sink.last());

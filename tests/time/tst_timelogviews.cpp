@@ -77,6 +77,33 @@ QStringList totals(const TEnterTimeLogsForm &v)
     return t;
 }
 
+// The view exported through its "export" link as a workbook or a
+// comma-separated file, read back: [type, value] cells in a workbook, texts
+// in the file; the heading's column `heading`, -1 when none is so headed.
+QJsonArray exportedRows(TEnterTimeLogsForm &view, TExportGridsForm::FileType type, const QString &file,
+                        const QString &heading, int *column)
+{
+    ui::ScopedModalRunner runner([&](QDialog *d) {
+        auto *e = qobject_cast<TExportGridsForm *>(d);
+        e->SetItemIndex(type);
+        e->runSaveDialog = [&](const TSaveFileRequest &) { return file; };
+        [&] { QVERIFY(clicks::click(e->findChild<QPushButton *>("SaveBtn"))); }();
+        return e->result();
+    });
+    if (!clicks::clickAnchor(view.AdvPanel1, "export") || !QFileInfo::exists(file))
+        return {};
+    const bool workbook = type == TExportGridsForm::ftExcel;
+    const QJsonArray rows = workbook ? readback::workbookRows(file) : readback::csvRows(file);
+    *column = -1;
+    if (rows.isEmpty())
+        return rows;
+    const QJsonArray head = rows.first().toArray();
+    for (int i = 0; i < head.size(); ++i)
+        if ((workbook ? head[i].toArray()[1].toString() : head[i].toString()) == heading)
+            *column = i;
+    return rows;
+}
+
 void leave(QWidget *edit)
 {
     QFocusEvent out(QEvent::FocusOut, Qt::TabFocusReason);
@@ -139,26 +166,11 @@ private slots:
         view.show();
         for (const auto type : {TExportGridsForm::ftExcel, TExportGridsForm::ftCsv}) {
             const bool workbook = type == TExportGridsForm::ftExcel;
-            const QString file = f.env.path(workbook ? "hours.xlsx" : "hours.csv");
-            ui::ScopedModalRunner runner([&](QDialog *d) {
-                auto *e = qobject_cast<TExportGridsForm *>(d);
-                e->SetItemIndex(type);
-                e->runSaveDialog = [&](const TSaveFileRequest &) { return file; };
-                [&] { QVERIFY(clicks::click(e->findChild<QPushButton *>("SaveBtn"))); }();
-                return e->result();
-            });
-            QVERIFY(clicks::clickAnchor(view.AdvPanel1, "export"));
-            const QJsonArray rows = workbook ? readback::workbookRows(file) : readback::csvRows(file);
-            QVERIFY(rows.size() > 6);
-            const auto text = [workbook](const QJsonValue &cell) {
-                return workbook ? cell.toArray()[1].toString() : cell.toString();
-            };
             int column = -1;
-            const QJsonArray heading = rows.first().toArray();
-            for (int i = 0; i < heading.size(); ++i)
-                if (text(heading[i]) == "Hours")
-                    column = i;
-            QVERIFY2(column >= 0, qPrintable(QJsonDocument(heading).toJson()));
+            const QJsonArray rows =
+                exportedRows(view, type, f.env.path(workbook ? "hours.xlsx" : "hours.csv"), "Hours", &column);
+            QVERIFY(rows.size() > 6);
+            QVERIFY(column >= 0);
             QStringList csv;
             QVector<double> numbers;
             for (int r = 1; r < rows.size(); ++r) {
@@ -458,29 +470,12 @@ private slots:
         view.RefreshTimeLogs();
         QCOMPARE(view.CellText(1, view.AmountCol()), QString::fromUtf8("0.10 €"));
         for (const auto type : {TExportGridsForm::ftExcel, TExportGridsForm::ftCsv}) {
-            const QString file = f.env.path(type == TExportGridsForm::ftExcel ? "logs.xlsx" : "logs.csv");
-            ui::ScopedModalRunner runner([&](QDialog *d) {
-                auto *e = qobject_cast<TExportGridsForm *>(d);
-                e->SetItemIndex(type);
-                e->runSaveDialog = [&](const TSaveFileRequest &) { return file; };
-                [&] { QVERIFY(clicks::click(e->findChild<QPushButton *>("SaveBtn"))); }();
-                return e->result();
-            });
-            QVERIFY(clicks::clickAnchor(view.AdvPanel1, "export"));
-            QVERIFY(QFileInfo::exists(file));
             const bool workbook = type == TExportGridsForm::ftExcel;
-            const QJsonArray rows = workbook ? readback::workbookRows(file) : readback::csvRows(file);
-            QVERIFY(!rows.isEmpty());
-            // The heading as the file has it: [type, text] in a workbook.
-            const auto text = [workbook](const QJsonValue &cell) {
-                return workbook ? cell.toArray()[1].toString() : cell.toString();
-            };
             int column = -1;
-            const QJsonArray heading = rows.first().toArray();
-            for (int i = 0; i < heading.size(); ++i)
-                if (text(heading[i]) == QString::fromUtf8("Amount (€)"))
-                    column = i;
-            QVERIFY2(column >= 0, qPrintable(QJsonDocument(heading).toJson()));
+            const QJsonArray rows = exportedRows(view, type, f.env.path(workbook ? "logs.xlsx" : "logs.csv"),
+                                                 QString::fromUtf8("Amount (€)"), &column);
+            QVERIFY(!rows.isEmpty());
+            QVERIFY2(column >= 0, qPrintable(QJsonDocument(rows.first().toArray()).toJson()));
             QStringList amounts;
             for (int r = 1; r < rows.size(); ++r) {
                 const QJsonValue cell = rows[r].toArray()[column];
