@@ -1,7 +1,24 @@
 #include "billing/InvoiceByTaskDateRptForm.h"
 
 #include "billing/InvoiceCodes.h"
+#include "platform/core/Formats.h"
 #include "print/PrintHelper.h"
+
+namespace {
+
+// Whether a line of these hours at this rate, as it prints them (four
+// decimals at most), shows this amount: logs merged into one line whose
+// amounts were each rounded to the cent may add up to a cent more or less
+// than their hours at the rate give. A line without hours or rate (flat
+// rates) shows only its amount.
+bool multipliesOut(double hours, double rate, Money amount)
+{
+    if (hours == 0 || rate == 0)
+        return true;
+    return ExtendAmount(KeepDecimals(hours, 4), KeepDecimals(rate, 4)) == RoundCurrency(amount);
+}
+
+} // namespace
 
 void TInvoiceByTaskDateRptForm::printBody()
 {
@@ -28,7 +45,11 @@ void TInvoiceByTaskDateRptForm::printBody()
             if (taskId != m_pending.taskId) {
                 printPendingLine();
                 printTaskTotal();
-            } else if (date != m_pending.date || rate != m_pending.rate) {
+            } else if (date != m_pending.date || rate != m_pending.rate
+                       || !multipliesOut(m_pending.hours + row.real(QStringLiteral("NoHoursBilled")), rate,
+                                         m_pending.amount + row.money(QStringLiteral("AmtBilled")))) {
+                // A log that would make its line's hours times rate differ
+                // from the amount it bills starts a line of its own.
                 printPendingLine();
             }
         }

@@ -234,9 +234,8 @@ QString TInvoiceLayout::rateText(double value)
 
 QString TInvoiceLayout::hoursText(double value)
 {
-    // Hours or units as they were used: hours carry two decimals, units
-    // may carry four.
-    return FormatUnits(value);
+    // Hours or units as they were used, up to four decimals.
+    return FormatHours(value);
 }
 
 int TInvoiceLayout::SetDescription(const QString &text)

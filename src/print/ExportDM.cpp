@@ -3,6 +3,7 @@
 #include "platform/core/Errors.h"
 #include "platform/core/RegionalSettings.h"
 #include "platform/core/SaveFile.h"
+#include "platform/db/RecordTableModel.h"
 #include "print/GridExport.h"
 
 #include <QAbstractItemModel>
@@ -17,6 +18,25 @@
 #include <sys/stat.h>
 #include <unistd.h>
 #include <xlsxwriter.h>
+
+namespace {
+
+// A figure whose text shows it rounded (hours kept with more decimals than
+// shown) is written as it is stored: ten decimals at most, two at least.
+void takeStoredNumber(const QVariant &stored, TExportDM::NumericCell *cell)
+{
+    if (!stored.isValid())
+        return;
+    const double value = stored.toDouble();
+    QString plain = QString::number(value, 'f', 10);
+    while (plain.endsWith(QLatin1Char('0')) && plain.indexOf(QLatin1Char('.')) < plain.size() - 3)
+        plain.chop(1);
+    plain.replace(QLatin1Char('.'), RegionalSettings::current().decimalSeparator);
+    cell->value = value;
+    cell->plain = plain;
+}
+
+} // namespace
 
 void TExportDM::AddNumericColumn(int col)
 {
@@ -113,6 +133,8 @@ QVector<TExportDM::FileCell> TExportDM::FileRow(const QAbstractItemModel &model,
         FileCell &cell = cells[k];
         cell.text = GridCellText(model, row, c);
         cell.number = ReadNumericCell(c, cell.text, &cell.numeric, row);
+        if (cell.number && !m_amountColumns.contains(c) && !cell.text.trimmed().isEmpty())
+            takeStoredNumber(model.data(model.index(row, c), db::RecordTableModel::NumberRole), &cell.numeric);
         amounts = amounts || (cell.number && m_amountColumns.contains(c) && !cell.text.trimmed().isEmpty());
     }
     // Only a row that holds an amount is in a currency.

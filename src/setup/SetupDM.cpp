@@ -94,7 +94,7 @@ FieldList jobFields()
     return {fld("ID"), fld("CltID"), fld("JobName"), fld("Descr"), fld("RequestedBy"), fld("AuthorizedBy"),
             fld("CustomerPoNo"), fld("RequestDate", {}, date), fld("StartDate", {}, date),
             fld("CompletionDate", {}, date), fld("InvComments"), fld("Comments"), fld("Closed"), fld("FlatRate"),
-            fld("NoHours", {}, "##,##0.00"), fld("BillingRate", {}, RateMask()), fld("BillingAmt", {}, amount),
+            fld("NoHours", {}, HoursMask(true)), fld("BillingRate", {}, RateMask()), fld("BillingAmt", {}, amount),
             fld("ExpenseAmt", {}, amount), total, fld("InvoiceTermsPhrase1"), fld("InvoiceTermsPhrase2")};
 }
 

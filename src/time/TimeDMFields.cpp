@@ -8,7 +8,6 @@ namespace {
 using db::ColType;
 
 const QString kDate = QStringLiteral("dd-mmm-yyyy");
-const QString kHours = QStringLiteral("#0.00");
 const QString kTimeMask = QStringLiteral("00:00;1;_");
 
 QString numbered(const char *base, int pair)
@@ -32,8 +31,8 @@ void TTimeDM::makeFields()
     format(TimeLogTblFields, "StartTime", QStringLiteral("hh:nn:ss"), kTimeMask);
     format(TimeLogTblFields, "EndTime", QStringLiteral("hh:nn:ss"), kTimeMask);
     format(TimeLogTblFields, "Duration", QStringLiteral("###0"));
-    format(TimeLogTblFields, "NoHours", kHours);
-    format(TimeLogTblFields, "EmpNoHours", kHours);
+    format(TimeLogTblFields, "NoHours", HoursMask());
+    format(TimeLogTblFields, "EmpNoHours", HoursMask());
     format(TimeLogTblFields, "BillingRate", RateMask());
     format(TimeLogTblFields, "EmpRate", RateMask());
     format(TimeLogTblFields, "BillingAmt", QStringLiteral("###,##0.00"));
@@ -58,7 +57,7 @@ void TTimeDM::makeFields()
                         plainField(QStringLiteral("TaskId"), ColType::Integer),
                         plainField(QStringLiteral("Descr"), ColType::Char, 4096),
                         plainField(QStringLiteral("NoHoursStr"), ColType::Char, 5),
-                        plainField(QStringLiteral("NoHours"), ColType::Float, 0, kHours)};
+                        plainField(QStringLiteral("NoHours"), ColType::Float, 0, HoursMask())};
     for (int p = 1; p <= 5; ++p) {
         for (const char *base : {"StartTime", "EndTime"}) {
             FieldInfo f = plainField(numbered(base, p), ColType::Time, 0, QStringLiteral("hh:nn"));
@@ -69,8 +68,8 @@ void TTimeDM::makeFields()
     for (int p = 1; p <= 5; ++p)
         TimeDtlMemFields << plainField(numbered("Duration", p), ColType::Time, 0, QStringLiteral("hh:nn"));
     for (int p = 2; p <= 5; ++p)
-        TimeDtlMemFields << plainField(numbered("NoHours", p), ColType::Float, 0, kHours);
-    TimeDtlMemFields << plainField(QStringLiteral("TotalHours"), ColType::Float, 0, kHours)
+        TimeDtlMemFields << plainField(numbered("NoHours", p), ColType::Float, 0, HoursMask());
+    TimeDtlMemFields << plainField(QStringLiteral("TotalHours"), ColType::Float, 0, HoursMask())
                      << plainField(QStringLiteral("TotalDuration"), ColType::Char, 10);
 
     const db::TableDef &timeLog = companySchema().require(QStringLiteral("TimeLog"));

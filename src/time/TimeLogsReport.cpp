@@ -323,7 +323,7 @@ void TTimeLogsReport::printRow(const db::Row &row, const TTimeLogsOptions &optio
     if (DescrMemo.LineCount() > 0)
         m_ph->WriteColumn(col(L::DescrCol), DescrMemo.Line(1));
     if (hours != 0)
-        m_ph->WriteAmount(col(L::HoursCol), Money::fromDouble(hours));
+        m_ph->WriteFigure(col(L::HoursCol), FormatHours(hours, true));
     // The rate the amount was worked out from, as the screens show it.
     if (rate != 0)
         m_ph->WriteColumn(col(L::RateCol), FormatRate(rate));
@@ -392,7 +392,7 @@ void TTimeLogsReport::printTotals(const QString &label, double hours, Money amou
             m_ph->WriteColumn(m_labelCol, lines.at(i));
     }
     if (hours != 0)
-        m_ph->WriteAmount(hoursCol, Money::fromDouble(hours));
+        m_ph->WriteFigure(hoursCol, FormatHours(hours, true));
     m_ph->WriteAmount(amountCol, amount);
     m_prn.NextLine();
     m_prn.NextLine();

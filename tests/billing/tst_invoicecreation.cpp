@@ -34,6 +34,7 @@ class TestInvoiceCreation : public QObject
 private slots:
     void detailPreviewUntickAndPost();
     void overrideAndRestoreLine();
+    void linesShowTheHoursUsed();
     void commentsRow_data();
     void commentsRow();
     void closingMessages_data();
@@ -157,6 +158,59 @@ void TestInvoiceCreation::overrideAndRestoreLine()
     QCOMPARE(f.invoice(5011)->money("InvAmt"), f.money("368.75"));
     for (const auto &m : messages.shown())
         QVERIFY(!m.text.contains("Print Invoice"));
+}
+
+void TestInvoiceCreation::linesShowTheHoursUsed()
+{
+    // Hours as worked out or typed show with the decimals they are billed
+    // with and a leading zero, rates too, before an override and after it,
+    // and each line's hours times its rate is its amount.
+    CreationFixture f;
+    ui::ScriptedMessages messages;
+    const struct
+    {
+        double hours, rate;
+        QStringList shown; // hours, rate, amount
+    } logs[] = {{8 + 1.0 / 6, 90, {"8.1667", "90.00", "735.00"}}, {1.0 / 60, 90, {"0.0167", "90.00", "1.50"}},
+                {13.0 / 12, 40, {"1.0833", "40.00", "43.33"}},    {1.234, 75, {"1.234", "75.00", "92.55"}},
+                {0.5, 0.67, {"0.50", "0.67", "0.34"}}};
+    QStringList descriptions;
+    for (int i = 0; i < 5; ++i) {
+        const QDate day(2008, 12, 20 + i);
+        f.addTimeLog(1, 1, day, logs[i].hours, logs[i].rate);
+        descriptions << QStringLiteral("Work of %1").arg(day.toString(Qt::ISODate));
+    }
+    QStringList inOverride;
+    QStringList afterOverride;
+    Runner run;
+    run.nested = [&](QDialog *d) {
+        auto *dialog = qobject_cast<TOverrideInvoiceLineForm *>(d);
+        inOverride << dialog->OrigQuantityEdit->text() << dialog->OrigRateEdit->text()
+                   << dialog->QuantityBilledEdit->text() << dialog->RateBilledEdit->text();
+        dialog->OkBtn->click();
+        return dialog->result();
+    };
+    run.work = [&](TInvoicePreviewForm &s) {
+        for (int i = 0; i < 5; ++i) {
+            int line = -1;
+            for (int r = 0; r < s.rowCount() && line < 0; ++r)
+                if (s.cellText(r, 2) == descriptions[i])
+                    line = r;
+            QVERIFY2(line >= 0, qPrintable(descriptions[i]));
+            QCOMPARE(QStringList({s.cellText(line, 4), s.cellText(line, 5), s.cellText(line, 6)}), logs[i].shown);
+            QCOMPARE(ExtendAmount(logs[i].shown[0].toDouble(), logs[i].shown[1].toDouble()),
+                     f.money(qPrintable(logs[i].shown[2])));
+            if (i == 4) {
+                QVERIFY(CreationFixture::click(s, line, 1)); // override, as it stands
+                afterOverride << s.cellText(line, 4) << s.cellText(line, 5) << s.cellText(line, 6);
+            }
+        }
+        s.OkBtn->click();
+    };
+    TNewDetailJobsInvoiceWithCurrencyForm screen(f.context());
+    screen.ShowForProject(1, 1, kInvDate, QDate(), false);
+    QCOMPARE(inOverride, QStringList({"0.50", "0.67", "0.50", "0.67"}));
+    QCOMPARE(afterOverride, QStringList({"0.50", "0.67", "0.34"}));
 }
 
 void TestInvoiceCreation::commentsRow_data()

@@ -177,6 +177,10 @@ private slots:
     void byTaskLeavesOutDatesAndTaskTotals();
     void timeWithoutTaskIsOneGroup();
     void ratePrintedAsUsed();
+    void hoursPrintedAsUsedMultiplyOut_data();
+    void hoursPrintedAsUsedMultiplyOut();
+    void summedLinesMultiplyOut_data();
+    void summedLinesMultiplyOut();
     void commentsOnlyInvoice();
     void missingInvoiceIsReported();
     void pdfReadsBack();
@@ -413,6 +417,73 @@ void TestInvoiceLayouts::ratePrintedAsUsed()
     QVERIFY(!texts.contains("0.31"));
     QVERIFY(!texts.contains("2.35"));
     QCOMPARE(PrintedPageFaults(f.sink.last()), QStringList());
+}
+
+void TestInvoiceLayouts::hoursPrintedAsUsedMultiplyOut_data()
+{
+    QTest::addColumn<int>("type");
+    QTest::newRow("by date") << 1;
+    QTest::newRow("one project") << 3;
+    QTest::newRow("all projects") << 20;
+    QTest::newRow("all projects, subtotals") << 21;
+    QTest::newRow("by task and date") << 22;
+    QTest::newRow("by task") << 23;
+}
+
+void TestInvoiceLayouts::hoursPrintedAsUsedMultiplyOut()
+{
+    // Hours kept as worked out (8 h 10 min, a minute, 1 h 5 min, typed
+    // 1.234, half an hour) print with the decimals they were billed with, a
+    // leading zero below one, and every line's hours times its rate is its
+    // amount to the cent. Tasks and rates differ wherever a layout would
+    // put two logs on one line.
+    QFETCH(int, type);
+    LayoutFixture f;
+    const int inv = f.addInvoice(type, "872.72");
+    f.billed("TimeLog", inv, 1, 2, 8 + 1.0 / 6, 90, "735.00", 1);
+    f.billed("TimeLog", inv, 1, 3, 1.0 / 60, 90, "1.50", 2);
+    f.billed("TimeLog", inv, 1, 4, 13.0 / 12, 40, "43.33", 1);
+    f.billed("TimeLog", inv, 1, 5, 1.234, 75, "92.55", 2);
+    f.billed("TimeLog", inv, 1, 6, 0.5, 0.67, "0.34", 1);
+    QVERIFY(PrintPostedInvoice(f.kv, inv));
+    const QStringList hours{"8.1667", "0.0167", "1.0833", "1.234", "0.50"};
+    QStringList faults;
+    const QStringList printed = CheckedFigureLines(f.sink.last(), hours, &faults);
+    QCOMPARE(faults, QStringList());
+    QCOMPARE(printed, QStringList({"0.0167 x 90.00 = 1.50", "0.50 x 0.67 = 0.34", "1.0833 x 40.00 = 43.33",
+                                   "1.234 x 75.00 = 92.55", "8.1667 x 90.00 = 735.00"}));
+    for (const char *rounded : {"8.17", "0.02", "1.08", "1.23", ".50", ".67"})
+        QVERIFY2(!f.texts().contains(rounded), rounded);
+    QVERIFY(f.texts().contains("872.72"));
+    QCOMPARE(PrintedPageFaults(f.sink.last()), QStringList());
+}
+
+void TestInvoiceLayouts::summedLinesMultiplyOut_data()
+{
+    QTest::addColumn<int>("type");
+    QTest::newRow("by task and date") << 22;
+    QTest::newRow("by task") << 23;
+}
+
+void TestInvoiceLayouts::summedLinesMultiplyOut()
+{
+    // Logs of one task, day and rate print as one line while its hours
+    // times its rate is its amount: two hours at 50.00 are 100.00, but two
+    // logs of 1 h 5 min at 40.00 bill 43.33 each, 86.66, where 2.1667 hours
+    // give 86.67, so they stand on lines of their own.
+    QFETCH(int, type);
+    LayoutFixture f;
+    const int inv = f.addInvoice(type, "186.66");
+    f.billed("TimeLog", inv, 1, 2, 1, 50, "50.00", 1);
+    f.billed("TimeLog", inv, 1, 2, 1, 50, "50.00", 1);
+    f.billed("TimeLog", inv, 1, 3, 13.0 / 12, 40, "43.33", 1);
+    f.billed("TimeLog", inv, 1, 3, 13.0 / 12, 40, "43.33", 1);
+    QVERIFY(PrintPostedInvoice(f.kv, inv));
+    QStringList faults;
+    const QStringList printed = CheckedFigureLines(f.sink.last(), {"2.00", "1.0833", "2.1667"}, &faults);
+    QCOMPARE(faults, QStringList());
+    QCOMPARE(printed, QStringList({"1.0833 x 40.00 = 43.33", "1.0833 x 40.00 = 43.33", "2.00 x 50.00 = 100.00"}));
+    QVERIFY(f.texts().contains("186.66"));
 }
 
 void TestInvoiceLayouts::commentsOnlyInvoice()

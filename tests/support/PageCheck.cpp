@@ -1,5 +1,7 @@
 #include "PageCheck.h"
 
+#include "platform/core/Money.h"
+
 #include <QRectF>
 #include <QRegularExpression>
 
@@ -72,4 +74,80 @@ QStringList PrintedPageFaults(const TCaptureSink::Report &report)
         }
     }
     return faults;
+}
+
+namespace {
+
+bool isFigure(const TDrawnItem &i)
+{
+    static const QRegularExpression figure(QStringLiteral("^-?[0-9][0-9,]*\\.[0-9]+$"));
+    return i.kind == TDrawnItem::Text && figure.match(i.text).hasMatch();
+}
+
+bool printedAmount(const QString &text, Money *m)
+{
+    QString plain = text;
+    plain.remove(QLatin1Char(','));
+    return Money::fromDecimalText(plain, m);
+}
+
+} // namespace
+
+QVector<PrintedLine> PrintedFigureLines(const TCaptureSink::Report &report, const QStringList &quantities)
+{
+    QVector<PrintedLine> out;
+    for (int p = 0; p < report.drawn.size(); ++p) {
+        const QVector<TDrawnItem> &page = report.drawn.at(p);
+        for (const TDrawnItem &q : page) {
+            if (q.kind != TDrawnItem::Text || !quantities.contains(q.text))
+                continue;
+            // A figure drawn smaller to fit its column stands a little lower.
+            QVector<const TDrawnItem *> right;
+            for (const TDrawnItem &i : page)
+                if (&i != &q && isFigure(i) && qAbs(i.y - q.y) < 0.08 && i.x > q.x)
+                    right << &i;
+            // A total stands beside its hours without a rate.
+            if (right.size() < 2)
+                continue;
+            std::sort(right.begin(), right.end(), [](auto *a, auto *b) { return a->x < b->x; });
+            PrintedLine line;
+            line.page = p + 1;
+            line.quantity = q.text;
+            line.rate = right.at(0)->text;
+            line.amount = right.at(1)->text;
+            out << line;
+        }
+    }
+    return out;
+}
+
+bool MultipliesOut(const PrintedLine &line, QString *why)
+{
+    Money quantity, rate, amount;
+    if (!printedAmount(line.quantity, &quantity) || !printedAmount(line.rate, &rate)
+        || !printedAmount(line.amount, &amount)) {
+        *why = QStringLiteral("page %1: no figures %2 x %3 = %4").arg(line.page).arg(line.quantity, line.rate, line.amount);
+        return false;
+    }
+    // Both carry at most four decimals: the product is exact in units of
+    // 10^-8, rounded here to cents.
+    const qint64 product = quantity.raw() * rate.raw();
+    const qint64 cents = (product < 0 ? product - 500000 : product + 500000) / 1000000;
+    if (cents * 100 == amount.raw())
+        return true;
+    *why = QStringLiteral("page %1: %2 x %3 is not %4").arg(line.page).arg(line.quantity, line.rate, line.amount);
+    return false;
+}
+
+QStringList CheckedFigureLines(const TCaptureSink::Report &report, const QStringList &quantities, QStringList *faults)
+{
+    QStringList printed;
+    for (const PrintedLine &l : PrintedFigureLines(report, quantities)) {
+        printed << l.quantity + QStringLiteral(" x ") + l.rate + QStringLiteral(" = ") + l.amount;
+        QString why;
+        if (!MultipliesOut(l, &why))
+            *faults << why;
+    }
+    printed.sort();
+    return printed;
 }

@@ -9,3 +9,22 @@
 // first page), and two texts drawn over each other. One line per fault,
 // naming the page and what was drawn; empty when the report is sound.
 QStringList PrintedPageFaults(const TCaptureSink::Report &report);
+
+// A printed line of an item: its hours (or units), and the next two figures
+// to their right on the same line, its rate and its amount.
+struct PrintedLine
+{
+    int page = 0;
+    QString quantity, rate, amount;
+};
+// The lines whose hours or units print as one of `quantities`, page after
+// page, in the order they are drawn; a quantity printed twice gives two. A
+// total of hours, with its amount and no rate beside it, is no such line.
+QVector<PrintedLine> PrintedFigureLines(const TCaptureSink::Report &report, const QStringList &quantities);
+// Whether the line's quantity times its rate, rounded to the cent (halves
+// away from zero), is its amount, all read as printed; `why` says otherwise.
+bool MultipliesOut(const PrintedLine &line, QString *why);
+// PrintedFigureLines as "quantity x rate = amount", sorted; each line that
+// does not multiply out adds its fault to `faults`.
+QStringList CheckedFigureLines(const TCaptureSink::Report &report, const QStringList &quantities,
+                               QStringList *faults);

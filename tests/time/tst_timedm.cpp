@@ -802,7 +802,7 @@ void TestTimeDM::fieldDisplays_data()
     QTest::newRow("log date") << "TimeLogTbl" << "LogDate" << QVariant("2009-01-05") << "05-Jan-2009";
     QTest::newRow("start time") << "TimeLogTbl" << "StartTime" << QVariant("13:05:00") << "13:05:00";
     QTest::newRow("timer minutes") << "TimeLogTbl" << "Duration" << QVariant(1234.0) << "1234";
-    QTest::newRow("hours") << "TimeLogTbl" << "NoHours" << QVariant(1 + 1 / 60.0) << "1.02";
+    QTest::newRow("hours") << "TimeLogTbl" << "NoHours" << QVariant(1 + 1 / 60.0) << "1.0167";
     QTest::newRow("employee hours") << "TimeLogTbl" << "EmpNoHours" << QVariant(12.5) << "12.50";
     QTest::newRow("rate") << "TimeLogTbl" << "BillingRate" << QVariant(1234.5) << "1234.50";
     QTest::newRow("employee rate") << "TimeLogTbl" << "EmpRate" << QVariant(40.0) << "40.00";

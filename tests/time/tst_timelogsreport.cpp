@@ -1,3 +1,4 @@
+#include "PageCheck.h"
 #include "platform/print/CaptureSink.h"
 #include "print/PrintHelper.h"
 #include "platform/print/PrintObject.h"
@@ -126,6 +127,8 @@ private slots:
     void columnsFitTheSheet();
     void rowsAddUpToTheirTotals_data();
     void rowsAddUpToTheirTotals();
+    void hoursPrintedAsUsedMultiplyOut_data();
+    void hoursPrintedAsUsedMultiplyOut();
 };
 
 void TestTimeLogsReport::oneGroupPrintsEveryLevelTotal()
@@ -470,6 +473,74 @@ void TestTimeLogsReport::rowsAddUpToTheirTotals()
     QVERIFY2(containsRun(texts, {"Design", "1.00", "1.00", "1.00"}), qPrintable(texts.join(" | ")));
     QVERIFY2(!texts.contains("220.00") && !texts.contains("110.00"), qPrintable(texts.join(" | ")));
     QVERIFY2(containsRun(texts, {"FINAL TOTALS:", "3.00", "331.00"}), qPrintable(texts.join(" | ")));
+}
+
+void TestTimeLogsReport::hoursPrintedAsUsedMultiplyOut_data()
+{
+    QTest::addColumn<int>("sortBy");
+    for (int sortBy = 0; sortBy <= 7; ++sortBy)
+        QTest::addRow("%s", qPrintable(TTimeLogsReport::LayoutFor(sortBy).title)) << sortBy;
+}
+
+void TestTimeLogsReport::hoursPrintedAsUsedMultiplyOut()
+{
+    // Time logs of the company, stored as worked out (8 h 10 min, a minute,
+    // 1 h 5 min, typed 1.234, half an hour), as the view selects them: each
+    // prints its hours with the decimals it is billed with, and its hours
+    // times its rate is its amount to the cent; the total of the hours
+    // follows the same rule.
+    QFETCH(int, sortBy);
+    TestEnv env;
+    SampleCompany sample(env.home());
+    const struct
+    {
+        double hours, rate;
+        const char *amount;
+    } logs[] = {{8 + 1.0 / 6, 90, "735.00"}, {1.0 / 60, 90, "1.50"}, {13.0 / 12, 40, "43.33"},
+                {1.234, 75, "92.55"}, {0.5, 0.67, "0.34"}};
+    int day = 0;
+    for (const auto &l : logs) {
+        Money amount;
+        QVERIFY(Money::fromDecimalText(QString::fromLatin1(l.amount), &amount));
+        Record r;
+        r.setValue("EmpID", 1);
+        r.setValue("CltID", 1);
+        r.setValue("JobID", 1);
+        r.setValue("TaskID", 1);
+        r.setValue("LogDate", QDate(2030, 1, ++day));
+        r.setValue("Descr", QStringLiteral("Item %1").arg(day));
+        for (const char *f : {"NoHours", "NoHoursBilled", "EmpNoHours"})
+            r.setValue(f, l.hours);
+        r.setValue("BillingRate", l.rate);
+        r.setValue("RateBilled", l.rate);
+        r.setValue("BillingAmt", QVariant::fromValue(amount));
+        r.setValue("AmtBilled", QVariant::fromValue(amount));
+        r.setValue("Billed", false);
+        r.setValue("BillingCurrencyId", 1);
+        r.setValue("BillingExchangeRate", 1.0);
+        sample.db().insert("TimeLog", r);
+    }
+    AcctContext context;
+    TTimeDM timeDM(sample.companyDatabase(), context);
+    timeDM.SelectTimeLogs(0, 0, 0, QDate(2030, 1, 1), QDate(2030, 1, 31), false, false, false,
+                          "CltName;JobName;EmpName;TaskDescr;LogDate");
+    QCOMPARE(timeDM.TimeMem().count(), 5);
+
+    std::unique_ptr<TTimeLogsRptForm> form(TTimeLogsRptForm::Create(sortBy, nullptr));
+    form->Options = {QStringLiteral("Sample Company"), true, true};
+    TCaptureSink sink;
+    form->PrintTimeLogs(&timeDM);
+    QStringList faults;
+    const QStringList printed = CheckedFigureLines(sink.last(), {"8.1667", "0.0167", "1.0833", "1.234", "0.50"}, &faults);
+    QCOMPARE(faults, QStringList());
+    QCOMPARE(printed, QStringList({"0.0167 x 90.00 = 1.50", "0.50 x 0.67 = 0.34", "1.0833 x 40.00 = 43.33",
+                                   "1.234 x 75.00 = 92.55", "8.1667 x 90.00 = 735.00"}));
+    const QStringList texts = allTexts(sink.last());
+    for (const char *rounded : {"8.17", "0.02", "1.08", "1.23", ".50", ".67"})
+        QVERIFY2(!texts.contains(rounded), rounded);
+    // 11.0006... hours in all, beside the amounts' total.
+    QVERIFY2(containsRun(texts, {"FINAL TOTALS:", "11.0007", "872.72"}), qPrintable(texts.join(" | ")));
+    QCOMPARE(PrintedPageFaults(sink.last()), QStringList());
 }
 
 QTEST_MAIN(TestTimeLogsReport)

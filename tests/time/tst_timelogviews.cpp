@@ -77,6 +77,33 @@ QStringList totals(const TEnterTimeLogsForm &v)
     return t;
 }
 
+// The view exported through its "export" link as a workbook or a
+// comma-separated file, read back: [type, value] cells in a workbook, texts
+// in the file; the heading's column `heading`, -1 when none is so headed.
+QJsonArray exportedRows(TEnterTimeLogsForm &view, TExportGridsForm::FileType type, const QString &file,
+                        const QString &heading, int *column)
+{
+    ui::ScopedModalRunner runner([&](QDialog *d) {
+        auto *e = qobject_cast<TExportGridsForm *>(d);
+        e->SetItemIndex(type);
+        e->runSaveDialog = [&](const TSaveFileRequest &) { return file; };
+        [&] { QVERIFY(clicks::click(e->findChild<QPushButton *>("SaveBtn"))); }();
+        return e->result();
+    });
+    if (!clicks::clickAnchor(view.AdvPanel1, "export") || !QFileInfo::exists(file))
+        return {};
+    const bool workbook = type == TExportGridsForm::ftExcel;
+    const QJsonArray rows = workbook ? readback::workbookRows(file) : readback::csvRows(file);
+    *column = -1;
+    if (rows.isEmpty())
+        return rows;
+    const QJsonArray head = rows.first().toArray();
+    for (int i = 0; i < head.size(); ++i)
+        if ((workbook ? head[i].toArray()[1].toString() : head[i].toString()) == heading)
+            *column = i;
+    return rows;
+}
+
 void leave(QWidget *edit)
 {
     QFocusEvent out(QEvent::FocusOut, Qt::TabFocusReason);
@@ -113,6 +140,55 @@ private slots:
         QTest::newRow("one time log") << 0 << 901 << 31 << QVector<int>{1, 2, 2, 2}
                                       << QStringList{"2.00 2000", "2.00 2000"};
         QTest::newRow("nothing matches") << 0 << 902 << 31 << QVector<int>{} << QStringList{};
+    }
+    void hoursShowTheDecimalsUsed()
+    {
+        // Hours stored as worked out show the decimals they are used with,
+        // two to four with a leading zero; so do their totals.
+        ViewFixture f;
+        const double hours[] = {8 + 1.0 / 6, 1.0 / 60, 13.0 / 12, 1.234, 0.5, 8.25};
+        for (int i = 0; i < 6; ++i)
+            f.timeLog(i + 1, 900, 900, 900, hours[i], 10000, QStringLiteral("Log %1").arg(i + 1));
+        f.kv.TimeLogSettings.FromDate = f.day(1);
+        f.kv.TimeLogSettings.ThruDate = f.day(31);
+        f.kv.TimeLogSettings.SortBy = 0; // one employee: one group, the logs by date
+        TEnterTimeLogs800Form view(f.kv);
+        view.RefreshTimeLogs();
+        QStringList shown;
+        for (int r = 1; r < view.RowCount(); ++r)
+            if (view.RowKind(r) == 1)
+                shown << view.CellText(r, view.HoursCol());
+        QCOMPARE(shown, QStringList({"8.1667", "0.0167", "1.0833", "1.234", "0.50", "8.25"}));
+        QCOMPARE(view.CellText(view.RowCount() - 1, view.DescrCol()), QString("FINAL TOTALS:"));
+        QCOMPARE(view.CellText(view.RowCount() - 1, view.HoursCol()), QString("19.2507"));
+
+        // The exports write the hours as stored, not as rounded for the screen.
+        view.show();
+        for (const auto type : {TExportGridsForm::ftExcel, TExportGridsForm::ftCsv}) {
+            const bool workbook = type == TExportGridsForm::ftExcel;
+            int column = -1;
+            const QJsonArray rows =
+                exportedRows(view, type, f.env.path(workbook ? "hours.xlsx" : "hours.csv"), "Hours", &column);
+            QVERIFY(rows.size() > 6);
+            QVERIFY(column >= 0);
+            QStringList csv;
+            QVector<double> numbers;
+            for (int r = 1; r < rows.size(); ++r) {
+                const QJsonValue cell = rows[r].toArray()[column];
+                if (workbook && cell.toArray()[0].toString() == "n")
+                    numbers << cell.toArray()[1].toDouble();
+                else if (!workbook && !cell.toString().isEmpty())
+                    csv << cell.toString();
+            }
+            if (workbook) {
+                QVERIFY(numbers.size() >= 6);
+                for (int i = 0; i < 6; ++i)
+                    QVERIFY2(qAbs(numbers[i] - hours[i]) < 1e-12, qPrintable(QString::number(numbers[i], 'g', 17)));
+            } else {
+                QCOMPARE(csv.mid(0, 6), QStringList({"8.1666666667", "0.0166666667", "1.0833333333", "1.234", "0.50",
+                                                     "8.25"}));
+            }
+        }
     }
     void groupsFollowTheSortOrder()
     {
@@ -394,29 +470,12 @@ private slots:
         view.RefreshTimeLogs();
         QCOMPARE(view.CellText(1, view.AmountCol()), QString::fromUtf8("0.10 €"));
         for (const auto type : {TExportGridsForm::ftExcel, TExportGridsForm::ftCsv}) {
-            const QString file = f.env.path(type == TExportGridsForm::ftExcel ? "logs.xlsx" : "logs.csv");
-            ui::ScopedModalRunner runner([&](QDialog *d) {
-                auto *e = qobject_cast<TExportGridsForm *>(d);
-                e->SetItemIndex(type);
-                e->runSaveDialog = [&](const TSaveFileRequest &) { return file; };
-                [&] { QVERIFY(clicks::click(e->findChild<QPushButton *>("SaveBtn"))); }();
-                return e->result();
-            });
-            QVERIFY(clicks::clickAnchor(view.AdvPanel1, "export"));
-            QVERIFY(QFileInfo::exists(file));
             const bool workbook = type == TExportGridsForm::ftExcel;
-            const QJsonArray rows = workbook ? readback::workbookRows(file) : readback::csvRows(file);
-            QVERIFY(!rows.isEmpty());
-            // The heading as the file has it: [type, text] in a workbook.
-            const auto text = [workbook](const QJsonValue &cell) {
-                return workbook ? cell.toArray()[1].toString() : cell.toString();
-            };
             int column = -1;
-            const QJsonArray heading = rows.first().toArray();
-            for (int i = 0; i < heading.size(); ++i)
-                if (text(heading[i]) == QString::fromUtf8("Amount (€)"))
-                    column = i;
-            QVERIFY2(column >= 0, qPrintable(QJsonDocument(heading).toJson()));
+            const QJsonArray rows = exportedRows(view, type, f.env.path(workbook ? "logs.xlsx" : "logs.csv"),
+                                                 QString::fromUtf8("Amount (€)"), &column);
+            QVERIFY(!rows.isEmpty());
+            QVERIFY2(column >= 0, qPrintable(QJsonDocument(rows.first().toArray()).toJson()));
             QStringList amounts;
             for (int r = 1; r < rows.size(); ++r) {
                 const QJsonValue cell = rows[r].toArray()[column];

@@ -432,7 +432,6 @@ void TInvoicePreviewForm::refreshLine(int row, const db::Row &r, bool time)
     line.text = r.text(QStringLiteral("Descr"));
     line.units = r.real(time ? QStringLiteral("NoHoursBilled") : QStringLiteral("NoUnitsBilled"));
     line.rate = r.real(QStringLiteral("RateBilled"));
-    line.leadingZero = true;
     line.amt = r.money(QStringLiteral("AmtBilled"));
     line.tax = r.money(QStringLiteral("TaxAmtBilled"));
     m_model->rowEdited(row);
@@ -575,7 +574,6 @@ QString TInvoicePreviewForm::reloadStaleLines()
             now.selected = now.included =
                 m >= 0 && (time ? m_dm->InvTimeLogMem : m_dm->InvExpensesMem).at(m).flag(QStringLiteral("Selected"));
             now.overridden = was.overridden && !reloaded;
-            now.leadingZero = was.leadingZero && !reloaded;
         } else {
             now.text = was.text;
             now.original = was.original;

@@ -13,21 +13,13 @@
 
 namespace {
 
-// "######.00" without a leading zero, "#####0.00" with one; blank for 0.
-// Rates and quantities show the decimals they are used with: a rate or
-// units up to four, hours their two.
-QString twoDecimals(double v, bool leadingZero, bool rate = false)
+// Hours, units and rates as every screen shows them, the decimals they are
+// used with and a leading zero, before an override as after it; blank for 0.
+QString figureText(double v, bool rate = false)
 {
     if (v == 0.0)
         return QString();
-    QString s = rate ? FormatRate(v) : FormatUnits(v);
-    if (!leadingZero) {
-        if (s.startsWith(QLatin1Char('0')) && s.size() > 1 && !s.at(1).isDigit())
-            s.remove(0, 1);
-        else if (s.startsWith(QLatin1String("-0")) && s.size() > 2 && !s.at(2).isDigit())
-            s.remove(1, 1);
-    }
-    return s;
+    return rate ? FormatRate(v) : FormatHours(v);
 }
 
 QString dateText(const QDate &d)
@@ -90,9 +82,9 @@ QString TInvoicePreviewModel::cellText(int r, int col) const
     case DateCol:
         return dateText(row.date);
     case UnitsCol:
-        return twoDecimals(row.units, row.leadingZero);
+        return figureText(row.units);
     case RateCol:
-        return twoDecimals(row.rate, row.leadingZero, true);
+        return figureText(row.rate, true);
     case AmountCol:
         if (row.isLine)
             return row.included && !row.amt.isZero() ? FormatAmount(row.amt) : QString();

@@ -21,7 +21,6 @@ struct TPreviewRow
     QDate date;
     double units = 0.0;
     double rate = 0.0;
-    bool leadingZero = false;  // units and rate as "#####0.00" (once overridden)
     Money amt;                 // a line's amount to bill; a total row's sum
     Money tax;
     bool isLine = false;       // a time or expense line: amounts shown only while included

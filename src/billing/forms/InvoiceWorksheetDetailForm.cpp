@@ -28,11 +28,10 @@
 
 namespace {
 
-// Hours or units with the decimals they were used with: the hours' two,
-// up to four for units.
+// Hours or units with the decimals they were used with, up to four.
 QString optionalQuantity(double v)
 {
-    return v == 0.0 ? QString() : FormatUnits(v);
+    return v == 0.0 ? QString() : FormatHours(v);
 }
 
 // A rate with the decimals it was used with, as every rate shows.

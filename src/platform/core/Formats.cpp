@@ -239,14 +239,14 @@ QString RoundCurrencySql(const QString &amount)
         .arg(unit);
 }
 
-QString HoursMask()
+QString HoursMask(bool grouped)
 {
-    return QStringLiteral("##0.00##");
+    return grouped ? QStringLiteral("###,##0.00##") : QStringLiteral("##0.00##");
 }
 
-QString FormatHours(double hours)
+QString FormatHours(double hours, bool grouped)
 {
-    return FormatRealMask(hours, HoursMask());
+    return FormatRealMask(hours, HoursMask(grouped));
 }
 
 QString RateMask(bool grouped)
@@ -276,7 +276,7 @@ double KeepDecimals(double value, int decimals)
 
 QString UnitsMask()
 {
-    return QStringLiteral("##0.00##");
+    return HoursMask();
 }
 
 QString FormatUnits(double units)

@@ -75,8 +75,9 @@ QString RoundCurrencySql(const QString &amount);
 // "8.1667" for 8 h 10 min, "0.0167" for a minute), with the regional decimal
 // separator, halves away from zero. Hours are stored as they were entered or
 // worked out, so hours times rate is the amount beside them to the cent.
-QString HoursMask();
-QString FormatHours(double hours);
+// Grouped in thousands ("1,234.5") where totals of hours run long.
+QString HoursMask(bool grouped = false);
+QString FormatHours(double hours, bool grouped = false);
 // Every rate field (billing, pay and tax rates, at the masters, on time
 // logs, expenses and invoice lines) follows one rule: it shows the decimals
 // the rate is used with, two and up to RateDecimals where it carries them
@@ -100,7 +101,7 @@ constexpr int UnitsDecimals = 4;
 // number a field that shows that many decimals shows. A value too large for
 // any amount is returned as it is.
 double KeepDecimals(double value, int decimals);
-// The mask of a units field, "##0.00##".
+// The mask of a units field: the hours' mask, "##0.00##".
 QString UnitsMask();
 QString FormatUnits(double units);
 // Typed units as TypedNumber reads them, kept to UnitsDecimals.

@@ -196,6 +196,8 @@ QVariant RecordTableModel::sourceData(const GridColumn &c, const Row &r, int rol
         return c.sourceValue ? c.sourceValue(r) : QVariant();
     case PlainTextRole:
         return c.sourceValue ? c.sourceValue(r).toString() : QString();
+    case NumberRole:
+        return c.sourceNumber ? QVariant(c.sourceNumber(r)) : QVariant();
     case Qt::TextAlignmentRole:
         return QVariant::fromValue(c.alignment);
     case HtmlRole:

@@ -31,6 +31,10 @@ struct GridColumn
     // The value of a row of the model's source table in this column (see
     // RecordTableModel::setRows); its text is what the cell shows.
     std::function<QVariant(const Row &)> sourceValue;
+    // The number a figure of such a row stands for where its text shows it
+    // rounded (hours kept with more decimals than shown), for an export that
+    // writes the number as it is stored.
+    std::function<double(const Row &)> sourceNumber;
 };
 
 // User text made safe for a rich-text cell.
@@ -47,6 +51,7 @@ public:
         HtmlRole = Qt::UserRole + 1, // bool: the display text is rich text
         PlainTextRole,               // the cell's text without markup (for export)
         FieldRole,                   // the column's field name
+        NumberRole,                  // double: a figure's stored number (GridColumn::sourceNumber)
     };
 
     explicit RecordTableModel(QObject *parent = nullptr);

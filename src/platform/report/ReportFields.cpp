@@ -1,5 +1,6 @@
 #include "platform/report/ReportFields.h"
 
+#include "platform/core/Formats.h"
 #include "platform/core/NumberMask.h"
 
 #include <QLocale>
@@ -21,6 +22,16 @@ TReportExpr FieldReal(const QString &field, const QString &mask)
     return [field, mask](const TReportContext &c) {
         return c.row.isNull(field) ? QString() : FormatRealMask(c.row.real(field), mask);
     };
+}
+
+TReportExpr FieldHours(const QString &field, bool grouped)
+{
+    return FieldReal(field, HoursMask(grouped));
+}
+
+TReportExpr FieldRate(const QString &field, bool grouped)
+{
+    return FieldReal(field, RateMask(grouped));
 }
 
 TReportExpr FieldInteger(const QString &field)

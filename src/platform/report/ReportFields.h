@@ -6,6 +6,10 @@
 TReportExpr FieldText(const QString &field);
 TReportExpr FieldMoney(const QString &field, const QString &mask = QStringLiteral("##,###,##0.00"));
 TReportExpr FieldReal(const QString &field, const QString &mask = QStringLiteral("##,##0.00"));
+// Hours and rates as every screen shows them (FormatHours, FormatRate): the
+// decimals they are used with, two and up to four.
+TReportExpr FieldHours(const QString &field, bool grouped = false);
+TReportExpr FieldRate(const QString &field, bool grouped = false);
 TReportExpr FieldInteger(const QString &field);
 // "dd-MMM-yyyy" unless told otherwise; month names in English.
 TReportExpr FieldDate(const QString &field, const QString &format = QStringLiteral("dd-MMM-yyyy"));

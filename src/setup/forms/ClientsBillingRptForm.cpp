@@ -23,7 +23,7 @@ void AddClientBillingBands(TListRptForm &form, TBandedReport &r, bool withCurren
     };
     column(QStringLiteral("CLIENT NAME"), {}, FieldText(QStringLiteral("CltName")), 2.2, TAlign::Left);
     column(QStringLiteral("ACTIVE?"), {}, FieldBoolean(QStringLiteral("Active")), 0.6);
-    column(QStringLiteral("BILLING"), QStringLiteral("RATE"), FieldReal(QStringLiteral("BillingRate")), 0.7,
+    column(QStringLiteral("BILLING"), QStringLiteral("RATE"), FieldRate(QStringLiteral("BillingRate"), true), 0.7,
            TAlign::Right);
     column(QStringLiteral("ROUND TO"), {}, FieldText(QStringLiteral("RoundingFlagDescr")), 0.9);
     if (withCurrency)

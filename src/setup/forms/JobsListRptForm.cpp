@@ -44,8 +44,8 @@ TJobsListRptForm::TJobsListRptForm(db::Database &database, const QString &coName
     block.AddBox(boxLeft, 0.1, boxWidth, 6 * kLine + 0.05);
     block.AddLabel(QStringLiteral("  BILLING (BUDGET)   "), boxLeft + 0.3, 0.02, 1.6, TAlign::Center, bold);
     const char *const budgetLabels[] = {"Hours:", "Rate:", "Time:", "Expenses:"};
-    const TReportExpr budget[] = {FieldReal(QStringLiteral("NoHours")),
-                                  FieldReal(QStringLiteral("BillingRate"), QStringLiteral("###0.00")),
+    const TReportExpr budget[] = {FieldHours(QStringLiteral("NoHours"), true),
+                                  FieldRate(QStringLiteral("BillingRate")),
                                   FieldMoney(QStringLiteral("BillingAmt")), FieldMoney(QStringLiteral("ExpenseAmt"))};
     for (int i = 0; i < 4; ++i) {
         const double top = 0.2 + i * kLine;

@@ -5,7 +5,6 @@
 #include "platform/core/Errors.h"
 #include "platform/core/Formats.h"
 #include "platform/ui/FormUtils.h"
-#include "platform/core/NumberMask.h"
 #include "platform/db/RecordTableModel.h"
 #include "platform/ui/DateEdit.h"
 #include "platform/ui/Messages.h"
@@ -235,6 +234,8 @@ void TEnterTimeLogsForm::setItemCells(QVector<db::GridColumn> &cols, int kindCol
     }
     cell(DescrCol(), [this](const db::Row &r) { return descriptionCell(r.text(m_f.task), r.text(m_f.descr)); });
     cell(HoursCol(), [this](const db::Row &r) { return hoursText(r.real(m_f.hours)); });
+    // An export writes the hours as stored, all their decimals.
+    cols[HoursCol()].sourceNumber = [this](const db::Row &r) { return r.real(m_f.hours); };
     cell(AmountCol(), [this](const db::Row &r) { return r.text(m_f.amtStr); });
     cell(InvNoCol(), [this](const db::Row &r) {
         const qint64 invNo = r.integer(m_f.invNo);
@@ -270,7 +271,7 @@ void TEnterTimeLogsForm::AddGroupTotalRow(Rows &rows, Sums &s)
     if (s.empId < 0)
         return;
     const int row = rows.next();
-    rows.set(row, HoursCol(), FormatRealMask(s.groupHours, QStringLiteral("##,###,##0.00")));
+    rows.set(row, HoursCol(), FormatHours(s.groupHours, true));
     rows.set(row, AmountCol(), FormatAmount(m_kvacct.BaseCurrencySymbol, s.groupAmount));
     rows.set(row, m_kindCol, 2);
     rows.set(rows.next(), m_kindCol, 2);
@@ -284,7 +285,7 @@ void TEnterTimeLogsForm::AddFinalTotalRow(Rows &rows, const Sums &s)
         return;
     const int row = rows.next();
     rows.set(row, DescrCol(), QStringLiteral("FINAL TOTALS:"));
-    rows.set(row, HoursCol(), FormatRealMask(s.totalHours, QStringLiteral("##,###,##0.00")));
+    rows.set(row, HoursCol(), FormatHours(s.totalHours, true));
     rows.set(row, AmountCol(), FormatAmount(m_kvacct.BaseCurrencySymbol, s.totalAmount));
     rows.set(row, m_kindCol, 2);
 }

@@ -2,7 +2,6 @@
 
 #include "platform/core/Formats.h"
 #include "app/ParamsDM.h"
-#include "platform/core/NumberMask.h"
 #include "platform/core/RegionalSettings.h"
 #include "platform/report/ReportFields.h"
 
@@ -17,11 +16,6 @@ const Col DateCol{0, 0.8}, JobCol{0.85, 1.5}, EmpCol{2.4, 0.6}, DescrCol{3.05, 2
 const QString AmountMask = QStringLiteral("####,##0.00");
 const QString SumMask = QStringLiteral("###,##0.00");
 
-// Hours as the detail shows a float field without a display format.
-QString plainNumber(double value)
-{
-    return QString::number(value, 'g', 15);
-}
 } // namespace
 
 TClientWriteUpDownRptForm::TClientWriteUpDownRptForm(db::Database &database, const AcctContext &context,
@@ -103,11 +97,11 @@ void TClientWriteUpDownRptForm::layout()
     detail.AddMemo(FieldText(QStringLiteral("JobName")), JobCol.left, 0, JobCol.width);
     detail.AddField(FieldText(QStringLiteral("Initials")), EmpCol.left, 0, EmpCol.width);
     detail.AddMemo(FieldText(QStringLiteral("Descr")), DescrCol.left, 0, DescrCol.width);
-    detail.AddField(FieldReal(QStringLiteral("NoHours"), QStringLiteral("###0.00")), HoursCol.left, 0,
+    detail.AddField(FieldHours(QStringLiteral("NoHours")), HoursCol.left, 0,
                     HoursCol.width, TAlign::Right);
-    detail.AddField(FieldReal(QStringLiteral("NoHoursBilled"), QStringLiteral("###0.00")), BilledHoursCol.left, 0,
+    detail.AddField(FieldHours(QStringLiteral("NoHoursBilled")), BilledHoursCol.left, 0,
                     BilledHoursCol.width, TAlign::Right);
-    detail.AddField([](const TReportContext &c) { return plainNumber(c.row.real(QStringLiteral("HoursVariance"))); },
+    detail.AddField([](const TReportContext &c) { return FormatHours(c.row.real(QStringLiteral("HoursVariance"))); },
                     HoursVarCol.left, 0, HoursVarCol.width, TAlign::Right);
     const Col amountCols[] = {AmtCol, AmtBilledCol, AmtVarCol};
     const QString amountFields[] = {QStringLiteral("CvtBillingAmt"), QStringLiteral("CvtAmtBilled"),

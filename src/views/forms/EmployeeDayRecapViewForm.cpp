@@ -6,7 +6,6 @@
 #include "app/KVAcctDM.h"
 #include "app/KVAcctUtils.h"
 #include "platform/core/Formats.h"
-#include "platform/core/NumberMask.h"
 #include "platform/ui/BusyCursor.h"
 #include "platform/ui/SendKeys.h"
 #include "platform/db/RecordTableModel.h"
@@ -18,7 +17,7 @@
 namespace {
 QString hoursText(double hours)
 {
-    return FormatRealMask(hours, QStringLiteral("##,###,##0.00"));
+    return FormatHours(hours, true);
 }
 
 TDateRangeView::Frame dayRecapFrame()

@@ -1,7 +1,7 @@
 #include "views/forms/RecapRptForm.h"
 
 #include "views/RecapBuilder.h"
-#include "platform/core/NumberMask.h"
+#include "platform/core/Formats.h"
 #include "platform/report/ReportFields.h"
 
 #include <QLocale>
@@ -66,7 +66,7 @@ void TRecapRptForm::layout(const Record &totals)
     TReportBand &detail = qrpt.Band(TBandType::Detail, 0.18);
     detail.AddField(FieldText(m_nameField), 0, 0, NameWidth);
     for (int i = 0; i < 3; ++i) {
-        detail.AddField(FieldReal(RecapHourFields()[i]), hoursLeft(i), 0, HoursWidth, TAlign::Right);
+        detail.AddField(FieldHours(RecapHourFields()[i], true), hoursLeft(i), 0, HoursWidth, TAlign::Right);
         detail.AddField(FieldText(RecapAmountTextFields()[i]), amountLeft(i), 0, AmountWidth, TAlign::Right);
     }
 
@@ -76,7 +76,7 @@ void TRecapRptForm::layout(const Record &totals)
     summary.AddLine(hoursLeft(0), 0.02, amountLeft(2) + AmountWidth - hoursLeft(0), 3);
     if (!totals.fieldNames().isEmpty())
         for (int i = 0; i < 3; ++i) {
-            const QString hours = FormatRealMask(totals.real(RecapHourFields()[i]), QStringLiteral("##,##0.00"));
+            const QString hours = FormatHours(totals.real(RecapHourFields()[i]), true);
             summary.AddLabel(hours, hoursLeft(i), 0.06, HoursWidth, TAlign::Right, ArialBold(8));
             summary.AddLabel(totals.text(RecapAmountTextFields()[i]), amountLeft(i), 0.06, AmountWidth, TAlign::Right, ArialBold(8));
         }

@@ -2,7 +2,7 @@
 
 #include "views/RecapBuilder.h"
 #include "app/KVAcctDM.h"
-#include "platform/core/NumberMask.h"
+#include "platform/core/Formats.h"
 #include "platform/db/RecordTableModel.h"
 #include "platform/ui/SendKeys.h"
 
@@ -33,8 +33,7 @@ TRecapView::TRecapView(TKVAcctDM &kvacct, Setup setup, QWidget *parent)
     for (const QString &f : RecapHourFields()) {
         db::GridColumn c(f, QString(), right);
         c.format = [f](const db::Row &r) {
-            return r.integer(KindField) == Heading ? r.text(f)
-                                                   : FormatRealMask(r.real(f), QStringLiteral("##,##0.00"));
+            return r.integer(KindField) == Heading ? r.text(f) : FormatHours(r.real(f), true);
         };
         cols << c;
     }
