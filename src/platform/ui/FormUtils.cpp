@@ -5,6 +5,7 @@
 #include <QAbstractItemModel>
 #include <QApplication>
 #include <QComboBox>
+#include <QEvent>
 #include <QPointer>
 #include <QScreen>
 #include <QScrollBar>
@@ -316,13 +317,42 @@ QVector<int> headingMinimums(QTableView *grid)
 constexpr int kFigureRowsRead = 40;
 constexpr int kFigureLastRowsRead = 10;
 
-// What each column needs to show the widest figure of the rows read in
-// full size (0 where it shows none, and for hidden columns).
-QVector<int> figureWidths(QTableView *grid)
+// A word of up to this many characters is never broken inside; a longer
+// one keeps this many on a line.
+constexpr int kWholeWordChars = 12;
+
+// What the columns show in the rows read, by column (0 where a column
+// shows none, and for hidden columns): the width the widest figure needs
+// in full size, and the width the longest word of its text needs (its
+// first kWholeWordChars characters).
+struct ContentWidths
+{
+    QVector<int> figures;
+    QVector<int> words;
+};
+
+// The text of a cell's markup as it reads: without its tags, the few
+// entities the grids write read as their characters.
+QString readableText(QString text)
+{
+    static const QRegularExpression tag(QStringLiteral("<[^>]*>"));
+    if (text.contains(QLatin1Char('<')))
+        text.remove(tag);
+    if (text.contains(QLatin1Char('&'))) {
+        text.replace(QLatin1String("&lt;"), QLatin1String("<"));
+        text.replace(QLatin1String("&gt;"), QLatin1String(">"));
+        text.replace(QLatin1String("&quot;"), QLatin1String("\""));
+        text.replace(QLatin1String("&nbsp;"), QLatin1String(" "));
+        text.replace(QLatin1String("&amp;"), QLatin1String("&"));
+    }
+    return text;
+}
+
+ContentWidths contentWidths(QTableView *grid)
 {
     QAbstractItemModel *model = grid->model();
     const int n = model ? model->columnCount() : 0;
-    QVector<int> out(n, 0);
+    ContentWidths out{QVector<int>(n, 0), QVector<int>(n, 0)};
     if (!model)
         return out;
     const int rows = model->rowCount();
@@ -331,8 +361,13 @@ QVector<int> figureWidths(QTableView *grid)
         read << r;
     for (int r = qMax(kFigureRowsRead, rows - kFigureLastRowsRead); r < rows; ++r)
         read << r;
-    static const QRegularExpression tag(QStringLiteral("<[^>]*>"));
+    static const QRegularExpression blanks(QStringLiteral("\\s+"));
     const int line = grid->showGrid() ? 1 : 0;
+    // A cell keeps a margin on either side of its text.
+    const int margins = 2 * (grid->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, grid) + 1) + line;
+    QFont bold = grid->font();
+    bold.setBold(true);
+    const QFontMetrics plainMetrics(grid->font()), boldMetrics(bold);
     for (int c = 0; c < n; ++c) {
         if (grid->isColumnHidden(c))
             continue;
@@ -340,12 +375,17 @@ QVector<int> figureWidths(QTableView *grid)
             if (grid->isRowHidden(r) || grid->columnSpan(r, c) > 1)
                 continue;
             const QModelIndex index = model->index(r, c);
-            QString text = index.data(Qt::DisplayRole).toString();
-            if (text.contains(QLatin1Char('<')))
-                text.remove(tag);
-            if (!ui::isFigure(text))
+            const QString shown = index.data(Qt::DisplayRole).toString();
+            const QString text = readableText(shown);
+            if (text.isEmpty())
                 continue;
-            out[c] = qMax(out[c], grid->sizeHintForIndex(index).width() + line);
+            if (ui::isFigure(text)) {
+                out.figures[c] = qMax(out.figures[c], grid->sizeHintForIndex(index).width() + line);
+                continue;
+            }
+            const QFontMetrics &fm = shown.contains(QLatin1String("<b>")) ? boldMetrics : plainMetrics;
+            for (const QString &word : text.split(blanks, Qt::SkipEmptyParts))
+                out.words[c] = qMax(out.words[c], fm.horizontalAdvance(word.left(kWholeWordChars)) + margins);
         }
     }
     return out;
@@ -407,8 +447,15 @@ QVector<int> keptForContent(QTableView *grid, const QVector<int> &stretched)
     int total = 0;
     for (int w : stretched)
         total += qMax(0, w);
-    const QVector<int> minimums = withFigureRoom(headingMinimums(grid), figureWidths(grid), stretched,
-                                                 qMax(room, total), 10 * grid->fontMetrics().averageCharWidth());
+    const int wordsFloor = 10 * grid->fontMetrics().averageCharWidth();
+    const ContentWidths content = contentWidths(grid);
+    // A column of words keeps its longest word whole: a name broken
+    // inside a short word reads as two.
+    QVector<int> minimums = headingMinimums(grid);
+    for (int c = 0; c < minimums.size() && c < content.words.size(); ++c)
+        if (stretched.value(c) > 0)
+            minimums[c] = qMax(minimums[c], content.words[c]);
+    minimums = withFigureRoom(minimums, content.figures, stretched, qMax(room, total), wordsFloor);
     return keptAboveMinimums(stretched, minimums, room);
 }
 
@@ -462,6 +509,33 @@ void StretchVisibleGridColumns(int minimum, QTableView *grid, int fixedCols)
     }
     applyWidths(grid, widths, keptForContent(grid, after));
     stretchAgainOnNewRows(grid, [grid, minimum, fixedCols] { StretchVisibleGridColumns(minimum, grid, fixedCols); });
+}
+
+namespace {
+
+// Stretches a grid's columns as the grid is resized.
+class ColumnStretcher : public QObject
+{
+public:
+    explicit ColumnStretcher(QTableView *grid) : QObject(grid), m_grid(grid) { grid->installEventFilter(this); }
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (watched == m_grid && event->type() == QEvent::Resize)
+            StretchVisibleGridColumns(0, m_grid);
+        return QObject::eventFilter(watched, event);
+    }
+
+private:
+    QTableView *m_grid;
+};
+
+} // namespace
+
+void KeepGridColumnsStretched(QTableView *grid)
+{
+    new ColumnStretcher(grid);
 }
 
 namespace ui {
