@@ -24,6 +24,7 @@
 #include "billing/BillingContext.h"
 #include "billing/InvoiceScreenContext.h"
 #include "billing/forms/CreateInvoiceByTaskDateForm.h"
+#include "billing/forms/CellGrid.h"
 #include "billing/forms/CreateMultiJobsInvoiceForm.h"
 #include "billing/forms/InvoiceWorksheetDetailForm.h"
 #include "billing/forms/NewCltDepositForm.h"
@@ -123,6 +124,7 @@ private:
     QPointer<QWidget> m_screen;
     bool m_lengthened = false;
     bool m_markupName = false;
+    QString m_nameBeforeMarkup;
     bool m_billionsPaid = false;
 };
 
@@ -325,11 +327,6 @@ void TestEveryScreen::screensWithRows_data()
     QTest::addColumn<QSize>("mainWindow");
     QTest::addColumn<bool>("outlookBar");
     QTest::addColumn<int>("sortBy");
-    // The timer docked in the main window at its designed size with the
-    // outlook bar, and at the size of a first start.
-    QTest::newRow("timer running, 800x600 with the outlook bar") << "TNewTimeTrackerForm" << QSize(800, 600) << true << 0;
-    QTest::newRow("timer running, 782x534") << "TNewTimeTrackerForm" << QSize(782, 534) << true << 0;
-    QTest::newRow("timer running, 782x534, no outlook bar") << "TNewTimeTrackerForm" << QSize(782, 534) << false << 0;
     QTest::addColumn<QString>("descr");
     const QString words = QStringLiteral("Reviewing the quarterly figures with the client");
     // The timer docked in the main window at its designed size with the
@@ -373,7 +370,9 @@ void TestEveryScreen::listSince2000(QWidget *w)
     QVERIFY(clicks::typeInto(from, QStringLiteral("01/01/2000")));
     QTest::keyClick(from, Qt::Key_Return);
     QCOMPARE(from->date(), QDate(2000, 1, 1));
-    QVERIFY(clicks::clickAnchor(links, QStringLiteral("refresh")));
+    // A view without a Refresh link lists again as its date is left.
+    if (screencheck::linkTargets(links->text()).contains(QStringLiteral("refresh")))
+        QVERIFY(clicks::clickAnchor(links, QStringLiteral("refresh")));
     QTest::qWait(20);
 }
 
@@ -401,27 +400,30 @@ void TestEveryScreen::listRows(QWidget *w, int sortBy, const QString &descr)
         int most = 0, mostId = 0;
         for (int id = 1; id <= 12; ++id) {
             detail->LoadFor(id, QDate::currentDate());
-            if (detail->DataGrid->RowCount() > most) {
-                most = detail->DataGrid->RowCount();
+            if (detail->DataGrid->rowsWritten() > most) {
+                most = detail->DataGrid->rowsWritten();
                 mostId = id;
             }
         }
         detail->LoadFor(mostId, QDate::currentDate());
-        QVERIFY(detail->DataGrid->RowCount() > 5);
+        QVERIFY(detail->DataGrid->rowsWritten() > 5);
         QTest::qWait(20);
     } else if (w->findChild<ui::DateEdit *>(QStringLiteral("FromDateEdit"))) {
         listSince2000(w);
     }
-    // Names are listed: cells with letters in them beyond the headings.
+    // What the screen does once its rows are in (it fits its columns and
+    // rows to them) is done before a person reads it.
+    QTest::qWait(20);
+    // Names are listed: cells with letters in them.
     int named = 0;
     static const QRegularExpression letters(QStringLiteral("[A-Za-z]{3}"));
     for (QTableView *grid : w->findChildren<QTableView *>())
         if (QAbstractItemModel *m = grid->model())
-            for (int r = 2; r < qMin(m->rowCount(), 40); ++r)
+            for (int r = 0; r < qMin(m->rowCount(), 40); ++r)
                 for (int c = 0; c < m->columnCount(); ++c)
                     if (!grid->isColumnHidden(c) && letters.match(m->index(r, c).data().toString()).hasMatch())
                         ++named;
-    QVERIFY2(named > 0, "no names listed");
+    QVERIFY2(named > 2, "no names listed");
 }
 
 void TestEveryScreen::screensWithRows()
@@ -437,6 +439,9 @@ void TestEveryScreen::screensWithRows()
     if (!m_lengthened && !m_markupName) {
         // A name that looks like markup is shown as it was typed.
         m_markupName = true;
+        m_nameBeforeMarkup = m_kvacct->KVAcctDatabase.db()
+                                 .scalar(QStringLiteral("SELECT CltName FROM Clients WHERE ID = 3"))
+                                 .toString();
         QCOMPARE(m_kvacct->KVAcctDatabase.db().exec(QStringLiteral("UPDATE Clients SET CltName = ? WHERE ID = 3"),
                                                      {QStringLiteral("Thames & Wye <b>Holdings</b> Ltd")}),
                  1);
@@ -518,6 +523,11 @@ void TestEveryScreen::lengthen()
     if (m_lengthened)
         return;
     m_lengthened = true;
+    // The screens without rows read a list of names as the program's own
+    // text: the name that looks like markup is for the rows alone.
+    if (m_markupName)
+        m_kvacct->KVAcctDatabase.db().exec(QStringLiteral("UPDATE Clients SET CltName = ? WHERE ID = 3"),
+                                           {m_nameBeforeMarkup});
     LengthenSampleCompany(*m_kvacct, 1, LongText::Words);
     m_kvacct->KVAcctDatabase.db().exec(QStringLiteral("UPDATE Defaults SET MultiCurrencyFlag = 1"));
     m_kvacct->ReadDefaults();
@@ -561,8 +571,8 @@ bool typeIntoCell(QTableWidget *grid, int row, int col, const QString &text)
 void TestEveryScreen::payBillions(TNewCltDepositForm *deposit, bool post)
 {
     static const QRegularExpression billions(QStringLiteral("\\d,\\d{3},\\d{3},\\d{3}"));
-    QVERIFY(deposit->BankIdCombo->count() > 1);
-    QVERIFY(clicks::chooseItem(deposit->BankIdCombo, deposit->BankIdCombo->itemText(1)));
+    QVERIFY(deposit->BankIdCombo->count() > 0);
+    QVERIFY(clicks::chooseItem(deposit->BankIdCombo, deposit->BankIdCombo->itemText(0)));
     // The client whose invoice is of billions.
     int row = -1;
     for (int i = 0; i < deposit->CltIdCombo->count() && row < 0; ++i) {
@@ -574,12 +584,13 @@ void TestEveryScreen::payBillions(TNewCltDepositForm *deposit, bool post)
                 row = r;
     }
     QVERIFY2(row >= 0, "no invoice of billions open");
-    QVERIFY(typeIntoCell(deposit->DataGrid, row, TNewCltDepositForm::ColCash, QStringLiteral("12,345,678,901.23")));
     QVERIFY(typeIntoCell(deposit->DataGrid, row, TNewCltDepositForm::ColOther, QStringLiteral("-1,234,567,890.12")));
+    QVERIFY(typeIntoCell(deposit->DataGrid, row, TNewCltDepositForm::ColCash, QStringLiteral("12,345,678,901.23")));
     QCOMPARE(deposit->DataGrid->item(row, TNewCltDepositForm::ColOther)->text(), QStringLiteral("-1,234,567,890.12"));
     QVERIFY(clicks::typeInto(deposit->CheckAmt2Edit, QStringLiteral("12,345,678,901.23")));
     QVERIFY(clicks::typeInto(deposit->suiDBEdit2, QStringLiteral("1001")));
     clicks::tab();
+    QTest::qWait(20);
     if (!post)
         return;
     QVERIFY(clicks::click(deposit->OkBtn));
@@ -611,6 +622,7 @@ void TestEveryScreen::showsTheBillionsWhole()
         payments->FromDateEdit->setDate(QDate(2000, 1, 1));
         payments->ThruDateEdit->setDate(QDate::currentDate());
         QVERIFY(clicks::clickAnchor(payments->LinksPanel, "refresh"));
+        QTest::qWait(20);
     } else {
         listSince2000(w);
     }

@@ -225,7 +225,7 @@ struct CellNeed
 // A word of up to this many characters reads as one only on one line; a
 // longer one (a code, a run of letters) may go on over lines, a line
 // holding at least this many of its characters.
-constexpr int kWholeWordChars = 12;
+constexpr int kWholeWordChars = 10;
 
 // The longest word of a text wrapped at `width` px that is broken inside
 // a short word, or sooner than kWholeWordChars characters into a long one;
@@ -286,6 +286,14 @@ CellNeed textNeed(QAbstractItemView *view, const QModelIndex &index, const QStri
     for (const QString &w : text.split(blanks, Qt::SkipEmptyParts))
         word = qMax(word, fm.horizontalAdvance(w) + 2 * margin);
     return {word, fm.boundingRect(QRect(0, 0, room, 100000), Qt::TextWordWrap, text).height()};
+}
+
+// A grid fits its rows to their text as they come into sight: a row
+// below the last one shown is fitted when it is scrolled to.
+bool rowInSight(QTableView *table, int row)
+{
+    const int top = table->rowViewportPosition(row);
+    return top < table->viewport()->height() && top + table->rowHeight(row) > 0;
 }
 
 void checkCells(QAbstractItemView *view, QStringList &out)
@@ -364,7 +372,7 @@ void checkCells(QAbstractItemView *view, QStringList &out)
                            + QStringLiteral(": cell (%1, %2) breaks \"%3\" inside: it needs %4 px, column has %5")
                                  .arg(r).arg(c).arg(need.brokenWord).arg(need.wordNeed).arg(width);
                 ++reported;
-            } else if (table && need.height > height + 1) {
+            } else if (table && need.height > height + 1 && rowInSight(table, r)) {
                 out << describe(view, plain)
                            + QStringLiteral(": cell (%1, %2) needs %3 px high, row has %4").arg(r).arg(c).arg(need.height).arg(height);
                 ++reported;

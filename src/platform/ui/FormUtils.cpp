@@ -319,7 +319,7 @@ constexpr int kFigureLastRowsRead = 10;
 
 // A word of up to this many characters is never broken inside; a longer
 // one keeps this many on a line.
-constexpr int kWholeWordChars = 12;
+constexpr int kWholeWordChars = 10;
 
 // What the columns show in the rows read, by column (0 where a column
 // shows none, and for hidden columns): the width the widest figure needs
@@ -329,6 +329,8 @@ struct ContentWidths
 {
     QVector<int> figures;
     QVector<int> words;
+    // The widest figure drawn as small as a figure is drawn.
+    QVector<int> smallestFigures;
 };
 
 // The text of a cell's markup as it reads: without its tags, the few
@@ -336,8 +338,10 @@ struct ContentWidths
 QString readableText(QString text)
 {
     static const QRegularExpression tag(QStringLiteral("<[^>]*>"));
-    if (text.contains(QLatin1Char('<')))
+    if (text.contains(QLatin1Char('<'))) {
+        text.replace(QLatin1String("<br>"), QLatin1String(" "));
         text.remove(tag);
+    }
     if (text.contains(QLatin1Char('&'))) {
         text.replace(QLatin1String("&lt;"), QLatin1String("<"));
         text.replace(QLatin1String("&gt;"), QLatin1String(">"));
@@ -352,7 +356,7 @@ ContentWidths contentWidths(QTableView *grid)
 {
     QAbstractItemModel *model = grid->model();
     const int n = model ? model->columnCount() : 0;
-    ContentWidths out{QVector<int>(n, 0), QVector<int>(n, 0)};
+    ContentWidths out{QVector<int>(n, 0), QVector<int>(n, 0), QVector<int>(n, 0)};
     if (!model)
         return out;
     const int rows = model->rowCount();
@@ -363,11 +367,17 @@ ContentWidths contentWidths(QTableView *grid)
         read << r;
     static const QRegularExpression blanks(QStringLiteral("\\s+"));
     const int line = grid->showGrid() ? 1 : 0;
-    // A cell keeps a margin on either side of its text.
-    const int margins = 2 * (grid->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, grid) + 1) + line;
+    // A cell keeps a margin on either side of its text: the style's, and
+    // 2 px where the cell is laid out as a document.
+    const int margins =
+        2 * qMax(2, grid->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, grid) + 1) + line;
     QFont bold = grid->font();
     bold.setBold(true);
     const QFontMetrics plainMetrics(grid->font()), boldMetrics(bold);
+    QFont smallest = grid->font(), smallestBold = bold;
+    smallest.setPointSizeF(qMin(smallest.pointSizeF(), ui::kFigureFloorPoints));
+    smallestBold.setPointSizeF(qMin(smallestBold.pointSizeF(), ui::kFigureFloorPoints));
+    const QFontMetrics smallestMetrics(smallest), smallestBoldMetrics(smallestBold);
     for (int c = 0; c < n; ++c) {
         if (grid->isColumnHidden(c))
             continue;
@@ -379,15 +389,41 @@ ContentWidths contentWidths(QTableView *grid)
             const QString text = readableText(shown);
             if (text.isEmpty())
                 continue;
+            const bool inBold = shown.contains(QLatin1String("<b>"));
             if (ui::isFigure(text)) {
                 out.figures[c] = qMax(out.figures[c], grid->sizeHintForIndex(index).width() + line);
+                const QFontMetrics &small = inBold ? smallestBoldMetrics : smallestMetrics;
+                out.smallestFigures[c] = qMax(out.smallestFigures[c], small.horizontalAdvance(text) + margins);
                 continue;
             }
-            const QFontMetrics &fm = shown.contains(QLatin1String("<b>")) ? boldMetrics : plainMetrics;
+            const QFontMetrics &fm = inBold ? boldMetrics : plainMetrics;
             for (const QString &word : text.split(blanks, Qt::SkipEmptyParts))
                 out.words[c] = qMax(out.words[c], fm.horizontalAdvance(word.left(kWholeWordChars)) + margins);
         }
     }
+    return out;
+}
+
+// The minimums of the visible columns (width above 0) raised towards
+// `wants`, as far as `budget` allows them in all: where it cannot give every
+// column all it wants, each gets the same part of what it lacks.
+QVector<int> raisedTowards(const QVector<int> &minimums, const QVector<int> &wants, const QVector<int> &widths,
+                           int budget)
+{
+    qint64 extra = 0;
+    qint64 hard = 0;
+    for (int c = 0; c < minimums.size(); ++c)
+        if (widths.value(c) > 0) {
+            extra += qMax(0, wants.value(c) - minimums[c]);
+            hard += minimums[c];
+        }
+    if (extra == 0)
+        return minimums;
+    const qint64 allowed = qBound<qint64>(0, budget - hard, extra);
+    QVector<int> out = minimums;
+    for (int c = 0; c < out.size(); ++c)
+        if (widths.value(c) > 0)
+            out[c] += int(qint64(qMax(0, wants.value(c) - minimums[c])) * allowed / extra);
     return out;
 }
 
@@ -400,26 +436,16 @@ ContentWidths contentWidths(QTableView *grid)
 QVector<int> withFigureRoom(const QVector<int> &minimums, const QVector<int> &figures, const QVector<int> &widths,
                             int budget, int wordsFloor)
 {
-    qint64 extra = 0;
-    for (int c = 0; c < minimums.size(); ++c)
-        if (widths.value(c) > 0)
-            extra += qMax(0, figures.value(c) - minimums[c]);
-    if (extra == 0)
+    bool wanted = false;
+    for (int c = 0; c < minimums.size() && !wanted; ++c)
+        wanted = widths.value(c) > 0 && figures.value(c) > minimums[c];
+    if (!wanted)
         return minimums;
-    QVector<int> out = minimums;
-    qint64 hard = 0;
-    for (int c = 0; c < out.size(); ++c) {
-        if (widths.value(c) <= 0)
-            continue;
-        if (figures.value(c) == 0)
-            out[c] = qMax(out[c], qMin(widths[c], wordsFloor));
-        hard += out[c];
-    }
-    const qint64 allowed = qBound<qint64>(0, budget - hard, extra);
-    for (int c = 0; c < out.size(); ++c)
-        if (widths.value(c) > 0)
-            out[c] += int(qint64(qMax(0, figures.value(c) - minimums[c])) * allowed / extra);
-    return out;
+    QVector<int> kept(minimums.size(), 0);
+    for (int c = 0; c < kept.size(); ++c)
+        if (widths.value(c) > 0 && figures.value(c) == 0)
+            kept[c] = qMin(widths[c], wordsFloor);
+    return raisedTowards(raisedTowards(minimums, kept, widths, budget), figures, widths, budget);
 }
 
 // The width the columns have without scrolling sideways: inside the
@@ -449,12 +475,13 @@ QVector<int> keptForContent(QTableView *grid, const QVector<int> &stretched)
         total += qMax(0, w);
     const int wordsFloor = 10 * grid->fontMetrics().averageCharWidth();
     const ContentWidths content = contentWidths(grid);
-    // A column of words keeps its longest word whole: a name broken
+    // A figure is never cut: its column keeps the room for it in the
+    // smallest size it is drawn in. Then a column of words keeps its
+    // longest word whole where the grid has the room, before the figures
+    // take the rest (they are drawn smaller meanwhile): a name broken
     // inside a short word reads as two.
-    QVector<int> minimums = headingMinimums(grid);
-    for (int c = 0; c < minimums.size() && c < content.words.size(); ++c)
-        if (stretched.value(c) > 0)
-            minimums[c] = qMax(minimums[c], content.words[c]);
+    QVector<int> minimums = raisedTowards(headingMinimums(grid), content.smallestFigures, stretched, room);
+    minimums = raisedTowards(minimums, content.words, stretched, room);
     minimums = withFigureRoom(minimums, content.figures, stretched, qMax(room, total), wordsFloor);
     return keptAboveMinimums(stretched, minimums, room);
 }

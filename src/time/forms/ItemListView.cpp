@@ -192,6 +192,8 @@ void TItemListView::setColumns(const QVector<db::GridColumn> &columns, const QVe
         if (c < widths.size())
             DataGrid->setColumnWidth(c, widths[c]);
     }
+    // Headings wrap, so that the names and descriptions have the room.
+    FitColumnHeadings(DataGrid->horizontalHeader());
     const Rows empty = emptyRows();
     m_model->setRows(empty.table, empty.source, empty.map);
 }
