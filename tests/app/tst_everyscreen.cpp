@@ -360,6 +360,9 @@ void TestEveryScreen::rowsData()
         row("worksheet", "TInvoiceWorksheetForm");
         row("worksheet client detail", "TInvoiceWorksheetDetailForm");
     }
+    // The worksheet with the room it has where the outlook bar and the
+    // menus take more of the first start's window (a desktop's fonts).
+    QTest::newRow("worksheet, 574 px wide") << "TInvoiceWorksheetForm" << QSize(707, 432) << true << 0 << QString();
 }
 
 void TestEveryScreen::listSince2000(QWidget *w)
