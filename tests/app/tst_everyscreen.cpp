@@ -554,23 +554,6 @@ void TestEveryScreen::showsTheBillionsWhole_data()
     QTest::newRow("TViewClientPaymentsForm, outlook bar") << "TViewClientPaymentsForm" << true;
 }
 
-namespace {
-// Clicks the grid cell, types `text` over what its editor holds and leaves
-// the cell with Tab.
-bool typeIntoCell(QTableWidget *grid, int row, int col, const QString &text)
-{
-    if (!clicks::clickCell(grid, row, col))
-        return false;
-    QWidget *editor = clicks::focused();
-    if (!editor || editor == grid)
-        return false;
-    QTest::keyClick(editor, Qt::Key_A, Qt::ControlModifier);
-    QTest::keyClicks(editor, text);
-    QTest::keyClick(editor, Qt::Key_Tab);
-    return true;
-}
-} // namespace
-
 void TestEveryScreen::payBillions(TNewCltDepositForm *deposit, bool post)
 {
     static const QRegularExpression billions(QStringLiteral("\\d,\\d{3},\\d{3},\\d{3}"));
@@ -587,8 +570,8 @@ void TestEveryScreen::payBillions(TNewCltDepositForm *deposit, bool post)
                 row = r;
     }
     QVERIFY2(row >= 0, "no invoice of billions open");
-    QVERIFY(typeIntoCell(deposit->DataGrid, row, TNewCltDepositForm::ColOther, QStringLiteral("-1,234,567,890.12")));
-    QVERIFY(typeIntoCell(deposit->DataGrid, row, TNewCltDepositForm::ColCash, QStringLiteral("12,345,678,901.23")));
+    QVERIFY(clicks::typeIntoCell(deposit->DataGrid, row, TNewCltDepositForm::ColOther, QStringLiteral("-1,234,567,890.12")));
+    QVERIFY(clicks::typeIntoCell(deposit->DataGrid, row, TNewCltDepositForm::ColCash, QStringLiteral("12,345,678,901.23")));
     QCOMPARE(deposit->DataGrid->item(row, TNewCltDepositForm::ColOther)->text(), QStringLiteral("-1,234,567,890.12"));
     QVERIFY(clicks::typeInto(deposit->CheckAmt2Edit, QStringLiteral("12,345,678,901.23")));
     QVERIFY(clicks::typeInto(deposit->suiDBEdit2, QStringLiteral("1001")));
