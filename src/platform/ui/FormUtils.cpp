@@ -374,9 +374,12 @@ ContentWidths contentWidths(QTableView *grid)
     QFont bold = grid->font();
     bold.setBold(true);
     const QFontMetrics plainMetrics(grid->font()), boldMetrics(bold);
+    // A font sized in pixels is taken at its own size.
     QFont smallest = grid->font(), smallestBold = bold;
-    smallest.setPointSizeF(qMin(smallest.pointSizeF(), ui::kFigureFloorPoints));
-    smallestBold.setPointSizeF(qMin(smallestBold.pointSizeF(), ui::kFigureFloorPoints));
+    if (smallest.pointSizeF() > ui::kFigureFloorPoints) {
+        smallest.setPointSizeF(ui::kFigureFloorPoints);
+        smallestBold.setPointSizeF(ui::kFigureFloorPoints);
+    }
     const QFontMetrics smallestMetrics(smallest), smallestBoldMetrics(smallestBold);
     for (int c = 0; c < n; ++c) {
         if (grid->isColumnHidden(c))
