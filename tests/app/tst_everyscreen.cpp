@@ -24,6 +24,7 @@
 #include "billing/BillingContext.h"
 #include "billing/InvoiceScreenContext.h"
 #include "billing/forms/CreateInvoiceByTaskDateForm.h"
+#include "billing/forms/CellGrid.h"
 #include "billing/forms/CreateMultiJobsInvoiceForm.h"
 #include "billing/forms/InvoiceWorksheetDetailForm.h"
 #include "billing/forms/NewCltDepositForm.h"
@@ -87,6 +88,8 @@ private slots:
     // Last: it makes the company as long and as full as a company gets.
     void readsWholeWithLongNames_data();
     void readsWholeWithLongNames();
+    void longNamesInRows_data();
+    void longNamesInRows();
     void showsTheBillionsWhole_data();
     void showsTheBillionsWhole();
 
@@ -99,6 +102,18 @@ private:
     QWidget *open(const QString &className);
     // The company made as long and as full as a company gets, once.
     void lengthen();
+    // The screens with their rows listed, each at the size of a first
+    // start with the outlook bar and without it.
+    void rowsData();
+    // Lists what the screen is for: its rows, running timers (described
+    // with `descr`).
+    void listRows(QWidget *w, int sortBy, const QString &descr);
+    // A view of a span of dates listed from long before the sample
+    // company's first day.
+    void listSince2000(QWidget *w);
+    // A payment in the billions typed into the Client Payment dialog,
+    // against the client's invoice of billions, and posted when `post`.
+    void payBillions(TNewCltDepositForm *deposit, bool post);
 
     std::unique_ptr<TestEnv> m_env;
     std::unique_ptr<TKVAcctDM> m_kvacct;
@@ -108,6 +123,9 @@ private:
     std::unique_ptr<ui::ScopedModalRunner> m_runner;
     QPointer<QWidget> m_screen;
     bool m_lengthened = false;
+    bool m_markupName = false;
+    QString m_nameBeforeMarkup;
+    bool m_billionsPaid = false;
 };
 
 void TestEveryScreen::initTestCase()
@@ -309,33 +327,65 @@ void TestEveryScreen::screensWithRows_data()
     QTest::addColumn<QSize>("mainWindow");
     QTest::addColumn<bool>("outlookBar");
     QTest::addColumn<int>("sortBy");
+    QTest::addColumn<QString>("descr");
+    const QString words = QStringLiteral("Reviewing the quarterly figures with the client");
     // The timer docked in the main window at its designed size with the
     // outlook bar, and at the size of a first start.
-    QTest::newRow("timer running, 800x600 with the outlook bar") << "TNewTimeTrackerForm" << QSize(800, 600) << true << 0;
-    QTest::newRow("timer running, 782x534") << "TNewTimeTrackerForm" << QSize(782, 534) << true << 0;
-    QTest::newRow("timer running, 782x534, no outlook bar") << "TNewTimeTrackerForm" << QSize(782, 534) << false << 0;
-    QTest::newRow("Client Payments by bank") << "TViewClientPaymentsForm" << QSize(800, 600) << true << 0;
-    QTest::newRow("Client Payments by client") << "TViewClientPaymentsForm" << QSize(800, 600) << true << 1;
+    QTest::newRow("timer running, 800x600 with the outlook bar")
+        << "TNewTimeTrackerForm" << QSize(800, 600) << true << 0 << words;
+    QTest::newRow("Client Payments by bank") << "TViewClientPaymentsForm" << QSize(800, 600) << true << 0 << QString();
+    QTest::newRow("Client Payments by client") << "TViewClientPaymentsForm" << QSize(800, 600) << true << 1 << QString();
+    rowsData();
 }
 
-void TestEveryScreen::screensWithRows()
+void TestEveryScreen::rowsData()
 {
-    // Screens read with what they are for on them: running timers, the
-    // payments of the sample company's December. Every cell counts, text
-    // as well as numbers.
-    QFETCH(QString, className);
-    QFETCH(QSize, mainWindow);
-    QFETCH(bool, outlookBar);
-    QFETCH(int, sortBy);
-    m_menu->resize(mainWindow);
-    m_menu->OutlookBar->setVisible(outlookBar);
-    QWidget *w = open(className);
-    QVERIFY(w);
+    const QString words = QStringLiteral("Reviewing the quarterly figures with the client");
+    const QString unbroken = QStringLiteral("Teleconferencewiththeaccountingdepartmentaboutthereconciliation of the accounts");
+    const QSize firstStart(782, 534);
+    for (const bool bar : {true, false}) {
+        const QString where = bar ? QStringLiteral(", 782x534") : QStringLiteral(", 782x534, no outlook bar");
+        const auto row = [&](const char *tag, const char *className, const QString &descr = QString()) {
+            QTest::newRow(qPrintable(QString::fromLatin1(tag) + where)) << className << firstStart << bar << 0 << descr;
+        };
+        row("timer running", "TNewTimeTrackerForm", words);
+        row("timer running, a long unbroken word", "TNewTimeTrackerForm", unbroken);
+        row("Time Logs", "TEnterTimeLogs800Form");
+        row("Time Logs with currencies", "TEnterTimeLogsWithCurrencyForm");
+        row("Client Time", "TViewClientRecapForm");
+        row("Employee Time", "TNewViewEmployeeRecapForm");
+        row("Employee day recap", "TEmployeeDayRecapViewForm");
+        row("Client Home View", "TClientHomeViewForm");
+        row("Client Home View with currencies", "TClientHomeViewWithCurrencyForm");
+        row("worksheet", "TInvoiceWorksheetForm");
+        row("worksheet client detail", "TInvoiceWorksheetDetailForm");
+    }
+    // The worksheet with the room it has where the outlook bar and the
+    // menus take more of the first start's window (a desktop's fonts).
+    QTest::newRow("worksheet, 574 px wide") << "TInvoiceWorksheetForm" << QSize(707, 432) << true << 0 << QString();
+}
+
+void TestEveryScreen::listSince2000(QWidget *w)
+{
+    auto *from = w->findChild<ui::DateEdit *>(QStringLiteral("FromDateEdit"));
+    auto *links = w->findChild<QLabel *>(QStringLiteral("AdvPanel1"));
+    QVERIFY(from && links);
+    QVERIFY(clicks::typeInto(from, QStringLiteral("01/01/2000")));
+    QTest::keyClick(from, Qt::Key_Return);
+    QCOMPARE(from->date(), QDate(2000, 1, 1));
+    // A view without a Refresh link lists again as its date is left.
+    if (screencheck::linkTargets(links->text()).contains(QStringLiteral("refresh")))
+        QVERIFY(clicks::clickAnchor(links, QStringLiteral("refresh")));
+    QTest::qWait(20);
+}
+
+void TestEveryScreen::listRows(QWidget *w, int sortBy, const QString &descr)
+{
     if (auto *timer = qobject_cast<TNewTimeTrackerForm *>(w)) {
         for (QComboBox *list : {timer->EmpIdCombo, timer->CltIDCombo, timer->JobIDCombo, timer->TaskIDCombo})
             if (list->count() > 0)
                 QVERIFY(clicks::chooseItem(list, list->itemText(list->count() - 1)));
-        QVERIFY(clicks::typeInto(timer->DescrMemo, "Reviewing the quarterly figures with the client"));
+        QVERIFY(clicks::typeInto(timer->DescrMemo, descr));
         QVERIFY(clicks::click(timer->StartBtn));
         QVERIFY(clicks::click(timer->AddBtn));
         QTRY_COMPARE(timer->TimerCount, 2);
@@ -347,10 +397,87 @@ void TestEveryScreen::screensWithRows()
         else // another order lists again
             QVERIFY(clicks::chooseItem(payments->SortByComboBox, payments->SortByComboBox->itemText(sortBy)));
         QVERIFY(payments->DataGrid->rowCount() > 3);
+    } else if (auto *detail = qobject_cast<TInvoiceWorksheetDetailForm *>(w)) {
+        // The client with the most unbilled lines, as the worksheet opens
+        // its detail.
+        int most = 0, mostId = 0;
+        for (int id = 1; id <= 12; ++id) {
+            detail->LoadFor(id, QDate::currentDate());
+            if (detail->DataGrid->rowsWritten() > most) {
+                most = detail->DataGrid->rowsWritten();
+                mostId = id;
+            }
+        }
+        detail->LoadFor(mostId, QDate::currentDate());
+        QVERIFY(detail->DataGrid->rowsWritten() > 5);
+        QTest::qWait(20);
+    } else if (w->findChild<ui::DateEdit *>(QStringLiteral("FromDateEdit"))) {
+        listSince2000(w);
     }
-    screencheck::savePicture(w, QString(QTest::currentDataTag()).replace(' ', '_').remove(','));
+    // What the screen does once its rows are in (it fits its columns and
+    // rows to them) is done before a person reads it.
+    QTest::qWait(20);
+    // Names are listed: cells with letters in them.
+    int named = 0;
+    static const QRegularExpression letters(QStringLiteral("[A-Za-z]{3}"));
+    for (QTableView *grid : w->findChildren<QTableView *>())
+        if (QAbstractItemModel *m = grid->model())
+            for (int r = 0; r < qMin(m->rowCount(), 40); ++r)
+                for (int c = 0; c < m->columnCount(); ++c)
+                    if (!grid->isColumnHidden(c) && letters.match(m->index(r, c).data().toString()).hasMatch())
+                        ++named;
+    QVERIFY2(named > 2, "no names listed");
+}
+
+void TestEveryScreen::screensWithRows()
+{
+    // Screens read with what they are for on them, on the sample company:
+    // running timers, the payments of its December, its time logs, its
+    // unbilled work. Every cell counts, text as well as numbers.
+    QFETCH(QString, className);
+    QFETCH(QSize, mainWindow);
+    QFETCH(bool, outlookBar);
+    QFETCH(int, sortBy);
+    QFETCH(QString, descr);
+    if (!m_lengthened && !m_markupName) {
+        // A name that looks like markup is shown as it was typed.
+        m_markupName = true;
+        m_nameBeforeMarkup = m_kvacct->KVAcctDatabase.db()
+                                 .scalar(QStringLiteral("SELECT CltName FROM Clients WHERE ID = 3"))
+                                 .toString();
+        QCOMPARE(m_kvacct->KVAcctDatabase.db().exec(QStringLiteral("UPDATE Clients SET CltName = ? WHERE ID = 3"),
+                                                     {QStringLiteral("Thames & Wye <b>Holdings</b> Ltd")}),
+                 1);
+    }
+    m_menu->resize(mainWindow);
+    m_menu->ShowOutlookBar(outlookBar);
+    QWidget *w = open(className);
+    QVERIFY(w);
+    listRows(w, sortBy, descr);
+    if (QTest::currentTestFailed())
+        return;
+    screencheck::savePicture(w, QString::fromLatin1(QTest::currentTestFunction()) + "_"
+                                    + QString(QTest::currentDataTag()).replace(' ', '_').remove(','));
     const QStringList problems = screencheck::problems(w);
     QVERIFY2(problems.isEmpty(), qPrintable("\n    " + problems.join("\n    ")));
+}
+
+void TestEveryScreen::longNamesInRows_data()
+{
+    QTest::addColumn<QString>("className");
+    QTest::addColumn<QSize>("mainWindow");
+    QTest::addColumn<bool>("outlookBar");
+    QTest::addColumn<int>("sortBy");
+    QTest::addColumn<QString>("descr");
+    rowsData();
+}
+
+void TestEveryScreen::longNamesInRows()
+{
+    // The same with every name and description as long as its field
+    // allows, in ordinary words: wrapped in its row, never cut.
+    lengthen();
+    screensWithRows();
 }
 
 void TestEveryScreen::readsWholeWithLongNames_data()
@@ -399,6 +526,11 @@ void TestEveryScreen::lengthen()
     if (m_lengthened)
         return;
     m_lengthened = true;
+    // The screens without rows read a list of names as the program's own
+    // text: the name that looks like markup is for the rows alone.
+    if (m_markupName)
+        m_kvacct->KVAcctDatabase.db().exec(QStringLiteral("UPDATE Clients SET CltName = ? WHERE ID = 3"),
+                                           {m_nameBeforeMarkup});
     LengthenSampleCompany(*m_kvacct, 1, LongText::Words);
     m_kvacct->KVAcctDatabase.db().exec(QStringLiteral("UPDATE Defaults SET MultiCurrencyFlag = 1"));
     m_kvacct->ReadDefaults();
@@ -416,6 +548,39 @@ void TestEveryScreen::showsTheBillionsWhole_data()
         QTest::newRow(qPrintable(QStringLiteral("%1, outlook bar").arg(name))) << name << true;
         QTest::newRow(qPrintable(QStringLiteral("%1, no outlook bar").arg(name))) << name << false;
     }
+    // A payment of billions as it is typed, and the payments listed with
+    // it and their totals.
+    QTest::newRow("TNewCltDepositForm") << "TNewCltDepositForm" << true;
+    QTest::newRow("TViewClientPaymentsForm, outlook bar") << "TViewClientPaymentsForm" << true;
+}
+
+void TestEveryScreen::payBillions(TNewCltDepositForm *deposit, bool post)
+{
+    static const QRegularExpression billions(QStringLiteral("\\d,\\d{3},\\d{3},\\d{3}"));
+    QVERIFY(deposit->BankIdCombo->count() > 0);
+    QVERIFY(clicks::chooseItem(deposit->BankIdCombo, deposit->BankIdCombo->itemText(0)));
+    // The client whose invoice is of billions.
+    int row = -1;
+    for (int i = 0; i < deposit->CltIdCombo->count() && row < 0; ++i) {
+        if (deposit->CltIdCombo->itemText(i).isEmpty())
+            continue;
+        QVERIFY(clicks::chooseItem(deposit->CltIdCombo, deposit->CltIdCombo->itemText(i)));
+        for (int r = 0; r < deposit->DataGrid->rowCount() && row < 0; ++r)
+            if (billions.match(deposit->DataGrid->item(r, TNewCltDepositForm::ColBalance)->text()).hasMatch())
+                row = r;
+    }
+    QVERIFY2(row >= 0, "no invoice of billions open");
+    QVERIFY(clicks::typeIntoCell(deposit->DataGrid, row, TNewCltDepositForm::ColOther, QStringLiteral("-1,234,567,890.12")));
+    QVERIFY(clicks::typeIntoCell(deposit->DataGrid, row, TNewCltDepositForm::ColCash, QStringLiteral("12,345,678,901.23")));
+    QCOMPARE(deposit->DataGrid->item(row, TNewCltDepositForm::ColOther)->text(), QStringLiteral("-1,234,567,890.12"));
+    QVERIFY(clicks::typeInto(deposit->CheckAmt2Edit, QStringLiteral("12,345,678,901.23")));
+    QVERIFY(clicks::typeInto(deposit->suiDBEdit2, QStringLiteral("1001")));
+    clicks::tab();
+    QTest::qWait(20);
+    if (!post)
+        return;
+    QVERIFY(clicks::click(deposit->OkBtn));
+    QCOMPARE(deposit->result(), int(QDialog::Accepted));
 }
 
 void TestEveryScreen::showsTheBillionsWhole()
@@ -429,14 +594,26 @@ void TestEveryScreen::showsTheBillionsWhole()
     m_menu->ShowOutlookBar(outlookBar);
     QWidget *w = open(className);
     QVERIFY(w);
-    auto *from = w->findChild<ui::DateEdit *>(QStringLiteral("FromDateEdit"));
-    auto *links = w->findChild<QLabel *>(QStringLiteral("AdvPanel1"));
-    QVERIFY(from && links);
-    QVERIFY(clicks::typeInto(from, QStringLiteral("01/01/2000")));
-    QTest::keyClick(from, Qt::Key_Return);
-    QCOMPARE(from->date(), QDate(2000, 1, 1));
-    QVERIFY(clicks::clickAnchor(links, QStringLiteral("refresh")));
-    QTest::qWait(20);
+    if (auto *deposit = qobject_cast<TNewCltDepositForm *>(w)) {
+        payBillions(deposit, false);
+    } else if (auto *payments = qobject_cast<TViewClientPaymentsForm *>(w)) {
+        if (!m_billionsPaid) {
+            m_billionsPaid = true;
+            std::unique_ptr<QWidget> made(openedByOthers().value(QStringLiteral("TNewCltDepositForm"))());
+            made->show();
+            payBillions(qobject_cast<TNewCltDepositForm *>(made.get()), true);
+            if (QTest::currentTestFailed())
+                return;
+        }
+        payments->FromDateEdit->setDate(QDate(2000, 1, 1));
+        payments->ThruDateEdit->setDate(QDate::currentDate());
+        QVERIFY(clicks::clickAnchor(payments->LinksPanel, "refresh"));
+        QTest::qWait(20);
+    } else {
+        listSince2000(w);
+    }
+    if (QTest::currentTestFailed())
+        return;
     // The billions are on the screen.
     static const QRegularExpression billions(QStringLiteral("\\d,\\d{3},\\d{3},\\d{3}"));
     bool shown = false;

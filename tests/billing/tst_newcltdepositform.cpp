@@ -79,23 +79,7 @@ bool pick(QComboBox *combo, const QString &text)
     return !combo->view()->isVisible() && combo->currentIndex() == row;
 }
 
-// Clicks the grid cell, types `text` over what its editor holds and leaves
-// the cell with Tab.
-bool typeIntoCell(QTableWidget *grid, int row, int col, const QString &text)
-{
-    if (!clicks::clickCell(grid, row, col))
-        return false;
-    QWidget *editor = clicks::focused();
-    if (!editor || editor == grid)
-        return false;
-    QTest::keyClick(editor, Qt::Key_A, Qt::ControlModifier);
-    if (text.isEmpty())
-        QTest::keyClick(editor, Qt::Key_Delete);
-    else
-        QTest::keyClicks(editor, text);
-    QTest::keyClick(editor, Qt::Key_Tab);
-    return true;
-}
+using clicks::typeIntoCell;
 
 std::unique_ptr<TNewCltDepositForm> shownForm(InvoiceFixture &f, BillingContext ctx)
 {

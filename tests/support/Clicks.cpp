@@ -306,6 +306,22 @@ bool clickCell(QAbstractItemView *view, int row, int column)
     return cellAction(view, row, column, false);
 }
 
+bool typeIntoCell(QAbstractItemView *grid, int row, int column, const QString &text)
+{
+    if (!clickCell(grid, row, column))
+        return false;
+    QWidget *editor = focused();
+    if (!editor || editor == grid)
+        return false;
+    QTest::keyClick(editor, Qt::Key_A, Qt::ControlModifier);
+    if (text.isEmpty())
+        QTest::keyClick(editor, Qt::Key_Delete);
+    else
+        QTest::keyClicks(editor, text);
+    QTest::keyClick(editor, Qt::Key_Tab);
+    return true;
+}
+
 bool doubleClickCell(QAbstractItemView *view, int row, int column)
 {
     return cellAction(view, row, column, true);

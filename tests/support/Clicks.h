@@ -67,5 +67,9 @@ bool clickTab(QTabWidget *tabs, const QString &text);
 // Clicks (or double-clicks) the centre of a grid cell, scrolling it into view.
 bool clickCell(QAbstractItemView *view, int row, int column);
 bool doubleClickCell(QAbstractItemView *view, int row, int column);
+// Clicks a cell of a grid that edits on a click, types `text` over what its
+// editor holds (an empty text deletes it) and leaves the cell with Tab.
+// False when no editor took the focus.
+bool typeIntoCell(QAbstractItemView *grid, int row, int column, const QString &text);
 
 } // namespace clicks

@@ -216,21 +216,57 @@ struct CellNeed
 {
     int width = 0;
     int height = 0;
+    // Where the text wraps: the widest word it has to break inside, and
+    // the room that word would need to stay whole.
+    QString brokenWord;
+    int wordNeed = 0;
 };
+
+// A word of up to this many characters reads as one only on one line; a
+// longer one (a code, a run of letters) may go on over lines, a line
+// holding at least this many of its characters.
+constexpr int kWholeWordChars = 10;
+
+// The longest word of a text wrapped at `width` px that is broken inside
+// a short word, or sooner than kWholeWordChars characters into a long one;
+// none when every word reads. A word is measured with `extra` px for the
+// cell's margins.
+std::pair<QString, int> brokenWordOf(const QString &text, const QFontMetrics &fm, int width, int extra)
+{
+    static const QRegularExpression blanks(QStringLiteral("\\s+"));
+    QString word;
+    int need = 0;
+    for (const QString &w : text.split(blanks, Qt::SkipEmptyParts)) {
+        const int n = fm.horizontalAdvance(w.left(kWholeWordChars)) + extra;
+        if (n > width && n > need) {
+            word = w;
+            need = n;
+        }
+    }
+    return {word, need};
+}
 
 CellNeed textNeed(QAbstractItemView *view, const QModelIndex &index, const QString &text, int width, bool html)
 {
     const QSize hint = view->sizeHintForIndex(index);
     auto *delegate = qobject_cast<THtmlCellDelegate *>(view->itemDelegateForIndex(index));
-    if (html && delegate && delegate->wrapsText()) {
-        // Wrapped at the column's width: its longest word must fit, and
-        // the row must be as high as its lines.
+    if (delegate && delegate->wrapsText()) {
+        // Wrapped at the column's width, plain text or markup: the row must
+        // be as high as its lines, and a word wider than the column is
+        // broken inside.
         QStyleOptionViewItem opt;
         opt.initFrom(view);
         opt.font = view->font();
+        if (const QVariant f = index.data(Qt::FontRole); f.isValid())
+            opt.font = f.value<QFont>();
         opt.rect = QRect(0, 0, width, 1);
         const QSize wrapped = delegate->sizeHint(opt, index);
-        return {wrapped.width(), wrapped.height() - 4};
+        QFont font = opt.font;
+        if (html && index.data(Qt::DisplayRole).toString().contains(QLatin1String("<b>")))
+            font.setBold(true);
+        // The cell's text is laid out 2 px in from either side.
+        const auto [word, need] = brokenWordOf(text, QFontMetrics(font), width, 4);
+        return {wrapped.width(), wrapped.height() - 4, word, need};
     }
     if (html) // laid out with a margin of 2 px all round
         return {hint.width(), hint.height() - 4};
@@ -250,6 +286,14 @@ CellNeed textNeed(QAbstractItemView *view, const QModelIndex &index, const QStri
     for (const QString &w : text.split(blanks, Qt::SkipEmptyParts))
         word = qMax(word, fm.horizontalAdvance(w) + 2 * margin);
     return {word, fm.boundingRect(QRect(0, 0, room, 100000), Qt::TextWordWrap, text).height()};
+}
+
+// A grid fits its rows to their text as they come into sight: a row
+// below the last one shown is fitted when it is scrolled to.
+bool rowInSight(QTableView *table, int row)
+{
+    const int top = table->rowViewportPosition(row);
+    return top < table->viewport()->height() && top + table->rowHeight(row) > 0;
 }
 
 void checkCells(QAbstractItemView *view, QStringList &out)
@@ -291,9 +335,11 @@ void checkCells(QAbstractItemView *view, QStringList &out)
             const QString text = index.data(Qt::DisplayRole).toString();
             if (text.isEmpty())
                 continue;
-            const bool html = index.data(db::RecordTableModel::HtmlRole).toBool()
-                              && qobject_cast<THtmlCellDelegate *>(view->itemDelegateForIndex(index));
-            if (!html && hasTag(text)) {
+            auto *cells = qobject_cast<THtmlCellDelegate *>(view->itemDelegateForIndex(index));
+            const bool html = index.data(db::RecordTableModel::HtmlRole).toBool() && cells;
+            // A grid that wraps its text lays a plain cell out as what it
+            // says, tags and all.
+            if (!html && !(cells && cells->wrapsText()) && hasTag(text)) {
                 out << describe(view, text) + QStringLiteral(": cell (%1, %2) shows markup as text").arg(r).arg(c);
                 ++reported;
                 continue;
@@ -319,7 +365,14 @@ void checkCells(QAbstractItemView *view, QStringList &out)
                 out << describe(view, plain)
                            + QStringLiteral(": cell (%1, %2) needs %3 px, column has %4").arg(r).arg(c).arg(need.width).arg(width);
                 ++reported;
-            } else if (table && need.height > height + 1) {
+            } else if (!need.brokenWord.isEmpty()) {
+                // A word of a few characters broken over two lines reads as
+                // two words.
+                out << describe(view, plain)
+                           + QStringLiteral(": cell (%1, %2) breaks \"%3\" inside: it needs %4 px, column has %5")
+                                 .arg(r).arg(c).arg(need.brokenWord).arg(need.wordNeed).arg(width);
+                ++reported;
+            } else if (table && need.height > height + 1 && rowInSight(table, r)) {
                 out << describe(view, plain)
                            + QStringLiteral(": cell (%1, %2) needs %3 px high, row has %4").arg(r).arg(c).arg(need.height).arg(height);
                 ++reported;

@@ -6,8 +6,9 @@ class QWidget;
 
 // Looks at a screen as it is shown now, the way a person reads it, and
 // describes each place where what it shows does not come across: text cut
-// by its control or its parent, a column heading or a number too wide for
-// its column, a grid or panel that scrolls sideways, controls drawn over
+// by its control or its parent, a column heading, a number or a text cell
+// too wide for its column (a wrapped one: a short word broken inside, or a
+// row lower than its lines in sight), a grid or panel that scrolls sideways, controls drawn over
 // each other, markup shown as text, a mnemonic '&' shown as a character.
 // Sizes are compared with the controls' own size hints and the fonts'
 // metrics, so the check holds on any font set. An empty list: all is seen.

@@ -39,6 +39,7 @@ private slots:
     void keepColumnsAboveMinimums_data();
     void keepColumnsAboveMinimums();
     void narrowGridKeepsItsHeadings();
+    void namesStayWholeBesideTheBillions();
     void richTextCellsShowWhatTheyHoldNow_data();
     void richTextCellsShowWhatTheyHoldNow();
     void findFormByClassName();
@@ -194,6 +195,33 @@ void TestScreenUtils::narrowGridKeepsItsHeadings()
     QVERIFY(grid.horizontalHeader()->length() <= grid.viewport()->width());
     // The long heading wraps onto more lines; the heading row grew to show them.
     QVERIFY(grid.horizontalHeader()->height() >= 3 * fm.height());
+}
+
+void TestScreenUtils::namesStayWholeBesideTheBillions()
+{
+    // A worksheet of the billions in a narrow window: the figures may be
+    // drawn smaller, but the names keep their words whole ("Bluewat / er"
+    // reads as two words).
+    QStandardItemModel model(6, 5);
+    model.setHorizontalHeaderLabels({"Client / Project", "Time", "Expenses", "Tax", "Total to Invoice"});
+    for (int r = 0; r < 6; ++r) {
+        model.setItem(r, 0, new QStandardItem(r % 2 ? "Bluewater Printing" : "Harbor Lumber & Supply"));
+        for (int c = 1; c < 5; ++c)
+            model.setItem(r, c, new QStandardItem("7,999,999,920.00"));
+    }
+    QTableView grid;
+    grid.setModel(&model);
+    grid.verticalHeader()->hide();
+    for (int c = 0; c < 5; ++c)
+        grid.setColumnWidth(c, c == 0 ? 330 : 100);
+    FitColumnHeadings(grid.horizontalHeader());
+    grid.resize(420, 200);
+    grid.show();
+    StretchVisibleGridColumns(0, &grid);
+    const int word = grid.fontMetrics().horizontalAdvance("Bluewater");
+    QVERIFY2(grid.columnWidth(0) > word + 4, qPrintable(QString("names column %1 px, \"Bluewater\" %2 px")
+                                                        .arg(grid.columnWidth(0)).arg(word)));
+    QVERIFY(grid.horizontalHeader()->length() <= grid.viewport()->width());
 }
 
 namespace {

@@ -117,8 +117,7 @@ void TCellGrid::endFill(int rowCount)
 
 void TCellGrid::setWrapsText()
 {
-    m_delegate->setWrapsText(true);
-    FitVisibleRowsToText(this);
+    wrapTextInRows(this);
 }
 
 void TCellGrid::fitRowHeights()

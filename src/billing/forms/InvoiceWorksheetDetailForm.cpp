@@ -135,6 +135,10 @@ TInvoiceWorksheetDetailForm::TInvoiceWorksheetDetailForm(TKVAcctDM &kvacct, QWid
     }
     DataGrid->setColumns(titles, {241, 71, 60, 72, 93, 72, 92, 33}, aligns, 8);
     FitColumnToDates(DataGrid, 1);
+    // A project's name and a description wrap in their column, which
+    // grows with the window, and each row is as high as its text.
+    DataGrid->setWrapsText();
+    KeepGridColumnsStretched(DataGrid);
     layout->addWidget(DataGrid, 1);
     DescrMemo = new ui::MemoEdit(this);
     DescrMemo->setObjectName(QStringLiteral("DescrMemo"));

@@ -137,6 +137,9 @@ TNewCltDepositForm::TNewCltDepositForm(db::FolderDatabase &companyDb, BillingCon
     DataGrid->verticalHeader()->hide();
     DataGrid->horizontalHeader()->setDefaultAlignment(Qt::AlignCenter);
     FitColumnHeadings(DataGrid->horizontalHeader());
+    // The amounts, up to the largest an invoice holds, take the room the
+    // comments can spare.
+    KeepGridColumnsStretched(DataGrid);
     DataGrid->setEditTriggers(QAbstractItemView::AllEditTriggers);
     PaymentInFullBtn = named(new QPushButton(QStringLiteral("&Payment In Full"), group), "PaymentInFullBtn");
     DBEdit4 = named(new QLineEdit(group), "DBEdit4");

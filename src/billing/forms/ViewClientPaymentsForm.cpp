@@ -82,12 +82,13 @@ TViewClientPaymentsForm::TViewClientPaymentsForm(db::FolderDatabase &companyDb, 
         DataGrid->setColumnWidth(c, widths[c]);
     for (int c = ColLineType; c <= ColRowId; ++c)
         DataGrid->setColumnHidden(c, true);
-    // The comments take what the other columns leave.
-    DataGrid->horizontalHeader()->setSectionResizeMode(7, QHeaderView::Stretch);
+    // The columns share the grid's width; the amounts, up to the largest
+    // a payment holds, take what the names and comments can spare.
+    KeepGridColumnsStretched(DataGrid);
     FitColumnToDates(DataGrid, 1);
     FitColumnHeadings(DataGrid->horizontalHeader());
     // Group headings and totals are bold: markup the program writes, drawn as such.
-    DataGrid->setItemDelegate(new THtmlCellDelegate(DataGrid));
+    wrapTextInRows(DataGrid);
     DataGrid->verticalHeader()->hide();
     DataGrid->setEditTriggers(QAbstractItemView::NoEditTriggers);
     DataGrid->setSelectionBehavior(QAbstractItemView::SelectRows);

@@ -5,6 +5,7 @@
 #include <QAbstractItemModel>
 #include <QApplication>
 #include <QComboBox>
+#include <QEvent>
 #include <QPointer>
 #include <QScreen>
 #include <QScrollBar>
@@ -316,13 +317,46 @@ QVector<int> headingMinimums(QTableView *grid)
 constexpr int kFigureRowsRead = 40;
 constexpr int kFigureLastRowsRead = 10;
 
-// What each column needs to show the widest figure of the rows read in
-// full size (0 where it shows none, and for hidden columns).
-QVector<int> figureWidths(QTableView *grid)
+// A word of up to this many characters is never broken inside; a longer
+// one keeps this many on a line.
+constexpr int kWholeWordChars = 10;
+
+// What the columns show in the rows read, by column (0 where a column
+// shows none, and for hidden columns): the width the widest figure needs
+// in full size, and the width the longest word of its text needs (its
+// first kWholeWordChars characters).
+struct ContentWidths
+{
+    QVector<int> figures;
+    QVector<int> words;
+    // The widest figure drawn as small as a figure is drawn.
+    QVector<int> smallestFigures;
+};
+
+// The text of a cell's markup as it reads: without its tags, the few
+// entities the grids write read as their characters.
+QString readableText(QString text)
+{
+    static const QRegularExpression tag(QStringLiteral("<[^>]*>"));
+    if (text.contains(QLatin1Char('<'))) {
+        text.replace(QLatin1String("<br>"), QLatin1String(" "));
+        text.remove(tag);
+    }
+    if (text.contains(QLatin1Char('&'))) {
+        text.replace(QLatin1String("&lt;"), QLatin1String("<"));
+        text.replace(QLatin1String("&gt;"), QLatin1String(">"));
+        text.replace(QLatin1String("&quot;"), QLatin1String("\""));
+        text.replace(QLatin1String("&nbsp;"), QLatin1String(" "));
+        text.replace(QLatin1String("&amp;"), QLatin1String("&"));
+    }
+    return text;
+}
+
+ContentWidths contentWidths(QTableView *grid)
 {
     QAbstractItemModel *model = grid->model();
     const int n = model ? model->columnCount() : 0;
-    QVector<int> out(n, 0);
+    ContentWidths out{QVector<int>(n, 0), QVector<int>(n, 0), QVector<int>(n, 0)};
     if (!model)
         return out;
     const int rows = model->rowCount();
@@ -331,8 +365,22 @@ QVector<int> figureWidths(QTableView *grid)
         read << r;
     for (int r = qMax(kFigureRowsRead, rows - kFigureLastRowsRead); r < rows; ++r)
         read << r;
-    static const QRegularExpression tag(QStringLiteral("<[^>]*>"));
+    static const QRegularExpression blanks(QStringLiteral("\\s+"));
     const int line = grid->showGrid() ? 1 : 0;
+    // A cell keeps a margin on either side of its text: the style's, and
+    // 2 px where the cell is laid out as a document.
+    const int margins =
+        2 * qMax(2, grid->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, grid) + 1) + line;
+    QFont bold = grid->font();
+    bold.setBold(true);
+    const QFontMetrics plainMetrics(grid->font()), boldMetrics(bold);
+    // A font sized in pixels is taken at its own size.
+    QFont smallest = grid->font(), smallestBold = bold;
+    if (smallest.pointSizeF() > ui::kFigureFloorPoints) {
+        smallest.setPointSizeF(ui::kFigureFloorPoints);
+        smallestBold.setPointSizeF(ui::kFigureFloorPoints);
+    }
+    const QFontMetrics smallestMetrics(smallest), smallestBoldMetrics(smallestBold);
     for (int c = 0; c < n; ++c) {
         if (grid->isColumnHidden(c))
             continue;
@@ -340,14 +388,45 @@ QVector<int> figureWidths(QTableView *grid)
             if (grid->isRowHidden(r) || grid->columnSpan(r, c) > 1)
                 continue;
             const QModelIndex index = model->index(r, c);
-            QString text = index.data(Qt::DisplayRole).toString();
-            if (text.contains(QLatin1Char('<')))
-                text.remove(tag);
-            if (!ui::isFigure(text))
+            const QString shown = index.data(Qt::DisplayRole).toString();
+            const QString text = readableText(shown);
+            if (text.isEmpty())
                 continue;
-            out[c] = qMax(out[c], grid->sizeHintForIndex(index).width() + line);
+            const bool inBold = shown.contains(QLatin1String("<b>"));
+            if (ui::isFigure(text)) {
+                out.figures[c] = qMax(out.figures[c], grid->sizeHintForIndex(index).width() + line);
+                const QFontMetrics &small = inBold ? smallestBoldMetrics : smallestMetrics;
+                out.smallestFigures[c] = qMax(out.smallestFigures[c], small.horizontalAdvance(text) + margins);
+                continue;
+            }
+            const QFontMetrics &fm = inBold ? boldMetrics : plainMetrics;
+            for (const QString &word : text.split(blanks, Qt::SkipEmptyParts))
+                out.words[c] = qMax(out.words[c], fm.horizontalAdvance(word.left(kWholeWordChars)) + margins);
         }
     }
+    return out;
+}
+
+// The minimums of the visible columns (width above 0) raised towards
+// `wants`, as far as `budget` allows them in all: where it cannot give every
+// column all it wants, each gets the same part of what it lacks.
+QVector<int> raisedTowards(const QVector<int> &minimums, const QVector<int> &wants, const QVector<int> &widths,
+                           int budget)
+{
+    qint64 extra = 0;
+    qint64 hard = 0;
+    for (int c = 0; c < minimums.size(); ++c)
+        if (widths.value(c) > 0) {
+            extra += qMax(0, wants.value(c) - minimums[c]);
+            hard += minimums[c];
+        }
+    if (extra == 0)
+        return minimums;
+    const qint64 allowed = qBound<qint64>(0, budget - hard, extra);
+    QVector<int> out = minimums;
+    for (int c = 0; c < out.size(); ++c)
+        if (widths.value(c) > 0)
+            out[c] += int(qint64(qMax(0, wants.value(c) - minimums[c])) * allowed / extra);
     return out;
 }
 
@@ -360,26 +439,16 @@ QVector<int> figureWidths(QTableView *grid)
 QVector<int> withFigureRoom(const QVector<int> &minimums, const QVector<int> &figures, const QVector<int> &widths,
                             int budget, int wordsFloor)
 {
-    qint64 extra = 0;
-    for (int c = 0; c < minimums.size(); ++c)
-        if (widths.value(c) > 0)
-            extra += qMax(0, figures.value(c) - minimums[c]);
-    if (extra == 0)
+    bool wanted = false;
+    for (int c = 0; c < minimums.size() && !wanted; ++c)
+        wanted = widths.value(c) > 0 && figures.value(c) > minimums[c];
+    if (!wanted)
         return minimums;
-    QVector<int> out = minimums;
-    qint64 hard = 0;
-    for (int c = 0; c < out.size(); ++c) {
-        if (widths.value(c) <= 0)
-            continue;
-        if (figures.value(c) == 0)
-            out[c] = qMax(out[c], qMin(widths[c], wordsFloor));
-        hard += out[c];
-    }
-    const qint64 allowed = qBound<qint64>(0, budget - hard, extra);
-    for (int c = 0; c < out.size(); ++c)
-        if (widths.value(c) > 0)
-            out[c] += int(qint64(qMax(0, figures.value(c) - minimums[c])) * allowed / extra);
-    return out;
+    QVector<int> kept(minimums.size(), 0);
+    for (int c = 0; c < kept.size(); ++c)
+        if (widths.value(c) > 0 && figures.value(c) == 0)
+            kept[c] = qMin(widths[c], wordsFloor);
+    return raisedTowards(raisedTowards(minimums, kept, widths, budget), figures, widths, budget);
 }
 
 // The width the columns have without scrolling sideways: inside the
@@ -407,8 +476,16 @@ QVector<int> keptForContent(QTableView *grid, const QVector<int> &stretched)
     int total = 0;
     for (int w : stretched)
         total += qMax(0, w);
-    const QVector<int> minimums = withFigureRoom(headingMinimums(grid), figureWidths(grid), stretched,
-                                                 qMax(room, total), 10 * grid->fontMetrics().averageCharWidth());
+    const int wordsFloor = 10 * grid->fontMetrics().averageCharWidth();
+    const ContentWidths content = contentWidths(grid);
+    // A figure is never cut: its column keeps the room for it in the
+    // smallest size it is drawn in. Then a column of words keeps its
+    // longest word whole where the grid has the room, before the figures
+    // take the rest (they are drawn smaller meanwhile): a name broken
+    // inside a short word reads as two.
+    QVector<int> minimums = raisedTowards(headingMinimums(grid), content.smallestFigures, stretched, room);
+    minimums = raisedTowards(minimums, content.words, stretched, room);
+    minimums = withFigureRoom(minimums, content.figures, stretched, qMax(room, total), wordsFloor);
     return keptAboveMinimums(stretched, minimums, room);
 }
 
@@ -462,6 +539,33 @@ void StretchVisibleGridColumns(int minimum, QTableView *grid, int fixedCols)
     }
     applyWidths(grid, widths, keptForContent(grid, after));
     stretchAgainOnNewRows(grid, [grid, minimum, fixedCols] { StretchVisibleGridColumns(minimum, grid, fixedCols); });
+}
+
+namespace {
+
+// Stretches a grid's columns as the grid is resized.
+class ColumnStretcher : public QObject
+{
+public:
+    explicit ColumnStretcher(QTableView *grid) : QObject(grid), m_grid(grid) { grid->installEventFilter(this); }
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (watched == m_grid && event->type() == QEvent::Resize)
+            StretchVisibleGridColumns(0, m_grid);
+        return QObject::eventFilter(watched, event);
+    }
+
+private:
+    QTableView *m_grid;
+};
+
+} // namespace
+
+void KeepGridColumnsStretched(QTableView *grid)
+{
+    new ColumnStretcher(grid);
 }
 
 namespace ui {

@@ -36,6 +36,11 @@ void StretchGridColumns(int minimum, QTableView *grid);
 // `fixedCols` model columns count as fixed too.
 void StretchVisibleGridColumns(int minimum, QTableView *grid, int fixedCols = 0);
 
+// The grid's visible columns stretched to its width (as
+// StretchVisibleGridColumns) whenever the grid is resized: a grid in a
+// dialog whose columns should follow the dialog's size.
+void KeepGridColumnsStretched(QTableView *grid);
+
 // Column headings sized from their text in the font the grid shows them
 // in: each heading wraps onto as many lines as it needs, each visible
 // column is at least as wide as the longest word of its heading, and the

@@ -2,6 +2,7 @@
 
 #include "platform/db/RecordTableModel.h"
 #include "platform/ui/FigureCells.h"
+#include "platform/ui/FormUtils.h"
 
 #include <QAbstractTextDocumentLayout>
 #include <QApplication>
@@ -16,6 +17,22 @@ namespace {
 bool isHtml(const QModelIndex &index)
 {
     return index.data(db::RecordTableModel::HtmlRole).toBool();
+}
+
+// The markup a cell is laid out from: its own where the model marks it as
+// rich text; where the grid wraps its text, a plain cell's text as markup
+// too (a figure excepted: the style draws it, smaller where it must be);
+// else none, and the style draws the cell.
+QString cellMarkup(const QModelIndex &index, bool wraps)
+{
+    if (isHtml(index))
+        return index.data(Qt::DisplayRole).toString();
+    if (!wraps)
+        return QString();
+    const QString text = index.data(Qt::DisplayRole).toString();
+    if (text.isEmpty() || ui::isFigure(text))
+        return QString();
+    return db::htmlEscaped(text);
 }
 
 // The text of a cell's markup, without its tags; entities left as they
@@ -79,7 +96,7 @@ void THtmlCellDelegate::paint(QPainter *painter, const QStyleOptionViewItem &opt
 {
     // An empty cell (the blank rows of an empty list, a column a row leaves
     // empty) draws its background alone, without laying out a document.
-    const QString html = isHtml(index) ? index.data(Qt::DisplayRole).toString() : QString();
+    const QString html = cellMarkup(index, m_wraps);
     if (html.isEmpty()) {
         QStyledItemDelegate::paint(painter, option, index);
         return;
@@ -100,18 +117,25 @@ void THtmlCellDelegate::paint(QPainter *painter, const QStyleOptionViewItem &opt
     style->drawControl(QStyle::CE_ItemViewItem, &opt, painter, opt.widget);
 
     painter->save();
-    painter->translate(opt.rect.topLeft());
-    painter->setClipRect(opt.rect.translated(-opt.rect.topLeft()));
+    // Centred in a row higher than its lines, as the figures beside it
+    // that the style draws.
+    const int below = opt.rect.height() - int(doc->size().height());
+    const bool top = (align & Qt::AlignVertical_Mask) == Qt::AlignTop;
+    painter->translate(opt.rect.topLeft() + QPoint(0, below > 0 && !top ? below / 2 : 0));
+    painter->setClipRect(QRect(QPoint(0, below > 0 && !top ? -below / 2 : 0), opt.rect.size()));
     QAbstractTextDocumentLayout::PaintContext ctx;
-    if (opt.state & QStyle::State_Selected)
-        ctx.palette.setColor(QPalette::Text, opt.palette.color(QPalette::HighlightedText));
+    // In the cell's own colour (a plain cell's foreground), or the
+    // selection's.
+    ctx.palette.setColor(QPalette::Text, opt.palette.color((opt.state & QStyle::State_Selected) ? QPalette::HighlightedText
+                                                                                                 : QPalette::Text));
     doc->documentLayout()->draw(painter, ctx);
     painter->restore();
 }
 
 QSize THtmlCellDelegate::sizeHint(const QStyleOptionViewItem &option, const QModelIndex &index) const
 {
-    if (!isHtml(index))
+    const QString html = cellMarkup(index, m_wraps);
+    if (html.isEmpty())
         return QStyledItemDelegate::sizeHint(option, index);
     QStyleOptionViewItem opt = option;
     initStyleOption(&opt, index);
@@ -120,11 +144,22 @@ QSize THtmlCellDelegate::sizeHint(const QStyleOptionViewItem &option, const QMod
     // needs (it then gives the width); else on the lines the text has.
     // A figure is measured in the font it is drawn in at the width given.
     const bool atWidth = option.rect.width() > 0;
-    setUp(doc, opt, index, index.data(Qt::DisplayRole).toString(), m_wraps && atWidth,
+    setUp(doc, opt, index, html, m_wraps && atWidth,
           atWidth ? option.rect.width() : -1);
     if (!m_wraps)
         doc.setTextWidth(-1);
     return QSize(int(doc.idealWidth()), int(doc.size().height()));
+}
+
+void wrapTextInRows(QTableView *grid)
+{
+    auto *cells = qobject_cast<THtmlCellDelegate *>(grid->itemDelegate());
+    if (!cells) {
+        cells = new THtmlCellDelegate(grid);
+        grid->setItemDelegate(cells);
+    }
+    cells->setWrapsText(true);
+    FitVisibleRowsToText(grid);
 }
 
 int lineCountOf(const QString &text)

@@ -194,13 +194,6 @@ QString TEnterTimeLogsForm::descriptionCell(const QString &task, const QString &
     return m_showDescr ? task + QLatin1Char('\n') + descr : task;
 }
 
-int TEnterTimeLogsForm::descriptionLines(const QString &task, const QString &descr) const
-{
-    if (!m_showTask || task.isEmpty())
-        return lineCountOf(descr);
-    return m_showDescr ? lineCountOf(task) + lineCountOf(descr) : lineCountOf(task);
-}
-
 QString TEnterTimeLogsForm::dayText(const QString &storedDate) const
 {
     auto it = m_dayTexts.constFind(storedDate);
@@ -341,13 +334,7 @@ void TEnterTimeLogsForm::RefreshTimeLogs()
         const Money amount = r.money(f.cvt);
         s.groupAmount += amount;
         s.totalAmount += amount;
-
-        // The most lines of the row's cells, for its height.
-        const QString clt = r.text(f.cltName), job = r.text(f.jobName);
-        int lines = qMax(lineCountOf(r.text(f.initials)), descriptionLines(r.text(f.task), r.text(f.descr)));
-        lines = qMax(lines, m_wide ? qMax(lineCountOf(clt), lineCountOf(job)) : lineCountOf(clt) + lineCountOf(job));
-        lines = qMax(lines, lineCountOf(r.text(f.amtStr)));
-        rows.lastItemRow = rows.nextItem(i, lines);
+        rows.lastItemRow = rows.nextItem(i);
     }
     AddGroupTotalRow(rows, s);
     AddFinalTotalRow(rows, s);

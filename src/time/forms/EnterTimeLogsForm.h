@@ -63,7 +63,6 @@ private:
     void AddFinalTotalRow(Rows &rows, const Sums &s);
     void setHdr(const QString &field, const QVariant &value);
     QString descriptionCell(const QString &task, const QString &descr) const;
-    int descriptionLines(const QString &task, const QString &descr) const;
     // The item rows' cells, made from a time log when they are drawn.
     void setItemCells(QVector<db::GridColumn> &cols, int kindCol) const;
     QString dayText(const QString &storedDate) const;

@@ -57,12 +57,10 @@ int TItemListView::Rows::next()
     } else if (map.at(counter - 1) >= 0) {
         map[counter - 1] = -(table.appendRow() + 1);
     }
-    if (lines.size() < counter)
-        lines.resize(counter, 1);
     return counter;
 }
 
-int TItemListView::Rows::nextItem(int sourceRow, int lineCount)
+int TItemListView::Rows::nextItem(int sourceRow)
 {
     ++counter;
     // A blank row of the empty grid it takes the place of stays unused.
@@ -70,9 +68,6 @@ int TItemListView::Rows::nextItem(int sourceRow, int lineCount)
         map.append(sourceRow);
     else
         map[counter - 1] = sourceRow;
-    if (lines.size() < counter)
-        lines.resize(counter, 1);
-    lines[counter - 1] = lineCount;
     return counter;
 }
 
@@ -81,8 +76,6 @@ void TItemListView::Rows::set(int row, int col, const QVariant &value)
     // Columns are the fields C0, C1, ... in order.
     Q_ASSERT(map.at(row - 1) < 0);
     table.setValue(-map.at(row - 1) - 1, col, value);
-    if (value.metaType().id() == QMetaType::QString)
-        lines[row - 1] = qMax(lines.at(row - 1), lineCountOf(value.toString()));
 }
 
 TItemListView::TItemListView(TKVAcctDM &kvacct, Setup setup, QWidget *parent)
@@ -170,6 +163,7 @@ TItemListView::TItemListView(TKVAcctDM &kvacct, Setup setup, QWidget *parent)
     DataGrid->setItemDelegate(new THtmlCellDelegate(DataGrid));
     m_model = new db::RecordTableModel(this);
     DataGrid->setModel(m_model);
+    wrapTextInRows(DataGrid);
     layout->addWidget(DataGrid, 1);
     connect(DataGrid, &QTableView::doubleClicked, this, [this] { EditSelected(); });
     DataGrid->installEventFilter(this);
@@ -198,6 +192,8 @@ void TItemListView::setColumns(const QVector<db::GridColumn> &columns, const QVe
         if (c < widths.size())
             DataGrid->setColumnWidth(c, widths[c]);
     }
+    // Headings wrap, so that the names and descriptions have the room.
+    FitColumnHeadings(DataGrid->horizontalHeader());
     const Rows empty = emptyRows();
     m_model->setRows(empty.table, empty.source, empty.map);
 }
@@ -217,13 +213,12 @@ TItemListView::Rows TItemListView::emptyRows() const
 void TItemListView::showRows(Rows rows)
 {
     DataGrid->setUpdatesEnabled(false);
-    if (rows.counter > 1) {
+    if (rows.counter > 1)
         rows.map.resize(rows.counter);
-        rows.lines.resize(rows.counter);
-    }
     m_model->setRows(rows.table, rows.source, std::move(rows.map));
-    // Rows grow to show every line of a multi-line cell.
-    fitRowsToLineCounts(DataGrid, rows.lines);
+    // The rows in sight grow to show their names and descriptions whole,
+    // wrapped in their columns; the others as they come into sight.
+    FitVisibleRowsNow(DataGrid);
     if (rows.counter > 1)
         SelectRow(rows.lastItemRow);
     DataGrid->setUpdatesEnabled(true);

@@ -72,13 +72,11 @@ protected:
         QVector<qint32> map; // each grid row from 0: a source row, or -(own row + 1)
         int counter = 0;     // last row written
         int lastItemRow = 0; // last item row written, 0 for none
-        QVector<int> lines;  // the most lines of a text cell, by row from 0
         // Moves to the next row, an own one, and returns it.
         int next();
         // Moves to the next row, which shows row `sourceRow` of `source`
-        // through the columns' sourceValue, and returns it; `lineCount` is
-        // the most lines of its cells.
-        int nextItem(int sourceRow, int lineCount);
+        // through the columns' sourceValue, and returns it.
+        int nextItem(int sourceRow);
         // A cell of an own row.
         void set(int row, int col, const QVariant &value);
     };

@@ -6,6 +6,7 @@
 #include "app/forms/MainWindowLink.h"
 #include "platform/ui/FormUtils.h"
 #include "platform/ui/HelpWindow.h"
+#include "platform/ui/HtmlCellDelegate.h"
 #include "platform/ui/MemoEdit.h"
 #include "platform/ui/Messages.h"
 #include "platform/ui/SendKeys.h"
@@ -128,7 +129,9 @@ TNewTimeTrackerForm::TNewTimeTrackerForm(TKVAcctDM &kvacct, QWidget *parent)
     DataGrid->setSelectionBehavior(QAbstractItemView::SelectRows);
     DataGrid->setSelectionMode(QAbstractItemView::SingleSelection);
     DataGrid->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    DataGrid->setWordWrap(true);
+    // Names and descriptions wrap in their columns, a long unbroken word
+    // too, and the rows grow to show them whole.
+    wrapTextInRows(DataGrid);
     const int widths[] = {18, 100, 203, 197, 45, 60, 69};
     for (int c = 0; c < 7; ++c)
         DataGrid->setColumnWidth(c, widths[c]);

@@ -40,9 +40,7 @@ TEmployeeDayRecapViewForm::TEmployeeDayRecapViewForm(TKVAcctDM &kvacct, QWidget 
     DataGrid = new QTableWidget(100, 4, this);
     setUpGrid(DataGrid, 19);
     // An employee's full name wraps in its column rather than being cut.
-    if (auto *cells = qobject_cast<THtmlCellDelegate *>(DataGrid->itemDelegate()))
-        cells->setWrapsText(true);
-    FitVisibleRowsToText(DataGrid);
+    wrapTextInRows(DataGrid);
     const int widths[] = {203, 77, 77, 76};
     for (int i = 0; i < 4; ++i)
         DataGrid->setColumnWidth(i, widths[i]);

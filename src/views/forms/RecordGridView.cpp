@@ -1,5 +1,7 @@
 #include "views/forms/RecordGridView.h"
 
+#include "platform/ui/HtmlCellDelegate.h"
+
 #include <QTableView>
 #include <QVBoxLayout>
 
@@ -35,6 +37,8 @@ void TRecordGridView::setColumns(QVector<db::GridColumn> cols, const QVector<int
     }
     m_model->setColumns(cols);
     DataGrid->setModel(m_model);
+    // A long name wraps in its column rather than being cut.
+    wrapTextInRows(DataGrid);
     for (int i = 0; i < widths.size(); ++i)
         DataGrid->setColumnWidth(i, widths[i]);
 }
