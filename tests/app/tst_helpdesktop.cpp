@@ -165,6 +165,16 @@ void pointAt(const QWidget *w)
     xdotool({QStringLiteral("mousemove"), QString::number(at.x()), QString::number(at.y())});
 }
 
+// A click on the window's title bar, as a person brings a window to the front.
+void clickTitleBar(const QWidget *w)
+{
+    const QRect frame = frameOnScreen(w);
+    const QPoint client = w->mapToGlobal(QPoint(0, 0));
+    const QPoint at(frame.center().x(), (frame.top() + client.y()) / 2);
+    xdotool({QStringLiteral("mousemove"), QString::number(at.x()), QString::number(at.y()), QStringLiteral("click"),
+             QStringLiteral("1")});
+}
+
 // Steps a person takes, each once what it waits for is on the screen, run
 // from whatever event loop runs (a dialog's, a question's). A step that
 // waits in vain ends the run, and what it waited for is the fault.
@@ -291,7 +301,7 @@ void TestHelpDesktop::helpStaysThroughANestedConfirmation()
                       // Where the dialog will open, over the main window.
                       help()->move(menu->geometry().center() - help()->rect().center());
                       browser()->verticalScrollBar()->setValue(0);
-                      xdotool({QStringLiteral("windowactivate"), id(menu)});
+                      clickTitleBar(menu);
                   });
         steps.add(r + QStringLiteral("the main window has the keyboard again"), [&] { return hasKeyboard(menu); },
                   [] { xdotool({QStringLiteral("key"), QStringLiteral("ctrl+l")}); });
