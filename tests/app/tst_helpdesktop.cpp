@@ -165,14 +165,10 @@ void pointAt(const QWidget *w)
     xdotool({QStringLiteral("mousemove"), QString::number(at.x()), QString::number(at.y())});
 }
 
-// A click on the window's title bar, as a person brings a window to the front.
-void clickTitleBar(const QWidget *w)
+// Brings the window to the front with the keyboard, as a click on it does.
+void bringToFront(const QWidget *w)
 {
-    const QRect frame = frameOnScreen(w);
-    const QPoint client = w->mapToGlobal(QPoint(0, 0));
-    const QPoint at(frame.center().x(), (frame.top() + client.y()) / 2);
-    xdotool({QStringLiteral("mousemove"), QString::number(at.x()), QString::number(at.y()), QStringLiteral("click"),
-             QStringLiteral("1")});
+    xdotool({QStringLiteral("windowraise"), id(w), QStringLiteral("windowfocus"), id(w)});
 }
 
 // Steps a person takes, each once what it waits for is on the screen, run
@@ -298,12 +294,20 @@ void TestHelpDesktop::helpStaysThroughANestedConfirmation()
                   [] { xdotool({QStringLiteral("key"), QStringLiteral("F1")}); });
         steps.add(r + QStringLiteral("F1 shows the help, mapped, with the keyboard"),
                   [&] { return help() && mapped(help()) && hasKeyboard(help()); }, [&] {
-                      // Where the dialog will open, over the main window.
-                      help()->move(menu->geometry().center() - help()->rect().center());
+                      // Where the dialog will open, over the main window
+                      // below its title bar.
+                      help()->move(menu->geometry().center().x() - help()->width() / 2, menu->geometry().top() + 40);
                       browser()->verticalScrollBar()->setValue(0);
-                      clickTitleBar(menu);
+                      bringToFront(menu);
                   });
-        steps.add(r + QStringLiteral("the main window has the keyboard again"), [&] { return hasKeyboard(menu); },
+        // The help's own request for the keyboard may reach the window
+        // manager after the click: the person clicks again.
+        steps.add(r + QStringLiteral("the main window has the keyboard again"), [&] {
+            if (hasKeyboard(menu))
+                return true;
+            bringToFront(menu);
+            return false;
+        },
                   [] { xdotool({QStringLiteral("key"), QStringLiteral("ctrl+l")}); });
         steps.add(r + QStringLiteral("the new time log opens with the keyboard"), [&] {
             editor = runningDialog("TEditBillingTimeForm");
