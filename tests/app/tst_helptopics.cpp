@@ -146,6 +146,9 @@ private slots:
     void sharedTopicScrollsToTheScreensSection();
 
 private:
+    // F1 in the main window, shown and active: a new help window, shown;
+    // null when none shows.
+    ui::HelpWindow *helpFromTheMainWindow();
     QMap<QString, Factory> m_subDialogs;
     std::unique_ptr<SampleProgram> m_program;
     TKVAcctDM *m_kvacct = nullptr;
@@ -159,6 +162,18 @@ void TestHelpTopics::initTestCase()
     m_menu = m_program->menu.get();
     // Dialogs the screens make themselves (not through the registry).
     m_subDialogs = programscreens::opened(*m_kvacct, m_program->debug.get());
+}
+
+ui::HelpWindow *TestHelpTopics::helpFromTheMainWindow()
+{
+    delete ui::HelpWindow::instance();
+    ui::installHelpKey();
+    m_menu->show();
+    if (!clicks::activate(m_menu))
+        return nullptr;
+    QTest::keyClick(m_menu, Qt::Key_F1);
+    ui::HelpWindow *help = ui::HelpWindow::instance();
+    return help && QTest::qWaitForWindowExposed(help) ? help : nullptr;
 }
 
 void TestHelpTopics::cleanupTestCase()
@@ -402,15 +417,9 @@ void TestHelpTopics::helpOpenBeforeADialogFollowsIt()
     // mouse (through the window, as a person's pointer reaches it) while
     // the dialog keeps the keyboard. When the dialog closes the help stays.
     QFETCH(bool, wheel);
-    delete ui::HelpWindow::instance();
-    ui::installHelpKey();
     ui::ScriptedMessages messages;
-    m_menu->show();
-    QVERIFY(clicks::activate(m_menu));
-    QTest::keyClick(m_menu, Qt::Key_F1);
-    QPointer<ui::HelpWindow> help = ui::HelpWindow::instance();
+    QPointer<ui::HelpWindow> help = helpFromTheMainWindow();
     QVERIFY(help);
-    QVERIFY(QTest::qWaitForWindowExposed(help));
     auto *browser = help->findChild<QTextBrowser *>(QStringLiteral("TopicBrowser"));
     if (wheel) {
         // A topic longer than the window.
@@ -471,14 +480,8 @@ void TestHelpTopics::helpStaysBesideThroughANestedConfirmation()
     // answered No (a key typed where the keyboard is) the dialog has it
     // again, and the help is still there beside it. Escape again, Yes: the
     // dialog closes, the help stays and takes the wheel, and F1 shows it.
-    delete ui::HelpWindow::instance();
-    ui::installHelpKey();
-    m_menu->show();
-    QVERIFY(clicks::activate(m_menu));
-    QTest::keyClick(m_menu, Qt::Key_F1);
-    QPointer<ui::HelpWindow> help = ui::HelpWindow::instance();
+    QPointer<ui::HelpWindow> help = helpFromTheMainWindow();
     QVERIFY(help);
-    QVERIFY(QTest::qWaitForWindowExposed(help));
     help->move(m_menu->frameGeometry().center() - help->rect().center());
     QVERIFY(clicks::activate(m_menu));
 
