@@ -219,6 +219,10 @@ void HelpWindow::moveBeside(const QWidget *dialog)
     const int top = isVisible() ? frame.top() : other.top();
     const int y = qBound(room.top(), top, room.bottom() + 1 - height);
     setGeometry(QRect(x, y, width, height) - ours);
+    // Not left beneath the window the dialog was opened from; it does not
+    // overlap the dialog, and raising it does not give it the keyboard.
+    if (isVisible())
+        raise();
 }
 
 bool HelpWindow::event(QEvent *event)
