@@ -17,11 +17,13 @@
 #include <QAction>
 #include <QDialog>
 #include <QDirIterator>
+#include <QMessageBox>
 #include <QPointer>
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QScrollBar>
 #include <QSet>
+#include <QTemporaryDir>
 #include <QTextBrowser>
 #include <QTextBlock>
 #include <memory>
@@ -101,6 +103,23 @@ QString clickLinkToAnotherTopic(ui::HelpWindow *help)
     return QString();
 }
 
+// The help beside the window, as a person sees them: frames apart, the
+// help on the screen. Empty when so, else what is wrong.
+QString besideOnScreen(const QWidget *help, const QWidget *window)
+{
+    if (!help->isVisible())
+        return QStringLiteral("the help is not shown");
+    const QRect h = help->frameGeometry();
+    const QRect w = window->frameGeometry();
+    if (h.intersects(w))
+        return QStringLiteral("the help (%1,%2 %3x%4) lies over %5 (%6,%7 %8x%9)")
+            .arg(h.x()).arg(h.y()).arg(h.width()).arg(h.height()).arg(window->windowTitle())
+            .arg(w.x()).arg(w.y()).arg(w.width()).arg(w.height());
+    if (!help->screen()->availableGeometry().contains(h))
+        return QStringLiteral("the help is partly off the screen");
+    return QString();
+}
+
 } // namespace
 
 class TestHelpTopics : public QObject
@@ -123,9 +142,13 @@ private slots:
     void helpIsUsableBesideAModalDialog();
     void helpOpenBeforeADialogFollowsIt_data();
     void helpOpenBeforeADialogFollowsIt();
+    void helpStaysBesideThroughANestedConfirmation();
     void sharedTopicScrollsToTheScreensSection();
 
 private:
+    // F1 in the main window, shown and active: a new help window, shown;
+    // null when none shows.
+    ui::HelpWindow *helpFromTheMainWindow();
     QMap<QString, Factory> m_subDialogs;
     std::unique_ptr<SampleProgram> m_program;
     TKVAcctDM *m_kvacct = nullptr;
@@ -139,6 +162,18 @@ void TestHelpTopics::initTestCase()
     m_menu = m_program->menu.get();
     // Dialogs the screens make themselves (not through the registry).
     m_subDialogs = programscreens::opened(*m_kvacct, m_program->debug.get());
+}
+
+ui::HelpWindow *TestHelpTopics::helpFromTheMainWindow()
+{
+    delete ui::HelpWindow::instance();
+    ui::installHelpKey();
+    m_menu->show();
+    if (!clicks::activate(m_menu))
+        return nullptr;
+    QTest::keyClick(m_menu, Qt::Key_F1);
+    ui::HelpWindow *help = ui::HelpWindow::instance();
+    return help && QTest::qWaitForWindowExposed(help) ? help : nullptr;
 }
 
 void TestHelpTopics::cleanupTestCase()
@@ -382,15 +417,9 @@ void TestHelpTopics::helpOpenBeforeADialogFollowsIt()
     // mouse (through the window, as a person's pointer reaches it) while
     // the dialog keeps the keyboard. When the dialog closes the help stays.
     QFETCH(bool, wheel);
-    delete ui::HelpWindow::instance();
-    ui::installHelpKey();
     ui::ScriptedMessages messages;
-    m_menu->show();
-    QVERIFY(clicks::activate(m_menu));
-    QTest::keyClick(m_menu, Qt::Key_F1);
-    QPointer<ui::HelpWindow> help = ui::HelpWindow::instance();
+    QPointer<ui::HelpWindow> help = helpFromTheMainWindow();
     QVERIFY(help);
-    QVERIFY(QTest::qWaitForWindowExposed(help));
     auto *browser = help->findChild<QTextBrowser *>(QStringLiteral("TopicBrowser"));
     if (wheel) {
         // A topic longer than the window.
@@ -409,7 +438,7 @@ void TestHelpTopics::helpOpenBeforeADialogFollowsIt()
     ui::ScopedModalRunner runner([&](QDialog *d) {
         [&] {
             QVERIFY(QTest::qWaitForWindowActive(d));
-            QTRY_COMPARE(help->parentWidget(), static_cast<QWidget *>(d));
+            QTRY_COMPARE(besideOnScreen(help, d), QString());
             QVERIFY(QTest::qWaitForWindowExposed(help));
             beside = true;
             QTRY_VERIFY(QApplication::activeWindow() == d);
@@ -443,6 +472,88 @@ void TestHelpTopics::helpOpenBeforeADialogFollowsIt()
     m_menu->hide();
 }
 
+void TestHelpTopics::helpStaysBesideThroughANestedConfirmation()
+{
+    // F1 in the main window; the help, left where a dialog will open, goes
+    // beside the new time log that Ctrl+L opens over it. A description
+    // typed, Escape asks "Discard Changes?": the question has the keyboard,
+    // answered No (a key typed where the keyboard is) the dialog has it
+    // again, and the help is still there beside it. Escape again, Yes: the
+    // dialog closes, the help stays and takes the wheel, and F1 shows it.
+    QPointer<ui::HelpWindow> help = helpFromTheMainWindow();
+    QVERIFY(help);
+    help->move(m_menu->frameGeometry().center() - help->rect().center());
+    QVERIFY(clicks::activate(m_menu));
+
+    QStringList faults;
+    auto expect = [&](bool ok, const QString &what) {
+        if (!ok)
+            faults << what;
+        return ok;
+    };
+    auto keyWhereTheKeyboardIs = [](Qt::Key key) {
+        if (QWindow *focus = QGuiApplication::focusWindow())
+            QTest::keyClick(focus, key);
+    };
+    QPointer<QDialog> editor;
+    QList<QMessageBox::StandardButton> answers{QMessageBox::No, QMessageBox::Yes};
+    int asked = 0;
+    ui::ScopedModalRunner runner([&](QDialog *d) {
+        if (auto *box = qobject_cast<QMessageBox *>(d)) {
+            ++asked;
+            const QString when = QStringLiteral("question %1: ").arg(asked);
+            expect(box->text() == QLatin1String("Discard Changes?"), when + QStringLiteral("asks ") + box->text());
+            expect(QTest::qWaitFor([&] { return QApplication::activeWindow() == box; }),
+                   when + QStringLiteral("the question has the keyboard"));
+            // The help is one of the question's windows once it runs.
+            expect(QTest::qWaitFor([&] { return help && help->windowHandle()->transientParent() == box->windowHandle(); }),
+                   when + QStringLiteral("the help goes with the question"));
+            expect(QApplication::activeWindow() == box && box->isAncestorOf(QApplication::focusWidget()),
+                   when + QStringLiteral("the question keeps the keyboard beside the help"));
+            expect(besideOnScreen(help, editor).isEmpty(), when + besideOnScreen(help, editor));
+            keyWhereTheKeyboardIs(answers.value(asked - 1) == QMessageBox::Yes ? Qt::Key_Y : Qt::Key_N);
+            expect(QTest::qWaitFor([&] { return !box->isVisible(); }), when + QStringLiteral("the key answers it"));
+            return box->result();
+        }
+        editor = d;
+        expect(QTest::qWaitFor([&] { return QApplication::activeWindow() == d; }),
+               QStringLiteral("the time log has the keyboard"));
+        expect(QTest::qWaitFor([&] { return besideOnScreen(help, d).isEmpty(); }), besideOnScreen(help, d));
+        expect(QApplication::activeWindow() == d, QStringLiteral("the time log keeps the keyboard beside the help"));
+        auto *description = d->findChild<QWidget *>(QStringLiteral("DescrMemo"));
+        expect(description && clicks::typeInto(description, QStringLiteral("Walked the server room")),
+               QStringLiteral("a description is typed"));
+        keyWhereTheKeyboardIs(Qt::Key_Escape);
+        expect(asked == 1 && d->isVisible(), QStringLiteral("No keeps the time log open"));
+        expect(QTest::qWaitFor([&] { return QApplication::activeWindow() == d; }),
+               QStringLiteral("the time log has the keyboard after the question"));
+        expect(d->isAncestorOf(QApplication::focusWidget()), QStringLiteral("a field of the time log has the focus"));
+        expect(besideOnScreen(help, d).isEmpty(), QStringLiteral("after the question: ") + besideOnScreen(help, d));
+        keyWhereTheKeyboardIs(Qt::Key_Escape);
+        expect(asked == 2 && QTest::qWaitFor([&] { return !d->isVisible(); }), QStringLiteral("Yes closes the time log"));
+        if (d->isVisible())
+            d->done(QDialog::Rejected);
+        return d->result();
+    });
+    QTest::keyClick(m_menu, Qt::Key_L, Qt::ControlModifier);
+    QVERIFY2(faults.isEmpty(), qPrintable(faults.join(QLatin1String("; "))));
+    QCOMPARE(runner.count(), 3);
+    QVERIFY(help);
+    QVERIFY(help->isVisible());
+    auto *browser = help->findChild<QTextBrowser *>(QStringLiteral("TopicBrowser"));
+    help->showTopic(ui::HelpWindow::ContentsContext);
+    QTRY_VERIFY(browser->verticalScrollBar()->maximum() > 0);
+    browser->verticalScrollBar()->setValue(0);
+    QVERIFY(clicks::wheelThroughWindow(browser->viewport(), browser->viewport()->rect().center(), 3));
+    QTRY_VERIFY(browser->verticalScrollBar()->value() > 0);
+    QVERIFY(clicks::activate(m_menu));
+    QTest::keyClick(m_menu, Qt::Key_F1);
+    QVERIFY(help->isVisible());
+    QTRY_COMPARE(QApplication::activeWindow(), static_cast<QWidget *>(help.data()));
+    delete help.data();
+    m_menu->hide();
+}
+
 void TestHelpTopics::sharedTopicScrollsToTheScreensSection()
 {
     // One topic serves several small dialogs; F1 on one of them shows its own
@@ -466,5 +577,25 @@ void TestHelpTopics::sharedTopicScrollsToTheScreensSection()
     QVERIFY(browser->verticalScrollBar()->value() > 0);
 }
 
-QTEST_MAIN(TestHelpTopics)
+int main(int argc, char *argv[])
+{
+    // Without a window system: a desktop's screen, with windows framed as a
+    // window manager frames them, so that there is room beside a dialog and
+    // a frame to keep apart, as a person has them.
+    QTemporaryDir dir;
+    if (qgetenv("QT_QPA_PLATFORM") == "offscreen" && dir.isValid()) {
+        QFile config(dir.filePath(QStringLiteral("screen.json")));
+        if (config.open(QIODevice::WriteOnly)
+            && config.write(R"({"windowFrameMargins": true, "screens": [{"name": "desktop", "x": 0, "y": 0,
+                "width": 1280, "height": 1024, "logicalDpi": 96, "logicalBaseDpi": 96, "dpr": 1}]})") > 0) {
+            config.close();
+            qputenv("QT_QPA_PLATFORM", "offscreen:configfile=" + config.fileName().toLocal8Bit());
+        }
+    }
+    QApplication app(argc, argv);
+    app.setAttribute(Qt::AA_Use96Dpi, true);
+    TestHelpTopics tc;
+    QTEST_SET_MAIN_SOURCE_PATH
+    return QTest::qExec(&tc, argc, argv);
+}
 #include "tst_helptopics.moc"

@@ -10,9 +10,11 @@
 #include <QMenu>
 #include <QPointer>
 #include <QPushButton>
+#include <QScreen>
 #include <QTextBrowser>
 #include <QTimer>
 #include <QVBoxLayout>
+#include <QWindow>
 
 namespace ui {
 
@@ -159,29 +161,68 @@ void HelpWindow::followModalDialog(const QWidget *leaving)
             if (w != leaving && w != this && w->isModal() && w->isVisible())
                 modal = w;
     }
-    if (parentWidget() != modal)
-        placeBeside(modal);
+    // A message put over the help itself is answered before the help is
+    // read again; tying the help to a window of its own would make a loop.
+    if (modal && (isAncestorOf(modal) || !modal->windowHandle()
+                  || (windowHandle() && windowHandle()->isAncestorOf(modal->windowHandle(), QWindow::IncludeTransients))))
+        modal = nullptr;
+    follow(modal);
 }
 
-void HelpWindow::placeBeside(QWidget *dialog)
+void HelpWindow::follow(QWidget *dialog)
 {
-    // A new parent hides the window; it comes back where it was.
-    const bool shown = isVisible();
-    const QRect where = geometry();
-    if (QWidget *old = parentWidget())
-        old->removeEventFilter(this);
-    setParent(dialog, windowFlags());
-    if (dialog)
-        dialog->installEventFilter(this);
-    setGeometry(where);
-    if (shown) {
-        // Shown again beside the dialog, not in its place as the window
-        // that has the keyboard.
-        const bool quiet = testAttribute(Qt::WA_ShowWithoutActivating);
-        setAttribute(Qt::WA_ShowWithoutActivating, true);
-        show();
-        setAttribute(Qt::WA_ShowWithoutActivating, quiet);
+    if (m_dialog != dialog) {
+        if (m_dialog)
+            m_dialog->removeEventFilter(this);
+        m_dialog = dialog;
+        if (dialog)
+            dialog->installEventFilter(this);
+        // A modal dialog lets its transient windows take input, and only
+        // those. The tie is made on the windows alone: a new parent widget
+        // would hide the help and show it again.
+        (void)winId();
+        windowHandle()->setTransientParent(dialog ? dialog->windowHandle() : nullptr);
     }
+    if (dialog)
+        moveBeside(dialog);
+}
+
+void HelpWindow::moveBeside(const QWidget *dialog)
+{
+    // Frames, title bars included. A dialog that has just opened may not be
+    // framed yet: its frame will be as wide as the help's own.
+    const QMargins ours(geometry().left() - frameGeometry().left(), geometry().top() - frameGeometry().top(),
+                        frameGeometry().right() - geometry().right(),
+                        frameGeometry().bottom() - geometry().bottom());
+    const bool dialogFramed = dialog->frameGeometry() != dialog->geometry();
+    const QRect other = dialogFramed ? dialog->frameGeometry() : dialog->geometry() + ours;
+    const QRect frame = geometry() + ours;
+    // Help already beside the dialog stays where the person has it.
+    if (isVisible() && !frame.intersects(other))
+        return;
+    const QScreen *screen = dialog->screen();
+    if (!screen)
+        return;
+    const QRect room = screen->availableGeometry();
+    const int gap = 4;
+    const int right = room.right() - other.right() - gap;
+    const int left = other.left() - room.left() - gap;
+    // On the side with room for the whole help, else on the wider side,
+    // narrowed to it as far as the help can still be read.
+    const int readable = qMax(minimumSizeHint().width(), 280) + ours.left() + ours.right();
+    int width = frame.width();
+    const bool onRight = right >= width || (left < width && right >= left);
+    width = qMax(qMin(width, onRight ? right : left), qMin(readable, width));
+    int x = onRight ? other.right() + 1 + gap : other.left() - gap - width;
+    x = qBound(room.left(), x, room.right() + 1 - width);
+    const int height = qMin(frame.height(), room.height());
+    const int top = isVisible() ? frame.top() : other.top();
+    const int y = qBound(room.top(), top, room.bottom() + 1 - height);
+    setGeometry(QRect(x, y, width, height) - ours);
+    // Not left beneath the window the dialog was opened from; it does not
+    // overlap the dialog, and raising it does not give it the keyboard.
+    if (isVisible())
+        raise();
 }
 
 bool HelpWindow::event(QEvent *event)
@@ -196,18 +237,18 @@ bool HelpWindow::event(QEvent *event)
             followModalDialog();
             // The dialog that opened keeps the keyboard: the person types
             // into it, not into the help beside it.
-            if (QWidget *dialog = parentWidget())
-                dialog->activateWindow();
+            if (m_dialog && isActiveWindow())
+                m_dialog->activateWindow();
         });
     return QWidget::event(event);
 }
 
 bool HelpWindow::eventFilter(QObject *watched, QEvent *event)
 {
-    // The dialog closing takes its windows with it: help goes on beside the
-    // dialog that opened it, or on its own.
-    if (watched == parentWidget() && event->type() == QEvent::Hide && !parentWidget()->isVisible())
-        followModalDialog(parentWidget());
+    // The dialog closing: help goes on beside the dialog that opened it, or
+    // on its own.
+    if (watched == m_dialog && event->type() == QEvent::Hide && !m_dialog->isVisible())
+        followModalDialog(m_dialog);
     return QWidget::eventFilter(watched, event);
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QPointer>
 #include <QString>
 #include <QWidget>
 
@@ -25,9 +26,12 @@ QString helpTopic(int context);
 // "#section"; "Back" returns to the topic shown before.
 //
 // A modal dialog blocks every window but its own, so help open while one
-// runs (asked for in it, or open before it) is made a window of that
-// dialog: it can be read, scrolled and followed beside it, and it stays
-// open (back on its own) when the dialog closes.
+// runs (asked for in it, or open before it) is tied to that dialog as one
+// of its windows: it can be read, scrolled and followed beside it, and it
+// stays open, where it is, when the dialog closes. The help is never
+// hidden and shown again for that: a window shown again races the window
+// manager, which may leave it unmapped, or give it the keyboard that the
+// dialog should keep.
 class HelpWindow : public QWidget
 {
     Q_OBJECT
@@ -55,12 +59,14 @@ private:
     // Goes beside the modal dialog that runs now, or back on its own when
     // none does.
     void followModalDialog(const QWidget *leaving = nullptr);
-    void placeBeside(QWidget *dialog);
+    void follow(QWidget *dialog);
+    void moveBeside(const QWidget *dialog);
     QTextBrowser *m_browser;
     QWidget *m_backButton;
     int m_context = 0;
     QString m_section;
     QList<QPair<int, QString>> m_history;
+    QPointer<QWidget> m_dialog; // the modal dialog the help is beside
 };
 
 // Opens the topic; false (and nothing opens) for context 0 or below.
