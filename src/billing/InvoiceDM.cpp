@@ -11,6 +11,8 @@
 #include "platform/db/FolderDatabase.h"
 #include "platform/db/RowEditor.h"
 
+#include <optional>
+
 using namespace invoicecodes;
 
 namespace {
@@ -467,14 +469,17 @@ void TInvoiceDM::LoadUnbilledExpenses(int cltId, int jobId, const QDate &cutoff)
 namespace {
 // The override events of a line: a new quantity or rate extends the amount
 // and then its tax; a new tax rate recomputes the tax.
-void applyOverrideRules(db::MemTable &table, int row, const QString &quantityField, int quantityDecimals,
+// `keptDecimals`: the decimals units billed are kept to, so that they times
+// the rate are the amount printed beside them; hours billed have none and
+// stay as typed.
+void applyOverrideRules(db::MemTable &table, int row, const QString &quantityField, std::optional<int> keptDecimals,
                         const QString &field, const QVariant &value)
 {
-    // The quantity billed is kept to the decimals the invoice shows it with,
-    // so that it times the rate is the amount printed beside them.
     const bool quantity = field.compare(quantityField, Qt::CaseInsensitive) == 0;
-    table.setValue(row, field, quantity && !value.isNull() ? QVariant(KeepDecimals(value.toDouble(), quantityDecimals))
-                                                           : value);
+    table.setValue(row, field,
+                   quantity && keptDecimals && !value.isNull()
+                       ? QVariant(KeepDecimals(value.toDouble(), *keptDecimals))
+                       : value);
     const db::Row r = table.at(row);
     const bool extend = quantity
         || field.compare(QLatin1String("RateBilled"), Qt::CaseInsensitive) == 0;
@@ -491,12 +496,12 @@ void applyOverrideRules(db::MemTable &table, int row, const QString &quantityFie
 }
 
 // All or nothing: a value whose amount cannot be held leaves the line as it was.
-void applyOverride(db::MemTable &table, int row, const QString &quantityField, int quantityDecimals,
+void applyOverride(db::MemTable &table, int row, const QString &quantityField, std::optional<int> keptDecimals,
                    const QString &field, const QVariant &value)
 {
     const Record before = table.at(row).toRecord();
     try {
-        applyOverrideRules(table, row, quantityField, quantityDecimals, field, value);
+        applyOverrideRules(table, row, quantityField, keptDecimals, field, value);
     } catch (...) {
         table.update(row, before);
         throw;
@@ -506,7 +511,7 @@ void applyOverride(db::MemTable &table, int row, const QString &quantityField, i
 
 void TInvoiceDM::SetTimeLogField(int row, const QString &field, const QVariant &value)
 {
-    applyOverride(InvTimeLogMem, row, QStringLiteral("NoHoursBilled"), HoursDecimals, field, value);
+    applyOverride(InvTimeLogMem, row, QStringLiteral("NoHoursBilled"), std::nullopt, field, value);
 }
 
 void TInvoiceDM::SetExpenseField(int row, const QString &field, const QVariant &value)

@@ -23,9 +23,9 @@ struct BillableColumns
     QString payQuantityPaid; // EmpHoursPaid, EmpUnitsPaid, VenUnitsPaid
     QString payRatePaid;     // EmpRatePaid, VenRatePaid
     QString payAmountPaid;   // EmpAmtPaid, VenAmtPaid
-    // Decimals the quantities are shown and kept with: HoursDecimals,
-    // UnitsDecimals.
-    int quantityDecimals = 2;
+    // Decimals the quantities are shown and kept with where
+    // keepQuantitiesAsShown keeps them: UnitsDecimals.
+    int quantityDecimals = 4;
     // What the editor of a paid row no longer lets change.
     QStringList fixedWhenPaid;
     // Caption of each field a person knows by name (keys in lower case),
@@ -36,10 +36,11 @@ struct BillableColumns
 namespace billable {
 
 // Keeps the quantity and the pay quantity to the decimals their fields show
-// on every assignment, whoever makes it (a typed value, hours from minutes,
-// a copy of the other quantity), before any rule works an amount out of
-// them. Register it before the row's own rules. A row read as stored keeps
-// what it holds until its quantity is assigned again.
+// on every assignment, whoever makes it (a typed value, a copy of the other
+// quantity), before any rule works an amount out of them. Register it before
+// the row's own rules. A row read as stored keeps what it holds until its
+// quantity is assigned again. Expenses keep their units so; a time log's
+// hours are kept as typed or worked out from minutes, every decimal.
 void keepQuantitiesAsShown(db::EditBuffer &b, const BillableColumns &c);
 
 // Rounds the amounts and refreshes the billed copies unless the row is

@@ -15,7 +15,7 @@
 struct RoundedHours
 {
     double noHours = 0;    // by the time log's RoundingFlag
-    QString noHoursStr;    // noHours as "##0.00"
+    QString noHoursStr;    // noHours as FormatHours shows it ("1.0833")
     double empNoHours = 0; // by its EmpRoundingFlag
 };
 

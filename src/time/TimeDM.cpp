@@ -44,7 +44,6 @@ const BillableColumns &timeLogColumns()
         c.payQuantityPaid = QStringLiteral("EmpHoursPaid");
         c.payRatePaid = QStringLiteral("EmpRatePaid");
         c.payAmountPaid = QStringLiteral("EmpAmtPaid");
-        c.quantityDecimals = HoursDecimals;
         // A paid log keeps its employee, date, client, project, task and
         // times, and what they set.
         c.fixedWhenPaid = {"EmpID",           "LogDate",         "CltID",      "JobID",           "TaskID",
@@ -84,6 +83,16 @@ bool isSetTime(const QVariant &v)
 {
     return v.isValid() && !v.isNull() && !v.toString().isEmpty();
 }
+
+// The buffer's start/stop pairs, their durations and hours, and the totals.
+QStringList startStopFields()
+{
+    QStringList fields{QStringLiteral("TotalHours"), QStringLiteral("TotalDuration")};
+    for (int p = 1; p <= 5; ++p)
+        fields << pairField("StartTime", p) << pairField("EndTime", p) << pairField("Duration", p)
+               << pairHoursField(p);
+    return fields;
+}
 } // namespace
 
 TTimeDM::TTimeDM(db::FolderDatabase &companyDb, AcctContext context, QObject *parent)
@@ -113,9 +122,14 @@ db::Database &TTimeDM::database() const
     return m_companyDb.db();
 }
 
+namespace {
+const QString kChangedMeanwhile =
+    QStringLiteral("Another user has Changed this Time Log entry\r\nwhile you were working with it.");
+} // namespace
+
 QString TTimeDM::changedByOtherMessage()
 {
-    return QStringLiteral("Another user has Changed this Time Log entry\r\nwhile you were working with it.\r\nPlease try again later.");
+    return kChangedMeanwhile + QStringLiteral("\r\nPlease try again later.");
 }
 
 QString TTimeDM::deleteFailedMessage(const QString &empName)
@@ -201,7 +215,6 @@ db::EditBuffer &TTimeDM::buf()
 void TTimeDM::registerHandlers()
 {
     db::EditBuffer &b = m_editor->buffer();
-    billable::keepQuantitiesAsShown(b, timeLogColumns());
     b.onChange(QStringLiteral("EmpID"), [this](const QString &) { onEmpIdChange(); });
     b.onChange(QStringLiteral("CltID"), [this](const QString &) { onCltIdChange(); });
     b.onChange(QStringLiteral("JobID"), [this](const QString &) { onJobIdChange(); });
@@ -251,6 +264,8 @@ void TTimeDM::newTimeLog()
     m_editor->append();
     for (const char *f : {"Billed", "Paid", "NonBillable", "DontShowOnInvoice"})
         buf().setValue(QString::fromLatin1(f), false);
+    for (const QString &f : startStopFields())
+        m_dtl.setValue(f, QVariant());
 }
 
 bool TTimeDM::editTimeLog(int id)
@@ -416,7 +431,9 @@ int TTimeDM::SaveTimeLog()
 
 QString TTimeDM::ReloadTimeLog()
 {
-    return billable::reload(editor(), timeLogColumns());
+    // The edit goes on with the log loaded again, so the message does not
+    // ask to try again later.
+    return kChangedMeanwhile + QStringLiteral("\r\n\r\n") + billable::reload(editor(), timeLogColumns());
 }
 
 bool TTimeDM::canChange(const QString &field) const
@@ -556,17 +573,6 @@ void TTimeDM::storeStartStopTimes()
     }
 }
 
-namespace {
-QStringList startStopFields()
-{
-    QStringList fields{QStringLiteral("TotalHours"), QStringLiteral("TotalDuration")};
-    for (int p = 1; p <= 5; ++p)
-        fields << pairField("StartTime", p) << pairField("EndTime", p) << pairField("Duration", p)
-               << pairHoursField(p);
-    return fields;
-}
-} // namespace
-
 Record TTimeDM::startStopState() const
 {
     Record saved;
@@ -622,16 +628,10 @@ QStringList TTimeDM::ComputeTimeLogDurationFromTimer()
 
 void TTimeDM::UseHoursText()
 {
-    const QString text = m_dtl.text(QStringLiteral("NoHoursStr"));
-    if (text.trimmed().isEmpty())
-        return;
-    setDtlValue(QStringLiteral("NoHoursStr"), text);
-    const double hours = m_dtl.real(QStringLiteral("NoHours"));
-    if (hours == buf().real(QStringLiteral("NoHours")))
-        return;
-    const QVariant empHours = buf().value(QStringLiteral("EmpNoHours"));
-    buf().setValue(QStringLiteral("NoHours"), hours);
-    buf().setValue(QStringLiteral("EmpNoHours"), empHours);
+    const QString text = m_dtl.text(QStringLiteral("NoHoursStr")).trimmed();
+    if (!text.isEmpty() && text != FormatHours(buf().real(QStringLiteral("NoHours"))))
+        buf().setValue(QStringLiteral("NoHours"), m_dtl.real(QStringLiteral("NoHours")));
+    m_dtl.setValue(QStringLiteral("NoHoursStr"), FormatHours(buf().real(QStringLiteral("NoHours"))));
 }
 
 // ---- view state ----

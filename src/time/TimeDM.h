@@ -60,7 +60,8 @@ public:
     enum class State { Browse, Insert, Edit };
     State state() const;
     // A new row with Billed, Paid, NonBillable and DontShowOnInvoice false
-    // (the row counts as changed).
+    // (the row counts as changed), and no start/stop pairs in the buffer: a
+    // total of an earlier log of the same editor never replaces its hours.
     void newTimeLog();
     // Locks and reads the row; false when it does not exist. LockError when
     // another editor holds it.
@@ -84,7 +85,8 @@ public:
     // typed since it was opened put back over it where the log still lets
     // it change (a log billed meanwhile keeps only the description typed
     // here); a time log deleted meanwhile becomes a new one with the values
-    // as they stand. Returns the message that says what was loaded again.
+    // as they stand. Returns the message to show: that another user changed
+    // the log, and what was loaded again for the edit to go on.
     QString ReloadTimeLog();
     // Whether the editor may still change `field` of the log as it stands:
     // a billed log takes a new description only, a paid one keeps its
@@ -117,9 +119,11 @@ public:
     // and Duration becomes whole minutes. Its steps go to the debug log; they
     // are returned as well.
     QStringList ComputeTimeLogDurationFromTimer();
-    // The log's hours become the buffer's hours text as it reads (two
-    // decimals from a timer), with the amounts following; the employee's
-    // hours stay as they are.
+    // Leaving the timer dialog's hours text: the hours it reads become the
+    // log's (the amounts and the employee's hours follow), unless it is the
+    // text the hours show, which leaves them as they are (a minute stays
+    // 1/60 h, not the 0.0167 it shows), as does an empty text. The text then
+    // shows the hours.
     void UseHoursText();
     void SumStartStopTimes();
 

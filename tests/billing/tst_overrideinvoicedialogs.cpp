@@ -90,11 +90,12 @@ void TestOverrideInvoiceDialogs::lineOverride_data()
         << "taxrate" << "7.12549" << "300.00" << "21.38" << "300.00" << "21.38" << 100.0 << 7.1255 << 3.0;
     QTest::newRow("amount keeps tax") << "amount" << "250" << "250.00" << "30.00" << "250.00" << "30.00" << 100.0
                                       << 10.0 << 3.0;
-    // Hours keep the two decimals shown: 1.234 are billed as 1.23 x 100.
+    // Hours billed are taken as typed and show their decimals: 1.234 are
+    // billed as 1.234 x 100.
     QTest::newRow("hours with three decimals")
-        << "hours" << "1.234" << "123.00" << "12.30" << "123.00" << "12.30" << 100.0 << 10.0 << 1.23;
+        << "hours" << "1.234" << "123.40" << "12.34" << "123.40" << "12.34" << 100.0 << 10.0 << 1.234;
     QTest::newRow("hours with a half beyond two decimals")
-        << "hours" << "0.125" << "13.00" << "1.30" << "13.00" << "1.30" << 100.0 << 10.0 << 0.13;
+        << "hours" << "0.125" << "12.50" << "1.25" << "12.50" << "1.25" << 100.0 << 10.0 << 0.125;
     QTest::newRow("nothing") << "" << "" << "300.00" << "30.00" << "300.00" << "30.00" << 100.0 << 10.0 << 3.0;
 }
 

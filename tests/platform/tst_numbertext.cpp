@@ -185,20 +185,19 @@ void TestNumberText::keptToTheDecimalsShown()
 
 void TestNumberText::workedOutValuesKeptAsShown_data()
 {
-    QTest::addColumn<double>("value"); // worked out, not typed: minutes as hours, products
+    QTest::addColumn<double>("value"); // worked out, not typed: products, sums
     QTest::addColumn<int>("decimals");
     QTest::addColumn<QString>("mask"); // of the field that shows it
     QTest::addColumn<double>("kept");
-    QTest::newRow("a minute") << 1 / 60.0 << HoursDecimals << "##0.00" << 0.02;
-    QTest::newRow("two minutes") << 2 / 60.0 << HoursDecimals << "##0.00" << 0.03;
-    QTest::newRow("an hour and five minutes") << 1 + 5 / 60.0 << HoursDecimals << "##0.00" << 1.08;
-    QTest::newRow("eight hours ten") << 8 + 10 / 60.0 << HoursDecimals << "##0.00" << 8.17;
-    QTest::newRow("a quarter stands") << 0.25 << HoursDecimals << "##0.00" << 0.25;
-    QTest::newRow("a half below zero") << -0.125 << HoursDecimals << "##0.00" << -0.13;
-    QTest::newRow("no exact double of a half") << 1.005 << HoursDecimals << "##0.00" << 1.01;
     QTest::newRow("units past four") << 2.34567 << UnitsDecimals << "##0.00##" << 2.3457;
     QTest::newRow("units of two") << 2.5 << UnitsDecimals << "##0.00##" << 2.5;
-    QTest::newRow("beyond any amount") << 1e300 << HoursDecimals << "" << 1e300;
+    QTest::newRow("a third of a unit") << 1 / 3.0 << UnitsDecimals << "##0.00##" << 0.3333;
+    QTest::newRow("units below zero") << -2.34567 << UnitsDecimals << "##0.00##" << -2.3457;
+    QTest::newRow("two places: a sixtieth") << 1 / 60.0 << 2 << "##0.00" << 0.02;
+    QTest::newRow("two places: a quarter stands") << 0.25 << 2 << "##0.00" << 0.25;
+    QTest::newRow("two places: a half below zero") << -0.125 << 2 << "##0.00" << -0.13;
+    QTest::newRow("two places: no exact double of a half") << 1.005 << 2 << "##0.00" << 1.01;
+    QTest::newRow("beyond any amount") << 1e300 << UnitsDecimals << "" << 1e300;
 }
 
 void TestNumberText::workedOutValuesKeptAsShown()

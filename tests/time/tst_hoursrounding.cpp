@@ -39,17 +39,17 @@ void TestHoursRounding::applyHoursRounding_data()
     QTest::addColumn<double>("noHours");
     QTest::addColumn<QString>("noHoursStr");
     QTest::addColumn<double>("empNoHours");
-    QTest::newRow("code 2 to five") << 1 << 2 << 2 << 0 << 1 + 5 / 60.0 << "1.08" << 1 + 2 / 60.0;
+    QTest::newRow("code 2 to five") << 1 << 2 << 2 << 0 << 1 + 5 / 60.0 << "1.0833" << 1 + 2 / 60.0;
     QTest::newRow("code 2 to the hour") << 1 << 58 << 2 << 2 << 2.0 << "2.00" << 2.0;
-    QTest::newRow("code 3") << 0 << 41 << 3 << 1 << 50 / 60.0 << "0.83" << 41 / 60.0;
+    QTest::newRow("code 3") << 0 << 41 << 3 << 1 << 50 / 60.0 << "0.8333" << 41 / 60.0;
     QTest::newRow("code 4") << 0 << 16 << 4 << 4 << 0.5 << "0.50" << 0.5;
     QTest::newRow("code 5 billing, 0 employee") << 2 << 15 << 5 << 0 << 2.5 << "2.50" << 2.25;
     QTest::newRow("code 6 next hour") << 1 << 1 << 6 << 6 << 2.0 << "2.00" << 2.0;
     QTest::newRow("code 6 whole hours kept") << 3 << 0 << 6 << 6 << 3.0 << "3.00" << 3.0;
     for (int code : {0, 1, 7, 8, 9, -1, 10})
-        QTest::addRow("code %d unchanged", code) << 1 << 7 << code << code << 1 + 7 / 60.0 << "1.12" << 1 + 7 / 60.0;
+        QTest::addRow("code %d unchanged", code) << 1 << 7 << code << code << 1 + 7 / 60.0 << "1.1167" << 1 + 7 / 60.0;
     // 09:00 to 10:01: truncating 0.01666... x 60 in floating point gives 0.
-    QTest::newRow("one hour one minute") << 1 << 1 << 0 << 0 << 1 + 1 / 60.0 << "1.02" << 1 + 1 / 60.0;
+    QTest::newRow("one hour one minute") << 1 << 1 << 0 << 0 << 1 + 1 / 60.0 << "1.0167" << 1 + 1 / 60.0;
 }
 
 void TestHoursRounding::applyHoursRounding()
@@ -214,10 +214,10 @@ void TestHoursRounding::timerDebugLines_data()
     QTest::addColumn<QStringList>("lines");
     QTest::newRow("no seconds: nothing but the count")
         << qint64(0) << QStringList{"ComputeTimeLogDurationFromTimer", "#Seconds=0"};
-    QTest::newRow("45 s shows 0.02")
+    QTest::newRow("45 s shows 0.0167")
         << qint64(45)
         << QStringList{"ComputeTimeLogDurationFromTimer", "#Seconds=45", "#Hours=0", "#Minutes=1",
-                       "TimeDtlMemTotalDuration.Value=00:01", "TimeDtlMemRoundedDuration.Value=0.02"};
+                       "TimeDtlMemTotalDuration.Value=00:01", "TimeDtlMemRoundedDuration.Value=0.0167"};
     QTest::newRow("5400 s")
         << qint64(5400)
         << QStringList{"ComputeTimeLogDurationFromTimer", "#Seconds=5400", "#Hours=1", "#Minutes=30",

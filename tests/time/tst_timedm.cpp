@@ -151,7 +151,7 @@ private slots:
     void listsFollowTheClient();
     void listsHoldNamesAndReadTheCurrentRowWhole();
     void saveFreezesBilledCopiesWhileUnbilled();
-    void hoursAreKeptAsShown();
+    void hoursAreKeptAsEnteredOrWorkedOut();
     void billedLogKeepsBilledCopies();
     void changeOrDeletionByAnotherUserRefused_data();
     void changeOrDeletionByAnotherUserRefused();
@@ -310,45 +310,46 @@ void TestTimeDM::saveFreezesBilledCopiesWhileUnbilled()
                                 "EmpHoursPaid=3;EmpAmtPaid=120");
 }
 
-void TestTimeDM::hoursAreKeptAsShown()
+void TestTimeDM::hoursAreKeptAsEnteredOrWorkedOut()
 {
     // Client 100 and employee 1 both at 40.00, the client taxed at 6 %.
     TTimeDM dm(m_co->sample.companyDatabase(), Company::context());
     dm.openMasters();
     dm.newTimeLog();
     applySteps(dm, "EmpID=1;CltID=100;LogDate=2009-01-05;RoundingFlag=0;EmpRoundingFlag=0");
+    // Typed hours are taken as typed, every decimal.
     dm.setValue("NoHours", 1.234);
-    verifyFields(dm.timeLog(), "NoHours=1.23;BillingAmt=49.20;BillingTaxAmt=2.95;EmpNoHours=1.23;EmpAmt=49.20");
+    verifyFields(dm.timeLog(), "NoHours=1.234;BillingAmt=49.36;BillingTaxAmt=2.96;EmpNoHours=1.234;EmpAmt=49.36");
     dm.setValue("EmpNoHours", 0.996);
-    verifyFields(dm.timeLog(), "EmpNoHours=1;EmpAmt=40");
+    verifyFields(dm.timeLog(), "EmpNoHours=0.996;EmpAmt=39.84");
 
-    // Hours worked out from minutes are the two decimals shown too: 1:05
-    // from the pairs, unrounded, are 1.08 h.
+    // Hours worked out from minutes are h + m / 60: 1:05 from the pairs,
+    // unrounded, are 1 1/12 h, shown 1.0833.
     dm.setValue("StartTime", QTime(8, 0));
     dm.setValue("EndTime", QTime(9, 5));
     dm.loadStartStopTimes();
     dm.ApplyHoursRounding();
-    QCOMPARE(dm.timeDtl().text("NoHoursStr"), QString("1.08"));
-    verifyFields(dm.timeLog(), "NoHours=1.08;BillingAmt=43.20;EmpNoHours=1.08;EmpAmt=43.20");
+    QCOMPARE(dm.timeDtl().text("NoHoursStr"), QString("1.0833"));
+    const double hours = 1 + 5 / 60.0;
+    verifyFields(dm.timeLog(), QString("NoHours=%1;BillingAmt=43.33;EmpNoHours=%1;EmpAmt=43.33").arg(hours, 0, 'g', 17));
     const int id = dm.SaveTimeLog();
-    verifyFields(m_co->row(id), "NoHours=1.08;NoHoursBilled=1.08;AmtBilled=43.20;TaxAmtBilled=2.59;"
-                                "EmpHoursPaid=1.08;EmpAmtPaid=43.20");
+    verifyFields(m_co->row(id), QString("NoHours=%1;NoHoursBilled=%1;AmtBilled=43.33;TaxAmtBilled=2.60;"
+                                        "EmpHoursPaid=%1;EmpAmtPaid=43.33")
+                                    .arg(hours, 0, 'g', 17));
 
-    // A log stored with more decimals, as older versions kept typed hours,
-    // opens and saves as it is stored: what it was billed and paid stays
-    // until its hours are typed again.
-    m_co->sample.db().exec("UPDATE TimeLog SET NoHours = 1.234, EmpNoHours = 1.234, BillingAmt = 493600, "
-                           "EmpAmt = 493600 WHERE ID = ?",
-                           {id});
-    QVERIFY(dm.editTimeLog(id));
-    QCOMPARE(dm.timeLog().real("NoHours"), 1.234);
-    dm.setValue("Descr", "Read again");
-    QCOMPARE(dm.SaveTimeLog(), id);
-    verifyFields(m_co->row(id), "NoHours=1.234;NoHoursBilled=1.234;AmtBilled=49.36;EmpHoursPaid=1.234");
-    QVERIFY(dm.editTimeLog(id));
-    dm.setValue("NoHours", dm.timeLog().real("NoHours"));
-    QCOMPARE(dm.SaveTimeLog(), id);
-    verifyFields(m_co->row(id), "NoHours=1.23;NoHoursBilled=1.23;AmtBilled=49.20;EmpHoursPaid=1.23;EmpAmtPaid=49.20");
+    // Logs stored before, with two decimals or more, keep their hours when
+    // they are assigned again (as Save & More does).
+    for (const double stored : {8.17, 1.234}) {
+        m_co->sample.db().exec("UPDATE TimeLog SET NoHours = ?, EmpNoHours = ? WHERE ID = ?", {stored, stored, id});
+        QVERIFY(dm.editTimeLog(id));
+        QCOMPARE(dm.timeLog().real("NoHours"), stored);
+        dm.setValue("NoHours", dm.timeLog().real("NoHours"));
+        QCOMPARE(dm.SaveTimeLog(), id);
+        const QString amount = Money::fromDouble(stored * 40).rounded(2).toPlainText(2);
+        verifyFields(m_co->row(id), QString("NoHours=%1;NoHoursBilled=%1;AmtBilled=%2;EmpHoursPaid=%1;EmpAmtPaid=%2")
+                                        .arg(stored)
+                                        .arg(amount));
+    }
 }
 
 void TestTimeDM::billedLogKeepsBilledCopies()
@@ -501,8 +502,9 @@ void TestTimeDM::pairTotalsAndRounding()
     QCOMPARE(dm.timeLog().real("NoHours"), 6.0);
     dm.setValue("EmpRoundingFlag", 0);
     dm.setValue("RoundingFlag", 5); // next half hour
-    // Without rounding 8:10 are the 8.17 hours shown, and paid as such.
-    verifyFields(dm.timeLog(), "NoHours=8.5;BillingAmt=850;EmpNoHours=8.17;EmpAmt=326.80");
+    // Without rounding 8:10 are 8 1/6 hours, and paid as such.
+    verifyFields(dm.timeLog(), QString("NoHours=8.5;BillingAmt=850;EmpNoHours=%1;EmpAmt=326.67")
+                                   .arg(8 + 10 / 60.0, 0, 'g', 17));
     QCOMPARE(dm.timeDtl().text("NoHoursStr"), QString("8.50"));
     dm.setValue("EmpRoundingFlag", 6);
     verifyFields(dm.timeLog(), "EmpNoHours=9;EmpAmt=360");
@@ -516,12 +518,12 @@ void TestTimeDM::timerSeconds_data()
     QTest::addColumn<double>("hours");
     QTest::addColumn<int>("minutes");
 
-    // Minutes become hours as two decimals show them: one minute is 0.02 h.
-    QTest::newRow("45 s, no rounding") << 45.0 << 0 << "00:01" << 0.02 << 1;
-    QTest::newRow("45 s, next 5 minutes") << 45.0 << 2 << "00:01" << 0.08 << 1;
+    // Minutes become hours as m / 60: one minute is 1/60 h.
+    QTest::newRow("45 s, no rounding") << 45.0 << 0 << "00:01" << 1 / 60.0 << 1;
+    QTest::newRow("45 s, next 5 minutes") << 45.0 << 2 << "00:01" << 5 / 60.0 << 1;
     QTest::newRow("45 s, next hour") << 45.0 << 6 << "00:01" << 1.0 << 1;
-    QTest::newRow("60 s") << 60.0 << 0 << "00:01" << 0.02 << 1;
-    QTest::newRow("119 s") << 119.0 << 0 << "00:02" << 0.03 << 2;
+    QTest::newRow("60 s") << 60.0 << 0 << "00:01" << 1 / 60.0 << 1;
+    QTest::newRow("119 s") << 119.0 << 0 << "00:02" << 2 / 60.0 << 2;
     QTest::newRow("3599 s") << 3599.0 << 0 << "01:00" << 1.0 << 60;
     QTest::newRow("3600 s, next hour") << 3600.0 << 6 << "01:00" << 1.0 << 60;
     QTest::newRow("5400 s, next quarter") << 5400.0 << 4 << "01:30" << 1.5 << 90;

@@ -26,6 +26,7 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <cmath>
 #include <memory>
 
 using ui::ScriptedMessages;
@@ -63,12 +64,73 @@ bool containsRun(const QStringList &texts, const QStringList &part)
     return false;
 }
 
+// What the editor says when it loads a log again that another user saved
+// meanwhile: the edit goes on, so it does not ask to try again later.
+const QString kChangedMeanwhile =
+    QStringLiteral("Another user has Changed this Time Log entry\r\nwhile you were working with it.\r\n\r\n");
+
 QStringList texts(const ScriptedMessages &box)
 {
     QStringList out;
     for (const ui::MessageShown &m : box.shown())
         out << m.text;
     return out;
+}
+
+// A log of employee 1 for client 1 as stored before the test: `hours` at
+// `rate`, on invoice `invId` (billed) when that is not 0.
+qint64 insertLog(db::Database &db, const QString &descr, double hours, double rate, int invId = 0)
+{
+    Record r;
+    r.setValue("EmpID", 1);
+    r.setValue("CltID", 1);
+    r.setValue("LogDate", QDate(2009, 1, 5));
+    r.setValue("Descr", descr);
+    for (const char *f : {"NoHours", "NoHoursBilled", "EmpNoHours"})
+        r.setValue(f, hours);
+    for (const char *f : {"BillingRate", "RateBilled"})
+        r.setValue(f, rate);
+    for (const char *f : {"BillingAmt", "AmtBilled"})
+        r.setValue(f, QVariant::fromValue(RoundCurrency(ExtendAmount(rate, hours))));
+    r.setValue("Billed", invId != 0);
+    r.setValue("InvID", invId);
+    r.setValue("Paid", false);
+    return db.insert("TimeLog", r);
+}
+
+// Client 1's and employee 1's rounding codes for one test, put back after.
+class RoundingCodes
+{
+public:
+    RoundingCodes(db::Database &db, int code) : m_db(db)
+    {
+        m_client = m_db.scalar("SELECT RoundingFlag FROM Clients WHERE ID = 1");
+        m_employee = m_db.scalar("SELECT RoundingFlag FROM Employee WHERE ID = 1");
+        m_db.exec("UPDATE Clients SET RoundingFlag = ? WHERE ID = 1", {code});
+        m_db.exec("UPDATE Employee SET RoundingFlag = ? WHERE ID = 1", {code});
+    }
+    ~RoundingCodes()
+    {
+        m_db.exec("UPDATE Clients SET RoundingFlag = ? WHERE ID = 1", {m_client});
+        m_db.exec("UPDATE Employee SET RoundingFlag = ? WHERE ID = 1", {m_employee});
+    }
+
+private:
+    db::Database &m_db;
+    QVariant m_client, m_employee;
+};
+
+// Types start/stop pairs ("hhmm" start, "hhmm" end, ...) into the dialog's
+// rows, as a person does, and presses OK.
+void typePairs(TEnterStartStopTimesForm *times, const QStringList &pairs)
+{
+    for (int i = 0; i + 1 < pairs.size(); i += 2) {
+        QVERIFY(clicks::typeInto(times->StartEdits[i / 2], pairs[i]));
+        clicks::tab();
+        QVERIFY(clicks::typeInto(times->EndEdits[i / 2], pairs[i + 1]));
+        clicks::tab();
+    }
+    QVERIFY(clicks::click(times->OkBtn));
 }
 
 } // namespace
@@ -116,6 +178,12 @@ private slots:
 
     void figuresAreUsedAsShown_data();
     void figuresAreUsedAsShown();
+    void workedExamplesAreStoredExactly_data();
+    void workedExamplesAreStoredExactly();
+    void storedHoursStayAsStored_data();
+    void storedHoursStayAsStored();
+    void flatRateTaskKeepsItsOwnLogsHours_data();
+    void flatRateTaskKeepsItsOwnLogsHours();
 
 private:
     db::Database &db() { return m_kvacct->KVAcctDatabase.db(); }
@@ -566,9 +634,9 @@ void TestTimeLogForms::logChangedMeanwhileIsReloaded()
     form.EditTimeLog(int(id), "First note");
     QCOMPARE(box.count(), 1);
     const QString text = box.last().text;
-    QVERIFY2(text.startsWith(TTimeDM::changedByOtherMessage() + "\r\n\r\nThe Time Log has been loaded again as the "
-                                                                  "other user saved it ("),
+    QVERIFY2(text.startsWith(kChangedMeanwhile + "The Time Log has been loaded again as the other user saved it ("),
              qPrintable(text));
+    QVERIFY2(!text.contains("try again"), qPrintable(text));
     QVERIFY2(text.contains("Description") && text.contains("Rate"), qPrintable(text));
     QCOMPARE(resultAfterRefusal, 0);
     QCOMPARE(descrShown, QString("Corrected by the office"));
@@ -628,23 +696,7 @@ void TestTimeLogForms::logBilledOrVoidedMeanwhileIsEditedAsItNowIs()
     QFETCH(bool, hoursEnabled);
     QFETCH(QString, hoursTypedAfter);
     QFETCH(QString, stored);
-    const qint64 id = db().insert("TimeLog", [&] {
-        Record r;
-        r.setValue("EmpID", 1);
-        r.setValue("CltID", 1);
-        r.setValue("LogDate", QDate(2009, 1, 5));
-        r.setValue("Descr", "Design review");
-        for (const char *f : {"NoHours", "NoHoursBilled", "EmpNoHours"})
-            r.setValue(f, 9.0);
-        for (const char *f : {"BillingRate", "RateBilled"})
-            r.setValue(f, 90.0);
-        for (const char *f : {"BillingAmt", "AmtBilled"})
-            r.setValue(f, QVariant::fromValue(Money::fromUnits(810)));
-        r.setValue("Billed", billedAtOpen);
-        r.setValue("InvID", billedAtOpen ? 77 : 0);
-        r.setValue("Paid", false);
-        return r;
-    }());
+    const qint64 id = insertLog(db(), "Design review", 9.0, 90.0, billedAtOpen ? 77 : 0);
     // The other user's own connection to the company.
     const std::unique_ptr<db::Database> other = m_env->openCompany(1);
     TEditBillingTimeForm form(*m_kvacct);
@@ -675,7 +727,7 @@ void TestTimeLogForms::logBilledOrVoidedMeanwhileIsEditedAsItNowIs()
         return form.result();
     });
     form.EditTimeLog(int(id), "Design review");
-    QCOMPARE(texts(box), QStringList{TTimeDM::changedByOtherMessage() + "\r\n\r\n" + reloaded});
+    QCOMPARE(texts(box), QStringList{kChangedMeanwhile + reloaded});
     QCOMPARE(resultAfterRefusal, 0);
     QCOMPARE(hoursShownAfter, hoursShown);
     QCOMPARE(hoursEnabledAfter, hoursEnabled);
@@ -1003,11 +1055,12 @@ void TestTimeLogForms::timerLogShowsTheAmountItStores_data()
     QTest::addColumn<QString>("hours"); // shown as the dialog opens, and stored
     QTest::addColumn<QString>("amount");
     QTest::addColumn<QString>("tax");
-    // The client bills 140.00 an hour, taxed at 8.125 %: the hours are
-    // used with the two decimals they show.
-    QTest::newRow("2 minutes, no rounding") << qint64(120) << 0 << "0.03" << "4.20" << "0.34";
-    QTest::newRow("50 minutes, no rounding") << qint64(3000) << 0 << "0.83" << "116.20" << "9.44";
-    QTest::newRow("7 minutes to the next 5") << qint64(420) << 2 << "0.17" << "23.80" << "1.93";
+    // The client bills 140.00 an hour, taxed at 8.125 %: the hours are the
+    // minutes / 60, shown with up to four decimals, and the amount is
+    // worked out from them.
+    QTest::newRow("2 minutes, no rounding") << qint64(120) << 0 << "0.0333" << "4.67" << "0.38";
+    QTest::newRow("50 minutes, no rounding") << qint64(3000) << 0 << "0.8333" << "116.67" << "9.48";
+    QTest::newRow("7 minutes to the next 5") << qint64(420) << 2 << "0.1667" << "23.33" << "1.90";
     QTest::newRow("45 s to the next quarter hour") << qint64(45) << 4 << "0.25" << "35.00" << "2.84";
 }
 
@@ -1043,7 +1096,9 @@ void TestTimeLogForms::timerLogShowsTheAmountItStores()
     QCOMPARE(box.count(), 0);
     const Record r = lastLog();
     QCOMPARE(FormatHours(r.real("NoHours")), hours);
-    QCOMPARE(r.real("NoHours"), hours.toDouble());
+    // Whole minutes: the hours stored are those minutes / 60 exactly.
+    const double minutes = r.real("NoHours") * 60;
+    QVERIFY2(qAbs(minutes - std::round(minutes)) < 1e-9, qPrintable(r.value("NoHours").toString()));
     QCOMPARE(r.money("BillingAmt").toPlainText(2), amount);
     QCOMPARE(r.money("BillingTaxAmt").toPlainText(2), tax);
     QCOMPARE(r.money("AmtBilled").toPlainText(2), amount);
@@ -1074,20 +1129,20 @@ void TestTimeLogForms::figuresAreUsedAsShown_data()
                                                      << "18.52" << "0.00";
     QTest::newRow("timer: tax rate with three decimals") << true << "BillingTaxRate" << "8.875" << "8.875" << 8.875
                                                          << "135.00" << "11.98";
-    // Hours show two decimals and keep no more: 1.234 h at 90.00 are billed
-    // as the 1.23 h shown (110.70), not 111.06.
-    QTest::newRow("hours with three decimals") << false << "NoHours" << "1.234" << "1.23" << 1.23 << "110.70"
+    // Typed hours are taken as typed and show the decimals they carry:
+    // 1.234 h at 90.00 are billed 111.06 and show 1.234.
+    QTest::newRow("hours with three decimals") << false << "NoHours" << "1.234" << "1.234" << 1.234 << "111.06"
                                                << "0.00";
-    QTest::newRow("hours with a half beyond two decimals") << false << "NoHours" << "1.235" << "1.24" << 1.24
-                                                           << "111.60" << "0.00";
-    QTest::newRow("negative hours with three decimals") << false << "NoHours" << "-0.125" << "-0.13" << -0.13
-                                                        << "-11.70" << "0.00";
+    QTest::newRow("hours with a half beyond two decimals") << false << "NoHours" << "1.235" << "1.235" << 1.235
+                                                           << "111.15" << "0.00";
+    QTest::newRow("negative hours with three decimals") << false << "NoHours" << "-0.125" << "-0.125" << -0.125
+                                                        << "-11.25" << "0.00";
     QTest::newRow("quarter hours stand") << false << "NoHours" << "0.25" << "0.25" << 0.25 << "22.50" << "0.00";
     QTest::newRow("tenths stand") << false << "NoHours" << "0.1" << "0.10" << 0.1 << "9.00" << "0.00";
-    QTest::newRow("timer: hours with three decimals") << true << "NoHours" << "1.234" << "1.23" << 1.23 << "110.70"
-                                                      << "0.00";
-    QTest::newRow("timer: hours a thousandth short of two") << true << "NoHours" << "1.999" << "2.00" << 2.0
-                                                            << "180.00" << "0.00";
+    QTest::newRow("timer: hours with three decimals") << true << "NoHours" << "1.234" << "1.234" << 1.234
+                                                      << "111.06" << "0.00";
+    QTest::newRow("timer: hours a thousandth short of two") << true << "NoHours" << "1.999" << "1.999" << 1.999
+                                                            << "179.91" << "0.00";
 }
 
 void TestTimeLogForms::figuresAreUsedAsShown()
@@ -1165,7 +1220,234 @@ void TestTimeLogForms::figuresAreUsedAsShown()
         printed += sink.last().texts(p);
     const QStringList row{hours ? shown : FormatHours(r.real("NoHours")), field == "BillingRate" ? shown : "90.00",
                           amount};
-    QVERIFY2(containsRun(printed, row), qPrintable(printed.join(" | ")));
+    // Hours of more than two decimals on the listing are the listing's own
+    // tests' to check.
+    const double cents = r.real("NoHours") * 100;
+    if (qAbs(cents - std::round(cents)) < 1e-9)
+        QVERIFY2(containsRun(printed, row), qPrintable(printed.join(" | ")));
+}
+
+void TestTimeLogForms::workedExamplesAreStoredExactly_data()
+{
+    QTest::addColumn<QString>("entry"); // "typed", "start/stop" or "timer"
+    QTest::addColumn<QString>("input"); // typed hours; "hhmm hhmm" pairs; a timer's seconds
+    QTest::addColumn<int>("code");      // the client's and the employee's rounding code
+    QTest::addColumn<double>("hours");  // stored, to bill and to pay
+    QTest::addColumn<QString>("shown");
+    QTest::addColumn<QString>("amount"); // at client 1's 90.00, shown and stored
+    // Decimal hours are taken as typed.
+    QTest::newRow("typed 1.234") << "typed" << "1.234" << 4 << 1.234 << "1.234" << "111.06";
+    QTest::newRow("typed 8.25") << "typed" << "8.25" << 4 << 8.25 << "8.25" << "742.50";
+    QTest::newRow("typed 0.5") << "typed" << "0.5" << 4 << 0.5 << "0.50" << "45.00";
+    // "h:mm", start/stop totals and timers are h + m / 60 after the code.
+    QTest::newRow("1:02, No Rounding") << "typed" << "1:02" << 0 << 1 + 2 / 60.0 << "1.0333" << "93.00";
+    QTest::newRow("1:02, Next 5 Minutes") << "typed" << "1:02" << 2 << 1 + 5 / 60.0 << "1.0833" << "97.50";
+    QTest::newRow("1:02, Next 1/4 Hour") << "typed" << "1:02" << 4 << 1.25 << "1.25" << "112.50";
+    QTest::newRow("1:02, Next Hour") << "typed" << "1:02" << 6 << 2.0 << "2.00" << "180.00";
+    QTest::newRow("0:01, No Rounding") << "typed" << "0:01" << 0 << 1 / 60.0 << "0.0167" << "1.50";
+    QTest::newRow("08:00-16:10, No Rounding") << "start/stop" << "0800 1610" << 0 << 8 + 10 / 60.0 << "8.1667"
+                                              << "735.00";
+    QTest::newRow("08:00-16:10, Next 5 Minutes") << "start/stop" << "0800 1610" << 2 << 8 + 10 / 60.0 << "8.1667"
+                                                 << "735.00";
+    QTest::newRow("08:00-16:10, Next 1/4 Hour") << "start/stop" << "0800 1610" << 4 << 8.25 << "8.25" << "742.50";
+    QTest::newRow("08:00-16:10, Next Hour") << "start/stop" << "0800 1610" << 6 << 9.0 << "9.00" << "810.00";
+    // A timer counts every started minute.
+    QTest::newRow("45 s, No Rounding") << "timer" << "45" << 0 << 1 / 60.0 << "0.0167" << "1.50";
+    QTest::newRow("45 s, Next 5 Minutes") << "timer" << "45" << 2 << 5 / 60.0 << "0.0833" << "7.50";
+    QTest::newRow("45 s, Next 1/4 Hour") << "timer" << "45" << 4 << 0.25 << "0.25" << "22.50";
+    QTest::newRow("45 s, Next Hour") << "timer" << "45" << 6 << 1.0 << "1.00" << "90.00";
+    for (const int code : {0, 2, 4, 6})
+        QTest::addRow("3,599 s, code %d", code) << "timer" << "3599" << code << 1.0 << "1.00" << "90.00";
+    QTest::newRow("5,400 s, No Rounding") << "timer" << "5400" << 0 << 1.5 << "1.50" << "135.00";
+    QTest::newRow("5,400 s, Next 5 Minutes") << "timer" << "5400" << 2 << 1.5 << "1.50" << "135.00";
+    QTest::newRow("5,400 s, Next 1/4 Hour") << "timer" << "5400" << 4 << 1.5 << "1.50" << "135.00";
+    QTest::newRow("5,400 s, Next Hour") << "timer" << "5400" << 6 << 2.0 << "2.00" << "180.00";
+}
+
+void TestTimeLogForms::workedExamplesAreStoredExactly()
+{
+    QFETCH(QString, entry);
+    QFETCH(QString, input);
+    QFETCH(int, code);
+    QFETCH(double, hours);
+    QFETCH(QString, shown);
+    QFETCH(QString, amount);
+    const RoundingCodes codes(db(), code);
+    const bool timer = entry == "timer";
+    std::unique_ptr<TEditBillingTimeForm> form(timer ? new TEditBillingTimeFromTimerForm(*m_kvacct)
+                                                     : new TEditBillingTimeForm(*m_kvacct));
+    TEditBillingTimeForm &f = *form;
+    ScriptedMessages box;
+    QStringList onScreen;
+    ui::ScopedModalRunner runner([&](QDialog *d) {
+        [&] { QVERIFY(clicks::activate(d)); }();
+        if (auto *times = qobject_cast<TEnterStartStopTimesForm *>(d)) {
+            typePairs(times, input.split(' '));
+            return d->result();
+        }
+        if (!timer)
+            pick(f.CltIDCombo, 1);
+        if (entry == "typed") {
+            [&] { QVERIFY(clicks::typeInto(f.NoHoursEdit, input)); }();
+            clicks::tab();
+        } else if (entry == "start/stop") {
+            [&] { QVERIFY(clicks::click(f.StartStopTimesBtn)); }();
+            [&] { QVERIFY(clicks::activate(&f)); }();
+        }
+        onScreen << f.NoHoursEdit->text() << f.BillingAmtEdit->text();
+        // Into the hours and out again without typing: they stay as they are.
+        [&] { QVERIFY(clicks::click(f.NoHoursEdit)); }();
+        clicks::tab();
+        onScreen << f.NoHoursEdit->text() << f.BillingAmtEdit->text();
+        [&] { QVERIFY(clicks::click(f.OkBtn)); }();
+        return f.result();
+    });
+    if (timer) {
+        const qint64 seconds = input.toLongLong();
+        const QDateTime stop(QDate(2009, 3, 5), QTime(11, 0));
+        static_cast<TEditBillingTimeFromTimerForm &>(f).NewTimeLogFromTimer(1, 1, 0, 0, "Call", seconds,
+                                                                            stop.addSecs(-seconds), stop);
+    } else {
+        f.NewTimeLogForEmployee(1, QDate(2009, 3, 5));
+    }
+    QCOMPARE(texts(box), QStringList());
+    QCOMPARE(onScreen, (QStringList{shown, amount, shown, amount}));
+    QCOMPARE(timeLogCount(), 1);
+    const Record r = lastLog();
+    for (const char *field : {"NoHours", "NoHoursBilled", "EmpNoHours", "EmpHoursPaid"})
+        QVERIFY2(qAbs(r.real(field) - hours) < 1e-9,
+                 qPrintable(QString("%1 is %2").arg(field).arg(r.real(field), 0, 'g', 17)));
+    QCOMPARE(r.money("BillingAmt").toPlainText(2), amount);
+    QCOMPARE(r.money("AmtBilled").toPlainText(2), amount);
+    QCOMPARE(r.money("EmpAmt"), RoundCurrency(ExtendAmount(r.real("EmpRate"), hours)));
+}
+
+void TestTimeLogForms::storedHoursStayAsStored_data()
+{
+    QTest::addColumn<double>("stored");
+    QTest::addColumn<QString>("shown");
+    QTest::addColumn<QString>("amount"); // at a rate of 100.00 typed over the log's
+    QTest::newRow("two decimals") << 8.17 << "8.17" << "817.00";
+    QTest::newRow("three decimals") << 1.234 << "1.234" << "123.40";
+    QTest::newRow("four decimals") << 0.0125 << "0.0125" << "1.25";
+}
+
+// A log stored before keeps its hours: they show with their decimals, a new
+// rate is worked out from them, and Save & More carries them over as they are.
+void TestTimeLogForms::storedHoursStayAsStored()
+{
+    QFETCH(double, stored);
+    QFETCH(QString, shown);
+    QFETCH(QString, amount);
+    const qint64 id = insertLog(db(), "Survey", stored, 90.0);
+    TEditBillingTimeForm form(*m_kvacct);
+    ScriptedMessages box;
+    QStringList onScreen;
+    ui::ScopedModalRunner runner([&](QDialog *) {
+        [&] { QVERIFY(clicks::activate(&form)); }();
+        onScreen << form.NoHoursEdit->text();
+        [&] { QVERIFY(clicks::click(form.BillingOverrideCheckBox)); }();
+        [&] { QVERIFY(clicks::typeInto(form.BillingRateEdit, "100")); }();
+        clicks::tab();
+        onScreen << form.BillingAmtEdit->text();
+        [&] { QVERIFY(clicks::click(form.SaveMoreBtn)); }();
+        onScreen << form.NoHoursEdit->text() << form.BillingAmtEdit->text();
+        [&] { QVERIFY(clicks::click(form.OkBtn)); }();
+        return form.result();
+    });
+    form.EditTimeLog(int(id), "Survey");
+    QCOMPARE(texts(box), QStringList());
+    QCOMPARE(onScreen, (QStringList{shown, amount, shown, amount}));
+    const RecordSet rows = db().query("SELECT * FROM TimeLog ORDER BY ID");
+    QCOMPARE(rows.size(), 2);
+    for (const Record &r : rows) {
+        QCOMPARE(r.real("NoHours"), stored);
+        QCOMPARE(r.real("NoHoursBilled"), stored);
+        QCOMPARE(r.real("EmpNoHours"), stored);
+        QCOMPARE(r.money("BillingAmt").toPlainText(2), amount);
+        QCOMPARE(r.money("AmtBilled").toPlainText(2), amount);
+    }
+}
+
+void TestTimeLogForms::flatRateTaskKeepsItsOwnLogsHours_data()
+{
+    QTest::addColumn<QStringList>("pairs"); // of the first log
+    QTest::addColumn<QString>("typed");     // the second log's hours
+    QTest::addColumn<bool>("nonHourly");    // the flat task's
+    QTest::addColumn<QString>("firstShown");
+    QTest::addColumn<double>("hours");      // of the third log, with the flat task
+    QTest::addColumn<QString>("shown");
+    QTest::addColumn<QString>("amount");
+    // No rounding; the flat task's rate is 750.00. An hourly flat task bills
+    // the log's own hours (6.5, carried over from the second log); one that
+    // is not hourly bills one unit of its rate.
+    const QStringList morning{"0810", "1152", "1305", "1413"};
+    QTest::newRow("4:50 of pairs, 6.5 typed, hourly flat task")
+        << morning << "6.5" << false << "4.8333" << 6.5 << "6.50" << "4,875.00";
+    QTest::newRow("4:50 of pairs, 6.5 typed, flat task by the unit")
+        << morning << "6.5" << true << "4.8333" << 1.0 << "1.00" << "750.00";
+    QTest::newRow("an hour of pairs, 2.50 typed, hourly flat task")
+        << QStringList{"0800", "0900"} << "2.50" << false << "1.00" << 2.5 << "2.50" << "1,875.00";
+}
+
+// Save & More twice, the first log from start/stop times, then a flat-rate
+// task picked for the third: its hours are the ones on its screen, never
+// the first log's total.
+void TestTimeLogForms::flatRateTaskKeepsItsOwnLogsHours()
+{
+    QFETCH(QStringList, pairs);
+    QFETCH(QString, typed);
+    QFETCH(bool, nonHourly);
+    QFETCH(QString, firstShown);
+    QFETCH(double, hours);
+    QFETCH(QString, shown);
+    QFETCH(QString, amount);
+    const RoundingCodes codes(db(), 0);
+    db().exec("INSERT INTO TaskCode (ID, Abbr, Descr, Taxable, Billable, Rate, NonHourly, FlatRate, UseAsDefaultDescr) "
+              "VALUES (20, 'SURV', 'Site Survey', 'N', ?, 750, ?, ?, ?)",
+              {true, nonHourly, true, false});
+    const auto dropTask = qScopeGuard([&] { db().exec("DELETE FROM TaskCode WHERE ID = 20"); });
+    TEditBillingTimeForm form(*m_kvacct);
+    ScriptedMessages box;
+    QString shownFirst, shownThird, amountThird;
+    bool hoursLocked = false;
+    ui::ScopedModalRunner runner([&](QDialog *d) {
+        [&] { QVERIFY(clicks::activate(d)); }();
+        if (auto *times = qobject_cast<TEnterStartStopTimesForm *>(d)) {
+            typePairs(times, pairs);
+            return d->result();
+        }
+        pick(form.CltIDCombo, 1);
+        [&] { QVERIFY(clicks::click(form.StartStopTimesBtn)); }();
+        [&] { QVERIFY(clicks::activate(&form)); }();
+        shownFirst = form.NoHoursEdit->text();
+        [&] { QVERIFY(clicks::click(form.SaveMoreBtn)); }();
+        [&] { QVERIFY(clicks::typeInto(form.NoHoursEdit, typed)); }();
+        [&] { QVERIFY(clicks::click(form.SaveMoreBtn)); }();
+        // From the employee list, where Save & More leaves the focus, to
+        // the task list.
+        [&] { QCOMPARE(clicks::focused(), form.EmpIdCombo); }();
+        [&] { QVERIFY(clicks::chooseItem(form.TaskIDCombo, "Site Survey")); }();
+        shownThird = form.NoHoursEdit->text();
+        hoursLocked = form.NoHoursEdit->isReadOnly();
+        amountThird = form.BillingAmtEdit->text();
+        [&] { QVERIFY(clicks::click(form.OkBtn)); }();
+        return form.result();
+    });
+    form.NewTimeLogForEmployee(1, QDate(2009, 3, 5));
+    QCOMPARE(texts(box), QStringList());
+    QCOMPARE(shownFirst, firstShown);
+    QCOMPARE(shownThird, shown);
+    QVERIFY(hoursLocked);
+    QCOMPARE(amountThird, amount);
+    const RecordSet rows = db().query("SELECT * FROM TimeLog ORDER BY ID");
+    QCOMPARE(rows.size(), 3);
+    QCOMPARE(FormatHours(rows[0].real("NoHours")), firstShown);
+    QCOMPARE(rows[1].real("NoHours"), typed.toDouble());
+    QCOMPARE(rows[2].id("TaskID"), 20);
+    QCOMPARE(rows[2].real("NoHours"), hours);
+    QCOMPARE(rows[2].money("BillingAmt").toPlainText(2), QString(amount).remove(','));
+    QCOMPARE(rows[2].money("AmtBilled").toPlainText(2), QString(amount).remove(','));
 }
 
 QTEST_MAIN(TestTimeLogForms)

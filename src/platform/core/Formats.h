@@ -89,13 +89,11 @@ QString RateMask(bool grouped = false);
 QString FormatRate(double rate);
 // A typed rate as TypedNumber reads it, kept to RateDecimals.
 double TypedRate(const QString &typed);
-// Hours and units follow the same rule: a quantity is kept to the decimals
-// its fields show wherever it comes from (typed, "h:mm", a start/stop total,
-// a timer, an invoice override), so that quantity times rate is the amount
-// shown beside them. Hours show two decimals, which hold tenths and the
-// quarter, half and whole hours of the rounding codes (a minute becomes
-// 0.02 h); units show two and up to UnitsDecimals where they carry them.
-constexpr int HoursDecimals = 2;
+// Units follow the same rule: they are kept to the decimals their fields
+// show wherever they come from (typed, an invoice override), two and up to
+// UnitsDecimals, so that units times rate is the amount shown beside them.
+// Hours are not cut so: they keep what they were typed or worked out with
+// (8 h 10 min are 8 1/6 h) and show up to four decimals (HoursMask above).
 constexpr int UnitsDecimals = 4;
 // `value` kept to `decimals` (0 to 4) places, halves away from zero: the
 // number a field that shows that many decimals shows. A value too large for

@@ -5,6 +5,7 @@
 #include "app/forms/Guarded.h"
 #include "app/forms/ScreenRegistry.h"
 #include "platform/core/Errors.h"
+#include "platform/core/Formats.h"
 #include "platform/ui/DateEdit.h"
 #include "platform/ui/FormUtils.h"
 #include "platform/ui/HelpWindow.h"
@@ -306,7 +307,7 @@ void TEditBillingTimeForm::EditTimeLog(int id, const QString &notFoundText)
     m_dm->TaskCodesTbl.locate(log.id(QStringLiteral("TaskID")));
     fillLists();
 
-    m_dm->setDtlValue(QStringLiteral("NoHoursStr"), DecimalText(log.real(QStringLiteral("NoHours"))));
+    m_dm->setDtlValue(QStringLiteral("NoHoursStr"), FormatHours(log.real(QStringLiteral("NoHours"))));
     showWhatMayChange();
     // Opened and left as it was, the row closes without "Discard Changes?".
     if (!log.flag(QStringLiteral("Billed")) && !log.flag(QStringLiteral("Paid")))
@@ -563,10 +564,10 @@ bool TEditBillingTimeForm::saveTimeLog()
     try {
         m_dm->SaveTimeLog();
         return true;
-    } catch (const StaleRowsError &e) {
+    } catch (const StaleRowsError &) {
         const QString reloaded = m_dm->ReloadTimeLog();
         const Record &log = m_dm->timeLog();
-        const QString hours = DecimalText(log.real(QStringLiteral("NoHours")));
+        const QString hours = FormatHours(log.real(QStringLiteral("NoHours")));
         if (m_dm->dtlValue(QStringLiteral("NoHoursStr")).toString() != hours)
             m_dm->setDtlValue(QStringLiteral("NoHoursStr"), hours);
         m_dm->restrictJobs(log.id(QStringLiteral("CltID")), true);
@@ -578,7 +579,7 @@ bool TEditBillingTimeForm::saveTimeLog()
         m_logSource->refresh();
         m_dtlSource->refresh();
         UpdateBillingCaption();
-        ui::Messages::warning(e.message() + QStringLiteral("\r\n\r\n") + reloaded);
+        ui::Messages::warning(reloaded);
         return false;
     }
 }

@@ -3,6 +3,7 @@
 #include "app/DebugDM.h"
 #include "app/KVAcctDM.h"
 #include "app/forms/Guarded.h"
+#include "platform/core/Formats.h"
 #include "platform/ui/DataBinding.h"
 #include "time/TimeDM.h"
 #include "time/forms/TimeLogSources.h"
@@ -58,9 +59,6 @@ void TEditBillingTimeFromTimerForm::NewTimeLogFromTimer(int empId, int cltId, in
                             + QString::number(double(seconds), 'f', 2));
     // The data module writes its own steps to the debug log.
     dm.ComputeTimeLogDurationFromTimer();
-    // The dialog saves its hours as its text shows them (2 minutes are
-    // 0.03 h): the amounts it shows are worked out from those from the start.
-    dm.UseHoursText();
     if (dm.context().trackStartStopTimes) {
         dm.setValue(QStringLiteral("StartTime"), start.time());
         dm.setValue(QStringLiteral("EndTime"), stop.time());
@@ -77,7 +75,7 @@ void TEditBillingTimeFromTimerForm::NoHoursEditEnter()
         return;
     m_dm->setDtlValue(QStringLiteral("NoHoursStr"), [this] {
         const double h = m_dm->timeLog().real(QStringLiteral("NoHours"));
-        return h == 0.0 ? QString() : DecimalText(h);
+        return h == 0.0 ? QString() : FormatHours(h);
     }());
     m_dtlSource->refresh();
     NoHoursEdit->selectAll();
@@ -85,9 +83,7 @@ void TEditBillingTimeFromTimerForm::NoHoursEditEnter()
 
 void TEditBillingTimeFromTimerForm::NoHoursEditExit()
 {
-    m_dm->setValue(QStringLiteral("NoHours"), m_dm->timeDtl().real(QStringLiteral("NoHours")));
-    // The hours as the time log keeps them, which is what the text shows.
-    m_dm->setDtlValue(QStringLiteral("NoHoursStr"), DecimalText(m_dm->timeLog().real(QStringLiteral("NoHours"))));
+    m_dm->UseHoursText();
     m_logSource->refresh();
     m_dtlSource->refresh();
 }

@@ -3,7 +3,6 @@
 #include "app/KVAcctUtils.h"
 #include "platform/core/Errors.h"
 #include "platform/core/Formats.h"
-#include "platform/core/RegionalSettings.h"
 #include "time/TimeDM.h"
 
 namespace {
@@ -34,13 +33,6 @@ bool isDtlHours(const QString &f)
 }
 
 } // namespace
-
-QString DecimalText(double value)
-{
-    QString t = QString::number(value, 'f', 2);
-    t.replace(QLatin1Char('.'), RegionalSettings::current().decimalSeparator);
-    return t;
-}
 
 // ---- the time log ----
 

@@ -43,5 +43,3 @@ private:
     TTimeDM &m_dm;
 };
 
-// A number with two decimals, no grouping, regional separator.
-QString DecimalText(double value);
