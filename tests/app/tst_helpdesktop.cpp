@@ -1,3 +1,4 @@
+#include "DesktopDisplay.h"
 #include "ProgramScreens.h"
 #include "platform/ui/HelpWindow.h"
 #include "shell/MenuForm.h"
@@ -8,10 +9,8 @@
 #include <QMessageBox>
 #include <QPlainTextEdit>
 #include <QPointer>
-#include <QProcess>
 #include <QRegularExpression>
 #include <QScrollBar>
-#include <QStandardPaths>
 #include <QTextBrowser>
 #include <QTextEdit>
 #include <QTimer>
@@ -26,80 +25,14 @@
 // skip and say which is missing.
 namespace {
 
-const char kSkipReason[] = "no window manager to test under";
+// The screen the window manager places the windows on.
+const QRect kScreen(0, 0, 1280, 1024);
 
-QString tool(const QString &name)
+// Runs an X program on the desktop; what it printed.
+QString x(const QStringList &command)
 {
-    return QStandardPaths::findExecutable(name);
+    return DesktopDisplay::run(command);
 }
-
-// Xvfb on a free display and openbox on it, for the life of the object.
-class Desktop
-{
-public:
-    Desktop()
-    {
-        for (const char *name : {"Xvfb", "openbox", "xdotool", "xprop", "xwininfo"})
-            if (tool(QLatin1String(name)).isEmpty()) {
-                m_missing = QStringLiteral("%1: %2 is not installed").arg(QLatin1String(kSkipReason), QLatin1String(name));
-                return;
-            }
-        // Xvfb picks a free display and writes its number.
-        m_server.start(tool(QStringLiteral("Xvfb")), {QStringLiteral("-displayfd"), QStringLiteral("1"),
-                                                      QStringLiteral("-screen"), QStringLiteral("0"),
-                                                      QStringLiteral("1280x1024x24"), QStringLiteral("-nolisten"),
-                                                      QStringLiteral("tcp")});
-        QByteArray number;
-        QElapsedTimer t;
-        t.start();
-        while (!number.contains('\n') && t.elapsed() < 20000 && m_server.state() != QProcess::NotRunning) {
-            m_server.waitForReadyRead(200);
-            number += m_server.readAllStandardOutput();
-        }
-        if (!number.contains('\n')) {
-            m_missing = QStringLiteral("%1: Xvfb did not start").arg(QLatin1String(kSkipReason));
-            return;
-        }
-        m_display = ":" + number.trimmed();
-        qputenv("DISPLAY", m_display);
-        m_wm.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-        m_wm.start(tool(QStringLiteral("openbox")), {});
-        // The window manager runs once it has put up its check window.
-        while (t.elapsed() < 20000 && m_wm.state() != QProcess::NotRunning
-               && !x({QStringLiteral("xprop"), QStringLiteral("-root"), QStringLiteral("_NET_SUPPORTING_WM_CHECK")})
-                       .contains(QLatin1String("window id")))
-            QThread::msleep(20);
-        if (m_wm.state() == QProcess::NotRunning || t.elapsed() >= 20000)
-            m_missing = QStringLiteral("%1: openbox did not start").arg(QLatin1String(kSkipReason));
-    }
-    ~Desktop()
-    {
-        for (QProcess *p : {&m_wm, &m_server}) {
-            p->terminate();
-            if (!p->waitForFinished(5000))
-                p->kill();
-            p->waitForFinished(5000);
-        }
-    }
-    bool running() const { return m_missing.isEmpty(); }
-    QString missing() const { return m_missing; }
-
-    // Runs an X tool on the display; what it printed.
-    static QString x(const QStringList &command)
-    {
-        QProcess p;
-        p.start(tool(command.first()), command.mid(1));
-        if (!p.waitForFinished(10000))
-            p.kill();
-        return QString::fromLocal8Bit(p.readAllStandardOutput());
-    }
-
-private:
-    QProcess m_server;
-    QProcess m_wm;
-    QByteArray m_display;
-    QString m_missing;
-};
 
 QString id(const QWidget *w)
 {
@@ -109,14 +42,14 @@ QString id(const QWidget *w)
 // The window manager shows the window: it is mapped and in the normal state.
 bool mapped(const QWidget *w)
 {
-    return w && Desktop::x({QStringLiteral("xprop"), QStringLiteral("-id"), id(w), QStringLiteral("WM_STATE")})
+    return w && x({QStringLiteral("xprop"), QStringLiteral("-id"), id(w), QStringLiteral("WM_STATE")})
                     .contains(QLatin1String("window state: Normal"));
 }
 
 // The window that has the X input focus.
 WId focusWindow()
 {
-    return Desktop::x({QStringLiteral("xdotool"), QStringLiteral("getwindowfocus")}).trimmed().toULongLong();
+    return x({QStringLiteral("xdotool"), QStringLiteral("getwindowfocus")}).trimmed().toULongLong();
 }
 
 bool hasKeyboard(const QWidget *w)
@@ -127,14 +60,14 @@ bool hasKeyboard(const QWidget *w)
 // The window's frame on the screen as the X server has it.
 QRect frameOnScreen(const QWidget *w)
 {
-    const QString info = Desktop::x({QStringLiteral("xwininfo"), QStringLiteral("-id"), id(w)});
+    const QString info = x({QStringLiteral("xwininfo"), QStringLiteral("-id"), id(w)});
     auto field = [&](const char *name) {
         const QRegularExpression re(QLatin1String(name) + QStringLiteral(":\\s*(-?\\d+)"));
         return re.match(info).captured(1).toInt();
     };
     QRect r(field("Absolute upper-left X"), field("Absolute upper-left Y"), field("Width"), field("Height"));
     const QString extents =
-        Desktop::x({QStringLiteral("xprop"), QStringLiteral("-id"), id(w), QStringLiteral("_NET_FRAME_EXTENTS")});
+        x({QStringLiteral("xprop"), QStringLiteral("-id"), id(w), QStringLiteral("_NET_FRAME_EXTENTS")});
     const auto m = QRegularExpression(QStringLiteral("=\\s*(\\d+),\\s*(\\d+),\\s*(\\d+),\\s*(\\d+)")).match(extents);
     if (m.hasMatch())
         r.adjust(-m.captured(1).toInt(), -m.captured(3).toInt(), m.captured(2).toInt(), m.captured(4).toInt());
@@ -149,14 +82,14 @@ QString beside(const QWidget *help, const QWidget *window)
     if (h.intersects(w))
         return QStringLiteral("the help (x %1-%2) lies over %3 (x %4-%5)")
             .arg(h.left()).arg(h.right()).arg(window->windowTitle()).arg(w.left()).arg(w.right());
-    if (!QRect(0, 0, 1280, 1024).contains(h))
+    if (!kScreen.contains(h))
         return QStringLiteral("the help is partly off the screen");
     return QString();
 }
 
 void xdotool(const QStringList &args)
 {
-    Desktop::x(QStringList{QStringLiteral("xdotool")} + args);
+    x(QStringList{QStringLiteral("xdotool")} + args);
 }
 
 void pointAt(const QWidget *w)
@@ -348,11 +281,9 @@ void TestHelpDesktop::helpStaysThroughANestedConfirmation()
 int main(int argc, char *argv[])
 {
     // The desktop before the application, which connects to it.
-    Desktop desktop;
-    if (desktop.running())
-        qputenv("QT_QPA_PLATFORM", "xcb");
+    DesktopDisplay desktop(kScreen.size(), {QStringLiteral("xdotool"), QStringLiteral("xwininfo")});
     QApplication app(argc, argv);
-    TestHelpDesktop tc(desktop.missing());
+    TestHelpDesktop tc(desktop.skipReason());
     QTEST_SET_MAIN_SOURCE_PATH
     return QTest::qExec(&tc, argc, argv);
 }

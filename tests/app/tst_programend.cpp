@@ -2,6 +2,7 @@
 // (the help window above all), and writes its settings as it ends. Each case
 // runs the whole program, from its splash screen, in a child process.
 #include "ChildProcess.h"
+#include "DesktopDisplay.h"
 #include "TestEnv.h"
 #include "app/FirstCompany.h"
 #include "app/KVAcctDM.h"
@@ -13,11 +14,8 @@
 #include <QAction>
 #include <QFile>
 #include <QPushButton>
-#include <QProcess>
 #include <QRegularExpression>
 #include <QSet>
-#include <QStandardPaths>
-#include <QThread>
 #include <QTimer>
 #include <QtTest>
 
@@ -144,73 +142,6 @@ void makeSampleCompany()
     CreateFirstCompany(first, true);
 }
 
-// A private X server with openbox managing its windows, for a child run
-// as on a desktop; the children started while it lives run on it. Where
-// either program is missing, `reason()` says so.
-class WindowManagedDisplay
-{
-public:
-    WindowManagedDisplay()
-    {
-        if (QStandardPaths::findExecutable("Xvfb").isEmpty() || QStandardPaths::findExecutable("openbox").isEmpty()) {
-            m_reason = QStringLiteral("Xvfb and openbox are needed to run the program under a window manager");
-            return;
-        }
-        m_server.start("Xvfb", {"-displayfd", "1", "-screen", "0", "1024x768x24", "-nolisten", "tcp"});
-        if (!m_server.waitForStarted() || !m_server.waitForReadyRead(10000)) {
-            m_reason = QStringLiteral("the X server did not start");
-            return;
-        }
-        const QString display = QLatin1Char(':') + QString::fromLatin1(m_server.readLine().trimmed());
-        m_oldDisplay = qgetenv("DISPLAY");
-        m_oldPlatform = qgetenv("QT_QPA_PLATFORM");
-        m_changedEnvironment = true;
-        qputenv("DISPLAY", display.toLatin1());
-        qputenv("QT_QPA_PLATFORM", "xcb");
-        m_manager.start("openbox", {});
-        // openbox is ready when it has named itself on the root window.
-        for (int i = 0; i < 100; ++i) {
-            QProcess probe;
-            probe.start("xprop", {"-root", "_NET_SUPPORTING_WM_CHECK"});
-            probe.waitForFinished(2000);
-            if (probe.readAll().contains("window id"))
-                return;
-            QThread::msleep(50);
-        }
-        m_reason = QStringLiteral("openbox did not start");
-    }
-    ~WindowManagedDisplay()
-    {
-        for (QProcess *p : {&m_manager, &m_server})
-            if (p->state() != QProcess::NotRunning) {
-                p->terminate();
-                if (!p->waitForFinished(5000))
-                    p->kill();
-            }
-        if (m_changedEnvironment) {
-            restore("DISPLAY", m_oldDisplay);
-            restore("QT_QPA_PLATFORM", m_oldPlatform);
-        }
-    }
-    QString reason() const { return m_reason; }
-
-private:
-    static void restore(const char *name, const QByteArray &value)
-    {
-        if (value.isNull())
-            qunsetenv(name);
-        else
-            qputenv(name, value);
-    }
-
-    QProcess m_server;
-    QProcess m_manager;
-    QString m_reason;
-    QByteArray m_oldDisplay;
-    QByteArray m_oldPlatform;
-    bool m_changedEnvironment = false;
-};
-
 } // namespace
 
 class TestProgramEnd : public QObject
@@ -283,11 +214,12 @@ void TestProgramEnd::titleBarOnTheScreenAtEveryStart_data()
 void TestProgramEnd::titleBarOnTheScreenAtEveryStart()
 {
     QFETCH(QString, windowSystem);
-    std::unique_ptr<WindowManagedDisplay> display;
+    // The children started while the display lives run on it.
+    std::unique_ptr<DesktopDisplay> display;
     if (windowSystem == "xcb") {
-        display = std::make_unique<WindowManagedDisplay>();
-        if (!display->reason().isEmpty())
-            QSKIP(qPrintable(display->reason()));
+        display = std::make_unique<DesktopDisplay>(QSize(1024, 768));
+        if (!display->running())
+            QSKIP(qPrintable(display->skipReason()));
     }
     TestEnv env(TestEnv::Where::Local);
     makeSampleCompany();

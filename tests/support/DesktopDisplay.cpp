@@ -1,0 +1,108 @@
+#include "DesktopDisplay.h"
+
+#include <QDeadlineTimer>
+#include <QProcessEnvironment>
+#include <QStandardPaths>
+#include <QThread>
+
+namespace {
+
+QString runWith(const QStringList &command, const QProcessEnvironment &environment)
+{
+    QProcess p;
+    p.setProcessEnvironment(environment);
+    p.start(QStandardPaths::findExecutable(command.first()), command.mid(1));
+    if (!p.waitForFinished(10000)) {
+        p.kill();
+        p.waitForFinished(1000);
+        return QString();
+    }
+    return QString::fromLocal8Bit(p.readAllStandardOutput());
+}
+
+void restore(const char *name, const QByteArray &value)
+{
+    if (value.isNull())
+        qunsetenv(name);
+    else
+        qputenv(name, value);
+}
+
+} // namespace
+
+DesktopDisplay::DesktopDisplay(QSize screen, const QStringList &tools)
+{
+    const QString reason = QLatin1String(kSkipReason);
+    for (const QString &name : QStringList{QStringLiteral("Xvfb"), QStringLiteral("openbox"), QStringLiteral("xprop")} + tools)
+        if (QStandardPaths::findExecutable(name).isEmpty()) {
+            m_skipReason = QStringLiteral("%1: %2 is not installed").arg(reason, name);
+            return;
+        }
+    // Both come up within a few seconds on a loaded machine; a display that
+    // takes longer is taken as one that did not start.
+    const QDeadlineTimer deadline(20000);
+
+    // Xvfb picks a free display and writes its number.
+    m_server.start(QStandardPaths::findExecutable(QStringLiteral("Xvfb")),
+                   {QStringLiteral("-displayfd"), QStringLiteral("1"), QStringLiteral("-screen"), QStringLiteral("0"),
+                    QStringLiteral("%1x%2x24").arg(screen.width()).arg(screen.height()), QStringLiteral("-nolisten"),
+                    QStringLiteral("tcp")});
+    QByteArray number;
+    while (!number.contains('\n') && !deadline.hasExpired() && m_server.state() != QProcess::NotRunning) {
+        m_server.waitForReadyRead(200);
+        number += m_server.readAllStandardOutput();
+    }
+    if (!number.contains('\n')) {
+        m_skipReason = QStringLiteral("%1: Xvfb did not start").arg(reason);
+        return;
+    }
+    const QByteArray display = ':' + number.trimmed();
+
+    // openbox and the probe get the display in their own environment: this
+    // process's changes only once the whole desktop runs.
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("DISPLAY"), QString::fromLatin1(display));
+    m_manager.setProcessEnvironment(environment);
+    m_manager.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    m_manager.start(QStandardPaths::findExecutable(QStringLiteral("openbox")), {});
+    // openbox runs once it has named its check window on the root window.
+    auto managed = [&] {
+        return runWith({QStringLiteral("xprop"), QStringLiteral("-root"), QStringLiteral("_NET_SUPPORTING_WM_CHECK")},
+                       environment)
+            .contains(QLatin1String("window id"));
+    };
+    bool up = false;
+    while (!deadline.hasExpired() && m_manager.state() != QProcess::NotRunning && !(up = managed()))
+        QThread::msleep(20);
+    if (!up) {
+        m_skipReason = QStringLiteral("%1: openbox did not start").arg(reason);
+        return;
+    }
+
+    m_oldDisplay = qgetenv("DISPLAY");
+    m_oldPlatform = qgetenv("QT_QPA_PLATFORM");
+    m_changedEnvironment = true;
+    qputenv("DISPLAY", display);
+    qputenv("QT_QPA_PLATFORM", "xcb");
+}
+
+DesktopDisplay::~DesktopDisplay()
+{
+    for (QProcess *p : {&m_manager, &m_server})
+        if (p->state() != QProcess::NotRunning) {
+            p->terminate();
+            if (!p->waitForFinished(5000)) {
+                p->kill();
+                p->waitForFinished(5000);
+            }
+        }
+    if (m_changedEnvironment) {
+        restore("DISPLAY", m_oldDisplay);
+        restore("QT_QPA_PLATFORM", m_oldPlatform);
+    }
+}
+
+QString DesktopDisplay::run(const QStringList &command)
+{
+    return runWith(command, QProcessEnvironment::systemEnvironment());
+}

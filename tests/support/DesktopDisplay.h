@@ -1,0 +1,44 @@
+#pragma once
+
+#include <QByteArray>
+#include <QProcess>
+#include <QSize>
+#include <QString>
+#include <QStringList>
+
+// A private X server with a window manager on it, for the life of the
+// object: Xvfb on a display it picks itself (-displayfd), openbox managing
+// its windows. Once both run, DISPLAY names the display and QT_QPA_PLATFORM
+// is xcb, so an application made afterwards, and every child started
+// meanwhile, runs on it; both are put back when the object goes, which
+// also stops openbox and the server.
+//
+// Where a program is missing or does not start, nothing in the environment
+// changes and `skipReason()` says which, starting with kSkipReason (the test
+// list skips on that text). `tools` names the X programs the test drives
+// the display with besides Xvfb, openbox and xprop.
+class DesktopDisplay
+{
+public:
+    static constexpr char kSkipReason[] = "no window manager to test under";
+
+    explicit DesktopDisplay(QSize screen, const QStringList &tools = {});
+    ~DesktopDisplay();
+    DesktopDisplay(const DesktopDisplay &) = delete;
+    DesktopDisplay &operator=(const DesktopDisplay &) = delete;
+
+    bool running() const { return m_skipReason.isEmpty(); }
+    const QString &skipReason() const { return m_skipReason; }
+
+    // Runs an X program (found on PATH) on the display DISPLAY names; what
+    // it printed, empty when it did not end within ten seconds.
+    static QString run(const QStringList &command);
+
+private:
+    QString m_skipReason;
+    QProcess m_server;
+    QProcess m_manager;
+    QByteArray m_oldDisplay;
+    QByteArray m_oldPlatform;
+    bool m_changedEnvironment = false;
+};
