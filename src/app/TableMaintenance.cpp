@@ -2,8 +2,11 @@
 
 #include "app/CreateDM.h"
 #include "platform/core/Errors.h"
+#include "platform/db/FolderDatabase.h"
+#include "platform/db/SideConnection.h"
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QLocale>
 
 namespace invoicerepair {
@@ -153,7 +156,7 @@ bool TableMaintenance::RunBackup(TCreateDM::BackupKind kind)
     }
     // One snapshot holds every table; the lines then report each table's
     // files as the user knows them.
-    m_lastBackup = m_create.BackupDatabase(clock(), kind, rowProgress);
+    m_lastBackup = m_create.BackupDatabase(clock(), kind, rowProgress, byteProgress);
     if (m_lastBackup.isEmpty()) {
         // Nothing was written: one line with the reason, not a line per
         // table file that was never copied.
@@ -182,12 +185,24 @@ void TableMaintenance::RunRebuild(bool backupFirst)
 {
     if (backupFirst && !RunBackup())
         throw AppError(m_failure);
+    // A screen waits for each table on its own thread and paints, while a
+    // connection of the rebuild's own does the work.
+    std::unique_ptr<db::SideConnection> side;
+    if (processEvents || stepProgress)
+        side = std::make_unique<db::SideConnection>(m_create.database().db());
     for (const RebuildEntry &t : rebuildTables()) {
         const QString what = t.description + QStringLiteral(" (") + t.table + QStringLiteral(".dat)");
         add(QStringLiteral("Starting Build of ") + what + QStringLiteral(" @ ") + stamp(clock()));
         pump();
-        m_create.RebuildTable(t.table, t.description);
+        QElapsedTimer since;
+        since.start();
+        m_create.RebuildTable(t.table, t.description, side.get(), [&](int done, int steps) {
+            if (stepProgress)
+                stepProgress(t.description, done, steps, since.elapsed());
+            pump();
+        });
         add(QStringLiteral("Build of ") + what + QStringLiteral(" complete @ ") + stamp(clock()));
     }
+    side.reset();
     invoicerepair::fixInvoiceOpenItems(m_create.database());
 }
