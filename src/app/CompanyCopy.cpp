@@ -4,6 +4,8 @@
 #include "platform/db/Database.h"
 #include "platform/db/Schema.h"
 
+#include <QElapsedTimer>
+
 namespace companycopy {
 
 namespace {
@@ -15,18 +17,25 @@ constexpr int MaxRowsPerStatement = 500;
 // move and the window to paint, seldom enough to cost nothing.
 constexpr int RowsPerReport = 2000;
 
+// At the latest this long after the last report, the next row reports
+// (a statement that writes its pages to the disk may take its time).
+constexpr qint64 MsPerReport = 100;
+
 struct Counter
 {
     qint64 done = 0;
     qint64 total = 0;
     const RowProgress &report;
+    QElapsedTimer since;
 
     void add(qint64 rows, const QString &table)
     {
         done += rows;
         if (report)
             report(done, total, table);
+        since.restart();
     }
+    bool due() const { return since.isValid() && since.elapsed() >= MsPerReport; }
 };
 
 // The rows of a table as they lie in `from`, a few at a time: a SQLite file
@@ -56,7 +65,7 @@ void copyRowsIntoFile(db::Database &from, db::Database &to, const db::TableDef &
         for (int c = 0; c < columns; ++c)
             values[c] = rows.value(c);
         insert.exec(values);
-        if (++pending == RowsPerReport) {
+        if (++pending == RowsPerReport || counter.due()) {
             counter.add(pending, def.name);
             pending = 0;
         }
@@ -163,7 +172,8 @@ QStringList copyTables(db::Database &from, db::Database &to, const db::Schema &s
 {
     QStringList copied;
     db::ReadSnapshot snapshot(from);
-    Counter counter{0, 0, rows};
+    Counter counter{0, 0, rows, {}};
+    counter.since.start();
     QVector<bool> held;
     for (const db::TableDef &def : schema.tables()) {
         held << from.tableExists(def.name);

@@ -484,11 +484,14 @@ int TCompanyDM::MoveCompanyToServer(const Record &localRow, const companycopy::R
     } catch (const KorvelError &e) {
         // Nothing half-made stays on the server; when the server cannot be
         // told now, the next move removes it.
+        // A list's row whose commit was cut off may yet have been written:
+        // the schema goes only with a mark still under way.
         try {
             db::Transaction tx(*catalog);
-            catalog->exec(QStringLiteral("DELETE FROM MovedCompany WHERE ID = ? AND CompanyID = ?"),
-                          {mark, kMoveUnderWay});
-            catalog->dropSchema(schema);
+            if (catalog->exec(QStringLiteral("DELETE FROM MovedCompany WHERE ID = ? AND CompanyID = ?"),
+                              {mark, kMoveUnderWay})
+                == 1)
+                catalog->dropSchema(schema);
             tx.commit();
         } catch (const KorvelError &) {
         }

@@ -106,8 +106,9 @@ public:
     // an update, and files of any other name, are never touched.
     void PruneBackups(int keep);
     // The tables of a backup file, read without changing it; empty when it
-    // cannot be read or fails its check.
-    static QStringList BackupTableNames(const QString &file);
+    // cannot be read or fails its check. The check of a large file takes
+    // seconds: `waiting` is called about every tenth of a second meanwhile.
+    static QStringList BackupTableNames(const QString &file, const std::function<void()> &waiting = {});
     // Rebuilds the table's indexes one by one and checks it whole, holding
     // the write lock meanwhile. A failure raises "An error occurred
     // Rebuilding: ", then why (the table missing or damaged, or the engine's

@@ -12,6 +12,7 @@
 #include "platform/db/SideConnection.h"
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QLocale>
@@ -258,14 +259,40 @@ void TCreateDM::PruneBackups(int keep)
         QFile::remove(backups[i]);
 }
 
-QStringList TCreateDM::BackupTableNames(const QString &backupFile)
+namespace {
+// Calls `waiting` from within a long statement of a connection of its own,
+// about every tenth of a second.
+struct StatementWaiting
+{
+    const std::function<void()> &waiting;
+    QElapsedTimer since;
+
+    static int tick(void *self)
+    {
+        auto *w = static_cast<StatementWaiting *>(self);
+        if (w->since.elapsed() >= 100) {
+            w->waiting();
+            w->since.restart();
+        }
+        return 0; // go on
+    }
+};
+} // namespace
+
+QStringList TCreateDM::BackupTableNames(const QString &backupFile, const std::function<void()> &waiting)
 {
     QStringList names;
     const QByteArray file = QFile::encodeName(backupFile);
     if (backupFile.isEmpty() || !QFileInfo::exists(backupFile))
         return names;
     sqlite3 *handle = nullptr;
+    StatementWaiting meanwhile{waiting, {}};
+    meanwhile.since.start();
     if (sqlite3_open_v2(file.constData(), &handle, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK) {
+        // The connection is this check's own: nothing the waiting screen
+        // does can reach it.
+        if (waiting)
+            sqlite3_progress_handler(handle, 1000, &StatementWaiting::tick, &meanwhile);
         auto rows = [handle](const char *sql) {
             QStringList out;
             sqlite3_stmt *statement = nullptr;

@@ -166,7 +166,7 @@ bool TableMaintenance::RunBackup(TCreateDM::BackupKind kind)
         m_failure = QStringLiteral("No backup was made in %1.\r\n%2").arg(folder, m_create.LastBackupError());
         return false;
     }
-    const QStringList saved = TCreateDM::BackupTableNames(m_lastBackup);
+    const QStringList saved = TCreateDM::BackupTableNames(m_lastBackup, [this] { pump(); });
     for (const BackupFile &f : backupFiles()) {
         const QString what = f.description + QStringLiteral(" (") + f.file + QStringLiteral(")");
         add(QStringLiteral("Starting Backup of ") + what + QStringLiteral(" @ ") + stamp(clock()));
@@ -204,5 +204,6 @@ void TableMaintenance::RunRebuild(bool backupFirst)
         add(QStringLiteral("Build of ") + what + QStringLiteral(" complete @ ") + stamp(clock()));
     }
     side.reset();
+    pump();
     invoicerepair::fixInvoiceOpenItems(m_create.database());
 }
