@@ -141,7 +141,7 @@ bool hasGeneratedKey(const db::TableDef &def)
 // A server counts a million rows in a second or two, all that while with
 // nothing to show: there a table with a generated key is counted by ranges
 // of its keys (at most CountParts), each through the key's index.
-constexpr qint64 KeysPerCount = 100000;
+constexpr qint64 KeysPerCount = 20000;
 constexpr qint64 CountParts = 50;
 
 void countRows(db::Database &from, const db::TableDef &def, const std::function<void(qint64)> &counted)
@@ -177,6 +177,9 @@ QStringList copyTables(db::Database &from, db::Database &to, const db::Schema &s
     QVector<bool> held;
     for (const db::TableDef &def : schema.tables()) {
         held << from.tableExists(def.name);
+        // Asking a server takes a round trip each: the window paints between.
+        if (rows)
+            rows(0, counter.total, QString());
         // The bar hears the total as it grows, and the window paints meanwhile.
         if (held.last() && rows)
             countRows(from, def, [&](qint64 more) {

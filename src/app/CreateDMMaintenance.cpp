@@ -20,6 +20,11 @@
 #include <QStorageInfo>
 #include <QUuid>
 #include <atomic>
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
+#include <future>
+#include <unistd.h>
 #include <sqlite3.h>
 
 bool TCreateDM::CreateBackupFolder()
@@ -100,6 +105,26 @@ namespace {
 // a few hundredths of a second.
 constexpr int PagesPerStep = 1024;
 
+// Writes what the system holds of the file to the disk, on a thread of its
+// own: hundreds of megabytes may be waiting, and `waiting` is called about
+// every tenth of a second meanwhile.
+void syncToDisk(const QString &path, const std::function<void()> &waiting)
+{
+    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
+        throw DbError(QStringLiteral("The copy %1 could not be opened: %2")
+                          .arg(QDir::toNativeSeparators(path), QString::fromLocal8Bit(std::strerror(errno))));
+    auto done = std::async(std::launch::async, [fd] { return ::fsync(fd) == 0 ? 0 : errno; });
+    while (done.wait_for(std::chrono::milliseconds(100)) != std::future_status::ready)
+        if (waiting)
+            waiting();
+    const int error = done.get();
+    ::close(fd);
+    if (error != 0)
+        throw DbError(QStringLiteral("The copy %1 could not be written to the disk: %2")
+                          .arg(QDir::toNativeSeparators(path), QString::fromLocal8Bit(std::strerror(error))));
+}
+
 // The company file copied into `target` through SQLite's online backup, a
 // few megabytes at a time, inside one read transaction of the company's
 // connection: the copy is the file as it stood at one moment, whatever
@@ -120,6 +145,10 @@ void copyFilePages(db::Database &company, const QString &target, const TCreateDM
     int rc = sqlite3_open_v2(file.constData(), &copy, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
     if (rc != SQLITE_OK)
         throw failure(rc);
+    // Written to the disk once, at the end (syncToDisk): a copy cut short
+    // is removed anyway, and a sync at each step's commit would hold the
+    // screen for seconds.
+    sqlite3_exec(copy, "PRAGMA synchronous=OFF", nullptr, nullptr, nullptr);
     sqlite3_backup *backup = sqlite3_backup_init(copy, "main", company.sqliteHandle(), "main");
     if (!backup)
         throw failure(sqlite3_errcode(copy));
@@ -143,6 +172,12 @@ void copyFilePages(db::Database &company, const QString &target, const TCreateDM
         throw failure(rc);
     if (sqlite3_close(copy) != SQLITE_OK)
         throw DbError(QStringLiteral("The copy %1 could not be closed.").arg(QDir::toNativeSeparators(target)));
+    syncToDisk(target, [&] {
+        if (bytes) {
+            const qint64 size = QFileInfo(target).size();
+            bytes(size, size);
+        }
+    });
 }
 } // namespace
 

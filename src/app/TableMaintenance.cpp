@@ -1,6 +1,7 @@
 #include "app/TableMaintenance.h"
 
 #include "app/CreateDM.h"
+#include "app/DataFiles.h"
 #include "platform/core/Errors.h"
 #include "platform/db/FolderDatabase.h"
 #include "platform/db/SideConnection.h"
@@ -203,7 +204,19 @@ void TableMaintenance::RunRebuild(bool backupFirst)
         });
         add(QStringLiteral("Build of ") + what + QStringLiteral(" complete @ ") + stamp(clock()));
     }
-    side.reset();
-    pump();
-    invoicerepair::fixInvoiceOpenItems(m_create.database());
+    if (!side) {
+        invoicerepair::fixInvoiceOpenItems(m_create.database());
+        return;
+    }
+    // The repair reads every invoice: on a connection of its own there too,
+    // made and closed on the side thread.
+    const QString folder = m_create.database().folder();
+    const db::Session session = m_create.database().session();
+    side->run(
+        [&](db::Database &) {
+            db::FolderDatabase company(datafiles::companyDataFileName(), session);
+            company.openFolder(folder);
+            invoicerepair::fixInvoiceOpenItems(company);
+        },
+        [this] { pump(); });
 }
