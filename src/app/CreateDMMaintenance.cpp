@@ -12,7 +12,6 @@
 #include "platform/db/SideConnection.h"
 
 #include <QDir>
-#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QLocale>
@@ -294,55 +293,40 @@ void TCreateDM::PruneBackups(int keep)
         QFile::remove(backups[i]);
 }
 
-namespace {
-// Calls `waiting` from within a long statement of a connection of its own,
-// about every tenth of a second.
-struct StatementWaiting
-{
-    const std::function<void()> &waiting;
-    QElapsedTimer since;
-
-    static int tick(void *self)
-    {
-        auto *w = static_cast<StatementWaiting *>(self);
-        if (w->since.elapsed() >= 100) {
-            w->waiting();
-            w->since.restart();
-        }
-        return 0; // go on
-    }
-};
-} // namespace
-
 QStringList TCreateDM::BackupTableNames(const QString &backupFile, const std::function<void()> &waiting)
 {
-    QStringList names;
-    const QByteArray file = QFile::encodeName(backupFile);
     if (backupFile.isEmpty() || !QFileInfo::exists(backupFile))
+        return {};
+    const QByteArray file = QFile::encodeName(backupFile);
+    // A connection of the check's own: the check of a large file is one
+    // step of the engine that takes seconds, so with a waiting screen it
+    // runs on a thread of its own.
+    const auto read = [file] {
+        QStringList names;
+        sqlite3 *handle = nullptr;
+        if (sqlite3_open_v2(file.constData(), &handle, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK) {
+            auto rows = [handle](const char *sql) {
+                QStringList out;
+                sqlite3_stmt *statement = nullptr;
+                if (sqlite3_prepare_v2(handle, sql, -1, &statement, nullptr) == SQLITE_OK) {
+                    while (sqlite3_step(statement) == SQLITE_ROW)
+                        out << QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(statement, 0)));
+                }
+                sqlite3_finalize(statement);
+                return out;
+            };
+            if (rows("PRAGMA quick_check") == QStringList{QStringLiteral("ok")})
+                names = rows("SELECT name FROM sqlite_master WHERE type = 'table'");
+        }
+        sqlite3_close(handle);
         return names;
-    sqlite3 *handle = nullptr;
-    StatementWaiting meanwhile{waiting, {}};
-    meanwhile.since.start();
-    if (sqlite3_open_v2(file.constData(), &handle, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK) {
-        // The connection is this check's own: nothing the waiting screen
-        // does can reach it.
-        if (waiting)
-            sqlite3_progress_handler(handle, 1000, &StatementWaiting::tick, &meanwhile);
-        auto rows = [handle](const char *sql) {
-            QStringList out;
-            sqlite3_stmt *statement = nullptr;
-            if (sqlite3_prepare_v2(handle, sql, -1, &statement, nullptr) == SQLITE_OK) {
-                while (sqlite3_step(statement) == SQLITE_ROW)
-                    out << QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(statement, 0)));
-            }
-            sqlite3_finalize(statement);
-            return out;
-        };
-        if (rows("PRAGMA quick_check") == QStringList{QStringLiteral("ok")})
-            names = rows("SELECT name FROM sqlite_master WHERE type = 'table'");
-    }
-    sqlite3_close(handle);
-    return names;
+    };
+    if (!waiting)
+        return read();
+    auto names = std::async(std::launch::async, read);
+    while (names.wait_for(std::chrono::milliseconds(100)) != std::future_status::ready)
+        waiting();
+    return names.get();
 }
 
 QString TCreateDM::rebuildFailure(const QString &tableName, const QString &description, RebuildFault fault,
