@@ -529,8 +529,16 @@ void TTimeDM::onPairChange(int pair)
 {
     const QString startField = pairField("StartTime", pair);
     const QString endField = pairField("EndTime", pair);
-    if (!isSetTime(m_dtl.value(startField)) || !isSetTime(m_dtl.value(endField)))
+    if (!isSetTime(m_dtl.value(startField)) || !isSetTime(m_dtl.value(endField))) {
+        // A pair is what its two times say: without both it counts no time,
+        // whatever it counted before one of them was emptied.
+        if (!m_dtl.isNull(pairField("Duration", pair)) || !m_dtl.isNull(pairHoursField(pair))) {
+            m_dtl.setValue(pairField("Duration", pair), QVariant());
+            m_dtl.setValue(pairHoursField(pair), QVariant());
+            SumStartStopTimes();
+        }
         return;
+    }
     const ElapsedTime el = ComputeElapsedTime(m_dtl.time(startField), m_dtl.time(endField));
     m_dtl.setValue(pairField("Duration", pair), el.duration);
     m_dtl.setValue(pairHoursField(pair), el.decimalHours);
@@ -544,13 +552,21 @@ void TTimeDM::onPairChange(int pair)
 void TTimeDM::SumStartStopTimes()
 {
     QList<PairHours> pairs;
+    bool counted = false;
     for (int p = 1; p <= 5; ++p) {
         PairHours ph;
         if (!m_dtl.isNull(pairHoursField(p)))
             ph.hours = m_dtl.real(pairHoursField(p));
         if (!m_dtl.isNull(pairField("Duration", p)))
             ph.duration = m_dtl.time(pairField("Duration", p));
+        counted = counted || ph.hours || ph.duration;
         pairs << ph;
+    }
+    // No pair counting any time leaves no total, as before any was typed.
+    if (!counted) {
+        m_dtl.setValue(QStringLiteral("TotalHours"), QVariant());
+        m_dtl.setValue(QStringLiteral("TotalDuration"), QVariant());
+        return;
     }
     const StartStopTotals t = ::SumStartStopTimes(pairs);
     m_dtl.setValue(QStringLiteral("TotalHours"), t.totalHours);
@@ -571,6 +587,28 @@ void TTimeDM::storeStartStopTimes()
         setValue(pairField("StartTime", p), m_dtl.value(pairField("StartTime", p)));
         setValue(pairField("EndTime", p), m_dtl.value(pairField("EndTime", p)));
     }
+}
+
+void TTimeDM::TakeStartStopTimes(std::optional<double> total)
+{
+    const auto holdsTimes = [](const Record &r) {
+        for (int p = 1; p <= 5; ++p)
+            if (isSetTime(r.value(pairField("StartTime", p))) || isSetTime(r.value(pairField("EndTime", p))))
+                return true;
+        return false;
+    };
+    const bool hadTimes = holdsTimes(timeLog());
+    m_dtl.setValue(QStringLiteral("TotalHours"), total.value_or(0.0));
+    storeStartStopTimes();
+    // Hours that came from times which now count none go with them: the
+    // log is not billed for pairs it no longer holds, nor for a pair that
+    // lacks one of its times.
+    if (total && MinutesFromHours(*total) == 0 && (hadTimes || holdsTimes(m_dtl))) {
+        const RoundedHours none = RoundWorkedMinutes(0, 0, 0);
+        setRoundedHours(none.noHours, none.noHoursStr, none.empNoHours);
+        return;
+    }
+    ApplyHoursRounding();
 }
 
 Record TTimeDM::startStopState() const

@@ -481,9 +481,8 @@ void TEditBillingTimeForm::StartStopTimesBtnClick()
 {
     TEnterStartStopTimesForm dialog(this);
     dialog.EditStartStopTimes(*m_dm);
-    m_dm->setDtlValue(QStringLiteral("TotalHours"), dialog.ResultTotalHours);
-    m_dm->storeStartStopTimes();
-    m_dm->ApplyHoursRounding();
+    m_dm->TakeStartStopTimes(dialog.result() == QDialog::Accepted ? std::optional(dialog.ResultTotalHours)
+                                                                   : std::nullopt);
     m_logSource->refresh();
     m_dtlSource->refresh();
 }
