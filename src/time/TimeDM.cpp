@@ -96,7 +96,8 @@ QStringList startStopFields()
 } // namespace
 
 TTimeDM::TTimeDM(db::FolderDatabase &companyDb, AcctContext context, QObject *parent)
-    : QObject(parent), m_companyDb(companyDb), m_ctx(std::move(context))
+    : QObject(parent), m_companyDb(companyDb), m_ctx(std::move(context)),
+      m_taxRate([this](const AcctContext &ctx) { return clientsTaxRate(ctx); })
 {
     setObjectName(QStringLiteral("TimeDM"));
     makeFields();
@@ -196,6 +197,20 @@ Record TTimeDM::masterRow(MasterList &list, int id)
         .value_or(Record());
 }
 
+std::optional<double> TTimeDM::clientsTaxRate(const AcctContext &ctx) const
+{
+    // The client as stored now: another user may have made it taxable or
+    // not since the list was read.
+    const int cltId = timeLog().id(QStringLiteral("CltID"));
+    if (cltId <= 0)
+        return std::nullopt;
+    const std::optional<Record> clt =
+        database().queryOne(QStringLiteral("SELECT Taxable FROM Clients WHERE ID = ?"), {cltId});
+    if (!clt)
+        return std::nullopt;
+    return clt->flag(QStringLiteral("Taxable")) ? ctx.taxRate : 0.0;
+}
+
 // ---- the edit record ----
 
 db::RowEditor &TTimeDM::editor()
@@ -266,6 +281,7 @@ void TTimeDM::newTimeLog()
         buf().setValue(QString::fromLatin1(f), false);
     for (const QString &f : startStopFields())
         m_dtl.setValue(f, QVariant());
+    m_taxRate.forget();
 }
 
 bool TTimeDM::editTimeLog(int id)
@@ -280,6 +296,7 @@ bool TTimeDM::editTimeLog(int id)
             return false;
         throw;
     }
+    m_taxRate.opened(buf(), m_ctx);
     return true;
 }
 
@@ -333,7 +350,7 @@ void TTimeDM::onCltIdChange()
     const Record clt = masterRow(ClientsTbl, cltId);
     if (clt.count() > 0) {
         buf().setValue(QStringLiteral("BillingRate"), clt.real(QStringLiteral("BillingRate")));
-        buf().setValue(QStringLiteral("BillingTaxRate"), clt.flag(QStringLiteral("Taxable")) ? m_ctx.taxRate : 0.0);
+        m_taxRate.give(buf(), m_ctx);
         buf().setValue(QStringLiteral("RoundingFlag"), clt.integer(QStringLiteral("RoundingFlag")));
     }
     buf().setValue(QStringLiteral("JobID"), 0);
@@ -418,7 +435,7 @@ int TTimeDM::SaveTimeLog()
 {
     if (!editor().isEditing())
         throw DbError(QStringLiteral("The time log is not being edited."));
-    billable::takeRatesOfTheSave(buf(), m_ctx);
+    billable::takeRatesOfTheSave(buf(), m_ctx, &m_taxRate);
     billable::storeCopies(buf(), timeLogColumns());
     try {
         return int(m_editor->post());

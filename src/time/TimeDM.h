@@ -179,6 +179,9 @@ private:
     void setMoney(const QString &field, Money amount);
     void setRoundedHours(double noHours, const QString &noHoursStr, double empNoHours);
     Record masterRow(MasterList &list, int id);
+    // The tax rate the settings give the log's client now: the company's
+    // for a taxable client, none for another; nothing without a client.
+    std::optional<double> clientsTaxRate(const AcctContext &ctx) const;
 
     db::FolderDatabase &m_companyDb;
     AcctContext m_ctx;
@@ -187,4 +190,5 @@ private:
     Record m_hdr;
     db::MemTable m_timeMem;
     bool m_inDescrChange = false;
+    billable::GivenTaxRate m_taxRate;
 };

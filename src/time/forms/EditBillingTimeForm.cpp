@@ -587,9 +587,10 @@ void TEditBillingTimeForm::saveAndNext(int daysLater)
 {
     if (!commitTyping() || !checkRequired())
         return;
-    const Record kept = m_dm->timeLog();
     if (!saveTimeLog())
         return;
+    // As stored: the save takes rates of its moment.
+    const Record kept = m_dm->timeLog();
 
     const int empId = kept.id(QStringLiteral("EmpID"));
     const int cltId = kept.id(QStringLiteral("CltID"));
