@@ -12,6 +12,7 @@ namespace {
 const QString kBilled = QStringLiteral("Billed");
 const QString kPaid = QStringLiteral("Paid");
 const QString kDescr = QStringLiteral("Descr");
+const QString kTaxRate = QStringLiteral("BillingTaxRate");
 } // namespace
 
 void keepQuantitiesAsShown(db::EditBuffer &b, const BillableColumns &c)
@@ -51,9 +52,38 @@ void storeCopies(db::EditBuffer &b, const BillableColumns &c)
     }
 }
 
-void takeRatesOfTheSave(db::EditBuffer &b, AcctContext &ctx)
+void GivenTaxRate::give(db::EditBuffer &b, const AcctContext &ctx)
+{
+    m_given = m_source(ctx);
+    if (m_given)
+        b.setValue(kTaxRate, *m_given);
+}
+
+void GivenTaxRate::opened(const db::EditBuffer &b, const AcctContext &ctx)
+{
+    m_given.reset();
+    const std::optional<double> now = m_source(ctx);
+    if (now && !b.isNull(kTaxRate) && b.real(kTaxRate) == *now)
+        m_given = now;
+}
+
+void GivenTaxRate::takeAtSave(db::EditBuffer &b, const AcctContext &ctx)
+{
+    if (!m_given || b.flag(kBilled) || b.isNull(kTaxRate) || b.real(kTaxRate) != *m_given)
+        return;
+    const std::optional<double> now = m_source(ctx);
+    if (!now)
+        return;
+    m_given = now;
+    if (b.real(kTaxRate) != *now)
+        b.setValue(kTaxRate, *now);
+}
+
+void takeRatesOfTheSave(db::EditBuffer &b, AcctContext &ctx, GivenTaxRate *tax)
 {
     ctx.followSettings();
+    if (tax)
+        tax->takeAtSave(b, ctx);
     // Without multi-currency every row is in the base currency at 1.0.
     if (!ctx.multiCurrency)
         return;

@@ -3,6 +3,8 @@
 #include <QHash>
 #include <QString>
 #include <QStringList>
+#include <functional>
+#include <optional>
 
 namespace db { class EditBuffer; class RowEditor; }
 struct AcctContext;
@@ -47,13 +49,43 @@ void keepQuantitiesAsShown(db::EditBuffer &b, const BillableColumns &c);
 // billed, and the paid copies unless it is paid: what a save stores.
 void storeCopies(db::EditBuffer &b, const BillableColumns &c);
 
-// The exchange rates a save stores: the billing side unless billed, the pay
-// side unless paid, takes its currency's rate as it stands at the save (the
-// settings followed first), not the rate of the moment the client or the
-// payee was chosen, which another program may have changed since. Nothing
-// else a row stores is worked out from these rates: what a view shows in the
-// base currency follows the stored rate.
-void takeRatesOfTheSave(db::EditBuffer &b, AcctContext &ctx);
+// The tax rate a row's rules give it from the settings (the company's rate
+// for a taxable client, none for another), told apart from one a person
+// typed over it: a rate still as given is the settings' as they stand at
+// the save, a typed one is kept. A row whose rules give no tax rate (an
+// expense: its rate is always typed) has none given.
+class GivenTaxRate
+{
+public:
+    // The rate the settings give the row now; none when they give it none
+    // (no client chosen), which leaves the rate as it is.
+    using Source = std::function<std::optional<double>(const AcctContext &)>;
+    explicit GivenTaxRate(Source source) : m_source(std::move(source)) {}
+
+    // The rule: BillingTaxRate becomes the settings' rate (its own rules run).
+    void give(db::EditBuffer &b, const AcctContext &ctx);
+    // A row read as stored: the rate it holds counts as given when it is
+    // the one the settings give now, else as typed over.
+    void opened(const db::EditBuffer &b, const AcctContext &ctx);
+    // A new row: none given yet.
+    void forget() { m_given.reset(); }
+    // What the save stores, after the settings were followed: a rate still
+    // as given becomes the settings' rate now, unless the row is billed.
+    void takeAtSave(db::EditBuffer &b, const AcctContext &ctx);
+
+private:
+    Source m_source;
+    std::optional<double> m_given;
+};
+
+// The rates a save stores: the billing side unless billed, the pay side
+// unless paid, takes its currency's exchange rate as it stands at the save
+// (the settings followed first), not the rate of the moment the client or
+// the payee was chosen, which another program may have changed since; so
+// does a given tax rate (`tax`). Nothing else a row stores is worked out
+// from the exchange rates: what a view shows in the base currency follows
+// the stored rate. The tax follows the tax rate.
+void takeRatesOfTheSave(db::EditBuffer &b, AcctContext &ctx, GivenTaxRate *tax = nullptr);
 
 // Whether `field` can still change on a row that is billed or paid as the
 // buffer holds it now: a billed row takes a new description only.

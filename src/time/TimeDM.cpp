@@ -96,7 +96,8 @@ QStringList startStopFields()
 } // namespace
 
 TTimeDM::TTimeDM(db::FolderDatabase &companyDb, AcctContext context, QObject *parent)
-    : QObject(parent), m_companyDb(companyDb), m_ctx(std::move(context))
+    : QObject(parent), m_companyDb(companyDb), m_ctx(std::move(context)),
+      m_taxRate([this](const AcctContext &ctx) { return clientsTaxRate(ctx); })
 {
     setObjectName(QStringLiteral("TimeDM"));
     makeFields();
@@ -196,6 +197,20 @@ Record TTimeDM::masterRow(MasterList &list, int id)
         .value_or(Record());
 }
 
+std::optional<double> TTimeDM::clientsTaxRate(const AcctContext &ctx) const
+{
+    // The client as stored now: another user may have made it taxable or
+    // not since the list was read.
+    const int cltId = timeLog().id(QStringLiteral("CltID"));
+    if (cltId <= 0)
+        return std::nullopt;
+    const std::optional<Record> clt =
+        database().queryOne(QStringLiteral("SELECT Taxable FROM Clients WHERE ID = ?"), {cltId});
+    if (!clt)
+        return std::nullopt;
+    return clt->flag(QStringLiteral("Taxable")) ? ctx.taxRate : 0.0;
+}
+
 // ---- the edit record ----
 
 db::RowEditor &TTimeDM::editor()
@@ -266,6 +281,7 @@ void TTimeDM::newTimeLog()
         buf().setValue(QString::fromLatin1(f), false);
     for (const QString &f : startStopFields())
         m_dtl.setValue(f, QVariant());
+    m_taxRate.forget();
 }
 
 bool TTimeDM::editTimeLog(int id)
@@ -280,6 +296,7 @@ bool TTimeDM::editTimeLog(int id)
             return false;
         throw;
     }
+    m_taxRate.opened(buf(), m_ctx);
     return true;
 }
 
@@ -333,7 +350,7 @@ void TTimeDM::onCltIdChange()
     const Record clt = masterRow(ClientsTbl, cltId);
     if (clt.count() > 0) {
         buf().setValue(QStringLiteral("BillingRate"), clt.real(QStringLiteral("BillingRate")));
-        buf().setValue(QStringLiteral("BillingTaxRate"), clt.flag(QStringLiteral("Taxable")) ? m_ctx.taxRate : 0.0);
+        m_taxRate.give(buf(), m_ctx);
         buf().setValue(QStringLiteral("RoundingFlag"), clt.integer(QStringLiteral("RoundingFlag")));
     }
     buf().setValue(QStringLiteral("JobID"), 0);
@@ -418,7 +435,7 @@ int TTimeDM::SaveTimeLog()
 {
     if (!editor().isEditing())
         throw DbError(QStringLiteral("The time log is not being edited."));
-    billable::takeRatesOfTheSave(buf(), m_ctx);
+    billable::takeRatesOfTheSave(buf(), m_ctx, &m_taxRate);
     billable::storeCopies(buf(), timeLogColumns());
     try {
         return int(m_editor->post());
@@ -529,8 +546,16 @@ void TTimeDM::onPairChange(int pair)
 {
     const QString startField = pairField("StartTime", pair);
     const QString endField = pairField("EndTime", pair);
-    if (!isSetTime(m_dtl.value(startField)) || !isSetTime(m_dtl.value(endField)))
+    if (!isSetTime(m_dtl.value(startField)) || !isSetTime(m_dtl.value(endField))) {
+        // A pair is what its two times say: without both it counts no time,
+        // whatever it counted before one of them was emptied.
+        if (!m_dtl.isNull(pairField("Duration", pair)) || !m_dtl.isNull(pairHoursField(pair))) {
+            m_dtl.setValue(pairField("Duration", pair), QVariant());
+            m_dtl.setValue(pairHoursField(pair), QVariant());
+            SumStartStopTimes();
+        }
         return;
+    }
     const ElapsedTime el = ComputeElapsedTime(m_dtl.time(startField), m_dtl.time(endField));
     m_dtl.setValue(pairField("Duration", pair), el.duration);
     m_dtl.setValue(pairHoursField(pair), el.decimalHours);
@@ -544,13 +569,21 @@ void TTimeDM::onPairChange(int pair)
 void TTimeDM::SumStartStopTimes()
 {
     QList<PairHours> pairs;
+    bool counted = false;
     for (int p = 1; p <= 5; ++p) {
         PairHours ph;
         if (!m_dtl.isNull(pairHoursField(p)))
             ph.hours = m_dtl.real(pairHoursField(p));
         if (!m_dtl.isNull(pairField("Duration", p)))
             ph.duration = m_dtl.time(pairField("Duration", p));
+        counted = counted || ph.hours || ph.duration;
         pairs << ph;
+    }
+    // No pair counting any time leaves no total, as before any was typed.
+    if (!counted) {
+        m_dtl.setValue(QStringLiteral("TotalHours"), QVariant());
+        m_dtl.setValue(QStringLiteral("TotalDuration"), QVariant());
+        return;
     }
     const StartStopTotals t = ::SumStartStopTimes(pairs);
     m_dtl.setValue(QStringLiteral("TotalHours"), t.totalHours);
@@ -571,6 +604,28 @@ void TTimeDM::storeStartStopTimes()
         setValue(pairField("StartTime", p), m_dtl.value(pairField("StartTime", p)));
         setValue(pairField("EndTime", p), m_dtl.value(pairField("EndTime", p)));
     }
+}
+
+void TTimeDM::TakeStartStopTimes(std::optional<double> total)
+{
+    const auto holdsTimes = [](const Record &r) {
+        for (int p = 1; p <= 5; ++p)
+            if (isSetTime(r.value(pairField("StartTime", p))) || isSetTime(r.value(pairField("EndTime", p))))
+                return true;
+        return false;
+    };
+    const bool hadTimes = holdsTimes(timeLog());
+    m_dtl.setValue(QStringLiteral("TotalHours"), total.value_or(0.0));
+    storeStartStopTimes();
+    // Hours that came from times which now count none go with them: the
+    // log is not billed for pairs it no longer holds, nor for a pair that
+    // lacks one of its times.
+    if (total && MinutesFromHours(*total) == 0 && (hadTimes || holdsTimes(m_dtl))) {
+        const RoundedHours none = RoundWorkedMinutes(0, 0, 0);
+        setRoundedHours(none.noHours, none.noHoursStr, none.empNoHours);
+        return;
+    }
+    ApplyHoursRounding();
 }
 
 Record TTimeDM::startStopState() const

@@ -4,10 +4,12 @@
 #include "platform/db/Record.h"
 #include "setup/FieldInfo.h"
 #include "time/AcctContext.h"
+#include "time/BillableRow.h"
 #include "time/MasterList.h"
 
 #include <QObject>
 #include <memory>
+#include <optional>
 
 class TKVAcctDM;
 namespace db { class Database; class FolderDatabase; class RowEditor; class EditBuffer; }
@@ -109,6 +111,14 @@ public:
     // out their durations and totals), and back.
     void loadStartStopTimes();
     void storeStartStopTimes();
+    // What the start/stop dialog leaves: after OK, `total` (the total it
+    // shows), the log takes the buffer's times and its hours follow them,
+    // the total rounded by the log's codes, or no hours at all once its
+    // pairs, as they were or as they are now, hold times of which none
+    // counts (emptied, or a pair without its other time); after Cancel (no
+    // total) the log takes the times as the dialog put them back and keeps
+    // its hours.
+    void TakeStartStopTimes(std::optional<double> total);
     // The buffer's pairs with their durations, hours and totals as they are
     // now, and put back so (what Cancel in the start/stop dialog does).
     Record startStopState() const;
@@ -169,6 +179,9 @@ private:
     void setMoney(const QString &field, Money amount);
     void setRoundedHours(double noHours, const QString &noHoursStr, double empNoHours);
     Record masterRow(MasterList &list, int id);
+    // The tax rate the settings give the log's client now: the company's
+    // for a taxable client, none for another; nothing without a client.
+    std::optional<double> clientsTaxRate(const AcctContext &ctx) const;
 
     db::FolderDatabase &m_companyDb;
     AcctContext m_ctx;
@@ -177,4 +190,5 @@ private:
     Record m_hdr;
     db::MemTable m_timeMem;
     bool m_inDescrChange = false;
+    billable::GivenTaxRate m_taxRate;
 };

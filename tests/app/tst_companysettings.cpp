@@ -25,6 +25,7 @@
 #include "shell/OutlookBar.h"
 #include "time/ExpensesDM.h"
 #include "time/TimeDM.h"
+#include "time/forms/EditBillingTimeForm.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -142,6 +143,8 @@ private slots:
     void entriesUseTheOtherProgramsSettings();
     void entrySavedAfterARateChangeStoresTheRateOfTheSave_data();
     void entrySavedAfterARateChangeStoresTheRateOfTheSave();
+    void logSavedAfterATaxRateChangeStoresTheRateOfTheSave_data();
+    void logSavedAfterATaxRateChangeStoresTheRateOfTheSave();
     void postingsUseTheOtherProgramsRates();
     void invoiceRefusedForAChangedRateGoesOnAtTheNewRate();
     void reloadAtNewRatesKeepsWhatWasTyped_data();
@@ -290,6 +293,112 @@ void TestCompanySettings::entrySavedAfterARateChangeStoresTheRateOfTheSave()
                 shown = r.money("CvtAmtBilled");
     }
     QCOMPARE(shown, AmountAtRate(amt, 1.40));
+}
+
+void TestCompanySettings::logSavedAfterATaxRateChangeStoresTheRateOfTheSave_data()
+{
+    QTest::addColumn<double>("opened");   // the tax rate of the log as stored before; 0: a new log
+    QTest::addColumn<QString>("typed");   // over the tax rate, before the change; empty: nothing
+    QTest::addColumn<bool>("saveMore");   // saved with Save & More rather than OK
+    QTest::addColumn<bool>("stillTaxable"); // the client, after the other program's change
+    QTest::addColumn<double>("stored");
+    QTest::newRow("new log") << 0.0 << "" << false << true << 8.0;
+    QTest::newRow("new log, Save & More") << 0.0 << "" << true << true << 8.0;
+    QTest::newRow("new log, rate typed over") << 0.0 << "5.5" << false << true << 5.5;
+    QTest::newRow("new log, client made not taxable") << 0.0 << "" << false << false << 0.0;
+    QTest::newRow("opened log at the company's rate") << 7.25 << "" << false << true << 8.0;
+    QTest::newRow("opened log, rate typed over") << 7.25 << "6.5" << false << true << 6.5;
+    // A rate other than the company's was typed over it once: it stays.
+    QTest::newRow("opened log at a rate of its own") << 6.0 << "" << false << true << 6.0;
+}
+
+// A time log open in the editor while another program changes the
+// company's tax rate from 7.25 to 8.00 is saved with the rate of the save,
+// and its tax at that rate; a rate typed over stays as typed.
+void TestCompanySettings::logSavedAfterATaxRateChangeStoresTheRateOfTheSave()
+{
+    QFETCH(double, opened);
+    QFETCH(QString, typed);
+    QFETCH(bool, saveMore);
+    QFETCH(bool, stillTaxable);
+    QFETCH(double, stored);
+    Office o;
+    o.editCompany(false, 7.25);
+    const int client = 1; // 90.00 an hour, no project required
+    o.a->KVAcctDatabase.db().exec("UPDATE Clients SET Taxable = 1 WHERE ID = ?", {client});
+    qint64 id = 0;
+    if (opened != 0.0) {
+        Record r;
+        r.setValue("EmpID", 1);
+        r.setValue("CltID", client);
+        r.setValue("LogDate", kInvDate);
+        for (const char *f : {"NoHours", "NoHoursBilled", "EmpNoHours"})
+            r.setValue(f, 2.5);
+        for (const char *f : {"BillingRate", "RateBilled"})
+            r.setValue(f, 90.0);
+        for (const char *f : {"BillingAmt", "AmtBilled"})
+            r.setValue(f, QVariant::fromValue(Money::fromUnits(225)));
+        for (const char *f : {"BillingTaxRate", "TaxRateBilled"})
+            r.setValue(f, opened);
+        for (const char *f : {"BillingTaxAmt", "TaxAmtBilled"})
+            r.setValue(f, QVariant::fromValue(RoundCurrency(ExtendAmount(opened / 100, 225.0))));
+        r.setValue("Billed", false);
+        r.setValue("Paid", false);
+        id = o.db().insert("TimeLog", r);
+    }
+
+    const int logs = o.db().scalar("SELECT COUNT(*) FROM TimeLog").toInt();
+    TEditBillingTimeForm form(*o.b);
+    ui::ScriptedMessages box;
+    QString nextShows;
+    double nextHolds = -1;
+    ui::ScopedModalRunner runner([&](QDialog *) {
+        [&] {
+            QVERIFY(clicks::activate(&form));
+            if (opened == 0.0) {
+                form.CltIDCombo->setCurrentIndex(form.CltIDCombo->findData(client));
+                QVERIFY(clicks::typeInto(form.NoHoursEdit, "2.5"));
+                clicks::tab();
+            }
+            QCOMPARE(form.BillingTaxRateEdit->text(), QString(opened == 0.0 ? "7.25" : FormatRate(opened)));
+            if (!typed.isEmpty()) {
+                QVERIFY(clicks::click(form.BillingOverrideCheckBox));
+                QVERIFY(clicks::typeInto(form.BillingTaxRateEdit, typed));
+                clicks::tab();
+            }
+            // The other program, while the log is open.
+            o.editCompany(false, 8.0);
+            if (!stillTaxable)
+                o.a->KVAcctDatabase.db().exec("UPDATE Clients SET Taxable = 0 WHERE ID = ?", {client});
+            QVERIFY(clicks::click(saveMore ? form.SaveMoreBtn : form.OkBtn));
+            if (saveMore) {
+                // The next log starts as the saved one is stored.
+                nextShows = form.BillingTaxRateEdit->text();
+                nextHolds = form.timeDM().value("BillingTaxRate").toDouble();
+                box.queue(QMessageBox::Yes);
+                QVERIFY(clicks::click(form.CancelBtn));
+            }
+        }();
+        return form.result();
+    });
+    if (opened == 0.0)
+        form.NewTimeLogForEmployee(1, kInvDate);
+    else
+        form.EditTimeLog(int(id), "Open log");
+    QCOMPARE(runner.count(), 1);
+    QCOMPARE(o.db().scalar("SELECT COUNT(*) FROM TimeLog").toInt(), opened == 0.0 ? logs + 1 : logs);
+    const Record log = *o.db().queryOne("SELECT * FROM TimeLog WHERE ID = ?",
+                                        {id ? id : o.db().scalar("SELECT MAX(ID) FROM TimeLog").toLongLong()});
+    QCOMPARE(log.real("BillingTaxRate"), stored);
+    QCOMPARE(log.real("TaxRateBilled"), stored);
+    QCOMPARE(log.money("BillingAmt").toPlainText(2), QString("225.00"));
+    const Money tax = RoundCurrency(ExtendAmount(stored / 100, 225.0));
+    QCOMPARE(log.money("BillingTaxAmt"), tax);
+    QCOMPARE(log.money("TaxAmtBilled"), tax);
+    if (saveMore) {
+        QCOMPARE(nextHolds, stored);
+        QCOMPARE(nextShows, FormatRate(stored));
+    }
 }
 
 void TestCompanySettings::postingsUseTheOtherProgramsRates()

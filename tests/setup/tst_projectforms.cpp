@@ -72,6 +72,7 @@ private slots:
     void listSumsEachProjectsTime_data();
     void listSumsEachProjectsTime();
     void budgetFollowsHoursAndRate();
+    void clickIntoAnEmptyDateAndType();
     void pickedClientGivesRateAndCurrency_data();
     void pickedClientGivesRateAndCurrency();
     void poNumberRule_data();
@@ -207,6 +208,49 @@ void TestProjectForms::budgetFollowsHoursAndRate()
     QCOMPARE(stored.integer("CltID"), 5);
     QCOMPARE(stored.flag("Closed"), false);
     QVERIFY(!stored.isNull("Closed"));
+}
+
+// With the date masks on, a person clicks into an empty date of a new
+// project and types its digits: they go in from the first place, wherever
+// the click fell, and the date is stored.
+void TestProjectForms::clickIntoAnEmptyDateAndType()
+{
+    ScopedRegionalSettings english{RegionalSettings()};
+    SetupTestCompany c;
+    SetupContext context = c.context();
+    context.dateMask = true;
+    TEditJobsWithCurrencyForm dialog(context, false);
+    ScriptedMessages messages;
+    QStringList shown;
+    ui::ScopedModalRunner runner([&](QDialog *d) {
+        auto *f = qobject_cast<TEditJobsWithCurrencyForm *>(d);
+        [&] {
+            QVERIFY(clicks::activate(f));
+            type(f->JobNameEdit, "Dock Repairs");
+            f->CltIdCombo->setCurrentIndex(f->CltIdCombo->findText("Bluewater Printing"));
+            const struct
+            {
+                QLineEdit *edit;
+                double at; // share of the field's width
+                const char *digits;
+            } dates[] = {{f->StartDateEdit, 0.5, "11022026"}, {f->CompletionDateEdit, 0.95, "01152027"}};
+            for (const auto &date : dates) {
+                QTest::mouseClick(date.edit, Qt::LeftButton, {},
+                                  QPoint(int(date.edit->width() * date.at), date.edit->height() / 2));
+                QCOMPARE(clicks::focused(), date.edit);
+                QTest::keyClicks(date.edit, date.digits);
+                shown << date.edit->text();
+            }
+            QVERIFY(clicks::click(f->OkBtn));
+        }();
+        return d->result();
+    });
+    QCOMPARE(dialog.NewProject(), int(QDialog::Accepted));
+    QCOMPARE(messages.count(), 0);
+    QCOMPARE(shown, (QStringList{"11/02/2026", "01/15/2027"}));
+    const Record stored = *c.db().queryOne("SELECT * FROM Jobs WHERE JobName = 'Dock Repairs'");
+    QCOMPARE(stored.date("StartDate"), QDate(2026, 11, 2));
+    QCOMPARE(stored.date("CompletionDate"), QDate(2027, 1, 15));
 }
 
 void TestProjectForms::pickedClientGivesRateAndCurrency_data()

@@ -482,6 +482,12 @@ void TestTimeDM::startStopPairs()
     QVERIFY(qAbs(dm.timeDtl().real("NoHours" + suffix) - hours) < 1e-9);
     QCOMPARE(dm.timeDtl().time("EndTime" + suffix).toString("HH:mm"), storedEnd);
     QCOMPARE(dm.timeDtl().text("TotalDuration"), duration);
+    // Either time emptied again: the pair counts no time, and no total is left.
+    dm.setDtlValue((pair % 2 ? "EndTime" : "StartTime") + suffix, QVariant());
+    QVERIFY(dm.timeDtl().isNull("Duration" + suffix));
+    QVERIFY(dm.timeDtl().isNull("NoHours" + suffix));
+    QVERIFY(dm.timeDtl().isNull("TotalHours"));
+    QCOMPARE(dm.timeDtl().text("TotalDuration"), QString());
 }
 
 void TestTimeDM::pairTotalsAndRounding()

@@ -133,6 +133,53 @@ void typePairs(TEnterStartStopTimesForm *times, const QStringList &pairs)
     QVERIFY(clicks::click(times->OkBtn));
 }
 
+// Shift+Tab back from the focused field to `field`, then Ctrl+A and
+// Backspace: how a person empties a time typed a moment ago.
+bool emptyByShiftTab(QWidget *field)
+{
+    for (int i = 0; i < 12 && clicks::focused() != field; ++i)
+        clicks::tab(true);
+    if (clicks::focused() != field)
+        return false;
+    QTest::keyClick(field, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClick(field, Qt::Key_Backspace);
+    return true;
+}
+
+// The log's five pairs as stored: "08:00-09:00 10:00-" (a missing time
+// left empty, pairs without any time left out).
+QString storedPairs(const Record &r)
+{
+    QStringList pairs;
+    for (int p = 1; p <= 5; ++p) {
+        const QString n = p == 1 ? QString() : QString::number(p);
+        const QString start = r.time("StartTime" + n).toString("HH:mm");
+        const QString end = r.time("EndTime" + n).toString("HH:mm");
+        if (!start.isEmpty() || !end.isEmpty())
+            pairs << start + "-" + end;
+    }
+    return pairs.join(' ');
+}
+
+// What the start/stop dialog shows: each row with a time as
+// "start-end=elapsed" (an empty time as nothing), then the total elapsed
+// time.
+QString shownPairs(const TEnterStartStopTimesForm *times)
+{
+    const auto time = [](const QLineEdit *e) {
+        const QString t = e->text();
+        return QString(t).remove(':').trimmed().isEmpty() ? QString() : t;
+    };
+    QStringList rows;
+    for (int i = 0; i < times->StartEdits.size(); ++i) {
+        const QString start = time(times->StartEdits[i]);
+        const QString end = time(times->EndEdits[i]);
+        if (!start.isEmpty() || !end.isEmpty())
+            rows << start + "-" + end + "=" + times->DurationEdits[i]->text();
+    }
+    return rows.join(' ') + " total " + times->TotalDurationEdit->text();
+}
+
 } // namespace
 
 class TestTimeLogForms : public QObject
@@ -163,6 +210,10 @@ private slots:
     void cancelOnAnOpenedLog();
     void startStopTimesReplaceTheHours_data();
     void startStopTimesReplaceTheHours();
+    void emptiedTimesCountNoTime_data();
+    void emptiedTimesCountNoTime();
+    void clickIntoAnEmptyTimeAndType_data();
+    void clickIntoAnEmptyTimeAndType();
     void flatRateTaskLocksTheHours();
     void savingReloadsOpenViews();
 
@@ -865,6 +916,165 @@ void TestTimeLogForms::startStopTimesReplaceTheHours()
     // Cancel puts the pairs back: times typed and cancelled never reach the log.
     QCOMPARE(r.time("StartTime"), ok ? QTime(8, 0) : QTime());
     QCOMPARE(r.time("EndTime2"), ok ? QTime(15, 10) : QTime());
+}
+
+void TestTimeLogForms::emptiedTimesCountNoTime_data()
+{
+    QTest::addColumn<QString>("typed");      // "hhmm" times, pair by pair
+    QTest::addColumn<QStringList>("emptied"); // the fields emptied, from the last typed backwards
+    QTest::addColumn<QString>("pairs");      // stored, and shown when the log is opened again
+    QTest::addColumn<QString>("shown");      // the dialog's rows as it opens again
+    QTest::addColumn<double>("hours");
+    QTest::addColumn<QString>("amount");     // at client 1's 90.00
+    QTest::newRow("pair 2")
+        << "0800 0900 1000 1030" << QStringList{"EndTime2Edit", "StartTime2Edit"} << "08:00-09:00"
+        << "08:00-09:00=01:00 total 01:00" << 1.0 << "90.00";
+    QTest::newRow("pairs 2 and 3")
+        << "0800 1610 1700 1710 1800 1810"
+        << QStringList{"EndTime3Edit", "StartTime3Edit", "EndTime2Edit", "StartTime2Edit"} << "08:00-16:10"
+        << "08:00-16:10=08:10 total 08:10" << 8 + 10 / 60.0 << "735.00";
+    QTest::newRow("the end of pair 2 alone")
+        << "0800 0900 1000 1030" << QStringList{"EndTime2Edit"} << "08:00-09:00 10:00-"
+        << "08:00-09:00=01:00 10:00-= total 01:00" << 1.0 << "90.00";
+    QTest::newRow("the start of pair 2 alone")
+        << "0800 0900 1000 1030" << QStringList{"StartTime2Edit"} << "08:00-09:00 -10:30"
+        << "08:00-09:00=01:00 -10:30= total 01:00" << 1.0 << "90.00";
+    QTest::newRow("the end of the only pair")
+        << "0800 0900" << QStringList{"EndTimeEdit"} << "08:00-" << "08:00-= total " << 0.0 << "0.00";
+}
+
+// A time emptied in the start/stop dialog is stored empty, and a pair
+// without both of its times counts no time: the pairs, their totals and
+// the log's hours and amount agree when the dialog closes with OK, when the
+// log is opened again, and after Cancel in the dialog then.
+void TestTimeLogForms::emptiedTimesCountNoTime()
+{
+    QFETCH(QString, typed);
+    QFETCH(QStringList, emptied);
+    QFETCH(QString, pairs);
+    QFETCH(QString, shown);
+    QFETCH(double, hours);
+    QFETCH(QString, amount);
+    const RoundingCodes codes(db(), 0);
+    const auto checkStored = [&](const char *when) {
+        const Record r = lastLog();
+        QVERIFY2(storedPairs(r) == pairs, qPrintable(QString(when) + ": " + storedPairs(r)));
+        for (const char *field : {"NoHours", "NoHoursBilled", "EmpNoHours"})
+            QVERIFY2(qAbs(r.real(field) - hours) < 1e-9,
+                     qPrintable(QString("%1, %2 is %3").arg(when, field).arg(r.real(field))));
+        QCOMPARE(r.money("BillingAmt").toPlainText(2), amount);
+        QCOMPARE(r.money("AmtBilled").toPlainText(2), amount);
+    };
+    ScriptedMessages box;
+    // A log of no hours asks before it is saved.
+    const auto answerZero = [&] {
+        if (hours == 0.0)
+            box.queue(QMessageBox::Yes);
+    };
+
+    // Typed, some emptied again before OK.
+    QString shownAtOk;
+    {
+        TEditBillingTimeForm form(*m_kvacct);
+        ui::ScopedModalRunner runner([&](QDialog *d) {
+            [&] { QVERIFY(clicks::activate(d)); }();
+            if (auto *times = qobject_cast<TEnterStartStopTimesForm *>(d)) {
+                const QStringList t = typed.split(' ');
+                for (int i = 0; i + 1 < t.size(); i += 2) {
+                    [&] { QVERIFY(clicks::typeInto(times->StartEdits[i / 2], t[i])); }();
+                    clicks::tab();
+                    [&] { QVERIFY(clicks::typeInto(times->EndEdits[i / 2], t[i + 1])); }();
+                    clicks::tab();
+                }
+                for (const QString &name : emptied)
+                    [&] { QVERIFY(emptyByShiftTab(times->findChild<QLineEdit *>(name))); }();
+                [&] { QVERIFY(clicks::click(times->OkBtn)); }();
+                shownAtOk = shownPairs(times);
+                return d->result();
+            }
+            pick(form.CltIDCombo, 1);
+            [&] { QVERIFY(clicks::click(form.StartStopTimesBtn)); }();
+            [&] { QVERIFY(clicks::activate(&form)); }();
+            answerZero();
+            [&] { QVERIFY(clicks::click(form.OkBtn)); }();
+            return form.result();
+        });
+        form.NewTimeLogForEmployee(1, QDate(2009, 3, 5));
+        QCOMPARE(runner.count(), 2);
+    }
+    QCOMPARE(shownAtOk, shown);
+    QCOMPARE(timeLogCount(), 1);
+    checkStored("saved");
+
+    // Opened again: the dialog shows the pairs as stored; Cancel in it and
+    // OK leave the log as it was.
+    QString shownAgain;
+    {
+        TEditBillingTimeForm form(*m_kvacct);
+        ui::ScopedModalRunner runner([&](QDialog *d) {
+            [&] { QVERIFY(clicks::activate(d)); }();
+            if (auto *times = qobject_cast<TEnterStartStopTimesForm *>(d)) {
+                shownAgain = shownPairs(times);
+                [&] { QVERIFY(clicks::click(times->CancelBtn)); }();
+                return d->result();
+            }
+            [&] { QVERIFY(clicks::click(form.StartStopTimesBtn)); }();
+            [&] { QVERIFY(clicks::activate(&form)); }();
+            answerZero();
+            [&] { QVERIFY(clicks::click(form.OkBtn)); }();
+            return form.result();
+        });
+        form.EditTimeLog(int(lastLog().integer("ID")), "Pairs");
+        QCOMPARE(runner.count(), 2);
+    }
+    QCOMPARE(shownAgain, shown);
+    checkStored("opened again, Cancel in the dialog");
+    QCOMPARE(box.pendingAnswers(), 0);
+}
+
+void TestTimeLogForms::clickIntoAnEmptyTimeAndType_data()
+{
+    QTest::addColumn<double>("at"); // where the click falls, as a share of the field's width
+    QTest::newRow("in the middle") << 0.5;
+    QTest::newRow("near the right end") << 0.9;
+    QTest::newRow("near the left end") << 0.1;
+}
+
+// A person clicks into an empty start or stop time and types its digits:
+// they go in from the first place, wherever the click fell.
+void TestTimeLogForms::clickIntoAnEmptyTimeAndType()
+{
+    QFETCH(double, at);
+    const RoundingCodes codes(db(), 0);
+    TEditBillingTimeForm form(*m_kvacct);
+    ScriptedMessages box;
+    QStringList shown;
+    ui::ScopedModalRunner runner([&](QDialog *d) {
+        [&] { QVERIFY(clicks::activate(d)); }();
+        if (auto *times = qobject_cast<TEnterStartStopTimesForm *>(d)) {
+            for (QLineEdit *edit : {times->StartEdits[0], times->EndEdits[0]}) {
+                const QPoint point(int(edit->width() * at), edit->height() / 2);
+                QTest::mouseClick(edit, Qt::LeftButton, {}, point);
+                QTest::keyClicks(edit, edit == times->StartEdits[0] ? "0800" : "1152");
+                shown << edit->text();
+            }
+            [&] { QVERIFY(clicks::click(times->OkBtn)); }();
+            shown << times->DurationEdits[0]->text();
+            return d->result();
+        }
+        pick(form.CltIDCombo, 1);
+        [&] { QVERIFY(clicks::click(form.StartStopTimesBtn)); }();
+        [&] { QVERIFY(clicks::activate(&form)); }();
+        [&] { QVERIFY(clicks::click(form.OkBtn)); }();
+        return form.result();
+    });
+    form.NewTimeLogForEmployee(1, QDate(2009, 3, 5));
+    QCOMPARE(texts(box), QStringList());
+    QCOMPARE(shown, (QStringList{"08:00", "11:52", "03:52"}));
+    const Record r = lastLog();
+    QCOMPARE(storedPairs(r), QString("08:00-11:52"));
+    QVERIFY(qAbs(r.real("NoHours") - (3 + 52 / 60.0)) < 1e-9);
+    QCOMPARE(r.money("BillingAmt").toPlainText(2), QString("348.00"));
 }
 
 void TestTimeLogForms::flatRateTaskLocksTheHours()

@@ -1,6 +1,8 @@
 #include "platform/ui/DataBinding.h"
 
 #include "Clicks.h"
+#include "platform/core/Errors.h"
+#include "platform/ui/Messages.h"
 
 #include <QtTest>
 #include <QCheckBox>
@@ -10,6 +12,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QPushButton>
 #include <QStandardItemModel>
 #include <QTabWidget>
 #include <QTableView>
@@ -74,6 +77,8 @@ private slots:
     void editsAndSourceStayInStep();
     void gridGetsTheSourceRows();
     void tabbingThroughStoresNothing();
+    void commandStoresEveryTypedField_data();
+    void commandStoresEveryTypedField();
 };
 
 void TestDataBinding::bindsByTag_data()
@@ -268,6 +273,101 @@ void TestDataBinding::tabbingThroughStoresNothing()
     clicks::tab();
     QCOMPARE(source.stored, QStringList{"EmpRate"});
     QCOMPARE(source.record().value("OrigRate").toDouble(), 112.5);
+}
+
+namespace {
+// A record whose every store runs a rule and shows the whole record again,
+// as the time-log and expense screens' sources do; text holding "7" is
+// refused.
+class RuledSource : public RecordSource
+{
+public:
+    using RecordSource::RecordSource;
+    void setValue(const QString &field, const QVariant &value) override
+    {
+        if (value.toString().contains('7'))
+            throw AppError("\"" + value.toString() + "\" is not a time.");
+        Record r = record();
+        r.setValue(field, value);
+        r.setValue("Entered", r.text("Entered") + field + ";");
+        setRecord(r);
+    }
+};
+} // namespace
+
+void TestDataBinding::commandStoresEveryTypedField_data()
+{
+    QTest::addColumn<QStringList>("typed"); // into the fields, in tab order; none: left alone
+    QTest::addColumn<QString>("stored");    // the fields stored, in order
+    QTest::addColumn<QStringList>("shown"); // after the command
+    QTest::addColumn<QString>("refusal");   // said by the command
+    QTest::newRow("two") << QStringList{"12", "34", ""} << "Start;Finish;" << QStringList{"12-", "34-", "-"} << "";
+    QTest::newRow("three") << QStringList{"12", "34", "56"} << "Start;Finish;Break;"
+                           << QStringList{"12-", "34-", "56-"} << "";
+    QTest::newRow("the second untouched") << QStringList{"12", "", "56"} << "Start;Break;"
+                                          << QStringList{"12-", "-", "56-"} << "";
+    // The refused one keeps what was typed, for the user to mend; the
+    // others are stored all the same.
+    QTest::newRow("the first refused") << QStringList{"17", "34", "56"} << "Finish;Break;"
+                                       << QStringList{"17-", "34-", "56-"} << "\"17-\" is not a time.";
+}
+
+// What a command (OK) stores of the fields typed into before it: every one
+// as typed, though storing the first shows the whole record again in every
+// field. These fields' masks take no half-typed text, so leaving them
+// stores nothing and the command stores them all.
+void TestDataBinding::commandStoresEveryTypedField()
+{
+    QFETCH(QStringList, typed);
+    QFETCH(QString, stored);
+    QFETCH(QStringList, shown);
+    QFETCH(QString, refusal);
+    QWidget screen;
+    auto *layout = new QVBoxLayout(&screen);
+    QList<QLineEdit *> edits;
+    for (const char *field : {"Start", "Finish", "Break"}) {
+        auto *e = new QLineEdit(&screen);
+        e->setInputMask("99-99;_");
+        setTag(e, 1);
+        setDataField(e, field);
+        layout->addWidget(e);
+        edits << e;
+    }
+    auto *ok = new QPushButton("OK", &screen);
+    layout->addWidget(ok);
+    Record r;
+    for (const char *field : {"Start", "Finish", "Break", "Entered"})
+        r.setValue(field, "");
+    RuledSource source(r);
+    SetDataSourceByTag(&screen, &source, 1);
+    bool committed = false;
+    QObject::connect(ok, &QPushButton::clicked, &screen, [&] { committed = commitTyping(&screen); });
+    screen.show();
+    QVERIFY(QTest::qWaitForWindowActive(&screen));
+    ScriptedMessages box;
+
+    for (int i = 0; i < edits.size(); ++i) {
+        if (!typed[i].isEmpty()) {
+            QVERIFY(clicks::typeInto(edits[i], typed[i]));
+            clicks::tab();
+        }
+    }
+    QCOMPARE(source.record().text("Entered"), QString()); // half-typed: nothing stored on leaving
+    QVERIFY(clicks::click(ok));
+    QCOMPARE(committed, refusal.isEmpty());
+    QCOMPARE(source.record().text("Entered"), stored);
+    QStringList now;
+    for (QLineEdit *e : edits)
+        now << e->text();
+    QCOMPARE(now, shown);
+    for (int i = 0; i < edits.size(); ++i)
+        if (!typed[i].isEmpty() && !typed[i].contains('7'))
+            QCOMPARE(source.record().text(dataField(edits[i])), typed[i] + "-");
+    QCOMPARE(box.count(), refusal.isEmpty() ? 0 : 1);
+    if (!refusal.isEmpty()) {
+        QCOMPARE(box.last().text, refusal);
+        QCOMPARE(clicks::focused(), edits[0]);
+    }
 }
 
 QTEST_MAIN(TestDataBinding)

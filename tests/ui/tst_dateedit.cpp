@@ -69,6 +69,8 @@ private slots:
     void stepKeysMoveByADay();
     void completeDateCountsBeforeLeaving();
     void boundFieldStoresTheDateShown();
+    void clickIntoAnEmptyDateAndType_data();
+    void clickIntoAnEmptyDateAndType();
     void dataModuleMaskIsAnInputMask_data();
     void dataModuleMaskIsAnInputMask();
 };
@@ -294,6 +296,45 @@ void TestDateEdit::completeDateCountsBeforeLeaving()
     QTest::keyClicks(s.date, "6");
     QCOMPARE(s.date->date(), QDate(2026, 11, 2));
     QVERIFY(s.date->hasFocus());
+}
+
+void TestDateEdit::clickIntoAnEmptyDateAndType_data()
+{
+    QTest::addColumn<QString>("format");
+    QTest::addColumn<double>("at"); // where the click falls, as a share of the field's width
+    QTest::addColumn<QString>("typed");
+    QTest::newRow("month first, clicked in the middle") << "M/d/yyyy" << 0.5 << "11022026";
+    QTest::newRow("month first, clicked near the right end") << "M/d/yyyy" << 0.95 << "11022026";
+    QTest::newRow("year first, clicked in the middle") << "yyyy-MM-dd" << 0.5 << "20261102";
+    QTest::newRow("two-digit year, clicked near the right end") << "M/d/yy" << 0.95 << "110226";
+}
+
+// A person clicks into an empty date field and types the digits: they go
+// in from the first place, wherever the click fell, and the date is stored.
+void TestDateEdit::clickIntoAnEmptyDateAndType()
+{
+    QFETCH(QString, format);
+    QFETCH(double, at);
+    QFETCH(QString, typed);
+    ScopedRegionalSettings regional(region(format));
+    Screen s(true);
+    Record r;
+    r.setValue("StartDate", QVariant());
+    ui::RecordSource source(r);
+    ui::setDataField(s.date, "StartDate");
+    ui::bindControl(s.date, &source);
+    QCOMPARE(s.date->text(), QString());
+    ui::ScriptedMessages box;
+
+    QTest::mouseClick(s.date, Qt::LeftButton, {}, QPoint(int(s.date->width() * at), s.date->height() / 2));
+    QCOMPARE(clicks::focused(), s.date);
+    QTest::keyClicks(s.date, typed);
+    clicks::tab();
+    const QDate nov2(2026, 11, 2);
+    QCOMPARE(box.count(), 0);
+    QCOMPARE(s.date->text(), QString("02-Nov-2026"));
+    QCOMPARE(s.date->date(), nov2);
+    QCOMPARE(source.record().date("StartDate"), nov2);
 }
 
 void TestDateEdit::boundFieldStoresTheDateShown()

@@ -21,6 +21,7 @@
 #include <QTableView>
 #include <QTableWidget>
 #include <QTextEdit>
+#include <optional>
 #include <utility>
 
 namespace ui {
@@ -91,13 +92,39 @@ public:
         return e && m_refused && e->text() != m_shown;
     }
 
-    // The line edit's entry stored as a command (OK, Save) needs it; a
-    // refusal is left for the command to report.
-    void commitForCommand()
+    // What a command (OK, Save) stores of the line edit: its text as the
+    // user left it, taken before any field is stored, since a store may
+    // show the record again in every control; none when nothing was typed
+    // or it is the refusal already known (left for the command to report).
+    std::optional<QString> typedForCommand() const
     {
         auto *e = qobject_cast<QLineEdit *>(m_control);
-        if (e && !(holdsRefusal() && e->text() == m_refusedText))
-            commitLine(e, false);
+        if (!e || e->isReadOnly() || e->text() == m_shown || (holdsRefusal() && e->text() == m_refusedText))
+            return std::nullopt;
+        return e->text();
+    }
+
+    // Stores text taken by typedForCommand; false when the field refused
+    // it, which is then shown again for the command to report.
+    bool commitForCommand(const QString &typed)
+    {
+        auto *e = qobject_cast<QLineEdit *>(m_control);
+        if (!e)
+            return true;
+        commitLine(e, false, typed);
+        return !m_refused;
+    }
+
+    // Shows the refused text again once the other entries are stored, whose
+    // stores may have shown the record over it.
+    void showRefusal()
+    {
+        auto *e = qobject_cast<QLineEdit *>(m_control);
+        if (!e)
+            return;
+        if (e->text() != m_refusedText)
+            e->setText(m_refusedText);
+        m_refused = true;
     }
 
     void reportRefusal()
@@ -150,11 +177,11 @@ private:
     // focus goes to a button or Enter presses one, the button's command
     // says it (an OK or Save calls commitTyping), so that one click gives one
     // message and Cancel none. A focus lost to another window says nothing.
-    void commitLine(QLineEdit *e, bool report)
+    void commitLine(QLineEdit *e, bool report) { commitLine(e, report, e->text()); }
+    void commitLine(QLineEdit *e, bool report, const QString &typed)
     {
         if (m_updating || !m_source || e->isReadOnly())
             return;
-        const QString typed = e->text();
         if (typed == m_shown) {
             m_refused = false;
             return;
@@ -341,13 +368,27 @@ bool commitTyping(QWidget *form)
 {
     // Every entry is stored as leaving its field would store it, the
     // focused one and any other whose text is not what its field gave it.
+    // The texts are all taken first: storing one runs the record's rules
+    // and shows the record again in every control, which would put back
+    // what another field held before the user typed over it.
     const QList<QLineEdit *> edits = form->findChildren<QLineEdit *>();
+    QList<std::pair<ControlLink *, QString>> typed;
     for (QLineEdit *edit : edits) {
+        if (qobject_cast<DateEdit *>(edit))
+            continue; // a date edit keeps what is typed while its date stays
+        if (ControlLink *link = linkOf(edit))
+            if (const std::optional<QString> text = link->typedForCommand())
+                typed.append({link, *text});
+    }
+    for (QLineEdit *edit : edits)
         if (auto *date = qobject_cast<DateEdit *>(edit); date && !date->holdsRefusal())
             date->commit();
-        else if (ControlLink *link = linkOf(edit))
-            link->commitForCommand();
-    }
+    QList<ControlLink *> refused;
+    for (const auto &[link, text] : typed)
+        if (!link->commitForCommand(text))
+            refused.append(link);
+    for (ControlLink *link : refused)
+        link->showRefusal();
     // One message for the command, on the first field that holds a refusal.
     for (QLineEdit *edit : edits) {
         if (auto *date = qobject_cast<DateEdit *>(edit); date && date->holdsRefusal()) {

@@ -2,6 +2,7 @@
 
 #include "platform/core/DateEntry.h"
 #include "platform/ui/DataBinding.h"
+#include "platform/ui/MaskedEdit.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -40,7 +41,7 @@ void DateEdit::setEditMask(const QString &editMask)
     m_editMask = editMask;
     updateGeometry();
     if (m_editing) {
-        setInputMask(dateentry::inputMask(m_editMask));
+        ui::setInputMask(this, dateentry::inputMask(m_editMask));
         showDate();
     }
 }
@@ -91,7 +92,7 @@ void DateEdit::enterEditing()
     if (m_editing || isReadOnly())
         return;
     m_editing = true;
-    setInputMask(dateentry::inputMask(m_editMask));
+    ui::setInputMask(this, dateentry::inputMask(m_editMask));
     showDate();
 }
 
@@ -100,7 +101,7 @@ void DateEdit::leaveEditing()
     if (!m_editing)
         return;
     m_editing = false;
-    setInputMask(QString());
+    ui::setInputMask(this, QString());
     showDate();
 }
 

@@ -3,6 +3,7 @@
 #include "app/forms/Guarded.h"
 #include "platform/core/DateEntry.h"
 #include "platform/ui/DataBinding.h"
+#include "platform/ui/MaskedEdit.h"
 #include "platform/ui/MemoEdit.h"
 #include "platform/ui/Messages.h"
 #include "platform/ui/ModalRunner.h"
@@ -128,7 +129,7 @@ TEditJobsWithCurrencyForm::TEditJobsWithCurrencyForm(const SetupContext &context
         info->addWidget(d.btn, row, 2);
         ++row;
         const FieldInfo *f = m_setup->JobsTbl.field(ui::dataField(d.edit));
-        d.edit->setInputMask(dateentry::inputMask(f ? f->editMask : QString()));
+        ui::setInputMask(d.edit, dateentry::inputMask(f ? f->editMask : QString()));
         d.edit->installEventFilter(this);
         QLineEdit *edit = d.edit;
         connect(d.btn, &QPushButton::clicked, this, [this, edit] { DateBtnClick(edit); });

@@ -481,9 +481,8 @@ void TEditBillingTimeForm::StartStopTimesBtnClick()
 {
     TEnterStartStopTimesForm dialog(this);
     dialog.EditStartStopTimes(*m_dm);
-    m_dm->setDtlValue(QStringLiteral("TotalHours"), dialog.ResultTotalHours);
-    m_dm->storeStartStopTimes();
-    m_dm->ApplyHoursRounding();
+    m_dm->TakeStartStopTimes(dialog.result() == QDialog::Accepted ? std::optional(dialog.ResultTotalHours)
+                                                                   : std::nullopt);
     m_logSource->refresh();
     m_dtlSource->refresh();
 }
@@ -588,9 +587,10 @@ void TEditBillingTimeForm::saveAndNext(int daysLater)
 {
     if (!commitTyping() || !checkRequired())
         return;
-    const Record kept = m_dm->timeLog();
     if (!saveTimeLog())
         return;
+    // As stored: the save takes rates of its moment.
+    const Record kept = m_dm->timeLog();
 
     const int empId = kept.id(QStringLiteral("EmpID"));
     const int cltId = kept.id(QStringLiteral("CltID"));

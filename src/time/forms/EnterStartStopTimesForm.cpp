@@ -2,6 +2,7 @@
 
 #include "platform/ui/DataBinding.h"
 #include "platform/ui/HelpWindow.h"
+#include "platform/ui/MaskedEdit.h"
 #include "platform/ui/ModalRunner.h"
 #include "platform/ui/SendKeys.h"
 #include "time/TimeDM.h"
@@ -52,8 +53,9 @@ TEnterStartStopTimesForm::TEnterStartStopTimesForm(QWidget *parent) : QDialog(pa
     for (int p = 1; p <= 5; ++p) {
         auto *start = timeEdit(this, pairName("StartTime", p), pairName("StartTime", p) + QStringLiteral("Edit"), false);
         auto *end = timeEdit(this, pairName("EndTime", p), pairName("EndTime", p) + QStringLiteral("Edit"), false);
-        start->setInputMask(QStringLiteral("99:99;_"));
-        end->setInputMask(QStringLiteral("99:99;_"));
+        // Every place optional, so that a time can be emptied.
+        ui::setInputMask(start, QStringLiteral("00:00;_"));
+        ui::setInputMask(end, QStringLiteral("00:00;_"));
         auto *duration = timeEdit(this, pairName("Duration", p), pairName("Duration", p) + QStringLiteral("Edit"), true);
         auto *hours = timeEdit(this, pairName("NoHours", p), pairName("NoHours", p) + QStringLiteral("Edit"), true);
         StartEdits << start;
