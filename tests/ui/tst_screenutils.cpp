@@ -386,11 +386,16 @@ void TestScreenUtils::readOnlyBoxShowsTheStartOfAName()
     auto *box = new QLineEdit(&window);
     box->setGeometry(10, 10, 200, box->sizeHint().height());
     ui::makeReadOnlyBox(box);
+    // The field a person types into, which has the focus meanwhile.
+    auto *entry = new QLineEdit(&window);
+    entry->setGeometry(10, 20 + box->height(), 200, entry->sizeHint().height());
     ui::RecordSource source;
-    window.resize(220, 60);
+    window.resize(220, 30 + 2 * box->height());
     window.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&window));
-    // Filled twice, as a screen fills it for one client and then another.
+    QVERIFY(clicks::activate(&window));
+    entry->setFocus();
+    // Filled as a screen fills it for one client, then another, and that
+    // one again.
     const auto fill = [&](const QString &text) {
         if (bound) {
             Record r;
@@ -405,6 +410,7 @@ void TestScreenUtils::readOnlyBoxShowsTheStartOfAName()
         ui::bindControl(box, &source);
     }
     fill(QStringLiteral("Another client of a name long enough to run on past the box's right edge"));
+    fill(name);
     fill(name);
     QCOMPARE(box->text(), name);
     QCOMPARE(box->cursorPosition(), 0);
@@ -427,10 +433,11 @@ void TestScreenUtils::readOnlyBoxShowsTheStartOfAName()
         QToolTip::hideText();
     }
     // Read to its end with the keys, it is back at its start once left.
-    box->setFocus();
+    QVERIFY(clicks::click(box));
     QTest::keyClick(box, Qt::Key_End);
     QCOMPARE(box->cursorPosition(), name.size());
-    box->clearFocus();
+    clicks::tab();
+    QCOMPARE(clicks::focused(), entry);
     QCOMPARE(box->cursorPosition(), 0);
     QVERIFY2(screencheck::problems(&window).isEmpty(), qPrintable(screencheck::problems(&window).join('\n')));
 }

@@ -42,8 +42,14 @@ public:
         m_sign->setAttribute(Qt::WA_TransparentForMouseEvents);
         m_sign->hide();
         edit->installEventFilter(this);
+        // Filled anew, even with the text it had (which moves the cursor
+        // to the end without a change of text): from its start, whatever
+        // put the text in. A person reading on with the keys moves it freely.
+        connect(edit, &QLineEdit::cursorPositionChanged, this, [this](int, int now) {
+            if (now != 0 && !m_edit->hasFocus())
+                m_edit->setCursorPosition(0);
+        });
         connect(edit, &QLineEdit::textChanged, this, [this] {
-            // Filled anew: from its start, whatever put the text in.
             m_edit->setCursorPosition(0);
             update();
         });
