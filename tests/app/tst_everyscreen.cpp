@@ -85,6 +85,8 @@ private slots:
     void linksRenderAndClick();
     void screensWithRows_data();
     void screensWithRows();
+    void unbilledRecapFromItsLinks_data();
+    void unbilledRecapFromItsLinks();
     // Last: it makes the company as long and as full as a company gets.
     void readsWholeWithLongNames_data();
     void readsWholeWithLongNames();
@@ -360,6 +362,14 @@ void TestEveryScreen::rowsData()
         row("worksheet", "TInvoiceWorksheetForm");
         row("worksheet client detail", "TInvoiceWorksheetDetailForm");
     }
+    // A comment typed on a payment's invoice, as typed: markup and all, and
+    // one of a few lines.
+    QTest::newRow("Client Payment, a comment typed")
+        << "TNewCltDepositForm" << firstStart << true << 0 << QStringLiteral("Paid <i>whole</i> & \"q\"");
+    QTest::newRow("Client Payment, a long comment typed")
+        << "TNewCltDepositForm" << firstStart << true << 0
+        << QStringLiteral("Paid in full less the discount agreed on the telephone with the accounting department; "
+                          "the balance of the freight charges to follow with the next check as promised");
     // The worksheet with the room it has where the outlook bar and the
     // menus take more of the first start's window (a desktop's fonts).
     QTest::newRow("worksheet, 574 px wide") << "TInvoiceWorksheetForm" << QSize(707, 432) << true << 0 << QString();
@@ -397,6 +407,19 @@ void TestEveryScreen::listRows(QWidget *w, int sortBy, const QString &descr)
         else // another order lists again
             QVERIFY(clicks::chooseItem(payments->SortByComboBox, payments->SortByComboBox->itemText(sortBy)));
         QVERIFY(payments->DataGrid->rowCount() > 3);
+    } else if (auto *deposit = qobject_cast<TNewCltDepositForm *>(w)) {
+        // The first client with open invoices, and a comment typed on the
+        // first of them.
+        QVERIFY(deposit->BankIdCombo->count() > 0);
+        QVERIFY(clicks::chooseItem(deposit->BankIdCombo, deposit->BankIdCombo->itemText(0)));
+        for (int i = 0; i < deposit->CltIdCombo->count() && deposit->DataGrid->rowCount() == 0; ++i)
+            if (!deposit->CltIdCombo->itemText(i).isEmpty())
+                QVERIFY(clicks::chooseItem(deposit->CltIdCombo, deposit->CltIdCombo->itemText(i)));
+        QVERIFY(deposit->DataGrid->rowCount() > 0);
+        QVERIFY(clicks::typeIntoCell(deposit->DataGrid, 0, TNewCltDepositForm::ColComments, descr));
+        QTest::qWait(20);
+        QCOMPARE(deposit->DataGrid->item(0, TNewCltDepositForm::ColComments)->text(), descr);
+        return;
     } else if (auto *detail = qobject_cast<TInvoiceWorksheetDetailForm *>(w)) {
         // The client with the most unbilled lines, as the worksheet opens
         // its detail.
@@ -459,6 +482,81 @@ void TestEveryScreen::screensWithRows()
     screencheck::savePicture(w, QString::fromLatin1(QTest::currentTestFunction()) + "_"
                                     + QString(QTest::currentDataTag()).replace(' ', '_').remove(','));
     const QStringList problems = screencheck::problems(w);
+    QVERIFY2(problems.isEmpty(), qPrintable("\n    " + problems.join("\n    ")));
+}
+
+void TestEveryScreen::unbilledRecapFromItsLinks_data()
+{
+    QTest::addColumn<QString>("opener");
+    QTest::addColumn<bool>("outlookBar");
+    QTest::addColumn<QString>("localTemplate");
+    for (const bool bar : {true, false})
+        for (const char *opener : {"View menu", "TEnterTimeLogs800Form", "TInvoiceClientsForm"})
+            QTest::newRow(qPrintable(QStringLiteral("from %1%2").arg(opener, bar ? "" : ", no outlook bar")))
+                << QString::fromLatin1(opener) << bar << QString();
+    // The company's own currency written out as long as its template may
+    // be: amounts that are shown without it take no room for it.
+    for (const char *opener : {"View menu", "TEnterTimeLogs800Form"})
+        QTest::newRow(qPrintable(QStringLiteral("from %1, the local currency's template at full length").arg(opener)))
+            << QString::fromLatin1(opener) << true << QStringLiteral("% Canadian");
+}
+
+// The Unbilled Recap as the "worksheet" link of a list opens it, a window
+// of its own over the main window of a first start: its rows read whole at
+// the size it opens with.
+void TestEveryScreen::unbilledRecapFromItsLinks()
+{
+    QFETCH(QString, opener);
+    QFETCH(bool, outlookBar);
+    QFETCH(QString, localTemplate);
+    struct LocalTemplate
+    {
+        TKVAcctDM &kv;
+        QString before;
+        void set(const QString &text)
+        {
+            kv.KVAcctDatabase.db().exec(QStringLiteral("UPDATE Currency SET CurrencySymbol = ? WHERE BaseCurrencyFlag = 1"),
+                                        {text});
+            kv.ReadBaseCurrency();
+            kv.LoadCurrencyMem();
+        }
+        ~LocalTemplate() { set(before); }
+    } local{*m_kvacct, m_kvacct->BaseCurrencySymbol};
+    if (!localTemplate.isEmpty())
+        local.set(localTemplate);
+    m_menu->resize(782, 534);
+    m_menu->ShowOutlookBar(outlookBar);
+    if (opener == QLatin1String("View menu")) {
+        QAction *command = nullptr;
+        for (QAction *a : m_menu->findChildren<QAction *>())
+            if (a->text() == QLatin1String("Unbilled Recap"))
+                command = a;
+        QVERIFY(command);
+        command->trigger();
+    } else {
+        QWidget *w = open(opener);
+        QVERIFY(w);
+        auto *links = w->findChild<QLabel *>(QStringLiteral("AdvPanel1"));
+        QVERIFY(links);
+        QVERIFY(clicks::clickAnchor(links, QStringLiteral("worksheet")));
+    }
+    QPointer<QWidget> recap;
+    const auto findRecap = [this, &recap] {
+        QWidgetList candidates = QApplication::topLevelWidgets();
+        candidates += m_menu->findChildren<QWidget *>();
+        for (QWidget *t : std::as_const(candidates))
+            if (t->isVisible() && ui::formClassName(t) == QLatin1String("TInvoiceWorksheetForm"))
+                recap = t;
+        return !recap.isNull();
+    };
+    QTRY_VERIFY(findRecap());
+    QTest::qWait(20);
+    auto *grid = recap->findChild<QTableView *>(QStringLiteral("DataGrid"));
+    QVERIFY(grid && grid->model()->rowCount() > 3);
+    QVERIFY(grid->model()->index(0, 0).data().toString().contains(QRegularExpression(QStringLiteral("[A-Za-z]{3}"))));
+    screencheck::savePicture(recap, QStringLiteral("recap_") + QString(QTest::currentDataTag()).replace(' ', '_').remove(','));
+    const QStringList problems = screencheck::problems(recap);
+    recap->close();
     QVERIFY2(problems.isEmpty(), qPrintable("\n    " + problems.join("\n    ")));
 }
 

@@ -1,4 +1,5 @@
 #include "CreationFixture.h"
+#include "ScreenCheck.h"
 
 #include "app/forms/ScreenRegistry.h"
 #include "billing/forms/CreateInvoiceByTaskDateForm.h"
@@ -50,6 +51,8 @@ private slots:
     void lineTallerThanTheGridCanBeReadAndUnticked();
     void termsAndComments_data();
     void termsAndComments();
+    void longNamesShowTheirStart_data();
+    void longNamesShowTheirStart();
 };
 
 namespace {
@@ -653,6 +656,72 @@ void TestInvoiceCreation::termsAndComments()
     dm->SetTermsPhrases(1);
     QCOMPARE(dm->InvHdrMem.text("InvoiceTermsPhrase1") + "|" + dm->InvHdrMem.text("InvoiceTermsPhrase2"), terms);
     QCOMPARE(dm->InvoiceCommentsFor(1, 1, "Company"), comments);
+}
+
+
+void TestInvoiceCreation::longNamesShowTheirStart_data()
+{
+    QTest::addColumn<QString>("screen");
+    QTest::addColumn<bool>("projectShown");
+    QTest::newRow("detail, one project") << "project" << true;
+    QTest::newRow("detail, the whole client") << "client" << false;
+    QTest::newRow("by task") << "task" << true;
+    QTest::newRow("multi-project") << "multi" << false;
+}
+
+// The client and the project at the full length of their fields: each box
+// shows where its name starts (a name that looks like markup, as typed), a
+// sign that it goes on, and the whole name on hover.
+void TestInvoiceCreation::longNamesShowTheirStart()
+{
+    QFETCH(QString, screen);
+    QFETCH(bool, projectShown);
+    CreationFixture f;
+    const QString client = QStringLiteral("3>X</B> & \"Q\" Harbor Lumber WWWWWWWWWWWW");
+    const QString project = QStringLiteral("BOUNDARIES ON EVERY LAYOUT Inventory Control System of the warehouses "
+                                           "WWWWWWWWWWWWWWWWWWWWWWWWWWWWWW");
+    QCOMPARE(client.size(), 40);
+    QCOMPARE(project.size(), 100);
+    QCOMPARE(f.db().exec("UPDATE Clients SET CltName = ? WHERE ID = 1", {client}), 1);
+    QCOMPARE(f.db().exec("UPDATE Jobs SET JobName = ? WHERE ID = 1", {project}), 1);
+    ui::ScriptedMessages messages;
+    messages.queue(QMessageBox::Yes); // "Discard Changes?"
+    int boxes = 0;
+    Runner run;
+    run.work = [&](TInvoicePreviewForm &s) {
+        [&] { QVERIFY(QTest::qWaitForWindowExposed(&s)); }();
+        QCOMPARE(s.JobNameEdit->isVisible(), projectShown);
+        screencheck::savePicture(&s, QStringLiteral("long_names_") + screen);
+        const std::pair<QLineEdit *, QString> shown[] = {{s.CltNameEdit, client}, {s.JobNameEdit, project}};
+        for (const auto &[box, name] : shown) {
+            if (!box->isVisible())
+                continue;
+            ++boxes;
+            QCOMPARE(box->text(), name);
+            QCOMPARE(box->cursorPosition(), 0);
+            QCOMPARE(box->toolTip(), name);
+            const QStringList problems = screencheck::problems(box);
+            QVERIFY2(problems.isEmpty(), qPrintable(problems.join('\n')));
+        }
+        s.CancelBtn->click();
+    };
+    if (screen == "multi") {
+        auto dm = f.newDM();
+        dm->InvHdrMem.setValue("CltId", 1);
+        dm->BuildSelectionList(1, QDate());
+        TCreateMultiJobsInvoiceForm form(f.context());
+        form.ShowForClient(*dm, 1, kInvDate, QDate(), false);
+    } else if (screen == "task") {
+        TCreateInvoiceByTaskDateForm form(f.context());
+        form.ShowByTask(1, 1, kInvDate, QDate(), false);
+    } else {
+        TNewDetailJobsInvoiceWithCurrencyForm form(f.context());
+        if (screen == "project")
+            form.ShowForProject(1, 1, kInvDate, QDate(), false);
+        else
+            form.ShowForClient(1, false, kInvDate, QDate(), false);
+    }
+    QCOMPARE(boxes, projectShown ? 2 : 1);
 }
 
 QTEST_MAIN(TestInvoiceCreation)

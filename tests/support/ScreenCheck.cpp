@@ -296,6 +296,27 @@ bool rowInSight(QTableView *table, int row)
     return top < table->viewport()->height() && top + table->rowHeight(row) > 0;
 }
 
+// A row higher than the grid shows is read to its end only where the grid
+// scrolls by pixels: one that scrolls a row at a time goes from the row's
+// first lines to the next row.
+void checkTallRows(QTableView *table, const QList<int> &rowsRead, QStringList &out)
+{
+    if (!table || table->verticalScrollMode() == QAbstractItemView::ScrollPerPixel)
+        return;
+    const int room = table->viewport()->height();
+    if (room <= 0)
+        return;
+    for (const int r : rowsRead) {
+        if (table->isRowHidden(r) || table->rowHeight(r) <= room)
+            continue;
+        out << describe(table)
+                   + QStringLiteral(": row %1 is %2 px high, the grid shows %3 and scrolls a row at a time: its end "
+                                    "cannot be read")
+                         .arg(r).arg(table->rowHeight(r)).arg(room);
+        return;
+    }
+}
+
 void checkCells(QAbstractItemView *view, QStringList &out)
 {
     QAbstractItemModel *model = view->model();
@@ -379,6 +400,7 @@ void checkCells(QAbstractItemView *view, QStringList &out)
             }
         }
     }
+    checkTallRows(table, rowsRead, out);
 }
 
 void checkScrollArea(QAbstractScrollArea *area, QStringList &out)
@@ -405,6 +427,20 @@ void checkSpinBox(QAbstractSpinBox *box, QStringList &out)
         out << describe(box, box->text()) + QStringLiteral(": needs %1 px, has %2").arg(need.width()).arg(box->width());
 }
 
+// A box that only shows a text longer than itself reads as long as it
+// shows where the text starts, says with a "…" at its right edge that it
+// goes on, and shows it whole on hover.
+bool showsStartWithSign(const QLineEdit *edit)
+{
+    if (edit->cursorPosition() != 0 || edit->toolTip() != edit->text())
+        return false;
+    for (const QLabel *sign : edit->findChildren<QLabel *>(QString(), Qt::FindDirectChildrenOnly))
+        if (sign->isVisible() && sign->text() == QStringLiteral("\u2026")
+            && sign->geometry().right() >= edit->width() - sign->width() - 8)
+            return true;
+    return false;
+}
+
 void checkLineEdit(QLineEdit *edit, QStringList &out)
 {
     // A person can scroll through a field to edit it; a field only shown
@@ -419,6 +455,8 @@ void checkLineEdit(QLineEdit *edit, QStringList &out)
     const QMargins tm = edit->textMargins();
     const int room = inner.width() - tm.left() - tm.right() - 4; // Qt keeps 2 px each side
     const int need = edit->fontMetrics().horizontalAdvance(edit->text());
+    if (need > room && !date && showsStartWithSign(edit))
+        return;
     if (need > room)
         out << describe(edit, edit->text())
                    + QStringLiteral(": %1 needs %2 px, shows %3").arg(date ? QStringLiteral("date") : QStringLiteral("read-only text")).arg(need).arg(room);

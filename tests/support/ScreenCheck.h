@@ -8,8 +8,11 @@ class QWidget;
 // describes each place where what it shows does not come across: text cut
 // by its control or its parent, a column heading, a number or a text cell
 // too wide for its column (a wrapped one: a short word broken inside, or a
-// row lower than its lines in sight), a grid or panel that scrolls sideways, controls drawn over
-// each other, markup shown as text, a mnemonic '&' shown as a character.
+// row lower than its lines in sight), a grid row higher than its grid where
+// the grid cannot scroll through it, a box that only shows a text and hides
+// its start or hides that it goes on, a grid or panel that scrolls sideways,
+// controls drawn over each other, markup shown as text, a mnemonic '&' shown
+// as a character.
 // Sizes are compared with the controls' own size hints and the fonts'
 // metrics, so the check holds on any font set. An empty list: all is seen.
 namespace screencheck {

@@ -1,4 +1,9 @@
+#include "Clicks.h"
+#include "ScreenCheck.h"
 #include "platform/ui/BusyCursor.h"
+#include "platform/ui/DataBinding.h"
+#include "platform/ui/ReadOnlyBox.h"
+#include "platform/ui/VisibleRowSizer.h"
 #include "platform/ui/FormUtils.h"
 #include "platform/ui/HelpWindow.h"
 #include "platform/ui/SendKeys.h"
@@ -13,6 +18,8 @@
 #include <QHeaderView>
 #include <QLineEdit>
 #include <QStandardItemModel>
+#include <QTableWidget>
+#include <QToolTip>
 #include <QTableView>
 #include <QVBoxLayout>
 
@@ -42,6 +49,10 @@ private slots:
     void namesStayWholeBesideTheBillions();
     void richTextCellsShowWhatTheyHoldNow_data();
     void richTextCellsShowWhatTheyHoldNow();
+    void aRowTallerThanItsGridReadsToItsEnd_data();
+    void aRowTallerThanItsGridReadsToItsEnd();
+    void readOnlyBoxShowsTheStartOfAName_data();
+    void readOnlyBoxShowsTheStartOfAName();
     void findFormByClassName();
     void dockedScreensCountAsOpen();
     void nestedBusyCursors();
@@ -279,6 +290,156 @@ void TestScreenUtils::richTextCellsShowWhatTheyHoldNow()
     QVERIFY(QTest::qWaitForWindowExposed(&fresh.view));
     QCOMPARE(grid.picture(), fresh.picture());
     QVERIFY(grid.picture() != before);
+}
+
+void TestScreenUtils::aRowTallerThanItsGridReadsToItsEnd_data()
+{
+    // However a grid grows its rows to their text, a row may grow taller
+    // than the grid shows.
+    QTest::addColumn<QString>("growth");
+    QTest::newRow("wrapped in its column") << "wrapTextInRows";
+    QTest::newRow("lines counted") << "fitRowsToLineCounts";
+    QTest::newRow("fitted as it comes into view") << "VisibleRowSizer";
+}
+
+// A row of nine lines in a grid that shows four: the wheel brings its last
+// line into sight (a grid scrolling a row at a time jumps from its first
+// lines to the next row), and the screen check reports a grid that cannot.
+void TestScreenUtils::aRowTallerThanItsGridReadsToItsEnd()
+{
+    QFETCH(QString, growth);
+    QWidget window;
+    // Rows follow it, as timers follow the first.
+    auto *grid = new QTableWidget(10, 2, &window);
+    grid->verticalHeader()->hide();
+    grid->verticalHeader()->setDefaultSectionSize(21);
+    grid->setColumnWidth(0, 150);
+    grid->setColumnWidth(1, 60);
+    QString tall;
+    if (growth == "fitRowsToLineCounts") {
+        QStringList lines;
+        for (int i = 1; i <= 9; ++i)
+            lines << QStringLiteral("Line %1").arg(i);
+        tall = lines.join('\n');
+    } else {
+        tall = QStringLiteral("Bluewater Printing and Harbor Lumber Supply of the Northern Coast Region, "
+                              "Quarterly Review of the Accounts Receivable Reconciliation Project Phase Two");
+    }
+    grid->setItem(0, 0, new QTableWidgetItem(tall));
+    for (int r = 1; r < grid->rowCount(); ++r)
+        grid->setItem(r, 0, new QTableWidgetItem(QStringLiteral("Row %1").arg(r + 1)));
+    grid->setGeometry(0, 0, 240, 110);
+    window.resize(240, 110);
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    if (growth == "wrapTextInRows")
+        wrapTextInRows(grid);
+    else if (growth == "fitRowsToLineCounts")
+        fitRowsToLineCounts(grid, {lineCountOf(tall)});
+    else
+        new ui::VisibleRowSizer(grid);
+    QTest::qWait(20);
+    const int room = grid->viewport()->height();
+    QVERIFY2(grid->rowHeight(0) > room + 21,
+             qPrintable(QStringLiteral("row %1 px, grid %2 px").arg(grid->rowHeight(0)).arg(room)));
+    const auto endInSight = [grid, room] {
+        const int bottom = grid->rowViewportPosition(0) + grid->rowHeight(0);
+        return bottom > 0 && bottom <= room;
+    };
+    bool seen = endInSight();
+    for (int notch = 0; notch < 30 && !seen; ++notch) {
+        QVERIFY(clicks::wheelThroughWindow(grid->viewport(), QPoint(50, room / 2), 1));
+        seen = endInSight();
+    }
+    QVERIFY2(seen, "the end of the tall row never came into sight");
+    QVERIFY2(screencheck::problems(&window).isEmpty(), qPrintable(screencheck::problems(&window).join('\n')));
+
+    grid->setVerticalScrollMode(QAbstractItemView::ScrollPerItem);
+    grid->scrollToTop();
+    const QStringList problems = screencheck::problems(&window);
+    QVERIFY2(problems.size() == 1 && problems.first().contains(QLatin1String("its end cannot be read")),
+             qPrintable(problems.join('\n')));
+}
+
+void TestScreenUtils::readOnlyBoxShowsTheStartOfAName_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<bool>("bound");
+    QTest::addColumn<bool>("runsOn");
+    const QString longName = QStringLiteral("3>X</B> & \"Q\" Bluewater Printing and Harbor Lumber Supply of the "
+                                            "Northern Coast Region WWWWWWWWWW");
+    QTest::newRow("long name, filled by its screen") << longName << false << true;
+    QTest::newRow("long name, from its field") << longName << true << true;
+    QTest::newRow("name that fits") << QStringLiteral("Bluewater") << false << false;
+    QTest::newRow("name that fits, from its field") << QStringLiteral("Bluewater") << true << false;
+}
+
+// A box that only shows a name shows where the name starts, says with a
+// "…" that it goes on, and shows it whole on hover; a name that fits shows
+// neither.
+void TestScreenUtils::readOnlyBoxShowsTheStartOfAName()
+{
+    QFETCH(QString, name);
+    QFETCH(bool, bound);
+    QFETCH(bool, runsOn);
+    QWidget window;
+    auto *box = new QLineEdit(&window);
+    box->setGeometry(10, 10, 200, box->sizeHint().height());
+    ui::makeReadOnlyBox(box);
+    // The field a person types into, which has the focus meanwhile.
+    auto *entry = new QLineEdit(&window);
+    entry->setGeometry(10, 20 + box->height(), 200, entry->sizeHint().height());
+    ui::RecordSource source;
+    window.resize(220, 30 + 2 * box->height());
+    window.show();
+    QVERIFY(clicks::activate(&window));
+    entry->setFocus();
+    // Filled as a screen fills it for one client, then another, and that
+    // one again.
+    const auto fill = [&](const QString &text) {
+        if (bound) {
+            Record r;
+            r.setValue(QStringLiteral("CltName"), text);
+            source.setRecord(r);
+        } else {
+            box->setText(text);
+        }
+    };
+    if (bound) {
+        ui::setDataField(box, QStringLiteral("CltName"));
+        ui::bindControl(box, &source);
+    }
+    fill(QStringLiteral("Another client of a name long enough to run on past the box's right edge"));
+    fill(name);
+    fill(name);
+    QCOMPARE(box->text(), name);
+    QCOMPARE(box->cursorPosition(), 0);
+    QCOMPARE(ui::textRunsOn(box), runsOn);
+    QLabel *sign = nullptr;
+    for (QLabel *l : box->findChildren<QLabel *>())
+        if (l->isVisible())
+            sign = l;
+    QCOMPARE(sign != nullptr, runsOn);
+    QCOMPARE(box->toolTip(), runsOn ? name : QString());
+    if (runsOn) {
+        QCOMPARE(sign->text(), QStringLiteral("\u2026"));
+        QVERIFY(box->rect().contains(sign->geometry()));
+        QVERIFY(sign->geometry().right() >= box->width() - 10);
+        // On hover, the whole name.
+        const QPoint at(box->width() - 5, box->height() / 2);
+        QHelpEvent hover(QEvent::ToolTip, at, box->mapToGlobal(at));
+        QApplication::sendEvent(box, &hover);
+        QTRY_COMPARE(QToolTip::text(), name);
+        QToolTip::hideText();
+    }
+    // Read to its end with the keys, it is back at its start once left.
+    QVERIFY(clicks::click(box));
+    QTest::keyClick(box, Qt::Key_End);
+    QCOMPARE(box->cursorPosition(), name.size());
+    clicks::tab();
+    QCOMPARE(clicks::focused(), entry);
+    QCOMPARE(box->cursorPosition(), 0);
+    QVERIFY2(screencheck::problems(&window).isEmpty(), qPrintable(screencheck::problems(&window).join('\n')));
 }
 
 void TestScreenUtils::findFormByClassName()

@@ -13,6 +13,7 @@
 #include "platform/ui/DateEdit.h"
 #include "platform/ui/HelpWindow.h"
 #include "platform/ui/Messages.h"
+#include "platform/ui/ReadOnlyBox.h"
 #include "platform/ui/VisibleRowSizer.h"
 
 #include <QCloseEvent>
@@ -47,14 +48,14 @@ TInvoicePreviewForm::TInvoicePreviewForm(const InvoiceScreenContext &context, co
     auto *cltLabel = new QLabel(QStringLiteral("Client:"), this);
     CltNameEdit = new QLineEdit(this);
     CltNameEdit->setObjectName(QStringLiteral("CltNameEdit"));
-    CltNameEdit->setReadOnly(true);
+    ui::makeReadOnlyBox(CltNameEdit);
     ui::setTag(CltNameEdit, 4);
     ui::setDataField(CltNameEdit, QStringLiteral("CltName"));
     JobLabel = new QLabel(QStringLiteral("Project:"), this);
     JobLabel->setObjectName(QStringLiteral("JobLabel"));
     JobNameEdit = new QLineEdit(this);
     JobNameEdit->setObjectName(QStringLiteral("JobNameEdit"));
-    JobNameEdit->setReadOnly(true);
+    ui::makeReadOnlyBox(JobNameEdit);
     ui::setTag(JobNameEdit, 5);
     ui::setDataField(JobNameEdit, QStringLiteral("JobName"));
     auto *invDateLabel = new QLabel(QStringLiteral("Invoice Date:"), this);

@@ -11,6 +11,7 @@
 #include "platform/ui/HelpWindow.h"
 #include "platform/ui/MemoEdit.h"
 #include "platform/ui/ModalRunner.h"
+#include "platform/ui/ReadOnlyBox.h"
 #include "platform/ui/SendKeys.h"
 #include "print/PrintHelper.h"
 #include "platform/print/PrintObject.h"
@@ -101,7 +102,7 @@ TInvoiceWorksheetDetailForm::TInvoiceWorksheetDetailForm(TKVAcctDM &kvacct, QWid
     auto *grid = new QGridLayout;
     CltNameEdit = new QLineEdit(this);
     CltNameEdit->setObjectName(QStringLiteral("CltNameEdit"));
-    CltNameEdit->setReadOnly(true);
+    ui::makeReadOnlyBox(CltNameEdit);
     CutoffDateEdit = new QLineEdit(this);
     CutoffDateEdit->setObjectName(QStringLiteral("CutoffDateEdit"));
     CutoffDateEdit->setReadOnly(true);

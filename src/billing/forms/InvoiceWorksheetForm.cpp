@@ -373,21 +373,10 @@ TInvoiceWorksheetForm::TInvoiceWorksheetForm(TKVAcctDM &kvacct, QWidget *parent)
         aligns << Lft;
     }
     DataGrid->setColumns(titles, {330, 103, 101, 95, 101}, aligns, CltIdCol);
-    // A client's total in its currency's template and the totals labelled
-    // with the local currency read whole, up to millions.
-    QString widest;
-    const QFontMetrics fm(DataGrid->font());
-    const auto consider = [&](const QString &currencyTemplate) {
-        const QString text = FormatAmount(currencyTemplate, Money::fromDouble(9999999.99));
-        if (fm.horizontalAdvance(text) > fm.horizontalAdvance(widest))
-            widest = text;
-    };
-    consider(m_kvacct.BaseCurrencySymbol);
-    if (m_kvacct.MultiCurrencyFlag)
-        for (const TCurrencyRow &c : m_kvacct.CurrencyMem.rows())
-            consider(c.CurrencySymbol);
-    for (int c = 1; c <= 4; ++c)
-        FitColumnToSample(DataGrid, c, widest, true);
+    // The amounts take their room from what is listed, as in the other
+    // views (their columns widened where the grid has it, else drawn
+    // smaller): room kept for the widest amount a currency's template could
+    // make would leave the names a syllable a line.
     DataGrid->setWrapsText();
     layout->addWidget(DataGrid, 1);
     connect(DataGrid, &QTableView::doubleClicked, this, [this] { ViewClientDetail(); });

@@ -7,6 +7,7 @@
 #include "platform/ui/DataBinding.h"
 #include "platform/ui/DateEdit.h"
 #include "platform/ui/HelpWindow.h"
+#include "platform/ui/HtmlCellDelegate.h"
 #include "platform/ui/Messages.h"
 #include "platform/ui/ModalRunner.h"
 #include "platform/ui/SelectADateForm.h"
@@ -140,6 +141,9 @@ TNewCltDepositForm::TNewCltDepositForm(db::FolderDatabase &companyDb, BillingCon
     // The amounts, up to the largest an invoice holds, take the room the
     // comments can spare.
     KeepGridColumnsStretched(DataGrid);
+    // A comment reads whole, as typed: its row grows to its lines, as in the
+    // Client Payments view.
+    wrapTextInRows(DataGrid);
     DataGrid->setEditTriggers(QAbstractItemView::AllEditTriggers);
     PaymentInFullBtn = named(new QPushButton(QStringLiteral("&Payment In Full"), group), "PaymentInFullBtn");
     DBEdit4 = named(new QLineEdit(group), "DBEdit4");

@@ -9,6 +9,7 @@
 #include "platform/ui/MemoEdit.h"
 #include "platform/ui/Messages.h"
 #include "platform/ui/ModalRunner.h"
+#include "platform/ui/ReadOnlyBox.h"
 #include "time/forms/FieldSource.h"
 
 #include <QCloseEvent>
@@ -28,7 +29,8 @@ QLineEdit *boundEdit(QWidget *parent, const QString &name, const QString &field,
 {
     auto *e = new QLineEdit(parent);
     e->setObjectName(name);
-    e->setReadOnly(readOnly);
+    if (readOnly)
+        ui::makeReadOnlyBox(e);
     // What is only shown is no Tab stop: Tab goes from one value to bill to
     // the next.
     if (readOnly)

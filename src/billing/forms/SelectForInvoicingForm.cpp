@@ -120,6 +120,8 @@ TSelectForInvoicingForm::TSelectForInvoicingForm(const InvoiceScreenContext &con
         FitColumnToSample(DataGrid, c, QStringLiteral("99,999,999.99"));
     FitColumnHeadings(DataGrid->horizontalHeader());
     FitGridToColumns(DataGrid);
+    // Rows grow to a project's name as they are filled.
+    ScrollRowsByPixels(DataGrid);
     connect(DataGrid, &QTableWidget::itemChanged, this, [this](QTableWidgetItem *item) {
         if (!m_filling && item->column() == SelectCol && (item->flags() & Qt::ItemIsUserCheckable))
             DataGridCheckBoxClick(item->row());

@@ -4,6 +4,7 @@
 #include "billing/forms/PrintArDetailAgingForm.h"
 #include "billing/forms/ViewClientArActyForm.h"
 #include "platform/db/RecordTableModel.h"
+#include "platform/ui/ReadOnlyBox.h"
 #include "platform/ui/WindowOpening.h"
 
 #include <QFormLayout>
@@ -19,7 +20,7 @@ TViewClientArForm::TViewClientArForm(const ArContext &context, bool withCurrency
     auto *form = new QFormLayout;
     CltNameEdit = new QLineEdit(this);
     CltNameEdit->setObjectName(QStringLiteral("CltNameEdit"));
-    CltNameEdit->setReadOnly(true);
+    ui::makeReadOnlyBox(CltNameEdit);
     TotalDueEdit = new QLineEdit(this);
     TotalDueEdit->setObjectName(QStringLiteral("TotalDueEdit"));
     TotalDueEdit->setReadOnly(true);

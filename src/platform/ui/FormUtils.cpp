@@ -641,10 +641,16 @@ QWidget *FindFormByClassName(const QString &className)
     return nullptr;
 }
 
+void ScrollRowsByPixels(QTableView *grid)
+{
+    grid->setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
+}
+
 void FitVisibleRowsNow(QTableView *g)
 {
     if (!g->model())
         return;
+    ScrollRowsByPixels(g);
     // Measuring the rows in sight may bring further rows into sight as
     // others grow or shrink: again until the rows shown stay the same.
     const int floor = g->verticalHeader()->defaultSectionSize();
@@ -680,6 +686,7 @@ void FitVisibleRowsNow(QTableView *g)
 
 void FitVisibleRowsToText(QTableView *grid)
 {
+    ScrollRowsByPixels(grid);
     // One pass queued per burst of changes.
     // Shared by the connections below, freed with the last of them.
     const auto queued = std::make_shared<bool>(false);

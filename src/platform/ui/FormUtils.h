@@ -67,6 +67,12 @@ void FitVisibleRowsToText(QTableView *grid);
 // The rows in sight fitted to their text at once (a grid just filled, so
 // that nothing moves after it shows).
 void FitVisibleRowsNow(QTableView *grid);
+// A grid whose rows grow to their text may hold a row higher than itself
+// (a long name wrapped in a narrow column): it scrolls by pixels, so that
+// the wheel and the scroll bar bring every line of such a row into sight,
+// where scrolling a row at a time would jump from its first lines to the
+// next row. Every helper that grows rows sets it.
+void ScrollRowsByPixels(QTableView *grid);
 // A list whose names run long (clients, projects) keeps a field of about
 // `chars` characters, never widening its dialog: the list that drops down
 // shows the names whole.

@@ -169,6 +169,7 @@ int lineCountOf(const QString &text)
 
 void fitRowsToLineCounts(QTableView *grid, const QVector<int> &lineCounts)
 {
+    ScrollRowsByPixels(grid);
     QHeaderView *rows = grid->verticalHeader();
     const int normal = rows->defaultSectionSize();
     QHash<int, int> heightOf; // line count -> row height

@@ -38,14 +38,16 @@ private:
 // The grid's text cells wrap in their columns, and the rows in sight grow
 // to show them whole, again as the grid scrolls, its columns change or its
 // rows change (FitVisibleRowsToText): a name or description never cut. The
-// grid's model is set first.
+// grid's model is set first. A row higher than the grid is scrolled
+// through by pixels (ScrollRowsByPixels).
 void wrapTextInRows(QTableView *grid);
 
 // Gives each row the height its lines need without laying out every cell:
 // the first row of each line count is measured by the grid's delegate and
 // the others of that count take its height. Rows of one line keep the
 // grid's default height, unless their cells need more. `lineCounts` holds
-// the most lines of any cell of each row, from row 0 on.
+// the most lines of any cell of each row, from row 0 on. The grid scrolls
+// by pixels, as wrapTextInRows.
 void fitRowsToLineCounts(QTableView *grid, const QVector<int> &lineCounts);
 // The lines of a cell's text (1 for an empty one).
 int lineCountOf(const QString &text);

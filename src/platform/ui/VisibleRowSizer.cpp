@@ -1,5 +1,7 @@
 #include "platform/ui/VisibleRowSizer.h"
 
+#include "platform/ui/FormUtils.h"
+
 #include <QAbstractItemModel>
 #include <QEvent>
 #include <algorithm>
@@ -11,6 +13,7 @@ namespace ui {
 
 VisibleRowSizer::VisibleRowSizer(QTableView *view) : QObject(view), m_view(view), m_viewport(view->viewport())
 {
+    ScrollRowsByPixels(view);
     m_viewport->installEventFilter(this);
     connect(view->horizontalHeader(), &QHeaderView::sectionResized, this, [this] { forgetAll(); });
     watchModel();
@@ -41,14 +44,16 @@ void VisibleRowSizer::watchModel()
 void VisibleRowSizer::forgetAll()
 {
     m_fitted.clear();
-    m_view->viewport()->update();
+    if (m_viewport)
+        m_viewport->update();
 }
 
 void VisibleRowSizer::forgetRows(int first, int last)
 {
     for (int r = qMax(first, 0); r <= last && r < int(m_fitted.size()); ++r)
         m_fitted[size_t(r)] = false;
-    m_view->viewport()->update();
+    if (m_viewport)
+        m_viewport->update();
 }
 
 int VisibleRowSizer::fittedRows() const
@@ -101,7 +106,7 @@ bool VisibleRowSizer::eventFilter(QObject *watched, QEvent *event)
 {
     // Compared with the viewport kept at the start: the view may be part way
     // through its destruction when its viewport reports its last events.
-    if (watched == m_viewport && event->type() == QEvent::Paint)
+    if (watched == m_viewport.data() && event->type() == QEvent::Paint)
         fitVisibleRows();
     return QObject::eventFilter(watched, event);
 }

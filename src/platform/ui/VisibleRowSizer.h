@@ -1,6 +1,8 @@
 #pragma once
 
 #include <QObject>
+#include <QPointer>
+#include <QWidget>
 #include <vector>
 
 class QTableView;
@@ -12,7 +14,8 @@ namespace ui {
 // rows about to be painted are fitted just before the viewport paints them.
 // A row is fitted again when its data changes; every row when the model is
 // refilled or a column is resized (its text may wrap differently). Rows not
-// yet seen keep the view's default height.
+// yet seen keep the view's default height. The view scrolls by pixels, so
+// that a row higher than the view reads to its end (ScrollRowsByPixels).
 class VisibleRowSizer : public QObject
 {
     Q_OBJECT
@@ -34,7 +37,8 @@ private:
     void forgetRows(int first, int last);
 
     QTableView *m_view;
-    QObject *m_viewport;
+    // Gone before a model the view owns reports its last reset.
+    QPointer<QWidget> m_viewport;
     QObject *m_watchedModel = nullptr;
     std::vector<bool> m_fitted;
     bool m_fitting = false;

@@ -5,6 +5,7 @@
 #include "platform/ui/MemoEdit.h"
 #include "platform/ui/Messages.h"
 #include "platform/ui/ModalRunner.h"
+#include "platform/ui/ReadOnlyBox.h"
 #include "setup/JobNotes.h"
 #include "setup/forms/PrintJobCommentsForm.h"
 #include "setup/forms/TableEditSource.h"
@@ -26,12 +27,12 @@ TEditJobsCommentsForm::TEditJobsCommentsForm(const SetupContext &context, QWidge
 
     JobNameEdit = new QLineEdit(this);
     JobNameEdit->setObjectName(QStringLiteral("JobNameEdit"));
-    JobNameEdit->setReadOnly(true);
+    ui::makeReadOnlyBox(JobNameEdit);
     ui::setTag(JobNameEdit, 1);
     ui::setDataField(JobNameEdit, QStringLiteral("JobName"));
     CltNameEdit = new QLineEdit(this);
     CltNameEdit->setObjectName(QStringLiteral("CltNameEdit"));
-    CltNameEdit->setReadOnly(true);
+    ui::makeReadOnlyBox(CltNameEdit);
     CommentsMemo = new ui::MemoEdit(this);
     CommentsMemo->setObjectName(QStringLiteral("CommentsMemo"));
     ui::setTag(CommentsMemo, 1);

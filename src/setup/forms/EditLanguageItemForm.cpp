@@ -1,6 +1,7 @@
 #include "setup/forms/EditLanguageItemForm.h"
 
 #include "platform/ui/ModalRunner.h"
+#include "platform/ui/ReadOnlyBox.h"
 #include "setup/SetupDM.h"
 #include "setup/forms/SetupFormKit.h"
 
@@ -15,7 +16,7 @@ TEditLanguageItemForm::TEditLanguageItemForm(QWidget *parent) : QDialog(parent)
                             HelpContext);
     OldValueEdit = new QLineEdit(this);
     OldValueEdit->setObjectName(QStringLiteral("OldValueEdit"));
-    OldValueEdit->setReadOnly(true);
+    ui::makeReadOnlyBox(OldValueEdit);
     NewValueEdit = new QLineEdit(this);
     NewValueEdit->setObjectName(QStringLiteral("NewValueEdit"));
     OkBtn = setupforms::button(this, QStringLiteral("OkBtn"), QStringLiteral("&OK"));
