@@ -586,13 +586,14 @@ QStringList TInvoiceDM::clientCurrenciesChangedSinceLoaded() const
     for (const Record &r : rows)
         now.insert(r.id(QStringLiteral("ID")), r);
     // A currency deleted meanwhile is named as the lines knew it.
-    const auto name = [this](int id) {
-        const BillingCurrency *c = m_ctx.findCurrency(id);
+    const auto name = [this](int id) -> QString {
+        if (const BillingCurrency *c = m_ctx.findCurrency(id))
+            return c->name();
         for (const BillingContext::Rates *rates : {&m_timeRates, &m_expenseRates})
             for (const BillingCurrency &was : rates->currencies)
-                if (!c && was.id == id)
-                    c = &was;
-        return c ? c->name() : QStringLiteral("none");
+                if (was.id == id)
+                    return was.name();
+        return QStringLiteral("none");
     };
     QStringList said;
     for (const auto &[clt, currency] : converted) {

@@ -90,10 +90,10 @@ public:
     // since it was loaded.
     // StaleRowsError names such a line, or says that the currencies or
     // exchange rates (or the client's currency) changed after the lines were
-    // converted, and the invoice is stamped with the currency its lines are
-    // in; ReloadStaleLines
-    // then lets the invoice go on. With no line selected it writes nothing
-    // at all and raises RefusedError with nothingToInvoiceMessage().
+    // converted, so that the invoice is always in the one currency its lines
+    // are in; ReloadStaleLines then lets the invoice go on. With no line
+    // selected it writes nothing at all and raises RefusedError with
+    // nothingToInvoiceMessage().
     int PostInvoice(int invoiceType);
     static QString nothingToInvoiceMessage();
     // What ReloadStaleLines found: one sentence per line that was not as
@@ -181,7 +181,6 @@ private:
     // The currency each active client (cltId above 0: that one) is billed
     // in, as stored now; ClientsTbl follows it.
     QHash<int, int> clientCurrenciesNow(int cltId);
-
     int selectionRowOf(int cltKey, int jobId) const;
 
     // Each loaded line's row as it was read, by table and id: posting bills a
