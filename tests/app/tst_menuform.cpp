@@ -23,6 +23,7 @@
 #include "platform/ui/UiResources.h"
 
 #include <QtTest>
+#include <QTextDocument>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDialog>
@@ -149,6 +150,7 @@ private slots:
     void companyCommandsRefused_data();
     void companyCommandsRefused();
     void companyCommandsRunWhenAlone();
+    void refusalNamesTheScreensAsShown();
     void newCompanyThatFailsLeavesTheOpenOneNamed();
     void currencyItemsFollowTheOpenCompany_data();
     void currencyItemsFollowTheOpenCompany();
@@ -674,6 +676,44 @@ void TestMenuForm::companyCommandsRunWhenAlone()
     QCOMPARE(messages.count(), 0);
     QCOMPARE(stubs.made, QStringList({"TSelectCompanyForm", "TSetupCompanyForm", "TDeleteCompanyForm",
                                       "TSelectCompanyForm", "TRepairTablesForm"}));
+}
+
+void TestMenuForm::refusalNamesTheScreensAsShown()
+{
+    // Views opened through the outlook bar and the menus are named in the
+    // refusal as the person sees them: a docked view by the heading it
+    // shows, a window of its own by its title. A view closed by its Close
+    // link is named no more.
+    ScriptedMessages messages;
+    auto kvacct = startModule();
+    auto menu = startMenu(*kvacct);
+    QVERIFY(QTest::qWaitForWindowExposed(menu.get()));
+    QVERIFY(menu->OutlookBar->clickItem("View", "Client Time"));
+    QVERIFY(menu->OutlookBar->clickItem("View", "Employee Time"));
+    QVERIFY(menu->OutlookBar->clickItem("View", "Client A/R"));
+    menu->menuCommand("&Clients")->trigger();
+    menu->menuCommand("Enter Client Payments")->trigger();
+    QVERIFY(menu->OutlookBar->clickItem("View", "Employee Time"));
+    QWidget *employeeTime = FindFormByClassName("TNewViewEmployeeRecapForm");
+    QVERIFY(employeeTime && employeeTime->isVisible());
+    QVERIFY(clicks::clickAnchor(employeeTime->findChild<QLabel *>("HTMLabel1"), "close"));
+    QVERIFY(!employeeTime->isVisible());
+    QCOMPARE(messages.count(), 0);
+
+    menu->menuCommand("&Rebuild Tables")->trigger();
+    QCOMPARE(messages.count(), 1);
+    QCOMPARE(messages.last().text, QString("Please close any other window you have open before Rebuild Tables.\n\n"
+                                           "Still open: Client Time, Client A/R, Clients, Client Payments."));
+    // The names are the headings the views show.
+    for (const char *view : {"TViewClientRecapForm", "TViewArSummaryAgingForm", "TSetupClientsForm"}) {
+        QWidget *w = FindFormByClassName(view);
+        QVERIFY2(w, view);
+        QTextDocument heading;
+        heading.setHtml(w->findChild<QLabel *>("AdvPanel1")->text());
+        const QString shown = heading.toPlainText();
+        QVERIFY2(messages.last().text.contains(" " + shown.section(QRegularExpression("\\s{2,}|\\x{a0}"), 0, 0) + ","),
+                 qPrintable(view + (": " + shown)));
+    }
 }
 
 void TestMenuForm::newCompanyThatFailsLeavesTheOpenOneNamed()
