@@ -141,6 +141,19 @@ void bringToFront(const QWidget *w)
     xdotool({QStringLiteral("windowraise"), id(w), QStringLiteral("windowfocus"), id(w)});
 }
 
+// Whether the window has the keyboard; if not, it is clicked again, as a
+// person does when the window manager handed the keyboard elsewhere after
+// their click (the help's own request for it came late).
+std::function<bool()> keyboardIn(const QWidget *w)
+{
+    return [w] {
+        if (hasKeyboard(w))
+            return true;
+        bringToFront(w);
+        return false;
+    };
+}
+
 // Steps a person takes, each once what it waits for is on the screen, run
 // from whatever event loop runs (a dialog's, a question's). A step that
 // waits in vain ends the run, and what it waited for is the fault.
@@ -274,12 +287,7 @@ void TestHelpDesktop::helpStaysThroughANestedConfirmation()
                   });
         // The help's own request for the keyboard may reach the window
         // manager after the click: the person clicks again.
-        steps.add(r + QStringLiteral("the main window has the keyboard again"), [&] {
-            if (hasKeyboard(menu))
-                return true;
-            bringToFront(menu);
-            return false;
-        },
+        steps.add(r + QStringLiteral("the main window has the keyboard again"), keyboardIn(menu),
                   [] { xdotool({QStringLiteral("key"), QStringLiteral("ctrl+l")}); });
         steps.add(r + QStringLiteral("the new time log opens with the keyboard"), [&] {
             editor = runningDialog("TEditBillingTimeForm");
@@ -354,12 +362,8 @@ void TestHelpDesktop::helpKeepsItsOwnSizeBesideDialogs()
             help()->move(ownPlace);
         return help()->size() == QSize(600, 560) && own.topLeft() == ownPlace;
     }, [&] { bringToFront(menu); });
-    steps.add(QStringLiteral("the main window has the keyboard again"), [&] {
-        if (hasKeyboard(menu))
-            return true;
-        bringToFront(menu);
-        return false;
-    }, [] { xdotool({QStringLiteral("key"), QStringLiteral("alt+p"), QStringLiteral("Up"), QStringLiteral("Return")}); });
+    steps.add(QStringLiteral("the main window has the keyboard again"), keyboardIn(menu),
+              [] { xdotool({QStringLiteral("key"), QStringLiteral("alt+p"), QStringLiteral("Up"), QStringLiteral("Return")}); });
     steps.add(QStringLiteral("Print > Test Invoice shows the preview, the help narrowed beside it"), [&] {
         QDialog *preview = runningDialog("TPreviewForm");
         besidePreview = frameOnScreen(help());
@@ -369,12 +373,8 @@ void TestHelpDesktop::helpKeepsItsOwnSizeBesideDialogs()
     steps.add(QStringLiteral("Escape closes the preview: the help at its own size and place"), [&] {
         return !QApplication::activeModalWidget() && mapped(help()) && frameOnScreen(help()) == own;
     }, [&] { bringToFront(menu); });
-    steps.add(QStringLiteral("the main window has the keyboard once more"), [&] {
-        if (hasKeyboard(menu))
-            return true;
-        bringToFront(menu);
-        return false;
-    }, [] { xdotool({QStringLiteral("key"), QStringLiteral("ctrl+l")}); });
+    steps.add(QStringLiteral("the main window has the keyboard once more"), keyboardIn(menu),
+              [] { xdotool({QStringLiteral("key"), QStringLiteral("ctrl+l")}); });
     steps.add(QStringLiteral("the new time log, the help beside it as wide as there is room"), [&] {
         editor = runningDialog("TEditBillingTimeForm");
         if (!editor || !mapped(editor) || !hasKeyboard(editor) || !beside(help(), editor).isEmpty())
@@ -419,12 +419,8 @@ void TestHelpDesktop::questionStandsOverTheMinimisedMainWindow()
     auto help = [] { return ui::HelpWindow::instance(); };
     QPointer<QDialog> question;
     Steps steps;
-    steps.add(QStringLiteral("the main window has the keyboard"), [&] {
-        if (mapped(menu) && hasKeyboard(menu))
-            return true;
-        bringToFront(menu);
-        return false;
-    }, [] { xdotool({QStringLiteral("key"), QStringLiteral("F1")}); });
+    steps.add(QStringLiteral("the main window has the keyboard"), keyboardIn(menu),
+              [] { xdotool({QStringLiteral("key"), QStringLiteral("F1")}); });
     steps.add(QStringLiteral("F1 shows the help with the keyboard"),
               [&] { return help() && mapped(help()) && hasKeyboard(help()); },
               [&] { xdotool({QStringLiteral("windowminimize"), id(menu)}); });

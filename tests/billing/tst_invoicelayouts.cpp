@@ -134,6 +134,14 @@ QString longText(int count, const QString &first, const QString &last)
     return out.join(QLatin1Char(' ')).replace(QStringLiteral("\r\n "), QStringLiteral("\r\n"));
 }
 
+// The two invoice types that sum time by task, as rows of a test's data.
+void addTaskLayouts()
+{
+    QTest::addColumn<int>("type");
+    QTest::newRow("by task and date") << 22;
+    QTest::newRow("by task") << 23;
+}
+
 // The 96-dpi layout the reports measure their texts on.
 QPaintDevice *layoutDevice()
 {
@@ -393,9 +401,7 @@ void TestInvoiceLayouts::byTaskLeavesOutDatesAndTaskTotals()
 
 void TestInvoiceLayouts::timeWithoutTaskStandsUnderItsOwnDescription_data()
 {
-    QTest::addColumn<int>("type");
-    QTest::newRow("by task and date") << 22;
-    QTest::newRow("by task") << 23;
+    addTaskLayouts();
 }
 
 void TestInvoiceLayouts::timeWithoutTaskStandsUnderItsOwnDescription()
@@ -613,9 +619,7 @@ void TestInvoiceLayouts::hoursPrintedAsUsedMultiplyOut()
 
 void TestInvoiceLayouts::summedLinesMultiplyOut_data()
 {
-    QTest::addColumn<int>("type");
-    QTest::newRow("by task and date") << 22;
-    QTest::newRow("by task") << 23;
+    addTaskLayouts();
 }
 
 void TestInvoiceLayouts::summedLinesMultiplyOut()
