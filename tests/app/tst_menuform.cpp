@@ -151,6 +151,7 @@ private slots:
     void companyCommandsRefused();
     void companyCommandsRunWhenAlone();
     void refusalNamesTheScreensAsShown();
+    void everyViewNamedByItsHeading();
     void newCompanyThatFailsLeavesTheOpenOneNamed();
     void currencyItemsFollowTheOpenCompany_data();
     void currencyItemsFollowTheOpenCompany();
@@ -714,6 +715,44 @@ void TestMenuForm::refusalNamesTheScreensAsShown()
         QVERIFY2(messages.last().text.contains(" " + shown.section(QRegularExpression("\\s{2,}|\\x{a0}"), 0, 0) + ","),
                  qPrintable(view + (": " + shown)));
     }
+}
+
+
+void TestMenuForm::everyViewNamedByItsHeading()
+{
+    // Each view of the outlook bar opened alone and Rebuild Tables asked
+    // for: the refusal names it by the title its heading shows, or, for a
+    // heading of links only, by the item that opened it. Its Close link
+    // then closes it.
+    ScriptedMessages messages;
+    auto kvacct = startModule();
+    auto menu = startMenu(*kvacct);
+    QVERIFY(QTest::qWaitForWindowExposed(menu.get()));
+    QStringList named;
+    for (const auto &[panel, item] : QList<QPair<QString, QString>>{
+             {"View", "Home"}, {"View", "Unbilled Recap"}, {"View", "Employee Time"}, {"View", "Client Time"},
+             {"View", "Client A/R"}, {"Setup", "Clients"}, {"Setup", "Projects"}, {"Setup", "Employees"},
+             {"Setup", "Vendors"}, {"Setup", "Contacts"}, {"Activities", "Timer"}, {"Activities", "Time Logs"},
+             {"Activities", "Employee Expenses"}, {"Activities", "Vendor Expenses"}, {"Activities", "Invoices"}}) {
+        QVERIFY2(menu->OutlookBar->clickItem(panel, item), qPrintable(item));
+        QList<QWidget *> open = ui::openForms();
+        open.removeOne(menu.get());
+        QCOMPARE(open.size(), 1);
+        QWidget *view = open.first();
+        // The heading's title: its text before the first link.
+        QTextDocument heading;
+        heading.setHtml(view->findChild<QLabel *>("AdvPanel1")->text().section("<a ", 0, 0));
+        const QString title = heading.toPlainText().simplified();
+        menu->menuCommand("&Rebuild Tables")->trigger();
+        QCOMPARE(messages.last().text.section("Still open: ", 1),
+                 (title.isEmpty() ? item : title) + QLatin1Char('.'));
+        named << messages.last().text.section("Still open: ", 1);
+        QVERIFY(clicks::clickAnchor(view->findChild<QLabel *>("HTMLabel1"), "close"));
+        QTRY_VERIFY(ui::openForms() == QList<QWidget *>{menu.get()});
+    }
+    // Headings that differ from the views' window titles among them.
+    for (const char *title : {"Client Home View.", "Unbilled Time and Expenses.", "Client A/R.", "Invoices."})
+        QVERIFY2(named.contains(title), title);
 }
 
 void TestMenuForm::newCompanyThatFailsLeavesTheOpenOneNamed()

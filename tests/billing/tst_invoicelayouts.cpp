@@ -463,9 +463,7 @@ void TestInvoiceLayouts::timeWithoutTaskStandsUnderItsOwnDescription()
 
 void TestInvoiceLayouts::timeWithoutTaskIsShownTickedBilledAndPrinted_data()
 {
-    QTest::addColumn<bool>("byDate");
-    QTest::newRow("by task and date") << true;
-    QTest::newRow("by task") << false;
+    addTaskLayouts();
 }
 
 void TestInvoiceLayouts::timeWithoutTaskIsShownTickedBilledAndPrinted()
@@ -474,7 +472,8 @@ void TestInvoiceLayouts::timeWithoutTaskIsShownTickedBilledAndPrinted()
     // Programming, 33 of Design) with two logs without a task: both are on
     // the screen under their own descriptions; the one ticked out is not
     // billed, the other is posted and printed under its description.
-    QFETCH(bool, byDate);
+    QFETCH(int, type);
+    const bool byDate = type == 22;
     LayoutFixture f;
     const auto unbilled = [&](int day, double hours, const char *amt, const QString &descr) {
         Record r;
@@ -539,7 +538,7 @@ void TestInvoiceLayouts::timeWithoutTaskIsShownTickedBilledAndPrinted()
     QVERIFY(inv > 0);
     QCOMPARE(f.db().scalar("SELECT InvAmt FROM Invoices WHERE ID = ?", {inv}).toLongLong(),
              money("571.25").value<Money>().raw());
-    QCOMPARE(f.db().scalar("SELECT TypeInvoice FROM Invoices WHERE ID = ?", {inv}).toInt(), byDate ? 22 : 23);
+    QCOMPARE(f.db().scalar("SELECT TypeInvoice FROM Invoices WHERE ID = ?", {inv}).toInt(), type);
     QCOMPARE(f.db().scalar("SELECT COUNT(*) FROM TimeLog WHERE InvID = ? AND Billed = 1", {inv}).toInt(), 3);
     QCOMPARE(f.db().scalar("SELECT InvID FROM TimeLog WHERE ID = ?", {visit}).toInt(), inv);
     QCOMPARE(f.db().scalar("SELECT COALESCE(Billed, 0) FROM TimeLog WHERE ID = ?", {call}).toInt(), 0);
