@@ -30,9 +30,10 @@ void TInvoiceByTaskDateRptForm::printBody()
 
     for (const db::Row &row : m_dm->InvDtlMem) {
         const int type = row.id(QStringLiteral("TypeDetail"));
-        // Time without a task is one group, as the creation screen shows it.
-        const int taskId =
-            invoicecodes::TaskGroupOf(row.id(QStringLiteral("TaskId")), row.text(QStringLiteral("TaskDescr")));
+        // Time without a task stands alone under its own description, as
+        // the creation screen shows it: each such log is a line of its own.
+        const QString taskDescr = row.text(QStringLiteral("TaskDescr"));
+        const int taskId = invoicecodes::TaskGroupOf(row.id(QStringLiteral("TaskId")), taskDescr);
         const QDate date = row.date(QStringLiteral("LogDate"));
         const double rate = row.real(QStringLiteral("RateBilled"));
         if (type != m_section) {
@@ -42,7 +43,7 @@ void TInvoiceByTaskDateRptForm::printBody()
             m_section = type;
             PrintSectionHeading(m_section);
         } else if (m_section == TInvRptDM::Hours) {
-            if (taskId != m_pending.taskId) {
+            if (taskId != m_pending.taskId || taskId == 0) {
                 printPendingLine();
                 printTaskTotal();
             } else if (date != m_pending.date || rate != m_pending.rate
@@ -55,7 +56,8 @@ void TInvoiceByTaskDateRptForm::printBody()
         }
         keepProjectName(row);
         m_pending.taskId = taskId;
-        m_pending.taskDescr = row.text(QStringLiteral("TaskDescr"));
+        m_pending.taskDescr =
+            invoicecodes::TaskLineLabel(row.id(QStringLiteral("TaskId")), taskDescr, row.text(QStringLiteral("Descr")));
         m_pending.rate = rate;
         m_pending.date = date;
 

@@ -5,8 +5,8 @@
 // An invoice that sums one project's time by task code and date: the time
 // logs of one task, day and rate make one line under the task's name, as
 // long as that line's hours times its rate is its amount; a task of several
-// lines ends with its total. Expenses and purchases are
-// listed one per item.
+// lines ends with its total. A log without a task is a line of its own
+// under its own description. Expenses and purchases are listed one per item.
 class TInvoiceByTaskDateRptForm : public TInvoiceLayout
 {
 public:

@@ -14,7 +14,12 @@ QString InvoiceNumberTooLargeMessage(qint64 nextNumber)
 
 int TaskGroupOf(int taskId, const QString &taskDescr)
 {
-    return taskDescr.isEmpty() ? 0 : qMax(taskId, 0);
+    return taskDescr.trimmed().isEmpty() ? 0 : qMax(taskId, 0);
+}
+
+QString TaskLineLabel(int taskId, const QString &taskDescr, const QString &descr)
+{
+    return TaskGroupOf(taskId, taskDescr) > 0 ? taskDescr : descr;
 }
 
 QString DocumentNumber(int invNo)

@@ -39,8 +39,13 @@ QString DocumentNumberSql(const QString &invNo);
 int StoredInvoiceType(int typePassed, bool timeTaxed);
 // The task group a time line falls in on the invoices by task: its task,
 // or 0 for time without a task (none given, a task code that is gone, or
-// one without a description), which makes one group of its own.
+// one whose description is empty). Such time is summed with no other line:
+// each of its lines stands alone, under its own description (TaskLineLabel),
+// so that nothing billed goes without a name, nor a total without a task.
 int TaskGroupOf(int taskId, const QString &taskDescr);
+// What names a time line on the invoices by task: its task's description,
+// or, for time without a task, the line's own description.
+QString TaskLineLabel(int taskId, const QString &taskDescr, const QString &descr);
 // Whether an invoice of this type names one project (JobId).
 bool IsOneProjectType(int typeInvoice);
 

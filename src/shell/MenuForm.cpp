@@ -756,7 +756,8 @@ bool TMenuForm::refuseWhileOthersOpen(const QString &text, const QString &title)
     for (QWidget *form : forms) {
         if (form == this)
             continue;
-        const QString caption = plainCaption(form->windowTitle()).trimmed();
+        // As the person sees it: a docked view by its heading.
+        const QString caption = plainCaption(ui::shownName(form)).trimmed();
         const QString name = caption.isEmpty() ? ui::formClassName(form) : caption;
         if (form->isWindow()) {
             names << name;

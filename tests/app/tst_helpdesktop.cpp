@@ -1,20 +1,26 @@
 #include "DesktopDisplay.h"
 #include "ProgramScreens.h"
+#include "app/KVAcctDM.h"
+#include "platform/print/PrintSink.h"
 #include "platform/ui/HelpWindow.h"
+#include "print/forms/PreviewSink.h"
 #include "shell/MenuForm.h"
 
 #include <QtTest>
 #include <QDialog>
 #include <QElapsedTimer>
+#include <QGuiApplication>
 #include <QMessageBox>
 #include <QPlainTextEdit>
 #include <QPointer>
+#include <QScopeGuard>
 #include <QRegularExpression>
 #include <QScrollBar>
 #include <QTextBrowser>
 #include <QTextEdit>
 #include <QTimer>
 #include <functional>
+#include <xcb/xcb.h>
 
 // The help window on a desktop: an X server with a window manager (Xvfb and
 // openbox, started here on a display of their own), the program on the xcb
@@ -87,6 +93,37 @@ QString beside(const QWidget *help, const QWidget *window)
     return QString();
 }
 
+// The window a window is transient for (WM_TRANSIENT_FOR), 0 for none.
+WId transientFor(const QWidget *w)
+{
+    const QString prop = x({QStringLiteral("xprop"), QStringLiteral("-id"), id(w), QStringLiteral("WM_TRANSIENT_FOR")});
+    const auto m = QRegularExpression(QStringLiteral("window id # (0x[0-9a-fA-F]+)")).match(prop);
+    return m.hasMatch() ? m.captured(1).toULongLong(nullptr, 16) : 0;
+}
+
+// What a taskbar does to close a window: asks the window manager
+// (_NET_CLOSE_WINDOW), which asks the program.
+void closeFromTheWindowManager(const QWidget *w)
+{
+    auto *x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
+    xcb_connection_t *c = x11->connection();
+    const QByteArray name("_NET_CLOSE_WINDOW");
+    xcb_intern_atom_reply_t *atom =
+        xcb_intern_atom_reply(c, xcb_intern_atom(c, 0, uint16_t(name.size()), name.constData()), nullptr);
+    xcb_client_message_event_t ev{};
+    ev.response_type = XCB_CLIENT_MESSAGE;
+    ev.format = 32;
+    ev.window = xcb_window_t(w->winId());
+    ev.type = atom->atom;
+    ev.data.data32[0] = XCB_CURRENT_TIME;
+    ev.data.data32[1] = 2; // from a pager or taskbar
+    free(atom);
+    const xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(c)).data->root;
+    xcb_send_event(c, 0, root, XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY | XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT,
+                   reinterpret_cast<const char *>(&ev));
+    xcb_flush(c);
+}
+
 void xdotool(const QStringList &args)
 {
     x(QStringList{QStringLiteral("xdotool")} + args);
@@ -102,6 +139,19 @@ void pointAt(const QWidget *w)
 void bringToFront(const QWidget *w)
 {
     xdotool({QStringLiteral("windowraise"), id(w), QStringLiteral("windowfocus"), id(w)});
+}
+
+// Whether the window has the keyboard; if not, it is clicked again, as a
+// person does when the window manager handed the keyboard elsewhere after
+// their click (the help's own request for it came late).
+std::function<bool()> keyboardIn(const QWidget *w)
+{
+    return [w] {
+        if (hasKeyboard(w))
+            return true;
+        bringToFront(w);
+        return false;
+    };
 }
 
 // Steps a person takes, each once what it waits for is on the screen, run
@@ -183,6 +233,8 @@ private slots:
     void initTestCase();
     void cleanupTestCase();
     void helpStaysThroughANestedConfirmation();
+    void helpKeepsItsOwnSizeBesideDialogs();
+    void questionStandsOverTheMinimisedMainWindow();
 
 private:
     QString m_missing;
@@ -235,12 +287,7 @@ void TestHelpDesktop::helpStaysThroughANestedConfirmation()
                   });
         // The help's own request for the keyboard may reach the window
         // manager after the click: the person clicks again.
-        steps.add(r + QStringLiteral("the main window has the keyboard again"), [&] {
-            if (hasKeyboard(menu))
-                return true;
-            bringToFront(menu);
-            return false;
-        },
+        steps.add(r + QStringLiteral("the main window has the keyboard again"), keyboardIn(menu),
                   [] { xdotool({QStringLiteral("key"), QStringLiteral("ctrl+l")}); });
         steps.add(r + QStringLiteral("the new time log opens with the keyboard"), [&] {
             editor = runningDialog("TEditBillingTimeForm");
@@ -275,6 +322,121 @@ void TestHelpDesktop::helpStaysThroughANestedConfirmation()
     steps.start();
     QVERIFY(QTest::qWaitFor([&] { return steps.finished(); }, 120000));
     QCOMPARE(steps.fault(), QString());
+    menu->hide();
+}
+
+void TestHelpDesktop::helpKeepsItsOwnSizeBesideDialogs()
+{
+    // F1 in the main window: the help at its own size (600 pixels wide)
+    // where the person put it, over the main window. Print > Test Invoice
+    // from the keyboard: the preview, as wide as the screen, leaves the
+    // help a strip beside it; Escape closes it and the help is back at its
+    // own size and place. Ctrl+L: beside the new time log the help is as
+    // wide as the room there lets it be; the person makes it 420 x 500;
+    // Escape closes the time log and the help keeps their size, back at
+    // its own place.
+    TPrintSink *sinkBefore = PrintSink();
+    InstallPrintUi();
+    const auto sinkBack = qScopeGuard([&] { SetPrintSink(sinkBefore); });
+    TMenuForm *menu = m_program->menu.get();
+    menu->show();
+    QVERIFY(QTest::qWaitForWindowExposed(menu));
+    auto help = [] { return ui::HelpWindow::instance(); };
+    QPoint ownPlace;
+    QRect own, besidePreview, besideEditor;
+    QPointer<QDialog> editor;
+    const QSize theirs(420, 500);
+    Steps steps;
+    steps.add(QStringLiteral("the main window has the keyboard"), [&] { return mapped(menu) && hasKeyboard(menu); },
+              [] { xdotool({QStringLiteral("key"), QStringLiteral("F1")}); });
+    steps.add(QStringLiteral("F1 shows the help with the keyboard"),
+              [&] { return help() && mapped(help()) && hasKeyboard(help()); }, [&] {
+                  ownPlace = menu->geometry().center() - help()->rect().center();
+                  help()->move(ownPlace);
+              });
+    // A window just shown may be placed by the window manager after the
+    // person's move: they move it again.
+    steps.add(QStringLiteral("the help where the person put it"), [&] {
+        own = frameOnScreen(help());
+        if (help()->pos() != ownPlace)
+            help()->move(ownPlace);
+        return help()->size() == QSize(600, 560) && own.topLeft() == ownPlace;
+    }, [&] { bringToFront(menu); });
+    steps.add(QStringLiteral("the main window has the keyboard again"), keyboardIn(menu),
+              [] { xdotool({QStringLiteral("key"), QStringLiteral("alt+p"), QStringLiteral("Up"), QStringLiteral("Return")}); });
+    steps.add(QStringLiteral("Print > Test Invoice shows the preview, the help narrowed beside it"), [&] {
+        QDialog *preview = runningDialog("TPreviewForm");
+        besidePreview = frameOnScreen(help());
+        return preview && mapped(preview) && hasKeyboard(preview) && mapped(help())
+               && besidePreview.width() < own.width();
+    }, [] { xdotool({QStringLiteral("key"), QStringLiteral("Escape")}); });
+    steps.add(QStringLiteral("Escape closes the preview: the help at its own size and place"), [&] {
+        return !QApplication::activeModalWidget() && mapped(help()) && frameOnScreen(help()) == own;
+    }, [&] { bringToFront(menu); });
+    steps.add(QStringLiteral("the main window has the keyboard once more"), keyboardIn(menu),
+              [] { xdotool({QStringLiteral("key"), QStringLiteral("ctrl+l")}); });
+    steps.add(QStringLiteral("the new time log, the help beside it as wide as there is room"), [&] {
+        editor = runningDialog("TEditBillingTimeForm");
+        if (!editor || !mapped(editor) || !hasKeyboard(editor) || !beside(help(), editor).isEmpty())
+            return false;
+        besideEditor = frameOnScreen(help());
+        const QRect e = frameOnScreen(editor);
+        const int room = qMax(kScreen.right() - e.right(), e.left() - kScreen.left()) - 4;
+        return besideEditor.width() == qMin(own.width(), room);
+    }, [&] {
+        xdotool({QStringLiteral("windowsize"), id(help()), QString::number(theirs.width()),
+                 QString::number(theirs.height())});
+    });
+    steps.add(QStringLiteral("the person's size taken"), [&] { return help()->size() == theirs; },
+              [] { xdotool({QStringLiteral("key"), QStringLiteral("Escape")}); });
+    steps.add(QStringLiteral("Escape asks \"Discard Changes?\""), [&] {
+        QDialog *question = runningDialog("QMessageBox");
+        return question && mapped(question) && hasKeyboard(question);
+    }, [] { xdotool({QStringLiteral("key"), QStringLiteral("y")}); });
+    steps.add(QStringLiteral("\"y\" closes the time log: the help at its own place in the person's size"), [&] {
+        return !editor && !QApplication::activeModalWidget() && mapped(help()) && help()->size() == theirs
+               && frameOnScreen(help()).topLeft() == own.topLeft();
+    });
+    steps.start();
+    QVERIFY(QTest::qWaitFor([&] { return steps.finished(); }, 120000));
+    QCOMPARE(steps.fault(), QString());
+    delete help();
+    menu->hide();
+}
+
+void TestHelpDesktop::questionStandsOverTheMinimisedMainWindow()
+{
+    // A timer runs; F1 in the main window gives the help the keyboard; the
+    // main window is minimised and closed from the window manager. "You
+    // have Timers running, close anyway?" stands over the main window, the
+    // window it asks about, which comes up for it, with the keyboard; "n"
+    // keeps the program, its main window minimised as it was.
+    TMenuForm *menu = m_program->menu.get();
+    menu->showNormal();
+    QVERIFY(QTest::qWaitForWindowExposed(menu));
+    m_program->kv->TimerRunning = 1;
+    const auto stopped = qScopeGuard([&] { m_program->kv->TimerRunning = 0; });
+    auto help = [] { return ui::HelpWindow::instance(); };
+    QPointer<QDialog> question;
+    Steps steps;
+    steps.add(QStringLiteral("the main window has the keyboard"), keyboardIn(menu),
+              [] { xdotool({QStringLiteral("key"), QStringLiteral("F1")}); });
+    steps.add(QStringLiteral("F1 shows the help with the keyboard"),
+              [&] { return help() && mapped(help()) && hasKeyboard(help()); },
+              [&] { xdotool({QStringLiteral("windowminimize"), id(menu)}); });
+    steps.add(QStringLiteral("the main window minimised, the help keeps the keyboard"),
+              [&] { return !mapped(menu) && hasKeyboard(help()); }, [&] { closeFromTheWindowManager(menu); });
+    steps.add(QStringLiteral("the question stands over the main window, with the keyboard"), [&] {
+        question = runningDialog("QMessageBox");
+        return question && mapped(question) && hasKeyboard(question) && mapped(menu)
+               && transientFor(question) == menu->winId();
+    }, [] { xdotool({QStringLiteral("key"), QStringLiteral("n")}); });
+    steps.add(QStringLiteral("\"n\" keeps the main window, minimised again"),
+              [&] { return !question && !QApplication::activeModalWidget() && menu->isVisible() && !mapped(menu); });
+    steps.start();
+    QVERIFY(QTest::qWaitFor([&] { return steps.finished(); }, 60000));
+    QCOMPARE(steps.fault(), QString());
+    delete help();
     menu->hide();
 }
 

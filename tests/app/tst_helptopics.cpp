@@ -10,6 +10,8 @@
 #include "platform/ui/Messages.h"
 #include "platform/ui/ModalRunner.h"
 #include "platform/ui/UiResources.h"
+#include "platform/print/PrintSink.h"
+#include "print/forms/PreviewSink.h"
 #include "shell/GettingStartedForm.h"
 #include "shell/MenuForm.h"
 
@@ -21,7 +23,10 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QRegularExpression>
+#include <QScopeGuard>
 #include <QScrollBar>
+#include <QTimer>
+#include <QWindow>
 #include <QSet>
 #include <QTemporaryDir>
 #include <QTextBrowser>
@@ -143,6 +148,9 @@ private slots:
     void helpOpenBeforeADialogFollowsIt_data();
     void helpOpenBeforeADialogFollowsIt();
     void helpStaysBesideThroughANestedConfirmation();
+    void helpKeepsItsOwnSizeBesideDialogs();
+    void messagesStandOverTheWindowThatAsks_data();
+    void messagesStandOverTheWindowThatAsks();
     void sharedTopicScrollsToTheScreensSection();
 
 private:
@@ -551,6 +559,151 @@ void TestHelpTopics::helpStaysBesideThroughANestedConfirmation()
     QVERIFY(help->isVisible());
     QTRY_COMPARE(QApplication::activeWindow(), static_cast<QWidget *>(help.data()));
     delete help.data();
+    m_menu->hide();
+}
+
+void TestHelpTopics::helpKeepsItsOwnSizeBesideDialogs()
+{
+    // F1 in the main window: the help as the person has it, 600 pixels wide
+    // where they put it, over the middle of the main window. Print > Test
+    // Invoice: the preview, as wide as the screen, leaves the help a strip
+    // beside it; once it closes, the help has its own size and place again.
+    // Ctrl+L's new time log then narrows it only as far as the room beside
+    // it asks; resized there by the person, it keeps their size, back at
+    // its own place, when the time log closes.
+    TPrintSink *sinkBefore = PrintSink();
+    InstallPrintUi();
+    const auto sinkBack = qScopeGuard([&] { SetPrintSink(sinkBefore); });
+    QPointer<ui::HelpWindow> help = helpFromTheMainWindow();
+    QVERIFY(help);
+    help->move(m_menu->frameGeometry().center() - help->rect().center());
+    QTRY_VERIFY(help->frameGeometry() != help->geometry());
+    const QRect own = help->geometry();
+    QCOMPARE(own.width(), 600);
+    const QMargins frame(own.left() - help->frameGeometry().left(), own.top() - help->frameGeometry().top(),
+                         help->frameGeometry().right() - own.right(), help->frameGeometry().bottom() - own.bottom());
+
+    // The room beside a dialog, frames apart, on its wider side.
+    const auto roomBeside = [&](const QWidget *d) {
+        const QRect screen = d->screen()->availableGeometry();
+        return qMax(screen.right() - d->frameGeometry().right(), d->frameGeometry().left() - screen.left()) - 4;
+    };
+    QRect besidePreview;
+    int polls = 0;
+    QTimer poll;
+    connect(&poll, &QTimer::timeout, this, [&] {
+        QWidget *modal = QApplication::activeModalWidget();
+        if (!modal || !modal->objectName().contains("PreviewForm") || !modal->isVisible())
+            return;
+        // The help goes beside once the preview runs.
+        if (help->geometry() == own && ++polls < 50)
+            return;
+        poll.stop();
+        besidePreview = help->geometry();
+        QVERIFY(clicks::clickChild(modal, "ExitBtn"));
+    });
+    poll.start(20);
+    QVERIFY(clicks::activate(m_menu));
+    m_menu->menuCommand("Test Invoice")->trigger();
+    QVERIFY(!poll.isActive());
+    QVERIFY2(besidePreview.width() < 400, qPrintable(QString::number(besidePreview.width())));
+    QTRY_COMPARE(help->geometry(), own);
+
+    QRect besideEditor;
+    int room = 0;
+    const QSize theirs(420, 500);
+    QVERIFY(clicks::activate(m_menu));
+    ui::ScopedModalRunner runner([&](QDialog *d) {
+        [&] {
+            QVERIFY(QTest::qWaitForWindowActive(d));
+            QTRY_COMPARE(besideOnScreen(help, d), QString());
+            besideEditor = help->geometry();
+            room = roomBeside(d);
+            // The person's resize, as the window manager reports it.
+            help->windowHandle()->resize(theirs);
+            QTRY_COMPARE(help->size(), theirs);
+        }();
+        d->done(QDialog::Rejected);
+        return int(QDialog::Rejected);
+    });
+    QTest::keyClick(m_menu, Qt::Key_L, Qt::ControlModifier);
+    QCOMPARE(runner.count(), 1);
+    // As wide as the room beside the time log lets it be, up to its own.
+    QCOMPARE(besideEditor.width() + frame.left() + frame.right(), qMin(own.width() + frame.left() + frame.right(), room));
+    QTRY_COMPARE(help->geometry(), QRect(own.topLeft(), theirs));
+    delete help.data();
+    m_menu->hide();
+}
+
+void TestHelpTopics::messagesStandOverTheWindowThatAsks_data()
+{
+    QTest::addColumn<bool>("fromDialog");
+    QTest::newRow("the main window, closed while minimised") << false;
+    QTest::newRow("a dialog, closed from its title bar") << true;
+}
+
+void TestHelpTopics::messagesStandOverTheWindowThatAsks()
+{
+    // The help has the keyboard when a window is closed as the window
+    // manager closes it (not through the help): the question that window
+    // asks stands over it, never over the help. The main window, minimised,
+    // comes up to ask "You have Timers running, close anyway?" (No keeps it,
+    // minimised); the new time log with a description typed asks "Discard
+    // Changes?" (Yes closes it).
+    QFETCH(bool, fromDialog);
+    QPointer<ui::HelpWindow> help = helpFromTheMainWindow();
+    QVERIFY(help);
+    QStringList asked;
+    QWidget *over = nullptr;
+    QWindow *transientFor = nullptr;
+    QWidget *asker = nullptr;
+    bool askerUp = false;
+    const auto answer = [&](QMessageBox *box, QMessageBox::StandardButton button) {
+        asked << box->text();
+        over = box->parentWidget();
+        askerUp = asker && asker->isVisible() && !asker->isMinimized();
+        box->winId();
+        transientFor = box->windowHandle()->transientParent();
+        QVERIFY(clicks::click(box->button(button)));
+    };
+    ui::ScopedModalRunner runner([&](QDialog *d) {
+        if (auto *box = qobject_cast<QMessageBox *>(d)) {
+            answer(box, fromDialog ? QMessageBox::Yes : QMessageBox::No);
+            return box->result();
+        }
+        asker = d;
+        [&] {
+            QVERIFY(QTest::qWaitForWindowActive(d));
+            QVERIFY(clicks::typeInto(d->findChild<QWidget *>("DescrMemo"), "Walked the server room"));
+            QVERIFY(clicks::activate(help));
+            d->windowHandle()->close();
+        }();
+        if (d->isVisible())
+            d->done(QDialog::Rejected);
+        return d->result();
+    });
+    if (fromDialog) {
+        QVERIFY(clicks::activate(m_menu));
+        QTest::keyClick(m_menu, Qt::Key_L, Qt::ControlModifier);
+        QCOMPARE(runner.count(), 2);
+    } else {
+        asker = m_menu;
+        m_kvacct->TimerRunning = 1;
+        const auto stopped = qScopeGuard([&] { m_kvacct->TimerRunning = 0; });
+        m_menu->showMinimized();
+        QVERIFY(clicks::activate(help));
+        m_menu->windowHandle()->close();
+        QCOMPARE(runner.count(), 1);
+        // Up for the question about it, minimised again after.
+        QVERIFY(m_menu->isVisible());
+        QVERIFY(m_menu->isMinimized());
+    }
+    QCOMPARE(asked, QStringList(fromDialog ? "Discard Changes?" : "You have Timers running, close anyway?"));
+    QCOMPARE(over, asker);
+    QVERIFY(askerUp);
+    QVERIFY(transientFor && transientFor != help->windowHandle());
+    delete help.data();
+    m_menu->showNormal();
     m_menu->hide();
 }
 

@@ -23,6 +23,7 @@
 #include "platform/ui/UiResources.h"
 
 #include <QtTest>
+#include <QTextDocument>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDialog>
@@ -149,6 +150,8 @@ private slots:
     void companyCommandsRefused_data();
     void companyCommandsRefused();
     void companyCommandsRunWhenAlone();
+    void refusalNamesTheScreensAsShown();
+    void everyViewNamedByItsHeading();
     void newCompanyThatFailsLeavesTheOpenOneNamed();
     void currencyItemsFollowTheOpenCompany_data();
     void currencyItemsFollowTheOpenCompany();
@@ -674,6 +677,82 @@ void TestMenuForm::companyCommandsRunWhenAlone()
     QCOMPARE(messages.count(), 0);
     QCOMPARE(stubs.made, QStringList({"TSelectCompanyForm", "TSetupCompanyForm", "TDeleteCompanyForm",
                                       "TSelectCompanyForm", "TRepairTablesForm"}));
+}
+
+void TestMenuForm::refusalNamesTheScreensAsShown()
+{
+    // Views opened through the outlook bar and the menus are named in the
+    // refusal as the person sees them: a docked view by the heading it
+    // shows, a window of its own by its title. A view closed by its Close
+    // link is named no more.
+    ScriptedMessages messages;
+    auto kvacct = startModule();
+    auto menu = startMenu(*kvacct);
+    QVERIFY(QTest::qWaitForWindowExposed(menu.get()));
+    QVERIFY(menu->OutlookBar->clickItem("View", "Client Time"));
+    QVERIFY(menu->OutlookBar->clickItem("View", "Employee Time"));
+    QVERIFY(menu->OutlookBar->clickItem("View", "Client A/R"));
+    menu->menuCommand("&Clients")->trigger();
+    menu->menuCommand("Enter Client Payments")->trigger();
+    QVERIFY(menu->OutlookBar->clickItem("View", "Employee Time"));
+    QWidget *employeeTime = FindFormByClassName("TNewViewEmployeeRecapForm");
+    QVERIFY(employeeTime && employeeTime->isVisible());
+    QVERIFY(clicks::clickAnchor(employeeTime->findChild<QLabel *>("HTMLabel1"), "close"));
+    QVERIFY(!employeeTime->isVisible());
+    QCOMPARE(messages.count(), 0);
+
+    menu->menuCommand("&Rebuild Tables")->trigger();
+    QCOMPARE(messages.count(), 1);
+    QCOMPARE(messages.last().text, QString("Please close any other window you have open before Rebuild Tables.\n\n"
+                                           "Still open: Client Time, Client A/R, Clients, Client Payments."));
+    // The names are the headings the views show.
+    for (const char *view : {"TViewClientRecapForm", "TViewArSummaryAgingForm", "TSetupClientsForm"}) {
+        QWidget *w = FindFormByClassName(view);
+        QVERIFY2(w, view);
+        QTextDocument heading;
+        heading.setHtml(w->findChild<QLabel *>("AdvPanel1")->text());
+        const QString shown = heading.toPlainText();
+        QVERIFY2(messages.last().text.contains(" " + shown.section(QRegularExpression("\\s{2,}|\\x{a0}"), 0, 0) + ","),
+                 qPrintable(view + (": " + shown)));
+    }
+}
+
+
+void TestMenuForm::everyViewNamedByItsHeading()
+{
+    // Each view of the outlook bar opened alone and Rebuild Tables asked
+    // for: the refusal names it by the title its heading shows, or, for a
+    // heading of links only, by the item that opened it. Its Close link
+    // then closes it.
+    ScriptedMessages messages;
+    auto kvacct = startModule();
+    auto menu = startMenu(*kvacct);
+    QVERIFY(QTest::qWaitForWindowExposed(menu.get()));
+    QStringList named;
+    for (const auto &[panel, item] : QList<QPair<QString, QString>>{
+             {"View", "Home"}, {"View", "Unbilled Recap"}, {"View", "Employee Time"}, {"View", "Client Time"},
+             {"View", "Client A/R"}, {"Setup", "Clients"}, {"Setup", "Projects"}, {"Setup", "Employees"},
+             {"Setup", "Vendors"}, {"Setup", "Contacts"}, {"Activities", "Timer"}, {"Activities", "Time Logs"},
+             {"Activities", "Employee Expenses"}, {"Activities", "Vendor Expenses"}, {"Activities", "Invoices"}}) {
+        QVERIFY2(menu->OutlookBar->clickItem(panel, item), qPrintable(item));
+        QList<QWidget *> open = ui::openForms();
+        open.removeOne(menu.get());
+        QCOMPARE(open.size(), 1);
+        QWidget *view = open.first();
+        // The heading's title: its text before the first link.
+        QTextDocument heading;
+        heading.setHtml(view->findChild<QLabel *>("AdvPanel1")->text().section("<a ", 0, 0));
+        const QString title = heading.toPlainText().simplified();
+        menu->menuCommand("&Rebuild Tables")->trigger();
+        QCOMPARE(messages.last().text.section("Still open: ", 1),
+                 (title.isEmpty() ? item : title) + QLatin1Char('.'));
+        named << messages.last().text.section("Still open: ", 1);
+        QVERIFY(clicks::clickAnchor(view->findChild<QLabel *>("HTMLabel1"), "close"));
+        QTRY_VERIFY(ui::openForms() == QList<QWidget *>{menu.get()});
+    }
+    // Headings that differ from the views' window titles among them.
+    for (const char *title : {"Client Home View.", "Unbilled Time and Expenses.", "Client A/R.", "Invoices."})
+        QVERIFY2(named.contains(title), title);
 }
 
 void TestMenuForm::newCompanyThatFailsLeavesTheOpenOneNamed()

@@ -161,7 +161,7 @@ void TestWindowPlacement::reportDialogInFrontAfterItsPreview()
     rebuild->trigger();
     QCOMPARE(messages.count(), 1);
     QCOMPARE(messages.last().text, QString("Please close any other window you have open before Rebuild Tables.\n\n"
-                                           "Still open: A/R Summary Aging, A/R Detail Aging Report."));
+                                           "Still open: Client A/R, A/R Detail Aging Report."));
     dialog->close();
     aging->close();
 }

@@ -406,19 +406,19 @@ void TestInvoiceCreation::taskPreviewGroupsByTask()
         screen.ShowByTaskDate(1, 1, kInvDate, QDate(), false);
     else
         screen.ShowByTask(1, 1, kInvDate, QDate(), false);
-    // The time without a task makes the first group, with an empty task.
+    // The time without a task comes first, named by its own description,
+    // a line alone with no total of its own.
     const QStringList expected = {"8|    Hours:||",
-                                  "1||50.00|",
-                                  "12|Total for :  |50.00|",
+                                  "1|Work of 2008-12-19|50.00|",
                                   "1|Design|168.75|",
                                   "12|Total for Design:  |168.75|",
                                   "1|Programming|262.50|",
                                   "1|Programming|100.00|10.00",
                                   "12|Total for Programming:  |362.50|10.00",
                                   "9|Total for Hours  |581.25|10.00"};
-    QCOMPARE(shown.mid(0, 9), expected);
-    QCOMPARE(unticked.at(4), QString("12|Total for Design:  |0.00|"));
-    QCOMPARE(unticked.at(8), QString("9|Total for Hours  |412.50|10.00"));
+    QCOMPARE(shown.mid(0, 8), expected);
+    QCOMPARE(unticked.at(3), QString("12|Total for Design:  |0.00|"));
+    QCOMPARE(unticked.at(7), QString("9|Total for Hours  |412.50|10.00"));
     QCOMPARE(unticked.last(), QString("16|Total to Bill  |412.50|10.00"));
     const auto inv = f.invoice(5011);
     QCOMPARE(inv->integer("TypeInvoice"), type);
@@ -429,16 +429,18 @@ void TestInvoiceCreation::taskPreviewGroupsByTask()
 void TestInvoiceCreation::tasklessTimeIsShownAndBilledAsShown_data()
 {
     QTest::addColumn<QString>("without");
+    QTest::addColumn<bool>("byDate");
     QTest::addColumn<bool>("untickTaskless");
     for (const char *w : {"no task", "a task code that is gone", "a task without description"}) {
-        QTest::newRow(qPrintable(QString("%1, all billed").arg(w))) << QString(w) << false;
-        QTest::newRow(qPrintable(QString("%1, ticked out").arg(w))) << QString(w) << true;
+        QTest::newRow(qPrintable(QString("%1, by task and date, all billed").arg(w))) << QString(w) << true << false;
+        QTest::newRow(qPrintable(QString("%1, by task, ticked out").arg(w))) << QString(w) << false << true;
     }
 }
 
 void TestInvoiceCreation::tasklessTimeIsShownAndBilledAsShown()
 {
     QFETCH(QString, without);
+    QFETCH(bool, byDate);
     QFETCH(bool, untickTaskless);
     CreationFixture f;
     int task = 0;
@@ -455,15 +457,19 @@ void TestInvoiceCreation::tasklessTimeIsShownAndBilledAsShown()
     const int b = f.addTimeLog(1, 1, QDate(2008, 12, 22), 1.5, 70.0, task);
     ui::ScriptedMessages messages;
     QString total, tax;
+    QStringList shown;
     Runner run;
     run.work = [&](TInvoicePreviewForm &s) {
-        // The task-less group comes first: its two lines and its total.
-        QCOMPARE(CreationFixture::rows(s).mid(0, 4),
-                 QStringList({"8|    Hours:||", "1||140.00|14.00", "1||105.00|", "12|Total for :  |245.00|14.00"}));
+        // The task-less lines come first, each under its own description,
+        // with no total that names no task.
+        shown = CreationFixture::rows(s);
+        QCOMPARE(shown.mid(0, 4), QStringList({"8|    Hours:||", "1|Work of 2008-12-19|140.00|14.00",
+                                               "1|Work of 2008-12-22|105.00|", "1|Design|168.75|"}));
         if (untickTaskless) {
             QVERIFY(CreationFixture::click(s, CreationFixture::rowOf(s, 1, 0), 0));
             QVERIFY(CreationFixture::click(s, CreationFixture::rowOf(s, 1, 1), 0));
-            QCOMPARE(s.cellText(CreationFixture::rowOf(s, 12, 0), 6), QString("0.00"));
+            QVERIFY(!s.rowIncluded(CreationFixture::rowOf(s, 1, 0)));
+            QCOMPARE(s.cellText(CreationFixture::rowOf(s, 9), 6), QString("431.25"));
         }
         const int grand = CreationFixture::rowOf(s, 16);
         total = s.cellText(grand, 6);
@@ -471,11 +477,16 @@ void TestInvoiceCreation::tasklessTimeIsShownAndBilledAsShown()
         s.OkBtn->click();
     };
     TCreateInvoiceByTaskDateForm screen(f.context());
-    screen.ShowByTaskDate(1, 1, kInvDate, QDate(), false);
+    if (byDate)
+        screen.ShowByTaskDate(1, 1, kInvDate, QDate(), false);
+    else
+        screen.ShowByTask(1, 1, kInvDate, QDate(), false);
 
+    QVERIFY(shown.filter("Total for :").isEmpty());
     QCOMPARE(total, QString(untickTaskless ? "431.25" : "676.25"));
     const auto inv = f.invoice(5011);
     QVERIFY(inv);
+    QCOMPARE(inv->integer("TypeInvoice"), byDate ? 22 : 23);
     QCOMPARE(FormatAmount(QString(), inv->money("InvAmt")), total);
     QCOMPARE(FormatAmount(QString(), inv->money("TaxAmt")), tax.isEmpty() ? QString("0.00") : tax);
     for (int id : {a, b})

@@ -1,8 +1,11 @@
+#include "Clicks.h"
 #include "PageCheck.h"
 #include "TestEnv.h"
 #include "app/CompanyDM.h"
 #include "app/KVAcctDM.h"
 #include "billing/InvoicePrinting.h"
+#include "billing/InvoiceScreenContext.h"
+#include "billing/forms/CreateInvoiceByTaskDateForm.h"
 #include "billing/forms/PrintInvoiceForm.h"
 #include "platform/core/RegionalSettings.h"
 #include "platform/db/Database.h"
@@ -10,6 +13,7 @@
 #include "platform/print/PrintFonts.h"
 #include "platform/print/PrintObject.h"
 #include "platform/ui/Messages.h"
+#include "platform/ui/ModalRunner.h"
 #include "setup/SetupDM.h"
 
 #include <QFontMetricsF>
@@ -130,6 +134,14 @@ QString longText(int count, const QString &first, const QString &last)
     return out.join(QLatin1Char(' ')).replace(QStringLiteral("\r\n "), QStringLiteral("\r\n"));
 }
 
+// The two invoice types that sum time by task, as rows of a test's data.
+void addTaskLayouts()
+{
+    QTest::addColumn<int>("type");
+    QTest::newRow("by task and date") << 22;
+    QTest::newRow("by task") << 23;
+}
+
 // The 96-dpi layout the reports measure their texts on.
 QPaintDevice *layoutDevice()
 {
@@ -175,7 +187,10 @@ private slots:
     void multiProjectGroupsWithTotals();
     void byTaskAndDateSumsTheHours();
     void byTaskLeavesOutDatesAndTaskTotals();
-    void timeWithoutTaskIsOneGroup();
+    void timeWithoutTaskStandsUnderItsOwnDescription_data();
+    void timeWithoutTaskStandsUnderItsOwnDescription();
+    void timeWithoutTaskIsShownTickedBilledAndPrinted_data();
+    void timeWithoutTaskIsShownTickedBilledAndPrinted();
     void ratePrintedAsUsed();
     void hoursPrintedAsUsedMultiplyOut_data();
     void hoursPrintedAsUsedMultiplyOut();
@@ -352,18 +367,19 @@ void TestInvoiceLayouts::byTaskAndDateSumsTheHours()
     f.billed("TimeLog", inv, 1, 2, 2, 50, "100.00", 1, "0.50"); // same task, day and rate: one line
     f.billed("TimeLog", inv, 1, 3, 1, 50, "50.00", 1);
     f.billed("TimeLog", inv, 1, 4, 1, 60, "60.00", 2);          // Design: a single line, no total
-    f.billed("TimeLog", inv, 1, 5, 1, 30, "30.00", 0);          // no task
+    f.billed("TimeLog", inv, 1, 5, 1, 30, "30.00", 0, "0", "Site visit"); // no task: its own description
     f.billed("Expenses", inv, 1, 6, 1, 6, "6.00", 0, "0", "Parking");
     QVERIFY(PrintPostedInvoice(f.kv, inv));
     const QStringList texts = f.texts();
     QVERIFY_IN_ORDER(texts, QStringList({"Project: Inventory Control System", "Description", "Date", "HOURS:",
-                                         "05-Feb-2009", "1.00", "30.00", "30.00", "Design", "04-Feb-2009", "60.00",
+                                         "Site visit", "05-Feb-2009", "1.00", "30.00", "30.00", "Design",
+                                         "04-Feb-2009", "60.00",
                                          "Programming", "02-Feb-2009", "3.00", "50.00", "150.00", "**",
                                          "Programming", "03-Feb-2009", "50.00", "Total for Programming:  ", "200.00",
                                          "Total for HOURS:  ", "290.00", "EXPENSES:", "06-Feb-2009", "Parking",
                                          "6.00", "Total Due", "296.50"}));
     QCOMPARE(int(texts.filter("Total for").size()), 2);
-    QVERIFY(!texts.contains("Work")); // the time logs' own texts are not listed
+    QVERIFY(!texts.contains("Work")); // the texts of time logs with a task are not listed
 }
 
 void TestInvoiceLayouts::byTaskLeavesOutDatesAndTaskTotals()
@@ -383,21 +399,163 @@ void TestInvoiceLayouts::byTaskLeavesOutDatesAndTaskTotals()
     QVERIFY(texts.filter(QRegularExpression("^\\d\\d-Feb-2009$")).isEmpty());
 }
 
-void TestInvoiceLayouts::timeWithoutTaskIsOneGroup()
+void TestInvoiceLayouts::timeWithoutTaskStandsUnderItsOwnDescription_data()
 {
-    // Time with no task, with a task code since deleted, and with no task
-    // again, on three days: one group with one total, as the creation screen
-    // shows them, not a group for each change of task id.
+    addTaskLayouts();
+}
+
+void TestInvoiceLayouts::timeWithoutTaskStandsUnderItsOwnDescription()
+{
+    // Time with no task, with a task code since deleted, and with a task
+    // code without a description: each log a line of its own under its own
+    // description (a long one wrapped under it), even two of one day and
+    // rate; no total names no task.
+    QFETCH(int, type);
     LayoutFixture f;
-    const int inv = f.addInvoice(22, "120.00");
-    f.billed("TimeLog", inv, 1, 2, 1, 40, "40.00", 0);
-    f.billed("TimeLog", inv, 1, 3, 1, 40, "40.00", 999);
-    f.billed("TimeLog", inv, 1, 4, 1, 40, "40.00", 0);
+    const int unnamedTask = int(f.db().insert("TaskCode", [] {
+        Record r;
+        r.setValue("Descr", QString());
+        return r;
+    }()));
+    const QString visit = QStringLiteral("Site visit to the Alden warehouse to count the bins of aisles seven "
+                                         "and eight");
+    const int inv = f.addInvoice(type, "295.00");
+    f.billed("TimeLog", inv, 1, 2, 1, 40, "40.00", 0, "0", visit);
+    f.billed("TimeLog", inv, 1, 3, 1, 40, "40.00", 999, "0", "Phone call");
+    f.billed("TimeLog", inv, 1, 4, 1, 40, "40.00", 0, "0", "Stock count");
+    f.billed("TimeLog", inv, 1, 4, 2, 40, "80.00", 0, "0", "Stock count");
+    f.billed("TimeLog", inv, 1, 5, 1, 45, "45.00", unnamedTask, "0", "Label printing");
+    f.billed("TimeLog", inv, 1, 6, 1, 25, "25.00", 1);
+    f.billed("TimeLog", inv, 1, 7, 1, 25, "25.00", 1);
     QVERIFY(PrintPostedInvoice(f.kv, inv));
+    const TCaptureSink::Report &rep = f.sink.last();
+    QCOMPARE(PrintedPageFaults(rep), QStringList());
+
+    // Each label on the line of its amount.
+    QStringList lines;
+    for (const TDrawnItem &label : rep.drawn.value(0)) {
+        if (label.x > 3.0 || !QStringList({"Site visit", "Phone call", "Stock count", "Label printing",
+                                           "Programming"}).contains(label.text.section(' ', 0, 1)))
+            continue;
+        // The rightmost figure of the line.
+        QString amount;
+        double at = 0;
+        for (const TDrawnItem &i : rep.drawn.value(0))
+            if (qAbs(i.y - label.y) < 0.01 && i.x > at && i.text.contains(QRegularExpression("^[\\d,]+\\.\\d\\d$")))
+                amount = i.text, at = i.x;
+        lines << label.text + " = " + amount;
+    }
+    // In the order of each layout: by task, date and rate; by task and rate.
+    const QString visitLine = "Site visit to the Alden warehouse to count the bins of = 40.00";
+    QCOMPARE(lines, type == 22 ? QStringList({visitLine, "Phone call = 40.00", "Stock count = 40.00",
+                                              "Stock count = 80.00", "Label printing = 45.00",
+                                              "Programming = 25.00", "Programming = 25.00"})
+                               : QStringList({visitLine, "Stock count = 40.00", "Stock count = 80.00",
+                                              "Phone call = 40.00", "Label printing = 45.00",
+                                              "Programming = 25.00", "Programming = 25.00"}));
     const QStringList texts = f.texts();
-    QVERIFY_IN_ORDER(texts, QStringList({"HOURS:", "02-Feb-2009", "03-Feb-2009", "04-Feb-2009", "Total for :  ",
-                                         "120.00", "Total for HOURS:  ", "120.00"}));
-    QCOMPARE(int(texts.filter("Total for").size()), 2);
+    QVERIFY_IN_ORDER(texts, QStringList({"Site visit to the Alden warehouse to count the bins of",
+                                         "aisles seven and eight", "Phone call"}));
+    QCOMPARE(texts.filter("Total for"), type == 22 ? QStringList({"Total for Programming:  ", "Total for HOURS:  "})
+                                                   : QStringList());
+    QVERIFY(texts.contains("295.00"));
+}
+
+void TestInvoiceLayouts::timeWithoutTaskIsShownTickedBilledAndPrinted_data()
+{
+    addTaskLayouts();
+}
+
+void TestInvoiceLayouts::timeWithoutTaskIsShownTickedBilledAndPrinted()
+{
+    // A person makes the invoice of project 1 (its unbilled logs 32 of
+    // Programming, 33 of Design) with two logs without a task: both are on
+    // the screen under their own descriptions; the one ticked out is not
+    // billed, the other is posted and printed under its description.
+    QFETCH(int, type);
+    const bool byDate = type == 22;
+    LayoutFixture f;
+    const auto unbilled = [&](int day, double hours, const char *amt, const QString &descr) {
+        Record r;
+        r.setValue("EmpID", 1);
+        r.setValue("CltID", 1);
+        r.setValue("JobID", 1);
+        r.setValue("TaskID", 0);
+        r.setValue("LogDate", QDate(2008, 12, day));
+        r.setValue("Descr", descr);
+        for (const char *h : {"NoHours", "NoHoursBilled"})
+            r.setValue(h, hours);
+        for (const char *rate : {"BillingRate", "RateBilled"})
+            r.setValue(rate, 70.0);
+        for (const char *a : {"BillingAmt", "AmtBilled"})
+            r.setValue(a, money(amt));
+        r.setValue("BillingCurrencyId", 1);
+        r.setValue("BillingExchangeRate", 1.0);
+        r.setValue("Billed", false);
+        return int(f.db().insert("TimeLog", r));
+    };
+    const int visit = unbilled(19, 2, "140.00", "Site visit");
+    const int call = unbilled(22, 1.5, "105.00", "Phone call");
+    ui::ScriptedMessages messages;
+    QStringList shown;
+    QString total;
+    ui::ScopedModalRunner runner([&](QDialog *d) {
+        auto *screen = qobject_cast<TInvoicePreviewForm *>(d);
+        if (!screen)
+            return int(QDialog::Rejected);
+        screen->show();
+        [&] {
+            QVERIFY(QTest::qWaitForWindowExposed(screen));
+            int callRow = -1;
+            for (int r = 0; r < screen->rowCount(); ++r) {
+                shown << screen->cellText(r, 2) + "|" + screen->cellText(r, 6);
+                if (screen->cellText(r, 2) == "Phone call")
+                    callRow = r;
+            }
+            QVERIFY(callRow >= 0 && screen->rowIncluded(callRow));
+            QVERIFY(clicks::clickCell(screen->DataGrid, callRow, 0));
+            QVERIFY(!screen->rowIncluded(callRow));
+            for (int r = 0; r < screen->rowCount(); ++r)
+                if (screen->cellText(r, 2) == "Total to Bill  ")
+                    total = screen->cellText(r, 6);
+            QVERIFY(clicks::click(screen->OkBtn));
+        }();
+        if (screen->isVisible())
+            screen->done(QDialog::Rejected);
+        return screen->result();
+    });
+    TCreateInvoiceByTaskDateForm screen(InvoiceScreenContext::from(f.kv));
+    if (byDate)
+        screen.ShowByTaskDate(1, 1, QDate(2009, 1, 5), QDate(), false);
+    else
+        screen.ShowByTask(1, 1, QDate(2009, 1, 5), QDate(), false);
+    QCOMPARE(shown.mid(0, 4), QStringList({"    Hours:|", "Site visit|140.00", "Phone call|105.00", "Design|168.75"}));
+    QVERIFY(shown.filter(QRegularExpression("^Total for :")).isEmpty());
+    QCOMPARE(total, QString("571.25"));
+
+    // Posted: what was shown ticked, and only that.
+    const int inv = screen.postedInvoiceId();
+    QVERIFY(inv > 0);
+    QCOMPARE(f.db().scalar("SELECT InvAmt FROM Invoices WHERE ID = ?", {inv}).toLongLong(),
+             money("571.25").value<Money>().raw());
+    QCOMPARE(f.db().scalar("SELECT TypeInvoice FROM Invoices WHERE ID = ?", {inv}).toInt(), type);
+    QCOMPARE(f.db().scalar("SELECT COUNT(*) FROM TimeLog WHERE InvID = ? AND Billed = 1", {inv}).toInt(), 3);
+    QCOMPARE(f.db().scalar("SELECT InvID FROM TimeLog WHERE ID = ?", {visit}).toInt(), inv);
+    QCOMPARE(f.db().scalar("SELECT COALESCE(Billed, 0) FROM TimeLog WHERE ID = ?", {call}).toInt(), 0);
+
+    // Printed under its own description, on the line of its amount.
+    QVERIFY(PrintPostedInvoice(f.kv, inv));
+    const TCaptureSink::Report &rep = f.sink.last();
+    QCOMPARE(PrintedPageFaults(rep), QStringList());
+    const QVector<TDrawnItem> page = rep.drawn.value(0);
+    const auto label = std::find_if(page.cbegin(), page.cend(), [](const TDrawnItem &i) { return i.text == "Site visit"; });
+    QVERIFY(label != page.cend());
+    QVERIFY(std::any_of(page.cbegin(), page.cend(),
+                        [&](const TDrawnItem &i) { return i.text == "140.00" && qAbs(i.y - label->y) < 0.01; }));
+    const QStringList texts = f.texts();
+    QVERIFY(!texts.contains("Phone call"));
+    QVERIFY(texts.filter(QRegularExpression("^Total for :")).isEmpty());
+    QVERIFY(texts.contains("571.25"));
 }
 
 void TestInvoiceLayouts::ratePrintedAsUsed()
@@ -460,9 +618,7 @@ void TestInvoiceLayouts::hoursPrintedAsUsedMultiplyOut()
 
 void TestInvoiceLayouts::summedLinesMultiplyOut_data()
 {
-    QTest::addColumn<int>("type");
-    QTest::newRow("by task and date") << 22;
-    QTest::newRow("by task") << 23;
+    addTaskLayouts();
 }
 
 void TestInvoiceLayouts::summedLinesMultiplyOut()

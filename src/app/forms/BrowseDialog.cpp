@@ -1,5 +1,7 @@
 #include "app/forms/BrowseDialog.h"
 
+#include "platform/ui/Messages.h"
+
 #include <QApplication>
 #include <QDir>
 #include <QFileDialog>
@@ -7,7 +9,8 @@
 TBrowseDialog::Chooser &TBrowseDialog::chooser()
 {
     static Chooser c = [](const QString &title, const QString &start) {
-        QFileDialog dialog(QApplication::activeWindow(), title, start.isEmpty() ? QDir::rootPath() : start);
+        // Over the dialog that asks, never over the help beside it.
+        QFileDialog dialog(ui::Messages::windowConcerned(), title, start.isEmpty() ? QDir::rootPath() : start);
         dialog.setFileMode(QFileDialog::Directory);
         dialog.setOption(QFileDialog::ShowDirsOnly);
         dialog.setLabelText(QFileDialog::LookIn, QStringLiteral("Starting Folder: ") + start);

@@ -2,6 +2,7 @@
 
 #include "platform/core/Formats.h"
 #include "platform/db/RecordTableModel.h"
+#include "platform/ui/FormUtils.h"
 #include "platform/ui/HelpWindow.h"
 #include "platform/ui/SendKeys.h"
 #include "platform/ui/HtmlCellDelegate.h"
@@ -25,7 +26,9 @@ TArViewBase::TArViewBase(const ArContext &context, const QString &caption, int h
     headerLayout->setContentsMargins(0, 0, 0, 0);
     AdvPanel1 = new QLabel(header);
     AdvPanel1->setObjectName(QStringLiteral("AdvPanel1"));
-    QString html = QStringLiteral("<b><font color=\"navy\">Client A/R</font></b>");
+    const QString heading = QStringLiteral("Client A/R");
+    ui::setHeading(this, heading);
+    QString html = QStringLiteral("<b><font color=\"navy\">%1</font></b>").arg(heading);
     for (const auto &l : links)
         html += QStringLiteral("&nbsp;&nbsp;<a href=\"%1\">%2</a>").arg(l.first, l.second);
     AdvPanel1->setTextFormat(Qt::RichText);

@@ -49,27 +49,33 @@ void TCreateInvoiceByTaskDateForm::BuildInvoicePreview()
     beginBuild();
     if (!dm.InvTimeLogMem.isEmpty()) {
         addHeading(HoursHeading, QStringLiteral("    Hours:"));
-        // Time without a task (none given, a task code that is gone, or one
-        // without a description) is billed like any other: it makes one
-        // group with an empty task, which sorts first, so that the total
-        // shown is what is posted and the lines can be ticked out.
-        int lastTask = -1;
-        QString lastDescr;
+        // A task's lines make a group with its total. Time without a task
+        // (none given, a task code that is gone, or one without a
+        // description) is billed like any other: each such line stands
+        // alone under its own description, with no total of its own, so
+        // that every line posted is seen, named and can be ticked out.
+        int openTask = 0;
+        QString openDescr;
+        const auto closeTask = [&] {
+            if (openTask > 0)
+                addTotal(m_layout.taskTotal, QStringLiteral("Total for ") + openDescr + QStringLiteral(":  "));
+            openTask = 0;
+        };
         for (const db::Row &r : dm.InvTimeLogMem) {
-            const QString descr = r.text(QStringLiteral("TaskDescr"));
+            const QString taskDescr = r.text(QStringLiteral("TaskDescr"));
             const int taskId = r.id(QStringLiteral("TaskID"));
-            const int task = invoicecodes::TaskGroupOf(taskId, descr);
-            if (lastTask >= 0 && task != lastTask)
-                addTotal(m_layout.taskTotal, QStringLiteral("Total for ") + lastDescr + QStringLiteral(":  "));
-            addLine(TimeLine, r.id(QStringLiteral("ID")), r.id(QStringLiteral("JobID")), taskId, descr,
+            const int task = invoicecodes::TaskGroupOf(taskId, taskDescr);
+            if (task != openTask)
+                closeTask();
+            addLine(TimeLine, r.id(QStringLiteral("ID")), r.id(QStringLiteral("JobID")), task,
+                    invoicecodes::TaskLineLabel(taskId, taskDescr, r.text(QStringLiteral("Descr"))),
                     r.date(QStringLiteral("LogDate")), r.real(QStringLiteral("NoHoursBilled")),
                     r.real(QStringLiteral("RateBilled")), r.money(QStringLiteral("AmtBilled")),
                     r.money(QStringLiteral("TaxAmtBilled")));
-            lastTask = task;
-            lastDescr = descr;
+            openTask = task;
+            openDescr = taskDescr;
         }
-        if (lastTask >= 0)
-            addTotal(m_layout.taskTotal, QStringLiteral("Total for ") + lastDescr + QStringLiteral(":  "));
+        closeTask();
         addTotal(HoursTotal, QStringLiteral("Total for Hours  "));
     }
     addExpenses();

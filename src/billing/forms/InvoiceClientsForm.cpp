@@ -56,6 +56,7 @@ TInvoiceClientsForm::TInvoiceClientsForm(TKVAcctDM &kvacct, bool shortCaptions, 
 {
     setAttribute(Qt::WA_DeleteOnClose);
     setWindowTitle(QStringLiteral("Invoice Clients"));
+    ui::setHeading(this, QStringLiteral("Invoices"));
     ui::setHelpContext(this, HelpContext);
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);

@@ -343,7 +343,10 @@ void TInvoicePreviewForm::RecalcInvoicePreview()
             if (!r.included)
                 continue;
             secAmt += r.amt, secTax += r.tax, prjAmt += r.amt, prjTax += r.tax;
-            taskAmt += r.amt, taskTax += r.tax, invAmt += r.amt, invTax += r.tax;
+            invAmt += r.amt, invTax += r.tax;
+            // Time without a task stands alone: no task total counts it.
+            if (r.kind != TimeLine || r.task > 0)
+                taskAmt += r.amt, taskTax += r.tax;
         } else if (kind == HoursTotal || kind == ExpensesTotal) {
             show(row, secAmt, secTax);
         } else if (kind == ProjectTotal) {

@@ -27,6 +27,7 @@ const char kDockedProperty[] = "korvelDockedForm";
 const char kNotAFormProperty[] = "korvelNotAForm";
 const char kClassNameProperty[] = "korvelClassName";
 const char kCoveredProperty[] = "korvelCoveredForm";
+const char kHeadingProperty[] = "korvelHeading";
 
 QVector<int> columnWidths(QTableView *grid)
 {
@@ -617,6 +618,22 @@ void keepLineRoom(QLabel *label)
 void markNotAForm(QWidget *window)
 {
     window->setProperty(kNotAFormProperty, true);
+}
+
+bool isNotAForm(const QWidget *window)
+{
+    return window->property(kNotAFormProperty).toBool();
+}
+
+void setHeading(QWidget *screen, const QString &heading)
+{
+    screen->setProperty(kHeadingProperty, heading);
+}
+
+QString shownName(const QWidget *screen)
+{
+    const QString heading = screen->property(kHeadingProperty).toString();
+    return !screen->isWindow() && !heading.isEmpty() ? heading : screen->windowTitle();
 }
 
 void setFormClassName(QWidget *form, const QString &className)

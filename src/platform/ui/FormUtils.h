@@ -93,6 +93,13 @@ void setCovered(QWidget *form, bool covered);
 bool isCovered(const QWidget *form);
 // Marks a window that must not count as an open screen.
 void markNotAForm(QWidget *window);
+bool isNotAForm(const QWidget *window);
+// What a screen is headed with where a person sees it: a view docked in the
+// main window shows no title bar, only the heading of its header. A screen
+// is named to the person (as a window still open) by `shownName`: a docked
+// view by its heading where it has one, every screen else by its title.
+void setHeading(QWidget *screen, const QString &heading);
+QString shownName(const QWidget *screen);
 // The class name a screen is known by: the name it was made under by the
 // screen registry (a twin screen may share one C++ class), else its own.
 void setFormClassName(QWidget *form, const QString &className);

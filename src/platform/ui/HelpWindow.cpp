@@ -16,6 +16,8 @@
 #include <QVBoxLayout>
 #include <QWindow>
 
+#include <algorithm>
+
 namespace ui {
 
 namespace {
@@ -185,21 +187,52 @@ void HelpWindow::follow(QWidget *dialog)
     }
     if (dialog)
         moveBeside(dialog);
+    else
+        placeAsOwn();
+}
+
+QMargins HelpWindow::frameMargins() const
+{
+    return QMargins(geometry().left() - frameGeometry().left(), geometry().top() - frameGeometry().top(),
+                    frameGeometry().right() - geometry().right(), frameGeometry().bottom() - geometry().bottom());
 }
 
 void HelpWindow::moveBeside(const QWidget *dialog)
 {
     // Frames, title bars included. A dialog that has just opened may not be
     // framed yet: its frame will be as wide as the help's own.
-    const QMargins ours(geometry().left() - frameGeometry().left(), geometry().top() - frameGeometry().top(),
-                        frameGeometry().right() - geometry().right(),
-                        frameGeometry().bottom() - geometry().bottom());
-    const bool dialogFramed = dialog->frameGeometry() != dialog->geometry();
-    const QRect other = dialogFramed ? dialog->frameGeometry() : dialog->geometry() + ours;
+    const QMargins ours = frameMargins();
+    const auto frameOf = [&](const QWidget *w) {
+        return w->frameGeometry() != w->geometry() ? w->frameGeometry() : w->geometry() + ours;
+    };
+    // What the help keeps clear of: this dialog and those that run beneath
+    // it. It goes beside this one and those beneath that it lies over (a
+    // question over the dialog that asks it).
+    QRect other = frameOf(dialog);
+    QList<QRect> dialogs{other};
+    for (QWidget *w : QApplication::topLevelWidgets())
+        if (w != dialog && w != this && w->isModal() && w->isVisible())
+            dialogs << frameOf(w);
+    for (bool grown = true; grown;) {
+        grown = false;
+        for (const QRect &d : std::as_const(dialogs))
+            if (d.intersects(other) && !other.contains(d)) {
+                other |= d;
+                grown = true;
+            }
+    }
+    const auto clear = [&](const QRect &r) {
+        return std::none_of(dialogs.cbegin(), dialogs.cend(), [&](const QRect &d) { return d.intersects(r); });
+    };
     const QRect frame = geometry() + ours;
-    // Help already beside the dialog stays where the person has it.
-    if (isVisible() && !frame.intersects(other))
+    // The help as the person has it: its size, and its place once it has
+    // been on the screen. Where that is clear of the dialogs, it goes (back)
+    // there.
+    const QRect own = (m_aside ? m_own : geometry()) + ours;
+    if ((m_aside ? m_ownPlace : isVisible()) && clear(own)) {
+        placeAsOwn();
         return;
+    }
     const QScreen *screen = dialog->screen();
     if (!screen)
         return;
@@ -210,19 +243,79 @@ void HelpWindow::moveBeside(const QWidget *dialog)
     // On the side with room for the whole help, else on the wider side,
     // narrowed to it as far as the help can still be read.
     const int readable = qMax(minimumSizeHint().width(), 280) + ours.left() + ours.right();
-    int width = frame.width();
+    int width = own.width();
     const bool onRight = right >= width || (left < width && right >= left);
     width = qMax(qMin(width, onRight ? right : left), qMin(readable, width));
     int x = onRight ? other.right() + 1 + gap : other.left() - gap - width;
     x = qBound(room.left(), x, room.right() + 1 - width);
-    const int height = qMin(frame.height(), room.height());
+    const int height = qMin(own.height(), room.height());
     const int top = isVisible() ? frame.top() : other.top();
     const int y = qBound(room.top(), top, room.bottom() + 1 - height);
-    setGeometry(QRect(x, y, width, height) - ours);
+    const QRect beside(x, y, width, height);
+    // Help already clear of the dialogs stays where the person has it,
+    // unless beside this dialog it gets back more of its own size.
+    if (isVisible() && clear(frame)
+        && (frame.size() == own.size() || !clear(beside) || beside.width() <= frame.width()))
+        return;
+    place(beside - ours);
     // Not left beneath the window the dialog was opened from; it does not
     // overlap the dialog, and raising it does not give it the keyboard.
     if (isVisible())
         raise();
+}
+
+void HelpWindow::place(const QRect &rect)
+{
+    if (!m_aside) {
+        m_aside = true;
+        m_own = geometry();
+        m_ownPlace = isVisible();
+        m_given = {m_own};
+    }
+    // The window system reports each size given, perhaps after the next
+    // was given: none of them is the person's.
+    given(rect);
+    setGeometry(rect);
+}
+
+void HelpWindow::given(const QRect &rect)
+{
+    m_given.append(rect);
+    if (m_given.size() > 8)
+        m_given.removeAt(1);
+}
+
+void HelpWindow::placeAsOwn()
+{
+    if (!m_aside)
+        return;
+    m_aside = false;
+    QRect target = m_own;
+    if (!m_ownPlace)
+        target.moveTopLeft(geometry().topLeft());
+    // Where there is room: on the screen, frame and all.
+    const QMargins ours = frameMargins();
+    QRect frame = target + ours;
+    if (const QScreen *s = screen()) {
+        const QRect room = s->availableGeometry();
+        frame.setSize(frame.size().boundedTo(room.size()));
+        frame.moveLeft(qBound(room.left(), frame.left(), room.right() + 1 - frame.width()));
+        frame.moveTop(qBound(room.top(), frame.top(), room.bottom() + 1 - frame.height()));
+    }
+    m_given.clear();
+    if (frame - ours != geometry())
+        setGeometry(frame - ours);
+}
+
+void HelpWindow::takePersonsSize()
+{
+    // A size it was not given. Its place is not taken so: a window manager
+    // moves a window it resizes to keep it on the screen.
+    const QSize now = size();
+    if (std::none_of(m_given.cbegin(), m_given.cend(), [&](const QRect &r) { return r.size() == now; })) {
+        m_own.setSize(now);
+        given(geometry());
+    }
 }
 
 bool HelpWindow::event(QEvent *event)
@@ -240,13 +333,17 @@ bool HelpWindow::event(QEvent *event)
             if (m_dialog && isActiveWindow())
                 m_dialog->activateWindow();
         });
+    // Resized by the person (through the window manager) while it stands
+    // aside: that is the size they want it at.
+    if (event->type() == QEvent::Resize && event->spontaneous() && m_aside)
+        takePersonsSize();
     return QWidget::event(event);
 }
 
 bool HelpWindow::eventFilter(QObject *watched, QEvent *event)
 {
     // The dialog closing: help goes on beside the dialog that opened it, or
-    // on its own.
+    // on its own, at its own size and place.
     if (watched == m_dialog && event->type() == QEvent::Hide && !m_dialog->isVisible())
         followModalDialog(m_dialog);
     return QWidget::eventFilter(watched, event);

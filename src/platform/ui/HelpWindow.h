@@ -28,10 +28,13 @@ QString helpTopic(int context);
 // A modal dialog blocks every window but its own, so help open while one
 // runs (asked for in it, or open before it) is tied to that dialog as one
 // of its windows: it can be read, scrolled and followed beside it, and it
-// stays open, where it is, when the dialog closes. The help is never
-// hidden and shown again for that: a window shown again races the window
-// manager, which may leave it unmapped, or give it the keyboard that the
-// dialog should keep.
+// stays open when the dialog closes. Moved beside a dialog that lies over
+// it, it is narrowed only as far as the room beside that dialog asks, and
+// it goes back to the size and place the person gave it once no dialog
+// needs that room; a size the person gives it meanwhile becomes theirs.
+// The help is never hidden and shown again for that: a window shown again
+// races the window manager, which may leave it unmapped, or give it the
+// keyboard that the dialog should keep.
 class HelpWindow : public QWidget
 {
     Q_OBJECT
@@ -61,12 +64,29 @@ private:
     void followModalDialog(const QWidget *leaving = nullptr);
     void follow(QWidget *dialog);
     void moveBeside(const QWidget *dialog);
+    // Sets the help's geometry for the person's own while it stands aside.
+    void place(const QRect &geometry);
+    void given(const QRect &geometry);
+    // Back to the size, and the place where it had one, the person gave it.
+    void placeAsOwn();
+    // A size the window system reports that the help was not given: the
+    // person's own.
+    void takePersonsSize();
+    QMargins frameMargins() const;
     QTextBrowser *m_browser;
     QWidget *m_backButton;
     int m_context = 0;
     QString m_section;
     QList<QPair<int, QString>> m_history;
     QPointer<QWidget> m_dialog; // the modal dialog the help is beside
+    // While the help stands aside for a dialog: the geometry the person
+    // gave it, whether its place was one (not only where it first showed),
+    // and the geometries it was given since, which the window system
+    // reports back, perhaps in steps, some time after they were set.
+    bool m_aside = false;
+    QRect m_own;
+    bool m_ownPlace = false;
+    QList<QRect> m_given;
 };
 
 // Opens the topic; false (and nothing opens) for context 0 or below.

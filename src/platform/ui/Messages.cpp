@@ -1,9 +1,11 @@
 #include "platform/ui/Messages.h"
 
 #include "platform/core/Errors.h"
+#include "platform/ui/FormUtils.h"
 #include "platform/ui/ModalRunner.h"
 
 #include <QApplication>
+#include <QMainWindow>
 
 namespace ui {
 
@@ -58,19 +60,40 @@ Button ScriptedMessages::answer(const MessageShown &m)
 
 namespace Messages {
 
+QWidget *windowConcerned()
+{
+    const auto screen = [](QWidget *w) { return w && !isNotAForm(w->window()) ? w->window() : nullptr; };
+    if (QWidget *dialog = screen(QApplication::activeModalWidget()))
+        return dialog;
+    if (QWidget *active = screen(QApplication::activeWindow()))
+        return active;
+    for (QWidget *w : QApplication::topLevelWidgets())
+        if (qobject_cast<QMainWindow *>(w) && w->isVisible() && !isNotAForm(w))
+            return w;
+    return nullptr;
+}
+
 Button show(const QString &text, const QString &title, MsgIcon icon, Buttons buttons, Button defaultButton)
 {
-    MessageShown m{text, title, icon, buttons, defaultButton, QMessageBox::NoButton};
+    MessageShown m{text, title, icon, buttons, defaultButton, QMessageBox::NoButton, windowConcerned()};
     if (g_script)
         return g_script->answer(m);
 
     QString shownText = text;
     shownText.replace(QLatin1String("\r\n"), QLatin1String("\n"));
-    QMessageBox box(boxIcon(icon), title, shownText, buttons, QApplication::activeWindow());
+    // A window minimised (closed from a taskbar) comes up for the question
+    // about it, and goes back down after.
+    const QPointer<QWidget> over = m.over;
+    const bool minimised = over && over->isMinimized();
+    if (minimised)
+        over->setWindowState(over->windowState() & ~Qt::WindowMinimized);
+    QMessageBox box(boxIcon(icon), title, shownText, buttons, over);
     box.setTextFormat(Qt::PlainText);
     if (defaultButton != QMessageBox::NoButton)
         box.setDefaultButton(defaultButton);
     execModal(&box);
+    if (minimised && over)
+        over->setWindowState(over->windowState() | Qt::WindowMinimized);
     const Button clicked = box.standardButton(box.clickedButton());
     if (clicked != QMessageBox::NoButton)
         return clicked;

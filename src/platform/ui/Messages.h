@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QMessageBox>
+#include <QPointer>
 #include <QString>
 #include <QVector>
 #include <exception>
@@ -21,6 +22,8 @@ struct MessageShown
     Buttons buttons;
     Button defaultButton = QMessageBox::NoButton;
     Button answer = QMessageBox::NoButton;
+    // The window it stands over (see Messages::windowConcerned).
+    QPointer<QWidget> over;
 };
 
 // Every message box and question of the program goes through here, so that
@@ -42,6 +45,13 @@ bool confirm(const QString &text, Button defaultButton = QMessageBox::No,
 // "Confirm" with Yes, No and Cancel.
 Button askYesNoCancel(const QString &text, Button defaultButton = QMessageBox::Yes,
                       const QString &title = QStringLiteral("Confirm"));
+
+// The window a message stands over: the dialog that runs (which asked
+// it), else the window the person works in, else the main window. Never a
+// window that is no screen of the program (the help, which only stands
+// beside what it explains): a message about the main window asked while
+// the help has the keyboard stands over the main window.
+QWidget *windowConcerned();
 
 // What the application's default handler shows for an error that reached
 // it: the error's text in an error box titled with the application title.

@@ -34,6 +34,7 @@ TDateRangeView::TDateRangeView(TKVAcctDM &kvacct, const Frame &frame, QWidget *p
 {
     setAttribute(Qt::WA_DeleteOnClose);
     setWindowTitle(frame.caption);
+    ui::setHeading(this, frame.title);
     ui::setHelpContext(this, frame.helpContext);
     m_params = new TParamsDM(kvacct.KVAcctDatabase, kvacct.DateMask, this);
     m_params->ParamsMem.setValue(QStringLiteral("FromDate"), frame.fromDate);
