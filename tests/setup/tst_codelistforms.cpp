@@ -202,7 +202,20 @@ void TestCodeListForms::clearedNameLeavesTheRowAsItWas()
     TSetupCltTypesForm f(c.context());
     const QStringList before = stored(c, "SELECT Descr FROM CltTypes ORDER BY Descr");
     f.setCellText(0, 1, "   ");
+    // A text longer than the column (put there by other means than typing,
+    // which stops at the width) is refused, not cut: nothing is saved and
+    // the sheet keeps it.
     f.setCellText(1, 1, QString(30, 'x'));
+    QString refused;
+    try {
+        f.SaveGrid();
+    } catch (const EntryRefusedError &e) {
+        refused = e.field();
+    }
+    QCOMPARE(refused, QString("Descr"));
+    QCOMPARE(stored(c, "SELECT Descr FROM CltTypes ORDER BY Descr"), before);
+    QCOMPARE(f.cellText(1, 1), QString(30, 'x'));
+    f.setCellText(1, 1, QString(25, 'x'));
     f.SaveGrid();
     QStringList expected = before;
     expected[1] = QString(25, 'x');
@@ -429,6 +442,17 @@ void TestCodeListForms::invoiceTypesSaveBothColumns()
     f.setCellText(1, 2, "Description only");
     f.setCellText(2, 1, "TOOLONG");
     f.setCellText(2, 2, "Cut");
+    // A code longer than its two characters is refused, not cut: the whole
+    // sheet waits for it.
+    QString refused;
+    try {
+        f.SaveGrid();
+    } catch (const EntryRefusedError &e) {
+        refused = e.field();
+    }
+    QCOMPARE(refused, QString("InvoiceType"));
+    QCOMPARE(c.db().scalar("SELECT COUNT(*) FROM InvTypes").toInt(), 0);
+    f.setCellText(2, 1, "TO");
     f.SaveGrid();
     QCOMPARE(stored(c, "SELECT COALESCE(InvoiceType, '') || '|' || COALESCE(InvoiceDescr, '') FROM InvTypes ORDER BY ID"),
              (QStringList{"T1|", "|Description only", "TO|Cut"}));
