@@ -129,6 +129,17 @@ double storedRate(SetupTestCompany &c, const QString &name)
     return c.db().queryOne("SELECT Rate FROM TaskCode WHERE Descr = ?", {name})->real("Rate");
 }
 
+// Saves the sheet; the column a refusal of its text names (none when saved).
+QString fieldRefusedBySave(TCodeListForm &f)
+{
+    try {
+        f.SaveGrid();
+    } catch (const EntryRefusedError &e) {
+        return e.field();
+    }
+    return QString();
+}
+
 } // namespace
 
 class TestCodeListForms : public QObject
@@ -206,13 +217,7 @@ void TestCodeListForms::clearedNameLeavesTheRowAsItWas()
     // which stops at the width) is refused, not cut: nothing is saved and
     // the sheet keeps it.
     f.setCellText(1, 1, QString(30, 'x'));
-    QString refused;
-    try {
-        f.SaveGrid();
-    } catch (const EntryRefusedError &e) {
-        refused = e.field();
-    }
-    QCOMPARE(refused, QString("Descr"));
+    QCOMPARE(fieldRefusedBySave(f), QString("Descr"));
     QCOMPARE(stored(c, "SELECT Descr FROM CltTypes ORDER BY Descr"), before);
     QCOMPARE(f.cellText(1, 1), QString(30, 'x'));
     f.setCellText(1, 1, QString(25, 'x'));
@@ -444,13 +449,7 @@ void TestCodeListForms::invoiceTypesSaveBothColumns()
     f.setCellText(2, 2, "Cut");
     // A code longer than its two characters is refused, not cut: the whole
     // sheet waits for it.
-    QString refused;
-    try {
-        f.SaveGrid();
-    } catch (const EntryRefusedError &e) {
-        refused = e.field();
-    }
-    QCOMPARE(refused, QString("InvoiceType"));
+    QCOMPARE(fieldRefusedBySave(f), QString("InvoiceType"));
     QCOMPARE(c.db().scalar("SELECT COUNT(*) FROM InvTypes").toInt(), 0);
     f.setCellText(2, 1, "TO");
     f.SaveGrid();
