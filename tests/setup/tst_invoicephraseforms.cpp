@@ -199,7 +199,8 @@ private slots:
         QTest::addColumn<QString>("expected");
         QTest::newRow("cancelled") << false << "Changed" << "Total Due:";
         QTest::newRow("saved") << true << "Amount Owing:" << "Amount Owing:";
-        QTest::newRow("cut to 32") << true << QString(40, 'T') << QString(32, 'T');
+        // Typing stops at the caption's width: what was shown is what is stored.
+        QTest::newRow("stops at 32") << true << QString(40, 'T') << QString(32, 'T');
         QTest::newRow("markup typed stays text") << true << "<b>Due</b> &amp;" << "<b>Due</b> &amp;";
     }
     void clickingALabelEditsItAndTurnsItGreen()
@@ -213,6 +214,7 @@ private slots:
         TSetInvoiceLanguageForm picture;
         QLabel *total = picture.invoiceLabel("TotalDueLbl");
         QString oldValue;
+        QString shown;
         QStringList problems;
         ui::ScopedModalRunner runner([&](QDialog *d) {
             if (auto *edit = qobject_cast<TEditLanguageItemForm *>(d)) {
@@ -221,6 +223,7 @@ private slots:
                 [&] {
                     QTRY_COMPARE(clicks::focused(), edit->NewValueEdit);
                     QTest::keyClicks(clicks::focused(), typed);
+                    shown = edit->NewValueEdit->text();
                     QVERIFY(clicks::click(ok ? edit->OkBtn : edit->CancelBtn));
                 }();
                 return d->result();
@@ -234,6 +237,8 @@ private slots:
         });
         picture.ShowLanguage(1, dm);
         QCOMPARE(oldValue, QString("Total Due:"));
+        if (ok)
+            QCOMPARE(shown, expected);
         QCOMPARE(total->text(), expected);
         QCOMPARE(total->textFormat(), Qt::PlainText);
         // However long the caption, it runs into no value.
