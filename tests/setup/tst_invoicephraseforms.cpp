@@ -356,6 +356,28 @@ private slots:
         form.OkBtn->click();
         QCOMPARE(templateCaption(c, 3, 2), QString("Nr.:"));
     }
+
+    void templateCaptionStopsAtItsWidth()
+    {
+        // Typed past the caption's 32 characters: the cell stops there, and
+        // the template stores what the cell shows.
+        InstalledCompany c;
+        ScriptedMessages box;
+        TSetupLanguageTemplatesForm form(c.kv);
+        form.show();
+        QVERIFY(clicks::activate(&form));
+        QVERIFY(clicks::chooseItem(form.LanguageCombo, "German"));
+        const QString typed = "Rechnungsnummer des Auftraggebers (Kopie)";
+        QVERIFY(typed.size() > 32);
+        QVERIFY(clicks::clickCell(form.TemplateGrid, 1, 2));
+        clicks::typeKeys(typed);
+        clicks::tab();
+        const QString shown = form.TemplateGrid->item(1, 2)->text();
+        QCOMPARE(shown, typed.left(32));
+        QVERIFY(clicks::click(form.OkBtn));
+        QCOMPARE(box.count(), 0);
+        QCOMPARE(templateCaption(c, 3, 2), shown);
+    }
 };
 
 QTEST_MAIN(TestInvoicePhraseForms)
