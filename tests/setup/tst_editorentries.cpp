@@ -1,6 +1,7 @@
 #include "Clicks.h"
 #include "ClientFormsFixture.h"
 #include "InstalledCompany.h"
+#include "ScreenCheck.h"
 #include "TestEngine.h"
 #include "app/forms/EditCompanyForm.h"
 #include "platform/core/Errors.h"
@@ -202,6 +203,15 @@ QString mending(const QString &control)
     return "Named At Last";
 }
 
+// The file name of a picture of the current case.
+QString pictureName(const char *what, int step = 0)
+{
+    QString name = QStringLiteral("%1 %2").arg(QLatin1String(what), QLatin1String(QTest::currentDataTag()));
+    if (step > 0)
+        name += QStringLiteral(" %1").arg(step);
+    return name.replace(QLatin1Char('/'), QLatin1Char('-'));
+}
+
 } // namespace
 
 class TestEditorEntries : public QObject
@@ -295,6 +305,7 @@ void TestEditorEntries::blankRecordRefused()
             openAfterEach = openAfterEach && d->isVisible() && box.count() == messages + 1;
             if (box.count() > messages)
                 said << box.last().text;
+            screencheck::savePicture(d, pictureName("Refused", said.size()));
             focusAfter << (clicks::focused() ? clicks::focused()->objectName() : QString());
             QStringList kept;
             for (const QString &entry : std::as_const(typed))
@@ -390,6 +401,7 @@ void TestEditorEntries::typingStopsAtTheColumnWidth()
             QVERIFY(typeIn(d, control, typed));
             onScreen = shown(d->findChild<QWidget *>(control));
         }
+        screencheck::savePicture(d, pictureName("Width"));
         completeRecord(d, editor, control);
         QVERIFY(clicks::click(d->findChild<QPushButton *>("OkBtn")));
     });
