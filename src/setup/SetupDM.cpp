@@ -45,6 +45,14 @@ db::FolderDatabase &required(db::FolderDatabase *database)
 
 const QString yesNo = QStringLiteral("Yes;No");
 
+// A text the record is not stored without: every list and choice of the
+// program shows its rows by it, and a blank one could not be told apart.
+void requireText(const db::EditBuffer &row, const char *field, const char *message)
+{
+    if (row.text(QString::fromLatin1(field)).trimmed().isEmpty())
+        throw EntryRefusedError(QString::fromLatin1(field), QString::fromUtf8(message));
+}
+
 FieldList clientFields()
 {
     FieldList f = {fld("ID"), fld("CltName", "Client"), fld("Active")};
@@ -299,6 +307,38 @@ void TSetupDM::DataModuleCreate()
     // failed post keeps the layer's message.
     JobsTbl.setMessages(
         {QStringLiteral("An error occurred changing this Job.\r\nSomeone else is probably making changes."), {}, {}});
+
+    // What a record is not stored without, whichever screen saves it.
+    ClientsTbl.setPostCheck([](const db::EditBuffer &client) {
+        requireText(client, "CltName", "Please enter the Client's Name.\nEvery list of clients shows them by name.");
+    });
+    EmployeeTbl.setPostCheck([](const db::EditBuffer &employee) {
+        requireText(employee, "EmpName",
+                    "Please enter the Employee's Name.\nEvery list of employees shows them by name.");
+    });
+    VendorsTbl.setPostCheck([](const db::EditBuffer &vendor) {
+        requireText(vendor, "VenName", "Please enter the Vendor's Name.\nEvery list of vendors shows them by name.");
+    });
+    JobsTbl.setPostCheck([](const db::EditBuffer &job) {
+        requireText(job, "JobName", "Please enter the Project Name.\nEvery list of projects shows them by name.");
+        // Time is logged, and invoiced, to a project through its client.
+        if (job.integer(QStringLiteral("CltID")) <= 0)
+            throw EntryRefusedError(QStringLiteral("CltID"),
+                                    QStringLiteral("Please choose the Client of this Project.\n"
+                                                   "Time is logged and invoiced to a project through its client."));
+    });
+    CurrencyTbl.setPostCheck([](const db::EditBuffer &currency) {
+        requireText(currency, "Descr",
+                    "Please enter the Currency's Description.\nEvery list of currencies shows them by it.");
+        requireText(currency, "Symbol",
+                    "Please enter the Currency Code.\nThe time-log views show each entry's currency by it.");
+        // Every amount in the currency is multiplied by its rate.
+        if (!(currency.real(QStringLiteral("ExchangeRate")) > 0.0))
+            throw EntryRefusedError(QStringLiteral("ExchangeRate"),
+                                    QStringLiteral("Please enter an Exchange Rate above 0.\n"
+                                                   "Amounts in this currency are multiplied by it to convert them "
+                                                   "to your Local Currency (1 for the Local Currency itself)."));
+    });
 
     // A new additional phone belongs to the client being edited.
     CltPhonesTbl.setNewRecordHandler([this](db::EditBuffer &phone) {

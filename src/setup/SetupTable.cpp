@@ -42,6 +42,12 @@ FieldInfo *SetupTable::field(const QString &name)
     return const_cast<FieldInfo *>(std::as_const(*this).field(name));
 }
 
+int SetupTable::textWidth(const QString &name) const
+{
+    const FieldInfo *f = field(name);
+    return f && f->type == db::ColType::Char ? f->width : 0;
+}
+
 void SetupTable::setFilter(const QString &text, const QString &sql, bool filtered)
 {
     m_filterText = text;
@@ -178,6 +184,10 @@ qint64 SetupTable::Post()
 qint64 SetupTable::Post(const std::function<void(qint64)> &alongside)
 {
     db::RowEditor &ed = editor();
+    // Refused before anything is written: the table's own failure words
+    // are not about a record that was never tried.
+    if (m_postCheck && ed.isEditing())
+        m_postCheck(ed.buffer());
     const bool adding = ed.state() == db::RowEditor::State::Insert;
     const QString &message = adding ? m_messages.postAdding : m_messages.postChanging;
     // The table's own messages are about its row, not about what goes along.

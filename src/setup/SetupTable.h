@@ -47,6 +47,8 @@ public:
     const FieldList &fields() const { return m_fields; }
     const FieldInfo *field(const QString &name) const;
     FieldInfo *field(const QString &name);
+    // The most characters a text field's column holds; 0 for any length.
+    int textWidth(const QString &name) const;
     const QString &orderBy() const { return m_orderBy; }
 
     void setMessages(const Messages &messages) { m_messages = messages; }
@@ -92,6 +94,10 @@ public:
     Record current() const;
 
     void onFieldChange(const QString &field, FieldHandler handler);
+    // What the row must hold to be stored at all (a name that is not
+    // blank): the check throws EntryRefusedError, and Post then writes
+    // nothing and keeps the row in edit or insert with what was entered.
+    void setPostCheck(std::function<void(const db::EditBuffer &)> check) { m_postCheck = std::move(check); }
     void setNewRecordHandler(std::function<void(db::EditBuffer &)> handler) { m_onNewRecord = std::move(handler); }
     void setCalcFields(std::function<void(Record &)> calc) { m_calc = std::move(calc); }
 
@@ -119,4 +125,5 @@ private:
     QVector<QPair<QString, FieldHandler>> m_handlers;
     std::function<void(db::EditBuffer &)> m_onNewRecord;
     std::function<void(Record &)> m_calc;
+    std::function<void(const db::EditBuffer &)> m_postCheck;
 };

@@ -57,7 +57,7 @@ private slots:
     void otherWritersAreDetectedOnPost_data();
     void otherWritersAreDetectedOnPost();
     void missingRowCannotBeEdited();
-    void appendInsertsAndCutsToWidth();
+    void appendInsertsAndRefusesTextLongerThanItsColumn();
     void handlersRunOnEveryAssignmentInOrder();
     void handlersThatLoopAreStopped();
     void failedRuleLeavesTheRecordAsItWas();
@@ -92,6 +92,19 @@ void TestRowEdit::editLocksUntilPostAndWritesTheChanges()
     editor.buffer().setValue("cltname", "Acme Widgets Incorporated");
     editor.buffer().setValue("Rate", QVariant::fromValue(Money::fromRaw(1500000)));
     QVERIFY(editor.buffer().isModified());
+    // A text longer than its column is refused, never cut: nothing is
+    // written, and the row stays in edit, locked, with what it was given.
+    try {
+        editor.post();
+        QFAIL("a name longer than its column was stored");
+    } catch (const EntryRefusedError &e) {
+        QCOMPARE(e.field(), QString("CltName"));
+    }
+    QCOMPARE(editor.state(), RowEditor::State::Edit);
+    QCOMPARE(editor.buffer().text("CltName"), QString("Acme Widgets Incorporated"));
+    QCOMPARE(f.stored().text("CltName"), QString("Acme"));
+    QVERIFY_THROWS_EXCEPTION(LockError, other.edit(1));
+    editor.buffer().setValue("CltName", "Acme Widge");
     QCOMPARE(editor.post(), 1);
     QCOMPARE(editor.state(), RowEditor::State::Browse);
 
@@ -185,7 +198,7 @@ void TestRowEdit::missingRowCannotBeEdited()
     QVERIFY(lock.isHeld());
 }
 
-void TestRowEdit::appendInsertsAndCutsToWidth()
+void TestRowEdit::appendInsertsAndRefusesTextLongerThanItsColumn()
 {
     Fixture f;
     RowEditor editor(*f.mine, "Clients", &f.def);
@@ -194,6 +207,10 @@ void TestRowEdit::appendInsertsAndCutsToWidth()
     QCOMPARE(editor.buffer().fieldNames(), f.def.columnNames());
     editor.buffer().setValue("CltName", "Brand New Client Ltd");
     editor.buffer().setValue("Hours", 1.25);
+    QVERIFY_THROWS_EXCEPTION(EntryRefusedError, editor.post());
+    QCOMPARE(editor.state(), RowEditor::State::Insert);
+    QCOMPARE(f.theirs->scalar("SELECT count(*) FROM Clients").toInt(), 1);
+    editor.buffer().setValue("CltName", "Brand New ");
     const qint64 id = editor.post();
     QCOMPARE(id, 2);
     QCOMPARE(editor.buffer().integer("ID"), 2);

@@ -129,6 +129,17 @@ double storedRate(SetupTestCompany &c, const QString &name)
     return c.db().queryOne("SELECT Rate FROM TaskCode WHERE Descr = ?", {name})->real("Rate");
 }
 
+// Saves the sheet; the column a refusal of its text names (none when saved).
+QString fieldRefusedBySave(TCodeListForm &f)
+{
+    try {
+        f.SaveGrid();
+    } catch (const EntryRefusedError &e) {
+        return e.field();
+    }
+    return QString();
+}
+
 } // namespace
 
 class TestCodeListForms : public QObject
@@ -202,7 +213,14 @@ void TestCodeListForms::clearedNameLeavesTheRowAsItWas()
     TSetupCltTypesForm f(c.context());
     const QStringList before = stored(c, "SELECT Descr FROM CltTypes ORDER BY Descr");
     f.setCellText(0, 1, "   ");
+    // A text longer than the column (put there by other means than typing,
+    // which stops at the width) is refused, not cut: nothing is saved and
+    // the sheet keeps it.
     f.setCellText(1, 1, QString(30, 'x'));
+    QCOMPARE(fieldRefusedBySave(f), QString("Descr"));
+    QCOMPARE(stored(c, "SELECT Descr FROM CltTypes ORDER BY Descr"), before);
+    QCOMPARE(f.cellText(1, 1), QString(30, 'x'));
+    f.setCellText(1, 1, QString(25, 'x'));
     f.SaveGrid();
     QStringList expected = before;
     expected[1] = QString(25, 'x');
@@ -429,6 +447,11 @@ void TestCodeListForms::invoiceTypesSaveBothColumns()
     f.setCellText(1, 2, "Description only");
     f.setCellText(2, 1, "TOOLONG");
     f.setCellText(2, 2, "Cut");
+    // A code longer than its two characters is refused, not cut: the whole
+    // sheet waits for it.
+    QCOMPARE(fieldRefusedBySave(f), QString("InvoiceType"));
+    QCOMPARE(c.db().scalar("SELECT COUNT(*) FROM InvTypes").toInt(), 0);
+    f.setCellText(2, 1, "TO");
     f.SaveGrid();
     QCOMPARE(stored(c, "SELECT COALESCE(InvoiceType, '') || '|' || COALESCE(InvoiceDescr, '') FROM InvTypes ORDER BY ID"),
              (QStringList{"T1|", "|Description only", "TO|Cut"}));

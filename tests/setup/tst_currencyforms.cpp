@@ -191,11 +191,16 @@ private slots:
         c.db().exec("DELETE FROM Currency");
         ui::ScopedModalRunner runner([](QDialog *d) { return d->result(); });
         TSetupCurrencyForm form(c.kv);
-        QCOMPARE(c.scalar("SELECT COUNT(*) FROM Currency").toInt(), 1);
+        // Stored by OK, once it has a name and a code: never a blank row.
+        QCOMPARE(c.scalar("SELECT COUNT(*) FROM Currency").toInt(), 0);
         form.DescrEdit->setText("Kroner");
         form.SymbolEdit->setText("DKK");
         form.OkBtn->click();
+        QCOMPARE(c.scalar("SELECT COUNT(*) FROM Currency").toInt(), 1);
         QCOMPARE(c.scalar("SELECT Symbol FROM Currency").toString(), QString("DKK"));
+        // The company's one currency is its local currency.
+        QCOMPARE(c.scalar("SELECT ExchangeRate FROM Currency").toDouble(), 1.0);
+        QCOMPARE(c.scalar("SELECT BaseCurrencyFlag FROM Currency").toInt(), 1);
         QCOMPARE(c.kv.CurrencyMem.current()->Descr, QString("Kroner"));
     }
 

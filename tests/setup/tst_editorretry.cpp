@@ -14,6 +14,7 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QComboBox>
 #include <QLineEdit>
 #include <QTabWidget>
 #include <QtTest>
@@ -91,7 +92,10 @@ const QMap<QString, EditorCase> &cases()
         {"new project with notes",
          {"Jobs", true,
           [](InstalledCompany &c) { TEditJobsWithCurrencyForm(SetupContext::from(c.kv), false).NewProject(); },
-          {{"JobNameEdit", "Roof Survey"}, {"tab:Comments", ""}, {"CommentsMemo", "First visit."}},
+          {{"JobNameEdit", "Roof Survey"},
+           {"CltIdCombo", "Harbor Lumber & Supply"},
+           {"tab:Comments", ""},
+           {"CommentsMemo", "First visit."}},
           {{"CommentsMemo", "First visit; second booked."}},
           "SELECT JobName || '|' || Comments FROM Jobs WHERE JobName = 'Roof Survey'",
           {"Roof Survey|First visit; second booked."}}},
@@ -108,7 +112,7 @@ const QMap<QString, EditorCase> &cases()
           {"Called twice."}}},
         {"new currency",
          {"Currency", true, [](InstalledCompany &c) { TEditCurrencyForm(c.kv).NewCurrency(); },
-          {{"DescrEdit", "Euro"}, {"SymbolEdit", "EUR"}},
+          {{"DescrEdit", "Euro"}, {"SymbolEdit", "EUR"}, {"ExchangeRateEdit", "1.10000000"}},
           {{"InvDescrEdit", "Euros"}},
           "SELECT Descr || '|' || Symbol || '|' || InvDescr FROM Currency WHERE Symbol = 'EUR'",
           {"Euro|EUR|Euros"}}},
@@ -164,6 +168,8 @@ bool doStep(QDialog *d, const Step &step)
     }
     if (qobject_cast<QAbstractButton *>(w))
         return clicks::click(w);
+    if (auto *combo = qobject_cast<QComboBox *>(w))
+        return clicks::chooseItem(combo, step.text);
     return clicks::typeInto(w, step.text);
 }
 

@@ -199,7 +199,8 @@ private slots:
         QTest::addColumn<QString>("expected");
         QTest::newRow("cancelled") << false << "Changed" << "Total Due:";
         QTest::newRow("saved") << true << "Amount Owing:" << "Amount Owing:";
-        QTest::newRow("cut to 32") << true << QString(40, 'T') << QString(32, 'T');
+        // Typing stops at the caption's width: what was shown is what is stored.
+        QTest::newRow("stops at 32") << true << QString(40, 'T') << QString(32, 'T');
         QTest::newRow("markup typed stays text") << true << "<b>Due</b> &amp;" << "<b>Due</b> &amp;";
     }
     void clickingALabelEditsItAndTurnsItGreen()
@@ -213,6 +214,7 @@ private slots:
         TSetInvoiceLanguageForm picture;
         QLabel *total = picture.invoiceLabel("TotalDueLbl");
         QString oldValue;
+        QString shown;
         QStringList problems;
         ui::ScopedModalRunner runner([&](QDialog *d) {
             if (auto *edit = qobject_cast<TEditLanguageItemForm *>(d)) {
@@ -221,6 +223,7 @@ private slots:
                 [&] {
                     QTRY_COMPARE(clicks::focused(), edit->NewValueEdit);
                     QTest::keyClicks(clicks::focused(), typed);
+                    shown = edit->NewValueEdit->text();
                     QVERIFY(clicks::click(ok ? edit->OkBtn : edit->CancelBtn));
                 }();
                 return d->result();
@@ -234,6 +237,8 @@ private slots:
         });
         picture.ShowLanguage(1, dm);
         QCOMPARE(oldValue, QString("Total Due:"));
+        if (ok)
+            QCOMPARE(shown, expected);
         QCOMPARE(total->text(), expected);
         QCOMPARE(total->textFormat(), Qt::PlainText);
         // However long the caption, it runs into no value.
@@ -350,6 +355,28 @@ private slots:
         form.TemplateGrid->item(1, 2)->setText("Nr.:");
         form.OkBtn->click();
         QCOMPARE(templateCaption(c, 3, 2), QString("Nr.:"));
+    }
+
+    void templateCaptionStopsAtItsWidth()
+    {
+        // Typed past the caption's 32 characters: the cell stops there, and
+        // the template stores what the cell shows.
+        InstalledCompany c;
+        ScriptedMessages box;
+        TSetupLanguageTemplatesForm form(c.kv);
+        form.show();
+        QVERIFY(clicks::activate(&form));
+        QVERIFY(clicks::chooseItem(form.LanguageCombo, "German"));
+        const QString typed = "Rechnungsnummer des Auftraggebers (Kopie)";
+        QVERIFY(typed.size() > 32);
+        QVERIFY(clicks::clickCell(form.TemplateGrid, 1, 2));
+        clicks::typeKeys(typed);
+        clicks::tab();
+        const QString shown = form.TemplateGrid->item(1, 2)->text();
+        QCOMPARE(shown, typed.left(32));
+        QVERIFY(clicks::click(form.OkBtn));
+        QCOMPARE(box.count(), 0);
+        QCOMPARE(templateCaption(c, 3, 2), shown);
     }
 };
 

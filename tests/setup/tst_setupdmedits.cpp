@@ -90,7 +90,7 @@ private slots:
     void rowHeldByAnotherEditorIsRefused_data();
     void rowHeldByAnotherEditorIsRefused();
     void rejectedInsertGetsTheTableMessage();
-    void textIsCutToTheColumnWidth();
+    void textLongerThanItsColumnIsRefused();
     void phoneListIsReplacedWhole();
     void failedPhoneSaveKeepsTheStoredPhones_data();
     void failedPhoneSaveKeepsTheStoredPhones();
@@ -282,22 +282,42 @@ void TestSetupDMEdits::rejectedInsertGetsTheTableMessage()
     QCOMPARE(c.count("SELECT COUNT(*) FROM Clients WHERE CltName = 'New Client'"), qint64(0));
 }
 
-void TestSetupDMEdits::textIsCutToTheColumnWidth()
+void TestSetupDMEdits::textLongerThanItsColumnIsRefused()
 {
     SetupTestCompany c;
     auto dm = c.dm();
     const QString longText(60, 'x');
+    const auto refusedField = [](SetupTable &t) {
+        try {
+            t.Post();
+        } catch (const EntryRefusedError &e) {
+            return e.field();
+        }
+        return QStringLiteral("(stored)");
+    };
 
+    // Never cut without a word: refused, nothing written, the row still in
+    // edit with what it was given.
+    const QString name = c.db().scalar("SELECT CltName FROM Clients WHERE ID = 1").toString();
     dm->ClientsTbl.Edit(1);
     dm->ClientsTbl.buffer().setValue("CltName", longText);
+    QCOMPARE(refusedField(dm->ClientsTbl), QString("CltName"));
+    QCOMPARE(c.db().scalar("SELECT CltName FROM Clients WHERE ID = 1").toString(), name);
+    QVERIFY(dm->ClientsTbl.isEditing());
+    QCOMPARE(dm->ClientsTbl.buffer().text("CltName"), longText);
+    dm->ClientsTbl.buffer().setValue("CltName", longText.left(40));
     dm->ClientsTbl.Post();
     QCOMPARE(c.db().scalar("SELECT CltName FROM Clients WHERE ID = 1").toString(), longText.left(40));
 
+    const int types = c.db().scalar("SELECT COUNT(*) FROM CltTypes").toInt();
     dm->CltTypesTbl.Append();
     dm->CltTypesTbl.buffer().setValue("Descr", longText);
-    const qint64 id = dm->CltTypesTbl.Post();
-    QCOMPARE(c.db().scalar("SELECT Descr FROM CltTypes WHERE ID = ?", {id}).toString(), longText.left(25));
+    QCOMPARE(refusedField(dm->CltTypesTbl), QString("Descr"));
+    QCOMPARE(c.db().scalar("SELECT COUNT(*) FROM CltTypes").toInt(), types);
+    dm->CltTypesTbl.Cancel();
 
+    // The phone list is filled from a sheet that takes no longer a number;
+    // a list given one by other means is fitted to the column.
     Record phone = dm->PhonesMem.newRecord();
     phone.setValue("PhoneNo", longText);
     dm->PhonesMem.append(phone);

@@ -2,6 +2,7 @@
 
 #include "platform/core/Formats.h"
 #include "app/forms/ScreenRegistry.h"
+#include "app/schema/CatalogSchema.h"
 #include "platform/core/NumberMask.h"
 #include "platform/core/NumberText.h"
 #include "platform/ui/DataBinding.h"
@@ -26,6 +27,15 @@ QString taxRateText(double rate)
 {
     return FormatRate(rate);
 }
+
+// What is typed stops at the width of its column in the company list, so
+// that the name on every heading and title bar is the name as typed.
+void fitToColumn(QLineEdit *edit, const QString &field)
+{
+    const db::ColumnDef *c = companyCatalogTable().column(field);
+    if (c && c->type == db::ColType::Char && c->width > 0)
+        edit->setMaxLength(c->width);
+}
 } // namespace
 
 CompanyFields::CompanyFields(QWidget *owner, QFormLayout *form, Kind kind)
@@ -33,6 +43,7 @@ CompanyFields::CompanyFields(QWidget *owner, QFormLayout *form, Kind kind)
     auto edit = [&](const char *field, const char *label) {
         auto *e = new QLineEdit(owner);
         e->setObjectName(QString::fromLatin1(field) + QStringLiteral("Edit"));
+        fitToColumn(e, QString::fromLatin1(field));
         m_edits.insert(QString::fromLatin1(field), e);
         form->addRow(label ? QString::fromLatin1(label) : QString(), e);
         return e;
@@ -57,6 +68,7 @@ CompanyFields::CompanyFields(QWidget *owner, QFormLayout *form, Kind kind)
 
     m_dataPath = new QLineEdit(owner);
     m_dataPath->setObjectName(QStringLiteral("DataFolderNameEdit"));
+    fitToColumn(m_dataPath, QStringLiteral("DataFolderName"));
     m_browse = new QPushButton(QStringLiteral("..."), owner);
     m_browse->setObjectName(QStringLiteral("BrowseBtn"));
     auto *pathRow = new QHBoxLayout;

@@ -97,6 +97,20 @@ public:
     using AppError::AppError;
 };
 
+// The refusal of a record because of what one of its fields holds (a name
+// left blank, a text longer than its column): nothing was written, and
+// `field` names the column where the user mends it, so that the screen can
+// put the focus there.
+class EntryRefusedError : public AppError
+{
+public:
+    EntryRefusedError(QString field, QString message) : AppError(std::move(message)), m_field(std::move(field)) {}
+    const QString &field() const { return m_field; }
+
+private:
+    QString m_field;
+};
+
 // The refusal of a write because another user holds the row (it is open in
 // an editor) or changed or removed it since it was read: nothing was
 // written, and the text is the data module's own for that case.

@@ -238,7 +238,7 @@ qint64 RowEditor::postInsert(const std::function<void(qint64)> &alongside)
         row.setValue(name, working.value(i));
     }
     if (m_def)
-        fitToWidths(*m_def, &row);
+        requireWidths(*m_def, row);
     qint64 id = 0;
     {
         Transaction tx(m_db);
@@ -270,7 +270,7 @@ void RowEditor::postEdit(const std::function<void(qint64)> &alongside)
     for (const QString &name : m_buffer.changedFields())
         changes.setValue(name, m_buffer.value(name));
     if (m_def)
-        fitToWidths(*m_def, &changes);
+        requireWidths(*m_def, changes);
     {
         Transaction tx(m_db);
         switch (compareStored(m_db, m_table, m_keyField, m_id, m_buffer.original())) {

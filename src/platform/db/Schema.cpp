@@ -210,4 +210,22 @@ void fitToWidths(const TableDef &t, Record *r)
     }
 }
 
+void requireWidths(const TableDef &t, const Record &r)
+{
+    for (int i = 0; i < r.count(); ++i) {
+        const ColumnDef *c = t.column(r.fieldName(i));
+        if (!c || c->type != ColType::Char || c->width <= 0)
+            continue;
+        const QVariant v = r.value(i);
+        if (v.metaType().id() != QMetaType::QString || v.toString().size() <= c->width)
+            continue;
+        // The entry's first characters tell the user which one it is, where
+        // no field of the screen is there to take the focus.
+        throw EntryRefusedError(c->name, QStringLiteral("\"%1...\" is longer than the %2 characters this entry "
+                                                        "can hold, so nothing was saved.\nPlease shorten it.")
+                                             .arg(v.toString().left(c->width))
+                                             .arg(c->width));
+    }
+}
+
 } // namespace db

@@ -80,7 +80,12 @@ QString dropTableStatement(const TableDef &t);
 // INSERT with one bound placeholder per field of the record.
 QString insertStatement(const QString &table, const Record &r);
 
-// Cuts text longer than its column's width, as the engine did on save.
+// Cuts text longer than its column's width, as the engine did on save: for
+// rows the program writes itself (sample data, templates, copies).
 void fitToWidths(const TableDef &t, Record *r);
+// Refuses a record holding a text longer than its column's width
+// (EntryRefusedError, naming the column), so that what a user typed is
+// stored whole or not at all, never cut without a word.
+void requireWidths(const TableDef &t, const Record &r);
 
 } // namespace db

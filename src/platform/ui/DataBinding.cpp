@@ -2,6 +2,7 @@
 
 #include "platform/ui/DateEdit.h"
 #include "platform/ui/Messages.h"
+#include "platform/ui/TextCellDelegate.h"
 #include "platform/ui/WindowOpening.h"
 
 #include "platform/core/Errors.h"
@@ -21,6 +22,7 @@
 #include <QTableView>
 #include <QTableWidget>
 #include <QTextEdit>
+#include <algorithm>
 #include <optional>
 #include <utility>
 
@@ -73,6 +75,10 @@ public:
         m_field = dataField(control);
         if (auto *view = qobject_cast<QTableView *>(control)) {
             view->setModel(source->model());
+            // Cells typed in place stop at their column's width, as the
+            // bound line edits do; a grid with a delegate of its own keeps it.
+            if (view->itemDelegate() && view->itemDelegate()->metaObject() == &QStyledItemDelegate::staticMetaObject)
+                view->setItemDelegate(new TextCellDelegate(view));
             return;
         }
         connect(source, &DataSource::changed, this, [this](const QString &f) {
@@ -254,7 +260,12 @@ private:
         if (auto *d = qobject_cast<DateEdit *>(w))
             d->setDate(dateOf(v));
         else if (auto *e = qobject_cast<QLineEdit *>(w)) {
-            e->setText(m_source->displayText(m_field));
+            const QString text = m_source->displayText(m_field);
+            // Typing stops at the column's width; a text stored longer (by
+            // other means) still shows whole, and is not cut by showing it.
+            if (const int width = m_source->textWidth(m_field); width > 0)
+                e->setMaxLength(std::max(width, int(text.size())));
+            e->setText(text);
             // What the edit shows: an input mask adds its own separators.
             m_shown = e->text();
             m_refused = false;
@@ -356,6 +367,24 @@ void refuseEntry(QWidget *control, const std::exception &error)
 {
     Messages::showUnhandled(error);
     focusForTyping(control);
+}
+
+bool saveOrRefuse(QWidget *form, const std::function<void()> &save)
+{
+    try {
+        save();
+    } catch (const EntryRefusedError &refusal) {
+        // The control that shows the field, wherever it stands on the form.
+        for (QWidget *w : form->findChildren<QWidget *>()) {
+            if (boundSource(w) && dataField(w).compare(refusal.field(), Qt::CaseInsensitive) == 0) {
+                refuseEntry(w, refusal.message());
+                return false;
+            }
+        }
+        Messages::error(refusal.message(), QApplication::applicationName());
+        return false;
+    }
+    return true;
 }
 
 bool entryRefused(const QWidget *control)

@@ -7,6 +7,7 @@
 #include <QString>
 #include <QVariant>
 #include <exception>
+#include <functional>
 
 class QAbstractItemModel;
 class QWidget;
@@ -31,6 +32,14 @@ public:
     virtual QString displayText(const QString &field) const { return value(field).toString(); }
     // The rows a bound grid shows; none for a source of one record.
     virtual QAbstractItemModel *model() const { return nullptr; }
+    // The most characters the field's column holds (0: any length). A bound
+    // line edit stops there as the user types, so what it shows is what is
+    // stored.
+    virtual int textWidth(const QString &field) const
+    {
+        Q_UNUSED(field);
+        return 0;
+    }
 
 signals:
     // One field changed; an empty name means the whole record (another row).
@@ -85,6 +94,12 @@ bool entryRefused(const QWidget *control);
 // control with its text selected, so the user mends it where it was typed.
 void refuseEntry(QWidget *control, const QString &message);
 void refuseEntry(QWidget *control, const std::exception &error);
+
+// Runs a command's save. When the data module refuses the record over one of
+// its fields (EntryRefusedError: a name left blank), the refusal is said and
+// the focus goes to the control of `form` bound to that field, with what was
+// typed kept, and the result is false. Other errors go on to the caller.
+bool saveOrRefuse(QWidget *form, const std::function<void()> &save);
 
 } // namespace ui
 

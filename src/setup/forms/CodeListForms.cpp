@@ -9,6 +9,7 @@
 #include "platform/ui/FormUtils.h"
 #include "platform/ui/Messages.h"
 #include "platform/ui/SendKeys.h"
+#include "platform/ui/TextCellDelegate.h"
 #include "setup/forms/EditorUtils.h"
 #include "setup/forms/TableEditSource.h"
 
@@ -31,18 +32,19 @@ QString anchorLink(const QString &anchor, const QString &text)
     return QStringLiteral("<a href=\"%1\">%2</a>").arg(anchor, text);
 }
 
-// Alignment and in-place editors by column kind (DataGridGetAlignment).
-class CodeCellDelegate : public QStyledItemDelegate
+// Alignment and in-place editors by column kind (DataGridGetAlignment); a
+// text cell's editor stops at its column's width.
+class CodeCellDelegate : public ui::TextCellDelegate
 {
 public:
     CodeCellDelegate(QVector<TCodeListForm::CellKind> kinds, QObject *parent)
-        : QStyledItemDelegate(parent), m_kinds(std::move(kinds))
+        : ui::TextCellDelegate(parent), m_kinds(std::move(kinds))
     {
     }
 
     QWidget *createEditor(QWidget *parent, const QStyleOptionViewItem &option, const QModelIndex &index) const override
     {
-        QWidget *w = QStyledItemDelegate::createEditor(parent, option, index);
+        QWidget *w = ui::TextCellDelegate::createEditor(parent, option, index);
         if (auto *e = qobject_cast<QLineEdit *>(w); e && kind(index.column()) == TCodeListForm::CellKind::Flag) {
             connect(e, &QLineEdit::textEdited, e, [e](const QString &text) {
                 const int pos = e->cursorPosition();
@@ -124,7 +126,13 @@ TCodeListForm::TCodeListForm(const SetupContext &context, Layout layout, QWidget
     headings << QStringLiteral("ID");
     DataGrid->setHorizontalHeaderLabels(headings);
     DataGrid->verticalHeader()->hide();
-    DataGrid->setItemDelegate(new CodeCellDelegate(kinds, DataGrid));
+    auto *cells = new CodeCellDelegate(kinds, DataGrid);
+    // What is typed into a cell is what the save stores: no longer than
+    // the column it goes to.
+    for (int i = 0; i < cols; ++i)
+        if (m_layout.columns.at(i).kind == CellKind::Text)
+            cells->setTextWidth(i + 1, table().textWidth(m_layout.columns.at(i).field));
+    DataGrid->setItemDelegate(cells);
     DataGrid->setColumnWidth(0, 18);
     for (int i = 0; i < cols; ++i)
         DataGrid->setColumnWidth(i + 1, m_layout.columns.at(i).width);

@@ -21,7 +21,6 @@ TEditBankAcctWithCurrencyForm::TEditBankAcctWithCurrencyForm(TKVAcctDM &kvacct, 
     setupforms::dressDialog(this, QStringLiteral("EditBankAcctWithCurrencyForm"),
                             QStringLiteral("Bank/Checking Account"), HelpContext);
     AcctNameEdit = bound<QLineEdit>(this, QStringLiteral("AcctNameEdit"), QStringLiteral("AcctName"));
-    AcctNameEdit->setMaxLength(40);
     CurrencyCombo = bound<QComboBox>(this, QStringLiteral("CurrencyCombo"), QStringLiteral("CurrencyId"));
     CurrencyCombo->setMaxVisibleItems(15);
     for (const Record &c : m_setup->CurrencyTbl.rows())

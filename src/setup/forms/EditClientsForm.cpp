@@ -265,7 +265,8 @@ void TEditClientsForm::OkBtnClick()
         PhoneGrid->store(m_setup->PhonesMem);
     // The client and its phones land together or not at all; after a
     // failure the dialog still holds all that was typed, and OK tries it all.
-    m_postedId = m_setup->PostClientWithPhones();
+    if (!ui::saveOrRefuse(this, [this] { m_postedId = m_setup->PostClientWithPhones(); }))
+        return;
     accept();
 }
 

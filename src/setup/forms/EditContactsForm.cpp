@@ -132,7 +132,8 @@ void TEditContactsForm::OkBtnClick()
     m_source->takeTypedText(this);
     PhoneGrid->store(m_setup->PhonesMem);
     // The contact and its phones land together or not at all.
-    m_postedId = m_setup->PostContactWithPhones();
+    if (!ui::saveOrRefuse(this, [this] { m_postedId = m_setup->PostContactWithPhones(); }))
+        return;
     accept();
 }
 

@@ -31,10 +31,6 @@ TEditCurrencyForm::TEditCurrencyForm(TKVAcctDM &kvacct, QWidget *parent)
     BaseCurrencyFlagCheckBox->setText(QStringLiteral("Local Currency"));
     CurrencySymbolEdit =
         bound<QLineEdit>(this, QStringLiteral("CurrencySymbolEdit"), QStringLiteral("CurrencySymbol"));
-    DescrEdit->setMaxLength(40);
-    SymbolEdit->setMaxLength(5);
-    InvDescrEdit->setMaxLength(40);
-    CurrencySymbolEdit->setMaxLength(10);
     TestSymbolBtn = setupforms::button(this, QStringLiteral("TestSymbolBtn"), QStringLiteral("Test Currency Symbol"));
     EuroBtn = setupforms::button(this, QStringLiteral("EuroBtn"), QStringLiteral("Insert Euro Symbol"));
     makeButtons();
@@ -110,7 +106,8 @@ void TEditCurrencyForm::OkBtnClick()
     // A value the field refused keeps the focus, and nothing is saved.
     if (!ui::commitTyping(this))
         return;
-    postRow();
+    if (!postRow())
+        return;
     m_kv.LoadCurrencyMem();
     m_kv.ReadBaseCurrency();
     // The row is saved all the same: the user may be about to flag another.

@@ -206,11 +206,6 @@ TEditJobsWithCurrencyForm::TEditJobsWithCurrencyForm(const SetupContext &context
     });
 
     m_source = new TableEditSource(m_setup->JobsTbl, this);
-    for (QLineEdit *e : {JobNameEdit, RequestedByEdit, AuthorizedByEdit, CustomerPoNoEdit}) {
-        const FieldInfo *f = m_setup->JobsTbl.field(ui::dataField(e));
-        if (f && f->width > 0)
-            e->setMaxLength(f->width);
-    }
     SetDataSourceByTag(this, m_source, 1);
 }
 
@@ -224,15 +219,12 @@ TEditJobsWithCurrencyForm::~TEditJobsWithCurrencyForm()
         m_setup->JobsTbl.Cancel();
 }
 
-QLineEdit *TEditJobsWithCurrencyForm::lineEdit(QWidget *page, const QString &name, const QString &field,
-                                               int maxLength)
+QLineEdit *TEditJobsWithCurrencyForm::lineEdit(QWidget *page, const QString &name, const QString &field)
 {
     auto *e = new QLineEdit(page);
     e->setObjectName(name);
     ui::setTag(e, 1);
     ui::setDataField(e, field);
-    if (maxLength > 0)
-        e->setMaxLength(maxLength);
     return e;
 }
 
@@ -315,7 +307,9 @@ void TEditJobsWithCurrencyForm::OkBtnClick()
         ui::Messages::warning(QStringLiteral("A P/O Number is required for this Client"));
         return;
     }
-    m_setup->JobsTbl.Post();
+    // A project without its name or client stays open with what was typed.
+    if (!ui::saveOrRefuse(this, [this] { m_setup->JobsTbl.Post(); }))
+        return;
     m_closing = true;
     accept();
 }

@@ -83,7 +83,7 @@ protected:
 
 private:
     QMetaObject::Connection m_focusWatch;
-    QLineEdit *lineEdit(QWidget *page, const QString &name, const QString &field, int maxLength = 0);
+    QLineEdit *lineEdit(QWidget *page, const QString &name, const QString &field);
     void commitTypedText();
     bool poMissing() const;
     void showCurrency();

@@ -9,6 +9,7 @@
 #include <QHBoxLayout>
 #include <QLineEdit>
 #include <QPushButton>
+#include <algorithm>
 
 TEditLanguageItemForm::TEditLanguageItemForm(QWidget *parent) : QDialog(parent)
 {
@@ -42,6 +43,9 @@ bool TEditLanguageItemForm::EditLabel(int labelId, TSetupDM &setup)
         return false;
     const QString caption = setup.LanguageMem.at(m_row).text(QStringLiteral("Caption"));
     OldValueEdit->setText(caption);
+    // Typing stops at the caption's width, so that what is shown is what is
+    // stored; a caption stored longer by other means still shows whole.
+    NewValueEdit->setMaxLength(std::max(CaptionWidth, int(caption.size())));
     NewValueEdit->setText(caption);
     // The new value is what is edited here.
     NewValueEdit->selectAll();
@@ -52,6 +56,6 @@ bool TEditLanguageItemForm::EditLabel(int labelId, TSetupDM &setup)
 void TEditLanguageItemForm::OkBtnClick()
 {
     if (m_setup && m_row >= 0)
-        m_setup->LanguageMem.setValue(m_row, QStringLiteral("Caption"), NewValueEdit->text().left(CaptionWidth));
+        m_setup->LanguageMem.setValue(m_row, QStringLiteral("Caption"), NewValueEdit->text());
     accept();
 }

@@ -78,8 +78,6 @@ QLineEdit *boundEdit(QWidget *parent, const SetupTable &table, const QString &fi
     ui::setTag(edit, 1);
     ui::setDataField(edit, field);
     const FieldInfo *info = table.field(field);
-    if (info && info->type == db::ColType::Char && info->width > 0)
-        edit->setMaxLength(info->width);
     if (info && info->secret)
         edit->setEchoMode(QLineEdit::Password);
     return edit;

@@ -38,8 +38,8 @@ void cancelTabStopWhileOkFocused(QPushButton *ok, QPushButton *cancel);
 bool enterAsTab(bool preference, QKeyEvent *event);
 
 // Data-aware controls of the reference editors, named after their field
-// ("CltNameEdit") unless named, numbered 1 for the editor's own table. A
-// text edit takes the width of its column.
+// ("CltNameEdit") unless named, numbered 1 for the editor's own table (the
+// binding stops a text edit at its column's width).
 QLineEdit *boundEdit(QWidget *parent, const SetupTable &table, const QString &field);
 QCheckBox *boundCheck(QWidget *parent, const QString &caption, const QString &field, const QString &name);
 QPlainTextEdit *boundMemo(QWidget *parent, const QString &field, const QString &name);

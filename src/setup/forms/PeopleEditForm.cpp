@@ -45,8 +45,6 @@ QLineEdit *PeopleEditForm::fieldEdit(const QString &field)
     edit->setObjectName(field + QStringLiteral("Edit"));
     ui::setTag(edit, 1);
     ui::setDataField(edit, field);
-    if (const FieldInfo *info = m_table->field(field); info && info->width > 0)
-        edit->setMaxLength(info->width);
     return edit;
 }
 
@@ -116,10 +114,11 @@ void PeopleEditForm::OkBtnClick()
     if (!ui::commitTyping(this))
         return;
     m_source->takeTypedText(this);
-    if (!readyToPost())
-        return;
     beforePost();
-    m_postedId = m_table->Post();
+    // A record the data module refuses (a name left blank) stays open with
+    // what was typed, the focus where it is mended.
+    if (!ui::saveOrRefuse(this, [this] { m_postedId = m_table->Post(); }))
+        return;
     finish(QDialog::Accepted);
 }
 

@@ -51,11 +51,8 @@ protected:
     virtual void rowLoaded() {}
     // Takes what no bound control writes, just before the post.
     virtual void beforePost() {}
-    // False, once the user has been told why, when the row cannot be saved
-    // as it stands.
-    virtual bool readyToPost() { return true; }
-
-    // A bound line edit for `field`, as wide as its column.
+    // A bound line edit for `field` (the binding stops it at its column's
+    // width).
     QLineEdit *fieldEdit(const QString &field);
     QPlainTextEdit *memo(const QString &field, const QString &objectName);
     // The choice of currency, by description, storing the currency's ID.

@@ -1,6 +1,8 @@
 #include "setup/forms/PhoneGridWidget.h"
 
 #include "platform/db/MemTable.h"
+#include "platform/ui/TextCellDelegate.h"
+#include "setup/SetupDM.h"
 #include "setup/forms/EditorUtils.h"
 
 #include <QHeaderView>
@@ -16,6 +18,12 @@ PhoneGridWidget::PhoneGridWidget(QWidget *parent) : QTableWidget(RowCount, 3, pa
     horizontalHeader()->setSectionResizeMode(NumberCol, QHeaderView::Stretch);
     setSelectionMode(QAbstractItemView::SingleSelection);
     setupforms::fixedFirstColumn(this);
+    // A number is typed no longer than the phone list keeps it.
+    auto *cells = new ui::TextCellDelegate(this);
+    const FieldList phones = TSetupDM::PhonesMemFields();
+    if (const FieldInfo *phone = findField(phones, QStringLiteral("PhoneNo")))
+        cells->setTextWidth(NumberCol, phone->width);
+    setItemDelegate(cells);
     connect(this, &QTableWidget::cellChanged, this, [this] { m_changed = true; });
 }
 

@@ -1,10 +1,20 @@
 #include "setup/forms/PhonesSource.h"
 
 #include "platform/db/MemTable.h"
+#include "platform/ui/TextCellDelegate.h"
+#include "setup/SetupDM.h"
 
 namespace {
 const QString phoneNo = QStringLiteral("PhoneNo");
+
+// How long a number the phone list keeps.
+int phoneWidth()
+{
+    const FieldList fields = TSetupDM::PhonesMemFields();
+    const FieldInfo *phone = findField(fields, phoneNo);
+    return phone ? phone->width : 0;
 }
+} // namespace
 
 PhonesMemModel::PhonesMemModel(db::MemTable &phones, QObject *parent) : QAbstractTableModel(parent), m_phones(phones)
 {
@@ -22,6 +32,8 @@ int PhonesMemModel::columnCount(const QModelIndex &parent) const
 
 QVariant PhonesMemModel::data(const QModelIndex &index, int role) const
 {
+    if (index.isValid() && role == ui::TextWidthRole)
+        return phoneWidth();
     if (!index.isValid() || (role != Qt::DisplayRole && role != Qt::EditRole))
         return {};
     if (index.row() >= m_phones.count())

@@ -46,15 +46,16 @@ void RecordDialog::storeTyped()
         setupforms::storeTypedTexts(this, m_source, m_table->fields());
 }
 
-qint64 RecordDialog::postRow()
+bool RecordDialog::postRow()
 {
     // OK again after a later step failed: the row is stored already.
     if (m_posted && !m_table->isEditing())
-        return m_postedId;
+        return true;
     storeTyped();
-    m_postedId = m_table->Post();
+    if (!ui::saveOrRefuse(this, [this] { m_postedId = m_table->Post(); }))
+        return false;
     m_posted = true;
-    return m_postedId;
+    return true;
 }
 
 void RecordDialog::OkBtnClick()
@@ -62,7 +63,8 @@ void RecordDialog::OkBtnClick()
     // A value the field refused keeps the focus, and nothing is saved.
     if (!ui::commitTyping(this))
         return;
-    postRow();
+    if (!postRow())
+        return;
     m_closing = true;
     accept();
 }

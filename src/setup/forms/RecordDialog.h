@@ -30,9 +30,11 @@ protected:
     void bindRow(SetupTable &table);
     // Takes what is typed into the bound edits.
     void storeTyped();
-    // Posts the row; returns its key. Once posted, the row is not posted
-    // again: OK pressed again after a later step failed goes on from there.
-    qint64 postRow();
+    // Posts the row (its key in m_postedId). Once posted, the row is not
+    // posted again: OK pressed again after a later step failed goes on from
+    // there. False, with the row still in edit and the refusal said at its
+    // field, when the data module refuses the row as it stands.
+    bool postRow();
     void reject() override;
     void closeEvent(QCloseEvent *event) override;
 

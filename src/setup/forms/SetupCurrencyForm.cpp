@@ -19,9 +19,6 @@ TSetupCurrencyForm::TSetupCurrencyForm(TKVAcctDM &kvacct, QWidget *parent)
     DescrEdit = bound<QLineEdit>(this, QStringLiteral("DescrEdit"), QStringLiteral("Descr"));
     SymbolEdit = bound<QLineEdit>(this, QStringLiteral("SymbolEdit"), QStringLiteral("Symbol"));
     InvDescrEdit = bound<QLineEdit>(this, QStringLiteral("InvDescrEdit"), QStringLiteral("InvDescr"));
-    DescrEdit->setMaxLength(40);
-    SymbolEdit->setMaxLength(5);
-    InvDescrEdit->setMaxLength(40);
     makeButtons();
     auto *form = new QFormLayout(this);
     form->addRow(QStringLiteral("Description:"), DescrEdit);
@@ -34,15 +31,18 @@ TSetupCurrencyForm::TSetupCurrencyForm(TKVAcctDM &kvacct, QWidget *parent)
     form->addRow(buttons);
 
     SetupTable &t = m_setup->CurrencyTbl;
-    RecordSet rows = t.rows();
+    const RecordSet rows = t.rows();
     if (rows.isEmpty()) {
+        // The company's one currency, stored once it has a name and a code
+        // (OK); it is the local currency, at the rate of 1.
         t.Append();
         for (const char *f : {"Descr", "Symbol", "InvDescr"})
             t.buffer().setValue(QString::fromLatin1(f), QString());
-        t.Post();
-        rows = t.rows();
+        t.buffer().setValue(QStringLiteral("ExchangeRate"), 1.0);
+        t.buffer().setValue(QStringLiteral("BaseCurrencyFlag"), true);
+    } else {
+        t.Edit(rows.first().integer(QStringLiteral("ID")));
     }
-    t.Edit(rows.first().integer(QStringLiteral("ID")));
     t.buffer().setModified(false);
     bindRow(t);
 }
@@ -56,7 +56,8 @@ TSetupCurrencyForm::~TSetupCurrencyForm()
 
 void TSetupCurrencyForm::OkBtnClick()
 {
-    postRow();
+    if (!postRow())
+        return;
     // Screens opened from now on show the new names and codes.
     m_kv.LoadCurrencyMem();
     m_kv.ReadBaseCurrency();

@@ -18,8 +18,6 @@ TSetupInvoiceTermsForm::TSetupInvoiceTermsForm(TKVAcctDM &kvacct, QWidget *paren
                             HelpContext);
     Terms1Edit = bound<QLineEdit>(this, QStringLiteral("Terms1Edit"), QStringLiteral("InvoiceTermsPhrase1"));
     Terms2Edit = bound<QLineEdit>(this, QStringLiteral("Terms2Edit"), QStringLiteral("InvoiceTermsPhrase2"));
-    Terms1Edit->setMaxLength(75);
-    Terms2Edit->setMaxLength(75);
     makeButtons();
     auto *form = new QFormLayout(this);
     form->addRow(QStringLiteral("Line 1 of Terms:"), Terms1Edit);

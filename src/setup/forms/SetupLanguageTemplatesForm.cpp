@@ -1,6 +1,7 @@
 #include "setup/forms/SetupLanguageTemplatesForm.h"
 
 #include "platform/ui/Messages.h"
+#include "platform/ui/TextCellDelegate.h"
 #include "setup/SetupDM.h"
 #include "setup/forms/SetupFormKit.h"
 
@@ -39,6 +40,10 @@ TSetupLanguageTemplatesForm::TSetupLanguageTemplatesForm(TKVAcctDM &kvacct, QWid
     TemplateGrid->setColumnWidth(0, 140);
     TemplateGrid->setColumnWidth(1, 180);
     TemplateGrid->setColumnWidth(2, 220);
+    // A caption is typed no longer than it is stored.
+    auto *cells = new ui::TextCellDelegate(TemplateGrid);
+    cells->setTextWidth(captionColumn, captionWidth);
+    TemplateGrid->setItemDelegate(cells);
     OkBtn = setupforms::button(this, QStringLiteral("OkBtn"), QStringLiteral("&OK"));
     CancelBtn = setupforms::button(this, QStringLiteral("CancelBtn"), QStringLiteral("&Cancel"));
 
@@ -82,7 +87,7 @@ void TSetupLanguageTemplatesForm::saveGrid()
     db::MemTable &rows = m_setup->LanTemplateMem;
     for (int i = 0; i < rows.count() && i < TemplateGrid->rowCount(); ++i) {
         if (QTableWidgetItem *item = TemplateGrid->item(i, captionColumn))
-            rows.setValue(i, QStringLiteral("Caption"), item->text().left(captionWidth));
+            rows.setValue(i, QStringLiteral("Caption"), item->text());
     }
     m_setup->SaveLanguageTemplate();
 }

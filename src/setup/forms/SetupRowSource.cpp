@@ -53,3 +53,8 @@ void SetupRowSource::takeTypedText(QWidget *form)
         edit->setModified(false);
     }
 }
+
+int SetupRowSource::textWidth(const QString &field) const
+{
+    return m_table.textWidth(field);
+}

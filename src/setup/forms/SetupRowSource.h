@@ -17,6 +17,7 @@ public:
     QVariant value(const QString &field) const override;
     void setValue(const QString &field, const QVariant &value) override;
     QString displayText(const QString &field) const override;
+    int textWidth(const QString &field) const override;
 
     // Takes what the user typed into the bound line edits of `form` that
     // were not handed over yet (an edit still holding the focus).

@@ -53,3 +53,8 @@ void SetupTableSource::takeTypedText(QWidget *container)
         }
     }
 }
+
+int SetupTableSource::textWidth(const QString &field) const
+{
+    return m_table.textWidth(field);
+}

@@ -18,6 +18,7 @@ public:
     QVariant value(const QString &field) const override;
     void setValue(const QString &field, const QVariant &value) override;
     QString displayText(const QString &field) const override;
+    int textWidth(const QString &field) const override;
 
     // Takes the text of every bound line edit in `container` that differs
     // from what the row shows: a typed value counts even when the edit has

@@ -91,3 +91,8 @@ void TableEditSource::setValue(const QString &field, const QVariant &value)
             emit changed(name);
     }
 }
+
+int TableEditSource::textWidth(const QString &field) const
+{
+    return m_table.textWidth(field);
+}

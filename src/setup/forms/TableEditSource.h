@@ -18,6 +18,7 @@ public:
     QVariant value(const QString &field) const override;
     void setValue(const QString &field, const QVariant &value) override;
     QString displayText(const QString &field) const override;
+    int textWidth(const QString &field) const override;
     // After the table was put into edit or insert: every control reads anew.
     void reload() { emit changed(QString()); }
 

@@ -3,8 +3,6 @@
 #include "app/KVAcctDM.h"
 #include "platform/ui/DataBinding.h"
 #include "platform/ui/HelpWindow.h"
-#include "platform/ui/Messages.h"
-#include "platform/ui/WindowOpening.h"
 #include "setup/SetupDM.h"
 
 #include <QCheckBox>
@@ -118,19 +116,6 @@ void TXPEditEmployeesForm::rowLoaded()
 {
     const int code = int(table().buffer().integer(QStringLiteral("RoundingFlag")));
     RoundingComboBox->setCurrentIndex(code >= 0 && code < RoundingComboBox->count() ? code : 0);
-}
-
-bool TXPEditEmployeesForm::readyToPost()
-{
-    // An employee is chosen by name in every list of the program: one
-    // without a name could not be told from the others.
-    if (!table().buffer().text(QStringLiteral("EmpName")).trimmed().isEmpty())
-        return true;
-    ui::Messages::warning(QStringLiteral("Please enter the Employee's Name.\n"
-                                         "Every list of employees shows them by name."),
-                          QStringLiteral("Employee"));
-    ui::focusForTyping(EmpNameEdit);
-    return false;
 }
 
 void TXPEditEmployeesForm::beforePost()

@@ -36,7 +36,6 @@ protected:
     TXPEditEmployeesForm(TKVAcctDM &kvacct, bool withCurrency, QWidget *parent);
     void rowLoaded() override;
     void beforePost() override;
-    bool readyToPost() override;
 };
 
 class TXPEditEmployeesWithCurrencyForm : public TXPEditEmployeesForm
