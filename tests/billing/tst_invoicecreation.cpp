@@ -1,5 +1,6 @@
 #include "CreationFixture.h"
 #include "FigureLines.h"
+#include "ScreenCheck.h"
 
 #include "app/forms/ScreenRegistry.h"
 #include "billing/forms/CreateInvoiceByTaskDateForm.h"
@@ -183,6 +184,8 @@ void TestInvoiceCreation::linesShowTheHoursUsed()
     Runner run;
     run.nested = [&](QDialog *d) {
         auto *dialog = qobject_cast<TOverrideInvoiceLineForm *>(d);
+        dialog->show();
+        screencheck::savePicture(dialog, QStringLiteral("OverrideHoursAtRate %1").arg(inOverride.size()));
         inOverride << dialog->OrigQuantityEdit->text() << dialog->OrigRateEdit->text()
                    << dialog->OrigAmtEdit->text() << dialog->QuantityBilledEdit->text()
                    << dialog->RateBilledEdit->text() << dialog->AmtBilledEdit->text();
@@ -191,6 +194,8 @@ void TestInvoiceCreation::linesShowTheHoursUsed()
     };
     QStringList shown, expected;
     run.work = [&](TInvoicePreviewForm &s) {
+        screencheck::savePicture(&s, QStringLiteral("CreationHoursAtRate"));
+        [&] { QCOMPARE(screencheck::problems(&s), QStringList()); }();
         for (int i = 0; i < lines.size(); ++i) {
             int line = -1;
             for (int r = 0; r < s.rowCount() && line < 0; ++r)

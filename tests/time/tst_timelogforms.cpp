@@ -1,4 +1,5 @@
 #include "Clicks.h"
+#include "ScreenCheck.h"
 #include "TestEnv.h"
 #include "app/FirstCompany.h"
 #include "app/KVAcctDM.h"
@@ -1395,6 +1396,8 @@ void TestTimeLogForms::hoursMultiplyOutAtAnyRate()
         [&] { QVERIFY(clicks::click(f.NoHoursEdit)); }();
         clicks::tab();
         onScreen << f.NoHoursEdit->text() << f.BillingRateEdit->text() << f.BillingAmtEdit->text();
+        screencheck::savePicture(&f, QStringLiteral("HoursAtRate %1").arg(QTest::currentDataTag()));
+        [&] { QCOMPARE(screencheck::problems(&f), QStringList()); }();
         [&] { QVERIFY(clicks::click(f.OkBtn)); }();
         return f.result();
     });

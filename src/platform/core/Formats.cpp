@@ -349,7 +349,8 @@ Fit fitAtRate(double quantity, double rate, Money amount)
 
 QString shownQuantity(const Fit &fit, bool grouped)
 {
-    const QString mask = (grouped ? QStringLiteral("###,##0.") : QStringLiteral("##0.")) + QString(fit.decimals, QLatin1Char('0'));
+    const QString mask =
+        (grouped ? QStringLiteral("###,##0.") : QStringLiteral("##0.")) + QString(fit.decimals, QLatin1Char('0'));
     return FormatRealMask(double(fit.scaled) / double(tenTo(fit.decimals)), mask);
 }
 
