@@ -3,6 +3,26 @@
 #include "platform/core/RegionalSettings.h"
 
 #include <QtTest>
+#include <functional>
+
+namespace {
+// `shown` gives `text` under plain settings, and the same digits with the
+// separators of a comma-decimal user.
+void showsUnderBothSeparators(const std::function<QString()> &shown, const QString &text)
+{
+    {
+        ScopedRegionalSettings plain{RegionalSettings()};
+        QCOMPARE(shown(), text);
+    }
+    RegionalSettings comma;
+    comma.decimalSeparator = QStringLiteral(",");
+    comma.groupSeparator = QStringLiteral(".");
+    ScopedRegionalSettings scoped(comma);
+    QString expected = text;
+    expected.replace('.', '#').replace(',', '.').replace('#', ',');
+    QCOMPARE(shown(), expected);
+}
+} // namespace
 
 class TestNumberMask : public QObject
 {
@@ -102,18 +122,7 @@ void TestNumberMask::figures()
                : kind == "units" ? FormatUnits(value)
                                  : FormatRate(value);
     };
-    {
-        ScopedRegionalSettings plain{RegionalSettings()};
-        QCOMPARE(shown(), text);
-    }
-    // The regional separators, the same digits.
-    RegionalSettings comma;
-    comma.decimalSeparator = QStringLiteral(",");
-    comma.groupSeparator = QStringLiteral(".");
-    ScopedRegionalSettings scoped(comma);
-    QString expected = text;
-    expected.replace('.', '#').replace(',', '.').replace('#', ',');
-    QCOMPARE(shown(), expected);
+    showsUnderBothSeparators(shown, text);
 }
 
 void TestNumberMask::figuresAtRate_data()
@@ -160,17 +169,7 @@ void TestNumberMask::figuresAtRate()
     const auto shown = [&] {
         return kind == "units" ? FormatUnitsAt(quantity, rate, m) : FormatHoursAt(quantity, rate, m, kind == "grouped");
     };
-    {
-        ScopedRegionalSettings plain{RegionalSettings()};
-        QCOMPARE(shown(), text);
-    }
-    RegionalSettings comma;
-    comma.decimalSeparator = QStringLiteral(",");
-    comma.groupSeparator = QStringLiteral(".");
-    ScopedRegionalSettings scoped(comma);
-    QString expected = text;
-    expected.replace('.', '#').replace(',', '.').replace('#', ',');
-    QCOMPARE(shown(), expected);
+    showsUnderBothSeparators(shown, text);
 }
 
 QTEST_MAIN(TestNumberMask)

@@ -134,6 +134,54 @@ void typePairs(TEnterStartStopTimesForm *times, const QStringList &pairs)
     QVERIFY(clicks::click(times->OkBtn));
 }
 
+// A new log of employee 1 for client 1 entered as a person enters one, on
+// the editor or, for a timer, on the timer's dialog: `entry` "typed" (the
+// hours `input` typed), "start/stop" (pairs "hhmm hhmm" typed into their
+// dialog) or "timer" (a run of `input` seconds). `change` runs on the screen
+// then; `look` runs twice, as the screen stands and after the hours were
+// entered and left without typing, before OK.
+void enterLog(TKVAcctDM &kv, const QString &entry, const QString &input,
+              const std::function<void(TEditBillingTimeForm &)> &change,
+              const std::function<void(TEditBillingTimeForm &)> &look)
+{
+    const bool timer = entry == "timer";
+    std::unique_ptr<TEditBillingTimeForm> form(timer ? new TEditBillingTimeFromTimerForm(kv)
+                                                     : new TEditBillingTimeForm(kv));
+    TEditBillingTimeForm &f = *form;
+    ui::ScopedModalRunner runner([&](QDialog *d) {
+        [&] { QVERIFY(clicks::activate(d)); }();
+        if (auto *times = qobject_cast<TEnterStartStopTimesForm *>(d)) {
+            typePairs(times, input.split(' '));
+            return d->result();
+        }
+        if (!timer)
+            pick(f.CltIDCombo, 1);
+        if (entry == "typed") {
+            [&] { QVERIFY(clicks::typeInto(f.NoHoursEdit, input)); }();
+            clicks::tab();
+        } else if (entry == "start/stop") {
+            [&] { QVERIFY(clicks::click(f.StartStopTimesBtn)); }();
+            [&] { QVERIFY(clicks::activate(&f)); }();
+        }
+        if (change)
+            change(f);
+        look(f);
+        // Into the hours and out again without typing: they stay as they are.
+        [&] { QVERIFY(clicks::click(f.NoHoursEdit)); }();
+        clicks::tab();
+        look(f);
+        [&] { QVERIFY(clicks::click(f.OkBtn)); }();
+        return f.result();
+    });
+    if (timer) {
+        const QDateTime stop(QDate(2009, 3, 5), QTime(11, 0));
+        static_cast<TEditBillingTimeFromTimerForm &>(f).NewTimeLogFromTimer(1, 1, 0, 0, "Call", input.toLongLong(),
+                                                                            stop.addSecs(-input.toLongLong()), stop);
+    } else {
+        f.NewTimeLogForEmployee(1, QDate(2009, 3, 5));
+    }
+}
+
 } // namespace
 
 class TestTimeLogForms : public QObject
@@ -1277,43 +1325,10 @@ void TestTimeLogForms::workedExamplesAreStoredExactly()
     QFETCH(QString, shown);
     QFETCH(QString, amount);
     const RoundingCodes codes(db(), code);
-    const bool timer = entry == "timer";
-    std::unique_ptr<TEditBillingTimeForm> form(timer ? new TEditBillingTimeFromTimerForm(*m_kvacct)
-                                                     : new TEditBillingTimeForm(*m_kvacct));
-    TEditBillingTimeForm &f = *form;
     ScriptedMessages box;
     QStringList onScreen;
-    ui::ScopedModalRunner runner([&](QDialog *d) {
-        [&] { QVERIFY(clicks::activate(d)); }();
-        if (auto *times = qobject_cast<TEnterStartStopTimesForm *>(d)) {
-            typePairs(times, input.split(' '));
-            return d->result();
-        }
-        if (!timer)
-            pick(f.CltIDCombo, 1);
-        if (entry == "typed") {
-            [&] { QVERIFY(clicks::typeInto(f.NoHoursEdit, input)); }();
-            clicks::tab();
-        } else if (entry == "start/stop") {
-            [&] { QVERIFY(clicks::click(f.StartStopTimesBtn)); }();
-            [&] { QVERIFY(clicks::activate(&f)); }();
-        }
-        onScreen << f.NoHoursEdit->text() << f.BillingAmtEdit->text();
-        // Into the hours and out again without typing: they stay as they are.
-        [&] { QVERIFY(clicks::click(f.NoHoursEdit)); }();
-        clicks::tab();
-        onScreen << f.NoHoursEdit->text() << f.BillingAmtEdit->text();
-        [&] { QVERIFY(clicks::click(f.OkBtn)); }();
-        return f.result();
-    });
-    if (timer) {
-        const qint64 seconds = input.toLongLong();
-        const QDateTime stop(QDate(2009, 3, 5), QTime(11, 0));
-        static_cast<TEditBillingTimeFromTimerForm &>(f).NewTimeLogFromTimer(1, 1, 0, 0, "Call", seconds,
-                                                                            stop.addSecs(-seconds), stop);
-    } else {
-        f.NewTimeLogForEmployee(1, QDate(2009, 3, 5));
-    }
+    enterLog(*m_kvacct, entry, input, {},
+             [&](TEditBillingTimeForm &f) { onScreen << f.NoHoursEdit->text() << f.BillingAmtEdit->text(); });
     QCOMPARE(texts(box), QStringList());
     QCOMPARE(onScreen, (QStringList{shown, amount, shown, amount}));
     QCOMPARE(timeLogCount(), 1);
@@ -1366,48 +1381,20 @@ void TestTimeLogForms::hoursMultiplyOutAtAnyRate()
     const auto restore =
         qScopeGuard([&] { db().exec("UPDATE Clients SET BillingRate = ? WHERE ID = 1", {clientRate}); });
     db().exec("UPDATE Clients SET BillingRate = ? WHERE ID = 1", {rate});
-    const bool timer = entry == "timer";
-    std::unique_ptr<TEditBillingTimeForm> form(timer ? new TEditBillingTimeFromTimerForm(*m_kvacct)
-                                                     : new TEditBillingTimeForm(*m_kvacct));
-    TEditBillingTimeForm &f = *form;
     ScriptedMessages box;
     QStringList onScreen;
-    ui::ScopedModalRunner runner([&](QDialog *d) {
-        [&] { QVERIFY(clicks::activate(d)); }();
-        if (auto *times = qobject_cast<TEnterStartStopTimesForm *>(d)) {
-            typePairs(times, input.split(' '));
-            return d->result();
-        }
-        if (!timer)
-            pick(f.CltIDCombo, 1);
-        if (entry == "typed") {
-            [&] { QVERIFY(clicks::typeInto(f.NoHoursEdit, input)); }();
-            clicks::tab();
-        } else if (entry == "start/stop") {
-            [&] { QVERIFY(clicks::click(f.StartStopTimesBtn)); }();
-            [&] { QVERIFY(clicks::activate(&f)); }();
-        }
-        if (!typedRate.isEmpty()) {
-            [&] { QVERIFY(clicks::click(f.BillingOverrideCheckBox)); }();
-            [&] { QVERIFY(clicks::typeInto(f.BillingRateEdit, typedRate)); }();
-            clicks::tab();
-        }
-        onScreen << f.NoHoursEdit->text() << f.BillingRateEdit->text() << f.BillingAmtEdit->text();
-        [&] { QVERIFY(clicks::click(f.NoHoursEdit)); }();
+    const auto typeRate = [&](TEditBillingTimeForm &f) {
+        if (typedRate.isEmpty())
+            return;
+        [&] { QVERIFY(clicks::click(f.BillingOverrideCheckBox)); }();
+        [&] { QVERIFY(clicks::typeInto(f.BillingRateEdit, typedRate)); }();
         clicks::tab();
+    };
+    enterLog(*m_kvacct, entry, input, typeRate, [&](TEditBillingTimeForm &f) {
         onScreen << f.NoHoursEdit->text() << f.BillingRateEdit->text() << f.BillingAmtEdit->text();
         screencheck::savePicture(&f, QStringLiteral("HoursAtRate %1").arg(QTest::currentDataTag()));
         [&] { QCOMPARE(screencheck::problems(&f), QStringList()); }();
-        [&] { QVERIFY(clicks::click(f.OkBtn)); }();
-        return f.result();
     });
-    if (timer) {
-        const QDateTime stop(QDate(2009, 3, 5), QTime(11, 0));
-        static_cast<TEditBillingTimeFromTimerForm &>(f).NewTimeLogFromTimer(1, 1, 0, 0, "Call", input.toLongLong(),
-                                                                            stop.addSecs(-input.toLongLong()), stop);
-    } else {
-        f.NewTimeLogForEmployee(1, QDate(2009, 3, 5));
-    }
     QCOMPARE(texts(box), QStringList());
     const QString shownRate = FormatRate(typedRate.isEmpty() ? rate : typedRate.toDouble());
     QCOMPARE(onScreen, (QStringList{shown, shownRate, amount, shown, shownRate, amount}));
