@@ -2,12 +2,12 @@
 #include "platform/core/Money.h"
 
 #include "app/KVAcctUtils.h"
+#include "platform/core/ConvertedFigures.h"
 #include "platform/core/Formats.h"
 #include "platform/db/Database.h"
 
 #include <QtGlobal>
 #include <algorithm>
-#include <cmath>
 
 namespace {
 
@@ -81,9 +81,7 @@ QString TArRptDM::TypeTransDescr(int typeTrans)
 
 Money TArRptDM::Convert(Money amount, double exchangeRate) const
 {
-    if (!m_ctx.multiCurrency)
-        return amount;
-    return RoundCurrency(Money::fromRaw(qint64(std::llround(double(amount.raw()) * exchangeRate))));
+    return m_ctx.multiCurrency ? AmountAtRate(amount, exchangeRate) : amount;
 }
 
 QString TArRptDM::AgingText(Money amount) const
@@ -181,9 +179,12 @@ void TArRptDM::SelectActivity(int cltId, QDate fromDate, QDate thruDate)
     const QString sql = SqlText + WhereClause + QStringLiteral(" ORDER BY Clients.CltName, ArActy.CltId, ArActy.ID");
     const QVariantList params = WhereParams;
     for (Record r : m_db.query(sql, params)) {
-        const double rate = r.real(QStringLiteral("ExchangeRate"));
-        for (const char *f : {"Amt", "CashAmt", "DiscAmt", "AdjAmt"})
-            r.setValue(QStringLiteral("Cvt") + QLatin1String(f), money(Convert(r.money(QLatin1String(f)), rate)));
+        // A payment's amount is what its cash, discount and adjustment
+        // come to, in the local currency too.
+        ConvertedFigures local(r.real(QStringLiteral("ExchangeRate")), m_ctx.multiCurrency);
+        for (const char *f : {"CashAmt", "DiscAmt", "AdjAmt"})
+            r.setValue(QStringLiteral("Cvt") + QLatin1String(f), money(local.part(r.money(QLatin1String(f)))));
+        r.setValue(QStringLiteral("CvtAmt"), money(-local.figure(-r.money(QStringLiteral("Amt")))));
         addCurrency(r, false);
         r.setValue(QStringLiteral("TypeTransDescr"), TypeTransDescr(r.id(QStringLiteral("TypeTrans"))));
         r.setValue(QStringLiteral("CommentsStr"), r.text(QStringLiteral("Comments")).left(250));
@@ -310,10 +311,15 @@ void TArRptDM::LoadClientPayments(QDate fromDate, QDate thruDate)
         const Money disc = q.money(QStringLiteral("DiscAmt"));
         r.setValue(QStringLiteral("AdjAmt"), money(adj + disc));
         r.setValue(QStringLiteral("ArAmt"), money(-amt));
-        r.setValue(QStringLiteral("CvtAmt"), money(Convert(amt, rate)));
-        r.setValue(QStringLiteral("CvtCashAmt"), money(Convert(q.money(QStringLiteral("CashAmt")), rate)));
-        r.setValue(QStringLiteral("CvtArAmt"), money(Convert(-amt, rate)));
-        r.setValue(QStringLiteral("CvtAdjAmt"), money(Convert(adj, rate) + Convert(disc, rate)));
+        // What the check took off the client's account is its cash and
+        // adjustments together, in the local currency too.
+        ConvertedFigures local(rate, m_ctx.multiCurrency);
+        r.setValue(QStringLiteral("CvtCashAmt"), money(local.part(q.money(QStringLiteral("CashAmt")))));
+        const Money cvtAdj = local.part(adj);
+        r.setValue(QStringLiteral("CvtAdjAmt"), money(cvtAdj + local.part(disc)));
+        const Money cvtAr = local.figure(-amt);
+        r.setValue(QStringLiteral("CvtAmt"), money(-cvtAr));
+        r.setValue(QStringLiteral("CvtArAmt"), money(cvtAr));
         addCurrency(r, false);
         CRMem.append(r);
     }

@@ -70,13 +70,14 @@ QString rateText(double rate)
         QRegularExpression(QStringLiteral("\\.$")));
 }
 
-QString currencyName(const BillingCurrency &c)
-{
-    const QString symbol = c.symbol.trimmed();
-    return symbol.isEmpty() || symbol == c.descr.trimmed() ? c.descr.trimmed()
-                                                           : QStringLiteral("%1 (%2)").arg(c.descr.trimmed(), symbol);
-}
 } // namespace
+
+QString BillingCurrency::name() const
+{
+    const QString code = symbol.trimmed();
+    return code.isEmpty() || code == descr.trimmed() ? descr.trimmed()
+                                                     : QStringLiteral("%1 (%2)").arg(descr.trimmed(), code);
+}
 
 QStringList BillingContext::ratesChangedSince(const Rates &before) const
 {
@@ -88,25 +89,25 @@ QStringList BillingContext::ratesChangedSince(const Rates &before) const
         const BillingCurrency *was = currencyIn(before.currencies, before.baseCurrencyId);
         const BillingCurrency *now = findCurrency(baseCurrencyId);
         said << QStringLiteral("The base currency has been changed from %1 to %2.")
-                    .arg(was ? currencyName(*was) : QStringLiteral("none"),
-                         now ? currencyName(*now) : QStringLiteral("none"));
+                    .arg(was ? was->name() : QStringLiteral("none"),
+                         now ? now->name() : QStringLiteral("none"));
     }
     for (const BillingCurrency &was : before.currencies) {
         const BillingCurrency *now = findCurrency(was.id);
         if (!now) {
-            said << QStringLiteral("The currency %1 has been deleted.").arg(currencyName(was));
+            said << QStringLiteral("The currency %1 has been deleted.").arg(was.name());
             continue;
         }
         if (now->exchangeRate != was.exchangeRate)
             said << QStringLiteral("The exchange rate of %1 has been changed from %2 to %3.")
-                        .arg(currencyName(*now), rateText(was.exchangeRate), rateText(now->exchangeRate));
+                        .arg(now->name(), rateText(was.exchangeRate), rateText(now->exchangeRate));
         if (now->descr != was.descr || now->symbol != was.symbol || now->invDescr != was.invDescr
             || now->currencySymbol != was.currencySymbol || now->baseCurrencyFlag != was.baseCurrencyFlag)
-            said << QStringLiteral("The currency %1 has been changed.").arg(currencyName(*now));
+            said << QStringLiteral("The currency %1 has been changed.").arg(now->name());
     }
     for (const BillingCurrency &now : CurrencyMem)
         if (!currencyIn(before.currencies, now.id))
-            said << QStringLiteral("The currency %1 has been added.").arg(currencyName(now));
+            said << QStringLiteral("The currency %1 has been added.").arg(now.name());
     return said;
 }
 

@@ -28,6 +28,9 @@ struct BillingCurrency
     // named: its own, or its code before the number when it has none
     // ("EUR 12.00").
     QString shownTemplate() const;
+    // How a message names it: "Euro (EUR)", or the description alone when
+    // the code is blank or the same.
+    QString name() const;
 };
 
 struct BillingContext

@@ -2,6 +2,7 @@
 #include "platform/core/Money.h"
 
 #include "app/KVAcctDM.h"
+#include "platform/core/ConvertedFigures.h"
 #include "platform/core/Formats.h"
 #include "billing/InvoiceCodes.h"
 #include "billing/InvoiceDM.h"
@@ -11,15 +12,7 @@
 #include <QHash>
 #include <QSet>
 
-#include <cmath>
-
 namespace {
-
-// Rate times amount in the local currency, to the currency decimals.
-Money toLocal(double rate, Money amount)
-{
-    return RoundCurrency(Money::fromRaw(qint64(std::llround(rate * double(amount.raw())))));
-}
 
 const QString kUnknownClient = QStringLiteral("<<<UNKNOWN CLIENT>>>");
 const QString kUnknownProject = QStringLiteral("<<<UNKNOWN PROJECT>>>");
@@ -168,7 +161,11 @@ void TInvViewsDM::SelectInvoices(int cltId, const QString &orderBy, const QDate 
         const Money total = q.money(qTime) + q.money(qExpenses) + q.money(qTax);
         t.setInteger(row, oTotal, total.raw());
 
-        const Money amounts[] = {q.money(qTime), q.money(qExpenses), q.money(qTax), total, q.money(qBalance)};
+        // The local total is what the local parts beside it add up to, and
+        // so is the balance of an invoice still wholly owed.
+        ConvertedFigures local(rate, m_ctx.multiCurrency);
+        const Money locals[] = {local.part(q.money(qTime)), local.part(q.money(qExpenses)),
+                                local.part(q.money(qTax)), local.total(), local.figure(q.money(qBalance))};
         QString code;
         if (m_ctx.multiCurrency) {
             if (const BillingCurrency *c = m_ctx.findCurrency(q.id(qCurrency)))
@@ -176,12 +173,12 @@ void TInvViewsDM::SelectInvoices(int cltId, const QString &orderBy, const QDate 
         }
         t.setText(row, oCode, code);
         for (int i = 0; i < 5; ++i) {
-            const Money local = m_ctx.multiCurrency ? toLocal(rate, amounts[i]) : amounts[i];
-            t.setInteger(row, cvtAt[i], local.raw());
-            auto text = amountTexts.constFind(local.raw());
+            const Money shown = locals[i];
+            t.setInteger(row, cvtAt[i], shown.raw());
+            auto text = amountTexts.constFind(shown.raw());
             if (text == amountTexts.cend())
-                text = amountTexts.insert(local.raw(), m_ctx.multiCurrency ? FormatAmount(baseTemplate, local)
-                                                                           : FormatAmount(local));
+                text = amountTexts.insert(shown.raw(), m_ctx.multiCurrency ? FormatAmount(baseTemplate, shown)
+                                                                           : FormatAmount(shown));
             t.setText(row, cvtTextAt[i], *text);
         }
     }
@@ -236,8 +233,8 @@ void TInvViewsDM::loadItems(const QString &table, int typeRecord)
     // that the Billed index finds the few unbilled among years of work, in
     // no order (BuildUnbilledWork sorts them all). Only the columns used are
     // read: there may be tens of thousands of items.
-    const QString columns = QStringLiteral("ID, CltID, JobID, BillingRate, BillingAmt, BillingTaxAmt, "
-                                           "BillingCurrencyId, Descr, ")
+    const QString columns = QStringLiteral("ID, CltID, JobID, BillingRate, BillingAmt, BillingTaxRate, "
+                                           "BillingTaxAmt, BillingCurrencyId, Descr, ")
         + (time ? QStringLiteral("EmpID, TaskID, LogDate, NoHours")
                 : vendor ? QStringLiteral("ExpDate, NoUnits") : QStringLiteral("EmpID, ExpDate, NoUnits"));
     db::Cursor src(database(),
@@ -245,6 +242,7 @@ void TInvViewsDM::loadItems(const QString &table, int typeRecord)
     const auto col = [&src](const QString &name) { return src.columnOf(name); };
     const int cClt = col(QStringLiteral("CltID")), cRate = col(QStringLiteral("BillingRate"));
     const int cAmt = col(QStringLiteral("BillingAmt")), cTax = col(QStringLiteral("BillingTaxAmt"));
+    const int cTaxRate = col(QStringLiteral("BillingTaxRate"));
     const int cCurrency = col(QStringLiteral("BillingCurrencyId")), cId = col(QStringLiteral("ID"));
     const int cEmp = vendor ? -1 : col(QStringLiteral("EmpID"));
     const int cJob = col(QStringLiteral("JobID")), cTask = time ? col(QStringLiteral("TaskID")) : -1;
@@ -277,7 +275,8 @@ void TInvViewsDM::loadItems(const QString &table, int typeRecord)
             clientCurrency = clientKnown ? (*client)->id(QStringLiteral("DefaultCurrencyId")) : 0;
         }
         const TInvoiceDM::LineAmounts c = TInvoiceDM::ConvertLine(
-            m_ctx, {src.real(cRate), src.money(cAmt), src.money(cTax)}, src.id(cCurrency), clientCurrency, clientKnown);
+            m_ctx, {src.real(cRate), src.money(cAmt), src.money(cTax), src.real(cUnits), src.real(cTaxRate)},
+            src.id(cCurrency), clientCurrency, clientKnown);
         const QString text = src.text(cDate);
         auto day = days.constFind(text);
         if (day == days.cend()) {
@@ -307,8 +306,8 @@ void TInvViewsDM::loadItems(const QString &table, int typeRecord)
         if (m_ctx.multiCurrency) {
             const BillingCurrency *own = m_ctx.findCurrency(src.id(cCurrency));
             const double rate = own ? own->exchangeRate : 1.0;
-            localAmt = toLocal(rate, localAmt);
-            localTax = toLocal(rate, localTax);
+            localAmt = AmountAtRate(localAmt, rate);
+            localTax = AmountAtRate(localTax, rate);
         }
         w.setInteger(row, wCvtAmt, localAmt.raw());
         w.setInteger(row, wCvtTax, localTax.raw());

@@ -195,13 +195,34 @@ void TInvoiceDM::setHeaderMoney(const QString &field, Money value)
     InvHdrMem.setValue(field, money(RoundCurrency(value)));
 }
 
-int TInvoiceDM::clientCurrencyOf(int cltId, bool *known) const
+QHash<int, int> TInvoiceDM::clientCurrenciesNow(int cltId)
 {
     // Lines are converted against the active clients only; an inactive
-    // client's lines stay in the currency they were entered in.
-    const int row = ClientsTbl.find(db::ascending({"ID"}), {cltId});
-    *known = row >= 0;
-    return row >= 0 ? ClientsTbl.at(row).id(QStringLiteral("DefaultCurrencyId")) : 0;
+    // client's lines stay in the currency they were entered in. Read as
+    // the lines are, not kept from the start: another user may have given
+    // a client another currency since.
+    const RecordSet rows =
+        cltId > 0 ? database().query(
+                        QStringLiteral("SELECT ID, DefaultCurrencyId FROM Clients WHERE ID = ? AND Active = 1"), {cltId})
+                  : database().query(QStringLiteral("SELECT ID, DefaultCurrencyId FROM Clients WHERE Active = 1"));
+    QHash<int, int> currencies;
+    for (const Record &r : rows)
+        currencies.insert(r.id(QStringLiteral("ID")), r.id(QStringLiteral("DefaultCurrencyId")));
+    // The screens name the currency the lines are in.
+    const QString field = QStringLiteral("DefaultCurrencyId");
+    for (int row = 0; row < ClientsTbl.count(); ++row) {
+        const auto now = currencies.constFind(ClientsTbl.at(row).id(QStringLiteral("ID")));
+        if (now != currencies.constEnd() && ClientsTbl.at(row).id(field) != *now)
+            ClientsTbl.setValue(row, field, *now);
+    }
+    return currencies;
+}
+
+int TInvoiceDM::loadedClientCurrency(const LoadArgs &load, int cltId, bool *known)
+{
+    const auto it = load.clientCurrencies.constFind(cltId);
+    *known = it != load.clientCurrencies.constEnd();
+    return *known ? *it : 0;
 }
 
 TInvoiceDM::LineAmounts TInvoiceDM::ConvertToClientCurrency(const LineAmounts &line, int lineCurrencyId,
@@ -221,25 +242,24 @@ TInvoiceDM::LineAmounts TInvoiceDM::ConvertLine(const BillingContext &ctx, const
     const BillingCurrency *to = ctx.findCurrency(clientCurrencyId);
     if (!to || to->exchangeRate == 0.0)
         return line;
-    // Each step is rounded to the currency decimals on its own, so 10.00 at
-    // 1.2346 becomes 12.35 in the base currency before it is divided.
-    const auto scale = [](Money m, double factor) { return RoundCurrency(Money::fromDouble(m.toDouble() * factor)); };
-    const auto divide = [](Money m, double divisor) { return RoundCurrency(Money::fromDouble(m.toDouble() / divisor)); };
-    LineAmounts base;
-    base.rate = scale(Money::fromDouble(line.rate), from->exchangeRate).toDouble();
-    base.amt = scale(line.amt, from->exchangeRate);
-    base.tax = scale(line.tax, from->exchangeRate);
-    LineAmounts out;
-    out.rate = divide(Money::fromDouble(base.rate), to->exchangeRate).toDouble();
-    out.amt = divide(base.amt, to->exchangeRate);
-    out.tax = divide(base.tax, to->exchangeRate);
+    // Through the base currency in one step. The rate keeps every decimal
+    // money has, and the amount is worked out from it as the line's own
+    // was: a rate and an amount each converted and rounded on its own do
+    // not multiply out (3 h at 100.00 at 0.95 would show 105.26 and 315.79).
+    const double factor = from->exchangeRate / to->exchangeRate;
+    LineAmounts out = line;
+    out.rate = Money::fromDouble(line.rate * factor).toDouble();
+    out.amt = line.amt == ExtendAmount(line.quantity, line.rate) ? ExtendAmount(line.quantity, out.rate)
+                                                                 : AmountAtRate(line.amt, factor);
+    out.tax = line.tax == PercentOf(line.taxRate, line.amt) ? PercentOf(line.taxRate, out.amt)
+                                                            : AmountAtRate(line.tax, factor);
     return out;
 }
 
 void TInvoiceDM::LoadUnbilledTimeLogs(int cltId, int jobId, const QDate &cutoff, bool sortByTask)
 {
     m_ctx.followSettings();
-    m_timeLoad = {cltId, jobId, cutoff, sortByTask};
+    m_timeLoad = {cltId, jobId, cutoff, sortByTask, clientCurrenciesNow(cltId)};
     m_timeRates = m_ctx.rates();
     double hours = 0.0;
     Money amtTotal;
@@ -310,12 +330,12 @@ void TInvoiceDM::LoadUnbilledTimeLogs(int cltId, int jobId, const QDate &cutoff,
         const int clt = src.value(in.cltId).toInt();
         if (clt != currentClt) {
             currentClt = clt;
-            clientCurrency = clientCurrencyOf(currentClt, &clientKnown);
+            clientCurrency = loadedClientCurrency(m_timeLoad, currentClt, &clientKnown);
         }
         const double hoursWorked = src.value(in.noHours).toDouble();
         const LineAmounts c = ConvertToClientCurrency(
             {src.value(in.billingRate).toDouble(), db::moneyOf(src.value(in.billingAmt)),
-             db::moneyOf(src.value(in.billingTaxAmt))},
+             db::moneyOf(src.value(in.billingTaxAmt)), hoursWorked, src.value(in.taxRate).toDouble()},
             src.value(in.currencyId).toInt(), clientCurrency, clientKnown);
         Record r = blank;
         for (const auto &[from, to] : copy)
@@ -366,7 +386,7 @@ void TInvoiceDM::LoadUnbilledTimeLogs(int cltId, int jobId, const QDate &cutoff,
 void TInvoiceDM::LoadUnbilledExpenses(int cltId, int jobId, const QDate &cutoff)
 {
     m_ctx.followSettings();
-    m_expenseLoad = {cltId, jobId, cutoff, false};
+    m_expenseLoad = {cltId, jobId, cutoff, false, clientCurrenciesNow(cltId)};
     m_expenseRates = m_ctx.rates();
     double units = 0.0;
     Money amtTotal;
@@ -411,11 +431,12 @@ void TInvoiceDM::LoadUnbilledExpenses(int cltId, int jobId, const QDate &cutoff)
                 continue;
             if (src.id(QStringLiteral("CltId")) != currentClt) {
                 currentClt = src.id(QStringLiteral("CltId"));
-                clientCurrency = clientCurrencyOf(currentClt, &clientKnown);
+                clientCurrency = loadedClientCurrency(m_expenseLoad, currentClt, &clientKnown);
             }
             const LineAmounts c = ConvertToClientCurrency(
                 {src.real(QStringLiteral("BillingRate")), src.money(QStringLiteral("BillingAmt")),
-                 src.money(QStringLiteral("BillingTaxAmt"))},
+                 src.money(QStringLiteral("BillingTaxAmt")), src.real(QStringLiteral("NoUnits")),
+                 src.real(QStringLiteral("BillingTaxRate"))},
                 src.id(QStringLiteral("BillingCurrencyId")), clientCurrency, clientKnown);
             Record r = InvExpensesMem.newRecord();
             for (const char *f : {"ID", "CltId", "JobId", "ExpId", "ExpDate", "Descr", "Taxable", "NoUnits",
@@ -529,6 +550,63 @@ QStringList TInvoiceDM::ratesChangedSinceLoaded()
         for (const QString &s : m_ctx.ratesChangedSince(m_expenseRates))
             if (!said.contains(s))
                 said << s;
+    return said + clientCurrenciesChangedSinceLoaded();
+}
+
+QStringList TInvoiceDM::clientCurrenciesChangedSinceLoaded() const
+{
+    // Each client of the loaded lines with the currency its lines were
+    // converted into (the time logs and the expenses were each read on
+    // their own, so a client may stand here twice).
+    QSet<QPair<int, int>> converted;
+    const auto collect = [&](const db::MemTable &lines, const LoadArgs &load, const QString &clientField) {
+        const int at = lines.fieldIndex(clientField);
+        if (at < 0)
+            return;
+        for (const db::Row &r : lines) {
+            bool known = false;
+            const int clt = int(r.integer(at));
+            const int currency = loadedClientCurrency(load, clt, &known);
+            if (known)
+                converted.insert({clt, currency});
+        }
+    };
+    collect(InvTimeLogMem, m_timeLoad, QStringLiteral("CltID"));
+    collect(InvExpensesMem, m_expenseLoad, QStringLiteral("CltId"));
+    if (converted.isEmpty())
+        return {};
+    QSet<int> clients;
+    for (const auto &[clt, currency] : converted)
+        clients.insert(clt);
+    const QString sql = QStringLiteral("SELECT ID, CltName, DefaultCurrencyId FROM Clients");
+    const RecordSet rows = clients.size() == 1
+        ? database().query(sql + QStringLiteral(" WHERE ID = ?"), {*clients.cbegin()})
+        : database().query(sql);
+    QHash<int, Record> now;
+    for (const Record &r : rows)
+        now.insert(r.id(QStringLiteral("ID")), r);
+    // A currency deleted meanwhile is named as the lines knew it.
+    const auto name = [this](int id) -> QString {
+        if (const BillingCurrency *c = m_ctx.findCurrency(id))
+            return c->name();
+        for (const BillingContext::Rates *rates : {&m_timeRates, &m_expenseRates})
+            for (const BillingCurrency &was : rates->currencies)
+                if (was.id == id)
+                    return was.name();
+        return QStringLiteral("none");
+    };
+    QStringList said;
+    for (const auto &[clt, currency] : converted) {
+        const auto client = now.constFind(clt);
+        if (client == now.constEnd())
+            continue; // gone: its lines say so
+        const int currencyNow = client->id(QStringLiteral("DefaultCurrencyId"));
+        if (currencyNow != currency)
+            said << QStringLiteral("The currency of %1 has been changed from %2 to %3.")
+                        .arg(client->text(QStringLiteral("CltName")), name(currency), name(currencyNow));
+    }
+    said.sort();
+    said.removeDuplicates();
     return said;
 }
 
@@ -702,8 +780,8 @@ TInvoiceDM::StaleLines TInvoiceDM::ReloadStaleLines()
     out.said.sort();
     if (!ratesChanged.isEmpty())
         out.said = ratesChanged
-            + QStringList{QStringLiteral("Every line now shows its amounts at the current rates, with what was ticked "
-                                         "and typed over it kept.")}
+            + QStringList{QStringLiteral("Every line now shows its amounts in the client's currency at the current "
+                                         "rates, with what was ticked and typed over it kept.")}
             + out.said;
     return out;
 }

@@ -89,9 +89,11 @@ public:
     // with the line named when someone else billed, changed or deleted it
     // since it was loaded.
     // StaleRowsError names such a line, or says that the currencies or
-    // exchange rates changed after the lines were converted; ReloadStaleLines
-    // then lets the invoice go on. With no line selected it writes nothing
-    // at all and raises RefusedError with nothingToInvoiceMessage().
+    // exchange rates (or the client's currency) changed after the lines were
+    // converted, so that the invoice is always in the one currency its lines
+    // are in; ReloadStaleLines then lets the invoice go on. With no line
+    // selected it writes nothing at all and raises RefusedError with
+    // nothingToInvoiceMessage().
     int PostInvoice(int invoiceType);
     static QString nothingToInvoiceMessage();
     // What ReloadStaleLines found: one sentence per line that was not as
@@ -110,10 +112,11 @@ public:
     // them. New lines of others are not added. The header stays as it was
     // (posting totals the lines itself).
     // When the currencies or exchange rates changed since the lines were
-    // loaded, every line is converted again at the current rates, keeping
-    // whether it was selected and every figure entered over its loaded one
-    // (the amount and tax follow those as an override makes them), and the
-    // first sentences say what changed.
+    // loaded, or a client of the lines was given another currency, every
+    // line is converted again into its client's currency at the current
+    // rates, keeping whether it was selected and every figure entered over
+    // its loaded one (the amount and tax follow those as an override makes
+    // them), and the first sentences say what changed.
     StaleLines ReloadStaleLines();
     // The number the last PostInvoice gave, and the TypeInvoice it stored.
     int postedInvoiceNo() const { return m_postedInvNo; }
@@ -149,11 +152,19 @@ public:
         double rate = 0.0;
         Money amt;
         Money tax;
+        // What the amount and the tax are worked out from: the hours or
+        // units, and the tax rate in percent.
+        double quantity = 0.0;
+        double taxRate = 0.0;
     };
-    // A line's rate, amount and tax in the client's currency: through the
-    // base currency at the cached rates, each step rounded to the currency
-    // decimals; unconverted when multi-currency is off, the currencies are
-    // the same, or either currency (or a non-zero client rate) is unknown.
+    // A line's rate, amount and tax in the client's currency, at the cached
+    // rates: the rate to the ten-thousandth money is kept to, and the
+    // amount worked out from it (quantity x rate, and the tax rate's share
+    // of that), so that the converted line multiplies out as the line did.
+    // An amount or tax that was not worked out so (typed over) is converted
+    // as it stands. Unconverted when multi-currency is off, the currencies
+    // are the same, or either currency (or a non-zero client rate) is
+    // unknown.
     LineAmounts ConvertToClientCurrency(const LineAmounts &line, int lineCurrencyId, int clientCurrencyId,
                                         bool clientKnown) const;
     // The same on any company's currencies (the unbilled-work summary).
@@ -167,7 +178,9 @@ private:
     void loadJobs(int cltId);
     void setHeaderMoney(const QString &field, Money value);
     QString jobName(int jobId, bool *found);
-    int clientCurrencyOf(int cltId, bool *known) const;
+    // The currency each active client (cltId above 0: that one) is billed
+    // in, as stored now; ClientsTbl follows it.
+    QHash<int, int> clientCurrenciesNow(int cltId);
     int selectionRowOf(int cltKey, int jobId) const;
 
     // Each loaded line's row as it was read, by table and id: posting bills a
@@ -182,15 +195,23 @@ private:
         int jobId = 0;
         QDate cutoff;
         bool sortByTask = false;
+        // The currency each active client was billed in as the lines were
+        // read: what they were converted into.
+        QHash<int, int> clientCurrencies;
     };
     LoadArgs m_timeLoad;
     LoadArgs m_expenseLoad;
+    // The currency a client's lines of one load were converted into (known:
+    // it was an active client then).
+    static int loadedClientCurrency(const LoadArgs &load, int cltId, bool *known);
     // The rates each kind of line was converted at.
     BillingContext::Rates m_timeRates;
     BillingContext::Rates m_expenseRates;
     // What changed in the currencies since the loaded lines were converted
-    // (the settings followed first); empty when nothing did.
+    // (the settings followed first), a client of the lines now billed in
+    // another currency included; empty when nothing did.
     QStringList ratesChangedSinceLoaded();
+    QStringList clientCurrenciesChangedSinceLoaded() const;
     // Puts what was entered on a line converted at former rates (`was`)
     // over the same line loaded again at row `row`.
     void carryEntries(db::MemTable &mem, int row, const db::Row &was, bool time);

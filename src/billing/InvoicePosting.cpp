@@ -228,8 +228,17 @@ int TInvoiceDM::PostInvoice(int invoiceType)
         throw StaleRowsError(kPostError + QLatin1Char('\n') + kRatesChangedText);
 
     m_ctx.AddDebugLine(QStringLiteral("Locate Currency"));
-    const auto client = db.queryOne(QStringLiteral("SELECT DefaultCurrencyId FROM Clients WHERE ID = ?"), {cltId});
-    const int currencyId = client ? client->id(QStringLiteral("DefaultCurrencyId")) : 0;
+    // The currency the lines were converted into, which the check above
+    // found to be the client's still; the client's as stored when its lines
+    // were left unconverted (an inactive client).
+    const auto storedCurrency = [&db, cltId] {
+        const auto client = db.queryOne(QStringLiteral("SELECT DefaultCurrencyId FROM Clients WHERE ID = ?"), {cltId});
+        return client ? client->id(QStringLiteral("DefaultCurrencyId")) : 0;
+    };
+    bool converted = false;
+    int currencyId = loadedClientCurrency(InvTimeLogMem.isEmpty() ? m_expenseLoad : m_timeLoad, cltId, &converted);
+    if (!converted)
+        currencyId = storedCurrency();
     const BillingCurrency *currency = m_ctx.findCurrency(currencyId);
     const double rate = currency ? currency->exchangeRate : 1.0;
     m_ctx.AddDebugLine(QStringLiteral("CurrencyId=%1").arg(currencyId));
@@ -286,6 +295,10 @@ int TInvoiceDM::PostInvoice(int invoiceType)
     try {
         m_ctx.AddDebugLine(QStringLiteral("Start Transaction"));
         db::Transaction tx(db);
+        // Given another currency since the check above, the client would
+        // get an invoice in the one its lines are not in.
+        if (storedCurrency() != currencyId)
+            throw StaleRowsError(kPostError + QLatin1Char('\n') + kRatesChangedText);
         // Asked before this posting writes anything of its own.
         bool unwritten[std::size(lines)];
         for (std::size_t i = 0; i < std::size(lines); ++i)

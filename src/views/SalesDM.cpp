@@ -5,7 +5,6 @@
 #include "platform/db/Database.h"
 #include "platform/db/FolderDatabase.h"
 
-#include <cmath>
 
 namespace {
 
@@ -57,7 +56,7 @@ QStringList TSalesDM::salesFields()
 
 Money TSalesDM::Converted(Money amount, double rate)
 {
-    return RoundCurrency(Money::fromRaw(std::llround(double(amount.raw()) * rate)));
+    return AmountAtRate(amount, rate);
 }
 
 void TSalesDM::LoadClientBillings(QDate from, QDate thru)

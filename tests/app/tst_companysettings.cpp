@@ -67,17 +67,29 @@ struct Office
     // with tax.
     void addEuroForClient(double rate)
     {
+        euro = addCurrency("Euro", "EUR", rate);
+        setClientCurrency(euro);
+    }
+    // A adds a currency on its currency screen.
+    int addCurrency(const char *descr, const char *code, double rate)
+    {
         TSetupDM setup(SetupContext::from(*a));
         setup.CurrencyTbl.Append();
-        setup.CurrencyTbl.buffer().setValue("Descr", "Euro");
-        setup.CurrencyTbl.buffer().setValue("Symbol", "EUR");
-        setup.CurrencyTbl.buffer().setValue("InvDescr", "Euro");
-        setup.CurrencyTbl.buffer().setValue("CurrencySymbol", "% EUR");
+        setup.CurrencyTbl.buffer().setValue("Descr", descr);
+        setup.CurrencyTbl.buffer().setValue("Symbol", code);
+        setup.CurrencyTbl.buffer().setValue("InvDescr", descr);
+        setup.CurrencyTbl.buffer().setValue("CurrencySymbol", QStringLiteral("% ") + code);
         setup.CurrencyTbl.buffer().setValue("ExchangeRate", rate);
         setup.CurrencyTbl.buffer().setValue("BaseCurrencyFlag", false);
-        euro = int(setup.CurrencyTbl.Post());
+        return int(setup.CurrencyTbl.Post());
+    }
+    // The sample client is billed in `currency` from now on, with tax: set
+    // in the client editor of `by` (A, unless given).
+    void setClientCurrency(int currency, TKVAcctDM *by = nullptr)
+    {
+        TSetupDM setup(SetupContext::from(by ? *by : *a));
         setup.ClientsTbl.Edit(kClient);
-        setup.ClientsTbl.buffer().setValue("DefaultCurrencyId", euro);
+        setup.ClientsTbl.buffer().setValue("DefaultCurrencyId", currency);
         setup.ClientsTbl.buffer().setValue("Taxable", true);
         setup.ClientsTbl.Post();
     }
@@ -143,7 +155,10 @@ private slots:
     void entrySavedAfterARateChangeStoresTheRateOfTheSave_data();
     void entrySavedAfterARateChangeStoresTheRateOfTheSave();
     void postingsUseTheOtherProgramsRates();
+    void invoiceRefusedForAChangedRateGoesOnAtTheNewRate_data();
     void invoiceRefusedForAChangedRateGoesOnAtTheNewRate();
+    void clientGivenAnotherCurrencyMeanwhile_data();
+    void clientGivenAnotherCurrencyMeanwhile();
     void reloadAtNewRatesKeepsWhatWasTyped_data();
     void reloadAtNewRatesKeepsWhatWasTyped();
     void clientsViewFollowsEditCompany_data();
@@ -308,7 +323,7 @@ void TestCompanySettings::postingsUseTheOtherProgramsRates()
     QVERIFY(!invoices.InvTimeLogMem.isEmpty());
     const Record line = invoices.InvTimeLogMem.at(0).toRecord();
     const Record log = *o.db().queryOne("SELECT BillingRate FROM TimeLog WHERE ID = ?", {line.integer("ID")});
-    QCOMPARE(line.real("RateBilled"), RoundCurrency(Money::fromDouble(log.real("BillingRate") / 0.94)).toDouble());
+    QCOMPARE(line.real("RateBilled"), Money::fromDouble(log.real("BillingRate") / 0.94).toDouble());
 
     // A rate changed after the lines were loaded: nothing is posted at a
     // mixture of two rates.
@@ -349,16 +364,35 @@ void TestCompanySettings::postingsUseTheOtherProgramsRates()
     QCOMPARE(pymt.real("ExchangeRate"), 0.97);
 }
 
-// An invoice refused because another program changed the client's rate
-// after its lines were loaded is put right in place: OK says what changed,
-// the lines are converted again at the new rate with what was unticked and
-// typed over kept, and the next OK posts them at the new rate.
+void TestCompanySettings::invoiceRefusedForAChangedRateGoesOnAtTheNewRate_data()
+{
+    QTest::addColumn<bool>("newCurrency"); // the client given the euro, else the euro's rate changed
+    QTest::addColumn<double>("rate");      // the euro's rate when the invoice is posted
+    QTest::addColumn<QString>("said");
+    QTest::newRow("exchange rate") << false << 0.95
+                                   << "The exchange rate of Euro (EUR) has been changed from 0.94 to 0.95.";
+    QTest::newRow("client's currency")
+        << true << 1.10 << "The currency of Whitfield & Kerr CPAs has been changed from U.S. Dollars (USD) to Euro (EUR).";
+}
+
+// An invoice refused because another program changed the client's rate, or
+// gave the client another currency, after its lines were loaded is put
+// right in place: OK says what changed, the lines are converted again into
+// the client's currency at its rate with what was unticked and typed over
+// kept, and the next OK posts them all in that currency at that rate.
 void TestCompanySettings::invoiceRefusedForAChangedRateGoesOnAtTheNewRate()
 {
+    QFETCH(bool, newCurrency);
+    QFETCH(double, rate);
+    QFETCH(QString, said);
     Office o;
-    o.addEuroForClient(0.94);
+    if (newCurrency)
+        o.euro = o.addCurrency("Euro", "EUR", rate);
+    else
+        o.addEuroForClient(0.94);
     o.editCompany(true, 0.0);
     ui::ScriptedMessages messages;
+    int lastNumberAtRefusal = -1;
     // Each time line's id and what the screen shows of it (description|hours|rate|amount), before and after.
     QHash<int, QString> before, after;
     int overridden = 0, unticked = 0;
@@ -410,9 +444,14 @@ void TestCompanySettings::invoiceRefusedForAChangedRateGoesOnAtTheNewRate()
             before.clear();
             shownLines(*s, before);
 
-            o.setEuroRate(0.95);
+            if (newCurrency)
+                o.setClientCurrency(o.euro);
+            else
+                o.setEuroRate(rate);
+            const int lastNumber = o.db().scalar("SELECT NextInvNo FROM NextNums").toInt();
             QVERIFY(clicks::click(s->OkBtn));
             resultAfterRefusal = s->result();
+            lastNumberAtRefusal = o.db().scalar("SELECT NextInvNo FROM NextNums").toInt() - lastNumber;
             rowOf.clear();
             shownLines(*s, after, &rowOf);
             untickedStays = !s->rowIncluded(rowOf.value(unticked));
@@ -432,9 +471,10 @@ void TestCompanySettings::invoiceRefusedForAChangedRateGoesOnAtTheNewRate()
     const QString text = messages.shown().first().text;
     QVERIFY2(text.startsWith("An error occurred posting New Invoice.\nThe currencies or exchange rates were changed after "
                              "this invoice's lines were loaded. Nothing was posted.\r\n\r\nThe lines have been loaded "
-                             "again:\r\nThe exchange rate of Euro (EUR) has been changed from 0.94 to 0.95.\r\n"),
+                             "again:\r\n" + said + "\r\n"),
              qPrintable(text));
     QCOMPARE(resultAfterRefusal, 0);
+    QCOMPARE(lastNumberAtRefusal, 0);
 
     QCOMPARE(after.keys().size(), before.keys().size());
     for (auto it = after.constBegin(); it != after.constEnd(); ++it) {
@@ -458,15 +498,22 @@ void TestCompanySettings::invoiceRefusedForAChangedRateGoesOnAtTheNewRate()
     const auto inv = o.db().queryOne("SELECT * FROM Invoices WHERE ID = ?", {screen.postedInvoiceId()});
     QVERIFY(inv);
     QCOMPARE(inv->integer("CurrencyId"), qint64(o.euro));
-    QCOMPARE(inv->real("ExchangeRate"), 0.95);
+    QCOMPARE(inv->real("ExchangeRate"), rate);
+    Money billed;
     for (int id : after.keys()) {
         const Record log = *o.db().queryOne("SELECT * FROM TimeLog WHERE ID = ?", {id});
         QCOMPARE(log.flag("Billed"), id != unticked);
+        if (id == unticked)
+            continue;
         if (id == overridden)
             QCOMPARE(log.money("AmtBilled"), Money::fromDouble(200.0));
-        else if (id != unticked)
+        else
             QCOMPARE(log.money("AmtBilled"), atNewRate.value(id).money("AmtBilled"));
+        QCOMPARE(log.integer("BillingCurrencyId"), qint64(o.euro));
+        QCOMPARE(log.real("BillingExchangeRate"), rate);
+        billed += log.money("AmtBilled");
     }
+    QCOMPARE(inv->money("TimeLogAmt"), billed);
 }
 
 void TestCompanySettings::reloadAtNewRatesKeepsWhatWasTyped_data()
@@ -514,6 +561,115 @@ void TestCompanySettings::reloadAtNewRatesKeepsWhatWasTyped()
         QCOMPARE(invoice.InvTimeLogMem.at(reloaded).value(f), now.InvTimeLogMem.at(row).value(f));
     const int invId = invoice.PostInvoice(1);
     QCOMPARE(o.db().scalar("SELECT ExchangeRate FROM Invoices WHERE ID = ?", {invId}).toDouble(), 0.95);
+}
+
+void TestCompanySettings::clientGivenAnotherCurrencyMeanwhile_data()
+{
+    QTest::addColumn<QString>("from"); // the client's currency as the lines are loaded
+    QTest::addColumn<QString>("to");   // and as another program (or screen) sets it
+    QTest::addColumn<QString>("how");
+    QTest::addColumn<bool>("multi");
+    QTest::addColumn<QString>("said"); // empty: nothing to refuse
+    const QString s = QStringLiteral("The currency of Whitfield & Kerr CPAs has been changed from %1 to %2.");
+    const QString usd = "U.S. Dollars (USD)", eur = "Euro (EUR)", gbp = "Pound Sterling (GBP)";
+    QTest::newRow("into a foreign one") << "USD" << "EUR" << "other program" << true << s.arg(usd, eur);
+    QTest::newRow("back home") << "EUR" << "USD" << "other program" << true << s.arg(eur, usd);
+    QTest::newRow("one foreign for another") << "EUR" << "GBP" << "other program" << true << s.arg(eur, gbp);
+    QTest::newRow("this program's client editor") << "USD" << "EUR" << "this program" << true << s.arg(usd, eur);
+    QTest::newRow("while OK posts") << "USD" << "EUR" << "while posting" << true << s.arg(usd, eur);
+    QTest::newRow("multi-currency off") << "USD" << "EUR" << "other program" << false << s.arg(usd, eur);
+    QTest::newRow("changed and changed back") << "USD" << "EUR" << "and back" << true << QString();
+}
+
+// A client given another currency between the loading of its lines and OK
+// is caught as a changed rate is: nothing is posted, OK says what changed,
+// the lines are loaded again in the client's currency with what was ticked
+// and typed kept, and the next OK posts every line in that one currency at
+// its one rate, the invoice its lines' sum.
+void TestCompanySettings::clientGivenAnotherCurrencyMeanwhile()
+{
+    QFETCH(QString, from);
+    QFETCH(QString, to);
+    QFETCH(QString, how);
+    QFETCH(bool, multi);
+    QFETCH(QString, said);
+    Office o;
+    const QHash<QString, int> ids{{"USD", 1}, {"EUR", o.addCurrency("Euro", "EUR", 1.10)},
+                                  {"GBP", o.addCurrency("Pound Sterling", "GBP", 1.25)}};
+    const QHash<QString, double> rates{{"USD", 1.0}, {"EUR", 1.10}, {"GBP", 1.25}};
+    if (from != "USD")
+        o.setClientCurrency(ids.value(from));
+    o.editCompany(multi, 0.0);
+
+    TInvoiceDM invoice(*o.b);
+    startInvoice(invoice);
+    QVERIFY(invoice.InvTimeLogMem.count() >= 3);
+    // Hours typed over one line, another left off.
+    const auto entries = [](TInvoiceDM &dm, int typed, int unticked) {
+        const int t = dm.InvTimeLogMem.find({db::SortKey{"ID"}}, {typed});
+        const int u = dm.InvTimeLogMem.find({db::SortKey{"ID"}}, {unticked});
+        dm.SetTimeLogField(t, "NoHoursBilled", 2.0);
+        dm.InvTimeLogMem.setValue(u, "Selected", false);
+    };
+    const int typed = invoice.InvTimeLogMem.at(0).id("ID");
+    const int unticked = invoice.InvTimeLogMem.at(1).id("ID");
+    entries(invoice, typed, unticked);
+
+    bool changed = false;
+    if (how == "other program" || how == "and back") {
+        o.setClientCurrency(ids.value(to));
+        if (how == "and back")
+            o.setClientCurrency(ids.value(from));
+    } else if (how == "this program") {
+        o.setClientCurrency(ids.value(to), o.b.get());
+    } else {
+        // Past the check before the posting, before its transaction.
+        invoice.context().debugLine = [&](const QString &line) {
+            if (line == "Locate Currency" && !changed) {
+                changed = true;
+                o.setClientCurrency(ids.value(to));
+            }
+        };
+    }
+
+    const QString posted = said.isEmpty() ? from : to;
+    if (!said.isEmpty()) {
+        const int lastNumber = o.db().scalar("SELECT NextInvNo FROM NextNums").toInt();
+        const int invoices = o.db().scalar("SELECT count(*) FROM Invoices").toInt();
+        QVERIFY_THROWS_EXCEPTION(StaleRowsError, invoice.PostInvoice(1));
+        QCOMPARE(o.db().scalar("SELECT NextInvNo FROM NextNums").toInt(), lastNumber);
+        QCOMPARE(o.db().scalar("SELECT count(*) FROM Invoices").toInt(), invoices);
+        QCOMPARE(invoice.ReloadStaleLines().said.value(0), said);
+
+        // Each line as a screen opened now shows it with the same entries.
+        TInvoiceDM now(*o.b);
+        startInvoice(now);
+        entries(now, typed, unticked);
+        QCOMPARE(invoice.InvTimeLogMem.count(), now.InvTimeLogMem.count());
+        for (const db::Row &line : now.InvTimeLogMem) {
+            const int at = invoice.InvTimeLogMem.find({db::SortKey{"ID"}}, {line.id("ID")});
+            QVERIFY(at >= 0);
+            for (const char *f : {"NoHoursBilled", "RateBilled", "AmtBilled", "TaxRateBilled", "TaxAmtBilled", "Selected"})
+                QCOMPARE(invoice.InvTimeLogMem.at(at).value(f), line.value(f));
+        }
+    }
+
+    const int invId = invoice.PostInvoice(1);
+    const Record inv = *o.db().queryOne("SELECT * FROM Invoices WHERE ID = ?", {invId});
+    QCOMPARE(inv.integer("CurrencyId"), qint64(ids.value(posted)));
+    QCOMPARE(inv.real("ExchangeRate"), rates.value(posted));
+    const RecordSet logs = o.db().query("SELECT * FROM TimeLog WHERE InvID = ?", {invId});
+    QCOMPARE(int(logs.size()), invoice.InvTimeLogMem.count() - 1);
+    Money billed;
+    for (const Record &log : logs) {
+        QCOMPARE(log.integer("BillingCurrencyId"), inv.integer("CurrencyId"));
+        QCOMPARE(log.real("BillingExchangeRate"), inv.real("ExchangeRate"));
+        QVERIFY(log.id("ID") != unticked);
+        if (log.id("ID") == typed)
+            QCOMPARE(log.real("NoHoursBilled"), 2.0);
+        billed += log.money("AmtBilled");
+    }
+    QCOMPARE(inv.money("TimeLogAmt"), billed);
 }
 
 void TestCompanySettings::clientsViewFollowsEditCompany_data()

@@ -19,6 +19,7 @@ private slots:
     void activitySelection();
     void openItemsOfOneClient();
     void clientPayments();
+    void paymentInTheLocalCurrencyAddsUp();
 };
 
 static const char *const kBucketFields[] = {"Current", "Days31to60", "Days61to90", "Days91Plus"};
@@ -257,6 +258,49 @@ void TestArRptDM::clientPayments()
 
     dm->LoadClientPayments(QDate(2009, 1, 1), QDate(2009, 1, 31));
     QVERIFY(dm->CRMem.isEmpty());
+}
+
+// A check in euros at 1.10 applied as 1,392.45 cash, 10.05 discount and
+// 264.55 adjustment: each converted on its own (1,531.70, 11.06, 291.01),
+// the amount taken off the account is their sum in the local currency too,
+// 1,833.77, where 1,667.05 converted on its own would be 1,833.76.
+void TestArRptDM::paymentInTheLocalCurrencyAddsUp()
+{
+    ArFixture f;
+    f.db().exec("INSERT INTO Currency (ID, Descr, Symbol, InvDescr, ExchangeRate, BaseCurrencyFlag, CurrencySymbol) "
+                "VALUES (2, 'Euro', 'EUR', 'Euros', 1.10, 0, '')");
+    Record r;
+    r.setValue("ArPaymentID", 90);
+    r.setValue("BankID", 1);
+    r.setValue("CltID", 1);
+    r.setValue("TransDate", QDate(2009, 1, 9));
+    r.setValue("TypeTrans", 2);
+    r.setValue("DocNo", "4410");
+    r.setValue("ApplyToNo", "005009");
+    r.setValue("ApplyToType", 1);
+    r.setValue("Amt", QVariant::fromValue(money("-1667.05")));
+    r.setValue("CashAmt", QVariant::fromValue(money("1392.45")));
+    r.setValue("DiscAmt", QVariant::fromValue(money("10.05")));
+    r.setValue("AdjAmt", QVariant::fromValue(money("264.55")));
+    r.setValue("CurrencyId", 2);
+    r.setValue("ExchangeRate", 1.10);
+    const int id = int(f.db().insert("ArActy", r));
+    auto dm = f.newDM(true);
+
+    dm->LoadClientPayments(QDate(2009, 1, 1), QDate(2009, 1, 31));
+    QCOMPARE(dm->CRMem.count(), 1);
+    const db::Row p = dm->CRMem.at(0);
+    QCOMPARE(p.money("CvtCashAmt"), money("1531.70"));
+    QCOMPARE(p.money("CvtAdjAmt"), money("302.07"));
+    QCOMPARE(p.money("CvtArAmt"), money("1833.77"));
+    QCOMPARE(p.money("CvtAmt"), money("-1833.77"));
+
+    dm->SelectActivity(1, QDate(2009, 1, 1), QDate(2009, 1, 31));
+    QCOMPARE(dm->ArActyQry.count(), 1);
+    const db::Row a = dm->ArActyQry.at(0);
+    QCOMPARE(a.id("ID"), id);
+    QCOMPARE(a.money("CvtCashAmt") + a.money("CvtDiscAmt") + a.money("CvtAdjAmt"), money("1833.77"));
+    QCOMPARE(a.money("CvtAmt"), money("-1833.77"));
 }
 
 QTEST_GUILESS_MAIN(TestArRptDM)

@@ -31,8 +31,11 @@ void TestInvoiceLines::convertsIntoClientCurrency_data()
     QTest::addColumn<QString>("expectedTax");
     // Currencies: 2 at 1.5, 3 at 0.75, 4 at 1.2346, 5 at 0.5, 6 at 0.
     QTest::newRow("1.5 into 0.75") << true << 2 << 3 << true << 100.0 << "100.00" << "6.00" << 200.0 << "200.00" << "12.00";
-    // 12.346 is rounded to 12.35 before it is divided: 24.70, not 24.69.
-    QTest::newRow("each step rounded") << true << 4 << 5 << true << 10.0 << "10.00" << "0.00" << 24.7 << "24.70" << "0.00";
+    // The rate in one step and to the ten-thousandth, the amount worked out
+    // from it: 24.692, and 1 h of it 24.69 (each converted and rounded on
+    // its own would be 24.70 beside 24.70, through 12.35).
+    QTest::newRow("rate to the ten-thousandth") << true << 4 << 5 << true << 10.0 << "10.00" << "0.00" << 24.692
+                                                << "24.69" << "0.00";
     QTest::newRow("multi-currency off") << false << 2 << 3 << true << 100.0 << "100.00" << "6.00" << 100.0 << "100.00" << "6.00";
     QTest::newRow("client's own currency") << true << 2 << 2 << true << 100.0 << "100.00" << "6.00" << 100.0 << "100.00" << "6.00";
     QTest::newRow("line currency unknown") << true << 99 << 3 << true << 100.0 << "100.00" << "6.00" << 100.0 << "100.00" << "6.00";

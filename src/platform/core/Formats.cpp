@@ -217,7 +217,12 @@ Money ExtendAmount(double quantity, double rate)
 
 Money AmountAtRate(Money amount, double rate)
 {
-    return RoundCurrency(Money::fromDouble(amount.toDouble() * rate));
+    // On the ten-thousandths themselves, rounded once to the ten-thousandth
+    // and then to the currency decimals: views convert thousands of amounts.
+    const double raw = double(amount.raw()) * rate;
+    if (!(std::fabs(raw) < 9.2e18))
+        throw MoneyRangeError();
+    return RoundCurrency(Money::fromRaw(std::llround(raw)));
 }
 
 Money PercentOf(double percent, Money amount)
