@@ -6,16 +6,13 @@
 
 namespace {
 
-// Whether a line of these hours at this rate, as it prints them (four
-// decimals at most), shows this amount: logs merged into one line whose
-// amounts were each rounded to the cent may add up to a cent more or less
-// than their hours at the rate give. A line without hours or rate (flat
-// rates) shows only its amount.
+// Whether a line of these hours at this rate, as it prints them, shows this
+// amount: logs merged into one line whose amounts were each rounded to the
+// cent may add up to a cent more or less than their hours at the rate give.
+// A line without hours or rate (flat rates) shows only its amount.
 bool multipliesOut(double hours, double rate, Money amount)
 {
-    if (hours == 0 || rate == 0)
-        return true;
-    return ExtendAmount(KeepDecimals(hours, 4), KeepDecimals(rate, 4)) == RoundCurrency(amount);
+    return hours == 0 || rate == 0 || DecimalsAtRate(hours, rate, amount) >= 0;
 }
 
 } // namespace
@@ -107,7 +104,7 @@ void TInvoiceByTaskDateRptForm::printPendingLine()
     if (showSummaryDate())
         m_helper->WriteColumn(2, dateText(m_pending.date));
     if (m_pending.hours != 0)
-        m_helper->WriteFigure(3, hoursText(m_pending.hours));
+        m_helper->WriteFigure(3, hoursText(m_pending.hours, m_pending.rate, m_pending.amount));
     if (m_pending.rate != 0)
         m_helper->WriteFigure(4, rateText(m_pending.rate));
     m_helper->WriteFigure(5, amountText(m_pending.amount));

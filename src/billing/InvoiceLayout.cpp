@@ -232,10 +232,9 @@ QString TInvoiceLayout::rateText(double value)
     return FormatRate(value);
 }
 
-QString TInvoiceLayout::hoursText(double value)
+QString TInvoiceLayout::hoursText(double hours, double rate, Money amount)
 {
-    // Hours or units as they were used, up to four decimals.
-    return FormatHours(value);
+    return FormatHoursAt(hours, rate, amount);
 }
 
 int TInvoiceLayout::SetDescription(const QString &text)
@@ -417,7 +416,7 @@ void TInvoiceLayout::PrintDetailLine(const QDate &date, double hours, double rat
     if (!m_descr.isEmpty())
         m_helper->WriteColumn(descrColumn(), m_descr.first());
     if (alwaysHoursAndRate || hours != 0)
-        m_helper->WriteFigure(3, hoursText(hours));
+        m_helper->WriteFigure(3, hoursText(hours, rate, amount));
     if (alwaysHoursAndRate || rate != 0)
         m_helper->WriteFigure(4, rateText(rate));
     m_helper->WriteFigure(5, amountText(amount));

@@ -102,7 +102,9 @@ protected:
     void writeToRightEdge(int column, const QString &text);
     static QString dateText(const QDate &date);
     static QString amountText(Money amount);
-    static QString hoursText(double value);
+    // A line's hours or units, with the decimals at which they times its
+    // rate are its amount.
+    static QString hoursText(double hours, double rate, Money amount);
     static QString rateText(double value);
 
     TKVAcctDM &m_kv;

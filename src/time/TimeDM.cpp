@@ -394,7 +394,7 @@ void TTimeDM::onTaskIdChange()
     const bool noHours = buf().isNull(QStringLiteral("NoHours")) || buf().real(QStringLiteral("NoHours")) == 0.0;
     if (task.flag(QStringLiteral("NonHourly")) && (noHours || buf().flag(QStringLiteral("FlatRate")))) {
         buf().setValue(QStringLiteral("NoHours"), 1.0);
-        m_dtl.setValue(QStringLiteral("NoHoursStr"), QStringLiteral("1.00"));
+        showHoursText();
         buf().setValue(QStringLiteral("EmpNoHours"), 0.0);
     }
     if (task.flag(QStringLiteral("UseAsDefaultDescr")))
@@ -409,18 +409,21 @@ void TTimeDM::onNoHoursChange()
              ExtendAmount(buf().real(QStringLiteral("BillingRate")), buf().real(QStringLiteral("NoHours"))));
     if (!buf().flag(QStringLiteral("NonHourly")))
         buf().setValue(QStringLiteral("EmpNoHours"), buf().real(QStringLiteral("NoHours")));
+    followHoursText();
 }
 
 void TTimeDM::onBillingRateChange()
 {
     setMoney(QStringLiteral("BillingAmt"),
              ExtendAmount(buf().real(QStringLiteral("BillingRate")), buf().real(QStringLiteral("NoHours"))));
+    followHoursText();
 }
 
 void TTimeDM::onBillingAmtChange()
 {
     setMoney(QStringLiteral("BillingTaxAmt"), ExtendAmount(buf().real(QStringLiteral("BillingTaxRate")) / 100.0,
                                                     buf().money(QStringLiteral("BillingAmt")).toDouble()));
+    followHoursText();
 }
 
 void TTimeDM::onEmpNoHoursChange()
@@ -495,6 +498,7 @@ void TTimeDM::clearDtl()
     }
     m_dtl.setValue(QStringLiteral("TotalHours"), QVariant());
     m_dtl.setValue(QStringLiteral("TotalDuration"), QVariant());
+    m_hoursTyped = false;
 }
 
 void TTimeDM::setDtlValue(const QString &field, const QVariant &value)
@@ -518,6 +522,7 @@ void TTimeDM::setDtlValue(const QString &field, const QVariant &value)
             m_dtl.setValue(QStringLiteral("NoHours"), hours);
         }
         m_dtl.setValue(QStringLiteral("NoHoursStr"), value);
+        m_hoursTyped = !text.isEmpty() && text != hoursText();
         return;
     }
     m_dtl.setValue(field, value);
@@ -622,7 +627,7 @@ void TTimeDM::TakeStartStopTimes(std::optional<double> total)
     // lacks one of its times.
     if (total && MinutesFromHours(*total) == 0 && (hadTimes || holdsTimes(m_dtl))) {
         const RoundedHours none = RoundWorkedMinutes(0, 0, 0);
-        setRoundedHours(none.noHours, none.noHoursStr, none.empNoHours);
+        setRoundedHours(none.noHours, none.empNoHours);
         return;
     }
     ApplyHoursRounding();
@@ -644,11 +649,31 @@ void TTimeDM::restoreStartStopState(const Record &saved)
         m_dtl.setValue(f, saved.value(f));
 }
 
-void TTimeDM::setRoundedHours(double noHours, const QString &noHoursStr, double empNoHours)
+void TTimeDM::setRoundedHours(double noHours, double empNoHours)
 {
     buf().setValue(QStringLiteral("NoHours"), noHours);
-    m_dtl.setValue(QStringLiteral("NoHoursStr"), noHoursStr);
     buf().setValue(QStringLiteral("EmpNoHours"), empNoHours);
+    showHoursText();
+}
+
+QString TTimeDM::hoursText() const
+{
+    const Record &log = timeLog();
+    return FormatHoursAt(log.real(QStringLiteral("NoHours")), log.real(QStringLiteral("BillingRate")),
+                         log.money(QStringLiteral("BillingAmt")));
+}
+
+void TTimeDM::showHoursText()
+{
+    m_dtl.setValue(QStringLiteral("NoHoursStr"), hoursText());
+    m_hoursTyped = false;
+}
+
+void TTimeDM::followHoursText()
+{
+    // An empty text (no hours yet) stays empty.
+    if (!m_hoursTyped && !m_dtl.text(QStringLiteral("NoHoursStr")).trimmed().isEmpty())
+        showHoursText();
 }
 
 void TTimeDM::ApplyHoursRounding()
@@ -661,7 +686,7 @@ void TTimeDM::ApplyHoursRounding()
     const std::optional<RoundedHours> r = ::ApplyHoursRounding(total, int(buf().integer(QStringLiteral("RoundingFlag"))),
                                                                int(buf().integer(QStringLiteral("EmpRoundingFlag"))));
     if (r)
-        setRoundedHours(r->noHours, r->noHoursStr, r->empNoHours);
+        setRoundedHours(r->noHours, r->empNoHours);
 }
 
 QStringList TTimeDM::ComputeTimeLogDurationFromTimer()
@@ -671,7 +696,7 @@ QStringList TTimeDM::ComputeTimeLogDurationFromTimer()
         int(buf().integer(QStringLiteral("EmpRoundingFlag"))));
     if (d.hoursSet) {
         m_dtl.setValue(QStringLiteral("TotalDuration"), d.totalDuration);
-        setRoundedHours(d.hours.noHours, d.hours.noHoursStr, d.hours.empNoHours);
+        setRoundedHours(d.hours.noHours, d.hours.empNoHours);
     }
     buf().setValue(QStringLiteral("Duration"), d.durationMinutes);
     if (TDebugDM *debug = TDebugDM::instance()) {
@@ -684,9 +709,9 @@ QStringList TTimeDM::ComputeTimeLogDurationFromTimer()
 void TTimeDM::UseHoursText()
 {
     const QString text = m_dtl.text(QStringLiteral("NoHoursStr")).trimmed();
-    if (!text.isEmpty() && text != FormatHours(buf().real(QStringLiteral("NoHours"))))
+    if (!text.isEmpty() && text != hoursText())
         buf().setValue(QStringLiteral("NoHours"), m_dtl.real(QStringLiteral("NoHours")));
-    m_dtl.setValue(QStringLiteral("NoHoursStr"), FormatHours(buf().real(QStringLiteral("NoHours"))));
+    showHoursText();
 }
 
 // ---- view state ----

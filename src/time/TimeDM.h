@@ -135,6 +135,10 @@ public:
     // 1/60 h, not the 0.0167 it shows), as does an empty text. The text then
     // shows the hours.
     void UseHoursText();
+    // The log's billing hours as it shows them beside its rate and amount:
+    // with the decimals at which they multiply out (FormatHoursAt). The
+    // hours text shown follows them while nothing is typed into it.
+    QString hoursText() const;
     void SumStartStopTimes();
 
     // ---- the view's filter and sort state ----
@@ -177,7 +181,11 @@ private:
     void onPairChange(int pair);
     void applyCurrency(const QString &idField, const QString &rateField, int defaultCurrencyId);
     void setMoney(const QString &field, Money amount);
-    void setRoundedHours(double noHours, const QString &noHoursStr, double empNoHours);
+    void setRoundedHours(double noHours, double empNoHours);
+    // The hours text as the hours show, and again after each change of
+    // hours, rate or amount, unless the user typed a text of his own.
+    void showHoursText();
+    void followHoursText();
     Record masterRow(MasterList &list, int id);
     // The tax rate the settings give the log's client now: the company's
     // for a taxable client, none for another; nothing without a client.
@@ -191,4 +199,5 @@ private:
     db::MemTable m_timeMem;
     bool m_inDescrChange = false;
     billable::GivenTaxRate m_taxRate;
+    bool m_hoursTyped = false; // the hours text is one the user typed
 };

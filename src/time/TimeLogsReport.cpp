@@ -5,6 +5,7 @@
 #include "platform/print/PrintObject.h"
 #include "platform/report/WordWrap.h"
 #include "print/PrintHelper.h"
+#include "time/HoursCounted.h"
 
 #include <QFontMetricsF>
 
@@ -323,7 +324,7 @@ void TTimeLogsReport::printRow(const db::Row &row, const TTimeLogsOptions &optio
     if (DescrMemo.LineCount() > 0)
         m_ph->WriteColumn(col(L::DescrCol), DescrMemo.Line(1));
     if (hours != 0)
-        m_ph->WriteFigure(col(L::HoursCol), FormatHours(hours, true));
+        m_ph->WriteFigure(col(L::HoursCol), FormatHoursAt(hours, rate, amount, true));
     // The rate the amount was worked out from, as the screens show it.
     if (rate != 0)
         m_ph->WriteColumn(col(L::RateCol), FormatRate(rate));
@@ -332,11 +333,13 @@ void TTimeLogsReport::printRow(const db::Row &row, const TTimeLogsOptions &optio
         m_ph->WriteInteger(col(L::InvoiceCol), invNo);
     m_prn.NextLine();
 
+    // A non-hourly task's quantity stays out of the hours, as on the screen.
+    const double counted = CountedHours(row.flag(QStringLiteral("NonHourly")), hours);
     for (LevelState &s : m_levels) {
-        s.hours += hours;
+        s.hours += counted;
         s.amount += amount;
     }
-    m_totalHours += hours;
+    m_totalHours += counted;
     m_totalAmount += amount;
 
     for (int i = 2; i <= n; ++i) {

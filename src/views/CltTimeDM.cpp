@@ -5,6 +5,7 @@
 #include "app/ParamsDM.h"
 #include "platform/core/Formats.h"
 #include "platform/db/Database.h"
+#include "time/HoursCounted.h"
 #include "views/RecapBuilder.h"
 
 namespace {
@@ -12,13 +13,14 @@ const RecapStatement &clientStatement()
 {
     static const RecapStatement st{
         QStringLiteral("SELECT TimeLog.CltId, Clients.CltName, TimeLog.LogDate, TimeLog.BillingCurrencyId, "
-                       "TimeLog.BillingExchangeRate, TimeLog.Billed, NoHoursBilled, AmtBilled FROM TimeLog "
-                       "LEFT JOIN Clients ON TimeLog.CltId = Clients.ID "),
+                       "TimeLog.BillingExchangeRate, TimeLog.Billed, ")
+            + CountedHoursSql() + QStringLiteral(" AS NoHoursBilled, AmtBilled FROM TimeLog "
+                                                 "LEFT JOIN Clients ON TimeLog.CltId = Clients.ID "),
         // One row per client and day; a single currency needs nothing of a
         // row but its sums.
-        QStringLiteral("SELECT TimeLog.CltId, Clients.CltName, TimeLog.LogDate, "
-                       "Sum(TimeLog.NoHoursBilled) AS NoHoursBilled, Sum(TimeLog.AmtBilled) AS AmtBilled FROM TimeLog "
-                       "LEFT JOIN Clients ON TimeLog.CltId = Clients.ID "),
+        QStringLiteral("SELECT TimeLog.CltId, Clients.CltName, TimeLog.LogDate, Sum(")
+            + CountedHoursSql() + QStringLiteral(") AS NoHoursBilled, Sum(TimeLog.AmtBilled) AS AmtBilled FROM TimeLog "
+                                                 "LEFT JOIN Clients ON TimeLog.CltId = Clients.ID "),
         QStringLiteral(" ORDER BY Clients.CltName, TimeLog.CltId, TimeLog.LogDate;"),
         QStringLiteral(" GROUP BY TimeLog.CltId, Clients.CltName, TimeLog.LogDate "
                        "ORDER BY Clients.CltName, TimeLog.CltId, TimeLog.LogDate;"),

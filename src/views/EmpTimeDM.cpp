@@ -2,6 +2,7 @@
 
 #include "app/KVAcctDM.h"
 #include "platform/db/Database.h"
+#include "time/HoursCounted.h"
 #include "views/RecapBuilder.h"
 
 #include <QHash>
@@ -11,13 +12,14 @@ const RecapStatement &employeeStatement()
 {
     static const RecapStatement st{
         QStringLiteral("SELECT TimeLog.EmpId, Employee.EmpName, TimeLog.LogDate, TimeLog.Billed, "
-                       "TimeLog.BillingCurrencyId, TimeLog.BillingExchangeRate, TimeLog.NoHoursBilled, "
-                       "TimeLog.AmtBilled FROM TimeLog LEFT JOIN Employee ON TimeLog.EmpId = Employee.ID "),
+                       "TimeLog.BillingCurrencyId, TimeLog.BillingExchangeRate, ")
+            + CountedHoursSql() + QStringLiteral(" AS NoHoursBilled, TimeLog.AmtBilled FROM TimeLog "
+                                                 "LEFT JOIN Employee ON TimeLog.EmpId = Employee.ID "),
         // One row per employee and day; a single currency needs nothing of
         // a row but its sums.
-        QStringLiteral("SELECT TimeLog.EmpId, Employee.EmpName, TimeLog.LogDate, "
-                       "Sum(TimeLog.NoHoursBilled) AS NoHoursBilled, Sum(TimeLog.AmtBilled) AS AmtBilled "
-                       "FROM TimeLog LEFT JOIN Employee ON TimeLog.EmpId = Employee.ID "),
+        QStringLiteral("SELECT TimeLog.EmpId, Employee.EmpName, TimeLog.LogDate, Sum(")
+            + CountedHoursSql() + QStringLiteral(") AS NoHoursBilled, Sum(TimeLog.AmtBilled) AS AmtBilled "
+                                                 "FROM TimeLog LEFT JOIN Employee ON TimeLog.EmpId = Employee.ID "),
         QStringLiteral(" ORDER BY Employee.EmpName, TimeLog.EmpId, TimeLog.LogDate;"),
         QStringLiteral(" GROUP BY TimeLog.EmpId, Employee.EmpName, TimeLog.LogDate "
                        "ORDER BY Employee.EmpName, TimeLog.EmpId, TimeLog.LogDate;"),

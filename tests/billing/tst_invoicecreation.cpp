@@ -1,4 +1,5 @@
 #include "CreationFixture.h"
+#include "FigureLines.h"
 #include "ScreenCheck.h"
 
 #include "app/forms/ScreenRegistry.h"
@@ -165,22 +166,19 @@ void TestInvoiceCreation::overrideAndRestoreLine()
 
 void TestInvoiceCreation::linesShowTheHoursUsed()
 {
-    // Hours as worked out or typed show with the decimals they are billed
-    // with and a leading zero, rates too, before an override and after it,
-    // and each line's hours times its rate is its amount.
+    // Hours as worked out or typed show with a leading zero and the fewest
+    // decimals at which the line's hours times its rate is its amount, four
+    // where they do and up to six where four would miss a cent; rates show
+    // the decimals they are used with. So in the grid, in the override
+    // dialog, and after an override.
     CreationFixture f;
     ui::ScriptedMessages messages;
-    const struct
-    {
-        double hours, rate;
-        QStringList shown; // hours, rate, amount
-    } logs[] = {{8 + 1.0 / 6, 90, {"8.1667", "90.00", "735.00"}}, {1.0 / 60, 90, {"0.0167", "90.00", "1.50"}},
-                {13.0 / 12, 40, {"1.0833", "40.00", "43.33"}},    {1.234, 75, {"1.234", "75.00", "92.55"}},
-                {0.5, 0.67, {"0.50", "0.67", "0.34"}}};
+    QVector<FigureLine> lines = FigureLines();
+    lines << FigureLine{1.234, 75, "92.55", "1.234"} << FigureLine{0.5, 0.67, "0.34", "0.50"};
     QStringList descriptions;
-    for (int i = 0; i < 5; ++i) {
-        const QDate day(2008, 12, 20 + i);
-        f.addTimeLog(1, 1, day, logs[i].hours, logs[i].rate);
+    for (int i = 0; i < lines.size(); ++i) {
+        const QDate day(2008, 12, 10 + i);
+        f.addTimeLog(1, 1, day, lines[i].hours, lines[i].rate);
         descriptions << QStringLiteral("Work of %1").arg(day.toString(Qt::ISODate));
     }
     QStringList inOverride;
@@ -188,22 +186,31 @@ void TestInvoiceCreation::linesShowTheHoursUsed()
     Runner run;
     run.nested = [&](QDialog *d) {
         auto *dialog = qobject_cast<TOverrideInvoiceLineForm *>(d);
+        dialog->show();
+        screencheck::savePicture(dialog, QStringLiteral("OverrideHoursAtRate %1").arg(inOverride.size()));
         inOverride << dialog->OrigQuantityEdit->text() << dialog->OrigRateEdit->text()
-                   << dialog->QuantityBilledEdit->text() << dialog->RateBilledEdit->text();
+                   << dialog->OrigAmtEdit->text() << dialog->QuantityBilledEdit->text()
+                   << dialog->RateBilledEdit->text() << dialog->AmtBilledEdit->text();
         dialog->OkBtn->click();
         return dialog->result();
     };
+    QStringList shown, expected;
     run.work = [&](TInvoicePreviewForm &s) {
-        for (int i = 0; i < 5; ++i) {
+        screencheck::savePicture(&s, QStringLiteral("CreationHoursAtRate"));
+        [&] { QCOMPARE(screencheck::problems(&s), QStringList()); }();
+        for (int i = 0; i < lines.size(); ++i) {
             int line = -1;
             for (int r = 0; r < s.rowCount() && line < 0; ++r)
                 if (s.cellText(r, 2) == descriptions[i])
                     line = r;
             QVERIFY2(line >= 0, qPrintable(descriptions[i]));
-            QCOMPARE(QStringList({s.cellText(line, 4), s.cellText(line, 5), s.cellText(line, 6)}), logs[i].shown);
-            QCOMPARE(ExtendAmount(logs[i].shown[0].toDouble(), logs[i].shown[1].toDouble()),
-                     f.money(qPrintable(logs[i].shown[2])));
-            if (i == 4) {
+            shown << QStringLiteral("%1 x %2 = %3").arg(s.cellText(line, 4), s.cellText(line, 5), s.cellText(line, 6));
+            expected << QStringLiteral("%1 x %2 = %3").arg(lines[i].shown, FormatRate(lines[i].rate), lines[i].amount);
+            // As a person reads them: the hours shown times the rate shown.
+            QString amount = s.cellText(line, 6);
+            QCOMPARE(ExtendAmount(s.cellText(line, 4).toDouble(), s.cellText(line, 5).toDouble()).toPlainText(2),
+                     amount.remove(','));
+            if (i == 0 || i == lines.size() - 1) {
                 QVERIFY(CreationFixture::click(s, line, 1)); // override, as it stands
                 afterOverride << s.cellText(line, 4) << s.cellText(line, 5) << s.cellText(line, 6);
             }
@@ -212,8 +219,10 @@ void TestInvoiceCreation::linesShowTheHoursUsed()
     };
     TNewDetailJobsInvoiceWithCurrencyForm screen(f.context());
     screen.ShowForProject(1, 1, kInvDate, QDate(), false);
-    QCOMPARE(inOverride, QStringList({"0.50", "0.67", "0.50", "0.67"}));
-    QCOMPARE(afterOverride, QStringList({"0.50", "0.67", "0.34"}));
+    QCOMPARE(shown, expected);
+    QCOMPARE(inOverride, QStringList({"0.01667", "95.00", "1.58", "0.01667", "95.00", "1.58", "0.50", "0.67", "0.34",
+                                      "0.50", "0.67", "0.34"}));
+    QCOMPARE(afterOverride, QStringList({"0.01667", "95.00", "1.58", "0.50", "0.67", "0.34"}));
 }
 
 void TestInvoiceCreation::commentsRow_data()

@@ -40,7 +40,7 @@ const int kEuro = 2;
 Money money(const QString &text)
 {
     Money m;
-    Money::fromDecimalText(text, &m);
+    Money::fromDecimalText(QString(text).remove(QLatin1Char(',')), &m);
     return m;
 }
 
@@ -114,11 +114,15 @@ void TestInvoiceCurrencies::convertedLinesMultiplyOut_data()
     // Each line as shown: hours|rate|amount|tax.
     QTest::addColumn<QStringList>("shown");
     // 3 h at 100.00 USD; a 45-second timer (a minute) at 95.00 USD, 1.58,
-    // taxed 8%; 2 h at 100.00 USD with 250.00 typed over the amount.
+    // taxed 8%; 2 h at 100.00 USD with 250.00 typed over the amount; 8 h
+    // 10 min at 450.00 USD, whose hours at four decimals would miss the
+    // converted amount (8.1667 x 473.6842 = 3,868.44) and show five.
     QTest::newRow("0.95") << 0.95
-                          << QStringList{"3.00|105.2632|315.79|", "0.0167|100.00|1.67|0.13", "2.00|105.2632|263.16|"};
+                          << QStringList{"3.00|105.2632|315.79|", "0.0167|100.00|1.67|0.13", "2.00|105.2632|263.16|",
+                                         "8.16667|473.6842|3,868.42|"};
     QTest::newRow("0.96") << 0.96
-                          << QStringList{"3.00|104.1667|312.50|", "0.0167|98.9583|1.65|0.13", "2.00|104.1667|260.42|"};
+                          << QStringList{"3.00|104.1667|312.50|", "0.0167|98.9583|1.65|0.13", "2.00|104.1667|260.42|",
+                                         "8.16667|468.75|3,828.13|"};
 }
 
 // Each line's rate is converted to the ten-thousandth and its amount and tax
@@ -131,10 +135,11 @@ void TestInvoiceCurrencies::convertedLinesMultiplyOut()
     QFETCH(double, rate);
     QFETCH(QStringList, shown);
     EuroClient f(rate);
-    const QStringList descrs{"Three hours", "Timer of 45 seconds", "Amount typed over"};
-    const double hours[] = {3.0, 1.0 / 60, 2.0};
+    const QStringList descrs{"Three hours", "Timer of 45 seconds", "Amount typed over", "A long day"};
+    const double hours[] = {3.0, 1.0 / 60, 2.0, 8 + 1.0 / 6};
     const QList<int> ids{f.addTimeLog(descrs[0], 2, hours[0], 100.0), f.addTimeLog(descrs[1], 3, hours[1], 95.0, 8.0),
-                         f.addTimeLog(descrs[2], 4, hours[2], 100.0, 0.0, "250.00")};
+                         f.addTimeLog(descrs[2], 4, hours[2], 100.0, 0.0, "250.00"),
+                         f.addTimeLog(descrs[3], 5, hours[3], 450.0)};
     ui::ScriptedMessages messages;
     QStringList onScreen;
     QString totalShown;
@@ -163,9 +168,9 @@ void TestInvoiceCurrencies::convertedLinesMultiplyOut()
     QCOMPARE(messages.count(), 0);
     QCOMPARE(onScreen, shown);
     Money total, tax;
-    for (int i = 0; i < 3; ++i) {
+    for (int i = 0; i < ids.size(); ++i) {
         const QStringList cells = onScreen.at(i).split('|');
-        if (i < 2)
+        if (i != 2)
             QCOMPARE(ExtendAmount(cells[0].toDouble(), cells[1].toDouble()), money(cells[2]));
         total += money(cells[2]);
         tax += money(cells[3].isEmpty() ? "0" : cells[3]);
@@ -180,7 +185,7 @@ void TestInvoiceCurrencies::convertedLinesMultiplyOut()
     QCOMPARE(inv.money("TimeLogAmt"), total);
     QCOMPARE(inv.money("TimeLogTaxAmt"), tax);
     QCOMPARE(inv.money("Balance"), total + tax);
-    for (int i = 0; i < 3; ++i) {
+    for (int i = 0; i < ids.size(); ++i) {
         const Record log = *f.db().queryOne("SELECT * FROM TimeLog WHERE ID = ?", {ids[i]});
         const QStringList cells = onScreen.at(i).split('|');
         QCOMPARE(log.integer("BillingCurrencyId"), qint64(kEuro));
@@ -202,7 +207,7 @@ void TestInvoiceCurrencies::convertedLinesMultiplyOut()
         expected << QStringLiteral("%1 x %2 = %3").arg(cells[0], cells[1], cells[2]);
     }
     expected.sort();
-    printed = CheckedFigureLines(sink.last(), {"3.00", "0.0167", "2.00"}, &faults);
+    printed = CheckedFigureLines(sink.last(), {"3.00", "0.0167", "2.00", "8.16667"}, &faults);
     QCOMPARE(printed, expected);
     // Only the amount typed over stands beside hours and a rate it is not.
     QCOMPARE(faults.size(), 1);

@@ -1,4 +1,5 @@
 #include "Clicks.h"
+#include "FigureLines.h"
 #include "PageCheck.h"
 #include "TestEnv.h"
 #include "app/CompanyDM.h"
@@ -7,6 +8,7 @@
 #include "billing/InvoiceScreenContext.h"
 #include "billing/forms/CreateInvoiceByTaskDateForm.h"
 #include "billing/forms/PrintInvoiceForm.h"
+#include "platform/core/Formats.h"
 #include "platform/core/RegionalSettings.h"
 #include "platform/db/Database.h"
 #include "platform/print/CaptureSink.h"
@@ -26,7 +28,7 @@ namespace {
 QVariant money(const char *text)
 {
     Money m;
-    Money::fromDecimalText(QString::fromLatin1(text), &m);
+    Money::fromDecimalText(QString::fromLatin1(text).remove(QLatin1Char(',')), &m);
     return QVariant::fromValue(m);
 }
 
@@ -590,29 +592,36 @@ void TestInvoiceLayouts::hoursPrintedAsUsedMultiplyOut_data()
 
 void TestInvoiceLayouts::hoursPrintedAsUsedMultiplyOut()
 {
-    // Hours kept as worked out (8 h 10 min, a minute, 1 h 5 min, typed
-    // 1.234, half an hour) print with the decimals they were billed with, a
-    // leading zero below one, and every line's hours times its rate is its
-    // amount to the cent. Tasks and rates differ wherever a layout would
-    // put two logs on one line.
+    // Hours kept as worked out (a minute, 8 h 10 min, 1 h 5 min, typed
+    // 1.234, half an hour) print with the fewest decimals at which the
+    // line's hours times its rate is its amount to the cent: four where they
+    // do, up to six where four would miss a cent, and a leading zero below
+    // one. Tasks and days differ wherever a layout would put two logs on one
+    // line.
     QFETCH(int, type);
     LayoutFixture f;
-    const int inv = f.addInvoice(type, "872.72");
-    f.billed("TimeLog", inv, 1, 2, 8 + 1.0 / 6, 90, "735.00", 1);
-    f.billed("TimeLog", inv, 1, 3, 1.0 / 60, 90, "1.50", 2);
-    f.billed("TimeLog", inv, 1, 4, 13.0 / 12, 40, "43.33", 1);
-    f.billed("TimeLog", inv, 1, 5, 1.234, 75, "92.55", 2);
-    f.billed("TimeLog", inv, 1, 6, 0.5, 0.67, "0.34", 1);
+    QVector<FigureLine> lines = FigureLines();
+    lines << FigureLine{1.234, 75, "92.55", "1.234"} << FigureLine{0.5, 0.67, "0.34", "0.50"};
+    Money total;
+    QStringList shown, expected;
+    for (const FigureLine &l : lines) {
+        total += money(l.amount).value<Money>();
+        if (!shown.contains(l.shown))
+            shown << l.shown;
+        expected << QStringLiteral("%1 x %2 = %3").arg(l.shown, FormatRate(l.rate), l.amount);
+    }
+    expected.sort();
+    const int inv = f.addInvoice(type, qPrintable(total.toPlainText()));
+    for (int i = 0; i < lines.size(); ++i)
+        f.billed("TimeLog", inv, 1, 2 + i, lines[i].hours, lines[i].rate, lines[i].amount, 1 + i % 2);
     QVERIFY(PrintPostedInvoice(f.kv, inv));
-    const QStringList hours{"8.1667", "0.0167", "1.0833", "1.234", "0.50"};
     QStringList faults;
-    const QStringList printed = CheckedFigureLines(f.sink.last(), hours, &faults);
+    const QStringList printed = CheckedFigureLines(f.sink.last(), shown, &faults);
     QCOMPARE(faults, QStringList());
-    QCOMPARE(printed, QStringList({"0.0167 x 90.00 = 1.50", "0.50 x 0.67 = 0.34", "1.0833 x 40.00 = 43.33",
-                                   "1.234 x 75.00 = 92.55", "8.1667 x 90.00 = 735.00"}));
+    QCOMPARE(printed, expected);
     for (const char *rounded : {"8.17", "0.02", "1.08", "1.23", ".50", ".67"})
         QVERIFY2(!f.texts().contains(rounded), rounded);
-    QVERIFY(f.texts().contains("872.72"));
+    QVERIFY(f.texts().contains(FormatAmount(total)));
     QCOMPARE(PrintedPageFaults(f.sink.last()), QStringList());
 }
 

@@ -124,6 +124,7 @@ private slots:
     void worksheetTotalsInLocalCurrency();
     void worksheetOpensClientDetail();
     void detailSortsAndDescriptions();
+    void detailShowsHoursThatMultiplyOutAndExportsThemAsStored();
     void worksheetsExportNumbersInTheirCurrency_data();
     void worksheetsExportNumbersInTheirCurrency();
     void clientsCurrencyExportNamesEachInvoicesCurrency();
@@ -808,6 +809,64 @@ QStringList exportedAmounts(const QString &file, const QVector<int> &amountColum
 }
 
 } // namespace
+
+// The client detail shows a line's hours with the decimals at which they
+// times its rate is its amount (a minute at 95.00 is 0.01667, as 0.0167
+// would give 1.59); its export writes the hours as they are stored.
+void TestInvoiceViews::detailShowsHoursThatMultiplyOutAndExportsThemAsStored()
+{
+    WorkFixture f;
+    const struct
+    {
+        const char *date;
+        double hours, rate;
+        qint64 amount;
+        QStringList shown; // hours, rate, amount
+        QString stored;    // the hours in a comma-separated file
+    } lines[] = {{"2031-03-06", 8 + 1.0 / 6, 90, 7350000, {"8.1667", "90.00", "735.00"}, "8.1666666667"},
+                 {"2031-03-08", 1.0 / 60, 95, 15800, {"0.01667", "95.00", "1.58"}, "0.0166666667"}};
+    for (const auto &l : lines)
+        f.db().insert("TimeLog", rec({{"EmpID", 1}, {"CltID", 2}, {"JobID", 900}, {"TaskID", 900},
+                                      {"LogDate", l.date}, {"Descr", QStringLiteral("Work %1").arg(l.date)},
+                                      {"NoHours", l.hours}, {"NoHoursBilled", l.hours}, {"BillingRate", l.rate},
+                                      {"RateBilled", l.rate}, {"BillingAmt", l.amount}, {"AmtBilled", l.amount},
+                                      {"BillingTaxAmt", 0}, {"TaxAmtBilled", 0}, {"Billed", false},
+                                      {"BillingCurrencyId", 1}}));
+    TInvoiceWorksheetDetailForm detail(f.kv);
+    detail.LoadFor(2, WorkFixture::cutoff());
+    detail.show();
+    const TCellGrid &g = *detail.DataGrid;
+    for (const auto &l : lines) {
+        int row = -1;
+        for (int r = 1; r < g.RowCount() && row < 0; ++r)
+            if (g.CellText(r, 0).endsWith(QStringLiteral("Work %1").arg(l.date)))
+                row = r;
+        QVERIFY2(row > 0, l.date);
+        QCOMPARE(QStringList({g.CellText(row, 2), g.CellText(row, 3), g.CellText(row, 4)}), l.shown);
+    }
+    for (const char *type : {".xlsx", ".csv"}) {
+        const QString file = f.env.path(QString("hours") + type);
+        exportThroughLink(detail.AdvPanel1, file);
+        const bool workbook = file.endsWith(".xlsx");
+        const QJsonArray rows = workbook ? readback::workbookRows(file) : readback::csvRows(file);
+        for (const auto &l : lines) {
+            QJsonArray row;
+            for (const QJsonValue &r : rows) {
+                const QJsonValue label = r.toArray()[0];
+                if ((workbook ? label.toArray()[1].toString() : label.toString()).endsWith(l.date))
+                    row = r.toArray();
+            }
+            QVERIFY2(!row.isEmpty(), l.date);
+            if (workbook) {
+                QCOMPARE(row[2].toArray()[0].toString(), QString("n"));
+                QVERIFY2(qAbs(row[2].toArray()[1].toDouble() - l.hours) < 1e-12, l.date);
+                QCOMPARE(row[3].toArray()[1].toDouble(), l.rate);
+            } else {
+                QCOMPARE(row[2].toString(), l.stored);
+            }
+        }
+    }
+}
 
 void TestInvoiceViews::worksheetsExportNumbersInTheirCurrency_data()
 {

@@ -374,7 +374,8 @@ void TestOverrideInvoiceDialogs::vendorExpense()
     ui::ScopedModalRunner runner([&](QDialog *d) {
         auto *o = qobject_cast<TOverrideInvoiceLineForm *>(d);
         label = o->EmpNameLbl->text();
-        // Units keep the four decimals shown: 3.3334 x 5.00.
+        // Units are kept to four decimals, 3.3334 at 5.00 for 16.67, and
+        // show the fewest at which they come to that amount: 3.333.
         type(o->QuantityBilledEdit, "3.33335");
         units = o->QuantityBilledEdit->text();
         amount = o->AmtBilledEdit->text();
@@ -383,7 +384,7 @@ void TestOverrideInvoiceDialogs::vendorExpense()
     });
     TOverrideInvoiceExpenseForm().ShowForLine(*l.dm, id, "Paper", 3);
     QCOMPARE(label, QString("Vendor:"));
-    QCOMPARE(units, QString("3.3334"));
+    QCOMPARE(units, QString("3.333"));
     QCOMPARE(amount, QString("16.67"));
     const db::SortKeys byIdType = {db::SortKey{"ID"}, db::SortKey{"TypeExpense"}};
     const db::Row vendorLine = l.dm->InvExpensesMem.at(l.dm->InvExpensesMem.find(byIdType, {id, 3}));

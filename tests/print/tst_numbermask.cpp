@@ -3,6 +3,26 @@
 #include "platform/core/RegionalSettings.h"
 
 #include <QtTest>
+#include <functional>
+
+namespace {
+// `shown` gives `text` under plain settings, and the same digits with the
+// separators of a comma-decimal user.
+void showsUnderBothSeparators(const std::function<QString()> &shown, const QString &text)
+{
+    {
+        ScopedRegionalSettings plain{RegionalSettings()};
+        QCOMPARE(shown(), text);
+    }
+    RegionalSettings comma;
+    comma.decimalSeparator = QStringLiteral(",");
+    comma.groupSeparator = QStringLiteral(".");
+    ScopedRegionalSettings scoped(comma);
+    QString expected = text;
+    expected.replace('.', '#').replace(',', '.').replace('#', ',');
+    QCOMPARE(shown(), expected);
+}
+} // namespace
 
 class TestNumberMask : public QObject
 {
@@ -14,6 +34,8 @@ private slots:
     void real();
     void figures_data();
     void figures();
+    void figuresAtRate_data();
+    void figuresAtRate();
 };
 
 void TestNumberMask::money_data()
@@ -100,18 +122,54 @@ void TestNumberMask::figures()
                : kind == "units" ? FormatUnits(value)
                                  : FormatRate(value);
     };
-    {
-        ScopedRegionalSettings plain{RegionalSettings()};
-        QCOMPARE(shown(), text);
-    }
-    // The regional separators, the same digits.
-    RegionalSettings comma;
-    comma.decimalSeparator = QStringLiteral(",");
-    comma.groupSeparator = QStringLiteral(".");
-    ScopedRegionalSettings scoped(comma);
-    QString expected = text;
-    expected.replace('.', '#').replace(',', '.').replace('#', ',');
-    QCOMPARE(shown(), expected);
+    showsUnderBothSeparators(shown, text);
+}
+
+void TestNumberMask::figuresAtRate_data()
+{
+    // A line's hours or units beside its rate and amount: the fewest
+    // decimals, two to six, at which they times the rate as shown come to
+    // the amount to the cent; none fitting, the decimals they carry, up to
+    // four.
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<double>("quantity");
+    QTest::addColumn<double>("rate");
+    QTest::addColumn<QString>("amount");
+    QTest::addColumn<QString>("text");
+    QTest::newRow("a minute at 95.00") << "hours" << 1.0 / 60 << 95.0 << "1.58" << "0.01667";
+    QTest::newRow("a minute at 90.00") << "hours" << 1.0 / 60 << 90.0 << "1.50" << "0.0167";
+    QTest::newRow("a minute at 97.00") << "hours" << 1.0 / 60 << 97.0 << "1.62" << "0.0167";
+    QTest::newRow("a minute at 450.00") << "hours" << 1.0 / 60 << 450.0 << "7.50" << "0.01667";
+    QTest::newRow("a minute at 4500.00") << "hours" << 1.0 / 60 << 4500.0 << "75.00" << "0.016667";
+    QTest::newRow("8 h 10 min at 90.00") << "hours" << 8 + 1.0 / 6 << 90.0 << "735.00" << "8.1667";
+    QTest::newRow("8 h 10 min at 450.00") << "hours" << 8 + 1.0 / 6 << 450.0 << "3675.00" << "8.16667";
+    QTest::newRow("quarter hours") << "hours" << 8.25 << 450.0 << "3712.50" << "8.25";
+    QTest::newRow("1 h 5 min at 40.00") << "hours" << 13.0 / 12 << 40.0 << "43.33" << "1.0833";
+    QTest::newRow("typed 1.234 at 90.00") << "hours" << 1.234 << 90.0 << "111.06" << "1.234";
+    QTest::newRow("a rate of four decimals") << "hours" << 1.0 / 60 << 123.4567 << "2.06" << "0.0167";
+    QTest::newRow("negative minute") << "hours" << -1.0 / 60 << 95.0 << "-1.58" << "-0.01667";
+    QTest::newRow("no hours") << "hours" << 0.0 << 95.0 << "0.00" << "0.00";
+    QTest::newRow("amount typed over") << "hours" << 1.0 / 60 << 95.0 << "2.00" << "0.0167";
+    QTest::newRow("no rate") << "hours" << 8 + 1.0 / 6 << 0.0 << "100.00" << "8.1667";
+    QTest::newRow("past six decimals") << "hours" << 1.0 / 7 << 1000000.0 << "142857.14" << "0.1429";
+    QTest::newRow("grouped") << "grouped" << 1234 + 1.0 / 60 << 95.0 << "117231.58" << "1,234.01667";
+    QTest::newRow("units") << "units" << 2.3457 << 100.0 << "234.57" << "2.3457";
+    QTest::newRow("units, a cent's rate") << "units" << 2.3457 << 0.01 << "0.02" << "2.35";
+}
+
+void TestNumberMask::figuresAtRate()
+{
+    QFETCH(QString, kind);
+    QFETCH(double, quantity);
+    QFETCH(double, rate);
+    QFETCH(QString, amount);
+    QFETCH(QString, text);
+    Money m;
+    QVERIFY(Money::fromDecimalText(amount, &m));
+    const auto shown = [&] {
+        return kind == "units" ? FormatUnitsAt(quantity, rate, m) : FormatHoursAt(quantity, rate, m, kind == "grouped");
+    };
+    showsUnderBothSeparators(shown, text);
 }
 
 QTEST_MAIN(TestNumberMask)

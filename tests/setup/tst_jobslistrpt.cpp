@@ -19,6 +19,7 @@ private slots:
     void init();
     void cleanup();
     void everyProjectGroupedByClient();
+    void budgetHoursMultiplyOut();
     void dialogPicksWhatPrints_data();
     void dialogPicksWhatPrints();
 
@@ -82,6 +83,20 @@ void TestJobsListRpt::everyProjectGroupedByClient()
     const int projects = db().scalar("SELECT COUNT(*) FROM Jobs").toInt();
     QCOMPARE(texts.count("  BILLING (BUDGET)   "), projects);
     QCOMPARE(texts.count("Requested By:"), projects);
+}
+
+void TestJobsListRpt::budgetHoursMultiplyOut()
+{
+    // A budget of a minute at 95.00 is 1.58 to bill: its hours print as
+    // 0.01667, as 0.0167 would give 1.59.
+    const int id = db().scalar("SELECT MIN(ID) FROM Jobs").toInt();
+    db().exec("UPDATE Jobs SET NoHours = ?, BillingRate = 95, BillingAmt = 15833 WHERE ID = ?", {1.0 / 60, id});
+    TCaptureSink sink;
+    (new TJobsListRptForm(db(), "Sample Co"))->ShowReport(0, id, false);
+    const QStringList texts = allTexts(sink);
+    const int hours = int(texts.indexOf("Hours:"));
+    QVERIFY(hours >= 0);
+    QCOMPARE(texts.mid(hours, 6), QStringList({"Hours:", "0.01667", "Rate:", "95.00", "Time:", "1.58"}));
 }
 
 void TestJobsListRpt::dialogPicksWhatPrints_data()

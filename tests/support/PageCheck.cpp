@@ -84,13 +84,6 @@ bool isFigure(const TDrawnItem &i)
     return i.kind == TDrawnItem::Text && figure.match(i.text).hasMatch();
 }
 
-bool printedAmount(const QString &text, Money *m)
-{
-    QString plain = text;
-    plain.remove(QLatin1Char(','));
-    return Money::fromDecimalText(plain, m);
-}
-
 } // namespace
 
 QVector<PrintedLine> PrintedFigureLines(const TCaptureSink::Report &report, const QStringList &quantities)
@@ -123,17 +116,36 @@ QVector<PrintedLine> PrintedFigureLines(const TCaptureSink::Report &report, cons
 
 bool MultipliesOut(const PrintedLine &line, QString *why)
 {
-    Money quantity, rate, amount;
-    if (!printedAmount(line.quantity, &quantity) || !printedAmount(line.rate, &rate)
-        || !printedAmount(line.amount, &amount)) {
+    // Each figure as printed, exactly: its digits and its decimals.
+    const auto read = [](const QString &text, qint64 *digits, int *decimals) {
+        QString plain = text;
+        plain.remove(QLatin1Char(','));
+        static const QRegularExpression number(QStringLiteral("^-?[0-9]+(\\.[0-9]{1,6})?$"));
+        if (!number.match(plain).hasMatch())
+            return false;
+        const qsizetype point = plain.indexOf(QLatin1Char('.'));
+        *decimals = point < 0 ? 0 : int(plain.size() - point - 1);
+        *digits = plain.remove(QLatin1Char('.')).toLongLong();
+        return true;
+    };
+    qint64 quantity = 0, rate = 0, amount = 0;
+    int qd = 0, rd = 0, ad = 0;
+    if (!read(line.quantity, &quantity, &qd) || !read(line.rate, &rate, &rd) || !read(line.amount, &amount, &ad)
+        || ad != 2) {
         *why = QStringLiteral("page %1: no figures %2 x %3 = %4").arg(line.page).arg(line.quantity, line.rate, line.amount);
         return false;
     }
-    // Both carry at most four decimals: the product is exact in units of
-    // 10^-8, rounded here to cents.
-    const qint64 product = quantity.raw() * rate.raw();
-    const qint64 cents = (product < 0 ? product - 500000 : product + 500000) / 1000000;
-    if (cents * 100 == amount.raw())
+    // The product is exact in units of 10^-(qd + rd), rounded here to
+    // cents, halves away from zero.
+    __int128 cents = __int128(quantity) * rate;
+    for (int i = qd + rd; i < 2; ++i)
+        cents *= 10;
+    __int128 unit = 1;
+    for (int i = 2; i < qd + rd; ++i)
+        unit *= 10;
+    if (unit > 1)
+        cents = (cents < 0 ? cents - unit / 2 : cents + unit / 2) / unit;
+    if (cents == amount)
         return true;
     *why = QStringLiteral("page %1: %2 x %3 is not %4").arg(line.page).arg(line.quantity, line.rate, line.amount);
     return false;

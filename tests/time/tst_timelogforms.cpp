@@ -1,4 +1,5 @@
 #include "Clicks.h"
+#include "ScreenCheck.h"
 #include "TestEnv.h"
 #include "app/FirstCompany.h"
 #include "app/KVAcctDM.h"
@@ -180,6 +181,54 @@ QString shownPairs(const TEnterStartStopTimesForm *times)
     return rows.join(' ') + " total " + times->TotalDurationEdit->text();
 }
 
+// A new log of employee 1 for client 1 entered as a person enters one, on
+// the editor or, for a timer, on the timer's dialog: `entry` "typed" (the
+// hours `input` typed), "start/stop" (pairs "hhmm hhmm" typed into their
+// dialog) or "timer" (a run of `input` seconds). `change` runs on the screen
+// then; `look` runs twice, as the screen stands and after the hours were
+// entered and left without typing, before OK.
+void enterLog(TKVAcctDM &kv, const QString &entry, const QString &input,
+              const std::function<void(TEditBillingTimeForm &)> &change,
+              const std::function<void(TEditBillingTimeForm &)> &look)
+{
+    const bool timer = entry == "timer";
+    std::unique_ptr<TEditBillingTimeForm> form(timer ? new TEditBillingTimeFromTimerForm(kv)
+                                                     : new TEditBillingTimeForm(kv));
+    TEditBillingTimeForm &f = *form;
+    ui::ScopedModalRunner runner([&](QDialog *d) {
+        [&] { QVERIFY(clicks::activate(d)); }();
+        if (auto *times = qobject_cast<TEnterStartStopTimesForm *>(d)) {
+            typePairs(times, input.split(' '));
+            return d->result();
+        }
+        if (!timer)
+            pick(f.CltIDCombo, 1);
+        if (entry == "typed") {
+            [&] { QVERIFY(clicks::typeInto(f.NoHoursEdit, input)); }();
+            clicks::tab();
+        } else if (entry == "start/stop") {
+            [&] { QVERIFY(clicks::click(f.StartStopTimesBtn)); }();
+            [&] { QVERIFY(clicks::activate(&f)); }();
+        }
+        if (change)
+            change(f);
+        look(f);
+        // Into the hours and out again without typing: they stay as they are.
+        [&] { QVERIFY(clicks::click(f.NoHoursEdit)); }();
+        clicks::tab();
+        look(f);
+        [&] { QVERIFY(clicks::click(f.OkBtn)); }();
+        return f.result();
+    });
+    if (timer) {
+        const QDateTime stop(QDate(2009, 3, 5), QTime(11, 0));
+        static_cast<TEditBillingTimeFromTimerForm &>(f).NewTimeLogFromTimer(1, 1, 0, 0, "Call", input.toLongLong(),
+                                                                            stop.addSecs(-input.toLongLong()), stop);
+    } else {
+        f.NewTimeLogForEmployee(1, QDate(2009, 3, 5));
+    }
+}
+
 } // namespace
 
 class TestTimeLogForms : public QObject
@@ -231,6 +280,8 @@ private slots:
     void figuresAreUsedAsShown();
     void workedExamplesAreStoredExactly_data();
     void workedExamplesAreStoredExactly();
+    void hoursMultiplyOutAtAnyRate_data();
+    void hoursMultiplyOutAtAnyRate();
     void storedHoursStayAsStored_data();
     void storedHoursStayAsStored();
     void flatRateTaskKeepsItsOwnLogsHours_data();
@@ -1266,11 +1317,12 @@ void TestTimeLogForms::timerLogShowsTheAmountItStores_data()
     QTest::addColumn<QString>("amount");
     QTest::addColumn<QString>("tax");
     // The client bills 140.00 an hour, taxed at 8.125 %: the hours are the
-    // minutes / 60, shown with up to four decimals, and the amount is
-    // worked out from them.
-    QTest::newRow("2 minutes, no rounding") << qint64(120) << 0 << "0.0333" << "4.67" << "0.38";
-    QTest::newRow("50 minutes, no rounding") << qint64(3000) << 0 << "0.8333" << "116.67" << "9.48";
-    QTest::newRow("7 minutes to the next 5") << qint64(420) << 2 << "0.1667" << "23.33" << "1.90";
+    // minutes / 60, the amount is worked out from them, and they show with
+    // the decimals at which they times 140.00 are that amount (0.0333 would
+    // give 4.66, 0.8333 116.66, 0.1667 23.34).
+    QTest::newRow("2 minutes, no rounding") << qint64(120) << 0 << "0.03333" << "4.67" << "0.38";
+    QTest::newRow("50 minutes, no rounding") << qint64(3000) << 0 << "0.83333" << "116.67" << "9.48";
+    QTest::newRow("7 minutes to the next 5") << qint64(420) << 2 << "0.16667" << "23.33" << "1.90";
     QTest::newRow("45 s to the next quarter hour") << qint64(45) << 4 << "0.25" << "35.00" << "2.84";
 }
 
@@ -1305,7 +1357,7 @@ void TestTimeLogForms::timerLogShowsTheAmountItStores()
     QCOMPARE(shown, (QStringList{hours, amount, tax}));
     QCOMPARE(box.count(), 0);
     const Record r = lastLog();
-    QCOMPARE(FormatHours(r.real("NoHours")), hours);
+    QCOMPARE(FormatHoursAt(r.real("NoHours"), r.real("BillingRate"), r.money("BillingAmt")), hours);
     // Whole minutes: the hours stored are those minutes / 60 exactly.
     const double minutes = r.real("NoHours") * 60;
     QVERIFY2(qAbs(minutes - std::round(minutes)) < 1e-9, qPrintable(r.value("NoHours").toString()));
@@ -1483,43 +1535,10 @@ void TestTimeLogForms::workedExamplesAreStoredExactly()
     QFETCH(QString, shown);
     QFETCH(QString, amount);
     const RoundingCodes codes(db(), code);
-    const bool timer = entry == "timer";
-    std::unique_ptr<TEditBillingTimeForm> form(timer ? new TEditBillingTimeFromTimerForm(*m_kvacct)
-                                                     : new TEditBillingTimeForm(*m_kvacct));
-    TEditBillingTimeForm &f = *form;
     ScriptedMessages box;
     QStringList onScreen;
-    ui::ScopedModalRunner runner([&](QDialog *d) {
-        [&] { QVERIFY(clicks::activate(d)); }();
-        if (auto *times = qobject_cast<TEnterStartStopTimesForm *>(d)) {
-            typePairs(times, input.split(' '));
-            return d->result();
-        }
-        if (!timer)
-            pick(f.CltIDCombo, 1);
-        if (entry == "typed") {
-            [&] { QVERIFY(clicks::typeInto(f.NoHoursEdit, input)); }();
-            clicks::tab();
-        } else if (entry == "start/stop") {
-            [&] { QVERIFY(clicks::click(f.StartStopTimesBtn)); }();
-            [&] { QVERIFY(clicks::activate(&f)); }();
-        }
-        onScreen << f.NoHoursEdit->text() << f.BillingAmtEdit->text();
-        // Into the hours and out again without typing: they stay as they are.
-        [&] { QVERIFY(clicks::click(f.NoHoursEdit)); }();
-        clicks::tab();
-        onScreen << f.NoHoursEdit->text() << f.BillingAmtEdit->text();
-        [&] { QVERIFY(clicks::click(f.OkBtn)); }();
-        return f.result();
-    });
-    if (timer) {
-        const qint64 seconds = input.toLongLong();
-        const QDateTime stop(QDate(2009, 3, 5), QTime(11, 0));
-        static_cast<TEditBillingTimeFromTimerForm &>(f).NewTimeLogFromTimer(1, 1, 0, 0, "Call", seconds,
-                                                                            stop.addSecs(-seconds), stop);
-    } else {
-        f.NewTimeLogForEmployee(1, QDate(2009, 3, 5));
-    }
+    enterLog(*m_kvacct, entry, input, {},
+             [&](TEditBillingTimeForm &f) { onScreen << f.NoHoursEdit->text() << f.BillingAmtEdit->text(); });
     QCOMPARE(texts(box), QStringList());
     QCOMPARE(onScreen, (QStringList{shown, amount, shown, amount}));
     QCOMPARE(timeLogCount(), 1);
@@ -1530,6 +1549,71 @@ void TestTimeLogForms::workedExamplesAreStoredExactly()
     QCOMPARE(r.money("BillingAmt").toPlainText(2), amount);
     QCOMPARE(r.money("AmtBilled").toPlainText(2), amount);
     QCOMPARE(r.money("EmpAmt"), RoundCurrency(ExtendAmount(r.real("EmpRate"), hours)));
+}
+
+void TestTimeLogForms::hoursMultiplyOutAtAnyRate_data()
+{
+    QTest::addColumn<QString>("entry");    // "typed", "start/stop" or "timer", as above
+    QTest::addColumn<QString>("input");
+    QTest::addColumn<double>("rate");      // the client's
+    QTest::addColumn<QString>("typedRate"); // typed over it afterwards, when given
+    QTest::addColumn<double>("hours");     // stored
+    QTest::addColumn<QString>("shown");
+    QTest::addColumn<QString>("amount");
+    // No rounding. A minute shown as 0.0167 misses a cent at 95.00 (1.59 for
+    // 1.58) and at 450.00, not at 97.00; 8 h 10 min as 8.1667 misses 3,675.00
+    // at 450.00. The hours show the decimals that give the amount.
+    QTest::newRow("45 s at 95.00") << "timer" << "45" << 95.0 << "" << 1 / 60.0 << "0.01667" << "1.58";
+    QTest::newRow("45 s at 97.00") << "timer" << "45" << 97.0 << "" << 1 / 60.0 << "0.0167" << "1.62";
+    QTest::newRow("45 s at 90.00, then 450 typed") << "timer" << "45" << 90.0 << "450" << 1 / 60.0 << "0.01667"
+                                                   << "7.50";
+    QTest::newRow("08:00-16:10 at 450.00") << "start/stop" << "0800 1610" << 450.0 << "" << 8 + 10 / 60.0
+                                           << "8.16667" << "3,675.00";
+    QTest::newRow("0:01 at 450.00") << "typed" << "0:01" << 450.0 << "" << 1 / 60.0 << "0.01667" << "7.50";
+    QTest::newRow("8:10 at 90.00, then 450 typed") << "typed" << "8:10" << 90.0 << "450" << 8 + 10 / 60.0
+                                                   << "8.16667" << "3,675.00";
+}
+
+// The hours beside the rate and amount on the editor and on the timer's
+// dialog: their shown hours times the shown rate is the amount to the cent,
+// and hours left as shown keep what they were worked out as.
+void TestTimeLogForms::hoursMultiplyOutAtAnyRate()
+{
+    QFETCH(QString, entry);
+    QFETCH(QString, input);
+    QFETCH(double, rate);
+    QFETCH(QString, typedRate);
+    QFETCH(double, hours);
+    QFETCH(QString, shown);
+    QFETCH(QString, amount);
+    const RoundingCodes codes(db(), 0);
+    const QVariant clientRate = db().scalar("SELECT BillingRate FROM Clients WHERE ID = 1");
+    const auto restore =
+        qScopeGuard([&] { db().exec("UPDATE Clients SET BillingRate = ? WHERE ID = 1", {clientRate}); });
+    db().exec("UPDATE Clients SET BillingRate = ? WHERE ID = 1", {rate});
+    ScriptedMessages box;
+    QStringList onScreen;
+    const auto typeRate = [&](TEditBillingTimeForm &f) {
+        if (typedRate.isEmpty())
+            return;
+        [&] { QVERIFY(clicks::click(f.BillingOverrideCheckBox)); }();
+        [&] { QVERIFY(clicks::typeInto(f.BillingRateEdit, typedRate)); }();
+        clicks::tab();
+    };
+    enterLog(*m_kvacct, entry, input, typeRate, [&](TEditBillingTimeForm &f) {
+        onScreen << f.NoHoursEdit->text() << f.BillingRateEdit->text() << f.BillingAmtEdit->text();
+        screencheck::savePicture(&f, QStringLiteral("HoursAtRate %1").arg(QTest::currentDataTag()));
+        [&] { QCOMPARE(screencheck::problems(&f), QStringList()); }();
+    });
+    QCOMPARE(texts(box), QStringList());
+    const QString shownRate = FormatRate(typedRate.isEmpty() ? rate : typedRate.toDouble());
+    QCOMPARE(onScreen, (QStringList{shown, shownRate, amount, shown, shownRate, amount}));
+    const Record r = lastLog();
+    QVERIFY2(qAbs(r.real("NoHours") - hours) < 1e-12, qPrintable(QString::number(r.real("NoHours"), 'g', 17)));
+    QCOMPARE(FormatAmount(r.money("BillingAmt")), amount);
+    // As a person reads them: the hours shown times the rate shown.
+    QString digits = amount;
+    QCOMPARE(ExtendAmount(shown.toDouble(), shownRate.toDouble()).toPlainText(2), digits.remove(','));
 }
 
 void TestTimeLogForms::storedHoursStayAsStored_data()

@@ -1,4 +1,6 @@
+#include "FigureLines.h"
 #include "PageCheck.h"
+#include "platform/core/Formats.h"
 #include "platform/print/CaptureSink.h"
 #include "print/PrintHelper.h"
 #include "platform/print/PrintObject.h"
@@ -484,24 +486,22 @@ void TestTimeLogsReport::hoursPrintedAsUsedMultiplyOut_data()
 
 void TestTimeLogsReport::hoursPrintedAsUsedMultiplyOut()
 {
-    // Time logs of the company, stored as worked out (8 h 10 min, a minute,
+    // Time logs of the company, stored as worked out (a minute, 8 h 10 min,
     // 1 h 5 min, typed 1.234, half an hour), as the view selects them: each
-    // prints its hours with the decimals it is billed with, and its hours
-    // times its rate is its amount to the cent; the total of the hours
-    // follows the same rule.
+    // prints its hours with the fewest decimals at which its hours times its
+    // rate is its amount to the cent, four where they do and up to six where
+    // four would miss a cent; the total of the hours, beside no rate, shows
+    // up to four.
     QFETCH(int, sortBy);
     TestEnv env;
     SampleCompany sample(env.home());
-    const struct
-    {
-        double hours, rate;
-        const char *amount;
-    } logs[] = {{8 + 1.0 / 6, 90, "735.00"}, {1.0 / 60, 90, "1.50"}, {13.0 / 12, 40, "43.33"},
-                {1.234, 75, "92.55"}, {0.5, 0.67, "0.34"}};
+    QVector<FigureLine> lines = FigureLines();
+    lines << FigureLine{1.234, 75, "92.55", "1.234"} << FigureLine{0.5, 0.67, "0.34", "0.50"};
+    QStringList shown, expected;
     int day = 0;
-    for (const auto &l : logs) {
+    for (const FigureLine &l : lines) {
         Money amount;
-        QVERIFY(Money::fromDecimalText(QString::fromLatin1(l.amount), &amount));
+        QVERIFY(Money::fromDecimalText(QString::fromLatin1(l.amount).remove(','), &amount));
         Record r;
         r.setValue("EmpID", 1);
         r.setValue("CltID", 1);
@@ -519,27 +519,30 @@ void TestTimeLogsReport::hoursPrintedAsUsedMultiplyOut()
         r.setValue("BillingCurrencyId", 1);
         r.setValue("BillingExchangeRate", 1.0);
         sample.db().insert("TimeLog", r);
+        if (!shown.contains(l.shown))
+            shown << l.shown;
+        expected << QStringLiteral("%1 x %2 = %3").arg(l.shown, FormatRate(l.rate), l.amount);
     }
+    expected.sort();
     AcctContext context;
     TTimeDM timeDM(sample.companyDatabase(), context);
     timeDM.SelectTimeLogs(0, 0, 0, QDate(2030, 1, 1), QDate(2030, 1, 31), false, false, false,
                           "CltName;JobName;EmpName;TaskDescr;LogDate");
-    QCOMPARE(timeDM.TimeMem().count(), 5);
+    QCOMPARE(timeDM.TimeMem().count(), lines.size());
 
     std::unique_ptr<TTimeLogsRptForm> form(TTimeLogsRptForm::Create(sortBy, nullptr));
     form->Options = {QStringLiteral("Sample Company"), true, true};
     TCaptureSink sink;
     form->PrintTimeLogs(&timeDM);
     QStringList faults;
-    const QStringList printed = CheckedFigureLines(sink.last(), {"8.1667", "0.0167", "1.0833", "1.234", "0.50"}, &faults);
+    const QStringList printed = CheckedFigureLines(sink.last(), shown, &faults);
     QCOMPARE(faults, QStringList());
-    QCOMPARE(printed, QStringList({"0.0167 x 90.00 = 1.50", "0.50 x 0.67 = 0.34", "1.0833 x 40.00 = 43.33",
-                                   "1.234 x 75.00 = 92.55", "8.1667 x 90.00 = 735.00"}));
+    QCOMPARE(printed, expected);
     const QStringList texts = allTexts(sink.last());
     for (const char *rounded : {"8.17", "0.02", "1.08", "1.23", ".50", ".67"})
         QVERIFY2(!texts.contains(rounded), rounded);
-    // 11.0006... hours in all, beside the amounts' total.
-    QVERIFY2(containsRun(texts, {"FINAL TOTALS:", "11.0007", "872.72"}), qPrintable(texts.join(" | ")));
+    // 20.4513... hours in all, beside the amounts' total.
+    QVERIFY2(containsRun(texts, {"FINAL TOTALS:", "20.4513", "4,669.48"}), qPrintable(texts.join(" | ")));
     QCOMPARE(PrintedPageFaults(sink.last()), QStringList());
 }
 

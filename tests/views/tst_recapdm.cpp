@@ -88,7 +88,8 @@ void TestRecapDM::clientFiguresMatchTheTimeLogs_data()
     QTest::newRow("December") << QDate(2008, 12, 1) << QDate(2008, 12, 31);
 }
 
-// Hours and billings per client, summed here straight from the time logs.
+// Hours and billings per client, summed here straight from the time logs;
+// a non-hourly task's quantity is no hours, as in the Time Logs view.
 void TestRecapDM::clientFiguresMatchTheTimeLogs()
 {
     QFETCH(QDate, from);
@@ -96,8 +97,8 @@ void TestRecapDM::clientFiguresMatchTheTimeLogs()
     struct Sums { double h[3] = {0, 0, 0}; Money a[3]; };
     std::map<QString, Sums> expected;
     Sums grand;
-    for (const Record &r : db().query("SELECT c.CltName, t.LogDate, t.NoHoursBilled, t.AmtBilled FROM TimeLog t "
-                                      "JOIN Clients c ON c.ID = t.CltId")) {
+    for (const Record &r : db().query("SELECT c.CltName, t.LogDate, t.NoHoursBilled, t.NonHourly, t.AmtBilled "
+                                      "FROM TimeLog t JOIN Clients c ON c.ID = t.CltId")) {
         const QDate d = r.date("LogDate");
         if (d < from || d > thru)
             continue;
@@ -105,7 +106,7 @@ void TestRecapDM::clientFiguresMatchTheTimeLogs()
         for (int i = 0; i < 3; ++i)
             if (spans[i]) {
                 for (Sums *s : {&expected[r.text("CltName")], &grand}) {
-                    s->h[i] += r.real("NoHoursBilled");
+                    s->h[i] += r.flag("NonHourly") ? 0.0 : r.real("NoHoursBilled");
                     s->a[i] += r.money("AmtBilled");
                 }
             }
@@ -280,16 +281,18 @@ void TestRecapDM::sameNamedClientsAndEmployees()
         timeLog(3, empDays[i].date("LogDate"), 0.25, 12500, 902);
     }
     timeLog(901, thru, 2, 1000000, 902); // the other two together, on a day of their own
+    // A non-hourly task's quantity is no hours, as in the Time Logs view.
+    const QString hoursOf = QStringLiteral("CASE WHEN COALESCE(NonHourly, 0) <> 0 THEN 0 ELSE NoHoursBilled END");
 
     // The lines of one name, in id order, against the time logs summed per id.
     const auto check = [&](const db::MemTable &recap, const QString &nameField, const QString &name,
                            const QString &idColumn) {
         const RecordSet expected =
-            db().query(QString("SELECT %1 AS Id, SUM(NoHoursBilled) AS Hours, SUM(AmtBilled) AS Amt, "
-                               "COALESCE(SUM(CASE WHEN LogDate = ? THEN NoHoursBilled END), 0) AS Today FROM TimeLog "
+            db().query(QString("SELECT %1 AS Id, SUM(%4) AS Hours, SUM(AmtBilled) AS Amt, "
+                               "COALESCE(SUM(CASE WHEN LogDate = ? THEN %4 END), 0) AS Today FROM TimeLog "
                                "WHERE LogDate BETWEEN ? AND ? AND %1 IN (SELECT ID FROM %2 WHERE %3 = ?) "
                                "GROUP BY %1 ORDER BY %1")
-                           .arg(idColumn, idColumn == "CltId" ? "Clients" : "Employee", nameField),
+                           .arg(idColumn, idColumn == "CltId" ? "Clients" : "Employee", nameField, hoursOf),
                        {thru.toString(Qt::ISODate), from.toString(Qt::ISODate), thru.toString(Qt::ISODate),
                         name});
         QCOMPARE(expected.size(), 2);
@@ -319,8 +322,8 @@ void TestRecapDM::sameNamedClientsAndEmployees()
         if (emp != 1 && emp != 902)
             continue;
         QCOMPARE(r.text("EmpName"), QString("Dana Whitcomb"));
-        const Record day = *db().queryOne("SELECT COALESCE(SUM(NoHoursBilled), 0) AS Hours, COALESCE(SUM(AmtBilled), 0) AS Amt "
-                                          "FROM TimeLog WHERE EmpId = ? AND LogDate = ?",
+        const Record day = *db().queryOne("SELECT COALESCE(SUM(" + hoursOf + "), 0) AS Hours, "
+                                          "COALESCE(SUM(AmtBilled), 0) AS Amt FROM TimeLog WHERE EmpId = ? AND LogDate = ?",
                                           {emp, r.date("LogDate").toString(Qt::ISODate)});
         QVERIFY2(qAbs(r.real("NoHoursBilled") - day.real("Hours")) < 1e-9,
                  qPrintable(r.date("LogDate").toString(Qt::ISODate)));

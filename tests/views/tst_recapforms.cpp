@@ -17,6 +17,7 @@
 #include "views/forms/EmployeeDayRecapViewForm.h"
 #include "views/forms/NewViewEmployeeRecapForm.h"
 #include "views/forms/ViewClientRecapForm.h"
+#include "time/forms/EnterTimeLogsForm.h"
 
 #include <QApplication>
 #include <QLabel>
@@ -41,6 +42,8 @@ private slots:
     void printedRecapHasItsLinesAndTotals_data();
     void printedRecapHasItsLinesAndTotals();
     void dailyRecapGroupsAndRefreshRereads();
+    void hoursLeaveOutNonHourlyAsTheTimeLogsDo_data();
+    void hoursLeaveOutNonHourlyAsTheTimeLogsDo();
 
 private:
     db::Database &db() { return m_kv->KVAcctDatabase.db(); }
@@ -281,6 +284,93 @@ void TestRecapForms::dailyRecapGroupsAndRefreshRereads()
 
     range(QDate(2008, 12, 31), QDate(2008, 12, 1));
     QCOMPARE(view.DataGrid->rowCount(), 1);
+}
+
+void TestRecapForms::hoursLeaveOutNonHourlyAsTheTimeLogsDo_data()
+{
+    QTest::addColumn<bool>("multiCurrency");
+    QTest::newRow("one currency") << false;
+    QTest::newRow("several currencies") << true;
+}
+
+// A flat fee's quantity (1.00 of a task that is not hourly) is no hours:
+// the Time Logs view leaves it out of its totals, and so do the listing it
+// prints and the client, employee and daily recaps; its amount counts in
+// all of them.
+void TestRecapForms::hoursLeaveOutNonHourlyAsTheTimeLogsDo()
+{
+    QFETCH(bool, multiCurrency);
+    const QDate day(2031, 3, 14);
+    const auto addLog = [&](double hours, qint64 amount, bool nonHourly) {
+        Record r;
+        r.setValue("EmpId", 1);
+        r.setValue("CltId", 1);
+        r.setValue("LogDate", day);
+        r.setValue("Descr", QStringLiteral("Recap check"));
+        r.setValue("NoHoursBilled", hours);
+        r.setValue("AmtBilled", QVariant::fromValue(Money::fromUnits(amount)));
+        r.setValue("NonHourly", nonHourly);
+        r.setValue("Billed", false);
+        r.setValue("BillingCurrencyId", m_kv->BaseCurrencyId);
+        r.setValue("BillingExchangeRate", 1.0);
+        db().insert("TimeLog", r);
+    };
+    addLog(1.5, 150, false);
+    addLog(2.0, 200, false);
+    addLog(1.0, 500, true);
+    m_kv->MultiCurrencyFlag = multiCurrency;
+    const auto restore = qScopeGuard([&] {
+        db().exec("DELETE FROM TimeLog WHERE Descr = 'Recap check'");
+        m_kv->MultiCurrencyFlag = false;
+    });
+
+    m_kv->TimeLogSettings.FromDate = day;
+    m_kv->TimeLogSettings.ThruDate = day;
+    m_kv->TimeLogSettings.SortBy = 0;
+    TEnterTimeLogsWithCurrencyForm timeLogs(*m_kv);
+    timeLogs.show();
+    timeLogs.RefreshTimeLogs();
+    const int last = timeLogs.RowCount() - 1;
+    QCOMPARE(timeLogs.CellText(last, timeLogs.DescrCol()), QString("FINAL TOTALS:"));
+    const QString hours = timeLogs.CellText(last, timeLogs.HoursCol());
+    QCOMPARE(hours, QString("3.50"));
+
+    TCaptureSink sink;
+    QVERIFY(clicks::clickAnchor(timeLogs.AdvPanel1, "print"));
+    QCOMPARE(sink.reports.size(), 1);
+    QStringList listing;
+    for (int p = 1; p <= sink.last().pageCount; ++p)
+        listing += sink.last().texts(p);
+    const int final = int(listing.indexOf("FINAL TOTALS:"));
+    QVERIFY2(final >= 0, qPrintable(listing.join(" | ")));
+    QCOMPARE(listing.mid(final, 3), QStringList({"FINAL TOTALS:", hours, "850.00"}));
+
+    for (const bool employee : {false, true}) {
+        std::unique_ptr<TRecapView> recap(makeView(employee));
+        activate(recap.get());
+        setRange(recap.get(), day, day);
+        const int total = recap->RowCount() - 1;
+        QCOMPARE(recap->CellText(total, 0), QString("TOTAL:"));
+        QCOMPARE(recap->CellText(total, 3), hours);
+        QVERIFY2(recap->CellText(total, 6).contains("850.00"), qPrintable(recap->CellText(total, 6)));
+    }
+
+    TEmployeeDayRecapViewForm daily(*m_kv);
+    activate(&daily);
+    daily.FromDateEdit->setDate(day);
+    daily.ThruDateEdit->setDate(day);
+    daily.FromDateEdit->setFocus();
+    daily.ThruDateEdit->setFocus();
+    const auto text = [&](int r, int c) {
+        const QTableWidgetItem *i = daily.DataGrid->item(r, c);
+        return i ? QTextDocumentFragment::fromHtml(i->text()).toPlainText() : QString();
+    };
+    int companyTotals = -1;
+    for (int r = 0; r < daily.DataGrid->rowCount(); ++r)
+        if (text(r, 0).startsWith("Company Totals"))
+            companyTotals = r;
+    QVERIFY(companyTotals > 0);
+    QCOMPARE(text(companyTotals, 2), hours);
 }
 
 QTEST_MAIN(TestRecapForms)

@@ -19,6 +19,11 @@ QString styleField(int col)
     return QStringLiteral("S%1").arg(col);
 }
 
+QString numberField(int col)
+{
+    return QStringLiteral("N%1").arg(col);
+}
+
 } // namespace
 
 TCellGrid::TCellGrid(QWidget *parent) : QTableView(parent)
@@ -58,6 +63,11 @@ void TCellGrid::setColumns(const QStringList &titles, const QVector<int> &widths
         };
         cols << g;
     }
+    for (int c = 0; c < titles.size(); ++c) {
+        fields << numberField(c);
+        cols[c].numberField = numberField(c);
+    }
+    m_columnCount = int(titles.size());
     m_rows = db::MemTable(fields);
     m_model->setColumns(cols);
     m_model->setTable(m_rows);
@@ -99,6 +109,12 @@ void TCellGrid::setCell(int row, int col, const QString &text, Style style)
     if (m_lines.size() < row)
         m_lines.resize(row, 1);
     m_lines[row - 1] = qMax(m_lines.at(row - 1), lineCountOf(text));
+}
+
+void TCellGrid::setNumber(int row, int col, double value)
+{
+    // After the text and style fields of every column.
+    m_rows.setReal(row - 1, 2 * m_columnCount + col, value);
 }
 
 void TCellGrid::endFill(int rowCount)

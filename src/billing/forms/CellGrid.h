@@ -31,6 +31,9 @@ public:
     // The next row to write (grown when the grid is full).
     int nextRow();
     void setCell(int row, int col, const QString &text, Style style = Plain);
+    // The number a cell's figure stands for where the text shows it rounded,
+    // for an export that writes numbers as they are stored.
+    void setNumber(int row, int col, double value);
     int rowsWritten() const { return m_written; }
     // Shows what was written; the row count becomes `rowCount` when given.
     void endFill(int rowCount = -1);
@@ -54,5 +57,6 @@ private:
     db::MemTable m_rows;
     QVector<int> m_lines; // the most lines of a cell, by row from 0
     QVector<Qt::Alignment> m_aligns;
+    int m_columnCount = 0;
     int m_written = 0;
 };

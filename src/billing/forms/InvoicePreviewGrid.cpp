@@ -13,13 +13,17 @@
 
 namespace {
 
-// Hours, units and rates as every screen shows them, the decimals they are
-// used with and a leading zero, before an override as after it; blank for 0.
-QString figureText(double v, bool rate = false)
+// Rates as every screen shows them, the decimals they are used with and a
+// leading zero, before an override as after it; blank for 0. Hours and
+// units beside them show the decimals at which they come to the amount.
+QString rateText(double rate)
 {
-    if (v == 0.0)
-        return QString();
-    return rate ? FormatRate(v) : FormatHours(v);
+    return rate == 0.0 ? QString() : FormatRate(rate);
+}
+
+QString quantityText(const TPreviewRow &row)
+{
+    return row.units == 0.0 ? QString() : FormatHoursAt(row.units, row.rate, row.amt);
 }
 
 QString dateText(const QDate &d)
@@ -82,9 +86,9 @@ QString TInvoicePreviewModel::cellText(int r, int col) const
     case DateCol:
         return dateText(row.date);
     case UnitsCol:
-        return figureText(row.units);
+        return quantityText(row);
     case RateCol:
-        return figureText(row.rate, true);
+        return rateText(row.rate);
     case AmountCol:
         if (row.isLine)
             return row.included && !row.amt.isZero() ? FormatAmount(row.amt) : QString();

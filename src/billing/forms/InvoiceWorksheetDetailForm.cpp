@@ -29,10 +29,13 @@
 
 namespace {
 
-// Hours or units with the decimals they were used with, up to four.
-QString optionalQuantity(double v)
+// A line's hours or units, with the decimals at which they times its rate
+// are its amount.
+QString optionalQuantity(const db::Row &r)
 {
-    return v == 0.0 ? QString() : FormatHours(v);
+    const double v = r.real(QStringLiteral("UnitsBilled"));
+    return v == 0.0 ? QString()
+                    : FormatHoursAt(v, r.real(QStringLiteral("RateBilled")), r.money(QStringLiteral("AmtBilled")));
 }
 
 // A rate with the decimals it was used with, as every rate shows.
@@ -288,8 +291,11 @@ void TInvoiceWorksheetDetailForm::RefreshDetail()
             const Money tax = r.money(QStringLiteral("TaxAmtBilled"));
             g->setCell(row, 0, f->itemText(i));
             g->setCell(row, 1, r.date(QStringLiteral("LogDate")).toString(QStringLiteral("dd-MMM-yyyy")));
-            g->setCell(row, 2, optionalQuantity(r.real(QStringLiteral("UnitsBilled"))));
+            g->setCell(row, 2, optionalQuantity(r));
             g->setCell(row, 3, optionalRate(r.real(QStringLiteral("RateBilled"))));
+            // An export writes the numbers as stored, all their decimals.
+            g->setNumber(row, 2, r.real(QStringLiteral("UnitsBilled")));
+            g->setNumber(row, 3, r.real(QStringLiteral("RateBilled")));
             g->setCell(row, 4, FormatAmount(amt));
             if (!tax.isZero())
                 g->setCell(row, 5, FormatAmount(tax));
@@ -405,7 +411,7 @@ void TInvoiceWorksheetDetailForm::PrintDetail()
             ph->WriteColumn(1, lines.value(0));
             if (r.date(QStringLiteral("LogDate")).isValid())
                 ph->WriteColumn(2, r.date(QStringLiteral("LogDate")).toString(QStringLiteral("dd-MMM-yyyy")));
-            ph->WriteFigure(3, optionalQuantity(r.real(QStringLiteral("UnitsBilled"))));
+            ph->WriteFigure(3, optionalQuantity(r));
             ph->WriteFigure(4, optionalRate(r.real(QStringLiteral("RateBilled"))));
             ph->WriteAmount(5, amt);
             if (!tax.isZero())

@@ -151,8 +151,13 @@ QString TOverrideInvoiceLineForm::display(const QString &field) const
         return FormatAmount(QString(), r.money(field));
     if (isRateField(field))
         return FormatRate(r.real(field));
-    if (field.startsWith(QLatin1String("No"), Qt::CaseInsensitive))
-        return m_timeLog ? FormatHours(r.real(field)) : FormatUnits(r.real(field));
+    if (field.startsWith(QLatin1String("No"), Qt::CaseInsensitive)) {
+        // Beside the rate and amount of their own column.
+        const bool billed = field.endsWith(QLatin1String("Billed"), Qt::CaseInsensitive);
+        const double rate = r.real(billed ? QStringLiteral("RateBilled") : QStringLiteral("BillingRate"));
+        const Money amount = r.money(billed ? QStringLiteral("AmtBilled") : QStringLiteral("BillingAmt"));
+        return m_timeLog ? FormatHoursAt(r.real(field), rate, amount) : FormatUnitsAt(r.real(field), rate, amount);
+    }
     return r.text(field);
 }
 

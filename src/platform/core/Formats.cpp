@@ -295,3 +295,85 @@ double TypedUnits(const QString &typed)
 {
     return TypedNumber(typed, UnitsDecimals);
 }
+
+namespace {
+
+// The quantity a line shows at `decimals` places, as a whole number of
+// them (8.1667 at four is 81667), rounded half away from zero on the
+// decimal text Money::fromDouble reads a double by. False past 10^12.
+bool shownAt(double quantity, int decimals, qint64 *scaled)
+{
+    if (!std::isfinite(quantity) || std::fabs(quantity) >= 1e12)
+        return false;
+    const QString text = QString::number(std::fabs(quantity), 'f', 10);
+    const qsizetype point = text.indexOf(QLatin1Char('.'));
+    qint64 n = (text.left(point) + text.mid(point + 1, decimals)).toLongLong();
+    if (text.at(point + 1 + decimals).digitValue() >= 5)
+        ++n;
+    *scaled = quantity < 0 ? -n : n;
+    return true;
+}
+
+__int128 tenTo(int power)
+{
+    __int128 p = 1;
+    while (power-- > 0)
+        p *= 10;
+    return p;
+}
+
+struct Fit
+{
+    int decimals = -1;
+    qint64 scaled = 0;
+};
+
+Fit fitAtRate(double quantity, double rate, Money amount)
+{
+    // The rate as shown, in ten-thousandths; a line without one has nothing
+    // to check.
+    Money shownRate;
+    if (!Money::fromDouble(rate, &shownRate) || shownRate.isZero())
+        return {};
+    const int currency = qBound(0, RegionalSettings::current().currencyDecimals, 4);
+    const __int128 shownAmount = RoundCurrency(amount).raw() / qint64(tenTo(4 - currency));
+    for (int d = 2; d <= QuantityDecimals; ++d) {
+        qint64 q = 0;
+        if (!shownAt(quantity, d, &q))
+            return {};
+        // Exact: units of 10^-(d + 4), rounded to the currency's, halves
+        // away from zero.
+        const __int128 product = __int128(q) * shownRate.raw();
+        const __int128 unit = tenTo(d + 4 - currency);
+        const __int128 rounded = (product < 0 ? product - unit / 2 : product + unit / 2) / unit;
+        if (rounded == shownAmount)
+            return {d, q};
+    }
+    return {};
+}
+
+QString shownQuantity(const Fit &fit, bool grouped)
+{
+    const QString mask =
+        (grouped ? QStringLiteral("###,##0.") : QStringLiteral("##0.")) + QString(fit.decimals, QLatin1Char('0'));
+    return FormatRealMask(double(fit.scaled) / double(tenTo(fit.decimals)), mask);
+}
+
+} // namespace
+
+int DecimalsAtRate(double quantity, double rate, Money amount)
+{
+    return fitAtRate(quantity, rate, amount).decimals;
+}
+
+QString FormatHoursAt(double hours, double rate, Money amount, bool grouped)
+{
+    const Fit fit = fitAtRate(hours, rate, amount);
+    return fit.decimals < 0 ? FormatHours(hours, grouped) : shownQuantity(fit, grouped);
+}
+
+QString FormatUnitsAt(double units, double rate, Money amount)
+{
+    const Fit fit = fitAtRate(units, rate, amount);
+    return fit.decimals < 0 ? FormatUnits(units) : shownQuantity(fit, false);
+}

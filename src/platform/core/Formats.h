@@ -104,6 +104,18 @@ QString UnitsMask();
 QString FormatUnits(double units);
 // Typed units as TypedNumber reads them, kept to UnitsDecimals.
 double TypedUnits(const QString &typed);
+// A line's hours or units beside its rate and amount show the fewest
+// decimals, two and up to QuantityDecimals, at which they times the rate as
+// FormatRate shows it, rounded as RoundCurrency rounds, come to the amount
+// as shown: so that a person can check the line. 1/60 h at 95.00 for 1.58
+// shows "0.01667" (0.0167 gives 1.59), at 90.00 for 1.50 "0.0167"; 8 1/6 h
+// at 450.00 for 3,675.00 "8.16667", 8.25 h "8.25". A line that none of them
+// fits (no rate, an amount typed over) shows them as FormatHours does.
+constexpr int QuantityDecimals = 6;
+// The decimals so found; -1 when none fit.
+int DecimalsAtRate(double quantity, double rate, Money amount);
+QString FormatHoursAt(double hours, double rate, Money amount, bool grouped = false);
+QString FormatUnitsAt(double units, double rate, Money amount);
 // "Start hh:mm:ss/End hh:mm:ss" on a 12-hour clock without am/pm; empty when
 // neither time is set. A null QTime or midnight counts as no time.
 QString StartEndText(QTime start, QTime end);

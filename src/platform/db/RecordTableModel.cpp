@@ -180,6 +180,8 @@ QVariant RecordTableModel::data(const QModelIndex &index, int role) const
         return plainText(index.column(), r);
     case FieldRole:
         return c.field;
+    case NumberRole:
+        return c.numberField.isEmpty() || r.isNull(c.numberField) ? QVariant() : QVariant(r.real(c.numberField));
     default:
         return QVariant();
     }

@@ -35,6 +35,9 @@ struct GridColumn
     // rounded (hours kept with more decimals than shown), for an export that
     // writes the number as it is stored.
     std::function<double(const Row &)> sourceNumber;
+    // The same for the rows of the model's own table: the field that holds
+    // it, where a row has one (a NULL there means the text is all there is).
+    QString numberField;
 };
 
 // User text made safe for a rich-text cell.
@@ -51,7 +54,7 @@ public:
         HtmlRole = Qt::UserRole + 1, // bool: the display text is rich text
         PlainTextRole,               // the cell's text without markup (for export)
         FieldRole,                   // the column's field name
-        NumberRole,                  // double: a figure's stored number (GridColumn::sourceNumber)
+        NumberRole,                  // double: a figure's stored number (GridColumn::sourceNumber, numberField)
     };
 
     explicit RecordTableModel(QObject *parent = nullptr);

@@ -29,6 +29,14 @@ TReportExpr FieldHours(const QString &field, bool grouped)
     return FieldReal(field, HoursMask(grouped));
 }
 
+TReportExpr FieldHoursAt(const QString &hours, const QString &rate, const QString &amount, bool grouped)
+{
+    return [=](const TReportContext &c) {
+        return c.row.isNull(hours) ? QString()
+                                   : FormatHoursAt(c.row.real(hours), c.row.real(rate), c.row.money(amount), grouped);
+    };
+}
+
 TReportExpr FieldRate(const QString &field, bool grouped)
 {
     return FieldReal(field, RateMask(grouped));

@@ -10,6 +10,9 @@ TReportExpr FieldReal(const QString &field, const QString &mask = QStringLiteral
 // decimals they are used with, two and up to four.
 TReportExpr FieldHours(const QString &field, bool grouped = false);
 TReportExpr FieldRate(const QString &field, bool grouped = false);
+// Hours (or units) beside their rate and amount on one line, as every line
+// shows them (FormatHoursAt): with the decimals at which they multiply out.
+TReportExpr FieldHoursAt(const QString &hours, const QString &rate, const QString &amount, bool grouped = false);
 TReportExpr FieldInteger(const QString &field);
 // "dd-MMM-yyyy" unless told otherwise; month names in English.
 TReportExpr FieldDate(const QString &field, const QString &format = QStringLiteral("dd-MMM-yyyy"));

@@ -44,7 +44,8 @@ TJobsListRptForm::TJobsListRptForm(db::Database &database, const QString &coName
     block.AddBox(boxLeft, 0.1, boxWidth, 6 * kLine + 0.05);
     block.AddLabel(QStringLiteral("  BILLING (BUDGET)   "), boxLeft + 0.3, 0.02, 1.6, TAlign::Center, bold);
     const char *const budgetLabels[] = {"Hours:", "Rate:", "Time:", "Expenses:"};
-    const TReportExpr budget[] = {FieldHours(QStringLiteral("NoHours"), true),
+    const TReportExpr budget[] = {FieldHoursAt(QStringLiteral("NoHours"), QStringLiteral("BillingRate"),
+                                               QStringLiteral("BillingAmt"), true),
                                   FieldRate(QStringLiteral("BillingRate")),
                                   FieldMoney(QStringLiteral("BillingAmt")), FieldMoney(QStringLiteral("ExpenseAmt"))};
     for (int i = 0; i < 4; ++i) {

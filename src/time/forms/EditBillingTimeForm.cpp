@@ -178,6 +178,8 @@ TEditBillingTimeForm::TEditBillingTimeForm(TKVAcctDM &kvacct, Mode mode, QWidget
     // The lists follow the data module first, so that a bound list finds the
     // row it is to show.
     connect(m_logSource, &ui::DataSource::changed, this, [this] { fillLists(); });
+    // The timer's hours text follows the log's hours, rate and amount.
+    connect(m_logSource, &ui::DataSource::changed, m_dtlSource, &TimeDtlSource::refresh);
     fillLists();
     SetDataSourceByTag(this, m_logSource, 1);
     SetDataSourceByTag(this, m_dtlSource, 2);
@@ -307,7 +309,7 @@ void TEditBillingTimeForm::EditTimeLog(int id, const QString &notFoundText)
     m_dm->TaskCodesTbl.locate(log.id(QStringLiteral("TaskID")));
     fillLists();
 
-    m_dm->setDtlValue(QStringLiteral("NoHoursStr"), FormatHours(log.real(QStringLiteral("NoHours"))));
+    m_dm->setDtlValue(QStringLiteral("NoHoursStr"), m_dm->hoursText());
     showWhatMayChange();
     // Opened and left as it was, the row closes without "Discard Changes?".
     if (!log.flag(QStringLiteral("Billed")) && !log.flag(QStringLiteral("Paid")))
@@ -566,7 +568,7 @@ bool TEditBillingTimeForm::saveTimeLog()
     } catch (const StaleRowsError &) {
         const QString reloaded = m_dm->ReloadTimeLog();
         const Record &log = m_dm->timeLog();
-        const QString hours = FormatHours(log.real(QStringLiteral("NoHours")));
+        const QString hours = m_dm->hoursText();
         if (m_dm->dtlValue(QStringLiteral("NoHoursStr")).toString() != hours)
             m_dm->setDtlValue(QStringLiteral("NoHoursStr"), hours);
         m_dm->restrictJobs(log.id(QStringLiteral("CltID")), true);

@@ -75,7 +75,7 @@ void TEditBillingTimeFromTimerForm::NoHoursEditEnter()
         return;
     m_dm->setDtlValue(QStringLiteral("NoHoursStr"), [this] {
         const double h = m_dm->timeLog().real(QStringLiteral("NoHours"));
-        return h == 0.0 ? QString() : FormatHours(h);
+        return h == 0.0 ? QString() : m_dm->hoursText();
     }());
     m_dtlSource->refresh();
     NoHoursEdit->selectAll();

@@ -10,6 +10,7 @@
 #include "platform/ui/Messages.h"
 #include "platform/ui/ModalRunner.h"
 #include "print/forms/ExportGridsForm.h"
+#include "time/HoursCounted.h"
 #include "time/TimeDM.h"
 #include "time/forms/FieldSource.h"
 #include "time/forms/FilterTimeLogsForm.h"
@@ -202,11 +203,13 @@ QString TEnterTimeLogsForm::dayText(const QString &storedDate) const
     return *it;
 }
 
-QString TEnterTimeLogsForm::hoursText(double hours) const
+QString TEnterTimeLogsForm::hoursText(const db::Row &r) const
 {
-    auto it = m_hoursTexts.constFind(hours);
+    // With the decimals at which they times the log's rate are its amount.
+    const HoursKey key{r.real(m_f.hours), r.real(m_f.rate), r.money(m_f.amt).raw()};
+    auto it = m_hoursTexts.constFind(key);
     if (it == m_hoursTexts.cend())
-        it = m_hoursTexts.insert(hours, FormatHours(hours));
+        it = m_hoursTexts.insert(key, FormatHoursAt(key.hours, key.rate, Money::fromRaw(key.amount)));
     return *it;
 }
 
@@ -226,7 +229,7 @@ void TEnterTimeLogsForm::setItemCells(QVector<db::GridColumn> &cols, int kindCol
         cell(3, [this](const db::Row &r) { return r.text(m_f.cltName) + QLatin1Char('\n') + r.text(m_f.jobName); });
     }
     cell(DescrCol(), [this](const db::Row &r) { return descriptionCell(r.text(m_f.task), r.text(m_f.descr)); });
-    cell(HoursCol(), [this](const db::Row &r) { return hoursText(r.real(m_f.hours)); });
+    cell(HoursCol(), [this](const db::Row &r) { return hoursText(r); });
     // An export writes the hours as stored, all their decimals.
     cols[HoursCol()].sourceNumber = [this](const db::Row &r) { return r.real(m_f.hours); };
     cell(AmountCol(), [this](const db::Row &r) { return r.text(m_f.amtStr); });
@@ -236,7 +239,7 @@ void TEnterTimeLogsForm::setItemCells(QVector<db::GridColumn> &cols, int kindCol
     });
     cell(kindCol, [](const db::Row &) { return 1; });
     cell(kindCol + 1, [this](const db::Row &r) { return int(r.integer(m_f.id)); });
-    cell(kindCol + 2, [this](const db::Row &r) { return r.flag(m_f.nonHourly) ? 0.0 : r.real(m_f.hours); });
+    cell(kindCol + 2, [this](const db::Row &r) { return CountedHours(r.flag(m_f.nonHourly), r.real(m_f.hours)); });
     cell(kindCol + 3, [this](const db::Row &r) { return r.money(m_f.amt).toDouble(); });
 }
 
@@ -306,7 +309,7 @@ void TEnterTimeLogsForm::RefreshTimeLogs()
     m_f = {at("Id"),        at("LogDate"),       at("EmpId"),        at("CltId"),    at("JobId"),
            at("TaskId"),    at("NonHourly"),     at("NoHoursBilled"), at("CvtAmtBilled"), at("Initials"),
            at("CltName"),   at("JobName"),       at("TaskDescr"),    at("Descr"),    at("AmtBilledStr"),
-           at("InvNo"),     at("AmtBilled")};
+           at("InvNo"),     at("AmtBilled"),     at("RateBilled")};
     const TimeFields &f = m_f;
     // A year has a few hundred days: each is read once.
     QHash<QString, QDate> days;
@@ -325,12 +328,9 @@ void TEnterTimeLogsForm::RefreshTimeLogs()
         s.jobId = key.jobId;
         s.taskId = key.taskId;
         s.logDate = key.logDate;
-        const bool nonHourly = r.flag(f.nonHourly);
-        const double hours = r.real(f.hours);
-        if (!nonHourly) {
-            s.groupHours += hours;
-            s.totalHours += hours;
-        }
+        const double hours = CountedHours(r.flag(f.nonHourly), r.real(f.hours));
+        s.groupHours += hours;
+        s.totalHours += hours;
         const Money amount = r.money(f.cvt);
         s.groupAmount += amount;
         s.totalAmount += amount;

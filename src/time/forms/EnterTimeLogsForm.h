@@ -66,14 +66,14 @@ private:
     // The item rows' cells, made from a time log when they are drawn.
     void setItemCells(QVector<db::GridColumn> &cols, int kindCol) const;
     QString dayText(const QString &storedDate) const;
-    QString hoursText(double hours) const;
+    QString hoursText(const db::Row &log) const;
 
     // Where the fields of TTimeDM::TimeMem sit.
     struct TimeFields
     {
         int id = -1, logDate = -1, empId = -1, cltId = -1, jobId = -1, taskId = -1, nonHourly = -1, hours = -1,
             cvt = -1, initials = -1, cltName = -1, jobName = -1, task = -1, descr = -1, amtStr = -1, invNo = -1,
-            amt = -1;
+            amt = -1, rate = -1;
     };
     TimeFields m_f;
     // The task and description switches as of the last refresh.
@@ -81,7 +81,14 @@ private:
     bool m_showDescr = false;
     // Dates and hours repeat over the rows: each is written out once.
     mutable QHash<QString, QString> m_dayTexts;
-    mutable QHash<double, QString> m_hoursTexts;
+    struct HoursKey
+    {
+        double hours, rate;
+        qint64 amount;
+        bool operator==(const HoursKey &) const = default;
+        friend size_t qHash(const HoursKey &k, size_t seed = 0) { return qHashMulti(seed, k.hours, k.rate, k.amount); }
+    };
+    mutable QHash<HoursKey, QString> m_hoursTexts;
 
     int m_wide;
     TTimeDM *m_dm;

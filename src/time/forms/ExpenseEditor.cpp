@@ -166,7 +166,8 @@ TExpenseEditor::TExpenseEditor(TKVAcctDM &kvacct, TExpensesDM::Kind kind, QWidge
         if (isOne(kRateFields, f))
             return FormatRate(r.real(f));
         if (isOne(kUnitsFields, f))
-            return FormatUnits(r.real(f));
+            return FormatUnitsAt(r.real(f), r.real(QStringLiteral("BillingRate")),
+                                 r.money(QStringLiteral("BillingAmt")));
         return r.text(f);
     };
     const auto fill = [](QComboBox *c, const MasterList &list, const QString &name) {

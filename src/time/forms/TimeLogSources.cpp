@@ -46,8 +46,12 @@ QString TimeLogSource::displayText(const QString &field) const
     const Record &r = m_dm.timeLog();
     if (isMoneyField(field))
         return FormatAmount(QString(), r.money(field));
-    if (isHoursField(field))
-        return FormatHours(r.real(field));
+    if (isHoursField(field)) {
+        // Beside the rate and amount they are worked out with.
+        const bool pay = field.compare(QLatin1String("EmpNoHours"), Qt::CaseInsensitive) == 0;
+        return FormatHoursAt(r.real(field), r.real(pay ? QStringLiteral("EmpRate") : QStringLiteral("BillingRate")),
+                             r.money(pay ? QStringLiteral("EmpAmt") : QStringLiteral("BillingAmt")));
+    }
     if (isRateField(field))
         return FormatRate(r.real(field));
     if (field.compare(QLatin1String("LogDate"), Qt::CaseInsensitive) == 0)
