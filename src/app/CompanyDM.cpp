@@ -107,12 +107,7 @@ void TCompanyDM::CreateFirstCompany(bool sample, const QDate &today)
             const QString location = m_kv.DataLocation(folder);
             if (!db::isServerLocation(location) && !QFileInfo::exists(location))
                 madeFolder = location;
-            TCreateDM create(m_kv.KVAcctDatabase);
-            create.CreateDataFolder(location);
-            create.CreateAllTables();
-            if (sample)
-                create.LoadSampleData();
-            m_kv.StoreProgramVersion();
+            makeCompanyData(location, std::nullopt, [sample] { return sample; });
         });
     } catch (const KorvelError &e) {
         m_kv.KVAcctDatabase.close();
@@ -305,36 +300,17 @@ void TCompanyDM::CancelNewCompany()
     m_newKey = 0;
 }
 
-void TCompanyDM::makeCompanyData(const QString &location, bool multiCurrency, const std::function<bool()> &loadSample)
+void TCompanyDM::makeCompanyData(const QString &location, std::optional<bool> multiCurrency,
+                                 const std::function<bool()> &loadSample)
 {
     TCreateDM create(m_kv.KVAcctDatabase);
     create.CreateDataFolder(location);
     create.CreateAllTables();
-    writeMultiCurrencyFlag(multiCurrency);
+    if (multiCurrency)
+        writeMultiCurrencyFlag(*multiCurrency);
     m_kv.StoreProgramVersion();
     if (loadSample && loadSample())
         create.LoadSampleData();
-}
-
-int TCompanyDM::listNewCompany(Record row)
-{
-    db::Database *catalog = ownCatalog();
-    if (!catalog)
-        throw AppError(QStringLiteral("There is no list of companies in %1.")
-                           .arg(QDir::toNativeSeparators(m_kv.CompanyFolderName)));
-    const db::TableDef &table = companyCatalogTable();
-    db::fitToWidths(table, &row);
-    db::Transaction tx(*catalog);
-    // A key given meanwhile by a program that reserves none is left to the
-    // list to choose.
-    if (row.contains(QStringLiteral("ID"))
-        && catalog->scalar(QStringLiteral("SELECT count(*) FROM Company WHERE ID = ?"), {row.value(QStringLiteral("ID"))})
-                   .toInt()
-               > 0)
-        row.setValue(QStringLiteral("ID"), QVariant());
-    const int id = int(catalog->insert(table.name, row));
-    tx.commit();
-    return id;
 }
 
 TCompanyDM::NewFolderCheck TCompanyDM::CheckNewDataFolder(const QString &path)
@@ -397,7 +373,7 @@ int TCompanyDM::CreateNewCompany(Record row, bool multiCurrency, const std::func
         try {
             makeCompanyData(folder, multiCurrency, loadSample);
             m_kv.KVAcctDatabase.close();
-            id = listNewCompany(row);
+            id = m_kv.AppendCompany(row);
         } catch (const KorvelError &e) {
             m_kv.KVAcctDatabase.close();
             if (madeFolder)
@@ -452,8 +428,10 @@ void TCompanyDM::SaveCompanyEdit(Record row, bool multiCurrency, const QString &
     const Record asRead = buffer.original();
     for (int i = 0; i < row.count(); ++i) {
         const QString field = row.fieldName(i);
-        if (field.compare(QLatin1String("ID"), Qt::CaseInsensitive) != 0 && !sameAsShown(row.value(i), asRead.value(field)))
-            buffer.setValue(field, row.value(i));
+        if (field.compare(QLatin1String("ID"), Qt::CaseInsensitive) == 0)
+            continue;
+        const bool same = sameAsShown(row.value(i), asRead.value(field));
+        buffer.setValue(field, same ? asRead.value(field) : row.value(i));
     }
     const auto stayWhereItWas = [&] {
         if (!moved)
@@ -464,7 +442,9 @@ void TCompanyDM::SaveCompanyEdit(Record row, bool multiCurrency, const QString &
         }
     };
     try {
-        m_edit->post();
+        // The flag inside the row's transaction: a failure of either leaves
+        // the row in edit, held, as it was, and OK again writes both.
+        m_edit->post([&](qint64) { writeMultiCurrencyFlag(multiCurrency); });
     } catch (const ChangedByOtherError &e) {
         stayWhereItWas();
         throw OtherUserError(e.message());
@@ -472,7 +452,6 @@ void TCompanyDM::SaveCompanyEdit(Record row, bool multiCurrency, const QString &
         stayWhereItWas();
         throwWriteFailure(QStringLiteral("The company information could not be saved."));
     }
-    writeMultiCurrencyFlag(multiCurrency);
     m_kv.MultiCurrencyFlag = multiCurrency;
     m_kv.OpenCompany(id);
 }

@@ -149,8 +149,10 @@ private:
     // The list of companies on a connection of this object's own, which
     // the start-up data module's reconnections leave alone.
     db::Database *ownCatalog(); // nullptr when there is no list yet
-    void makeCompanyData(const QString &folder, bool multiCurrency, const std::function<bool()> &loadSample);
-    int listNewCompany(Record row);
+    // A new company's data at `location`: all tables, the flag (when
+    // given), the version stamp, and the sample rows when `loadSample` says so.
+    void makeCompanyData(const QString &location, std::optional<bool> multiCurrency,
+                         const std::function<bool()> &loadSample);
 
     TKVAcctDM &m_kv;
     db::FolderDatabase m_catalog;

@@ -119,6 +119,17 @@ void throwIfCatalogUnusable(const KorvelError &e, const QString &folder)
         throw AppError(catalogOpenFailure(e, folder));
 }
 
+// A key asked for (one a new-company dialog reserved) that a program
+// reserving none gave out meanwhile is left to the list to choose.
+void dropTakenKey(db::Database &catalog, Record &row)
+{
+    if (row.contains(QStringLiteral("ID")) && !row.isNull(QStringLiteral("ID"))
+        && catalog.scalar(QStringLiteral("SELECT count(*) FROM Company WHERE ID = ?"), {row.value(QStringLiteral("ID"))})
+                   .toInt()
+               > 0)
+        row.setValue(QStringLiteral("ID"), QVariant());
+}
+
 Record newCompanyRow()
 {
     Record r;
@@ -785,6 +796,8 @@ int TKVAcctDM::AppendServerCompany(Record &row, bool mayRenumber)
         // The first company of a new list is company 1.
         if (d.scalar(QStringLiteral("SELECT count(*) FROM Company")).toInt() == 0)
             r.setValue("ID", 1);
+        else
+            dropTakenKey(d, r);
         db::fitToWidths(table, &r);
         const int id = int(d.insert(table.name, r));
         try {
@@ -932,7 +945,12 @@ std::optional<Record> TKVAcctDM::CompanyRecord(int id)
 int TKVAcctDM::AppendCompany(Record row)
 {
     db::fitToWidths(companyCatalogTable(), &row);
-    return int(catalog().insert(QStringLiteral("Company"), row));
+    db::Database &d = catalog();
+    db::Transaction tx(d);
+    dropTakenKey(d, row);
+    const int id = int(d.insert(QStringLiteral("Company"), row));
+    tx.commit();
+    return id;
 }
 
 void TKVAcctDM::UpdateCompany(Record row)

@@ -184,7 +184,8 @@ public:
     // Catalog rows for the company screens, in company-name order.
     RecordSet Companies();
     std::optional<Record> CompanyRecord(int id);
-    // Inserts a catalog row (texts cut to their widths); returns its ID.
+    // Inserts a catalog row (texts cut to their widths) under its ID when it
+    // carries a free one, else under the next; returns its ID.
     int AppendCompany(Record row);
     void UpdateCompany(Record row);
     // The first `Defaults` row of the open company, if any.
