@@ -39,6 +39,14 @@ QString shownTexts(const ScriptedMessages &box)
     return oneLine(texts.join(QLatin1String(" | ")));
 }
 
+// After OK: `done`, or what was shown and `notDone`.
+void sayOutcome(const QDialog &form, const ScriptedMessages &box, const char *done, const char *notDone)
+{
+    if (form.result() != QDialog::Accepted)
+        childSay(qPrintable(shownTexts(box)));
+    childSay(form.result() == QDialog::Accepted ? done : notDone);
+}
+
 // The other person's program, working the dialogs as a person does. Each
 // mode says what it reached, one line at a time, and takes commands:
 //
@@ -69,12 +77,7 @@ int childMain(const QStringList &args)
                 childSay("typed");
             } else if (command == QLatin1String("ok")) {
                 clicks::clickChild(&form, QStringLiteral("OkBtn"));
-                if (form.result() == QDialog::Accepted) {
-                    childSay("saved");
-                } else {
-                    childSay(qPrintable(shownTexts(box)));
-                    childSay("not saved");
-                }
+                sayOutcome(form, box, "saved", "not saved");
             } else if (command == QLatin1String("cancel")) {
                 box.queue(QMessageBox::Yes); // "Discard Changes?"
                 clicks::clickChild(&form, QStringLiteral("CancelBtn"));
@@ -94,12 +97,7 @@ int childMain(const QStringList &args)
             box.queue(QMessageBox::Yes); // "Setup ...?"
             box.queue(QMessageBox::No);  // "Load Sample Data ...?"
             clicks::clickChild(&form, QStringLiteral("OkBtn"));
-            if (form.result() == QDialog::Accepted) {
-                childSay("made");
-            } else {
-                childSay(qPrintable(shownTexts(box)));
-                childSay("not made");
-            }
+            sayOutcome(form, box, "made", "not made");
         }
         return 0;
     }

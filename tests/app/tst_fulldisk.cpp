@@ -92,6 +92,42 @@ bool fillDisk(const QString &folder, qint64 leave = 0)
     return leave == 0 || filler.resize(qMax<qint64>(0, filler.size() - leave));
 }
 
+// The program folder on a disk of its own of a few megabytes (Disk::Full),
+// or under a file size limit (Disk::SizeLimit), with room at first.
+class TightDisk
+{
+public:
+    TightDisk(const QString &folder, Disk disk) : m_folder(folder)
+    {
+        if (disk == Disk::Full)
+            m_full = std::make_unique<FullDiskFolder>(folder, "8m");
+    }
+    // Why there is no such disk here (for QSKIP); empty when there is.
+    QString unavailable() const
+    {
+        return m_full && !m_full->ok() ? "no full disk on this machine: " + m_full->error() : QString();
+    }
+    // Leaves `room` bytes of the disk free, or lets no file grow past it.
+    bool take(qint64 room)
+    {
+        if (m_full)
+            return fillDisk(m_folder, room);
+        m_limit = std::make_unique<FileSizeLimit>(rlim_t(room));
+        return m_limit->ok();
+    }
+    // Room again.
+    bool give()
+    {
+        m_limit.reset();
+        return !m_full || QFile::remove(QDir(m_folder).filePath("filler"));
+    }
+
+private:
+    QString m_folder;
+    std::unique_ptr<FullDiskFolder> m_full;
+    std::unique_ptr<FileSizeLimit> m_limit;
+};
+
 // What a disk of each kind says when it takes no more.
 QString causeOf(Disk disk)
 {
@@ -260,25 +296,16 @@ void TestFullDisk::startSaysTheDiskIsFull()
     TestEnv env;
     if (env.onServer())
         QSKIP("the company list is on the server, not on this computer's disk");
-    std::unique_ptr<FullDiskFolder> full;
-    if (disk == Disk::Full) {
-        full = std::make_unique<FullDiskFolder>(env.home(), "8m");
-        if (!full->ok())
-            QSKIP(qPrintable("no full disk on this machine: " + full->error()));
-    }
+    TightDisk tight(env.home(), disk);
+    if (!tight.unavailable().isEmpty())
+        QSKIP(qPrintable(tight.unavailable()));
     {
         TKVAcctDM kv;
         TCompanyDM(kv).CreateFirstCompany(false);
     }
-    std::unique_ptr<FileSizeLimit> limit;
-    if (full) {
-        QVERIFY(fillDisk(env.home()));
-    } else {
-        limit = std::make_unique<FileSizeLimit>(16);
-        QVERIFY(limit->ok());
-    }
+    QVERIFY(tight.take(disk == Disk::Full ? 0 : 16));
     TKVAcctDM kv;
-    limit.reset();
+    QVERIFY(tight.give());
     const QString catalog = QDir::toNativeSeparators(datafiles::catalogFile(env.home()));
     const QString &message = kv.StartupError;
     QVERIFY2(message.startsWith(QString("The list of companies could not be opened. Nothing in it was changed.\r\n"
@@ -299,12 +326,9 @@ void TestFullDisk::newCompanyOnAFullDiskIsNotListed()
     TestEnv env;
     if (env.onServer())
         QSKIP("a new company's data is on the server, not on this computer's disk");
-    std::unique_ptr<FullDiskFolder> full;
-    if (disk == Disk::Full) {
-        full = std::make_unique<FullDiskFolder>(env.home(), "8m");
-        if (!full->ok())
-            QSKIP(qPrintable("no full disk on this machine: " + full->error()));
-    }
+    TightDisk tight(env.home(), disk);
+    if (!tight.unavailable().isEmpty())
+        QSKIP(qPrintable(tight.unavailable()));
     TKVAcctDM kv;
     TCompanyDM(kv).CreateFirstCompany(false);
     ui::ScriptedMessages box;
@@ -314,15 +338,11 @@ void TestFullDisk::newCompanyOnAFullDiskIsNotListed()
     QVERIFY(clicks::typeInto(form.findChild<QLineEdit *>("CoNameEdit"), "Second Ltd"));
 
     // About 100 KB left: the list takes a row, a company's tables do not fit.
-    std::unique_ptr<FileSizeLimit> limit;
-    if (full)
-        QVERIFY(fillDisk(env.home(), 100 * 1024));
-    else
-        limit = std::make_unique<FileSizeLimit>(100 * 1024);
+    QVERIFY(tight.take(100 * 1024));
     box.queue(QMessageBox::Yes); // "Setup Second Ltd?"
-    box.queue(QMessageBox::No);  // "Load Sample Data Second Ltd?"
     QVERIFY(clicks::clickChild(&form, "OkBtn"));
-    limit.reset();
+    if (disk == Disk::SizeLimit)
+        QVERIFY(tight.give()); // what follows may write larger files
     QVERIFY(form.isVisible());
     QCOMPARE(box.count(), 2);
     const QString message = box.shown().at(1).text;
@@ -334,10 +354,9 @@ void TestFullDisk::newCompanyOnAFullDiskIsNotListed()
     QCOMPARE(kv.CoName, QString("New Company"));
 
     // Room again; OK again.
-    if (full)
-        QVERIFY(QFile::remove(env.path("filler")));
-    box.queue(QMessageBox::Yes);
-    box.queue(QMessageBox::No);
+    QVERIFY(tight.give());
+    box.queue(QMessageBox::Yes); // "Setup Second Ltd?"
+    box.queue(QMessageBox::No);  // "Load Sample Data Second Ltd?"
     QVERIFY(clicks::clickChild(&form, "OkBtn"));
     QVERIFY2(form.result() == QDialog::Accepted, qPrintable(box.shown().last().text));
     const RecordSet companies = kv.Companies();
