@@ -7,10 +7,12 @@
 #include "app/CompanyCopy.h"
 #include "app/CreateDM.h"
 #include "app/DataFiles.h"
+#include "app/TableMaintenance.h"
 #include "app/schema/CompanySchema.h"
 #include "billing/BillingContext.h"
 #include "billing/InvTransDM.h"
 #include "billing/InvoiceDM.h"
+#include "billing/InvoiceRepairHook.h"
 #include "platform/core/Errors.h"
 #include "platform/core/ProgramFolder.h"
 #include "platform/db/Database.h"
@@ -142,6 +144,77 @@ void measure(db::FolderDatabase &company, int runs, int lines, QVector<Row> &row
         trans.VoidInvoice(lastInvId, 0, kInvDate);
 }
 
+// How steadily a long operation reports: the longest time between two
+// reports (the start and the end count as reports), when a window showing
+// its progress could not paint.
+struct Steadiness
+{
+    QElapsedTimer clock;
+    double last = 0;
+    double longest = 0;
+    qint64 rows = 0;
+    int reports = 0;
+    QString where; // what was done before and after the longest gap
+    QString now;   // for reports without rows: where the operation is
+    void start()
+    {
+        clock.start();
+        last = longest = 0;
+        rows = reports = 0;
+        where.clear();
+    }
+    void report(qint64 done)
+    {
+        mark(QStringLiteral("%1 to %2 rows").arg(rows).arg(done));
+        rows = done;
+    }
+    void mark(const QString &at)
+    {
+        const double t = ms(clock);
+        if (t - last > longest) {
+            longest = t - last;
+            where = at;
+        }
+        last = t;
+        ++reports;
+    }
+    QString text() const
+    {
+        return QStringLiteral("%1 s, %2 (%3 reports)").arg(longest / 1000, 0, 'f', 2).arg(where).arg(reports);
+    }
+};
+
+// Backup Data or Rebuild Tables of `company` as the maintenance screens
+// run them, every hook a screen paints in counted as a report: how long it
+// took (ms) and how steadily it reported.
+double runMaintenance(db::FolderDatabase &company, bool rebuild, Steadiness &steady)
+{
+    TCreateDM create(company);
+    QString line;
+    TableMaintenance run(create, [&](const QString &l) { line = l.section(QStringLiteral(" @ "), 0, 0); });
+    run.processEvents = [&] { steady.mark(QStringLiteral("at ") + line); };
+    run.rowProgress = [&](qint64 done, qint64, const QString &) { steady.report(done); };
+    run.byteProgress = [&](qint64 done, qint64 total) {
+        steady.mark(QStringLiteral("at %1 of %2 MB").arg(done >> 20).arg(total >> 20));
+    };
+    run.stepProgress = [&](const QString &what, int done, int steps, qint64) {
+        steady.mark(QStringLiteral("%1, step %2 of %3").arg(what).arg(done).arg(steps));
+    };
+    QElapsedTimer t;
+    steady.start();
+    t.start();
+    if (rebuild) {
+        run.RunRebuild(false);
+    } else if (!run.RunBackup()) {
+        throw AppError(run.BackupFailure());
+    }
+    steady.mark(QStringLiteral("at the end, after ") + line);
+    const double took = ms(t);
+    if (!rebuild)
+        QFile::remove(run.LastBackupFile());
+    return took;
+}
+
 } // namespace
 
 int main(int argc, char *argv[])
@@ -161,7 +234,10 @@ int main(int argc, char *argv[])
                                      QStringLiteral("5"));
     const QCommandLineOption linesOpt(QStringLiteral("lines"), QStringLiteral("Lines of the posted invoice."),
                                       QStringLiteral("n"), QStringLiteral("1000"));
-    p.addOptions({folderOpt, serverOpt, runsOpt, linesOpt});
+    const QCommandLineOption maintenanceOpt(QStringLiteral("maintenance"),
+                                            QStringLiteral("Only the move, the backups and the rebuilds: no reads "
+                                                           "or postings."));
+    p.addOptions({folderOpt, serverOpt, runsOpt, linesOpt, maintenanceOpt});
     p.process(app);
     QTextStream out(stdout);
     const QString folder = p.value(folderOpt);
@@ -192,36 +268,6 @@ int main(int argc, char *argv[])
         topUpUnbilledTimeLogs(local.db(), lines);
         const db::ServerLocation at{*server, QStringLiteral("bench_%1").arg(QCoreApplication::applicationPid())};
         QElapsedTimer t;
-        // How steadily a copy reports: the longest time between two reports
-        // (the start and the end of the copy count as reports), when a
-        // window showing the bar could not paint.
-        struct Steadiness
-        {
-            QElapsedTimer clock;
-            double last = 0;
-            double longest = 0;
-            qint64 rows = 0;
-            int reports = 0;
-            QString where; // the rows done before and after the longest gap
-            void start()
-            {
-                clock.start();
-                last = longest = 0;
-                rows = reports = 0;
-                where.clear();
-            }
-            void report(qint64 done)
-            {
-                const double now = ms(clock);
-                if (now - last > longest) {
-                    longest = now - last;
-                    where = QStringLiteral("%1 to %2 rows").arg(rows).arg(done);
-                }
-                last = now;
-                rows = done;
-                ++reports;
-            }
-        };
         Steadiness move;
         resetPeak();
         const long moveBaseKb = currentKb();
@@ -265,22 +311,36 @@ int main(int argc, char *argv[])
         const long backupPeakKb = peakKb();
         db::FolderDatabase remote(datafiles::companyDataFileName());
         remote.openFolder(at.text());
+        // The screens' maintenance on either engine: Backup Data of the
+        // company file (a server company's is the backup above), then Rebuild
+        // Tables, as long as the window would go without painting.
+        installInvoiceRepairForRebuild();
+        Steadiness fileBackup, fileRebuild, serverRebuild;
+        const double fileBackupMs = runMaintenance(local, false, fileBackup);
+        const double fileRebuildMs = runMaintenance(local, true, fileRebuild);
+        const double serverRebuildMs = runMaintenance(remote, true, serverRebuild);
         out << "Company of " << local.db().scalar(QStringLiteral("SELECT count(*) FROM TimeLog")).toLongLong()
             << " time logs (" << move.rows << " rows) loaded into " << server->displayName() << " in "
             << QString::number(loadMs / 1000, 'f', 1) << " s (every table, keys kept); its backup into a file ("
             << backup.rows << " rows) in " << QString::number(backupMs / 1000, 'f', 1) << " s.\n"
-            << "Longest time without a progress report: the move " << QString::number(move.longest / 1000, 'f', 2)
-            << " s, " << move.where << " (" << move.reports << " reports), the backup "
-            << QString::number(backup.longest / 1000, 'f', 2) << " s, " << backup.where << " (" << backup.reports
-            << " reports); the server counts the time logs in " << QString::number(countMs / 1000, 'f', 2) << " s.\n"
+            << "Longest time without a progress report: the move " << move.text() << ", the backup "
+            << backup.text() << "; the server counts the time logs in " << QString::number(countMs / 1000, 'f', 2) << " s.\n"
             << "Peak resident memory: the move " << movePeakKb / 1024 << " MB (" << moveBaseKb / 1024
             << " MB before it), the backup " << backupPeakKb / 1024 << " MB (" << backupBaseKb / 1024
             << " MB before it).\n"
+            << "Backup Data of the company file: " << QString::number(fileBackupMs / 1000, 'f', 1)
+            << " s, longest time without a report " << fileBackup.text() << ".\n"
+            << "Rebuild Tables: the company file " << QString::number(fileRebuildMs / 1000, 'f', 1)
+            << " s, longest time without a report " << fileRebuild.text() << "; the server "
+            << QString::number(serverRebuildMs / 1000, 'f', 1) << " s, longest " << serverRebuild.text() << ".\n"
             << runs << " timed runs of each; milliseconds, fastest / median.\n\n";
+        out.flush();
 
         QVector<Row> rows;
-        measure(local, runs, lines, rows, false);
-        measure(remote, runs, lines, rows, true);
+        if (!p.isSet(maintenanceOpt)) {
+            measure(local, runs, lines, rows, false);
+            measure(remote, runs, lines, rows, true);
+        }
         out << pad(QStringLiteral("what"), 40) << pad(QStringLiteral("SQLite"), 18, true)
             << pad(QStringLiteral("server"), 18, true) << "  note\n";
         auto cell = [](const QVector<double> &ms) {

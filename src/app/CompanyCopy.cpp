@@ -4,6 +4,8 @@
 #include "platform/db/Database.h"
 #include "platform/db/Schema.h"
 
+#include <QElapsedTimer>
+
 namespace companycopy {
 
 namespace {
@@ -15,18 +17,25 @@ constexpr int MaxRowsPerStatement = 500;
 // move and the window to paint, seldom enough to cost nothing.
 constexpr int RowsPerReport = 2000;
 
+// At the latest this long after the last report, the next row reports
+// (a statement that writes its pages to the disk may take its time).
+constexpr qint64 MsPerReport = 100;
+
 struct Counter
 {
     qint64 done = 0;
     qint64 total = 0;
     const RowProgress &report;
+    QElapsedTimer since;
 
     void add(qint64 rows, const QString &table)
     {
         done += rows;
         if (report)
             report(done, total, table);
+        since.restart();
     }
+    bool due() const { return since.isValid() && since.elapsed() >= MsPerReport; }
 };
 
 // The rows of a table as they lie in `from`, a few at a time: a SQLite file
@@ -56,7 +65,7 @@ void copyRowsIntoFile(db::Database &from, db::Database &to, const db::TableDef &
         for (int c = 0; c < columns; ++c)
             values[c] = rows.value(c);
         insert.exec(values);
-        if (++pending == RowsPerReport) {
+        if (++pending == RowsPerReport || counter.due()) {
             counter.add(pending, def.name);
             pending = 0;
         }
@@ -132,7 +141,7 @@ bool hasGeneratedKey(const db::TableDef &def)
 // A server counts a million rows in a second or two, all that while with
 // nothing to show: there a table with a generated key is counted by ranges
 // of its keys (at most CountParts), each through the key's index.
-constexpr qint64 KeysPerCount = 100000;
+constexpr qint64 KeysPerCount = 20000;
 constexpr qint64 CountParts = 50;
 
 void countRows(db::Database &from, const db::TableDef &def, const std::function<void(qint64)> &counted)
@@ -163,10 +172,14 @@ QStringList copyTables(db::Database &from, db::Database &to, const db::Schema &s
 {
     QStringList copied;
     db::ReadSnapshot snapshot(from);
-    Counter counter{0, 0, rows};
+    Counter counter{0, 0, rows, {}};
+    counter.since.start();
     QVector<bool> held;
     for (const db::TableDef &def : schema.tables()) {
         held << from.tableExists(def.name);
+        // Asking a server takes a round trip each: the window paints between.
+        if (rows)
+            rows(0, counter.total, QString());
         // The bar hears the total as it grows, and the window paints meanwhile.
         if (held.last() && rows)
             countRows(from, def, [&](qint64 more) {

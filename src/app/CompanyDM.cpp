@@ -8,6 +8,7 @@
 #include "app/schema/CatalogSchema.h"
 #include "app/schema/CompanySchema.h"
 #include "platform/core/Errors.h"
+#include "platform/db/RecordLock.h"
 #include "platform/db/Schema.h"
 
 #include <QDir>
@@ -527,6 +528,69 @@ RecordSet TCompanyDM::MovableCompanies()
     return out;
 }
 
+namespace {
+// A move under way: its MovedCompany row names the schema being filled and
+// no company yet.
+constexpr int kMoveUnderWay = 0;
+
+// The list's tables a move writes, made or brought up to date (a list
+// made by an older program lacks the schema of a move under way).
+void prepareMoveTables(db::Database &catalog)
+{
+    const db::TableDef &moved = movedCompanyTable();
+    if (!catalog.tableExists(companyCatalogTable().name))
+        catalog.createTable(companyCatalogTable());
+    if (!catalog.tableExists(moved.name)) {
+        catalog.createTable(moved);
+        return;
+    }
+    const QStringList have = catalog.columnNames(moved.name);
+    for (const db::ColumnDef &c : moved.columns)
+        if (!have.contains(c.name, Qt::CaseInsensitive))
+            catalog.addColumn(moved.name, c);
+}
+
+// Drops what moves cut short left on the server (the program killed, the
+// power gone, the server restarted): the schema each had begun to fill and
+// its mark. A move under way holds its mark's record lock on a session of
+// its own until it ends, and the server lets the lock go with the session
+// of a program that dies; a mark whose lock can be had belongs to no move
+// any more. No company row ever named such a schema.
+void clearCutShortMoves(db::Database &catalog)
+{
+    const db::TableDef &moved = movedCompanyTable();
+    if (!catalog.tableExists(moved.name)
+        || !catalog.columnNames(moved.name).contains(QStringLiteral("DataFolderName"), Qt::CaseInsensitive))
+        return;
+    for (const Record &mark : catalog.query(QStringLiteral("SELECT ID, DataFolderName FROM MovedCompany WHERE "
+                                                           "CompanyID = ? ORDER BY ID"),
+                                            {kMoveUnderWay})) {
+        const qint64 id = mark.integer(QStringLiteral("ID"));
+        const QString schema = mark.text(QStringLiteral("DataFolderName")).trimmed();
+        try {
+            // The usual wait: the server may not yet have seen a program
+            // killed a moment ago go.
+            const db::RecordLock lock = db::RecordLock::row(catalog, moved.name, id);
+            db::Transaction tx(catalog);
+            const bool named =
+                catalog.scalar(QStringLiteral("SELECT count(*) FROM Company WHERE DataFolderName = ?"), {schema}).toInt()
+                > 0;
+            if (catalog.exec(QStringLiteral("DELETE FROM MovedCompany WHERE ID = ? AND CompanyID = ?"),
+                             {id, kMoveUnderWay})
+                    == 1
+                && !named)
+                catalog.dropSchema(schema);
+            tx.commit();
+        } catch (const LockError &) {
+            // Moving now, on this computer or another.
+        } catch (const KorvelError &e) {
+            // Left for a later move; this one goes ahead.
+            qWarning("A move cut short could not be cleared: %s", qPrintable(e.message()));
+        }
+    }
+}
+} // namespace
+
 int TCompanyDM::MoveCompanyToServer(const Record &localRow, const companycopy::RowProgress &progress)
 {
     if (!m_kv.UsesServer())
@@ -548,56 +612,105 @@ int TCompanyDM::MoveCompanyToServer(const Record &localRow, const companycopy::R
         m_kv.OpenCompany(-1);
     } catch (const KorvelError &) {
     }
-    Record row;
-    for (const db::ColumnDef &c : companyCatalogTable().columns)
-        if (c.type != db::ColType::AutoInc && localRow.contains(c.name))
-            row.setValue(c.name, localRow.value(c.name));
-    row.setValue(QStringLiteral("DataFolderName"), QString());
-    int id = -1;
+    const auto alreadyMoved = [&](const QString &as) {
+        return AppError(QStringLiteral("%1 was moved to the %2 already, where it is listed as %3; it is not "
+                                       "copied again. Select it with File > Select a Company.")
+                            .arg(name, where, as));
+    };
+    // The company reaches the list only once it is whole on the server: a
+    // move cut short at any point leaves the list as it was, and the schema
+    // it began to fill goes with the next move (clearCutShortMoves).
+    QString schema;
+    qint64 mark = 0;
+    db::RecordLock underWay;
+    db::Database *catalog = nullptr;
     try {
         m_kv.CompanyDatabase.close();
         m_kv.CompanyDatabase.createInFolder(m_kv.CatalogLocation());
-        db::Database &catalog = m_kv.CompanyDatabase.db();
-        // The list's row, the schema and the mark of where it came from, in
-        // one transaction: the same company is never moved twice.
-        db::Transaction tx(catalog);
-        if (!catalog.tableExists(companyCatalogTable().name))
-            catalog.createTable(companyCatalogTable());
-        if (!catalog.tableExists(movedCompanyTable().name))
-            catalog.createTable(movedCompanyTable());
-        if (const auto already = movedAs(catalog, dataFile))
-            throw AppError(QStringLiteral("%1 was moved to the %2 already, where it is listed as %3; it is not "
-                                          "copied again. Select it with File > Select a Company.")
-                               .arg(name, where, *already));
-        id = m_kv.AppendServerCompany(row, true);
-        Record moved;
-        moved.setValue(QStringLiteral("CompanyID"), id);
-        moved.setValue(QStringLiteral("Machine"), thisMachine());
-        moved.setValue(QStringLiteral("DataFile"), dataFile);
-        db::fitToWidths(movedCompanyTable(), &moved);
-        catalog.insert(movedCompanyTable().name, moved);
-        tx.commit();
+        catalog = &m_kv.CompanyDatabase.db();
+        clearCutShortMoves(*catalog);
+        // The schema and the mark of the move, under the list's write lock
+        // (so no other machine takes the name), the mark locked before
+        // anyone can see it.
+        for (int attempt = 0;; ++attempt) {
+            db::Transaction tx(*catalog);
+            prepareMoveTables(*catalog);
+            if (const auto already = movedAs(*catalog, dataFile))
+                throw alreadyMoved(*already);
+            schema = m_kv.NextDataFolder();
+            try {
+                catalog->createSchema(schema);
+            } catch (const DbError &e) {
+                // Made outside the program a moment ago: the next name.
+                if (e.cause() == DbError::Cause::AlreadyExists && attempt < 10)
+                    continue;
+                throw;
+            }
+            Record moved;
+            moved.setValue(QStringLiteral("CompanyID"), kMoveUnderWay);
+            moved.setValue(QStringLiteral("Machine"), thisMachine());
+            moved.setValue(QStringLiteral("DataFile"), dataFile);
+            moved.setValue(QStringLiteral("DataFolderName"), schema);
+            db::fitToWidths(movedCompanyTable(), &moved);
+            mark = catalog->insert(movedCompanyTable().name, moved);
+            underWay = db::RecordLock::row(*catalog, movedCompanyTable().name, mark);
+            tx.commit();
+            break;
+        }
     } catch (const AppError &) {
         throw;
     } catch (const KorvelError &e) {
         throw AppError(failed + e.message());
     }
 
-    const QString schema = row.text(QStringLiteral("DataFolderName"));
+    int id = -1;
     try {
         const auto location = db::ServerLocation::parse(m_kv.DataLocation(schema));
         if (!location)
             throw DbError(QStringLiteral("No place for the company on the server."));
-        auto target = db::Database::openServer(*location, m_kv.KVAcctSession);
-        companycopy::copyTables(*local, *target, companySchema(), {}, progress);
+        {
+            auto target = db::Database::openServer(*location, m_kv.KVAcctSession);
+            companycopy::copyTables(*local, *target, companySchema(), {}, progress);
+        }
+        // Whole on the server: now on the list, named as it was, and marked
+        // as moved from this machine's data file.
+        db::Transaction tx(*catalog);
+        if (const auto already = movedAs(*catalog, dataFile))
+            throw alreadyMoved(*already);
+        Record row;
+        for (const db::ColumnDef &c : companyCatalogTable().columns)
+            if (c.type != db::ColType::AutoInc && localRow.contains(c.name))
+                row.setValue(c.name, localRow.value(c.name));
+        row.setValue(QStringLiteral("DataFolderName"), schema);
+        // The first company of a new list is company 1.
+        if (catalog->scalar(QStringLiteral("SELECT count(*) FROM Company")).toInt() == 0)
+            row.setValue(QStringLiteral("ID"), 1);
+        db::fitToWidths(companyCatalogTable(), &row);
+        id = int(catalog->insert(companyCatalogTable().name, row));
+        if (catalog->exec(QStringLiteral("UPDATE MovedCompany SET CompanyID = ? WHERE ID = ? AND CompanyID = ?"),
+                          {id, mark, kMoveUnderWay})
+            != 1)
+            throw DbError(QStringLiteral("The copy on the server was removed while it was made."));
+        tx.commit();
     } catch (const KorvelError &e) {
-        // Nothing half-made stays on the server.
+        // Nothing half-made stays on the server; when the server cannot be
+        // told now, the next move removes it.
+        // A list's row whose commit was cut off may yet have been written:
+        // the schema goes only with a mark still under way.
         try {
-            m_kv.RemoveServerCompany(id, schema);
+            db::Transaction tx(*catalog);
+            if (catalog->exec(QStringLiteral("DELETE FROM MovedCompany WHERE ID = ? AND CompanyID = ?"),
+                              {mark, kMoveUnderWay})
+                == 1)
+                catalog->dropSchema(schema);
+            tx.commit();
         } catch (const KorvelError &) {
         }
+        if (dynamic_cast<const AppError *>(&e))
+            throw;
         throw AppError(failed + e.message());
     }
+    underWay.release();
     m_kv.OpenCompany(id);
     return id;
 }

@@ -139,9 +139,12 @@ public:
     // it is on the server's company list under the same name, marked as
     // moved from this machine's data file, and opened. The local folder is
     // only read. A company moved before (and still listed) is refused with
-    // nothing written. A failure leaves nothing on the server (no schema, no
-    // row) and raises AppError naming the server. `progress` hears the rows
-    // as they go. Returns the new company's ID.
+    // nothing written. The company reaches the list only once it is whole
+    // there: a failure leaves nothing on the server (no schema, no row) and
+    // raises AppError naming the server, and a move cut short (the program
+    // killed, the power or the server gone) leaves the list as it was, its
+    // schema removed by the next move. `progress` hears the rows as they
+    // go. Returns the new company's ID.
     int MoveCompanyToServer(const Record &localRow, const companycopy::RowProgress &progress = {});
 
 private:

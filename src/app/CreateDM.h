@@ -10,6 +10,7 @@ class DbError;
 namespace db {
 class Database;
 class FolderDatabase;
+class SideConnection;
 } // namespace db
 
 // Builds the company tables in the data folder the company database is
@@ -95,11 +96,13 @@ public:
     // neither tear it nor wait for it. Returns the file written, or an empty
     // text when the snapshot failed (nothing is left behind then, and
     // LastBackupError says why). A server company's rows are copied one by
-    // one, and `rows` hears how many are done (a file's copy is one step).
+    // one, and `rows` hears how many are done; a company file is copied a
+    // few megabytes at a time, and `bytes` hears how many are done of all.
     // What backups cut short (killed, or the machine stopped) left in the
     // Backup folder is removed first, when no other backup is under way there.
+    using ByteProgress = std::function<void(qint64 bytesDone, qint64 bytesTotal)>;
     QString BackupDatabase(const QDateTime &when, BackupKind kind = BackupKind::Regular,
-                           const companycopy::RowProgress &rows = {});
+                           const companycopy::RowProgress &rows = {}, const ByteProgress &bytes = {});
     // Why the last BackupDatabase wrote nothing, in words (a full disk, a
     // folder that cannot be written, or the engine's own reason).
     const QString &LastBackupError() const { return m_lastBackupError; }
@@ -109,13 +112,22 @@ public:
     // an update, and files of any other name, are never touched.
     void PruneBackups(int keep);
     // The tables of a backup file, read without changing it; empty when it
-    // cannot be read or fails its check.
-    static QStringList BackupTableNames(const QString &file);
-    // Rebuilds the table's indexes and checks it whole, holding the write
-    // lock meanwhile. A failure raises "An error occurred Rebuilding: ",
-    // then why (the table missing or damaged, or the engine's reason) and
-    // what to do about it.
-    void RebuildTable(const QString &tableName, const QString &description);
+    // cannot be read or fails its check. The check of a large file takes
+    // seconds: `waiting` is called about every tenth of a second meanwhile.
+    static QStringList BackupTableNames(const QString &file, const std::function<void()> &waiting = {});
+    // Rebuilds the table's indexes one by one and checks it whole, holding
+    // the write lock meanwhile. A failure raises "An error occurred
+    // Rebuilding: ", then why (the table missing or damaged, or the engine's
+    // reason) and what to do about it.
+    //
+    // With `side`, the work runs there (a connection of its own on another
+    // thread) while this thread is called back about every tenth of a
+    // second with the steps done (an index built, the check) of the
+    // table's steps, and once more at the end: a large table takes seconds,
+    // and a screen shows the steps and paints meanwhile.
+    using RebuildWaiting = std::function<void(int stepsDone, int steps)>;
+    void RebuildTable(const QString &tableName, const QString &description, db::SideConnection *side = nullptr,
+                      const RebuildWaiting &waiting = {});
 
     db::FolderDatabase &database() const { return m_database; }
 
@@ -125,6 +137,9 @@ private:
     enum class RebuildFault { Missing, Damaged, Unreachable, Engine };
     QString rebuildFailure(const QString &tableName, const QString &description, RebuildFault fault,
                            const QString &engineMessage = QString()) const;
+    struct RebuildSteps;
+    void rebuildOn(db::Database &database, const QString &tableName, const QString &description,
+                   RebuildSteps &steps) const;
 
     db::FolderDatabase &m_database;
     QString m_lastBackupError;

@@ -9,6 +9,7 @@
 #include "platform/core/ProgramFolder.h"
 #include "platform/db/FolderDatabase.h"
 #include "platform/db/Schema.h"
+#include "platform/db/SideConnection.h"
 
 #include <QDir>
 #include <QFile>
@@ -17,6 +18,12 @@
 #include <QRegularExpression>
 #include <QStorageInfo>
 #include <QUuid>
+#include <atomic>
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
+#include <future>
+#include <unistd.h>
 #include <sqlite3.h>
 
 bool TCreateDM::CreateBackupFolder()
@@ -92,6 +99,87 @@ void removeCutShortBackups(const QDir &folder)
 }
 } // namespace
 
+namespace {
+// Pages of the company file copied between two reports: a few megabytes,
+// a few hundredths of a second.
+constexpr int PagesPerStep = 1024;
+
+// Writes what the system holds of the file to the disk, on a thread of its
+// own: hundreds of megabytes may be waiting, and `waiting` is called about
+// every tenth of a second meanwhile.
+void syncToDisk(const QString &path, const std::function<void()> &waiting)
+{
+    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
+        throw DbError(QStringLiteral("The copy %1 could not be opened: %2")
+                          .arg(QDir::toNativeSeparators(path), QString::fromLocal8Bit(std::strerror(errno))));
+    auto done = std::async(std::launch::async, [fd] { return ::fsync(fd) == 0 ? 0 : errno; });
+    while (done.wait_for(std::chrono::milliseconds(100)) != std::future_status::ready)
+        if (waiting)
+            waiting();
+    const int error = done.get();
+    ::close(fd);
+    if (error != 0)
+        throw DbError(QStringLiteral("The copy %1 could not be written to the disk: %2")
+                          .arg(QDir::toNativeSeparators(path), QString::fromLocal8Bit(std::strerror(error))));
+}
+
+// The company file copied into `target` through SQLite's online backup, a
+// few megabytes at a time, inside one read transaction of the company's
+// connection: the copy is the file as it stood at one moment, whatever
+// others write meanwhile, and `bytes` hears between the steps how far it is
+// (a screen paints there; one statement copying the whole file would keep it
+// waiting). The copy is left with a rollback journal, so that it is whole
+// with no log beside it.
+void copyFilePages(db::Database &company, const QString &target, const TCreateDM::ByteProgress &bytes)
+{
+    db::ReadSnapshot snapshot(company);
+    sqlite3 *copy = nullptr;
+    const QByteArray file = QFile::encodeName(target);
+    const auto failure = [&](int code) {
+        const QString why = copy ? QString::fromUtf8(sqlite3_errmsg(copy)) : QString::fromUtf8(sqlite3_errstr(code));
+        sqlite3_close(copy);
+        return DbError(QStringLiteral("The copy %1 could not be written: %2").arg(QDir::toNativeSeparators(target), why));
+    };
+    int rc = sqlite3_open_v2(file.constData(), &copy, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
+    if (rc != SQLITE_OK)
+        throw failure(rc);
+    // Written to the disk once, at the end (syncToDisk): a copy cut short
+    // is removed anyway, and a sync at each step's commit would hold the
+    // screen for seconds.
+    sqlite3_exec(copy, "PRAGMA synchronous=OFF", nullptr, nullptr, nullptr);
+    sqlite3_backup *backup = sqlite3_backup_init(copy, "main", company.sqliteHandle(), "main");
+    if (!backup)
+        throw failure(sqlite3_errcode(copy));
+    const qint64 pageSize = company.scalar(QStringLiteral("PRAGMA page_size")).toLongLong();
+    do {
+        rc = sqlite3_backup_step(backup, PagesPerStep);
+        if (bytes && (rc == SQLITE_OK || rc == SQLITE_DONE)) {
+            const qint64 pages = sqlite3_backup_pagecount(backup);
+            bytes((pages - sqlite3_backup_remaining(backup)) * pageSize, pages * pageSize);
+        }
+    } while (rc == SQLITE_OK);
+    const int finished = sqlite3_backup_finish(backup);
+    if (rc != SQLITE_DONE)
+        throw failure(rc);
+    if (finished != SQLITE_OK)
+        throw failure(finished);
+    // The pages carry the company's write-ahead mode; the copy goes back
+    // to a plain journal.
+    rc = sqlite3_exec(copy, "PRAGMA journal_mode=DELETE", nullptr, nullptr, nullptr);
+    if (rc != SQLITE_OK)
+        throw failure(rc);
+    if (sqlite3_close(copy) != SQLITE_OK)
+        throw DbError(QStringLiteral("The copy %1 could not be closed.").arg(QDir::toNativeSeparators(target)));
+    syncToDisk(target, [&] {
+        if (bytes) {
+            const qint64 size = QFileInfo(target).size();
+            bytes(size, size);
+        }
+    });
+}
+} // namespace
+
 QString TCreateDM::backupFailureReason(const QString &engineMessage) const
 {
     const QString folder = QDir::toNativeSeparators(BackupFolder());
@@ -116,7 +204,8 @@ QString TCreateDM::backupFailureReason(const QString &engineMessage) const
     return engineMessage;
 }
 
-QString TCreateDM::BackupDatabase(const QDateTime &when, BackupKind kind, const companycopy::RowProgress &rows)
+QString TCreateDM::BackupDatabase(const QDateTime &when, BackupKind kind, const companycopy::RowProgress &rows,
+                                  const ByteProgress &bytes)
 {
     m_lastBackupError.clear();
     const QDir folder(BackupFolder());
@@ -141,12 +230,11 @@ QString TCreateDM::BackupDatabase(const QDateTime &when, BackupKind kind, const 
             copy->exec(QStringLiteral("PRAGMA journal_mode=DELETE"));
             companycopy::copyTables(company, *copy, companySchema(), {}, rows);
         } else {
-            // VACUUM INTO reads inside one transaction: the copy is the
-            // database as it stood at one moment, whatever others write.
-            company.exec(QStringLiteral("VACUUM INTO ?"), {partial});
+            copyFilePages(company, partial, bytes);
         }
     } catch (const KorvelError &e) {
         QFile::remove(partial);
+        QFile::remove(partial + QStringLiteral("-journal"));
         QFile::remove(partial + QStringLiteral("-wal"));
         QFile::remove(partial + QStringLiteral("-shm"));
         m_lastBackupError = backupFailureReason(e.message());
@@ -205,29 +293,40 @@ void TCreateDM::PruneBackups(int keep)
         QFile::remove(backups[i]);
 }
 
-QStringList TCreateDM::BackupTableNames(const QString &backupFile)
+QStringList TCreateDM::BackupTableNames(const QString &backupFile, const std::function<void()> &waiting)
 {
-    QStringList names;
-    const QByteArray file = QFile::encodeName(backupFile);
     if (backupFile.isEmpty() || !QFileInfo::exists(backupFile))
+        return {};
+    const QByteArray file = QFile::encodeName(backupFile);
+    // A connection of the check's own: the check of a large file is one
+    // step of the engine that takes seconds, so with a waiting screen it
+    // runs on a thread of its own.
+    const auto read = [file] {
+        QStringList names;
+        sqlite3 *handle = nullptr;
+        if (sqlite3_open_v2(file.constData(), &handle, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK) {
+            auto rows = [handle](const char *sql) {
+                QStringList out;
+                sqlite3_stmt *statement = nullptr;
+                if (sqlite3_prepare_v2(handle, sql, -1, &statement, nullptr) == SQLITE_OK) {
+                    while (sqlite3_step(statement) == SQLITE_ROW)
+                        out << QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(statement, 0)));
+                }
+                sqlite3_finalize(statement);
+                return out;
+            };
+            if (rows("PRAGMA quick_check") == QStringList{QStringLiteral("ok")})
+                names = rows("SELECT name FROM sqlite_master WHERE type = 'table'");
+        }
+        sqlite3_close(handle);
         return names;
-    sqlite3 *handle = nullptr;
-    if (sqlite3_open_v2(file.constData(), &handle, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK) {
-        auto rows = [handle](const char *sql) {
-            QStringList out;
-            sqlite3_stmt *statement = nullptr;
-            if (sqlite3_prepare_v2(handle, sql, -1, &statement, nullptr) == SQLITE_OK) {
-                while (sqlite3_step(statement) == SQLITE_ROW)
-                    out << QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(statement, 0)));
-            }
-            sqlite3_finalize(statement);
-            return out;
-        };
-        if (rows("PRAGMA quick_check") == QStringList{QStringLiteral("ok")})
-            names = rows("SELECT name FROM sqlite_master WHERE type = 'table'");
-    }
-    sqlite3_close(handle);
-    return names;
+    };
+    if (!waiting)
+        return read();
+    auto names = std::async(std::launch::async, read);
+    while (names.wait_for(std::chrono::milliseconds(100)) != std::future_status::ready)
+        waiting();
+    return names.get();
 }
 
 QString TCreateDM::rebuildFailure(const QString &tableName, const QString &description, RebuildFault fault,
@@ -270,41 +369,96 @@ QString TCreateDM::rebuildFailure(const QString &tableName, const QString &descr
            + QStringLiteral(")\r\n") + why + QStringLiteral("\r\n") + todo;
 }
 
-void TCreateDM::RebuildTable(const QString &tableName, const QString &description)
+// How far a table's rebuild is, written by the connection doing it and read
+// by the thread waiting for it.
+struct TCreateDM::RebuildSteps
 {
-    try {
-        db::Database &database = m_database.db();
-        if (!database.tableExists(tableName))
-            throw AppError(rebuildFailure(tableName, description, RebuildFault::Missing));
-        // The write lock keeps every other writer out while the table is
-        // rebuilt, as the exclusive open did.
-        db::Transaction tx(database);
-        // An index this program keeps on the table and an older file lacks
-        // is built too (where the file has its columns).
-        if (const db::TableDef *def = companySchema().table(tableName)) {
-            const QStringList columns = database.columnNames(tableName);
-            for (const db::IndexDef &ix : def->indexes) {
-                bool all = true;
-                for (const QString &c : ix.columns())
-                    all = all && columns.contains(c, Qt::CaseInsensitive);
-                if (all)
-                    database.exec(db::createIndexStatement(*def, ix, true));
-            }
+    std::atomic<int> done{0};
+    std::atomic<int> total{0};
+};
+
+namespace {
+// Every index of the table as stored, the key's own on a server included.
+QStringList allIndexes(db::Database &database, const QString &table)
+{
+    QStringList names;
+    const RecordSet rows = database.isServer()
+        ? database.query(QStringLiteral("SELECT indexname AS name FROM pg_indexes WHERE schemaname = current_schema() "
+                                        "AND tablename = ? ORDER BY indexname"),
+                         {table.toLower()})
+        : database.query(QStringLiteral("SELECT name FROM sqlite_master WHERE type = 'index' AND tbl_name = ? "
+                                        "COLLATE NOCASE ORDER BY name"),
+                         {table});
+    for (const Record &r : rows)
+        names << r.text(QStringLiteral("name"));
+    return names;
+}
+} // namespace
+
+void TCreateDM::rebuildOn(db::Database &database, const QString &tableName, const QString &description,
+                          RebuildSteps &steps) const
+{
+    if (!database.tableExists(tableName))
+        throw AppError(rebuildFailure(tableName, description, RebuildFault::Missing));
+    // The write lock keeps every other writer out while the table is
+    // rebuilt, as the exclusive open did.
+    db::Transaction tx(database);
+    // An index this program keeps on the table and an older file lacks is
+    // built too (where the file has its columns).
+    QStringList create;
+    if (const db::TableDef *def = companySchema().table(tableName)) {
+        const QStringList columns = database.columnNames(tableName);
+        const QStringList have = database.indexNames(tableName);
+        for (const db::IndexDef &ix : def->indexes) {
+            bool all = true;
+            for (const QString &c : ix.columns())
+                all = all && columns.contains(c, Qt::CaseInsensitive);
+            if (all && !have.contains(db::sqliteIndexName(def->name, ix.name), Qt::CaseInsensitive))
+                create << db::createIndexStatement(*def, ix, true);
         }
-        if (database.isServer()) {
-            // The server checks its own pages; its indexes are rebuilt and
-            // its planner's figures renewed.
-            database.exec(QStringLiteral("REINDEX TABLE %1").arg(db::quoteIdentifier(tableName)));
-            database.exec(QStringLiteral("ANALYZE %1").arg(db::quoteIdentifier(tableName)));
-            tx.commit();
-            return;
-        }
-        database.exec(QStringLiteral("REINDEX %1").arg(db::quoteIdentifier(tableName)));
+    }
+    // One index at a time, each a step the waiting screen can show; the
+    // check (a server's planner figures) is the last.
+    const QStringList indexes = allIndexes(database, tableName);
+    steps.total = int(create.size() + indexes.size()) + 1;
+    for (const QString &sql : create) {
+        database.exec(sql);
+        ++steps.done;
+    }
+    for (const QString &index : allIndexes(database, tableName)) {
+        if (!indexes.contains(index))
+            continue; // made just now
+        database.exec((database.isServer() ? QStringLiteral("REINDEX INDEX %1") : QStringLiteral("REINDEX %1"))
+                          .arg(db::quoteIdentifier(index)));
+        ++steps.done;
+    }
+    if (database.isServer()) {
+        // The server checks its own pages; its planner's figures are renewed.
+        database.exec(QStringLiteral("ANALYZE %1").arg(db::quoteIdentifier(tableName)));
+    } else {
         const RecordSet result =
             database.query(QStringLiteral("PRAGMA integrity_check(%1)").arg(db::quoteIdentifier(tableName)));
         if (result.size() != 1 || result.front().value(0).toString() != QLatin1String("ok"))
             throw AppError(rebuildFailure(tableName, description, RebuildFault::Damaged));
-        tx.commit();
+    }
+    tx.commit();
+    ++steps.done;
+}
+
+void TCreateDM::RebuildTable(const QString &tableName, const QString &description, db::SideConnection *side,
+                             const RebuildWaiting &waiting)
+{
+    RebuildSteps steps;
+    const auto tell = [&] {
+        if (waiting)
+            waiting(steps.done, qMax(1, steps.total.load()));
+    };
+    try {
+        if (side)
+            side->run([&](db::Database &database) { rebuildOn(database, tableName, description, steps); }, tell);
+        else
+            rebuildOn(m_database.db(), tableName, description, steps);
+        tell();
     } catch (const AppError &) {
         throw;
     } catch (const DbError &e) {

@@ -1,9 +1,13 @@
 #include "app/TableMaintenance.h"
 
 #include "app/CreateDM.h"
+#include "app/DataFiles.h"
 #include "platform/core/Errors.h"
+#include "platform/db/FolderDatabase.h"
+#include "platform/db/SideConnection.h"
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QLocale>
 
 namespace invoicerepair {
@@ -153,7 +157,7 @@ bool TableMaintenance::RunBackup(TCreateDM::BackupKind kind)
     }
     // One snapshot holds every table; the lines then report each table's
     // files as the user knows them.
-    m_lastBackup = m_create.BackupDatabase(clock(), kind, rowProgress);
+    m_lastBackup = m_create.BackupDatabase(clock(), kind, rowProgress, byteProgress);
     if (m_lastBackup.isEmpty()) {
         // Nothing was written: one line with the reason, not a line per
         // table file that was never copied.
@@ -163,7 +167,7 @@ bool TableMaintenance::RunBackup(TCreateDM::BackupKind kind)
         m_failure = QStringLiteral("No backup was made in %1.\r\n%2").arg(folder, m_create.LastBackupError());
         return false;
     }
-    const QStringList saved = TCreateDM::BackupTableNames(m_lastBackup);
+    const QStringList saved = TCreateDM::BackupTableNames(m_lastBackup, [this] { pump(); });
     for (const BackupFile &f : backupFiles()) {
         const QString what = f.description + QStringLiteral(" (") + f.file + QStringLiteral(")");
         add(QStringLiteral("Starting Backup of ") + what + QStringLiteral(" @ ") + stamp(clock()));
@@ -182,12 +186,37 @@ void TableMaintenance::RunRebuild(bool backupFirst)
 {
     if (backupFirst && !RunBackup())
         throw AppError(m_failure);
+    // A screen waits for each table on its own thread and paints, while a
+    // connection of the rebuild's own does the work.
+    std::unique_ptr<db::SideConnection> side;
+    if (processEvents || stepProgress)
+        side = std::make_unique<db::SideConnection>(m_create.database().db());
     for (const RebuildEntry &t : rebuildTables()) {
         const QString what = t.description + QStringLiteral(" (") + t.table + QStringLiteral(".dat)");
         add(QStringLiteral("Starting Build of ") + what + QStringLiteral(" @ ") + stamp(clock()));
         pump();
-        m_create.RebuildTable(t.table, t.description);
+        QElapsedTimer since;
+        since.start();
+        m_create.RebuildTable(t.table, t.description, side.get(), [&](int done, int steps) {
+            if (stepProgress)
+                stepProgress(t.description, done, steps, since.elapsed());
+            pump();
+        });
         add(QStringLiteral("Build of ") + what + QStringLiteral(" complete @ ") + stamp(clock()));
     }
-    invoicerepair::fixInvoiceOpenItems(m_create.database());
+    if (!side) {
+        invoicerepair::fixInvoiceOpenItems(m_create.database());
+        return;
+    }
+    // The repair reads every invoice: on a connection of its own there too,
+    // made and closed on the side thread.
+    const QString folder = m_create.database().folder();
+    const db::Session session = m_create.database().session();
+    side->run(
+        [&](db::Database &) {
+            db::FolderDatabase company(datafiles::companyDataFileName(), session);
+            company.openFolder(folder);
+            invoicerepair::fixInvoiceOpenItems(company);
+        },
+        [this] { pump(); });
 }

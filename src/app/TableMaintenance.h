@@ -48,11 +48,20 @@ public:
     using AddLine = std::function<void(const QString &)>;
     TableMaintenance(TCreateDM &create, AddLine addLine);
 
-    // Called after each "Starting" line so a screen can repaint.
+    // Called after each "Starting" line, and about every tenth of a second
+    // while a table is rebuilt, so a screen can repaint. With it set, each
+    // table is rebuilt on a connection of its own on another thread
+    // (db::SideConnection) while this thread waits and calls it.
     std::function<void()> processEvents;
     // Hears the rows a backup has copied when it copies them one by one
     // (a server company's); a screen shows them and repaints.
     companycopy::RowProgress rowProgress;
+    // Hears the bytes a backup of a company file has copied of all.
+    TCreateDM::ByteProgress byteProgress;
+    // Hears, while a table is rebuilt, which table (its description), the
+    // steps done of its steps (an index each, then the check) and the
+    // milliseconds since it began.
+    std::function<void(const QString &description, int stepsDone, int steps, qint64 ms)> stepProgress;
     std::function<QDateTime()> clock = [] { return QDateTime::currentDateTime(); };
 
     // How many regular backups a company keeps; copies taken before a

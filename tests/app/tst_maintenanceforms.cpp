@@ -100,15 +100,16 @@ private slots:
         QCOMPARE(said(box, 0), QString("Info: Finished Backup"));
         QCOMPARE(form.findChild<QPushButton *>("CancelBtn")->text(), QString("&Close"));
         QVERIFY(form.findChild<QPushButton *>("OkBtn")->isHidden());
-        // A server company is copied row by row, and the bar under the memo
-        // ends full; a file's copy is one step, with no bar.
+        // A server company is copied row by row, a company file a few
+        // megabytes at a time, and the bar under the memo says how far and
+        // ends full.
         const QProgressBar *bar = form.findChild<QProgressBar *>("RowsProgressBar");
-        QCOMPARE(bar->isVisible(), testengine::onServer());
-        if (testengine::onServer()) {
-            QCOMPARE(bar->value(), bar->maximum());
-            QVERIFY2(bar->text().endsWith(" rows") && bar->text().section(" of ", 0, 0) == bar->text().section(" of ", 1).chopped(5),
-                     qPrintable(bar->text()));
-        }
+        QVERIFY(bar->isVisible());
+        QCOMPARE(bar->value(), bar->maximum());
+        const QString unit = testengine::onServer() ? " rows" : " copied";
+        QVERIFY2(bar->text().endsWith(unit)
+                     && bar->text().section(" of ", 0, 0) == bar->text().section(" of ", 1).chopped(unit.size()),
+                 qPrintable(bar->text()));
     }
 
     void backupWithoutItsFolderSaysSoAndCloses()
@@ -236,6 +237,11 @@ private slots:
         QCOMPARE(box.last().title + ": " + box.last().text, QString("Info: Finished Rebuild"));
         QCOMPARE(form.findChild<QPushButton *>("CancelBtn")->text(), QString("&Close"));
         QCOMPARE(QFileInfo::exists(c.backupFolder()), backup);
+        // The bar followed each table's steps, the last table's all done.
+        const QProgressBar *bar = form.findChild<QProgressBar *>("RowsProgressBar");
+        QVERIFY(bar->isVisible());
+        QCOMPARE(bar->value(), bar->maximum());
+        QVERIFY2(bar->text().startsWith(QString("Version: step %1 of %1, ").arg(bar->maximum())), qPrintable(bar->text()));
     }
 
     void failedRebuildKeepsOk()

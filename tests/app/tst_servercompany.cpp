@@ -469,6 +469,76 @@ private slots:
         QCOMPARE(dm.MovableCompanies().size(), 1);
     }
 
+    // The program killed part-way through a move: the office's list stays as
+    // it was (never a company pointing at a half-filled schema), and the
+    // next move puts the server right and moves the company whole.
+    void moveCutShortLeavesTheListAsItWas_data()
+    {
+        QTest::addColumn<QString>("stop");        // where the move is when it is killed
+        QTest::addColumn<bool>("besideAnother");  // the list holds another company already
+        QTest::newRow("counting the rows, first on the server") << "counting" << false;
+        QTest::newRow("copying, beside another company") << "copying" << true;
+        QTest::newRow("every row copied, not yet listed") << "copied" << false;
+    }
+    void moveCutShortLeavesTheListAsItWas()
+    {
+        QFETCH(QString, stop);
+        QFETCH(bool, besideAnother);
+        TestEnv env(TestEnv::Where::Local);
+        QStringList before;
+        {
+            TKVAcctDM kv;
+            TCompanyDM(kv).CreateFirstCompany(true, QDate(2026, 6, 15));
+            before = figures(kv.KVAcctDatabase.db());
+        }
+        writeServerSettings(env, m_server->server);
+        QStringList listed;
+        if (besideAnother) {
+            TKVAcctDM kv;
+            TCompanyDM(kv).CreateFirstCompany(false, QDate(2026, 6, 15));
+            listed << kv.CoName.trimmed();
+        }
+        const auto names = [](TKVAcctDM &kv) {
+            QStringList out;
+            for (const Record &r : kv.Companies())
+                out << r.text("CoName").trimmed();
+            return out;
+        };
+
+        ChildProcess child;
+        QVERIFY(child.start({"move", stop}));
+        QVERIFY2(child.waitForLine(stop), qPrintable(child.output()));
+        child.kill();
+
+        // The next start meets the list as it was before the move.
+        {
+            TKVAcctDM kv;
+            QVERIFY2(kv.StartupError.isEmpty(), qPrintable(kv.StartupError));
+            QCOMPARE(kv.NeedsFirstRun(), !besideAnother);
+            if (besideAnother) {
+                QCOMPARE(names(kv), listed);
+                QVERIFY(kv.CompanyIsOpen());
+                QCOMPARE(kv.CoName.trimmed(), listed.first());
+            }
+            QCOMPARE(TCompanyDM(kv).MovableCompanies().size(), 1);
+        }
+
+        // The next move removes what the cut-short one made and moves the
+        // company whole.
+        TKVAcctDM kv;
+        TCompanyDM dm(kv);
+        dm.MoveCompanyToServer(dm.LocalCompanies().first());
+        QCOMPARE(figures(kv.KVAcctDatabase.db()), before);
+        listed << "Harbor Light Consulting";
+        listed.sort();
+        QCOMPARE(names(kv), listed);
+        db::Database &catalog = kv.CompanyDatabase.db();
+        QCOMPARE(catalog.scalar("SELECT count(*) FROM pg_namespace WHERE nspname LIKE 'company%'").toInt(),
+                 int(listed.size()));
+        QCOMPARE(catalog.scalar("SELECT count(*) FROM MovedCompany WHERE CompanyID = 0").toInt(), 0);
+        QCOMPARE(dm.MovableCompanies().size(), 0);
+    }
+
     void movedCompanyKeepsItsKeyCounters()
     {
         // The same steps on the company's own file, then moved to the server
@@ -851,10 +921,35 @@ private slots:
 };
 
 namespace {
+// "move STOP": moves the local company to the server and, at STOP
+// ("counting" the rows, "copying" them, every row "copied"), says so and
+// waits to be killed.
+int moveAndStop(const QString &stop)
+{
+    TKVAcctDM kv;
+    TCompanyDM dm(kv);
+    bool stopped = false;
+    dm.MoveCompanyToServer(dm.LocalCompanies().first(), [&](qint64 done, qint64 total, const QString &table) {
+        const bool here = stop == "counting" ? table.isEmpty()
+            : stop == "copying"              ? !table.isEmpty() && done < total
+                                             : total > 0 && done == total;
+        if (stopped || !here)
+            return;
+        stopped = true;
+        childSay(qPrintable(stop));
+        while (!childHear().isEmpty()) {
+        }
+    });
+    childSay("moved");
+    return 0;
+}
+
 // "newcompany NAME": on the settings of KORVEL_HOME, takes the proposed data
 // name, waits for "go", then makes the company with it.
 int childMain(const QStringList &args)
 {
+    if (args.value(0) == "move")
+        return moveAndStop(args.value(1));
     if (args.value(0) != "newcompany")
         return 2;
     TKVAcctDM kv;

@@ -335,6 +335,58 @@ private slots:
         QCOMPARE(d.indexNames("TimeLog").size(), indexes + 1);
     }
 
+    // While a table is rebuilt the screen is called back (it paints there)
+    // and told the table's steps. Here the rebuild of the time logs must
+    // first wait for another user's write: the screen hears from it during
+    // that wait, and the rebuild goes on once the other user is done.
+    void rebuildReportsWhileATableIsRebuilt()
+    {
+        Company c;
+        FixCounter fix;
+        auto other = testengine::openDatabase(testengine::onServer() ? c.company.folder()
+                                                                     : datafiles::companyDataFile(c.company.folder()));
+        std::unique_ptr<Transaction> held;
+        int heldAt = -1; // the line the other user's write began at
+        c.run.processEvents = [&] {
+            if (held || heldAt >= 0 || !c.lines.last().startsWith("Starting Build of Time Logs"))
+                return;
+            held = std::make_unique<Transaction>(*other);
+            other->exec("INSERT INTO CltTypes (Descr) VALUES ('meanwhile')");
+            heldAt = int(c.lines.size());
+        };
+        struct Heard
+        {
+            QString what;
+            int done, steps, lines;
+        };
+        QVector<Heard> heard;
+        c.run.stepProgress = [&](const QString &what, int done, int steps, qint64) {
+            heard.append({what, done, steps, int(c.lines.size())});
+            if (held && what == "Time Logs") {
+                held->commit();
+                held.reset();
+            }
+        };
+        c.run.RunRebuild(false);
+        QCOMPARE(c.lines.size(), 56);
+        QCOMPARE(fix.calls, 1);
+        QVERIFY(heldAt > 0);
+        QVector<Heard> timeLogs;
+        for (const Heard &h : heard)
+            if (h.what == "Time Logs")
+                timeLogs.append(h);
+        QVERIFY(timeLogs.size() >= 2);
+        // Heard while the table waited, before any of its steps was done and
+        // before its "complete" line.
+        QCOMPARE(timeLogs.first().done, 0);
+        QCOMPARE(timeLogs.first().lines, heldAt);
+        // Then each index and the check, the last report with every step done.
+        const int steps = int(c.company.db().indexNames("TimeLog").size());
+        QVERIFY2(timeLogs.last().steps > steps, qPrintable(QString::number(timeLogs.last().steps)));
+        QCOMPARE(timeLogs.last().done, timeLogs.last().steps);
+        QCOMPARE(c.rows("CltTypes WHERE Descr = 'meanwhile'"), 1);
+    }
+
     void rebuildStopsAtTheFirstFailingTable()
     {
         Company c;

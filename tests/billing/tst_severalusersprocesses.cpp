@@ -3,7 +3,9 @@
 #include "CompanyInvariants.h"
 #include "InvoiceFixture.h"
 
+#include "app/CompanyCopy.h"
 #include "app/DataFiles.h"
+#include "app/schema/CompanySchema.h"
 #include "billing/ArTransDM.h"
 #include "billing/InvTransDM.h"
 #include "platform/core/Errors.h"
@@ -53,11 +55,9 @@ QString countsLine(const Counts &c)
 class User
 {
 public:
-    User(const QString &folder, quint32 seed) : m_rng(seed)
-    {
-        m_company.openFolder(folder);
-        m_billing = BillingContext::fromCompany(m_company.db());
-    }
+    // The company is opened at the first action: a user may start while
+    // the server is away.
+    User(const QString &folder, quint32 seed) : m_folder(folder), m_rng(seed) {}
 
     void act()
     {
@@ -78,9 +78,22 @@ public:
         for (const Action &a : actions) {
             if (at < a.weight) {
                 try {
+                    if (!m_company.isOpen()) {
+                        m_company.openFolder(m_folder);
+                        m_billing = BillingContext::fromCompany(m_company.db());
+                    }
                     (this->*a.run)();
                 } catch (const LockError &) {
                     ++counts[QStringLiteral("locked")]; // a row open in another user's editor
+                } catch (const KorvelError &e) {
+                    if (!serverAway(e)) {
+                        unexpected(e.message());
+                        return;
+                    }
+                    // The server stopped or restarting: the user is told
+                    // nothing was saved, and tries again a moment later.
+                    ++counts[QStringLiteral("server-away")];
+                    QThread::msleep(50);
                 } catch (const std::exception &e) {
                     unexpected(QString::fromUtf8(e.what()));
                 }
@@ -102,6 +115,15 @@ public:
 
 private:
     db::Database &db() { return m_company.db(); }
+
+    // A session lost or refused (the server stopped, restarting or
+    // recovering), however the data module words the rest.
+    static bool serverAway(const KorvelError &e)
+    {
+        const auto *engine = dynamic_cast<const DbError *>(&e);
+        return (engine && engine->cause() == DbError::Cause::Unreachable)
+            || e.message().contains(QLatin1String("cannot be reached"));
+    }
 
     // A random value of the first column of a query's rows; 0 when none.
     int pick(const QString &sql, const QVariantList &params = {})
@@ -263,9 +285,8 @@ private:
                 : m.contains(QLatin1String("is being edited by another user"))     ? QStringLiteral("invoice-refused-locked")
                                                                                   : QString();
             if (outcome.isEmpty())
-                unexpected(m);
-            else
-                ++counts[outcome];
+                throw; // act() tells a server away from a fault
+            ++counts[outcome];
         }
     }
 
@@ -292,7 +313,7 @@ private:
             else if (e.message().contains(QLatin1String("is being edited by another user")))
                 ++counts[QStringLiteral("void-refused-locked")];
             else
-                unexpected(e.message());
+                throw;
         }
     }
 
@@ -368,10 +389,11 @@ private:
             if (e.message().contains(QLatin1String("has been applied since")))
                 ++counts[QStringLiteral("payment-delete-refused")]; // its cash on account is used
             else
-                unexpected(e.message());
+                throw;
         }
     }
 
+    QString m_folder;
     db::FolderDatabase m_company{datafiles::companyDataFileName()};
     BillingContext m_billing;
     QRandomGenerator m_rng;
@@ -419,6 +441,107 @@ void addLastReport(ChildProcess &child, Counts *total, QStringList *unexpected)
     }
 }
 
+// The users of one run: processes acting on the company at `folder` until
+// the deadline, one of them killed now and then and another started in its
+// place. `meanwhile` runs once, about a second in, between two kills.
+struct Storm
+{
+    QString folder;
+    QRandomGenerator rng;
+    int seconds = setting("KORVEL_SEVERAL_USERS_SECONDS", 3);
+    int processes = setting("KORVEL_SEVERAL_USERS_PROCESSES", 3);
+    std::function<void(const std::function<void()> &replaceOne)> meanwhile;
+
+    Counts total;
+    QStringList unexpected;
+    int kills = 0;
+
+    void run()
+    {
+        const qint64 deadline = QDateTime::currentMSecsSinceEpoch() + 1000LL * seconds;
+        const qint64 meanwhileAt = QDateTime::currentMSecsSinceEpoch() + 1000;
+        auto start = [&] {
+            auto child = std::make_unique<ChildProcess>();
+            const bool started =
+                child->start({"work", folder, QString::number(rng.generate()), QString::number(deadline)});
+            return started ? std::move(child) : nullptr;
+        };
+        std::vector<std::unique_ptr<ChildProcess>> users;
+        for (int i = 0; i < processes; ++i) {
+            users.push_back(start());
+            QVERIFY(users.back());
+        }
+        // Kill one user now and then, at a moment no one chooses, and let
+        // another take its place.
+        auto replaceOne = [&] {
+            std::unique_ptr<ChildProcess> &victim = users[rng.bounded(int(users.size()))];
+            victim->kill();
+            ++kills;
+            addLastReport(*victim, &total, &unexpected);
+            victim = start();
+            QVERIFY(victim);
+        };
+        for (;;) {
+            const qint64 wait = 150 + rng.bounded(600);
+            if (QDateTime::currentMSecsSinceEpoch() + wait >= deadline - 200)
+                break;
+            QThread::msleep(quint32(wait));
+            if (meanwhile && QDateTime::currentMSecsSinceEpoch() >= meanwhileAt) {
+                meanwhile(replaceOne);
+                meanwhile = {};
+            }
+            replaceOne();
+        }
+
+        for (auto &u : users) {
+            QVERIFY2(u->waitForLine("done", 60000 + 1000 * seconds), qPrintable(u->output()));
+            QVERIFY(u->waitForExit());
+            addLastReport(*u, &total, &unexpected);
+        }
+        int done = 0;
+        for (const auto &[what, n] : total)
+            done += n;
+        // A killed process's last second is not counted.
+        qInfo("killed %d; at least %d operations: %s", kills, done, qPrintable(countsLine(total)));
+    }
+
+    // The books hold, as the next user to open the company finds them, and
+    // no lock outlived its process.
+    void check()
+    {
+        // Every refusal counted above is one a user may meet (and is named
+        // so); anything else is a fault, however well the books came out.
+        QVERIFY2(unexpected.isEmpty(), qPrintable(unexpected.join('\n')));
+        db::FolderDatabase after(datafiles::companyDataFileName());
+        after.openFolder(folder);
+        const QStringList breaches = companyInvariantBreaches(after.db());
+        QVERIFY2(breaches.isEmpty(), qPrintable(breaches.join('\n')));
+        // Every table can be locked whole at once.
+        db::Session noWait;
+        noWait.lockRetries = 0;
+        for (const char *t : {"TimeLog", "Expenses", "VenExps"})
+            QVERIFY(db::RecordLock::table(after.db().fileName(), noWait, t).isHeld());
+    }
+};
+
+// Some unbilled work for every active client to begin with.
+void addWorkToInvoice(InvoiceFixture &f)
+{
+    const RecordSet clients = f.db().query("SELECT ID FROM Clients WHERE Active = 1 ORDER BY ID");
+    for (const Record &c : clients)
+        for (int i = 0; i < 6; ++i)
+            f.addTimeLog(c.id("ID"), 0, QDate(2009, 1, 1).addDays(i), 1.0 + i % 3, 80.0 + 5 * i);
+    QVERIFY(companyInvariantBreaches(f.db()).isEmpty());
+}
+
+quint32 runSeed()
+{
+    const quint32 seed =
+        quint32(setting("KORVEL_SEVERAL_USERS_SEED", int(QRandomGenerator::global()->bounded(1 << 30))));
+    qInfo("seed %u", seed);
+    return seed;
+}
+
 } // namespace
 
 class TestSeveralUsersProcesses : public QObject
@@ -427,80 +550,57 @@ class TestSeveralUsersProcesses : public QObject
 private slots:
     void initTestCase() { KORVEL_SKIP_WITHOUT_TEST_SERVER(); }
     void randomUsersKeepTheBooks();
+    void usersGoOnThroughAServerRestart();
 };
 
 void TestSeveralUsersProcesses::randomUsersKeepTheBooks()
 {
-    const int seconds = setting("KORVEL_SEVERAL_USERS_SECONDS", 3);
-    const int processes = setting("KORVEL_SEVERAL_USERS_PROCESSES", 3);
-    const quint32 seed =
-        quint32(setting("KORVEL_SEVERAL_USERS_SEED", int(QRandomGenerator::global()->bounded(1 << 30))));
-    qInfo("%d processes for %d s, seed %u", processes, seconds, seed);
-    QRandomGenerator rng(seed);
-
     InvoiceFixture f;
-    // Some unbilled work for every active client to begin with.
-    const RecordSet clients = f.db().query("SELECT ID FROM Clients WHERE Active = 1 ORDER BY ID");
-    for (const Record &c : clients)
-        for (int i = 0; i < 6; ++i)
-            f.addTimeLog(c.id("ID"), 0, QDate(2009, 1, 1).addDays(i), 1.0 + i % 3, 80.0 + 5 * i);
-    QVERIFY(companyInvariantBreaches(f.db()).isEmpty());
+    addWorkToInvoice(f);
+    Storm storm{f.company.folder(), QRandomGenerator(runSeed())};
+    qInfo("%d processes for %d s", storm.processes, storm.seconds);
+    storm.run();
+    if (QTest::currentTestFailed())
+        return;
+    storm.check();
+}
 
-    const qint64 deadline = QDateTime::currentMSecsSinceEpoch() + 1000LL * seconds;
-    auto start = [&] {
-        auto child = std::make_unique<ChildProcess>();
-        const bool started = child->start({"work", f.company.folder(), QString::number(rng.generate()),
-                                           QString::number(deadline)});
-        return started ? std::move(child) : nullptr;
+// The server stops at once (as in a crash) while the users work, a user
+// starts while it is away, and it comes back through its crash recovery:
+// what the users meet meanwhile are refusals ("cannot be reached"), and
+// they go on once it is back.
+void TestSeveralUsersProcesses::usersGoOnThroughAServerRestart()
+{
+    if (!testengine::onServer())
+        QSKIP("runs in the server run of the tests");
+    testengine::PrivateCluster cluster;
+    if (!cluster.server())
+        QSKIP(qPrintable("no server of the test's own: " + cluster.why()));
+    InvoiceFixture f;
+    addWorkToInvoice(f);
+    // The company on the test's own server, copied whole.
+    const QString location = db::ServerLocation{*cluster.server(), QStringLiteral("several_users")}.text();
+    {
+        auto target = db::Database::createServer(*db::ServerLocation::parse(location));
+        companycopy::copyTables(f.db(), *target, companySchema());
+    }
+    Storm storm{location, QRandomGenerator(runSeed())};
+    // Time for the restart besides the users' own.
+    storm.seconds = qMax(storm.seconds, 6);
+    int restarts = 0;
+    storm.meanwhile = [&](const std::function<void()> &replaceOne) {
+        QVERIFY(cluster.stop());
+        replaceOne();
+        QThread::msleep(300);
+        QVERIFY(cluster.resume());
+        ++restarts;
     };
-    std::vector<std::unique_ptr<ChildProcess>> users;
-    for (int i = 0; i < processes; ++i) {
-        users.push_back(start());
-        QVERIFY(users.back());
-    }
-    // Kill one user now and then, at a moment no one chooses, and let
-    // another take its place.
-    int kills = 0;
-    Counts total;
-    QStringList unexpected;
-    for (;;) {
-        const qint64 wait = 150 + rng.bounded(600);
-        if (QDateTime::currentMSecsSinceEpoch() + wait >= deadline - 200)
-            break;
-        QThread::msleep(quint32(wait));
-        std::unique_ptr<ChildProcess> &victim = users[rng.bounded(int(users.size()))];
-        victim->kill();
-        ++kills;
-        addLastReport(*victim, &total, &unexpected);
-        victim = start();
-        QVERIFY(victim);
-    }
-
-    for (auto &u : users) {
-        QVERIFY2(u->waitForLine("done", 60000 + 1000 * seconds), qPrintable(u->output()));
-        QVERIFY(u->waitForExit());
-        addLastReport(*u, &total, &unexpected);
-    }
-    int done = 0;
-    for (const auto &[what, n] : total)
-        done += n;
-    // A killed process's last second is not counted.
-    qInfo("killed %d; at least %d operations: %s", kills, done, qPrintable(countsLine(total)));
-    // Every refusal counted above is one a user may meet (and is named so);
-    // anything else is a fault, however well the books came out.
-    QVERIFY2(unexpected.isEmpty(), qPrintable(unexpected.join('\n')));
-
-    // A fresh look at the file, as the next user to open the company gets it.
-    db::FolderDatabase after(datafiles::companyDataFileName());
-    after.openFolder(f.company.folder());
-    const QStringList breaches = companyInvariantBreaches(after.db());
-    QVERIFY2(breaches.isEmpty(), qPrintable(breaches.join('\n')));
-
-    // Locks went with their processes: every table can be locked whole at once.
-    db::Session noWait;
-    noWait.lockRetries = 0;
-    for (const char *t : {"TimeLog", "Expenses", "VenExps"})
-        QVERIFY(db::RecordLock::table(after.db().fileName(), noWait, t).isHeld());
+    storm.run();
+    if (QTest::currentTestFailed())
+        return;
+    QCOMPARE(restarts, 1);
+    QVERIFY2(storm.total["server-away"] > 0, qPrintable(countsLine(storm.total)));
+    storm.check();
 }
 
 KORVEL_TEST_MAIN_WITH_CHILD(TestSeveralUsersProcesses, childMain)

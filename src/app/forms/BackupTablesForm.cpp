@@ -6,6 +6,7 @@
 #include "platform/ui/HelpWindow.h"
 #include "platform/ui/MemoEdit.h"
 
+#include <QCloseEvent>
 #include <QCoreApplication>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -75,6 +76,53 @@ void TMaintenanceDialog::showRows(qint64 done, qint64 total)
     QCoreApplication::processEvents();
 }
 
+void TMaintenanceDialog::showBytes(qint64 done, qint64 total)
+{
+    const QLocale words;
+    m_rows->setRange(0, 1000);
+    m_rows->setValue(total > 0 ? int(done * 1000 / total) : 0);
+    m_rows->setFormat(QStringLiteral("%1 of %2 copied")
+                          .arg(words.formattedDataSize(done, 1, QLocale::DataSizeTraditionalFormat),
+                               words.formattedDataSize(total, 1, QLocale::DataSizeTraditionalFormat)));
+    m_rows->show();
+    QCoreApplication::processEvents();
+}
+
+void TMaintenanceDialog::showStep(const QString &description, int done, int steps, qint64 ms)
+{
+    m_rows->setRange(0, qMax(1, steps));
+    m_rows->setValue(qMin(done, steps));
+    m_rows->setFormat(QStringLiteral("%1: step %2 of %3, %4 s")
+                          .arg(description, QLocale().toString(qMin(done + 1, steps)), QLocale().toString(steps),
+                               QLocale().toString(ms / 1000)));
+    m_rows->show();
+    QCoreApplication::processEvents();
+}
+
+void TMaintenanceDialog::followProgress(TableMaintenance &run)
+{
+    run.processEvents = [] { QCoreApplication::processEvents(); };
+    run.rowProgress = [this](qint64 done, qint64 total, const QString &) { showRows(done, total); };
+    run.byteProgress = [this](qint64 done, qint64 total) { showBytes(done, total); };
+    run.stepProgress = [this](const QString &description, int done, int steps, qint64 ms) {
+        showStep(description, done, steps, ms);
+    };
+}
+
+void TMaintenanceDialog::reject()
+{
+    if (!m_running)
+        QDialog::reject();
+}
+
+void TMaintenanceDialog::closeEvent(QCloseEvent *event)
+{
+    if (m_running)
+        event->ignore();
+    else
+        QDialog::closeEvent(event);
+}
+
 void TMaintenanceDialog::showFinished()
 {
     m_cancel->setText(QStringLiteral("&Close"));
@@ -114,9 +162,9 @@ void TBackupTablesForm::StartBackup()
     m_cancel->setEnabled(false);
     ui::BusyCursor busy;
     TableMaintenance run(m_create, [this](const QString &line) { appendProgress(line); });
-    run.processEvents = [] { QCoreApplication::processEvents(); };
-    run.rowProgress = [this](qint64 done, qint64 total, const QString &) { showRows(done, total); };
+    followProgress(run);
     const bool done = run.RunBackup(BeforeUpdate ? TCreateDM::BackupKind::BeforeUpdate : TCreateDM::BackupKind::Regular);
+    m_running = false;
     busy.restore();
     m_ok->setEnabled(true);
     m_cancel->setEnabled(true);

@@ -6,6 +6,7 @@
 #include <functional>
 
 class QPlainTextEdit;
+class TableMaintenance;
 class QProgressBar;
 class QPushButton;
 class QVBoxLayout;
@@ -29,8 +30,20 @@ protected:
     // Shows the rows a backup has copied on a bar under the memo (the bar
     // appears with the first count) and lets the window paint.
     void showRows(qint64 done, qint64 total);
+    // The same for the bytes of a company file's copy.
+    void showBytes(qint64 done, qint64 total);
+    // The steps of the table being rebuilt on the bar, with the seconds it
+    // has taken so far, and lets the window paint.
+    void showStep(const QString &description, int done, int steps, qint64 ms);
+    // The bar and paint hooks of a run, set on `run`.
+    void followProgress(TableMaintenance &run);
     // After a run: Cancel becomes Close and takes the focus, OK goes.
     void showFinished();
+    // While a run goes on (the window paints and takes events meanwhile),
+    // Escape and the window's close button leave the dialog open.
+    void reject() override;
+    void closeEvent(QCloseEvent *event) override;
+    bool m_running = false;
 
     TCreateDM m_create;
     QVBoxLayout *m_layout;
@@ -64,7 +77,6 @@ protected:
 
 private:
     bool m_started = false;
-    bool m_running = false;
 };
 
 // Asked when a backup before an update or a rebuild wrote nothing: true to

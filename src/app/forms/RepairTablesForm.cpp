@@ -6,7 +6,6 @@
 #include "platform/ui/Messages.h"
 
 #include <QCheckBox>
-#include <QCoreApplication>
 #include <QPushButton>
 
 TRepairTablesForm::TRepairTablesForm(db::FolderDatabase &company, QWidget *parent)
@@ -24,20 +23,21 @@ void TRepairTablesForm::OkBtnClick()
 {
     m_ok->setEnabled(false);
     m_cancel->setEnabled(false);
+    m_running = true;
     struct Enable
     {
-        QPushButton *a, *b;
+        TRepairTablesForm *form;
         ~Enable()
         {
-            a->setEnabled(true);
-            b->setEnabled(true);
+            form->m_ok->setEnabled(true);
+            form->m_cancel->setEnabled(true);
+            form->m_running = false;
         }
-    } enable{m_ok, m_cancel};
+    } enable{this};
     {
         ui::BusyCursor busy;
         TableMaintenance run(m_create, [this](const QString &line) { appendProgress(line); });
-        run.processEvents = [] { QCoreApplication::processEvents(); };
-        run.rowProgress = [this](qint64 done, qint64 total, const QString &) { showRows(done, total); };
+        followProgress(run);
         // A backup that wrote nothing is said as such, and the rebuild then
         // goes on unprotected only when the user says so.
         if (m_backup->isChecked() && !run.RunBackup()) {

@@ -81,6 +81,7 @@ const db::TableDef &movedCompanyTable()
             {"CompanyID", ColType::Integer},
             {"Machine", ColType::Char, 64},
             {"DataFile", ColType::Char, 250},
+            {"DataFolderName", ColType::Char, 250},
         };
         return t;
     }();

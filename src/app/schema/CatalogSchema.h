@@ -9,5 +9,7 @@ const db::TableDef &companyCatalogTable();
 const db::TableDef &lanTemplTable();
 // Only on a server's company list, beside `Company`: which local company
 // (a machine and its data file) each moved company came from, so that none
-// is moved twice. Made with the first move.
+// is moved twice. Made with the first move. A move under way has its row
+// from the start, with CompanyID 0 and the schema it fills in
+// DataFolderName; the company's own row follows only once the copy is whole.
 const db::TableDef &movedCompanyTable();

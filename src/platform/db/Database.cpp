@@ -7,6 +7,7 @@
 
 #include <cerrno>
 #include <QAtomicInt>
+#include <QCoreApplication>
 #include <QFile>
 #include <QFileInfo>
 #include <QLoggingCategory>
@@ -17,6 +18,7 @@
 #include <QSet>
 #include <QSqlQuery>
 #include <QSqlRecord>
+#include <QThread>
 #include <sqlite3.h>
 
 Q_LOGGING_CATEGORY(lcDb, "korvel.db")
@@ -39,13 +41,22 @@ void logStatement(const QString &sql, const QString &engineText)
 {
     const QString line = QStringLiteral("Statement failed: %1 -- %2").arg(sql.simplified(), engineText.simplified());
     qCWarning(lcDb).noquote() << line;
-    std::function<void(const QString &)> sink;
-    {
-        QMutexLocker lock(&g_statementLogMutex);
-        sink = statementLogSink();
-    }
-    if (sink)
-        sink(line);
+    // The log belongs to the application's thread: a connection working on
+    // another thread (SideConnection) hands its lines over to it.
+    const auto deliver = [](const QString &text) {
+        std::function<void(const QString &)> sink;
+        {
+            QMutexLocker lock(&g_statementLogMutex);
+            sink = statementLogSink();
+        }
+        if (sink)
+            sink(text);
+    };
+    QCoreApplication *app = QCoreApplication::instance();
+    if (app && QThread::currentThread() != app->thread())
+        QMetaObject::invokeMethod(app, [deliver, line] { deliver(line); }, Qt::QueuedConnection);
+    else
+        deliver(line);
 }
 
 // What the statement was for, in the user's terms.

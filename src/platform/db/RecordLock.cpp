@@ -273,12 +273,26 @@ QString keyList(const QList<qint64> &keys, qsizetype from, qsizetype count)
     return texts.join(QLatin1Char(','));
 }
 
+// A lock statement that failed without the server's code (a session cut as
+// the server stopped may leave no words at all): the session is asked
+// again, and one that is gone is a server away.
+[[noreturn]] void throwLockStatementFailure(const QSqlDatabase &h, const QSqlQuery &q)
+{
+    const QSqlError error = q.lastError();
+    if (error.nativeErrorCode().isEmpty()) {
+        QSqlQuery probe(h);
+        if (!probe.exec(QStringLiteral("SELECT 1")))
+            throw DbError(serverUnreachableText(serverOf(h)), DbError::Cause::Unreachable);
+    }
+    throwServerLockFailure(serverOf(h), error);
+}
+
 bool tryServerLock(const QString &connection, const char *function, qint64 key)
 {
     const QSqlDatabase h = QSqlDatabase::database(connection, false);
     QSqlQuery q(h);
     if (!q.exec(QStringLiteral("SELECT %1(%2)").arg(QLatin1String(function)).arg(key)) || !q.next())
-        throwServerLockFailure(serverOf(h), q.lastError());
+        throwLockStatementFailure(h, q);
     return q.value(0).toBool();
 }
 
@@ -442,7 +456,7 @@ RecordLock RecordLock::acquireRowsOnServer(const QString &locationText, const Se
     const auto run = [&](const QString &sql) {
         QSqlQuery q(QSqlDatabase::database(lock.m_connection, false));
         if (!q.exec(sql))
-            throwServerLockFailure(location->server, q.lastError());
+            throwLockStatementFailure(QSqlDatabase::database(lock.m_connection, false), q);
         return q;
     };
     bool tableHeld = false;
