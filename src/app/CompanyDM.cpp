@@ -16,8 +16,14 @@
 #include <QFileInfo>
 #include <QSysInfo>
 
-TCompanyDM::TCompanyDM(TKVAcctDM &kv) : m_kv(kv)
+TCompanyDM::TCompanyDM(TKVAcctDM &kv) : m_kv(kv), m_catalog(datafiles::catalogFileName(), kv.KVAcctSession)
 {
+}
+
+TCompanyDM::~TCompanyDM()
+{
+    // The editor reads through the connection: it goes first.
+    m_edit.reset();
 }
 
 namespace {
@@ -28,6 +34,30 @@ QString canonicalFolder(const QString &path)
     const QFileInfo info(QDir::fromNativeSeparators(path.trimmed()));
     const QString canonical = info.canonicalFilePath();
     return canonical.isEmpty() ? QDir::cleanPath(info.absoluteFilePath()) : canonical;
+}
+
+// Takes away a data folder that a failed new company made, with the files
+// the program put in it; anything else found there keeps it.
+void removeMadeFolder(const QString &folder)
+{
+    QDir dir(folder);
+    const QString data = datafiles::companyDataFileName();
+    for (const QString &file : {data, data + QStringLiteral("-wal"), data + QStringLiteral("-shm"),
+                                data + QStringLiteral("-journal"), data + QStringLiteral(".locks")})
+        dir.remove(file);
+    QDir().rmdir(folder);
+}
+
+// Empty and NULL texts read the same on the screen: a field left as it
+// showed is no change.
+bool sameAsShown(const QVariant &typed, const QVariant &stored)
+{
+    const auto empty = [](const QVariant &v) {
+        return v.isNull() || !v.isValid() || (v.metaType().id() == QMetaType::QString && v.toString().isEmpty());
+    };
+    if (empty(typed) && empty(stored))
+        return true;
+    return Record::sameValue(typed, stored);
 }
 
 void saveLogo(const QString &folder)
@@ -70,27 +100,27 @@ bool TCompanyDM::FolderHoldsCompany(const QString &folder)
 
 void TCompanyDM::CreateFirstCompany(bool sample, const QDate &today)
 {
-    m_kv.CreateCompany(m_kv.CompanyFolderName, sample);
-    const int id = m_kv.CurrentCompany;
-    const QString name = m_kv.CoName;
+    // The first company goes on the list only once its data is made, so a
+    // failure (a full disk) lists nothing and OK again makes one company.
+    QString madeFolder;
     try {
-        const QString folder = m_kv.DataFolderName;
-        TCreateDM create(m_kv.KVAcctDatabase);
-        create.CreateDataFolder(m_kv.DataLocation(folder));
-        create.CreateAllTables();
-        if (sample) {
-            create.LoadSampleData();
-            saveLogo(companyfiles::filesFolder(m_kv));
-        }
-        m_kv.OpenCompany(id);
-        m_kv.StoreProgramVersion();
+        m_kv.CreateCompany(m_kv.CompanyFolderName, sample, [&](const QString &folder) {
+            const QString location = m_kv.DataLocation(folder);
+            if (!db::isServerLocation(location) && !QFileInfo::exists(location))
+                madeFolder = location;
+            makeCompanyData(location, std::nullopt, [sample] { return sample; });
+        });
     } catch (const KorvelError &e) {
         m_kv.KVAcctDatabase.close();
-        forgetNewCompany(id, name, m_kv.DataFolderName);
+        if (!madeFolder.isEmpty())
+            removeMadeFolder(madeFolder);
         m_kv.CurrentCompany = -1;
         throw AppError(e.message());
     }
+    const int id = m_kv.CurrentCompany;
+    m_kv.OpenCompany(id);
     if (sample) {
+        saveLogo(companyfiles::filesFolder(m_kv));
         m_kv.GettingStarted = true;
         m_kv.GettingStartedText = TKVAcctDM::yesNo(true);
     }
@@ -143,17 +173,145 @@ void TCompanyDM::writeMultiCurrencyFlag(bool on)
     tx.commit();
 }
 
-void TCompanyDM::forgetNewCompany(int id, const QString &name, const QString &folder)
+db::Database *TCompanyDM::ownCatalog()
 {
-    // The schema was made for this company alone (never one that was there
-    // before), so it goes with the row; a folder stays on disk.
+    const QString location = m_kv.CatalogLocation();
+    if (m_catalog.isOpen() && m_catalog.folder() == location)
+        return &m_catalog.db();
+    if (m_edit && m_edit->isEditing())
+        throw AppError(QStringLiteral("The list of companies moved while a company was being edited."));
+    m_edit.reset();
+    if (!m_kv.UsesServer() && !QFileInfo::exists(datafiles::catalogFile(location)))
+        return nullptr;
     try {
-        if (m_kv.UsesServer())
-            m_kv.RemoveServerCompany(id, folder);
-        else
-            m_kv.DeleteCompanyRecord(id, name);
-    } catch (const KorvelError &) {
+        m_catalog.openFolder(location);
+    } catch (const DbOpenError &e) {
+        if (e.reason() == DbOpenError::Reason::NotFound)
+            return nullptr; // no company was made on this server yet
+        throw;
     }
+    return &m_catalog.db();
+}
+
+QString TCompanyDM::CompanyBeingEdited(const QString &name)
+{
+    const QString company = name.trimmed();
+    return QStringLiteral("The company information%1 is being edited by another user.\r\nPlease try again later.")
+        .arg(company.isEmpty() ? QString() : QStringLiteral(" of ") + company);
+}
+
+std::optional<Record> TCompanyDM::EditCompany(int id)
+{
+    CancelCompanyEdit();
+    db::Database *catalog = nullptr;
+    QString name;
+    try {
+        catalog = ownCatalog();
+        if (!catalog)
+            return std::nullopt;
+        name = catalog->scalar(QStringLiteral("SELECT CoName FROM Company WHERE ID = ?"), {id}).toString();
+    } catch (const KorvelError &e) {
+        throw AppError(QStringLiteral("The list of companies could not be read.\r\n") + e.message());
+    }
+    const db::TableDef &table = companyCatalogTable();
+    m_edit = std::make_unique<db::RowEditor>(*catalog, table.name, &table);
+    m_edit->setMessages({.locked = CompanyBeingEdited(name),
+                         .changed = QStringLiteral("Another user has changed the company information of %1 while you "
+                                                   "were working with it.\r\nNothing was saved. Cancel, then open "
+                                                   "Edit Current Company Info. again to see it as it is now.")
+                                        .arg(name.trimmed()),
+                         .deleted = QStringLiteral("Another user has deleted %1 from the list of companies while you "
+                                                   "were working with it.\r\nNothing was saved.")
+                                        .arg(name.trimmed())});
+    try {
+        m_edit->edit(id);
+    } catch (const LockError &) {
+        m_edit.reset();
+        throw;
+    } catch (const ChangedByOtherError &) {
+        m_edit.reset();
+        return std::nullopt;
+    } catch (const KorvelError &e) {
+        // Not another user's doing: said as what it is.
+        m_edit.reset();
+        throw AppError(QStringLiteral("The company information of %1 cannot be edited now.\r\n%2")
+                           .arg(name.trimmed(), e.message()));
+    }
+    return m_edit->buffer().record();
+}
+
+void TCompanyDM::CancelCompanyEdit()
+{
+    if (m_edit)
+        m_edit->cancel();
+}
+
+bool TCompanyDM::EditingCompany() const
+{
+    return m_edit && m_edit->isEditing();
+}
+
+QString TCompanyDM::BeginNewCompany()
+{
+    CancelNewCompany();
+    db::Database *catalog = nullptr;
+    try {
+        catalog = ownCatalog();
+    } catch (const KorvelError &) {
+        // Told by NextDataFolder below in its own words.
+    }
+    if (!catalog)
+        return m_kv.NextDataFolder();
+    // Asked once each: a key or folder another dialog holds is passed over,
+    // never waited for.
+    db::Session once = catalog->session();
+    once.lockRetries = 0;
+    const QString place = catalog->fileName();
+    const auto reserve = [&](const QString &what, qint64 n) -> std::optional<db::RecordLock> {
+        try {
+            return db::RecordLock::row(place, once, what, n);
+        } catch (const LockError &) {
+            return std::nullopt;
+        }
+    };
+    const db::TableDef &table = companyCatalogTable();
+    qint64 key = qMax(catalog->keyCounter(table.name),
+                      catalog->scalar(QStringLiteral("SELECT COALESCE(max(ID), 0) FROM Company")).toLongLong())
+                 + 1;
+    for (;; ++key) {
+        if (std::optional<db::RecordLock> held = reserve(table.name, key)) {
+            m_newKeyLock = std::move(*held);
+            m_newKey = key;
+            break;
+        }
+    }
+    return m_kv.NextDataFolder([&](int n) {
+        std::optional<db::RecordLock> held = reserve(QStringLiteral("NewDataFolder"), n);
+        if (!held)
+            return true;
+        m_newFolderLock = std::move(*held);
+        return false;
+    });
+}
+
+void TCompanyDM::CancelNewCompany()
+{
+    m_newKeyLock.release();
+    m_newFolderLock.release();
+    m_newKey = 0;
+}
+
+void TCompanyDM::makeCompanyData(const QString &location, std::optional<bool> multiCurrency,
+                                 const std::function<bool()> &loadSample)
+{
+    TCreateDM create(m_kv.KVAcctDatabase);
+    create.CreateDataFolder(location);
+    create.CreateAllTables();
+    if (multiCurrency)
+        writeMultiCurrencyFlag(*multiCurrency);
+    m_kv.StoreProgramVersion();
+    if (loadSample && loadSample())
+        create.LoadSampleData();
 }
 
 TCompanyDM::NewFolderCheck TCompanyDM::CheckNewDataFolder(const QString &path)
@@ -180,35 +338,52 @@ int TCompanyDM::CreateNewCompany(Record row, bool multiCurrency, const std::func
     QString folder = row.text(QStringLiteral("DataFolderName")).trimmed();
     const QString name = row.text(QStringLiteral("CoName")).trimmed();
     row.setValue(QStringLiteral("DataFolderName"), folder);
+    if (m_newKey > 0)
+        row.setValue(QStringLiteral("ID"), m_newKey);
+    const auto reopenPrevious = [&] {
+        try {
+            if (previous > 0)
+                m_kv.OpenCompany(previous);
+        } catch (const KorvelError &) {
+        }
+    };
+    const auto failure = [&](const KorvelError &e, const QString &more = QString()) {
+        return AppError(QStringLiteral("The company \"%1\" could not be created.\r\n%2%3").arg(name, e.message(), more));
+    };
+    m_kv.MultiCurrencyFlag = multiCurrency;
     int id = -1;
     if (m_kv.UsesServer()) {
         // The row and its schema, made together; a proposed name taken
         // meanwhile by another machine gives way to the next free one.
         id = m_kv.AppendServerCompany(row, folderProposed);
         folder = row.text(QStringLiteral("DataFolderName"));
-    } else {
-        id = m_kv.AppendCompany(row);
-    }
-    m_kv.MultiCurrencyFlag = multiCurrency;
-    try {
-        TCreateDM create(m_kv.KVAcctDatabase);
-        create.CreateDataFolder(m_kv.DataLocation(folder));
-        create.CreateAllTables();
-        writeMultiCurrencyFlag(multiCurrency);
-        m_kv.StoreProgramVersion();
-        if (loadSample && loadSample())
-            create.LoadSampleData();
-    } catch (const KorvelError &e) {
-        // No catalog row may point at a folder that was never finished.
-        m_kv.KVAcctDatabase.close();
-        forgetNewCompany(id, name, folder);
         try {
-            if (previous > 0)
-                m_kv.OpenCompany(previous);
-        } catch (const KorvelError &) {
+            makeCompanyData(m_kv.DataLocation(folder), multiCurrency, loadSample);
+        } catch (const KorvelError &e) {
+            // No list row may point at a schema that was never finished.
+            m_kv.KVAcctDatabase.close();
+            const QString left = m_kv.TakeBackServerCompany(id, folder);
+            reopenPrevious();
+            throw failure(e, left);
         }
-        throw AppError(QStringLiteral("The company \"%1\" could not be created.\r\n%2").arg(name, e.message()));
+    } else {
+        // The data first, the list's row last (one insert): a company that
+        // could not be made (a full disk) is never listed, and nothing has
+        // to be written, on a disk with no room, to take it off again.
+        const bool madeFolder = !QFileInfo::exists(folder);
+        try {
+            makeCompanyData(folder, multiCurrency, loadSample);
+            m_kv.KVAcctDatabase.close();
+            id = m_kv.AppendCompany(row);
+        } catch (const KorvelError &e) {
+            m_kv.KVAcctDatabase.close();
+            if (madeFolder)
+                removeMadeFolder(folder);
+            reopenPrevious();
+            throw failure(e);
+        }
     }
+    CancelNewCompany();
     m_kv.OpenCompany(id);
     return id;
 }
@@ -218,6 +393,14 @@ void TCompanyDM::SaveCompanyEdit(Record row, bool multiCurrency, const QString &
     const QString folder = row.text(QStringLiteral("DataFolderName")).trimmed();
     row.setValue(QStringLiteral("DataFolderName"), folder);
     const int id = int(row.integer(QStringLiteral("ID")));
+    if (!EditingCompany() && !EditCompany(id))
+        throw OtherUserError(QStringLiteral("Could not locate current Company information."));
+    const db::TableDef &table = companyCatalogTable();
+    db::fitToWidths(table, &row);
+    for (int i = 0; i < row.count(); ++i)
+        if (!table.column(row.fieldName(i)))
+            throw AppError(QStringLiteral("Unknown company field %1").arg(row.fieldName(i)));
+
     const bool moved = !SameFolder(folder, oldFolder);
     if (moved) {
         // The new folder is made ready before the catalog row names it, so a
@@ -240,9 +423,37 @@ void TCompanyDM::SaveCompanyEdit(Record row, bool multiCurrency, const QString &
             throw AppError(e.message());
         }
     }
-    writeMultiCurrencyFlag(multiCurrency);
+    // Only what this dialog changed is written, and only onto the row as it
+    // was read: another user's settings saved meanwhile are never undone.
+    db::EditBuffer &buffer = m_edit->buffer();
+    const Record asRead = buffer.original();
+    for (int i = 0; i < row.count(); ++i) {
+        const QString field = row.fieldName(i);
+        if (field.compare(QLatin1String("ID"), Qt::CaseInsensitive) == 0)
+            continue;
+        const bool same = sameAsShown(row.value(i), asRead.value(field));
+        buffer.setValue(field, same ? asRead.value(field) : row.value(i));
+    }
+    const auto stayWhereItWas = [&] {
+        if (!moved)
+            return;
+        try {
+            m_kv.OpenCompany(id);
+        } catch (const KorvelError &) {
+        }
+    };
+    try {
+        // The flag inside the row's transaction: a failure of either leaves
+        // the row in edit, held, as it was, and OK again writes both.
+        m_edit->post([&](qint64) { writeMultiCurrencyFlag(multiCurrency); });
+    } catch (const ChangedByOtherError &e) {
+        stayWhereItWas();
+        throw OtherUserError(e.message());
+    } catch (const KorvelError &) {
+        stayWhereItWas();
+        throwWriteFailure(QStringLiteral("The company information could not be saved."));
+    }
     m_kv.MultiCurrencyFlag = multiCurrency;
-    m_kv.UpdateCompany(row);
     m_kv.OpenCompany(id);
 }
 

@@ -1,11 +1,16 @@
 #pragma once
 
 #include "app/CompanyCopy.h"
+#include "platform/db/FolderDatabase.h"
 #include "platform/db/Record.h"
+#include "platform/db/RecordLock.h"
+#include "platform/db/RowEditor.h"
 
 #include <QDate>
 #include <QString>
 #include <functional>
+#include <memory>
+#include <optional>
 
 class TKVAcctDM;
 namespace db {
@@ -16,10 +21,21 @@ class Database;
 // wizard, a new company, a change of the current company's row and data
 // folder, and the delete of a catalog row. The screens ask the questions;
 // this does the work, so every path is testable without a window.
+//
+// The list of companies is shared by every user of the company folder (or
+// the server). The edit dialog holds the current company's row in edit, and
+// the new-company dialog the row it is about to add, from the dialog's
+// creation until its OK or Cancel, under the same record locks as every
+// other editor: a second user's Edit Company is refused while the first is
+// open, here or on another machine, and the lock goes with a program that
+// dies.
 class TCompanyDM
 {
 public:
     explicit TCompanyDM(TKVAcctDM &kv);
+    ~TCompanyDM();
+    TCompanyDM(const TCompanyDM &) = delete;
+    TCompanyDM &operator=(const TCompanyDM &) = delete;
 
     static QString logoFileName() { return QStringLiteral("InvLogo.bmp"); }
 
@@ -30,12 +46,25 @@ public:
     // AppError.
     void CreateFirstCompany(bool sample, const QDate &today = QDate::currentDate());
 
-    // The new-company dialog's OK: posts `row` (DataFolderName names the
-    // folder), builds the folder with all tables, sets the multi-currency
-    // flag, stamps the version, loads the sample rows when `loadSample`
-    // answers yes, and opens the new company. A failure removes the row
-    // again, leaves the previous company open and raises AppError. Returns
-    // the new company's ID.
+    // The new-company dialog's row from the dialog's creation: reserves the
+    // key the row will be stored under and the data folder proposed for it,
+    // each by a record lock on the company list, until CreateNewCompany has
+    // stored it, CancelNewCompany, or the end of this object. Another user's
+    // new company meanwhile is given the next key and the next folder, so no
+    // two dialogs ever make their companies in one folder. Returns the folder
+    // proposed (NextDataFolder's, passing over those reserved).
+    QString BeginNewCompany();
+    void CancelNewCompany();
+
+    // The new-company dialog's OK: builds the folder (DataFolderName of
+    // `row`) with all tables, sets the multi-currency flag, stamps the
+    // version, loads the sample rows when `loadSample` answers yes, and only
+    // then adds `row` to the list of companies (under the key reserved by
+    // BeginNewCompany, if any) and opens the new company. A failure leaves
+    // nothing in the list (and no folder that this call made), leaves the
+    // previous company open and raises AppError with the cause; the
+    // reservation stays, so that OK again makes one company. Returns the new
+    // company's ID.
     //
     // With a server the row and a new schema of that name are made in one
     // transaction of the company list: a schema that exists or that the
@@ -63,13 +92,28 @@ public:
     // The folder already holds a company's tables.
     static bool FolderHoldsCompany(const QString &folder);
 
-    // The edit dialog's OK. `row` carries the catalog fields (with ID);
-    // when its DataFolderName is another folder than `oldFolder`, a folder
-    // that already holds company tables is opened as it is (the screen asks
-    // first), any other gets all tables anew. The flag goes into the
-    // `Defaults` of the folder the company goes on with. A folder that
-    // cannot be made raises AppError and leaves the row and company as they
-    // were.
+    // The edit dialog's row: puts the company list's row `id` in edit,
+    // locked against every other editor of it until SaveCompanyEdit,
+    // CancelCompanyEdit or the end of this object, and returns it as read
+    // under the lock (nothing when there is no such row). Another user
+    // editing it is refused with LockError (CompanyBeingEdited); a lock that
+    // cannot be had at all (a lock file this account may not open, a server
+    // away) with AppError saying why.
+    std::optional<Record> EditCompany(int id);
+    void CancelCompanyEdit();
+    bool EditingCompany() const;
+    static QString CompanyBeingEdited(const QString &name);
+
+    // The edit dialog's OK. `row` carries the catalog fields (with ID); only
+    // those that differ from the row as EditCompany read it are written
+    // (without EditCompany, the row is put in edit here first), and the
+    // write is refused (OtherUserError, nothing written) when the stored row
+    // is no longer what was read. When its DataFolderName is another folder
+    // than `oldFolder`, a folder that already holds company tables is opened
+    // as it is (the screen asks first), any other gets all tables anew. The
+    // flag goes into the `Defaults` of the folder the company goes on with.
+    // A folder that cannot be made raises AppError and leaves the row and
+    // company as they were.
     void SaveCompanyEdit(Record row, bool multiCurrency, const QString &oldFolder);
 
     // The multi-currency flag of the open company's first `Defaults` row
@@ -105,7 +149,19 @@ public:
 
 private:
     void writeMultiCurrencyFlag(bool on);
-    void forgetNewCompany(int id, const QString &name, const QString &folder);
+    // The list of companies on a connection of this object's own, which
+    // the start-up data module's reconnections leave alone.
+    db::Database *ownCatalog(); // nullptr when there is no list yet
+    // A new company's data at `location`: all tables, the flag (when
+    // given), the version stamp, and the sample rows when `loadSample` says so.
+    void makeCompanyData(const QString &location, std::optional<bool> multiCurrency,
+                         const std::function<bool()> &loadSample);
 
     TKVAcctDM &m_kv;
+    db::FolderDatabase m_catalog;
+    std::unique_ptr<db::RowEditor> m_edit;
+    // The new company's reserved key and data folder number (0: none).
+    db::RecordLock m_newKeyLock;
+    db::RecordLock m_newFolderLock;
+    qint64 m_newKey = 0;
 };

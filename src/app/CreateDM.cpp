@@ -8,6 +8,21 @@ TCreateDM::TCreateDM(db::FolderDatabase &database) : m_database(database)
 {
 }
 
+QString TCreateDM::createFailure(const QString &ownText, const DbError &e)
+{
+    // The user gets the program's message for the table, not the engine's;
+    // a server's refusal or absence, or a full or failing disk, is said
+    // besides, with what to do about it.
+    switch (e.cause()) {
+    case DbError::Cause::NoPrivilege:
+    case DbError::Cause::Unreachable:
+    case DbError::Cause::Disk: return ownText + QStringLiteral("\r\n") + e.message();
+    case DbError::Cause::AlreadyExists:
+    case DbError::Cause::Other: break;
+    }
+    return ownText;
+}
+
 void TCreateDM::createTable(const QString &name)
 {
     const db::TableDef &table = companySchema().require(name);
@@ -25,11 +40,7 @@ void TCreateDM::createTable(const QString &name)
             tx.commit();
         }
     } catch (const DbError &e) {
-        // The user gets the program's message for this table, not the
-        // engine's; a server's refusal or absence is said besides.
-        if (e.cause() == DbError::Cause::NoPrivilege || e.cause() == DbError::Cause::Unreachable)
-            throw AppError(table.createFailMessage + QStringLiteral("\r\n") + e.message());
-        throw AppError(table.createFailMessage);
+        throw AppError(createFailure(table.createFailMessage, e));
     } catch (const std::exception &) {
         throw AppError(table.createFailMessage);
     }

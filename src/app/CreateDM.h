@@ -6,6 +6,7 @@
 #include <QString>
 #include <QStringList>
 
+class DbError;
 namespace db {
 class Database;
 class FolderDatabase;
@@ -58,6 +59,11 @@ public:
     // The table of that name from the company registry, as its own create
     // operation makes it.
     void CreateTable(const QString &name) { createTable(name); }
+
+    // A table's own failure text (`ownText`), with the error's words added
+    // when they tell the user something to act on (a server away or
+    // refusing, a full or failing disk).
+    static QString createFailure(const QString &ownText, const DbError &e);
 
     // Makes the data folder (one level) when missing and connects the company
     // database to it, creating the data file there.

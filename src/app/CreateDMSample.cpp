@@ -2,6 +2,7 @@
 
 #include "app/SampleData.h"
 #include "platform/core/Errors.h"
+#include "platform/core/SaveFile.h"
 #include "platform/db/FolderDatabase.h"
 
 #include <QDir>
@@ -81,9 +82,10 @@ void makeFolder(const QString &folder)
     case EACCES:
     case EPERM:
     case EROFS: why = QStringLiteral("the folder %1 it would go in cannot be written to.").arg(parent); break;
-    case ENOSPC:
-    case EDQUOT: why = QStringLiteral("the disk is full."); break;
-    default: why = QString::fromLocal8Bit(strerror(errno)) + QLatin1Char('.');
+    default:
+        // A full disk, and any other, in the words every disk failure is
+        // told in.
+        why = korvel::fileWriteCause(errno);
     }
     throw DbError(QStringLiteral("The folder %1 could not be made: %2").arg(shown, why));
 }
@@ -107,6 +109,8 @@ void TCreateDM::LoadSampleData()
             db::Transaction tx(database);
             database.insertRows(QString::fromLatin1(step.table), step.rows());
             tx.commit();
+        } catch (const DbError &e) {
+            throw AppError(createFailure(QString::fromLatin1(step.failMessage), e));
         } catch (const std::exception &) {
             throw AppError(QString::fromLatin1(step.failMessage));
         }

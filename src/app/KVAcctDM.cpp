@@ -6,6 +6,8 @@
 #include "app/schema/CompanySchema.h"
 #include "platform/core/Errors.h"
 #include "platform/core/ProgramFolder.h"
+#include "platform/core/SaveFile.h"
+#include "platform/db/RecordLock.h"
 #include "platform/print/ReportCompany.h"
 
 #include <QDir>
@@ -63,6 +65,11 @@ QString openFailureText(const KorvelError &e, const QString &subject, const QStr
                               "It was left untouched.\r\n\r\n"
                               "Allow changes to the file, %3")
             .arg(subject, open->path(), again);
+    case DbOpenError::Reason::Disk:
+        // The engine's text names the file, the disk's trouble and what to
+        // do about it.
+        return QStringLiteral("%1 could not be opened. Nothing in it was changed.\r\n%2 Then start the program again.")
+            .arg(subject, e.message());
     case DbOpenError::Reason::NotFound:
     case DbOpenError::Reason::Other:
         break;
@@ -110,6 +117,17 @@ void throwIfCatalogUnusable(const KorvelError &e, const QString &folder)
     const auto *open = dynamic_cast<const DbOpenError *>(&e);
     if (open && open->reason() != DbOpenError::Reason::Other)
         throw AppError(catalogOpenFailure(e, folder));
+}
+
+// A key asked for (one a new-company dialog reserved) that a program
+// reserving none gave out meanwhile is left to the list to choose.
+void dropTakenKey(db::Database &catalog, Record &row)
+{
+    if (row.contains(QStringLiteral("ID")) && !row.isNull(QStringLiteral("ID"))
+        && catalog.scalar(QStringLiteral("SELECT count(*) FROM Company WHERE ID = ?"), {row.value(QStringLiteral("ID"))})
+                   .toInt()
+               > 0)
+        row.setValue(QStringLiteral("ID"), QVariant());
 }
 
 Record newCompanyRow()
@@ -187,15 +205,46 @@ TKVAcctDM *TKVAcctDM::instance()
     return g_kvAcctDM;
 }
 
+namespace {
+// The program is ending: nothing can be tried again now. What was lost is
+// this run's settings; the file written at the end of an earlier run (if
+// any) is still whole, since a settings file is replaced whole or not at all.
+QString settingsLostAtExit(const KorvelError &e, const QString &fileName, const QString &what)
+{
+    const auto *write = dynamic_cast<const korvel::FileWriteError *>(&e);
+    QString why = e.message();
+    if (write && write->error() != 0)
+        why = QStringLiteral("Cannot write the file %1: %2")
+                  .arg(QDir::toNativeSeparators(write->fileName()), korvel::fileWriteCauseForLater(write->error()));
+    const bool earlier = QFileInfo::exists(write ? write->fileName() : fileName);
+    return QStringLiteral("The %1 of this run could not be saved.\r\n%2\r\n\r\n%3")
+        .arg(what, why,
+             earlier ? QStringLiteral("The %1 saved before stay as they were, and the program starts with them next "
+                                      "time.")
+                           .arg(what)
+                     : QStringLiteral("The program starts with its usual %1 next time.").arg(what));
+}
+} // namespace
+
 void TKVAcctDM::DataModuleDestroy()
 {
     if (m_destroyed)
         return;
     m_destroyed = true;
-    SaveSettings(ProgramFolder);
-    SmtpSettings.Save(ProgramFolder, SmtpScrambleKey);
+    const QString settingsFile = korvel::fileInFolder(ProgramFolder, settingsFileName());
+    const QString smtpFile = korvel::fileInFolder(ProgramFolder, TSmtpSettings::fileName());
     KVAcctDatabase.close();
     CompanyDatabase.close();
+    try {
+        SaveSettings(ProgramFolder);
+    } catch (const KorvelError &e) {
+        throw AppError(settingsLostAtExit(e, settingsFile, QStringLiteral("settings")));
+    }
+    try {
+        SmtpSettings.Save(ProgramFolder, SmtpScrambleKey);
+    } catch (const KorvelError &e) {
+        throw AppError(settingsLostAtExit(e, smtpFile, QStringLiteral("e-mail settings")));
+    }
 }
 
 QString TKVAcctDM::GetTempFolder()
@@ -611,7 +660,8 @@ void TKVAcctDM::LoadLanguageMem()
     }
 }
 
-void TKVAcctDM::CreateCompany(const QString &folder, bool sample)
+void TKVAcctDM::CreateCompany(const QString &folder, bool sample,
+                              const std::function<void(const QString &dataFolder)> &makeData)
 {
     const db::TableDef &table = companyCatalogTable();
     if (!UsesServer() && !QDir(folder).exists() && !QDir().mkdir(folder))
@@ -639,10 +689,28 @@ void TKVAcctDM::CreateCompany(const QString &folder, bool sample)
     row.setValue("DataFolderName", UsesServer() ? QString() : NextDataFolder());
     row.setValue("TaxRate", 0.0);
     row.setValue("TaxDescr", QString(""));
-    try {
-        if (UsesServer()) {
+    if (UsesServer()) {
+        try {
             AppendServerCompany(row, true);
-        } else {
+        } catch (const AppError &) {
+            throw;
+        } catch (const KorvelError &e) {
+            throw AppError(withServerReason(table.createFailMessage, e));
+        }
+        if (makeData) {
+            try {
+                makeData(row.text("DataFolderName"));
+            } catch (const KorvelError &e) {
+                const QString left = TakeBackServerCompany(row.id("ID"), row.text("DataFolderName"));
+                if (left.isEmpty())
+                    throw;
+                throw AppError(e.message() + left);
+            }
+        }
+    } else {
+        if (makeData)
+            makeData(row.text("DataFolderName"));
+        try {
             db::Database &d = CompanyDatabase.db();
             db::Transaction tx(d);
             // The first company of a new catalog is company 1.
@@ -651,11 +719,9 @@ void TKVAcctDM::CreateCompany(const QString &folder, bool sample)
             db::fitToWidths(table, &row);
             row.setValue("ID", int(d.insert(table.name, row)));
             tx.commit();
+        } catch (const KorvelError &e) {
+            throw AppError(withServerReason(table.createFailMessage, e));
         }
-    } catch (const AppError &) {
-        throw;
-    } catch (const KorvelError &e) {
-        throw AppError(withServerReason(table.createFailMessage, e));
     }
 
     KVAcctDatabase.close();
@@ -665,7 +731,7 @@ void TKVAcctDM::CreateCompany(const QString &folder, bool sample)
     copyCompany(row);
 }
 
-QString TKVAcctDM::NextDataFolder()
+QString TKVAcctDM::NextDataFolder(const std::function<bool(int n)> &passOver)
 {
     int lastId = 0;
     if ((CompanyDatabase.isOpen() && CompanyDatabase.db().tableExists(QStringLiteral("Company"))) || connectCatalog()) {
@@ -677,12 +743,13 @@ QString TKVAcctDM::NextDataFolder()
     if (UsesServer()) {
         // A schema for the company, named by number like the folders; one
         // that exists or that the list names is passed over.
-        while (!ServerSchemaRefusal(QStringLiteral("company_%1").arg(n)).isEmpty())
+        while (!ServerSchemaRefusal(QStringLiteral("company_%1").arg(n)).isEmpty() || (passOver && passOver(n)))
             ++n;
         return QStringLiteral("company_%1").arg(n);
     }
     QString candidate;
-    while (FolderExists(candidate = QDir(CompanyFolderName).filePath(QStringLiteral("Data%1").arg(n))))
+    while (FolderExists(candidate = QDir(CompanyFolderName).filePath(QStringLiteral("Data%1").arg(n)))
+           || (passOver && passOver(n)))
         ++n;
     return QDir::toNativeSeparators(candidate);
 }
@@ -729,6 +796,8 @@ int TKVAcctDM::AppendServerCompany(Record &row, bool mayRenumber)
         // The first company of a new list is company 1.
         if (d.scalar(QStringLiteral("SELECT count(*) FROM Company")).toInt() == 0)
             r.setValue("ID", 1);
+        else
+            dropTakenKey(d, r);
         db::fitToWidths(table, &r);
         const int id = int(d.insert(table.name, r));
         try {
@@ -756,6 +825,18 @@ void TKVAcctDM::RemoveServerCompany(int id, const QString &schema)
     forgetMove(d, id);
     d.dropSchema(schema.trimmed());
     tx.commit();
+}
+
+QString TKVAcctDM::TakeBackServerCompany(int id, const QString &schema)
+{
+    try {
+        RemoveServerCompany(id, schema);
+    } catch (const KorvelError &e) {
+        return QStringLiteral("\r\n\r\nIt could not be taken off the list of companies again: %1\r\nDelete it with "
+                              "File > Delete Company.")
+            .arg(e.message());
+    }
+    return QString();
 }
 
 void TKVAcctDM::openOrCreateCatalogFile()
@@ -816,10 +897,16 @@ void TKVAcctDM::DeleteCompanyRecord(int id, const QString &name)
 {
     try {
         db::Database &d = catalog();
+        // Never taken off the list under another user's Edit Company.
+        const db::RecordLock held = db::RecordLock::row(d, companyCatalogTable().name, id);
         db::Transaction tx(d);
         d.exec(QStringLiteral("DELETE FROM Company WHERE ID = ?"), {id});
         forgetMove(d, id);
         tx.commit();
+    } catch (const LockError &) {
+        throw OtherUserError(QStringLiteral("%1 is being edited by another user and cannot be deleted now.\r\n"
+                                            "Please try again later.")
+                                 .arg(name.trimmed()));
     } catch (const KorvelError &) {
         throw AppError(QStringLiteral("An error occurred Deleting: ") + name + QStringLiteral("\r\n")
                        + QStringLiteral("Another user may have already deleted the Company."));
@@ -858,7 +945,12 @@ std::optional<Record> TKVAcctDM::CompanyRecord(int id)
 int TKVAcctDM::AppendCompany(Record row)
 {
     db::fitToWidths(companyCatalogTable(), &row);
-    return int(catalog().insert(QStringLiteral("Company"), row));
+    db::Database &d = catalog();
+    db::Transaction tx(d);
+    dropTakenKey(d, row);
+    const int id = int(d.insert(QStringLiteral("Company"), row));
+    tx.commit();
+    return id;
 }
 
 void TKVAcctDM::UpdateCompany(Record row)

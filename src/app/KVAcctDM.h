@@ -7,6 +7,7 @@
 #include "platform/db/FolderDatabase.h"
 
 #include <QObject>
+#include <functional>
 #include <optional>
 
 // The start-up data module: created before any window and freed after the
@@ -127,7 +128,14 @@ public:
     // current company: its row is copied into the fields above (so
     // DataFolderName names the folder to create) but the data folder is not
     // connected. Throws AppError.
-    void CreateCompany(const QString &folder, bool sample);
+    //
+    // `makeData`, when given, makes the company's data in the folder it is
+    // given (the row's DataFolderName) before the row is listed on a file,
+    // so that its failure lists nothing; on a server, where the row and its
+    // schema are made together first, a failure takes both away again. Its
+    // error reaches the caller as it is.
+    void CreateCompany(const QString &folder, bool sample,
+                       const std::function<void(const QString &dataFolder)> &makeData = {});
     // A new empty `LanTempl` in the catalog (replacing any). Throws AppError.
     void CreateLanTemplTable();
     // Replaces `LanTempl` with the program's phrase template, all or
@@ -136,8 +144,10 @@ public:
     // The first "Data<n>" under CompanyFolderName that does not exist, n
     // starting at 1 + the ID of the last company by name; with a server the
     // first schema "company_<n>" that neither exists nor is named by the
-    // company list. Nothing is made or reserved.
-    QString NextDataFolder();
+    // company list. Nothing is made or reserved here; `passOver`, when
+    // given, is asked about each n that would do, and a true answer (the
+    // number is reserved elsewhere) passes over it.
+    QString NextDataFolder(const std::function<bool(int n)> &passOver = {});
     void DeleteCompanyRecord(int id, const QString &name);
     // Stamps ProductVersion into `Version` and takes it as the data version.
     // Throws AppError when it cannot be written.
@@ -167,11 +177,15 @@ public:
     // Takes a company this program just made off the server: its list row
     // and its schema, in one transaction.
     void RemoveServerCompany(int id, const QString &schema);
+    // The same for a company that could not be finished: what could not be
+    // undone, in words to add to the failure's message (empty when all was).
+    QString TakeBackServerCompany(int id, const QString &schema);
 
     // Catalog rows for the company screens, in company-name order.
     RecordSet Companies();
     std::optional<Record> CompanyRecord(int id);
-    // Inserts a catalog row (texts cut to their widths); returns its ID.
+    // Inserts a catalog row (texts cut to their widths) under its ID when it
+    // carries a free one, else under the next; returns its ID.
     int AppendCompany(Record row);
     void UpdateCompany(Record row);
     // The first `Defaults` row of the open company, if any.

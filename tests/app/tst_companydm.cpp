@@ -249,6 +249,69 @@ private slots:
         QVERIFY(count(c.kv.KVAcctDatabase.db(), "SELECT count(*) FROM Clients") > 0);
     }
 
+    void editWritesOntoTheRowAsReadOnly_data()
+    {
+        QTest::addColumn<QString>("meanwhile");
+        QTest::addColumn<QString>("refusal");
+        QTest::newRow("left alone") << "" << "";
+        QTest::newRow("changed by a writer that took no lock")
+            << "UPDATE Company SET TaxRate = 9.5"
+            << "Another user has changed the company information of New Company while you were working with it.\r\n"
+               "Nothing was saved. Cancel, then open Edit Current Company Info. again to see it as it is now.";
+        QTest::newRow("deleted by a writer that took no lock")
+            << "DELETE FROM Company"
+            << "Another user has deleted New Company from the list of companies while you were working with "
+               "it.\r\nNothing was saved.";
+    }
+    void editWritesOntoTheRowAsReadOnly()
+    {
+        QFETCH(QString, meanwhile);
+        QFETCH(QString, refusal);
+        Installed c;
+        std::optional<Record> row = c.dm.EditCompany(1);
+        QVERIFY(row);
+        QVERIFY(c.dm.EditingCompany());
+        if (!meanwhile.isEmpty())
+            c.kv.CompanyDatabase.db().exec(meanwhile);
+        const RecordSet before = c.kv.Companies();
+        row->setValue("WebAddr", "www.mine.example");
+        row->setValue("Addr3", QString("")); // an empty field, as the screen gives it
+        if (refusal.isEmpty()) {
+            c.dm.SaveCompanyEdit(*row, false, c.kv.DataFolderName);
+            const Record stored = *c.kv.CompanyRecord(1);
+            QCOMPARE(stored.text("WebAddr"), QString("www.mine.example"));
+            // A field left as it showed is no change: NULL stays NULL.
+            QVERIFY(stored.isNull("Addr3"));
+            QVERIFY(!c.dm.EditingCompany());
+            return;
+        }
+        try {
+            c.dm.SaveCompanyEdit(*row, false, c.kv.DataFolderName);
+            QFAIL("saved over another user's change");
+        } catch (const OtherUserError &e) {
+            QCOMPARE(e.message(), refusal);
+        }
+        QCOMPARE(c.kv.Companies(), before);
+    }
+
+    void companyOpenInEditIsNotDeleted()
+    {
+        Installed c;
+        TCompanyDM editor(c.kv);
+        QVERIFY(editor.EditCompany(1));
+        try {
+            c.dm.DeleteCompany(1, "New Company");
+            QFAIL("deleted under the editor");
+        } catch (const OtherUserError &e) {
+            QCOMPARE(e.message(), QString("New Company is being edited by another user and cannot be deleted "
+                                          "now.\r\nPlease try again later."));
+        }
+        QCOMPARE(c.kv.Companies().size(), 1);
+        editor.CancelCompanyEdit();
+        c.dm.DeleteCompany(1, "New Company");
+        QCOMPARE(c.kv.Companies().size(), 0);
+    }
+
     void deleteRemovesOnlyTheCatalogRow()
     {
         Installed c;

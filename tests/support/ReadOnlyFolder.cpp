@@ -56,7 +56,7 @@ ReadOnlyFolder::~ReadOnlyFolder()
                                             | QFileDevice::ExeOther);
 }
 
-FullDiskFolder::FullDiskFolder(const QString &folder) : m_folder(folder)
+FullDiskFolder::FullDiskFolder(const QString &folder, const QString &size) : m_folder(folder)
 {
     if (geteuid() != 0) {
         m_error = QStringLiteral("a full disk can only be made as root");
@@ -65,7 +65,8 @@ FullDiskFolder::FullDiskFolder(const QString &folder) : m_folder(folder)
     m_error = privateNamespace();
     if (!m_error.isEmpty())
         return;
-    if (mount("tmpfs", QFile::encodeName(folder).constData(), "tmpfs", MS_NOSUID | MS_NODEV, "size=16k") != 0) {
+    const QByteArray options = "size=" + size.toLatin1();
+    if (mount("tmpfs", QFile::encodeName(folder).constData(), "tmpfs", MS_NOSUID | MS_NODEV, options.constData()) != 0) {
         m_error = QStringLiteral("tmpfs mount: %1").arg(QString::fromLocal8Bit(strerror(errno)));
         return;
     }

@@ -30,10 +30,11 @@ private:
 // larger written into the folder fails for want of space. Needs root (a
 // tmpfs mounted in a private mount namespace of the calling thread, which
 // the rest of the machine never sees); undone when the object goes.
+// `size` is the disk's size as tmpfs takes it ("16k", "2m").
 class FullDiskFolder
 {
 public:
-    explicit FullDiskFolder(const QString &folder);
+    explicit FullDiskFolder(const QString &folder, const QString &size = QStringLiteral("16k"));
     ~FullDiskFolder();
     FullDiskFolder(const FullDiskFolder &) = delete;
     FullDiskFolder &operator=(const FullDiskFolder &) = delete;

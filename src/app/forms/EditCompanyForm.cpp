@@ -17,7 +17,8 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
-TEditCompanyForm::TEditCompanyForm(TKVAcctDM &kv, int openForms, QWidget *parent) : QDialog(parent), m_kv(kv)
+TEditCompanyForm::TEditCompanyForm(TKVAcctDM &kv, int openForms, QWidget *parent)
+    : QDialog(parent), m_kv(kv), m_dm(std::make_unique<TCompanyDM>(kv))
 {
     setObjectName(QStringLiteral("EditCompanyForm"));
     setWindowTitle(QStringLiteral("Edit Current Company Info."));
@@ -50,22 +51,34 @@ TEditCompanyForm::TEditCompanyForm(TKVAcctDM &kv, int openForms, QWidget *parent
         m_fields->dataPath()->setEnabled(false);
         m_fields->browse()->setEnabled(false);
     }
-    m_multiAtStart = TCompanyDM(kv).MultiCurrencyFlag(false);
-    m_fields->multiCurrency()->setChecked(m_multiAtStart);
-    // Data that already mixes currencies cannot go back to one.
-    if (m_multiAtStart && !TCompanyDM::CanClearMultiCurrency(kv.KVAcctDatabase.db()))
-        m_fields->multiCurrency()->setEnabled(false);
-
-    if (const std::optional<Record> row = kv.CompanyRecord(kv.CurrentCompany)) {
+    std::optional<Record> row;
+    try {
+        // Held from here until OK or Cancel: no other user's Edit Company
+        // opens it meanwhile, so no one's OK undoes another's.
+        row = m_dm->EditCompany(kv.CurrentCompany);
+    } catch (const std::exception &e) {
+        ui::Messages::showUnhandled(e);
+        QTimer::singleShot(0, this, [this] { done(QDialog::Rejected); });
+        return;
+    }
+    if (row) {
         Located = true;
         m_row = *row;
         m_oldFolder = row->text(QStringLiteral("DataFolderName"));
         m_fields->load(m_row);
+        // Read under the row's lock, as the row is: what the last OK left.
+        m_multiAtStart = m_dm->MultiCurrencyFlag(false);
+        m_fields->multiCurrency()->setChecked(m_multiAtStart);
+        // Data that already mixes currencies cannot go back to one.
+        if (m_multiAtStart && !TCompanyDM::CanClearMultiCurrency(kv.KVAcctDatabase.db()))
+            m_fields->multiCurrency()->setEnabled(false);
     } else {
         ui::Messages::error(QStringLiteral("Could not locate current Company information."));
         QTimer::singleShot(0, this, [this] { done(QDialog::Rejected); });
     }
 }
+
+TEditCompanyForm::~TEditCompanyForm() = default;
 
 bool TEditCompanyForm::DataFolderNameExit()
 {
@@ -110,7 +123,7 @@ void TEditCompanyForm::OkBtnClick()
     }
     {
         ui::BusyCursor busy;
-        TCompanyDM(m_kv).SaveCompanyEdit(row, m_fields->multiCurrency()->isChecked(), m_oldFolder);
+        m_dm->SaveCompanyEdit(row, m_fields->multiCurrency()->isChecked(), m_oldFolder);
     }
     done(QDialog::Accepted);
 }
@@ -121,5 +134,6 @@ void TEditCompanyForm::reject()
                          && (m_fields->modified() || m_fields->multiCurrency()->isChecked() != m_multiAtStart);
     if (changed && !ui::Messages::confirm(QStringLiteral("Discard Changes?")))
         return;
+    m_dm->CancelCompanyEdit();
     QDialog::reject();
 }

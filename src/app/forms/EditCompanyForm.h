@@ -5,10 +5,12 @@
 #include <QDialog>
 #include <memory>
 
+class TCompanyDM;
 class TKVAcctDM;
 
 // "Edit Current Company Info.": the current company's catalog row, its
-// multi-currency flag and its data folder.
+// multi-currency flag and its data folder. The row is held in edit, locked
+// against other users, from the dialog's creation until OK or Cancel.
 class TEditCompanyForm : public QDialog
 {
     Q_OBJECT
@@ -17,9 +19,10 @@ public:
 
     // `openForms` is the number of open screens, this one included.
     TEditCompanyForm(TKVAcctDM &kv, int openForms, QWidget *parent = nullptr);
+    ~TEditCompanyForm() override;
 
-    // False when the current company's row could not be found (the dialog
-    // then closed at once).
+    // False when the current company's row could not be found, or is being
+    // edited by another user (the dialog then said so and closed at once).
     bool Located = false;
 
     bool DataFolderNameExit();
@@ -29,6 +32,7 @@ public:
 
 private:
     TKVAcctDM &m_kv;
+    std::unique_ptr<TCompanyDM> m_dm;
     std::unique_ptr<CompanyFields> m_fields;
     Record m_row;
     QString m_oldFolder;

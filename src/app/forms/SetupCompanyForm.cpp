@@ -16,7 +16,8 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-TSetupCompanyForm::TSetupCompanyForm(TKVAcctDM &kv, QWidget *parent) : QDialog(parent), m_kv(kv)
+TSetupCompanyForm::TSetupCompanyForm(TKVAcctDM &kv, QWidget *parent)
+    : QDialog(parent), m_kv(kv), m_dm(std::make_unique<TCompanyDM>(kv))
 {
     setObjectName(QStringLiteral("SetupCompanyForm"));
     setWindowTitle(QStringLiteral("NEW Company"));
@@ -47,18 +48,20 @@ TSetupCompanyForm::TSetupCompanyForm(TKVAcctDM &kv, QWidget *parent) : QDialog(p
 
     bool multi = true;
     if (kv.KVAcctDatabase.isOpen())
-        multi = TCompanyDM(kv).MultiCurrencyFlag(true);
+        multi = m_dm->MultiCurrencyFlag(true);
     m_fields->multiCurrency()->setChecked(multi);
-    m_proposedFolder = kv.NextDataFolder();
+    m_proposedFolder = m_dm->BeginNewCompany();
     m_row.setValue(QStringLiteral("DataFolderName"), m_proposedFolder);
     m_fields->load(m_row);
 }
+
+TSetupCompanyForm::~TSetupCompanyForm() = default;
 
 bool TSetupCompanyForm::DataFolderNameExit()
 {
     const QString path = m_fields->dataPath()->text().trimmed();
     m_fields->dataPath()->setModified(false);
-    const TCompanyDM::NewFolderCheck check = TCompanyDM(m_kv).CheckNewDataFolder(path);
+    const TCompanyDM::NewFolderCheck check = m_dm->CheckNewDataFolder(path);
     switch (check.result) {
     case TCompanyDM::NewFolderCheck::Free:
         return true;
@@ -102,7 +105,7 @@ void TSetupCompanyForm::OkBtnClick()
         ui::BusyCursor busy;
         const Record row = m_fields->values(m_row);
         const bool proposed = row.text(QStringLiteral("DataFolderName")).trimmed() == m_proposedFolder;
-        NewCompanyId = TCompanyDM(m_kv).CreateNewCompany(row, m_fields->multiCurrency()->isChecked(),
+        NewCompanyId = m_dm->CreateNewCompany(row, m_fields->multiCurrency()->isChecked(),
                                                         [&name] {
                                                             return ui::Messages::confirm(QStringLiteral("Load Sample Data ")
                                                                                          + name + QStringLiteral("?"));
@@ -114,6 +117,8 @@ void TSetupCompanyForm::OkBtnClick()
 
 void TSetupCompanyForm::reject()
 {
-    if (ui::Messages::confirm(QStringLiteral("Cancel the Setup of a NEW Company?")))
-        QDialog::reject();
+    if (!ui::Messages::confirm(QStringLiteral("Cancel the Setup of a NEW Company?")))
+        return;
+    m_dm->CancelNewCompany();
+    QDialog::reject();
 }

@@ -5,9 +5,12 @@
 #include <QDialog>
 #include <memory>
 
+class TCompanyDM;
 class TKVAcctDM;
 
-// "NEW Company": a new catalog row and its data folder.
+// "NEW Company": a new catalog row and its data folder. The row's key and
+// the data folder proposed are held for this dialog, locked against other
+// users' new companies, from its creation until OK or Cancel.
 class TSetupCompanyForm : public QDialog
 {
     Q_OBJECT
@@ -15,6 +18,7 @@ public:
     static constexpr int HelpContext = 21500;
 
     explicit TSetupCompanyForm(TKVAcctDM &kv, QWidget *parent = nullptr);
+    ~TSetupCompanyForm() override;
 
     // Leaving the data path: false when the user wants to type another.
     bool DataFolderNameExit();
@@ -27,6 +31,7 @@ public:
 
 private:
     TKVAcctDM &m_kv;
+    std::unique_ptr<TCompanyDM> m_dm;
     std::unique_ptr<CompanyFields> m_fields;
     Record m_row;
     QString m_proposedFolder;

@@ -27,6 +27,7 @@ public:
         Unreachable,   // the server cannot be reached (stopped, restarted, network); nothing was saved
         NoPrivilege,   // the login lacks a privilege on the server
         AlreadyExists, // a schema or table of that name is there already
+        Disk,          // the disk is full or failing; the text says which and what to do
     };
     explicit DbError(QString message, Cause cause = Cause::Other) : KorvelError(std::move(message)), m_cause(cause) {}
     Cause cause() const { return m_cause; }
@@ -45,6 +46,7 @@ public:
         FileReadOnly,   // the file itself cannot be written
         NotADatabase,   // damaged, or not a database at all
         NotFound,       // no such company schema on the server (nothing was made)
+        Disk,           // its disk is full or failing (the text says which and what to do)
         Other,
     };
     DbOpenError(Reason reason, QString path, QString message, Cause cause = Cause::Other)

@@ -11,31 +11,65 @@
 
 namespace korvel {
 
-QString fileWriteCause(int error)
+DiskTrouble diskTrouble(int error)
 {
     switch (error) {
-    case 0: return QString();
+    case 0: return {};
     case ENOSPC:
-        return QStringLiteral("the disk is full. Make room on it (delete or move files you no longer need) and try "
-                              "again.");
+        return {QStringLiteral("the disk is full"),
+                QStringLiteral("Make room on it (delete or move files you no longer need)"), true};
     case EDQUOT:
-        return QStringLiteral("the disk space this account may use is used up. Make room (delete or move files you "
-                              "no longer need) and try again.");
+        return {QStringLiteral("the disk space this account may use is used up"),
+                QStringLiteral("Make room (delete or move files you no longer need)"), true};
     case EFBIG:
-        return QStringLiteral("the file would be larger than the disk or this account allows. Write it to another "
-                              "disk, or ask whoever looks after this computer to allow larger files.");
+        return {QStringLiteral("the file would be larger than the disk or this account allows"),
+                QStringLiteral("Write it to another disk, or ask whoever looks after this computer to allow larger "
+                               "files."),
+                false};
     case EACCES:
     case EPERM:
-        return QStringLiteral("this account may not write there. Choose another folder, or ask whoever looks after "
-                              "this computer for the right to write in it.");
-    case EROFS: return QStringLiteral("the disk is read-only. Choose a folder on another disk.");
+        return {QStringLiteral("this account may not write there"),
+                QStringLiteral("Choose another folder, or ask whoever looks after this computer for the right to "
+                               "write in it."),
+                false};
+    case EROFS: return {QStringLiteral("the disk is read-only"), QStringLiteral("Choose a folder on another disk."), false};
     case ENOENT:
-    case ENOTDIR: return QStringLiteral("its folder does not exist. Choose a folder that exists.");
+    case ENOTDIR:
+        return {QStringLiteral("its folder does not exist"), QStringLiteral("Choose a folder that exists."), false};
     case EIO:
-        return QStringLiteral("the disk reported a fault while writing. Check the disk (or the network drive) and try "
-                              "again.");
-    default: return QString::fromLocal8Bit(strerror(error)) + QLatin1Char('.');
+        return {QStringLiteral("the disk reported a fault while writing"),
+                QStringLiteral("Check the disk (or the network drive)"), true};
+    default: return {QString::fromLocal8Bit(strerror(error)), QString(), false};
     }
+}
+
+bool isDiskTrouble(int error)
+{
+    return error == ENOSPC || error == EDQUOT || error == EFBIG || error == EIO;
+}
+
+namespace {
+QString causeText(int error, bool tryAgain)
+{
+    const DiskTrouble t = diskTrouble(error);
+    if (t.what.isEmpty())
+        return QString();
+    if (t.toDo.isEmpty())
+        return t.what + QLatin1Char('.');
+    if (t.thenAgain)
+        return t.what + QStringLiteral(". ") + t.toDo + (tryAgain ? QStringLiteral(" and try again.") : QStringLiteral("."));
+    return t.what + QStringLiteral(". ") + t.toDo;
+}
+} // namespace
+
+QString fileWriteCause(int error)
+{
+    return causeText(error, true);
+}
+
+QString fileWriteCauseForLater(int error)
+{
+    return causeText(error, false);
 }
 
 QString fileWriteFailure(const QString &fileName, int error, const QString &fallback)
@@ -53,7 +87,7 @@ void saveWholeFile(const QString &fileName, const QByteArray &bytes, std::option
     file.setDirectWriteFallback(false);
     errno = 0;
     if (!file.open(QIODevice::WriteOnly))
-        throw AppError(fileWriteFailure(fileName, errno, file.errorString()));
+        throw FileWriteError(fileName, errno, file.errorString());
     if (permissions)
         file.setPermissions(*permissions);
     // Straight to the file, not through QFileDevice's buffer: a buffered
@@ -67,17 +101,17 @@ void saveWholeFile(const QString &fileName, const QByteArray &bytes, std::option
         if (n < 0 && errno == EINTR)
             continue;
         if (n <= 0)
-            throw AppError(fileWriteFailure(fileName, n < 0 ? errno : ENOSPC));
+            throw FileWriteError(fileName, n < 0 ? errno : ENOSPC);
         data += n;
         left -= n;
     }
     // Some disks (network drives, those that allocate late) tell of a full
     // disk only here. A file system that cannot sync has nothing to tell.
     if (::fsync(fd) != 0 && errno != EINVAL && errno != ENOTSUP)
-        throw AppError(fileWriteFailure(fileName, errno));
+        throw FileWriteError(fileName, errno);
     errno = 0;
     if (!file.commit())
-        throw AppError(fileWriteFailure(fileName, errno, file.errorString()));
+        throw FileWriteError(fileName, errno, file.errorString());
 }
 
 } // namespace korvel

@@ -1,9 +1,11 @@
 #include "platform/db/Database.h"
 
 #include "platform/core/Errors.h"
+#include "platform/core/SaveFile.h"
 #include "platform/db/MemTable.h"
 #include "platform/db/Schema.h"
 
+#include <cerrno>
 #include <QAtomicInt>
 #include <QCoreApplication>
 #include <QFile>
@@ -98,6 +100,32 @@ QString serverReason(const QSqlError &err)
     if (why.endsWith(QLatin1Char('.')))
         why.chop(1);
     throw DbError(QStringLiteral("The data in %1 %2: %3.").arg(where, purposeOf(sql), why), cause);
+}
+
+// The system's error behind a SQLite failure of the disk (ENOSPC for a full
+// one), or 0 for any other failure. SQLite itself says only "database or
+// disk is full" or "disk I/O error" (a file grown past what the account may
+// write, a full disk met while growing its shared memory).
+int diskErrorOf(sqlite3 *h, int code)
+{
+    switch (code & 0xff) {
+    case SQLITE_FULL: return ENOSPC;
+    case SQLITE_IOERR: {
+        const int error = h ? sqlite3_system_errno(h) : 0;
+        return error != 0 ? error : EIO;
+    }
+    default: return 0;
+    }
+}
+
+// A SQLite statement's failure: a disk's in the words every disk failure
+// is told in, any other in the engine's.
+[[noreturn]] void throwSqliteStatementError(const QString &where, const QString &sql, sqlite3 *h, int code,
+                                            const QString &reason, const QString &engineText)
+{
+    if (const int error = diskErrorOf(h, code))
+        throwStatementError(where, sql, korvel::fileWriteCause(error), engineText, DbError::Cause::Disk);
+    throwStatementError(where, sql, reason, engineText);
 }
 
 // Qt's PostgreSQL driver sends the values bound to a prepared statement as
@@ -328,7 +356,7 @@ void checkWritable(const QFileInfo &info)
                               .arg(QDir::toNativeSeparators(info.absoluteFilePath())));
 }
 
-[[noreturn]] void failOpen(const QString &file, const QSqlError &error)
+[[noreturn]] void failOpen(const QString &file, const QSqlError &error, int diskError)
 {
     const QString path = QDir::toNativeSeparators(file);
     const int code = error.nativeErrorCode().toInt() & 0xff;
@@ -336,6 +364,12 @@ void checkWritable(const QFileInfo &info)
         throw DbOpenError(DbOpenError::Reason::NotADatabase, path,
                           QStringLiteral("The file %1 is damaged or is not a database file.").arg(path));
     checkWritable(QFileInfo(file));
+    // Opening writes beside the file (its log, its shared memory): a disk
+    // with no room left refuses even that.
+    if (diskError != 0)
+        throw DbOpenError(DbOpenError::Reason::Disk, path,
+                          QStringLiteral("Could not open %1: %2").arg(path, korvel::fileWriteCauseForLater(diskError)),
+                          DbError::Cause::Disk);
     throw DbOpenError(DbOpenError::Reason::Other, path, QStringLiteral("Could not open %1: %2").arg(path, error.text()));
 }
 } // namespace
@@ -642,11 +676,13 @@ void Database::connect(bool create)
         }
     }
     if (error.type() != QSqlError::NoError) {
+        // Asked before the handle goes: what the disk said.
+        const int diskError = diskErrorOf(h.isOpen() ? sqliteHandle() : nullptr, error.nativeErrorCode().toInt());
         if (h.isOpen())
             h.close();
         h = QSqlDatabase();
         QSqlDatabase::removeDatabase(m_connectionName);
-        failOpen(m_fileName, error);
+        failOpen(m_fileName, error, diskError);
     }
 }
 
@@ -792,8 +828,8 @@ QSqlQuery Database::run(const QString &sql, const QVariantList &params)
         QSqlQuery q(handle());
         if (!execute(q, sql, params, false)) {
             const QSqlError err = q.lastError();
-            throwStatementError(whereText(), sql, err.databaseText().isEmpty() ? err.driverText() : err.databaseText(),
-                                err.text());
+            throwSqliteStatementError(whereText(), sql, sqliteHandle(), err.nativeErrorCode().toInt(),
+                                      err.databaseText().isEmpty() ? err.driverText() : err.databaseText(), err.text());
         }
         return q;
     }
@@ -1204,7 +1240,7 @@ QString fileOf(sqlite3 *h)
 [[noreturn]] void throwSqliteError(sqlite3 *h, const QString &sql)
 {
     const QString err = QString::fromUtf8(sqlite3_errmsg(h));
-    throwStatementError(fileOf(h), sql, err, err);
+    throwSqliteStatementError(fileOf(h), sql, h, sqlite3_extended_errcode(h), err, err);
 }
 
 sqlite3_stmt *prepareStatement(Database &db, const QString &sql)
