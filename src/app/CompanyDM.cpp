@@ -350,6 +350,9 @@ int TCompanyDM::CreateNewCompany(Record row, bool multiCurrency, const std::func
     const auto failure = [&](const KorvelError &e, const QString &more = QString()) {
         return AppError(QStringLiteral("The company \"%1\" could not be created.\r\n%2%3").arg(name, e.message(), more));
     };
+    // Refused before anything is made: a text cut to its column would make
+    // a company other than the one typed (a shorter folder, a shorter name).
+    db::requireWidths(companyCatalogTable(), row);
     m_kv.MultiCurrencyFlag = multiCurrency;
     int id = -1;
     if (m_kv.UsesServer()) {
@@ -396,7 +399,7 @@ void TCompanyDM::SaveCompanyEdit(Record row, bool multiCurrency, const QString &
     if (!EditingCompany() && !EditCompany(id))
         throw OtherUserError(QStringLiteral("Could not locate current Company information."));
     const db::TableDef &table = companyCatalogTable();
-    db::fitToWidths(table, &row);
+    db::requireWidths(table, row);
     for (int i = 0; i < row.count(); ++i)
         if (!table.column(row.fieldName(i)))
             throw AppError(QStringLiteral("Unknown company field %1").arg(row.fieldName(i)));

@@ -132,6 +132,29 @@ private slots:
         QVERIFY(c.kv.CompanyIsOpen());
     }
 
+    void nameLongerThanItsColumnIsRefusedNotCut()
+    {
+        // 41 characters where the list keeps 40: refused by the new company
+        // and by the edit, naming the field, and nothing stored cut.
+        Installed c;
+        const QString name = QString(40, 'N') + "X";
+        try {
+            c.dm.CreateNewCompany(c.companyRow(name, c.env.path("Data2")), false, {});
+            QFAIL("created");
+        } catch (const EntryRefusedError &e) {
+            QCOMPARE(e.field(), QString("CoName"));
+        }
+        QCOMPARE(c.kv.Companies().size(), 1);
+        QVERIFY(!QFileInfo::exists(c.env.path("Data2")));
+
+        const QString was = c.kv.CoName;
+        Record row = *c.kv.CompanyRecord(c.kv.CurrentCompany);
+        const QString folder = row.text("DataFolderName");
+        row.setValue("CoName", name);
+        QVERIFY_THROWS_EXCEPTION(EntryRefusedError, c.dm.SaveCompanyEdit(row, false, folder));
+        QCOMPARE(c.kv.CompanyRecord(c.kv.CurrentCompany)->text("CoName"), was);
+    }
+
     void newCompanyWhoseFolderCannotBeMadeSaysWhy_data()
     {
         QTest::addColumn<bool>("readOnlyParent");

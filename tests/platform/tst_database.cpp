@@ -5,6 +5,9 @@
 #include "platform/db/Database.h"
 #include "platform/db/MemTable.h"
 #include "platform/db/Schema.h"
+#include "platform/db/Server.h"
+
+#include <QSqlError>
 
 #include <QtTest>
 
@@ -18,6 +21,8 @@ private slots:
     void openMissingFileIsAnError();
     void unopenableFilesSayWhy_data();
     void unopenableFilesSayWhy();
+    void lostSessionsAreTold_data();
+    void lostSessionsAreTold();
     void roundTripsTypedValues();
     void rolledBackTransactionLeavesNothing();
     void nestedTransactionIsASavepoint();
@@ -365,6 +370,29 @@ void TestDatabase::nullsSortFirstOnEitherEngine()
 }
 
 QTEST_GUILESS_MAIN(TestDatabase)
+// A statement on a session the server closed fails with the server's code,
+// libpq's words or, where the driver found the connection closed, no word
+// at all: each is a server out of reach, which users meet as a refusal.
+void TestDatabase::lostSessionsAreTold_data()
+{
+    QTest::addColumn<QString>("code");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<bool>("lost");
+    QTest::newRow("no word at all") << "" << "" << true;
+    QTest::newRow("administrator's shutdown") << "57P01" << "terminating connection due to administrator command" << true;
+    QTest::newRow("libpq's words") << "" << "server closed the connection unexpectedly" << true;
+    QTest::newRow("a privilege") << "42501" << "permission denied for table timelog" << false;
+    QTest::newRow("a statement's fault") << "" << "syntax error at or near \"FORM\"" << false;
+}
+
+void TestDatabase::lostSessionsAreTold()
+{
+    QFETCH(QString, code);
+    QFETCH(QString, text);
+    QFETCH(bool, lost);
+    QCOMPARE(db::isConnectionFailure(QSqlError(QString(), text, QSqlError::StatementError, code)), lost);
+}
+
 #include "tst_database.moc"
 
 // A cursor gives every value as a query's Record gives it.

@@ -227,8 +227,12 @@ bool isConnectionFailure(const QSqlError &error)
         return true;
     if (!code.isEmpty())
         return false;
-    // libpq's own words when no server answered with a code.
+    // No word at all: the session was closed under the statement (the
+    // driver only logs that the database is not open).
     const QString text = error.text().toLower();
+    if (text.trimmed().isEmpty())
+        return true;
+    // libpq's own words when no server answered with a code.
     for (const char *words :
          {"server closed the connection", "no connection to the server", "could not connect", "connection refused",
           "no such file or directory",
