@@ -11,7 +11,7 @@
 set -euo pipefail
 pkgs=(g++ cmake ninja-build pkg-config qt6-base-dev libqt6sql6-sqlite libsqlite3-dev sqlite3
       libxlsxwriter-dev fonts-liberation poppler-utils unzip python3 python3-openpyxl desktop-file-utils
-      postgresql libqt6sql6-psql xvfb openbox xdotool x11-utils)
+      postgresql libqt6sql6-psql xvfb openbox xdotool x11-utils libxcb1-dev)
 missing=()
 for p in "${pkgs[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
