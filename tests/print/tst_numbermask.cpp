@@ -145,6 +145,18 @@ void TestNumberMask::figuresAtRate_data()
     QTest::newRow("8 h 10 min at 450.00") << "hours" << 8 + 1.0 / 6 << 450.0 << "3675.00" << "8.16667";
     QTest::newRow("quarter hours") << "hours" << 8.25 << 450.0 << "3712.50" << "8.25";
     QTest::newRow("1 h 5 min at 40.00") << "hours" << 13.0 / 12 << 40.0 << "43.33" << "1.0833";
+    // Worth a half cent, billed away from zero: the six-decimal value on
+    // the far side of the quantity is the one that multiplies out.
+    QTest::newRow("1 h 5 min at 127.50, half a cent") << "hours" << 13.0 / 12 << 127.5 << "138.13" << "1.083334";
+    QTest::newRow("1 h 5 min at 127.00 beside it") << "hours" << 13.0 / 12 << 127.0 << "137.58" << "1.0833";
+    QTest::newRow("11 min at 97.50, half a cent") << "hours" << 11.0 / 60 << 97.5 << "17.88" << "0.183334";
+    QTest::newRow("2 h 53 min at 142.50, half a cent") << "hours" << 173.0 / 60 << 142.5 << "410.88" << "2.883334";
+    QTest::newRow("2 h 53 min at 142.00 beside it") << "hours" << 173.0 / 60 << 142.0 << "409.43" << "2.8833";
+    QTest::newRow("negative half a cent") << "hours" << -13.0 / 12 << 127.5 << "-138.13" << "-1.083334";
+    QTest::newRow("half a cent, amount typed a cent under") << "hours" << 13.0 / 12 << 127.5 << "138.11"
+                                                             << "1.0833";
+    QTest::newRow("half a cent grouped") << "grouped" << 1000 + 13.0 / 12 << 127.5 << "127638.13"
+                                         << "1,001.083334";
     QTest::newRow("typed 1.234 at 90.00") << "hours" << 1.234 << 90.0 << "111.06" << "1.234";
     QTest::newRow("a rate of four decimals") << "hours" << 1.0 / 60 << 123.4567 << "2.06" << "0.0167";
     QTest::newRow("negative minute") << "hours" << -1.0 / 60 << 95.0 << "-1.58" << "-0.01667";

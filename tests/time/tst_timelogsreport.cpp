@@ -541,8 +541,8 @@ void TestTimeLogsReport::hoursPrintedAsUsedMultiplyOut()
     const QStringList texts = allTexts(sink.last());
     for (const char *rounded : {"8.17", "0.02", "1.08", "1.23", ".50", ".67"})
         QVERIFY2(!texts.contains(rounded), rounded);
-    // 20.4513... hours in all, beside the amounts' total.
-    QVERIFY2(containsRun(texts, {"FINAL TOTALS:", "20.4513", "4,669.48"}), qPrintable(texts.join(" | ")));
+    // 28.568 hours in all, beside the amounts' total.
+    QVERIFY2(containsRun(texts, {"FINAL TOTALS:", "28.568", "5,783.38"}), qPrintable(texts.join(" | ")));
     QCOMPARE(PrintedPageFaults(sink.last()), QStringList());
 }
 

@@ -301,15 +301,22 @@ namespace {
 // The quantity a line shows at `decimals` places, as a whole number of
 // them (8.1667 at four is 81667), rounded half away from zero on the
 // decimal text Money::fromDouble reads a double by. False past 10^12.
-bool shownAt(double quantity, int decimals, qint64 *scaled)
+// *beyond, where asked, tells on which side of the shown value the quantity
+// itself lies: +1 further from zero, -1 nearer to it, 0 on it.
+bool shownAt(double quantity, int decimals, qint64 *scaled, int *beyond = nullptr)
 {
     if (!std::isfinite(quantity) || std::fabs(quantity) >= 1e12)
         return false;
     const QString text = QString::number(std::fabs(quantity), 'f', 10);
     const qsizetype point = text.indexOf(QLatin1Char('.'));
     qint64 n = (text.left(point) + text.mid(point + 1, decimals)).toLongLong();
-    if (text.at(point + 1 + decimals).digitValue() >= 5)
+    const bool up = text.at(point + 1 + decimals).digitValue() >= 5;
+    if (up)
         ++n;
+    if (beyond) {
+        const bool exact = text.mid(point + 1 + decimals).count(QLatin1Char('0')) == 10 - decimals;
+        *beyond = up ? -1 : exact ? 0 : 1;
+    }
     *scaled = quantity < 0 ? -n : n;
     return true;
 }
@@ -337,17 +344,29 @@ Fit fitAtRate(double quantity, double rate, Money amount)
         return {};
     const int currency = qBound(0, RegionalSettings::current().currencyDecimals, 4);
     const __int128 shownAmount = RoundCurrency(amount).raw() / qint64(tenTo(4 - currency));
-    for (int d = 2; d <= QuantityDecimals; ++d) {
-        qint64 q = 0;
-        if (!shownAt(quantity, d, &q))
-            return {};
-        // Exact: units of 10^-(d + 4), rounded to the currency's, halves
-        // away from zero.
+    // Exact: units of 10^-(d + 4), rounded to the currency's, halves away
+    // from zero.
+    const auto comesTo = [&](qint64 q, int d) {
         const __int128 product = __int128(q) * shownRate.raw();
         const __int128 unit = tenTo(d + 4 - currency);
-        const __int128 rounded = (product < 0 ? product - unit / 2 : product + unit / 2) / unit;
-        if (rounded == shownAmount)
+        return (product < 0 ? product - unit / 2 : product + unit / 2) / unit == shownAmount;
+    };
+    int beyond = 0;
+    qint64 q = 0;
+    for (int d = 2; d <= QuantityDecimals; ++d) {
+        if (!shownAt(quantity, d, &q, &beyond))
+            return {};
+        if (comesTo(q, d))
             return {d, q};
+    }
+    // A line worth a half cent, billed rounded away from zero (1:05 at
+    // 127.50 is 138.125, billed 138.13): no rounded hours give the amount,
+    // but the last place's value on the quantity's other side does, and the
+    // quantity lies between the two, so it is still true to its last place.
+    if (beyond != 0) {
+        const qint64 other = q + (q < 0 || (q == 0 && quantity < 0) ? -beyond : beyond);
+        if (comesTo(other, QuantityDecimals))
+            return {QuantityDecimals, other};
     }
     return {};
 }

@@ -109,8 +109,11 @@ double TypedUnits(const QString &typed);
 // FormatRate shows it, rounded as RoundCurrency rounds, come to the amount
 // as shown: so that a person can check the line. 1/60 h at 95.00 for 1.58
 // shows "0.01667" (0.0167 gives 1.59), at 90.00 for 1.50 "0.0167"; 8 1/6 h
-// at 450.00 for 3,675.00 "8.16667", 8.25 h "8.25". A line that none of them
-// fits (no rate, an amount typed over) shows them as FormatHours does.
+// at 450.00 for 3,675.00 "8.16667", 8.25 h "8.25". A line worth a half cent
+// that none of them fits shows the six-decimal value on the quantity's
+// other side, between which and the rounded one it lies: 1 h 5 min at
+// 127.50, billed 138.13 for 138.125, "1.083334". A line that still does
+// not fit (no rate, an amount typed over) shows them as FormatHours does.
 constexpr int QuantityDecimals = 6;
 // The decimals so found; -1 when none fit.
 int DecimalsAtRate(double quantity, double rate, Money amount);
