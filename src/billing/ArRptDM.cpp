@@ -181,9 +181,12 @@ void TArRptDM::SelectActivity(int cltId, QDate fromDate, QDate thruDate)
     for (Record r : m_db.query(sql, params)) {
         // A payment's amount is what its cash, discount and adjustment
         // come to, in the local currency too.
-        ConvertedFigures local(r.real(QStringLiteral("ExchangeRate")), m_ctx.multiCurrency);
-        for (const char *f : {"CashAmt", "DiscAmt", "AdjAmt"})
-            r.setValue(QStringLiteral("Cvt") + QLatin1String(f), money(local.part(r.money(QLatin1String(f)))));
+        const char *const parts[] = {"CashAmt", "DiscAmt", "AdjAmt"};
+        const ConvertedFigures local(r.real(QStringLiteral("ExchangeRate")), m_ctx.multiCurrency,
+                                     {r.money(QLatin1String(parts[0])), r.money(QLatin1String(parts[1])),
+                                      r.money(QLatin1String(parts[2]))});
+        for (int i = 0; i < 3; ++i)
+            r.setValue(QStringLiteral("Cvt") + QLatin1String(parts[i]), money(local.part(i)));
         r.setValue(QStringLiteral("CvtAmt"), money(-local.figure(-r.money(QStringLiteral("Amt")))));
         addCurrency(r, false);
         r.setValue(QStringLiteral("TypeTransDescr"), TypeTransDescr(r.id(QStringLiteral("TypeTrans"))));
@@ -313,10 +316,9 @@ void TArRptDM::LoadClientPayments(QDate fromDate, QDate thruDate)
         r.setValue(QStringLiteral("ArAmt"), money(-amt));
         // What the check took off the client's account is its cash and
         // adjustments together, in the local currency too.
-        ConvertedFigures local(rate, m_ctx.multiCurrency);
-        r.setValue(QStringLiteral("CvtCashAmt"), money(local.part(q.money(QStringLiteral("CashAmt")))));
-        const Money cvtAdj = local.part(adj);
-        r.setValue(QStringLiteral("CvtAdjAmt"), money(cvtAdj + local.part(disc)));
+        const ConvertedFigures local(rate, m_ctx.multiCurrency, {q.money(QStringLiteral("CashAmt")), adj, disc});
+        r.setValue(QStringLiteral("CvtCashAmt"), money(local.part(0)));
+        r.setValue(QStringLiteral("CvtAdjAmt"), money(local.part(1) + local.part(2)));
         const Money cvtAr = local.figure(-amt);
         r.setValue(QStringLiteral("CvtAmt"), money(-cvtAr));
         r.setValue(QStringLiteral("CvtArAmt"), money(cvtAr));

@@ -161,11 +161,12 @@ void TInvViewsDM::SelectInvoices(int cltId, const QString &orderBy, const QDate 
         const Money total = q.money(qTime) + q.money(qExpenses) + q.money(qTax);
         t.setInteger(row, oTotal, total.raw());
 
-        // The local total is what the local parts beside it add up to, and
-        // so is the balance of an invoice still wholly owed.
-        ConvertedFigures local(rate, m_ctx.multiCurrency);
-        const Money locals[] = {local.part(q.money(qTime)), local.part(q.money(qExpenses)),
-                                local.part(q.money(qTax)), local.total(), local.figure(q.money(qBalance))};
+        // The local total is the invoice's one local figure, the parts beside
+        // it add up to it, and so does the balance of an invoice still
+        // wholly owed.
+        const ConvertedFigures local(rate, m_ctx.multiCurrency, {q.money(qTime), q.money(qExpenses), q.money(qTax)});
+        const Money locals[] = {local.part(0), local.part(1), local.part(2), local.total(),
+                                local.figure(q.money(qBalance))};
         QString code;
         if (m_ctx.multiCurrency) {
             if (const BillingCurrency *c = m_ctx.findCurrency(q.id(qCurrency)))

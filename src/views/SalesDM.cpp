@@ -1,6 +1,7 @@
 #include "views/SalesDM.h"
 
 #include "app/KVAcctUtils.h"
+#include "platform/core/ConvertedFigures.h"
 #include "platform/core/Formats.h"
 #include "platform/db/Database.h"
 #include "platform/db/FolderDatabase.h"
@@ -52,11 +53,6 @@ QStringList TSalesDM::salesFields()
     for (const QString &amount : f.mid(7, 7))
         f << QStringLiteral("Cvt") + amount;
     return f;
-}
-
-Money TSalesDM::Converted(Money amount, double rate)
-{
-    return AmountAtRate(amount, rate);
 }
 
 void TSalesDM::LoadClientBillings(QDate from, QDate thru)
@@ -237,6 +233,21 @@ void TSalesDM::load(const Grouping &g, QDate from, QDate thru)
     QVector<int> amountColumns;
     for (const auto &a : amounts)
         amountColumns.append(row.columnOf(a.first));
+    // The amounts that are parts of one whole, as (first, count): an
+    // invoice's amount and tax, and its time and expenses with their taxes;
+    // a time log's amount stands alone.
+    QVector<QPair<int, int>> partGroups;
+    switch (g.totals) {
+    case Totals::Invoice:
+        partGroups = {{0, 2}, {2, 4}};
+        break;
+    case Totals::ClientType:
+        partGroups = {{0, 4}};
+        break;
+    case Totals::TimeLog:
+        partGroups = {{0, 1}};
+        break;
+    }
     const int rateColumn = row.columnOf(rateField);
     const int countColumn = row.columnOf(QStringLiteral("ItemCount")); // summed rows only
     QVector<Key> key(g.levels.size());
@@ -248,11 +259,19 @@ void TSalesDM::load(const Grouping &g, QDate from, QDate thru)
         current = key;
         const double rate = row.real(rateColumn);
         const qint64 items = countColumn >= 0 ? row.integer(countColumn) : 1;
-        for (int a = 0; a < amounts.size(); ++a) {
-            const Money amount = row.money(amountColumns[a]);
-            sums[a] += Money::fromRaw(amount.raw() * items);
-            if (m_multiCurrency)
-                cvtSums[a] += Money::fromRaw(Converted(amount, rate).raw() * items);
+        for (const auto &[first, count] : partGroups) {
+            std::vector<Money> parts;
+            for (int a = first; a < first + count; ++a) {
+                parts.push_back(row.money(amountColumns[a]));
+                sums[a] += Money::fromRaw(parts.back().raw() * items);
+            }
+            if (!m_multiCurrency)
+                continue;
+            // An invoice's parts in the local currency add up to its one
+            // local figure, as the Invoices view shows them.
+            const ConvertedFigures local(rate, true, parts);
+            for (int a = first; a < first + count; ++a)
+                cvtSums[a] += Money::fromRaw(local.part(a - first).raw() * items);
         }
     }
     if (current[0].id >= 0)

@@ -57,10 +57,6 @@ public:
     void LoadTaskBillings(QDate from, QDate thru);
     void Load(TBillingsBy by, QDate from, QDate thru);
 
-    // The amount in the base currency at `rate`, rounded to the currency
-    // decimals.
-    static Money Converted(Money amount, double rate);
-
 private:
     struct Level
     {

@@ -290,17 +290,22 @@ void TestArRptDM::paymentInTheLocalCurrencyAddsUp()
     dm->LoadClientPayments(QDate(2009, 1, 1), QDate(2009, 1, 31));
     QCOMPARE(dm->CRMem.count(), 1);
     const db::Row p = dm->CRMem.at(0);
-    QCOMPARE(p.money("CvtCashAmt"), money("1531.70"));
+    // 1,667.05 x 1.10 = 1,833.755: the payment's one local figure is
+    // 1,833.76, where its parts converted each (1,531.70 + 11.06 + 291.01)
+    // come to 1,833.77; the largest part gives the cent back.
+    QCOMPARE(p.money("CvtCashAmt"), money("1531.69"));
     QCOMPARE(p.money("CvtAdjAmt"), money("302.07"));
-    QCOMPARE(p.money("CvtArAmt"), money("1833.77"));
-    QCOMPARE(p.money("CvtAmt"), money("-1833.77"));
+    QCOMPARE(p.money("CvtArAmt"), money("1833.76"));
+    QCOMPARE(p.money("CvtAmt"), money("-1833.76"));
 
     dm->SelectActivity(1, QDate(2009, 1, 1), QDate(2009, 1, 31));
     QCOMPARE(dm->ArActyQry.count(), 1);
     const db::Row a = dm->ArActyQry.at(0);
     QCOMPARE(a.id("ID"), id);
-    QCOMPARE(a.money("CvtCashAmt") + a.money("CvtDiscAmt") + a.money("CvtAdjAmt"), money("1833.77"));
-    QCOMPARE(a.money("CvtAmt"), money("-1833.77"));
+    QCOMPARE(a.money("CvtCashAmt"), money("1531.69"));
+    QCOMPARE(a.money("CvtDiscAmt"), money("11.06"));
+    QCOMPARE(a.money("CvtAdjAmt"), money("291.01"));
+    QCOMPARE(a.money("CvtAmt"), money("-1833.76"));
 }
 
 QTEST_GUILESS_MAIN(TestArRptDM)

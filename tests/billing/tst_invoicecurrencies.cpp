@@ -3,18 +3,26 @@
 #include "TestEnv.h"
 #include "app/CompanyDM.h"
 #include "app/KVAcctDM.h"
+#include "billing/ArContext.h"
+#include "billing/ArRptDM.h"
 #include "billing/InvoicePrinting.h"
 #include "billing/InvoiceScreenContext.h"
 #include "billing/forms/CellGrid.h"
 #include "billing/forms/InvoiceClientsForm.h"
 #include "billing/forms/InvoicePreviewForm.h"
 #include "billing/forms/NewDetailJobsInvoiceWithCurrencyForm.h"
+#include "billing/forms/ViewArSummaryAgingForm.h"
+#include "billing/forms/ViewClientPaymentsForm.h"
+#include "platform/db/RecordTableModel.h"
+#include "platform/ui/DateEdit.h"
 #include "platform/core/RegionalSettings.h"
 #include "platform/db/Database.h"
 #include "platform/print/CaptureSink.h"
 #include "platform/ui/Messages.h"
 #include "platform/ui/ModalRunner.h"
 
+#include <QTableView>
+#include <QTableWidget>
 #include <QTextDocumentFragment>
 #include <QtTest>
 
@@ -29,6 +37,7 @@ private slots:
     void convertedLinesMultiplyOut_data();
     void convertedLinesMultiplyOut();
     void invoicesInTheLocalCurrencyAddAcross();
+    void oneInvoiceHasOneLocalFigure();
 };
 
 namespace {
@@ -265,9 +274,136 @@ void TestInvoiceCurrencies::invoicesInTheLocalCurrencyAddAcross()
         QCOMPARE(AmountFromText(figures[0]) + AmountFromText(figures[1]) + AmountFromText(figures[2]),
                  AmountFromText(figures[3]));
     }
-    QCOMPARE(rows, QStringList({"6001|1,531.70|11.06|291.01|1,833.77|1,833.77",
-                                "6002|110.06|0.06|22.06|132.18|55.06",
-                                "Final Totals:|1,641.76|11.12|313.07|1,965.95|1,888.83"}));
+    // Each total is the invoice's amount converted whole (1,833.755 and
+    // 132.165, to the cent), where its parts converted each would come to a
+    // cent more; the largest part, the time, gives it back.
+    QCOMPARE(rows, QStringList({"6001|1,531.69|11.06|291.01|1,833.76|1,833.76",
+                                "6002|110.05|0.06|22.06|132.17|55.06",
+                                "Final Totals:|1,641.74|11.12|313.07|1,965.93|1,888.82"}));
+}
+
+void TestInvoiceCurrencies::oneInvoiceHasOneLocalFigure()
+{
+    // A company keeping its books in pounds bills a client in dollars at
+    // 0.7843: an invoice of 678.50 time, 352.35 expenses and 206.17 tax,
+    // 1,237.02 in all, is 970.194786 pounds, 970.19; its parts converted
+    // each (532.14755, 276.350105, 161.699131) come to 532.15 + 276.35 +
+    // 161.70 = 970.20. Every screen shows 970.19, and the time, the largest
+    // part, gives the cent back.
+    EuroClient f(0.7843);
+    f.db().exec("UPDATE Currency SET Descr = 'Pound Sterling', Symbol = 'GBP', InvDescr = 'Pounds' WHERE ID = 1");
+    f.db().exec("UPDATE Currency SET Descr = 'U.S. Dollar', Symbol = 'USD', InvDescr = 'U.S. Dollars', "
+                "CurrencySymbol = '' WHERE ID = ?",
+                {kEuro});
+    f.kv.ReadBaseCurrency();
+    f.kv.LoadCurrencyMem();
+    const QString client = f.db().queryOne("SELECT CltName FROM Clients WHERE ID = ?", {kClient})->text("CltName");
+    const Money total = money("1237.02");
+    Record inv;
+    inv.setValue("InvNo", 6003);
+    inv.setValue("InvDate", kInvDate);
+    inv.setValue("TypeInvoice", 2);
+    inv.setValue("CltId", kClient);
+    inv.setValue("TimeLogAmt", QVariant::fromValue(money("678.50")));
+    inv.setValue("ExpensesAmt", QVariant::fromValue(money("352.35")));
+    inv.setValue("InvAmt", QVariant::fromValue(money("1030.85")));
+    inv.setValue("TimeLogTaxAmt", QVariant::fromValue(money("206.17")));
+    inv.setValue("TaxAmt", QVariant::fromValue(money("206.17")));
+    inv.setValue("Balance", QVariant::fromValue(total));
+    inv.setValue("Voided", false);
+    inv.setValue("CurrencyId", kEuro);
+    inv.setValue("ExchangeRate", 0.7843);
+    const qint64 invId = f.db().insert("Invoices", inv);
+    Record item;
+    item.setValue("CltID", kClient);
+    item.setValue("TransDate", kInvDate);
+    item.setValue("TypeTrans", 1);
+    item.setValue("DocNo", "006003");
+    item.setValue("ApplyToID", invId);
+    item.setValue("Amt", QVariant::fromValue(total));
+    item.setValue("CurrencyId", kEuro);
+    item.setValue("ExchangeRate", 0.7843);
+    f.db().insert("ArActy", item);
+    item.setValue("Balance", QVariant::fromValue(total));
+    const qint64 openId = f.db().insert("ArOpen", item);
+
+    const auto invoicesView = [&] {
+        f.kv.InvoicesSettings.FromDate = kInvDate;
+        f.kv.InvoicesSettings.ThruDate = kInvDate;
+        f.kv.InvoicesSettings.SortBy = 1;
+        TInvoiceClientsForm view(f.kv);
+        view.show();
+        const TCellGrid &g = *view.DataGrid;
+        for (int r = 1; r < g.RowCount(); ++r) {
+            if (g.CellInt(r, TInvoiceClientsForm::KindCol) != TInvoiceClientsForm::InvoiceRow
+                || g.CellText(r, 1) != "6003")
+                continue;
+            QStringList figures;
+            for (int c = 4; c <= 8; ++c)
+                figures << QTextDocumentFragment::fromHtml(g.CellText(r, c)).toPlainText();
+            return figures;
+        }
+        return QStringList();
+    };
+    const QStringList owed = invoicesView();
+    QCOMPARE(owed, QStringList({"532.14", "276.35", "161.70", "970.19", "970.19"}));
+    QCOMPARE(AmountFromText(owed[0]) + AmountFromText(owed[1]) + AmountFromText(owed[2]), AmountFromText(owed[3]));
+
+    // The aging, as its view shows it after a date is typed and left.
+    ArContext ar = ArContext::fromCompany(f.kv.KVAcctDatabase);
+    {
+        TViewArSummaryAgingForm aging(ar);
+        aging.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&aging));
+        aging.AgingDateEdit->setFocus();
+        aging.AgingDateEdit->selectAll();
+        QTest::keyClicks(aging.AgingDateEdit, "03/01/2009");
+        QTest::keyClick(aging.AgingDateEdit, Qt::Key_Tab);
+        const QAbstractItemModel *m = aging.AgingGrid->model();
+        QStringList row;
+        for (int r = 0; r < m->rowCount(); ++r)
+            if (m->index(r, 0).data(db::RecordTableModel::PlainTextRole).toString() == client)
+                for (int c = 0; c < 3; ++c)
+                    row << m->index(r, c).data(db::RecordTableModel::PlainTextRole).toString();
+        QCOMPARE(row, QStringList({client, "970.19", "970.19"}));
+    }
+    // The activity report's figure of the invoice.
+    TArRptDM dm(f.db(), ar.billing);
+    dm.SelectActivity(kClient, kInvDate, kInvDate);
+    QCOMPARE(dm.ArActyQry.count(), 1);
+    QCOMPARE(dm.ArActyQry.at(0).money("CvtAmt"), money("970.19"));
+
+    // Paid in full: the check in Client Payments takes 970.19 off.
+    Record pay;
+    pay.setValue("ArPaymentID", 77);
+    pay.setValue("BankID", 1);
+    pay.setValue("CltID", kClient);
+    pay.setValue("TransDate", kInvDate.addDays(1));
+    pay.setValue("TypeTrans", 2);
+    pay.setValue("DocNo", "5531");
+    pay.setValue("ApplyToNo", "006003");
+    pay.setValue("ApplyToID", invId);
+    pay.setValue("ApplyToType", 1);
+    pay.setValue("Amt", QVariant::fromValue(-total));
+    pay.setValue("CashAmt", QVariant::fromValue(total));
+    pay.setValue("DiscAmt", QVariant::fromValue(Money()));
+    pay.setValue("AdjAmt", QVariant::fromValue(Money()));
+    pay.setValue("CurrencyId", kEuro);
+    pay.setValue("ExchangeRate", 0.7843);
+    f.db().insert("ArActy", pay);
+    f.db().exec("UPDATE ArOpen SET Balance = 0 WHERE ID = ?", {openId});
+    f.db().exec("UPDATE Invoices SET Balance = 0 WHERE ID = ?", {invId});
+    TViewClientPaymentsForm payments(f.kv.KVAcctDatabase, BillingContext::fromCompany(f.db()));
+    payments.FromDateEdit->setDate(kInvDate);
+    payments.ThruDateEdit->setDate(kInvDate.addDays(1));
+    payments.show();
+    payments.RefreshPayments();
+    QStringList paid;
+    for (int r = 0; r < payments.DataGrid->rowCount(); ++r)
+        if (payments.DataGrid->item(r, 3) && payments.DataGrid->item(r, 3)->text() == "006003")
+            paid << payments.DataGrid->item(r, 4)->text() << payments.DataGrid->item(r, 5)->text();
+    QCOMPARE(paid, QStringList({"970.19", "970.19"}));
+    QCOMPARE(invoicesView(), QStringList({"532.14", "276.35", "161.70", "970.19", "0.00"}));
 }
 
 QTEST_MAIN(TestInvoiceCurrencies)

@@ -115,11 +115,13 @@ void TestInvViewsDM::invoiceLocalAmountsMultiCurrency()
     // 819.65 x 1.25 = 1024.5625, to the cent.
     QCOMPARE(r.money("CvtBalance"), f.money("1024.56"));
     QCOMPARE(r.text("CvtBalanceStr"), QString("$1,024.56"));
-    // The total is what the converted time and expenses beside it come to,
-    // 1,804.69 + 469.88 (1,819.65 converted on its own is 2,274.56).
-    QCOMPARE(r.money("CvtTimeLogAmt"), f.money("1804.69"));
+    // The total is the invoice's one local figure, 1,819.65 converted whole
+    // (2,274.5625); the time and expenses beside it add up to it, the
+    // largest part giving back the cent their own roundings (1,804.6875 and
+    // 469.875) put on.
+    QCOMPARE(r.money("CvtTimeLogAmt"), f.money("1804.68"));
     QCOMPARE(r.money("CvtExpensesAmt"), f.money("469.88"));
-    QCOMPARE(r.money("CvtInvTotal"), f.money("2274.57"));
+    QCOMPARE(r.money("CvtInvTotal"), f.money("2274.56"));
     QCOMPARE(r.money("Balance"), f.money("819.65"));
     // A currency the table lacks keeps the stored rate and names no code.
     dm.SelectInvoices(5, "Invoices.InvNo", QDate(2008, 12, 1), QDate(2008, 12, 31));

@@ -2,20 +2,29 @@
 
 #include "platform/core/Formats.h"
 
-Money ConvertedFigures::convert(Money amount) const
+ConvertedFigures::ConvertedFigures(double rate, bool converting, const std::vector<Money> &parts)
+    : m_rate(rate), m_converting(converting)
 {
-    return m_converting ? AmountAtRate(amount, m_rate) : amount;
-}
-
-Money ConvertedFigures::part(Money amount)
-{
-    const Money converted = convert(amount);
-    m_own += amount;
-    m_converted += converted;
-    return converted;
+    Money own, converted;
+    int largest = -1;
+    qint64 largestSize = -1;
+    for (const Money amount : parts) {
+        const Money c = figure(amount);
+        own += amount;
+        converted += c;
+        const qint64 size = amount.raw() < 0 ? -amount.raw() : amount.raw();
+        if (size > largestSize) {
+            largest = int(m_parts.size());
+            largestSize = size;
+        }
+        m_parts.push_back(c);
+    }
+    m_total = figure(own);
+    if (largest >= 0)
+        m_parts[largest] += m_total - converted;
 }
 
 Money ConvertedFigures::figure(Money amount) const
 {
-    return amount == m_own ? m_converted : convert(amount);
+    return m_converting ? AmountAtRate(amount, m_rate) : amount;
 }

@@ -2,32 +2,35 @@
 
 #include "platform/core/Money.h"
 
-// The figures of one row, or of one total, shown in another currency. Each
-// part is converted on its own (AmountAtRate), and the total they stand
-// beside is the sum of what they became, so that the converted row adds
-// across as it did in its own currency: 1,531.64 and 291.01 beside a total
-// converted on its own would stand beside 1,822.66, not their 1,822.65.
+#include <vector>
+
+// The figures of one row in another currency: an invoice's time, expenses
+// and tax, a payment's cash, discount and adjustment. The row's whole amount
+// is converted at once (AmountAtRate), as every view, list, report and the
+// aging convert an invoice's or a payment's amount, so that one invoice has
+// one local figure wherever it stands. Its parts are each converted on their
+// own, and where their roundings come to a cent or two more or less than
+// the whole, the difference goes to the largest part (the first of equal
+// ones): the parts beside the whole add up to it, and no part of nothing
+// takes a cent.
 class ConvertedFigures
 {
 public:
     // `rate`: units of the other currency per unit of the figures'. Not
     // `converting` (one currency only): every figure as it stands.
-    explicit ConvertedFigures(double rate, bool converting = true) : m_rate(rate), m_converting(converting) {}
+    ConvertedFigures(double rate, bool converting, const std::vector<Money> &parts);
 
-    // One part of the total, converted, and counted in it.
-    Money part(Money amount);
-    // The parts, each as converted, summed.
-    Money total() const { return m_converted; }
-    // Another figure of the row that is not one of the parts (a balance):
-    // the converted total when it is the parts' own total, else converted
-    // on its own.
+    // The i-th part, converted, the rounding difference taken in.
+    Money part(int i) const { return m_parts.at(i); }
+    // The parts' own sum converted whole: what they add up to.
+    Money total() const { return m_total; }
+    // Another amount of the row (a balance), converted whole as well: the
+    // total when it is the parts' own sum.
     Money figure(Money amount) const;
 
 private:
-    Money convert(Money amount) const;
-
     double m_rate;
     bool m_converting;
-    Money m_own;
-    Money m_converted;
+    std::vector<Money> m_parts;
+    Money m_total;
 };
