@@ -1,4 +1,5 @@
 #include "Clicks.h"
+#include "ScreenCheck.h"
 #include "TestEnv.h"
 #include "app/CompanyFiles.h"
 #include "app/CompanyDM.h"
@@ -197,6 +198,7 @@ private slots:
         QCOMPARE(box.count(), 1);
         QCOMPARE(box.last().text, refusal);
         QCOMPARE(box.last().icon, ui::MsgIcon::Error);
+        screencheck::savePicture(form.get(), QString("Company refused, ") + QTest::currentDataTag());
         QVERIFY(form->isVisible());
         QCOMPARE(clicks::focused(), nameEdit);
         QCOMPARE(nameEdit->text(), name);

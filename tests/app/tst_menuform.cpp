@@ -916,6 +916,7 @@ void TestMenuForm::editKeepsTextsStoredLongerThanTheirFields()
             auto *nameEdit = d->findChild<QLineEdit *>("CoNameEdit");
             shownName = nameEdit->text();
             shownAddress = d->findChild<QLineEdit *>("Addr1Edit")->text();
+            screencheck::savePicture(d, "Edit Company, texts stored longer");
             // Typing stops where the text stands: it grows no further.
             QVERIFY(clicks::click(nameEdit));
             QTest::keyClick(nameEdit, Qt::Key_End);
