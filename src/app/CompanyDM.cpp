@@ -15,6 +15,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QSysInfo>
+#include <algorithm>
 
 TCompanyDM::TCompanyDM(TKVAcctDM &kv) : m_kv(kv), m_catalog(datafiles::catalogFileName(), kv.KVAcctSession)
 {
@@ -36,6 +37,14 @@ QString canonicalFolder(const QString &path)
     return canonical.isEmpty() ? QDir::cleanPath(info.absoluteFilePath()) : canonical;
 }
 
+// The file that marks a data folder made for a new company not listed yet,
+// and the lock (on the folder's own lock file) its maker holds meanwhile.
+QString unlistedMarkName()
+{
+    return QStringLiteral("NotListedYet");
+}
+const QString kUnlistedHold = QStringLiteral("NewCompanyFolder");
+
 // Takes away a data folder that a failed new company made, with the files
 // the program put in it; anything else found there keeps it.
 void removeMadeFolder(const QString &folder)
@@ -43,7 +52,8 @@ void removeMadeFolder(const QString &folder)
     QDir dir(folder);
     const QString data = datafiles::companyDataFileName();
     for (const QString &file : {data, data + QStringLiteral("-wal"), data + QStringLiteral("-shm"),
-                                data + QStringLiteral("-journal"), data + QStringLiteral(".locks")})
+                                data + QStringLiteral("-journal"), data + QStringLiteral(".locks"),
+                                unlistedMarkName()})
         dir.remove(file);
     QDir().rmdir(folder);
 }
@@ -71,6 +81,14 @@ void saveLogo(const QString &folder)
 }
 
 } // namespace
+
+void TCompanyDM::CheckEntries(const Record &row)
+{
+    if (row.text(QStringLiteral("CoName")).trimmed().isEmpty())
+        throw EntryRefusedError(QStringLiteral("CoName"),
+                                QStringLiteral("Please enter the Company Name.\nEvery list of companies shows them by "
+                                               "name."));
+}
 
 bool TCompanyDM::SameFolder(const QString &a, const QString &b)
 {
@@ -103,15 +121,21 @@ void TCompanyDM::CreateFirstCompany(bool sample, const QDate &today)
     // The first company goes on the list only once its data is made, so a
     // failure (a full disk) lists nothing and OK again makes one company.
     QString madeFolder;
+    removeUnlistedFolders();
     try {
         m_kv.CreateCompany(m_kv.CompanyFolderName, sample, [&](const QString &folder) {
             const QString location = m_kv.DataLocation(folder);
             if (!db::isServerLocation(location) && !QFileInfo::exists(location))
                 madeFolder = location;
-            makeCompanyData(location, std::nullopt, [sample] { return sample; });
+            makeCompanyData(location, std::nullopt, [sample] { return sample; }, [&] {
+                if (!madeFolder.isEmpty())
+                    markUnlisted(madeFolder);
+            });
         });
+        unmarkListed();
     } catch (const KorvelError &e) {
         m_kv.KVAcctDatabase.close();
+        unmarkListed();
         if (!madeFolder.isEmpty())
             removeMadeFolder(madeFolder);
         m_kv.CurrentCompany = -1;
@@ -254,6 +278,7 @@ bool TCompanyDM::EditingCompany() const
 QString TCompanyDM::BeginNewCompany()
 {
     CancelNewCompany();
+    removeUnlistedFolders();
     db::Database *catalog = nullptr;
     try {
         catalog = ownCatalog();
@@ -294,6 +319,68 @@ QString TCompanyDM::BeginNewCompany()
     });
 }
 
+void TCompanyDM::markUnlisted(const QString &folder)
+{
+    unmarkListed();
+    db::Session once = m_kv.KVAcctSession;
+    once.lockRetries = 0;
+    // Held first, then written: whoever finds the mark finds it held.
+    m_unlistedHold = db::RecordLock::table(datafiles::companyDataFile(folder), once, kUnlistedHold);
+    m_unlistedMark = QDir(folder).filePath(unlistedMarkName());
+    QFile mark(m_unlistedMark);
+    if (!mark.open(QIODevice::WriteOnly | QIODevice::Truncate))
+        throw AppError(QStringLiteral("The file %1 could not be written in the new company's data folder: %2.")
+                           .arg(QDir::toNativeSeparators(m_unlistedMark), mark.errorString()));
+}
+
+void TCompanyDM::unmarkListed()
+{
+    if (!m_unlistedMark.isEmpty())
+        QFile::remove(m_unlistedMark);
+    m_unlistedMark.clear();
+    m_unlistedHold.release();
+}
+
+void TCompanyDM::removeUnlistedFolders()
+{
+    if (m_kv.UsesServer())
+        return;
+    db::Session once = m_kv.KVAcctSession;
+    once.lockRetries = 0;
+    const QDir companies(m_kv.CompanyFolderName);
+    for (const QString &name : companies.entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
+        const QString folder = companies.filePath(name);
+        const QString mark = QDir(folder).filePath(unlistedMarkName());
+        if (!QFileInfo::exists(mark))
+            continue;
+        db::RecordLock hold;
+        try {
+            hold = db::RecordLock::table(datafiles::companyDataFile(folder), once, kUnlistedHold);
+        } catch (const KorvelError &) {
+            continue; // being made now, or out of this account's reach
+        }
+        // Its maker lists the company, then removes the mark, then lets go:
+        // a mark still there under the hold is a maker's that died, and the
+        // list read now holds the company if it got that far.
+        if (!QFileInfo::exists(mark))
+            continue;
+        bool listed = false;
+        try {
+            if (db::Database *catalog = ownCatalog())
+                for (const Record &r : catalog->query(QStringLiteral("SELECT DataFolderName FROM Company")))
+                    listed = listed || SameFolder(r.text(QStringLiteral("DataFolderName")), folder);
+        } catch (const KorvelError &e) {
+            qWarning("The unlisted data folder %s was left: the list of companies could not be read: %s",
+                     qPrintable(folder), qPrintable(e.message()));
+            return;
+        }
+        if (listed)
+            QFile::remove(mark);
+        else
+            removeMadeFolder(folder);
+    }
+}
+
 void TCompanyDM::CancelNewCompany()
 {
     m_newKeyLock.release();
@@ -302,10 +389,12 @@ void TCompanyDM::CancelNewCompany()
 }
 
 void TCompanyDM::makeCompanyData(const QString &location, std::optional<bool> multiCurrency,
-                                 const std::function<bool()> &loadSample)
+                                 const std::function<bool()> &loadSample, const std::function<void()> &folderMade)
 {
     TCreateDM create(m_kv.KVAcctDatabase);
     create.CreateDataFolder(location);
+    if (folderMade)
+        folderMade();
     create.CreateAllTables();
     if (multiCurrency)
         writeMultiCurrencyFlag(*multiCurrency);
@@ -352,6 +441,7 @@ int TCompanyDM::CreateNewCompany(Record row, bool multiCurrency, const std::func
     };
     // Refused before anything is made: a text cut to its column would make
     // a company other than the one typed (a shorter folder, a shorter name).
+    CheckEntries(row);
     db::requireWidths(companyCatalogTable(), row);
     m_kv.MultiCurrencyFlag = multiCurrency;
     int id = -1;
@@ -375,11 +465,16 @@ int TCompanyDM::CreateNewCompany(Record row, bool multiCurrency, const std::func
         // to be written, on a disk with no room, to take it off again.
         const bool madeFolder = !QFileInfo::exists(folder);
         try {
-            makeCompanyData(folder, multiCurrency, loadSample);
+            makeCompanyData(folder, multiCurrency, loadSample, [&] {
+                if (madeFolder)
+                    markUnlisted(folder);
+            });
             m_kv.KVAcctDatabase.close();
             id = m_kv.AppendCompany(row);
+            unmarkListed();
         } catch (const KorvelError &e) {
             m_kv.KVAcctDatabase.close();
+            unmarkListed();
             if (madeFolder)
                 removeMadeFolder(folder);
             reopenPrevious();
@@ -399,10 +494,20 @@ void TCompanyDM::SaveCompanyEdit(Record row, bool multiCurrency, const QString &
     if (!EditingCompany() && !EditCompany(id))
         throw OtherUserError(QStringLiteral("Could not locate current Company information."));
     const db::TableDef &table = companyCatalogTable();
-    db::requireWidths(table, row);
+    CheckEntries(row);
     for (int i = 0; i < row.count(); ++i)
         if (!table.column(row.fieldName(i)))
             throw AppError(QStringLiteral("Unknown company field %1").arg(row.fieldName(i)));
+    // Only a text this dialog changed must fit its column: one stored longer
+    // by other means is written back as it was, never cut, never refused.
+    {
+        const Record asRead = m_edit->buffer().original();
+        Record changed;
+        for (int i = 0; i < row.count(); ++i)
+            if (!sameAsShown(row.value(i), asRead.value(row.fieldName(i))))
+                changed.setValue(row.fieldName(i), row.value(i));
+        db::requireWidths(table, changed);
+    }
 
     const bool moved = !SameFolder(folder, oldFolder);
     if (moved) {

@@ -86,6 +86,11 @@ public:
     };
     NewFolderCheck CheckNewDataFolder(const QString &path);
 
+    // What a company is not stored without, by a new company or an edit:
+    // its name, which every list of companies and the title bar show it by.
+    // EntryRefusedError naming the field otherwise.
+    static void CheckEntries(const Record &row);
+
     // The same folder, whatever the spelling (trailing separator, "./",
     // symbolic links).
     static bool SameFolder(const QString &a, const QString &b);
@@ -154,8 +159,22 @@ private:
     db::Database *ownCatalog(); // nullptr when there is no list yet
     // A new company's data at `location`: all tables, the flag (when
     // given), the version stamp, and the sample rows when `loadSample` says so.
+    // `folderMade`, when given, is called once the folder is there, before
+    // anything else is written in it.
     void makeCompanyData(const QString &location, std::optional<bool> multiCurrency,
-                         const std::function<bool()> &loadSample);
+                         const std::function<bool()> &loadSample, const std::function<void()> &folderMade = {});
+    // Takes away the data folders under the company folder that a new
+    // company made and never listed (its program was killed, the power
+    // went): marked when made, the mark held by the program making it and
+    // removed once the company is listed. A folder whose mark another
+    // program holds, or that the list names, stays; so does any file the
+    // program did not put there. Nothing is taken when the list cannot be
+    // read.
+    void removeUnlistedFolders();
+    // Marks `folder`, just made for a new company, until `m_unlisted` is
+    // released (once the company is listed).
+    void markUnlisted(const QString &folder);
+    void unmarkListed();
 
     TKVAcctDM &m_kv;
     db::FolderDatabase m_catalog;
@@ -164,4 +183,7 @@ private:
     db::RecordLock m_newKeyLock;
     db::RecordLock m_newFolderLock;
     qint64 m_newKey = 0;
+    // The mark of the folder being made for a new company, and its hold.
+    QString m_unlistedMark;
+    db::RecordLock m_unlistedHold;
 };

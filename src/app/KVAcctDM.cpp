@@ -389,6 +389,37 @@ db::Database &TKVAcctDM::catalog()
 
 void TKVAcctDM::OpenCompany(int id)
 {
+    const int previous = CurrentCompany;
+    const QString previousError = m_lastError;
+    const QString list = CatalogLocation();
+    try {
+        openCompany(id);
+    } catch (const KorvelError &) {
+        // Only a switch within one list: an id of another list (the move to
+        // a server) names another company.
+        if (id == previous || CatalogLocation() != list)
+            throw;
+        if (previous > 0) {
+            try {
+                openCompany(previous);
+            } catch (const KorvelError &e) {
+                // It could not be opened before either, or not any more:
+                // none is open, and its own reason stays.
+                qCDebug(lcKVAcct).noquote() << e.message();
+            }
+        } else {
+            KVAcctDatabase.close();
+            clearCompanyCopies();
+            CurrentCompany = OpenCompanyId = previous;
+            m_companyOpen = false;
+            m_lastError = previousError;
+        }
+        throw;
+    }
+}
+
+void TKVAcctDM::openCompany(int id)
+{
     MultiCurrencyFlag = false;
     OpenCompanyId = -1;
     clearCompanyCopies();

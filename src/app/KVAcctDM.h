@@ -90,7 +90,10 @@ public:
     // Opens the catalog row `id` (the first by name when id < 0 or when
     // there is no such row) and its data folder. Throws AppError when the
     // catalog or the data cannot be read; a missing or empty catalog leaves
-    // CurrentCompany -1 without an error.
+    // CurrentCompany -1 without an error. A refused switch to another
+    // company of the same list leaves the program as it was: the company
+    // that was open is open again (or none stays open), never the refused
+    // one, so that no command goes on with it.
     void OpenCompany(int id);
     // Connects the catalog of CompanyFolderName. No catalog there: false and
     // CurrentCompany -1. A catalog that cannot be read: AppError.
@@ -195,6 +198,7 @@ private:
     // A server company's schema holds every table the program always makes;
     // AppError naming what is missing and what to do otherwise.
     void checkServerCompanyComplete();
+    void openCompany(int id);
     void forgetMove(db::Database &catalog, int id);
     void clearCompanyCopies();
     void copyCompany(const Record &row);

@@ -40,7 +40,33 @@ void TInvoiceDM::FixInvoiceOpenItems()
                 m_ctx.AddDebugLine(QStringLiteral("A/R Open Posted"));
             }
         tx.commit();
-    } catch (const std::exception &) {
-        throw AppError(QStringLiteral("An error occurred posting Fixing Invoices."));
+    } catch (const DbError &e) {
+        // The tables are rebuilt by now; only the open items wait, and the
+        // person is told what kept them from being written.
+        const QString own = QStringLiteral("An error occurred posting Fixing Invoices.");
+        QString todo;
+        switch (e.cause()) {
+        case DbError::Cause::Unreachable:
+            todo = QStringLiteral("The tables were rebuilt; no open item was added. Run Rebuild Tables again once the "
+                                  "server can be reached.");
+            break;
+        case DbError::Cause::Disk: // its words say what to do about the disk
+            todo = QStringLiteral("The tables were rebuilt; no open item was added. Run Rebuild Tables again once "
+                                  "the disk is seen to.");
+            break;
+        default:
+            todo = db.isServer()
+                       ? QStringLiteral("The tables were rebuilt; no open item was added. Close the company in the "
+                                        "program on the other computers (their work can hold the invoices) and run "
+                                        "Rebuild Tables again.")
+                       : QStringLiteral("The tables were rebuilt; no open item was added. Close the company in the "
+                                        "program on the other computers (their work can hold the file), make sure its "
+                                        "file can be written (not read-only, the disk not full) and run Rebuild "
+                                        "Tables again.");
+            break;
+        }
+        throw AppError(own + QStringLiteral("\r\n") + e.message() + QStringLiteral("\r\n") + todo);
+    } catch (const KorvelError &e) {
+        throw AppError(QStringLiteral("An error occurred posting Fixing Invoices.\r\n") + e.message());
     }
 }

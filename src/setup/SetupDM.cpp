@@ -312,6 +312,10 @@ void TSetupDM::DataModuleCreate()
     ClientsTbl.setPostCheck([](const db::EditBuffer &client) {
         requireText(client, "CltName", "Please enter the Client's Name.\nEvery list of clients shows them by name.");
     });
+    ContactsTbl.setPostCheck([](const db::EditBuffer &contact) {
+        requireText(contact, "ContactName",
+                    "Please enter the Contact's Name.\nEvery list of contacts shows them by name.");
+    });
     EmployeeTbl.setPostCheck([](const db::EditBuffer &employee) {
         requireText(employee, "EmpName",
                     "Please enter the Employee's Name.\nEvery list of employees shows them by name.");

@@ -1,4 +1,5 @@
 #include "Clicks.h"
+#include "ScreenCheck.h"
 #include "TestEnv.h"
 #include "app/CompanyFiles.h"
 #include "app/CompanyDM.h"
@@ -154,6 +155,69 @@ private slots:
         QCOMPARE(got, questions);
         QCOMPARE(c.kv.Companies().size(), created ? 2 : 1);
         QCOMPARE(c.kv.CoName.trimmed(), created ? QString("Acme Works") : QString("New Company"));
+    }
+
+    // A company is not set up, nor kept, without a name: refused at OK with
+    // the reason, the focus in the name, what was typed kept, nothing
+    // stored and nothing made; once named, OK stores what was typed.
+    void companyWithoutANameRefused_data()
+    {
+        QTest::addColumn<bool>("edit");
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("address");
+        QTest::newRow("new, nothing typed") << false << "" << "";
+        QTest::newRow("new, blanks for a name, an address") << false << "   " << "12 Main Street";
+        QTest::newRow("edit, name erased, an address") << true << "" << "12 Main Street";
+    }
+    void companyWithoutANameRefused()
+    {
+        QFETCH(bool, edit);
+        QFETCH(QString, name);
+        QFETCH(QString, address);
+        Installed c;
+        const QString refusal = "Please enter the Company Name.\nEvery list of companies shows them by name.";
+        ScriptedMessages box;
+        std::unique_ptr<QDialog> form;
+        if (edit)
+            form = std::make_unique<TEditCompanyForm>(c.kv, 2);
+        else
+            form = std::make_unique<TSetupCompanyForm>(c.kv);
+        form->show();
+        QVERIFY(clicks::activate(form.get()));
+        auto *nameEdit = form->findChild<QLineEdit *>("CoNameEdit");
+        auto *addressEdit = form->findChild<QLineEdit *>("Addr1Edit");
+        const QString proposed = form->findChild<QLineEdit *>("DataFolderNameEdit")->text();
+        QVERIFY(clicks::typeInto(nameEdit, name));
+        if (name.isEmpty())
+            QTest::keyClick(nameEdit, Qt::Key_Delete);
+        if (!address.isEmpty())
+            QVERIFY(clicks::typeInto(addressEdit, address));
+        clicks::tab();
+
+        QVERIFY(clicks::clickChild(form.get(), "OkBtn"));
+        QCOMPARE(box.count(), 1);
+        QCOMPARE(box.last().text, refusal);
+        QCOMPARE(box.last().icon, ui::MsgIcon::Error);
+        screencheck::savePicture(form.get(), QString("Company refused, ") + QTest::currentDataTag());
+        QVERIFY(form->isVisible());
+        QCOMPARE(clicks::focused(), nameEdit);
+        QCOMPARE(nameEdit->text(), name);
+        QCOMPARE(addressEdit->text(), address);
+        QCOMPARE(c.kv.Companies().size(), 1);
+        QCOMPARE(c.kv.CompanyRecord(1)->text("CoName"), QString("New Company"));
+        if (!edit && !c.env.onServer())
+            QVERIFY(!QFileInfo::exists(proposed));
+
+        // Named at last: stored, with what was typed before the refusal.
+        clicks::typeKeys("Acme Works");
+        box.queue(QMessageBox::Yes); // "Setup Acme Works?"
+        box.queue(QMessageBox::No);  // "Load Sample Data Acme Works?"
+        QVERIFY(clicks::clickChild(form.get(), "OkBtn"));
+        QCOMPARE(form->result(), int(QDialog::Accepted));
+        QCOMPARE(box.count(), edit ? 1 : 3);
+        QCOMPARE(c.kv.Companies().size(), edit ? 1 : 2);
+        QCOMPARE(c.kv.CoName, QString("Acme Works"));
+        QCOMPARE(c.kv.CompanyRecord(c.kv.CurrentCompany)->text("Addr1"), address);
     }
 
     void newCompanyCancelAsksFirst()

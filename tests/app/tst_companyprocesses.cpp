@@ -9,11 +9,14 @@
 #include "app/forms/EditCompanyForm.h"
 #include "app/forms/SetupCompanyForm.h"
 #include "platform/ui/Messages.h"
+#include "platform/ui/ModalRunner.h"
 
 #include <QApplication>
 #include <QDirIterator>
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QProcess>
+#include <QThread>
 #include <QPushButton>
 #include <QtTest>
 
@@ -47,6 +50,32 @@ void sayOutcome(const QDialog &form, const ScriptedMessages &box, const char *do
     childSay(form.result() == QDialog::Accepted ? done : notDone);
 }
 
+// Sets up a new company named `name` as a person does, Yes to "Setup
+// ...?", and stops at "Load Sample Data ...?": says "asked" and waits there
+// for good (the parent kills it).
+int newStoppedAtTheSampleQuestion(const QString &name)
+{
+    TKVAcctDM kv;
+    TSetupCompanyForm form(kv);
+    form.show();
+    ui::ScopedModalRunner runner([](QDialog *d) {
+        auto *question = qobject_cast<QMessageBox *>(d);
+        if (!question)
+            return int(QDialog::Rejected);
+        if (question->text().startsWith(QLatin1String("Load Sample Data"))) {
+            childSay("asked");
+            for (;;)
+                QThread::msleep(100);
+        }
+        question->button(QMessageBox::Yes)->click();
+        return d->result();
+    });
+    clicks::typeInto(form.findChild<QLineEdit *>("CoNameEdit"), name);
+    clicks::clickChild(&form, QStringLiteral("OkBtn"));
+    childSay("not asked");
+    return 0;
+}
+
 // The other person's program, working the dialogs as a person does. Each
 // mode says what it reached, one line at a time, and takes commands:
 //
@@ -59,6 +88,8 @@ void sayOutcome(const QDialog &form, const ScriptedMessages &box, const char *do
 // "not made").
 int childMain(const QStringList &args)
 {
+    if (args.value(0) == QLatin1String("new, stop at the sample question"))
+        return newStoppedAtTheSampleQuestion(args.value(1));
     ScriptedMessages box;
     TKVAcctDM kv;
     if (args.value(0) == QLatin1String("edit")) {
@@ -231,6 +262,7 @@ private slots:
     void editIsHeldUntilOkOrCancel_data();
     void editIsHeldUntilOkOrCancel();
     void twoNewCompaniesAtOnceGetAFolderEach();
+    void newCompanyKilledAtTheSampleQuestionLeavesNoFolder();
 };
 
 void TestCompanyProcesses::editIsHeldUntilOkOrCancel_data()
@@ -344,6 +376,67 @@ void TestCompanyProcesses::twoNewCompaniesAtOnceGetAFolderEach()
     office.kv->OpenCompany(b.NewCompanyId);
     QCOMPARE(office.kv->CoName, QString("Bravo Works"));
     QCOMPARE(office.kv->KVAcctDatabase.db().scalar("SELECT count(*) FROM Clients").toInt(), 1);
+}
+
+// A program killed at "Load Sample Data ...?" leaves a folder the list
+// never named. While that program lives its folder is its own; once it is
+// gone, the next new company takes the folder again and lists one company.
+void TestCompanyProcesses::newCompanyKilledAtTheSampleQuestionLeavesNoFolder()
+{
+    Office office;
+    if (office.env.onServer())
+        QSKIP("on a server a new company is listed with its schema first, and a cut one is taken off by the next "
+              "start's check of the schema (tst_servercompany)");
+    const QString left = office.env.path("Data2");
+    ChildProcess a;
+    QVERIFY(a.start({"new, stop at the sample question", "Killed Works"}));
+    QVERIFY2(a.waitForLine("asked"), qPrintable(a.output()));
+    QVERIFY(QFileInfo::exists(datafiles::companyDataFile(left)));
+
+    // Another dialog meanwhile: the folder being made is passed over.
+    {
+        ScriptedMessages box;
+        box.queue(QMessageBox::Yes); // "Cancel the Setup of a NEW Company?"
+        TSetupCompanyForm meanwhile(*office.kv);
+        meanwhile.show();
+        QCOMPARE(meanwhile.findChild<QLineEdit *>("DataFolderNameEdit")->text(),
+                 QDir::toNativeSeparators(office.env.path("Data3")));
+        QVERIFY(clicks::clickChild(&meanwhile, "CancelBtn"));
+        QVERIFY(QFileInfo::exists(datafiles::companyDataFile(left)));
+    }
+    a.kill();
+    QVERIFY(QFileInfo::exists(datafiles::companyDataFile(left)));
+    QCOMPARE(office.kv->Companies().size(), 1);
+
+    ScriptedMessages box;
+    TSetupCompanyForm next(*office.kv);
+    next.show();
+    QVERIFY(clicks::activate(&next));
+    QCOMPARE(next.findChild<QLineEdit *>("DataFolderNameEdit")->text(), QDir::toNativeSeparators(left));
+    QVERIFY(clicks::typeInto(next.findChild<QLineEdit *>("CoNameEdit"), "Bravo Works"));
+    box.queue(QMessageBox::Yes); // "Setup Bravo Works?"
+    box.queue(QMessageBox::No);  // "Load Sample Data Bravo Works?"
+    QVERIFY(clicks::clickChild(&next, "OkBtn"));
+    QCOMPARE(next.result(), int(QDialog::Accepted));
+    QCOMPARE(shownTexts(box), QString("Setup Bravo Works? | Load Sample Data Bravo Works?"));
+
+    const RecordSet companies = office.kv->Companies();
+    QCOMPARE(companies.size(), 2);
+    QStringList listed;
+    for (const Record &r : companies)
+        listed << QDir::cleanPath(QDir::fromNativeSeparators(r.text("DataFolderName").trimmed()));
+    QStringList folders;
+    for (const QString &f : QDir(office.env.home()).entryList(QDir::Dirs | QDir::NoDotAndDotDot))
+        folders << QDir::cleanPath(office.env.path(f));
+    listed.sort();
+    folders.sort();
+    QCOMPARE(folders, listed);
+    // The new company is in the folder taken again, with nothing of the
+    // killed one's: its own name and no mark of a company not listed.
+    office.kv->OpenCompany(next.NewCompanyId);
+    QCOMPARE(office.kv->CoName, QString("Bravo Works"));
+    QVERIFY(TCompanyDM::SameFolder(office.kv->DataFolderName, left));
+    QCOMPARE(QDir(left).entryList(QDir::Files).filter("NotListed"), QStringList());
 }
 
 int main(int argc, char *argv[])

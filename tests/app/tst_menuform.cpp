@@ -1,4 +1,7 @@
 #include "Clicks.h"
+#include "ReadOnlyFolder.h"
+#include "app/CompanyDM.h"
+#include "app/forms/SelectCompanyForm.h"
 #include "platform/print/CaptureSink.h"
 #include "ScreenCheck.h"
 #include "TestEnv.h"
@@ -33,6 +36,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTableView>
+#include <QTableWidget>
 #include <QScreen>
 #include <QToolBar>
 #include <QToolButton>
@@ -153,6 +157,8 @@ private slots:
     void refusalNamesTheScreensAsShown();
     void everyViewNamedByItsHeading();
     void newCompanyThatFailsLeavesTheOpenOneNamed();
+    void refusedSwitchLeavesTheOpenCompany();
+    void editKeepsTextsStoredLongerThanTheirFields();
     void currencyItemsFollowTheOpenCompany_data();
     void currencyItemsFollowTheOpenCompany();
     void homeView_data();
@@ -793,6 +799,148 @@ void TestMenuForm::newCompanyThatFailsLeavesTheOpenOneNamed()
     QCOMPARE(menu->windowTitle(), "Korvel Project Billing(tm)   (" + kCompany + ")");
     QVERIFY(kvacct->CompanyIsOpen());
     QCOMPARE(kvacct->Companies().size(), 1);
+}
+
+void TestMenuForm::refusedSwitchLeavesTheOpenCompany()
+{
+    // A second company this account may not write (its folder read-only; on
+    // the server its data gone): selecting it is refused, and the title,
+    // the current company, Edit Company and the data written all stay with
+    // the company that was open.
+    TestEnv env;
+    int beta = 0;
+    {
+        TKVAcctDM kv;
+        TCompanyDM(kv).CreateFirstCompany(false);
+        Record row;
+        row.setValue("CoName", "Beta Partners");
+        row.setValue("DataFolderName", kv.NextDataFolder());
+        beta = TCompanyDM(kv).CreateNewCompany(row, false, [] { return false; });
+        kv.OpenCompany(1);
+    }
+    std::unique_ptr<ReadOnlyFolder> readOnly;
+    if (env.onServer()) {
+        env.openCompany(2)->exec("ALTER SCHEMA company_2 RENAME TO company_2_aside");
+    } else {
+        readOnly = std::make_unique<ReadOnlyFolder>(env.path("Data2"));
+        if (!readOnly->ok())
+            QSKIP(qPrintable(readOnly->error()));
+    }
+    const QString title = "Korvel Project Billing(tm)   (New Company)";
+    ScriptedMessages messages;
+    Stubs stubs;
+    auto kvacct = startModule();
+    auto menu = startMenu(*kvacct);
+    QCOMPARE(menu->windowTitle(), title);
+
+    QString refusal;
+    bool openAfterRefusal = false;
+    stubs.real = [&](QDialog *d) {
+        auto *select = qobject_cast<TSelectCompanyForm *>(d);
+        if (!select)
+            return int(QDialog::Rejected);
+        d->show();
+        [&] {
+            QVERIFY(clicks::activate(d));
+            int row = 0;
+            while (select->grid()->item(row, 0)->text() != "Beta Partners")
+                ++row;
+            QVERIFY(clicks::clickCell(select->grid(), row, 0));
+            QVERIFY(clicks::clickChild(d, "OkBtn"));
+            refusal = messages.last().text;
+            openAfterRefusal = d->isVisible();
+            QVERIFY(clicks::clickChild(d, "CancelBtn"));
+        }();
+        return d->result();
+    };
+    menu->menuCommand("&Select a Company")->trigger();
+    QVERIFY(openAfterRefusal);
+    QVERIFY2(refusal.contains(env.onServer() ? "company_2" : QDir::toNativeSeparators(env.path("Data2"))),
+             qPrintable(refusal));
+    QCOMPARE(messages.count(), 1);
+
+    QCOMPARE(menu->windowTitle(), title);
+    QCOMPARE(kvacct->CurrentCompany, 1);
+    QCOMPARE(kvacct->CoName, QString("New Company"));
+    QVERIFY(kvacct->CompanyIsOpen());
+    QVERIFY(kvacct->CurrentCompany != beta);
+
+    QString edited;
+    stubs.real = [&](QDialog *d) {
+        if (ui::formClassName(d) != "TEditCompanyForm")
+            return int(QDialog::Rejected);
+        edited = d->findChild<QLineEdit *>("CoNameEdit")->text();
+        d->findChild<QPushButton *>("CancelBtn")->click();
+        return d->result();
+    };
+    menu->menuCommand("&Edit Current Company Info.")->trigger();
+    QCOMPARE(edited, QString("New Company"));
+    QCOMPARE(messages.count(), 1);
+
+    // What a command writes lands in the open company's own data.
+    kvacct->KVAcctDatabase.db().exec("INSERT INTO Clients (CltName) VALUES ('Written after the refusal')");
+    QCOMPARE(env.openCompany(1)->scalar("SELECT count(*) FROM Clients WHERE CltName = 'Written after the refusal'")
+                 .toInt(),
+             1);
+}
+
+void TestMenuForm::editKeepsTextsStoredLongerThanTheirFields()
+{
+    // A name and an address stored longer than their columns (another
+    // program, an old list): Edit Company shows them whole and OK, having
+    // changed the web address only, stores them as they were.
+    TestEnv env;
+    const QString name = "Harbor Light Consulting and Engineering Partners, LLC"; // 53
+    const QString address = "Suite 1200, Harborview Commerce Center, 400 Pier Way"; // 52
+    QCOMPARE(name.size(), 53);
+    QCOMPARE(address.size(), 52);
+    {
+        TKVAcctDM kv;
+        TCompanyDM(kv).CreateFirstCompany(false);
+        kv.CompanyDatabase.db().exec("UPDATE Company SET CoName = ?, Addr1 = ? WHERE ID = 1", {name, address});
+    }
+    ScriptedMessages messages;
+    Stubs stubs;
+    auto kvacct = startModule();
+    auto menu = startMenu(*kvacct);
+    const QString title = "Korvel Project Billing(tm)   (" + name + ")";
+    QCOMPARE(menu->windowTitle(), title);
+
+    QString shownName, shownAddress, afterTyping;
+    stubs.real = [&](QDialog *d) {
+        if (ui::formClassName(d) != "TEditCompanyForm")
+            return int(QDialog::Rejected);
+        d->show();
+        [&] {
+            QVERIFY(clicks::activate(d));
+            auto *nameEdit = d->findChild<QLineEdit *>("CoNameEdit");
+            shownName = nameEdit->text();
+            shownAddress = d->findChild<QLineEdit *>("Addr1Edit")->text();
+            screencheck::savePicture(d, "Edit Company, texts stored longer");
+            // Typing stops where the text stands: it grows no further.
+            QVERIFY(clicks::click(nameEdit));
+            QTest::keyClick(nameEdit, Qt::Key_End);
+            QTest::keyClicks(nameEdit, "XYZ");
+            afterTyping = nameEdit->text();
+            QTest::keyClick(nameEdit, Qt::Key_Backspace);
+            QTest::keyClick(nameEdit, Qt::Key_Backspace);
+            QTest::keyClicks(nameEdit, "LC");
+            QVERIFY(clicks::typeInto(d->findChild<QLineEdit *>("WebAddrEdit"), "www.harborlight.example"));
+            QVERIFY(clicks::clickChild(d, "OkBtn"));
+        }();
+        return d->result();
+    };
+    menu->menuCommand("&Edit Current Company Info.")->trigger();
+    QCOMPARE(shownName, name);
+    QCOMPARE(shownAddress, address);
+    QCOMPARE(afterTyping, name);
+    QCOMPARE(messages.count(), 0);
+    const Record row = *kvacct->CompanyRecord(1);
+    QCOMPARE(row.text("CoName"), name);
+    QCOMPARE(row.text("Addr1"), address);
+    QCOMPARE(row.text("WebAddr"), QString("www.harborlight.example"));
+    QCOMPARE(kvacct->CoName, name);
+    QCOMPARE(menu->windowTitle(), title);
 }
 
 void TestMenuForm::currencyItemsFollowTheOpenCompany_data()

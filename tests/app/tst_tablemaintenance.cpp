@@ -5,6 +5,8 @@
 #include "app/CreateDM.h"
 #include "app/DataFiles.h"
 #include "app/TableMaintenance.h"
+#include "billing/BillingContext.h"
+#include "billing/InvoiceDM.h"
 #include "billing/InvoiceRepairHook.h"
 #include "app/schema/CompanySchema.h"
 #include "platform/core/Errors.h"
@@ -455,6 +457,59 @@ private slots:
                 QVERIFY2(!e.message().contains(sql), qPrintable(e.message()));
         }
         QCOMPARE(fix.calls, 0);
+    }
+
+    // The rebuild's last step, the repair of the open items, meets another
+    // program's write that outlasts the wait for it: the message says what
+    // failed, why and what to do, and the next rebuild repairs.
+    void failedRepairOfOpenItemsSaysWhyAndWhatToDo()
+    {
+        Company c;
+        const bool server = testengine::onServer();
+        Database &d = c.company.db();
+        d.exec("DELETE FROM ArOpen WHERE ID = 4");
+        auto other = testengine::openDatabase(server ? c.company.folder()
+                                                     : datafiles::companyDataFile(c.company.folder()));
+        std::unique_ptr<Transaction> held;
+        struct Unhook
+        {
+            ~Unhook() { invoicerepair::setFixInvoiceOpenItems({}); }
+        } unhook;
+        const auto repair = [](FolderDatabase &company) {
+            TInvoiceDM invoices(company, BillingContext::fromCompany(company.db()));
+            invoices.FixInvoiceOpenItems();
+        };
+        invoicerepair::setFixInvoiceOpenItems([&](FolderDatabase &company) {
+            held = std::make_unique<Transaction>(*other);
+            other->exec("INSERT INTO CltTypes (Descr) VALUES ('held')");
+            repair(company);
+        });
+        QString message;
+        try {
+            c.run.RunRebuild(false);
+        } catch (const AppError &e) {
+            message = e.message();
+        }
+        const QStringList lines = message.split("\r\n");
+        QVERIFY2(lines.size() == 3, qPrintable(message));
+        QCOMPARE(lines[0], QString("An error occurred posting Fixing Invoices."));
+        const QString why = server ? "The company's data on " : "The data in ";
+        QVERIFY2(lines[1].startsWith(why) && lines[1].size() > why.size() + 10, qPrintable(message));
+        QVERIFY2(lines[2].startsWith("The tables were rebuilt; no open item was added. Close the company in the "
+                                     "program on the other computers"),
+                 qPrintable(message));
+        for (const char *sql : {"INSERT", "SELECT", "ArOpen"})
+            QVERIFY2(!message.contains(sql), qPrintable(message));
+        QCOMPARE(c.lines.size(), 56);
+        QCOMPARE(d.scalar("SELECT count(*) FROM ArOpen").toInt(), 1);
+
+        held->commit();
+        held.reset();
+        invoicerepair::setFixInvoiceOpenItems(repair);
+        c.lines.clear();
+        c.run.RunRebuild(false);
+        QCOMPARE(d.scalar("SELECT count(*) FROM ArOpen").toInt(), 2);
+        QCOMPARE(c.rows("CltTypes WHERE Descr = 'held'"), 1);
     }
 };
 

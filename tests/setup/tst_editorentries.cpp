@@ -259,6 +259,11 @@ void TestEditorEntries::blankRecordRefused_data()
     QTest::newRow("client, blanks for a name, an address")
         << "client" << QStringList{"CltNameEdit=   ", "Addr1Edit=12 Main Street", "PhoneNoEdit=(802) 555-0199"}
         << QStringList{client};
+    const QString contact =
+        "ContactNameEdit|Please enter the Contact's Name.\nEvery list of contacts shows them by name.";
+    QTest::newRow("contact, nothing typed") << "contact" << QStringList{} << QStringList{contact};
+    QTest::newRow("contact, blanks for a name, an e-mail")
+        << "contact" << QStringList{"ContactNameEdit=  ", "EMailAddrEdit=ann.lee@example.com"} << QStringList{contact};
     QTest::newRow("vendor, a phone only") << "vendor" << QStringList{"PhoneNo2Edit=(802) 555-0123"}
                                           << QStringList{vendor};
     QTest::newRow("employee, initials only") << "employee" << QStringList{"InitialsEdit=JS"} << QStringList{employee};
@@ -347,6 +352,7 @@ void TestEditorEntries::blankRecordRefused()
     const QString name = editor == "project" ? "JobName" : editor == "currency" ? "Descr"
                                                           : editor == "vendor"   ? "VenName"
                                                           : editor == "employee" ? "EmpName"
+                                                          : editor == "contact"  ? "ContactName"
                                                                                  : "CltName";
     QVERIFY(!row->text(name).trimmed().isEmpty());
     if (editor == "project")

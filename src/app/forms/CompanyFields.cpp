@@ -1,5 +1,6 @@
 #include "app/forms/CompanyFields.h"
 
+#include "platform/core/Errors.h"
 #include "platform/core/Formats.h"
 #include "app/forms/ScreenRegistry.h"
 #include "app/schema/CatalogSchema.h"
@@ -29,12 +30,18 @@ QString taxRateText(double rate)
 }
 
 // What is typed stops at the width of its column in the company list, so
-// that the name on every heading and title bar is the name as typed.
-void fitToColumn(QLineEdit *edit, const QString &field)
+// that the name on every heading and title bar is the name as typed; 0 for
+// a field without one.
+int columnWidth(const QString &field)
 {
     const db::ColumnDef *c = companyCatalogTable().column(field);
-    if (c && c->type == db::ColType::Char && c->width > 0)
-        edit->setMaxLength(c->width);
+    return c && c->type == db::ColType::Char && c->width > 0 ? c->width : 0;
+}
+
+void fitToColumn(QLineEdit *edit, const QString &field)
+{
+    if (const int width = columnWidth(field))
+        edit->setMaxLength(width);
 }
 } // namespace
 
@@ -104,10 +111,11 @@ void CompanyFields::load(const Record &row)
         if (it.key() == QLatin1String("TaxRate"))
             it.value()->setText(taxRateText(row.real(it.key())));
         else
-            it.value()->setText(row.text(it.key()));
+            ui::showStoredText(it.value(), row.text(it.key()), columnWidth(it.key()));
     }
     m_comments->setPlainText(row.text(QStringLiteral("InvComments")));
-    m_dataPath->setText(row.text(QStringLiteral("DataFolderName")));
+    ui::showStoredText(m_dataPath, row.text(QStringLiteral("DataFolderName")),
+                       columnWidth(QStringLiteral("DataFolderName")));
     for (QLineEdit *e : m_edits)
         e->setModified(false);
     m_dataPath->setModified(false);
@@ -158,6 +166,22 @@ bool CompanyFields::modified() const
     }
     return m_dataPath->text() != m_loaded.text(QStringLiteral("DataFolderName"))
            || m_comments->toPlainText() != m_loaded.text(QStringLiteral("InvComments"));
+}
+
+bool CompanyFields::saveOrRefuse(const std::function<void()> &save) const
+{
+    try {
+        save();
+    } catch (const EntryRefusedError &refusal) {
+        QWidget *control = m_edits.value(refusal.field());
+        if (!control && refusal.field() == QLatin1String("DataFolderName"))
+            control = m_dataPath;
+        if (!control)
+            throw;
+        ui::refuseEntry(control, refusal.message());
+        return false;
+    }
+    return true;
 }
 
 QString CompanyFields::name() const

@@ -4,6 +4,7 @@
 
 #include <QMap>
 #include <QString>
+#include <functional>
 
 class QCheckBox;
 class QFormLayout;
@@ -28,6 +29,11 @@ public:
     // holds text that is no number; a command checks this before values().
     bool numbersValid() const;
     bool modified() const;
+    // Runs a command's save; a refusal of one of the fields shown here
+    // (EntryRefusedError: a name left blank, a text too long) is said, the
+    // focus goes to that field with what was typed kept, and the result is
+    // false. Other errors go on to the caller.
+    bool saveOrRefuse(const std::function<void()> &save) const;
 
     QLineEdit *dataPath() const { return m_dataPath; }
     QPushButton *browse() const { return m_browse; }

@@ -121,10 +121,12 @@ void TEditCompanyForm::OkBtnClick()
         m_fields->dataPath()->setFocus();
         return;
     }
-    {
+    const bool saved = m_fields->saveOrRefuse([&] {
         ui::BusyCursor busy;
         m_dm->SaveCompanyEdit(row, m_fields->multiCurrency()->isChecked(), m_oldFolder);
-    }
+    });
+    if (!saved)
+        return;
     done(QDialog::Accepted);
 }
 

@@ -98,20 +98,25 @@ void TSetupCompanyForm::OkBtnClick()
         return;
     if (m_fields->dataPath()->isModified() && !DataFolderNameExit())
         return;
+    const Record row = m_fields->values(m_row);
+    // A company without a name is not asked about, let alone made.
+    if (!m_fields->saveOrRefuse([&row] { TCompanyDM::CheckEntries(row); }))
+        return;
     if (!ui::Messages::confirm(QStringLiteral("Setup ") + m_fields->name() + QStringLiteral("?")))
         return;
     const QString name = m_fields->name();
-    {
+    const bool made = m_fields->saveOrRefuse([&] {
         ui::BusyCursor busy;
-        const Record row = m_fields->values(m_row);
         const bool proposed = row.text(QStringLiteral("DataFolderName")).trimmed() == m_proposedFolder;
         NewCompanyId = m_dm->CreateNewCompany(row, m_fields->multiCurrency()->isChecked(),
-                                                        [&name] {
-                                                            return ui::Messages::confirm(QStringLiteral("Load Sample Data ")
-                                                                                         + name + QStringLiteral("?"));
-                                                        },
-                                                        proposed);
-    }
+                                              [&name] {
+                                                  return ui::Messages::confirm(QStringLiteral("Load Sample Data ")
+                                                                               + name + QStringLiteral("?"));
+                                              },
+                                              proposed);
+    });
+    if (!made)
+        return;
     done(QDialog::Accepted);
 }
 

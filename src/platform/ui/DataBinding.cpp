@@ -260,12 +260,7 @@ private:
         if (auto *d = qobject_cast<DateEdit *>(w))
             d->setDate(dateOf(v));
         else if (auto *e = qobject_cast<QLineEdit *>(w)) {
-            const QString text = m_source->displayText(m_field);
-            // Typing stops at the column's width; a text stored longer (by
-            // other means) still shows whole, and is not cut by showing it.
-            if (const int width = m_source->textWidth(m_field); width > 0)
-                e->setMaxLength(std::max(width, int(text.size())));
-            e->setText(text);
+            showStoredText(e, m_source->displayText(m_field), m_source->textWidth(m_field));
             // What the edit shows: an input mask adds its own separators.
             m_shown = e->text();
             m_refused = false;
@@ -355,6 +350,13 @@ DataSource *boundSource(const QWidget *control)
 {
     ControlLink *link = linkOf(control);
     return link ? link->source() : nullptr;
+}
+
+void showStoredText(QLineEdit *edit, const QString &text, int width)
+{
+    if (width > 0)
+        edit->setMaxLength(std::max(width, int(text.size())));
+    edit->setText(text);
 }
 
 void refuseEntry(QWidget *control, const QString &message)

@@ -10,6 +10,7 @@
 #include <functional>
 
 class QAbstractItemModel;
+class QLineEdit;
 class QWidget;
 
 namespace ui {
@@ -88,6 +89,11 @@ DataSource *boundSource(const QWidget *control);
 bool commitTyping(QWidget *form);
 // A bound line edit that shows text its field refused.
 bool entryRefused(const QWidget *control);
+
+// Shows a stored text in an edit whose typing stops at its column's
+// `width` (none when 0): a text stored longer by other means shows whole,
+// and is not cut by showing it, so that saving the record keeps it.
+void showStoredText(QLineEdit *edit, const QString &text, int width);
 
 // How an entry a field cannot take is refused, bound control or not: the
 // message in the application's error box, then the focus back on the
