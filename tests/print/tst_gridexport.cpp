@@ -1,4 +1,5 @@
 #include "ReadBack.h"
+#include "RegionalNumbers.h"
 #include "TestEnv.h"
 #include "platform/core/Errors.h"
 #include "platform/core/Formats.h"
@@ -25,6 +26,8 @@
 #include <QTimer>
 #include <QXmlStreamReader>
 #include <QtTest>
+#include <clocale>
+#include <locale.h>
 #include <sys/stat.h>
 
 using namespace db;
@@ -157,6 +160,8 @@ private slots:
     void textFileKeepsColumnsWithTabsInCells();
     void workbookNumbersAndTexts();
     void workbookReplacesFileAndLeavesNoTemporary();
+    void workbookUnderADecimalCommaProcess_data();
+    void workbookUnderADecimalCommaProcess();
     void numericColumnsStopAt128();
     void failedWriteReportsAndKeepsOldFile_data();
     void failedWriteReportsAndKeepsOldFile();
@@ -771,6 +776,77 @@ void TestGridExport::workbookNumbersAndTexts()
     const QByteArray all = unzipEntry(path, "xl/sharedStrings.xml");
     QVERIFY(!all.contains("secret"));
     QVERIFY(!all.contains("&lt;b&gt;"));
+}
+
+// The program started under a region that writes numbers with a comma (the
+// whole process's locale, as a desktop sets it, not only the program's
+// regional settings): the grid is read as that region shows it, and the
+// workbook still holds its numbers and column widths with a point, as every
+// spreadsheet reads them. Run in a child of this test started under the
+// locale, since the process's locale is set as the application starts.
+void TestGridExport::workbookUnderADecimalCommaProcess_data()
+{
+    QTest::addColumn<QString>("locale");
+    QTest::newRow("German") << "de_DE.UTF-8";
+    QTest::newRow("French") << "fr_FR.UTF-8";
+}
+
+void TestGridExport::workbookUnderADecimalCommaProcess()
+{
+    QFETCH(QString, locale);
+    const QString childFile = qEnvironmentVariable("KORVEL_TEST_WORKBOOK");
+    if (!childFile.isEmpty()) {
+        // The child: the region from the environment, the numbers plain.
+        QCOMPARE(RegionalSettings::current().decimalSeparator, QString(","));
+        QCOMPARE(QByteArray(std::setlocale(LC_NUMERIC, nullptr)), QByteArray("C"));
+        RecordTableModel model;
+        model.setColumns({{"Client", "Client"}, {"Hours", "Hours"}, {"Amount", "Amount"}});
+        RecordSet set;
+        for (const auto &row : {std::pair{"22.5", "1,262.50"}, std::pair{"0.25", "-1,234,567.89"}}) {
+            Record r;
+            r.setValue("Client", "Acme");
+            r.setValue("Hours", regional(row.first));
+            r.setValue("Amount", regional(row.second));
+            set << r;
+        }
+        model.setRecords(set);
+        TGridExportSource grid;
+        grid.model = &model;
+        grid.columns = {0, 1, 2};
+        grid.columnWidths = {153, 70, 101};
+        TExportDM dm;
+        dm.AddNumericColumn(1);
+        dm.AddNumericColumn(2);
+        dm.ExportGridToExcel(childFile, grid);
+        return;
+    }
+    locale_t available = newlocale(LC_NUMERIC_MASK, locale.toLatin1().constData(), locale_t(nullptr));
+    if (!available)
+        QSKIP(qPrintable(locale + " is not installed (scripts/test.sh makes it, with LOCPATH)"));
+    freelocale(available);
+    TestEnv env;
+    const QString path = env.path("grid.xlsx");
+    QProcess child;
+    QProcessEnvironment childEnv = QProcessEnvironment::systemEnvironment();
+    for (const char *name : {"LANG", "LC_ALL", "LC_NUMERIC"})
+        childEnv.insert(name, locale);
+    childEnv.insert("KORVEL_TEST_WORKBOOK", path);
+    child.setProcessEnvironment(childEnv);
+    child.setProcessChannelMode(QProcess::MergedChannels);
+    child.start(QCoreApplication::applicationFilePath(),
+                {QString("workbookUnderADecimalCommaProcess:") + QTest::currentDataTag()});
+    QVERIFY(child.waitForFinished(120000));
+    QVERIFY2(child.exitCode() == 0, child.readAll().constData());
+
+    const QJsonArray rows = readback::workbookRows(path);
+    QCOMPARE(QJsonDocument(rows).toJson(QJsonDocument::Compact),
+             QByteArray(R"([[["s","Client"],["s","Hours"],["s","Amount"]],)"
+                        R"([["s","Acme"],["n",22.5],["n",1262.5]],)"
+                        R"([["s","Acme"],["n",0.25],["n",-1234567.89]]])"));
+    const QByteArray sheet = unzipEntry(path, "xl/worksheets/sheet1.xml");
+    // 153 pixels at seven a character, as the library pads a width.
+    QVERIFY2(sheet.contains("<col min=\"1\" max=\"1\" width=\"22.5703125\""), sheet.constData());
+    QVERIFY2(sheet.contains("<v>1262.5</v>") && !sheet.contains(","), sheet.constData());
 }
 
 void TestGridExport::workbookReplacesFileAndLeavesNoTemporary()
