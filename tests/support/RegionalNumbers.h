@@ -2,7 +2,9 @@
 
 #include "platform/core/RegionalSettings.h"
 
+#include <QRegularExpression>
 #include <QString>
+#include <QStringList>
 
 // A number written as in the C locale ("1,234.50") as a person of the region
 // in force types and reads it ("1.234,50" under de_DE, "1 234,50" under
@@ -19,5 +21,28 @@ inline QString regional(const QString &cNumber)
         else
             out += c;
     }
+    return out;
+}
+
+// Every figure with decimals in a text ("Total: 1,234.50", "US$ 4,443.75")
+// as the region writes it; other text (dates, "Invoice No.") stays.
+inline QString regionalFigures(const QString &cText)
+{
+    static const QRegularExpression figure(QStringLiteral("\\d[\\d,]*\\.\\d+"));
+    QString out;
+    qsizetype at = 0;
+    for (auto it = figure.globalMatch(cText); it.hasNext();) {
+        const QRegularExpressionMatch m = it.next();
+        out += cText.mid(at, m.capturedStart() - at) + regional(m.captured());
+        at = m.capturedEnd();
+    }
+    return out + cText.mid(at);
+}
+
+inline QStringList regionalFigures(const QStringList &cTexts)
+{
+    QStringList out;
+    for (const QString &t : cTexts)
+        out << regionalFigures(t);
     return out;
 }
