@@ -7,11 +7,12 @@
 # companies kept on a PostgreSQL server, and the tests' throwaway cluster;
 # xvfb, openbox, xdotool and x11-utils: the tests that look at windows on a
 # desktop run the program under an X server and a window manager of their
-# own, drive it with X input and read what the X server shows).
+# own, drive it with X input and read what the X server shows; locales: the
+# sources scripts/test.sh makes the tests' en_US, de_DE and fr_FR locales from).
 set -euo pipefail
 pkgs=(g++ cmake ninja-build pkg-config qt6-base-dev libqt6sql6-sqlite libsqlite3-dev sqlite3
       libxlsxwriter-dev fonts-liberation poppler-utils unzip python3 python3-openpyxl desktop-file-utils
-      postgresql libqt6sql6-psql xvfb openbox xdotool x11-utils libxcb1-dev)
+      postgresql libqt6sql6-psql xvfb openbox xdotool x11-utils libxcb1-dev locales)
 missing=()
 for p in "${pkgs[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")

@@ -1,3 +1,4 @@
+#include "ExpectedDialog.h"
 #include "CreationFixture.h"
 #include "FigureLines.h"
 #include "ScreenCheck.h"
@@ -77,7 +78,9 @@ struct Runner
 
 int overrideHours(QDialog *d, const QString &hours, const QString &rate)
 {
-    auto *dialog = qobject_cast<TOverrideInvoiceLineForm *>(d);
+    auto *dialog = expectedDialog<TOverrideInvoiceLineForm>(d);
+    if (!dialog)
+        return int(QDialog::Rejected);
     dialog->QuantityBilledEdit->setText(hours);
     emit dialog->QuantityBilledEdit->editingFinished();
     dialog->RateBilledEdit->setText(rate);
@@ -185,7 +188,9 @@ void TestInvoiceCreation::linesShowTheHoursUsed()
     QStringList afterOverride;
     Runner run;
     run.nested = [&](QDialog *d) {
-        auto *dialog = qobject_cast<TOverrideInvoiceLineForm *>(d);
+        auto *dialog = expectedDialog<TOverrideInvoiceLineForm>(d);
+        if (!dialog)
+            return int(QDialog::Rejected);
         dialog->show();
         screencheck::savePicture(dialog, QStringLiteral("OverrideHoursAtRate %1").arg(inOverride.size()));
         inOverride << dialog->OrigQuantityEdit->text() << dialog->OrigRateEdit->text()
@@ -244,7 +249,9 @@ void TestInvoiceCreation::commentsRow()
     QString built;
     Runner run;
     run.nested = [](QDialog *d) {
-        auto *dialog = qobject_cast<TOverrideInvoiceCommentsForm *>(d);
+        auto *dialog = expectedDialog<TOverrideInvoiceCommentsForm>(d);
+        if (!dialog)
+            return int(QDialog::Rejected);
         dialog->DescrMemo->setPlainText("Edited");
         dialog->OkBtn->click();
         return dialog->result();
@@ -313,6 +320,7 @@ void TestInvoiceCreation::closingMessages()
     };
     TNewDetailJobsInvoiceWithCurrencyForm screen(f.context());
     screen.ShowForProject(1, jobId, kInvDate, QDate(), false);
+    QVERIFY(!messages.shown().isEmpty());
     const ui::MessageShown first = messages.shown().first();
     QCOMPARE(first.title + ": " + first.text, message);
     if (first.title == "Confirm")

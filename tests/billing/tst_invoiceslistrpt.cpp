@@ -1,3 +1,4 @@
+#include "RegionalNumbers.h"
 #include "InvoiceFixture.h"
 
 #include "billing/InvViewsDM.h"
@@ -106,6 +107,8 @@ void TestInvoicesListRpt::printsGroupsAndTotals()
     QFETCH(bool, empty);
     QFETCH(QStringList, expected);
     QFETCH(QStringList, absent);
+    expected = regionalFigures(expected);
+    absent = regionalFigures(absent);
     InvoiceFixture f;
     TInvViewsDM views(f.company.companyDatabase(), BillingContext::fromCompany(f.db()));
     const QDate from = empty ? QDate(2010, 1, 1) : QDate(2008, 12, 1);
@@ -159,10 +162,10 @@ void TestInvoicesListRpt::multiCurrencyTotalsCarryTheBaseTemplate()
     form.PrintReport(views);
     const QStringList texts = allTexts(sink);
     QString missing;
-    QVERIFY2(inOrder(texts, {"Final Totals:", "US$ 4,443.75", "US$ 398.40", "US$ 0.00", "US$ 4,842.15", "US$ 2,079.65"},
+    QVERIFY2(inOrder(texts, regionalFigures({"Final Totals:", "US$ 4,443.75", "US$ 398.40", "US$ 0.00", "US$ 4,842.15", "US$ 2,079.65"}),
                      &missing),
              qPrintable(missing + " in " + texts.join('|')));
-    QVERIFY(!texts.contains("4,842.15"));
+    QVERIFY(!texts.contains(regionalFigures("4,842.15")));
 }
 
 void TestInvoicesListRpt::projectNameAgainAtEachPageTop()
@@ -190,7 +193,7 @@ void TestInvoicesListRpt::projectNameAgainAtEachPageTop()
     QCOMPARE(invoices, 80);
     const QStringList last = r.texts(r.pageCount);
     QCOMPARE(last.count("Project Totals:"), 1);
-    QVERIFY(last.contains("40,000.00"));
+    QVERIFY(last.contains(regionalFigures("40,000.00")));
 }
 
 QTEST_MAIN(TestInvoicesListRpt)

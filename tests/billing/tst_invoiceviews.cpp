@@ -1,3 +1,4 @@
+#include "ExpectedDialog.h"
 #include "ReadBack.h"
 #include "ScreenCheck.h"
 #include "Clicks.h"
@@ -744,7 +745,9 @@ void exportThroughLink(QLabel *links, const QString &file)
 {
     const bool workbook = file.endsWith(".xlsx");
     ui::ScopedModalRunner runner([&](QDialog *d) {
-        auto *e = qobject_cast<TExportGridsForm *>(d);
+        auto *e = expectedDialog<TExportGridsForm>(d);
+        if (!e)
+            return int(QDialog::Rejected);
         e->SetItemIndex(workbook ? TExportGridsForm::ftExcel : TExportGridsForm::ftCsv);
         e->runSaveDialog = [&](const TSaveFileRequest &) { return file; };
         [&] { QVERIFY(clicks::click(e->findChild<QPushButton *>("SaveBtn"))); }();

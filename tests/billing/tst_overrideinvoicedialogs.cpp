@@ -1,3 +1,4 @@
+#include "ExpectedDialog.h"
 #include "Clicks.h"
 #include "CreationFixture.h"
 #include "platform/core/Formats.h"
@@ -115,7 +116,9 @@ void TestOverrideInvoiceDialogs::lineOverride()
     QCOMPARE(l.dm->InvHdrMem.money("InvAmt"), l.f.money("300.00"));
     QStringList toBill, original, opening;
     ui::ScopedModalRunner runner([&](QDialog *d) {
-        auto *o = qobject_cast<TOverrideInvoiceLineForm *>(d);
+        auto *o = expectedDialog<TOverrideInvoiceLineForm>(d);
+        if (!o)
+            return int(QDialog::Rejected);
         opening << o->windowTitle() << o->QuantityBilledEdit->text();
         if (field == "hours")
             type(o->QuantityBilledEdit, typed);
@@ -170,7 +173,9 @@ void TestOverrideInvoiceDialogs::refusedEntryChangesNothing()
     QStringList said;
     QWidget *focus = nullptr, *edit = nullptr;
     ui::ScopedModalRunner runner([&](QDialog *d) {
-        auto *o = qobject_cast<TOverrideInvoiceLineForm *>(d);
+        auto *o = expectedDialog<TOverrideInvoiceLineForm>(d);
+        if (!o)
+            return int(QDialog::Rejected);
         edit = o->findChild<QLineEdit *>(field);
         [&] {
             QVERIFY(clicks::activate(o));
@@ -224,7 +229,9 @@ void TestOverrideInvoiceDialogs::correctedEntryIsTaken()
             QTest::keyClick(box, Qt::Key_Return);
             return box->result();
         }
-        auto *o = qobject_cast<TOverrideInvoiceLineForm *>(d);
+        auto *o = expectedDialog<TOverrideInvoiceLineForm>(d);
+        if (!o)
+            return int(QDialog::Rejected);
         [&] {
             QVERIFY(clicks::activate(o));
             QVERIFY(clicks::typeInto(o->QuantityBilledEdit, "abc"));
@@ -266,7 +273,9 @@ void TestOverrideInvoiceDialogs::tabGoesFromValueToValue()
     QList<QWidget *> path;
     QList<QWidget *> expected;
     ui::ScopedModalRunner runner([&](QDialog *d) {
-        auto *o = qobject_cast<TOverrideInvoiceLineForm *>(d);
+        auto *o = expectedDialog<TOverrideInvoiceLineForm>(d);
+        if (!o)
+            return int(QDialog::Rejected);
         expected = {o->QuantityBilledEdit, o->RateBilledEdit, o->AmtBilledEdit, o->TaxRateBilledEdit,
                     o->TaxAmtBilledEdit, o->OkBtn};
         [&] { QVERIFY(clicks::activate(o)); }();
@@ -311,7 +320,9 @@ void TestOverrideInvoiceDialogs::cancel()
         messages.queue(ui::Button(answer));
     bool stillOpen = false;
     ui::ScopedModalRunner runner([&](QDialog *d) {
-        auto *o = qobject_cast<TOverrideInvoiceLineForm *>(d);
+        auto *o = expectedDialog<TOverrideInvoiceLineForm>(d);
+        if (!o)
+            return int(QDialog::Rejected);
         if (change)
             type(o->QuantityBilledEdit, "1");
         if (escape)
@@ -372,7 +383,9 @@ void TestOverrideInvoiceDialogs::vendorExpense()
     l.dm->LoadUnbilledExpenses(2, -1, QDate());
     QString label, units, amount;
     ui::ScopedModalRunner runner([&](QDialog *d) {
-        auto *o = qobject_cast<TOverrideInvoiceLineForm *>(d);
+        auto *o = expectedDialog<TOverrideInvoiceLineForm>(d);
+        if (!o)
+            return int(QDialog::Rejected);
         label = o->EmpNameLbl->text();
         // Units are kept to four decimals, 3.3334 at 5.00 for 16.67, and
         // show the fewest at which they come to that amount: 3.333.
@@ -404,7 +417,9 @@ void TestOverrideInvoiceDialogs::commentsCancelPutsTextBack()
     QString shown;
     int afterNo = -1;
     ui::ScopedModalRunner runner([&](QDialog *d) {
-        auto *o = qobject_cast<TOverrideInvoiceCommentsForm *>(d);
+        auto *o = expectedDialog<TOverrideInvoiceCommentsForm>(d);
+        if (!o)
+            return int(QDialog::Rejected);
         shown = o->DescrMemo->toPlainText();
         o->DescrMemo->setPlainText("Typed");
         o->CancelBtn->click(); // No: stays
@@ -455,7 +470,9 @@ void TestOverrideInvoiceDialogs::goingThroughEveryFieldChangesNothing()
     QList<QWidget *> readOnly;
     QStringList problems;
     ui::ScopedModalRunner runner([&](QDialog *d) {
-        auto *o = qobject_cast<TOverrideInvoiceLineForm *>(d);
+        auto *o = expectedDialog<TOverrideInvoiceLineForm>(d);
+        if (!o)
+            return int(QDialog::Rejected);
         problems = screencheck::problems(o);
         QList<QWidget *> fields;
         for (QWidget *w : o->findChildren<QWidget *>())

@@ -1,3 +1,4 @@
+#include "RegionalNumbers.h"
 #include "platform/report/BandedReport.h"
 #include "platform/report/ReportFields.h"
 #include "platform/report/WordWrap.h"
@@ -255,8 +256,9 @@ void TestBandedReport::groupStartsNewPage()
     r.Preview();
     QCOMPARE(sink.last().pageCount, 3);
     const QVector<QStringList> pages = pageTexts(sink);
-    QCOMPARE(pages[0], (QStringList{"CLIENT WRITE UP / WRITE DOWN REPORT", "Alpha", "1.00", "1.00", "1.00", "USD 3.00"}));
-    QCOMPARE(pages[1], (QStringList{"Beta", "1.00", "1.00", "1.00", "USD 3.00"}));
+    const QString one = regional("1.00");
+    QCOMPARE(pages[0], (QStringList{"CLIENT WRITE UP / WRITE DOWN REPORT", "Alpha", one, one, one, "USD " + regional("3.00")}));
+    QCOMPARE(pages[1], (QStringList{"Beta", one, one, one, "USD " + regional("3.00")}));
     QCOMPARE(pages[2].first(), QString("Gamma"));
     // The title centred on the landscape page.
     const TDrawnItem *title = findText(sink.last().drawn[0], "CLIENT WRITE UP / WRITE DOWN REPORT");
@@ -289,7 +291,7 @@ void TestBandedReport::emptyDataPrintsHeadings()
         QVERIFY(t.contains("A/R SUMMARY AGING"));
         QVERIFY(t.contains("Page: 1 of 1"));
         QVERIFY(t.contains("CLIENT"));
-        QVERIFY(t.contains("0.00"));
+        QVERIFY(t.contains(regional("0.00")));
     }
 }
 
@@ -339,7 +341,7 @@ void TestBandedReport::pageFooterAtTheBottom()
         QVERIFY(number);
         QVERIFY(qAbs(number->y - (11 - 0.5 - 0.3 + 0.1)) < 0.01);
         const QStringList t = rep.texts(p);
-        const int rowsOnPage = t.count("1.00");
+        const int rowsOnPage = t.count(regional("1.00"));
         counted += rowsOnPage;
         // A page total of the page's own rows.
         QCOMPARE(t.last(), FormatMoneyMask(Money::fromUnits(rowsOnPage), "#,##0.00"));

@@ -1,4 +1,5 @@
 #include "ReadBack.h"
+#include "RegionalNumbers.h"
 #include "TestEnv.h"
 #include "platform/core/Errors.h"
 #include "platform/core/Formats.h"
@@ -25,6 +26,8 @@
 #include <QTimer>
 #include <QXmlStreamReader>
 #include <QtTest>
+#include <clocale>
+#include <locale.h>
 #include <sys/stat.h>
 
 using namespace db;
@@ -48,7 +51,7 @@ void fillGrid(RecordTableModel &model)
         Record r;
         r.setValue("Client", QString::fromUtf8(row[0]));
         r.setValue("Memo", QString::fromUtf8(row[1]));
-        r.setValue("Amount", QString::fromUtf8(row[2]));
+        r.setValue("Amount", regionalFigures(QString::fromUtf8(row[2])));
         r.setValue("Code", QString::fromUtf8(row[3]));
         set << r;
     }
@@ -109,13 +112,19 @@ void fillFormulaGrid(QStandardItemModel &model)
     model.setHorizontalHeaderLabels({"Description", "Amount", "=Note"});
     for (int r = 0; r < 4; ++r)
         for (int c = 0; c < 3; ++c)
-            model.setData(model.index(r, c), QString::fromUtf8(rows[r][c]));
+            model.setData(model.index(r, c), c == 1 ? regionalFigures(QString::fromUtf8(rows[r][c])) : QString::fromUtf8(rows[r][c]));
 }
 
 mode_t fileMode(const QString &path)
 {
     struct stat st;
     return ::stat(QFile::encodeName(path).constData(), &st) == 0 ? st.st_mode & 07777 : 0;
+}
+
+// A field of a comma-separated file as written: quoted when it holds a comma.
+QString csvQuoted(const QString &field)
+{
+    return field.contains(',') ? '"' + field + '"' : field;
 }
 
 RegionalSettings withSeparators(const QString &decimal, const QString &group)
@@ -157,6 +166,8 @@ private slots:
     void textFileKeepsColumnsWithTabsInCells();
     void workbookNumbersAndTexts();
     void workbookReplacesFileAndLeavesNoTemporary();
+    void workbookUnderADecimalCommaProcess_data();
+    void workbookUnderADecimalCommaProcess();
     void numericColumnsStopAt128();
     void failedWriteReportsAndKeepsOldFile_data();
     void failedWriteReportsAndKeepsOldFile();
@@ -199,10 +210,11 @@ void TestGridExport::csvFileHasHeadingsVisibleColumnsAndPlainText()
     QCOMPARE(QString::fromUtf8(f.readAll()),
              QString::fromUtf8("\xEF\xBB\xBF"
                                "Client,Amount,Code\r\n"
-                               "\"Acme, Inc.\",\"1,234.50\",\"1,234.50\"\r\n"
-                               "\"Say \"\"hi\"\" & co\",12-31,x\r\n"
-                               "\"Two\nlines\",(5.00),\r\n"
-                               "Blank,  ,-7\r\n"));
+                               "\"Acme, Inc.\",")
+                 + csvQuoted(regionalFigures("1,234.50")) + ",\"1,234.50\"\r\n"
+                 + "\"Say \"\"hi\"\" & co\",12-31,x\r\n"
+                 + "\"Two\nlines\"," + csvQuoted(regionalFigures("(5.00)")) + ",\r\n"
+                 + "Blank,  ,-7\r\n");
 }
 
 void TestGridExport::markupRemovedFromCells_data()
@@ -341,13 +353,13 @@ void TestGridExport::formulaTextStaysTextInCsvAndWorkbook()
     const QString csv = env.path("grid.csv");
     WriteGridCsv(TGridExportSource::allColumns(&model), csv, &dm);
     const QJsonArray rows = readback::csvRows(csv);
-    const QJsonArray expected = QJsonDocument::fromJson(R"json([
+    const QJsonArray expected = QJsonDocument::fromJson(QString(R"json([
         ["Description", "Amount", "'=Note"],
-        ["'=HYPERLINK(\"http://evil.example\",\"Click\")", "-12.50", "-7"],
-        ["'+1+2", "1234.50", "'@SUM(1+1)"],
+        ["'=HYPERLINK(\"http://evil.example\",\"Click\")", "%1", "-7"],
+        ["'+1+2", "%2", "'@SUM(1+1)"],
         ["'-2+3", "'=1+1", "plain"],
         ["'@cmd", "", "'-"]
-    ])json").array();
+    ])json").arg(regionalFigures("-12.50"), regionalFigures("1234.50")).toUtf8()).array();
     QCOMPARE(rows, expected);
 
     // The workbook keeps every such text a text, and the amounts numbers.
@@ -376,11 +388,11 @@ void TestGridExport::longCellIsCutAndTheRestExported()
     // An emoji across the limit is dropped whole, never cut in half.
     const QString emojiAtLimit = QString(TExportDM::MaxCellLength - 1, QLatin1Char('y')) + QString::fromUtf8("😀tail");
     model.setData(model.index(0, 0), longLog);
-    model.setData(model.index(0, 1), "1.50");
+    model.setData(model.index(0, 1), regionalFigures("1.50"));
     model.setData(model.index(1, 0), "short");
-    model.setData(model.index(1, 1), "2.00");
+    model.setData(model.index(1, 1), regionalFigures("2.00"));
     model.setData(model.index(2, 0), emojiAtLimit);
-    model.setData(model.index(2, 1), "3.00");
+    model.setData(model.index(2, 1), regionalFigures("3.00"));
 
     ui::ScriptedMessages box;
     TExportGridsForm form;
@@ -547,7 +559,7 @@ void TestGridExport::decoratedAmountsExportAsNumbers()
                               {"Credit", "", "-12.00 €"}};
     for (int r = 0; r < 3; ++r)
         for (int c = 0; c < 3; ++c)
-            model.setData(model.index(r, c), QString::fromUtf8(rows[r][c]));
+            model.setData(model.index(r, c), regionalFigures(QString::fromUtf8(rows[r][c])));
     TExportDM dm;
     dm.AddNumericColumn(1);
     dm.AddAmountColumn(2, QString::fromUtf8("% €"));
@@ -564,12 +576,12 @@ void TestGridExport::decoratedAmountsExportAsNumbers()
 
     const QString csv = env.path("logs.csv");
     WriteGridCsv(TGridExportSource::allColumns(&model), csv, &dm);
-    const QJsonArray expected = QJsonDocument::fromJson(QString::fromUtf8(R"json([
+    const QJsonArray expected = QJsonDocument::fromJson(regionalFigures(QString::fromUtf8(R"json([
         ["Description", "Hours", "Amount (€)"],
         ["Design", "2.00", "828.00"],
         ["Support", "1000.00", "1500.00"],
         ["Credit", "", "-12.00"]
-    ])json").toUtf8()).array();
+    ])json")).toUtf8()).array();
     QCOMPARE(readback::csvRows(csv), expected);
 }
 
@@ -667,7 +679,7 @@ void TestGridExport::rowCurrenciesGetAColumnOfTheirOwn()
     model.setHorizontalHeaderLabels({"Client", "Amount", "Tax", "Note", "Template"});
     for (int r = 0; r < count; ++r)
         for (int c = 0; c < 5; ++c)
-            model.setData(model.index(r, c), QString::fromUtf8(rows[r][c]));
+            model.setData(model.index(r, c), regionalFigures(QString::fromUtf8(rows[r][c])));
     TExportDM dm;
     dm.AddAmountColumn(1, QString());
     dm.AddAmountColumn(2, QString());
@@ -681,15 +693,15 @@ void TestGridExport::rowCurrenciesGetAColumnOfTheirOwn()
     const QString xlsx = env.path("clients.xlsx");
     dm.ExportGridToExcel(xlsx, grid);
     const QJsonArray cells = readback::workbookRows(xlsx);
-    const QJsonArray expectedCells = QJsonDocument::fromJson(R"json([
+    const QJsonArray expectedCells = QJsonDocument::fromJson(QString(R"json([
         [["s", "Client"], ["s", "Amount"], ["s", "Tax"], ["s", "Currency"], ["s", "Note"]],
         [["s", "Alpine AG"], ["n", 0], ["n", 0], ["n", null], ["n", null]],
         [["s", "  Design"], ["n", 500], ["n", 0], ["s", "CHF"], ["n", null]],
         [["s", "Total for Alpine AG: "], ["n", -1234.5], ["n", 0.2], ["s", "CHF"], ["s", "credit"]],
         [["s", "Dupont SA"], ["n", 12], ["n", 0], ["s", "EUR"], ["n", null]],
-        [["s", "Wrong currency"], ["s", "CHF5.00"], ["n", 0], ["n", null], ["n", null]],
+        [["s", "Wrong currency"], ["s", "%1"], ["n", 0], ["n", null], ["n", null]],
         [["s", "Total to Bill: "], ["n", 1500], ["n", 0.25], ["s", "$"], ["n", null]]
-    ])json").array();
+    ])json").arg(regionalFigures("CHF5.00")).toUtf8()).array();
     QCOMPARE(cells, expectedCells);
     // The view's widths stay with its columns: the note, 210 pixels, is
     // now the fifth.
@@ -699,7 +711,7 @@ void TestGridExport::rowCurrenciesGetAColumnOfTheirOwn()
 
     const QString csv = env.path("clients.csv");
     WriteGridCsv(grid, csv, &dm);
-    const QJsonArray expectedLines = QJsonDocument::fromJson(R"json([
+    const QJsonArray expectedLines = QJsonDocument::fromJson(regionalFigures(R"json([
         ["Client", "Amount", "Tax", "Currency", "Note"],
         ["Alpine AG", "", "", "", ""],
         ["  Design", "500.00", "", "CHF", ""],
@@ -707,7 +719,7 @@ void TestGridExport::rowCurrenciesGetAColumnOfTheirOwn()
         ["Dupont SA", "12.00", "", "EUR", ""],
         ["Wrong currency", "CHF5.00", "", "", ""],
         ["Total to Bill: ", "1500.00", "0.25", "$", ""]
-    ])json").array();
+    ])json").toUtf8()).array();
     QCOMPARE(readback::csvRows(csv), expectedLines);
 }
 
@@ -756,7 +768,7 @@ void TestGridExport::workbookNumbersAndTexts()
         {"A1", "Client"},         {"B1", "Amount"},    {"C1", "Code"},
         {"A2", "Acme, Inc."},     {"B2", 1234.5},      {"C2", "1,234.50"},
         {"A3", "Say \"hi\" & co"}, {"B3", "12-31"},     {"C3", "x"},
-        {"A4", "Two\nlines"},     {"B4", "(5.00)"},
+        {"A4", "Two\nlines"},     {"B4", regionalFigures("(5.00)")},
         {"A5", "Blank"},          {"B5", 0.0},         {"C5", "-7"},
     };
     QCOMPARE(cells, expected);
@@ -771,6 +783,77 @@ void TestGridExport::workbookNumbersAndTexts()
     const QByteArray all = unzipEntry(path, "xl/sharedStrings.xml");
     QVERIFY(!all.contains("secret"));
     QVERIFY(!all.contains("&lt;b&gt;"));
+}
+
+// The program started under a region that writes numbers with a comma (the
+// whole process's locale, as a desktop sets it, not only the program's
+// regional settings): the grid is read as that region shows it, and the
+// workbook still holds its numbers and column widths with a point, as every
+// spreadsheet reads them. Run in a child of this test started under the
+// locale, since the process's locale is set as the application starts.
+void TestGridExport::workbookUnderADecimalCommaProcess_data()
+{
+    QTest::addColumn<QString>("locale");
+    QTest::newRow("German") << "de_DE.UTF-8";
+    QTest::newRow("French") << "fr_FR.UTF-8";
+}
+
+void TestGridExport::workbookUnderADecimalCommaProcess()
+{
+    QFETCH(QString, locale);
+    const QString childFile = qEnvironmentVariable("KORVEL_TEST_WORKBOOK");
+    if (!childFile.isEmpty()) {
+        // The child: the region from the environment, the numbers plain.
+        QCOMPARE(RegionalSettings::current().decimalSeparator, QString(","));
+        QCOMPARE(QByteArray(std::setlocale(LC_NUMERIC, nullptr)), QByteArray("C"));
+        RecordTableModel model;
+        model.setColumns({{"Client", "Client"}, {"Hours", "Hours"}, {"Amount", "Amount"}});
+        RecordSet set;
+        for (const auto &row : {std::pair{"22.5", "1,262.50"}, std::pair{"0.25", "-1,234,567.89"}}) {
+            Record r;
+            r.setValue("Client", "Acme");
+            r.setValue("Hours", regional(row.first));
+            r.setValue("Amount", regional(row.second));
+            set << r;
+        }
+        model.setRecords(set);
+        TGridExportSource grid;
+        grid.model = &model;
+        grid.columns = {0, 1, 2};
+        grid.columnWidths = {153, 70, 101};
+        TExportDM dm;
+        dm.AddNumericColumn(1);
+        dm.AddNumericColumn(2);
+        dm.ExportGridToExcel(childFile, grid);
+        return;
+    }
+    locale_t available = newlocale(LC_NUMERIC_MASK, locale.toLatin1().constData(), locale_t(nullptr));
+    if (!available)
+        QSKIP(qPrintable(locale + " is not installed (scripts/test.sh makes it, with LOCPATH)"));
+    freelocale(available);
+    TestEnv env;
+    const QString path = env.path("grid.xlsx");
+    QProcess child;
+    QProcessEnvironment childEnv = QProcessEnvironment::systemEnvironment();
+    for (const char *name : {"LANG", "LC_ALL", "LC_NUMERIC"})
+        childEnv.insert(name, locale);
+    childEnv.insert("KORVEL_TEST_WORKBOOK", path);
+    child.setProcessEnvironment(childEnv);
+    child.setProcessChannelMode(QProcess::MergedChannels);
+    child.start(QCoreApplication::applicationFilePath(),
+                {QString("workbookUnderADecimalCommaProcess:") + QTest::currentDataTag()});
+    QVERIFY(child.waitForFinished(120000));
+    QVERIFY2(child.exitCode() == 0, child.readAll().constData());
+
+    const QJsonArray rows = readback::workbookRows(path);
+    QCOMPARE(QJsonDocument(rows).toJson(QJsonDocument::Compact),
+             QByteArray(R"([[["s","Client"],["s","Hours"],["s","Amount"]],)"
+                        R"([["s","Acme"],["n",22.5],["n",1262.5]],)"
+                        R"([["s","Acme"],["n",0.25],["n",-1234567.89]]])"));
+    const QByteArray sheet = unzipEntry(path, "xl/worksheets/sheet1.xml");
+    // 153 pixels at seven a character, as the library pads a width.
+    QVERIFY2(sheet.contains("<col min=\"1\" max=\"1\" width=\"22.5703125\""), sheet.constData());
+    QVERIFY2(sheet.contains("<v>1262.5</v>") && !sheet.contains(","), sheet.constData());
 }
 
 void TestGridExport::workbookReplacesFileAndLeavesNoTemporary()

@@ -1,3 +1,4 @@
+#include "RegionalNumbers.h"
 #include "platform/core/Formats.h"
 #include "platform/core/NumberMask.h"
 #include "platform/core/RegionalSettings.h"
@@ -60,7 +61,7 @@ void TestNumberMask::money()
     QFETCH(qint64, raw);
     QFETCH(QString, mask);
     QFETCH(QString, text);
-    QCOMPARE(FormatMoneyMask(Money::fromRaw(raw), mask), text);
+    QCOMPARE(FormatMoneyMask(Money::fromRaw(raw), mask), regional(text));
 }
 
 void TestNumberMask::real_data()
@@ -80,7 +81,7 @@ void TestNumberMask::real()
     QFETCH(double, value);
     QFETCH(QString, mask);
     QFETCH(QString, text);
-    QCOMPARE(FormatRealMask(value, mask), text);
+    QCOMPARE(FormatRealMask(value, mask), regional(text));
 }
 
 void TestNumberMask::figures_data()

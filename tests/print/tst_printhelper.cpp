@@ -1,3 +1,4 @@
+#include "RegionalNumbers.h"
 #include "platform/print/CaptureSink.h"
 #include "print/PrintHelper.h"
 #include "platform/print/PrintObject.h"
@@ -289,7 +290,7 @@ void TestPrintHelper::cellWriters()
             ph.WriteInteger(1, raw);
         prn.EndReport();
     }
-    QCOMPARE(sink.last().texts(1), QStringList{text});
+    QCOMPARE(sink.last().texts(1), QStringList{kind == 1 ? text : regional(text)});
 }
 
 void TestPrintHelper::amountsFollowRegionalSettings_data()
@@ -432,7 +433,7 @@ void TestPrintHelper::listingBreaksPagesWithHeadings()
     }
     QVERIFY(r.texts(1).contains("Client 0"));
     QVERIFY(r.texts(r.pageCount).contains("Client 149"));
-    QVERIFY(r.texts(r.pageCount).contains("149.00"));
+    QVERIFY(r.texts(r.pageCount).contains(regional("149.00")));
 }
 
 QTEST_MAIN(TestPrintHelper)

@@ -1,3 +1,4 @@
+#include "ExpectedDialog.h"
 #include "Clicks.h"
 #include "InstalledCompany.h"
 #include "platform/core/Errors.h"
@@ -30,7 +31,9 @@ private slots:
         InstalledCompany c;
         ScriptedMessages box;
         ui::ScopedModalRunner runner([](QDialog *d) {
-            auto *f = qobject_cast<TEditCurrencyForm *>(d);
+            auto *f = expectedDialog<TEditCurrencyForm>(d);
+            if (!f)
+                return int(QDialog::Rejected);
             f->BaseCurrencyFlagCheckBox->setChecked(false);
             f->OkBtn->click();
             return d->result();
@@ -58,7 +61,9 @@ private slots:
     {
         InstalledCompany c;
         ui::ScopedModalRunner runner([](QDialog *d) {
-            auto *f = qobject_cast<TEditCurrencyForm *>(d);
+            auto *f = expectedDialog<TEditCurrencyForm>(d);
+            if (!f)
+                return int(QDialog::Rejected);
             f->DescrEdit->setText("Euro");
             f->SymbolEdit->setText("EUR");
             f->ExchangeRateEdit->setText("1.25");
@@ -100,7 +105,9 @@ private slots:
         box.queue(QMessageBox::StandardButton(answer));
         int finished = 0;
         ui::ScopedModalRunner runner([&](QDialog *d) {
-            auto *f = qobject_cast<TEditCurrencyForm *>(d);
+            auto *f = expectedDialog<TEditCurrencyForm>(d);
+            if (!f)
+                return int(QDialog::Rejected);
             connect(f, &QDialog::finished, f, [&] { ++finished; });
             if (change)
                 f->DescrEdit->setText("Changed");
@@ -221,7 +228,9 @@ private slots:
         const int base = c.kv.BaseCurrencyId;
         QVERIFY(base != 1);
         ui::ScopedModalRunner runner([&](QDialog *d) {
-            auto *f = qobject_cast<TEditBankAcctWithCurrencyForm *>(d);
+            auto *f = expectedDialog<TEditBankAcctWithCurrencyForm>(d);
+            if (!f)
+                return int(QDialog::Rejected);
             [&] {
                 QCOMPARE(f->CurrencyCombo->currentText(), QString("Zloty"));
                 QCOMPARE(f->CurrencyCombo->isEnabled(), multi);

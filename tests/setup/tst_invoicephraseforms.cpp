@@ -9,6 +9,7 @@
 #include "setup/forms/SelectInvoiceLanguageForm.h"
 #include "setup/forms/SetInvoiceLanguageForm.h"
 #include "setup/forms/SetupLanguageTemplatesForm.h"
+#include "platform/core/RegionalSettings.h"
 
 #include <QComboBox>
 #include <QLabel>
@@ -55,6 +56,38 @@ class TestInvoicePhraseForms : public QObject
     Q_OBJECT
 
 private slots:
+    // The picture's sample lines show their figures as the region writes
+    // them, as every real invoice does: read at the places they are drawn.
+    void sampleFiguresFollowTheRegion_data()
+    {
+        QTest::addColumn<QLocale>("region");
+        QTest::addColumn<QString>("line");
+        QTest::addColumn<QString>("total");
+        QTest::newRow("French") << QLocale(QLocale::French, QLocale::France) << "2,50 100,00 250,00" << "427,00";
+        QTest::newRow("German") << QLocale(QLocale::German, QLocale::Germany) << "2,50 100,00 250,00" << "427,00";
+        QTest::newRow("English") << QLocale(QLocale::English, QLocale::UnitedStates) << "2.50 100.00 250.00"
+                                 << "427.00";
+    }
+    void sampleFiguresFollowTheRegion()
+    {
+        QFETCH(QLocale, region);
+        QFETCH(QString, line);
+        QFETCH(QString, total);
+        ScopedRegionalSettings scoped(RegionalSettings::fromLocale(region));
+        TSetInvoiceLanguageForm picture;
+        QWidget *page = picture.findChild<QWidget *>("InvoicePicture");
+        QVERIFY(page);
+        const auto textsAt = [&](int top, int fromLeft) {
+            QMap<int, QString> byLeft;
+            for (QLabel *l : page->findChildren<QLabel *>(QString(), Qt::FindDirectChildrenOnly))
+                if (l->y() == top && l->x() >= fromLeft)
+                    byLeft[l->x()] = l->text();
+            return QStringList(byLeft.values()).join(' ');
+        };
+        QCOMPARE(textsAt(380, 300), line);
+        QCOMPARE(textsAt(650, 500), total);
+    }
+
     void choosingALanguageFillsTheSetAndCancelStoresNothing()
     {
         InstalledCompany c;

@@ -1,8 +1,10 @@
 #include "Clicks.h"
+#include "RegionalNumbers.h"
 #include "TestEnv.h"
 #include "app/CompanyDM.h"
 #include "app/KVAcctDM.h"
 #include "platform/core/Formats.h"
+#include "platform/core/RegionalSettings.h"
 #include "app/forms/EditCompanyForm.h"
 #include "billing/BillingContext.h"
 #include "billing/forms/NewCltDepositForm.h"
@@ -49,6 +51,8 @@ private slots:
     void lettersRefused();
     void ratesKeepTheDecimalsShown_data();
     void ratesKeepTheDecimalsShown();
+    void keypadDecimalKeyTypesTheRegionsSeparator_data();
+    void keypadDecimalKeyTypesTheRegionsSeparator();
 };
 
 void TestNumberFields::lettersRefused_data()
@@ -57,22 +61,25 @@ void TestNumberFields::lettersRefused_data()
     QTest::addColumn<QString>("field");
     QTest::addColumn<QString>("typed");
     QTest::addColumn<QString>("column"); // SQL of the stored value
-    for (const char *typed : {"abc", "12abc", "1,5"}) {
-        QTest::addRow("client rate %s", typed) << "client" << "BillingRateEdit" << typed
+    // The separator the region does not use for decimals ("1,5" under a
+    // decimal point, "1.5" under a decimal comma).
+    const QString otherSeparator = RegionalSettings::current().decimalSeparator == "," ? "1.5" : "1,5";
+    for (const QString &typed : {QString("abc"), QString("12abc"), otherSeparator}) {
+        QTest::addRow("client rate %s", qPrintable(typed)) << "client" << "BillingRateEdit" << typed
                                                << "SELECT BillingRate FROM Clients WHERE ID = 1";
-        QTest::addRow("project budgeted hours %s", typed) << "project" << "NoHoursEdit" << typed
+        QTest::addRow("project budgeted hours %s", qPrintable(typed)) << "project" << "NoHoursEdit" << typed
                                                           << "SELECT NoHours FROM Jobs WHERE ID = 6";
-        QTest::addRow("project rate %s", typed) << "project" << "BillingRateEdit" << typed
+        QTest::addRow("project rate %s", qPrintable(typed)) << "project" << "BillingRateEdit" << typed
                                                 << "SELECT BillingRate FROM Jobs WHERE ID = 6";
-        QTest::addRow("project budget %s", typed) << "project" << "BillingAmtEdit" << typed
+        QTest::addRow("project budget %s", qPrintable(typed)) << "project" << "BillingAmtEdit" << typed
                                                   << "SELECT BillingAmt FROM Jobs WHERE ID = 6";
-        QTest::addRow("employee rate %s", typed) << "employee" << "HourlyRateEdit" << typed
+        QTest::addRow("employee rate %s", qPrintable(typed)) << "employee" << "HourlyRateEdit" << typed
                                                  << "SELECT HourlyRate FROM Employee WHERE ID = 1";
-        QTest::addRow("exchange rate %s", typed) << "currency" << "ExchangeRateEdit" << typed
+        QTest::addRow("exchange rate %s", qPrintable(typed)) << "currency" << "ExchangeRateEdit" << typed
                                                  << "SELECT ExchangeRate FROM Currency WHERE ID = 1";
-        QTest::addRow("company tax rate %s", typed) << "company" << "TaxRateEdit" << typed
+        QTest::addRow("company tax rate %s", qPrintable(typed)) << "company" << "TaxRateEdit" << typed
                                                     << "catalog: TaxRate";
-        QTest::addRow("payment check amount %s", typed) << "payment" << "CheckAmt2Edit" << typed
+        QTest::addRow("payment check amount %s", qPrintable(typed)) << "payment" << "CheckAmt2Edit" << typed
                                                         << "SELECT COUNT(*) FROM ArPymt";
     }
 }
@@ -200,6 +207,8 @@ void TestNumberFields::ratesKeepTheDecimalsShown()
     QFETCH(QString, typed);
     QFETCH(QString, shown);
     QFETCH(double, stored);
+    typed = regional(typed);
+    shown = regional(shown);
     TestEnv env;
     TKVAcctDM kv;
     TCompanyDM(kv).CreateFirstCompany(true);
@@ -248,5 +257,50 @@ void TestNumberFields::ratesKeepTheDecimalsShown()
     QCOMPARE(kv.KVAcctDatabase.db().scalar(column).toDouble(), stored);
 }
 
+// The numeric keypad's decimal key types the region's decimal separator
+// (under a decimal comma a point would be refused), whatever the keyboard
+// layout gives it: typed into a rate and stored.
+void TestNumberFields::keypadDecimalKeyTypesTheRegionsSeparator_data()
+{
+    QTest::addColumn<QLocale>("region");
+    QTest::addColumn<QString>("shown");
+    QTest::newRow("French") << QLocale(QLocale::French, QLocale::France) << "97,50";
+    QTest::newRow("German") << QLocale(QLocale::German, QLocale::Germany) << "97,50";
+    QTest::newRow("English") << QLocale(QLocale::English, QLocale::UnitedStates) << "97.50";
+}
+
+void TestNumberFields::keypadDecimalKeyTypesTheRegionsSeparator()
+{
+    QFETCH(QLocale, region);
+    QFETCH(QString, shown);
+    ScopedRegionalSettings scoped(RegionalSettings::fromLocale(region));
+    TestEnv env;
+    TKVAcctDM kv;
+    TCompanyDM(kv).CreateFirstCompany(true);
+    ScriptedMessages box;
+    QString typed;
+    ui::ScopedModalRunner runner([&](QDialog *d) {
+        auto *e = d->findChild<QLineEdit *>("HourlyRateEdit");
+        [&] {
+            QVERIFY(e);
+            QVERIFY(clicks::activate(d));
+            QVERIFY(clicks::typeInto(e, "97"));
+            // The keypad's key, as the keyboard layouts that give a point send it.
+            QTest::keyClick(e, Qt::Key_Period, Qt::KeypadModifier);
+            QTest::keyClicks(e, "5");
+            typed = e->text();
+            clicks::tab();
+            QVERIFY(clicks::click(d->findChild<QPushButton *>("OkBtn")));
+        }();
+        return d->result();
+    });
+    TXPEditEmployeesForm form(kv);
+    form.EditEmployee(1, "employee");
+    QCOMPARE(typed, shown.chopped(1));
+    QCOMPARE(box.count(), 0);
+    QCOMPARE(kv.KVAcctDatabase.db().scalar("SELECT HourlyRate FROM Employee WHERE ID = 1").toDouble(), 97.5);
+}
+
 QTEST_MAIN(TestNumberFields)
 #include "tst_numberfields.moc"
+

@@ -1,5 +1,8 @@
 #include "platform/core/RegionalSettings.h"
 
+#include <QCoreApplication>
+
+#include <clocale>
 #include <optional>
 
 namespace {
@@ -24,7 +27,21 @@ int currencyDecimalsOf(const QLocale &locale)
         ++digits;
     return qBound(0, digits, 4);
 }
+// The region is read through QLocale alone (fromLocale above), which takes
+// it from the environment, never from the C library. Files need the C
+// library's own numbers: the workbook library prints every number and column
+// width with printf, and a decimal comma there makes a workbook no
+// spreadsheet opens. Qt's application object sets every category from the
+// environment as it starts; this runs right after it, in the program and in
+// every test program alike, and puts the numbers back to "C" for the whole
+// run (a setlocale around each write would race with any other thread).
+void keepFileNumbersPlain()
+{
+    std::setlocale(LC_NUMERIC, "C");
+}
 } // namespace
+
+Q_COREAPP_STARTUP_FUNCTION(keepFileNumbersPlain)
 
 RegionalSettings RegionalSettings::fromLocale(const QLocale &locale)
 {

@@ -1,6 +1,7 @@
 #include "setup/forms/SetInvoiceLanguageForm.h"
 
 #include "app/PhraseTemplates.h"
+#include "platform/core/Formats.h"
 #include "platform/ui/Messages.h"
 #include "platform/ui/ModalRunner.h"
 #include "setup/SetupDM.h"
@@ -37,22 +38,28 @@ const Place places[] = {
     {19, 380, 620}, {20, 380, 650}, {21, 20, 700}, {23, 20, 720},
 };
 
-// The fixed sample content around the labels (text, left, top).
+// The fixed sample content around the labels (text, left, top); a figure
+// (in hundredths) is shown as the region writes it, as every real invoice is.
 struct Sample
 {
     const char *text;
     int x;
     int y;
+    qint64 hundredths = -1;
 };
+Sample figure(qint64 hundredths, int x, int y)
+{
+    return {nullptr, x, y, hundredths};
+}
 const Sample samples[] = {
     {"SAMPLE COMPANY INC.", 20, 20}, {"100 Main Street", 20, 40}, {"Springfield, ST 12345", 20, 60},
     {"555-0100", 80, 130}, {"1001", 500, 110}, {"15-Jan-2008", 500, 130}, {"1", 500, 150},
     {"Sample Client Ltd.", 80, 190}, {"200 Market Street", 80, 210}, {"Springfield, ST 12345", 80, 230},
     {"Website Redesign", 80, 290}, {"PO-4711", 420, 290},
-    {"15-Jan-2008", 20, 380}, {"Design meeting", 110, 380}, {"2.50", 380, 380}, {"100.00", 450, 380},
-    {"250.00", 530, 380}, {"16-Jan-2008", 20, 440}, {"Travel *", 110, 440}, {"45.00", 530, 440},
-    {"17-Jan-2008", 20, 500}, {"Software licence #", 110, 500}, {"120.00", 530, 500},
-    {"Thank you for your business", 20, 560}, {"415.00", 530, 600}, {"12.00", 530, 620}, {"427.00", 530, 650},
+    {"15-Jan-2008", 20, 380}, {"Design meeting", 110, 380}, figure(250, 380, 380), figure(10000, 450, 380),
+    figure(25000, 530, 380), {"16-Jan-2008", 20, 440}, {"Travel *", 110, 440}, figure(4500, 530, 440),
+    {"17-Jan-2008", 20, 500}, {"Software licence #", 110, 500}, figure(12000, 530, 500),
+    {"Thank you for your business", 20, 560}, figure(41500, 530, 600), figure(1200, 530, 620), figure(42700, 530, 650),
     {"*", 5, 700}, {"#", 5, 720},
 };
 
@@ -68,7 +75,7 @@ TSetInvoiceLanguageForm::TSetInvoiceLanguageForm(QWidget *parent) : QDialog(pare
     picture->setFixedSize(640, 760);
     picture->setAutoFillBackground(true);
     for (const Sample &s : samples) {
-        auto *l = new QLabel(QString::fromUtf8(s.text), picture);
+        auto *l = new QLabel(s.text ? QString::fromUtf8(s.text) : FormatAmount(Money::fromRaw(s.hundredths * 100)), picture);
         l->setTextFormat(Qt::PlainText);
         l->move(s.x, s.y);
     }
