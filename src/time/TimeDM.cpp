@@ -611,8 +611,24 @@ void TTimeDM::storeStartStopTimes()
     }
 }
 
+void TTimeDM::openStartStopTimes()
+{
+    m_startStopAtOpen = Record();
+    for (const QString &f : startStopFields())
+        m_startStopAtOpen.setValue(f, m_dtl.value(f));
+}
+
 void TTimeDM::TakeStartStopTimes(std::optional<double> total)
 {
+    if (!total) {
+        // Put back without the pair rules: a pair emptied again must not
+        // keep the duration its typed times gave it. The total stays what
+        // the pairs give, so that rounding it again later gives the hours
+        // the log holds now.
+        for (const QString &f : startStopFields())
+            m_dtl.setValue(f, m_startStopAtOpen.value(f));
+        return;
+    }
     const auto holdsTimes = [](const Record &r) {
         for (int p = 1; p <= 5; ++p)
             if (isSetTime(r.value(pairField("StartTime", p))) || isSetTime(r.value(pairField("EndTime", p))))
@@ -620,33 +636,17 @@ void TTimeDM::TakeStartStopTimes(std::optional<double> total)
         return false;
     };
     const bool hadTimes = holdsTimes(timeLog());
-    m_dtl.setValue(QStringLiteral("TotalHours"), total.value_or(0.0));
+    m_dtl.setValue(QStringLiteral("TotalHours"), *total);
     storeStartStopTimes();
     // Hours that came from times which now count none go with them: the
     // log is not billed for pairs it no longer holds, nor for a pair that
     // lacks one of its times.
-    if (total && MinutesFromHours(*total) == 0 && (hadTimes || holdsTimes(m_dtl))) {
+    if (MinutesFromHours(*total) == 0 && (hadTimes || holdsTimes(m_dtl))) {
         const RoundedHours none = RoundWorkedMinutes(0, 0, 0);
         setRoundedHours(none.noHours, none.empNoHours);
         return;
     }
     ApplyHoursRounding();
-}
-
-Record TTimeDM::startStopState() const
-{
-    Record saved;
-    for (const QString &f : startStopFields())
-        saved.setValue(f, m_dtl.value(f));
-    return saved;
-}
-
-void TTimeDM::restoreStartStopState(const Record &saved)
-{
-    // Put back as they were, without the pair rules: a pair emptied again
-    // must not keep the duration its typed times gave it.
-    for (const QString &f : startStopFields())
-        m_dtl.setValue(f, saved.value(f));
 }
 
 void TTimeDM::setRoundedHours(double noHours, double empNoHours)

@@ -121,6 +121,24 @@ private:
     QVariant m_client, m_employee;
 };
 
+// A client's billing rate and rounding code for one test, put back after.
+class ClientTerms
+{
+public:
+    ClientTerms(db::Database &db, int cltId, double rate, int code) : m_db(db), m_id(cltId)
+    {
+        m_rate = m_db.scalar("SELECT BillingRate FROM Clients WHERE ID = ?", {cltId});
+        m_code = m_db.scalar("SELECT RoundingFlag FROM Clients WHERE ID = ?", {cltId});
+        m_db.exec("UPDATE Clients SET BillingRate = ?, RoundingFlag = ? WHERE ID = ?", {rate, code, cltId});
+    }
+    ~ClientTerms() { m_db.exec("UPDATE Clients SET BillingRate = ?, RoundingFlag = ? WHERE ID = ?", {m_rate, m_code, m_id}); }
+
+private:
+    db::Database &m_db;
+    int m_id;
+    QVariant m_rate, m_code;
+};
+
 // Types start/stop pairs ("hhmm" start, "hhmm" end, ...) into the dialog's
 // rows, as a person does, and presses OK.
 void typePairs(TEnterStartStopTimesForm *times, const QStringList &pairs)
@@ -244,6 +262,8 @@ private slots:
     void enterOnRefusedHoursSavesNothing();
     void saveButtonsStoreWhatTheScreenShows();
     void startStopCancelOnAnExistingLog();
+    void startStopCancelChangesNothing_data();
+    void startStopCancelChangesNothing();
     void saveChecks_data();
     void saveChecks();
     void dateTabHoursTabGoesIntoTheHours();
@@ -530,6 +550,142 @@ void TestTimeLogForms::startStopCancelOnAnExistingLog()
     QCOMPARE(r.time("EndTime"), QTime(12, 0));
     QVERIFY(r.isNull("StartTime2"));
     QVERIFY(r.isNull("EndTime2"));
+}
+
+void TestTimeLogForms::startStopCancelChangesNothing_data()
+{
+    QTest::addColumn<QString>("log"); // "new", "existing" (08:00-09:02 for Harbor) or "timer" (a run of 62 min)
+    // "ok [hhmm hhmm]": the dialog, pair 1 typed, OK; "cancel [hhmm hhmm]": pair 2
+    // typed, Cancel; "escape" and "close": nothing typed, Escape or the
+    // window's close; "client <name>": picked, then Tab.
+    QTest::addColumn<QStringList>("steps");
+    // After each step: the editor's hours and amount, after the total the
+    // dialog showed as it opened ("[...]").
+    QTest::addColumn<QStringList>("shown");
+    QTest::addColumn<QString>("stored"); // hours, amount and pairs after OK in the editor
+    const QString harbor = "client Harbor Lumber & Supply";
+    const QString bluewater = "client Bluewater Printing"; // rounds to five minutes
+    const QString whole = "8.1667 792.17";
+    QTest::newRow("new: OK") << "new" << QStringList{"ok 0800 1610"} << QStringList{"[] " + whole}
+                             << "8.1667 792.17 08:00-16:10";
+    for (const QString &back : {QString("cancel 0900 1000"), QString("escape"), QString("close")})
+        QTest::addRow("new: %s, then OK unchanged", qPrintable(back))
+            << "new" << QStringList{"ok 0800 1610", back, "ok"}
+            << QStringList{"[] " + whole, "[8.1667] " + whole, "[8.1667] " + whole} << "8.1667 792.17 08:00-16:10";
+    QTest::newRow("new: client with another rounding code, Cancel, client back")
+        << "new" << QStringList{"ok 0800 0902", bluewater, "cancel", harbor}
+        << QStringList{"[] 1.0333 100.23", "1.0833 105.08", "[1.0333] 1.0833 105.08", "1.0333 100.23"}
+        << "1.0333 100.23 08:00-09:02";
+    QTest::newRow("existing: OK unchanged")
+        << "existing" << QStringList{"ok"} << QStringList{"[1.0333] 1.0333 100.23"} << "1.0333 100.23 08:00-09:02";
+    for (const QString &back : {QString("cancel 0900 1000"), QString("escape"), QString("close")})
+        QTest::addRow("existing: %s, then OK unchanged", qPrintable(back))
+            << "existing" << QStringList{back, "ok"}
+            << QStringList{"[1.0333] 1.0333 100.23", "[1.0333] 1.0333 100.23"} << "1.0333 100.23 08:00-09:02";
+    QTest::newRow("existing: Cancel, client with another rounding code and back")
+        << "existing" << QStringList{"cancel 1300 1400", bluewater, harbor, bluewater}
+        << QStringList{"[1.0333] 1.0333 100.23", "1.0833 105.08", "1.0333 100.23", "1.0833 105.08"}
+        << "1.0833 105.08 08:00-09:02";
+    // The timer's log holds the run's times; its pairs are not typed.
+    QTest::newRow("timer: Cancel and Escape")
+        << "timer" << QStringList{"cancel 1300 1400", "escape"}
+        << QStringList{"[] 1.0333 100.23", "[] 1.0333 100.23"} << "1.0333 100.23 09:58-11:00";
+}
+
+// Start/Stop Times closed any way but OK leaves the pairs, their total, the
+// log's hours and amount as they were; the hours go on following the pairs
+// under the log's rounding code through any later change of client.
+void TestTimeLogForms::startStopCancelChangesNothing()
+{
+    QFETCH(QString, log);
+    QFETCH(QStringList, steps);
+    QFETCH(QStringList, shown);
+    QFETCH(QString, stored);
+    m_kvacct->TrackStartStopTimes = true;
+    const ClientTerms harbor(db(), 1, 97.0, 0);
+    const ClientTerms bluewater(db(), 5, 97.0, 2);
+    qint64 id = 0;
+    if (log == "existing") {
+        Record r;
+        r.setValue("EmpID", 1);
+        r.setValue("CltID", 1);
+        r.setValue("LogDate", QDate(2009, 1, 5));
+        r.setValue("RoundingFlag", 0);
+        r.setValue("NoHours", 62 / 60.0);
+        r.setValue("BillingRate", 97.0);
+        r.setValue("BillingAmt", QVariant::fromValue(Money::fromRaw(1002300)));
+        r.setValue("StartTime", QTime(8, 0));
+        r.setValue("EndTime", QTime(9, 2));
+        r.setValue("Billed", false);
+        r.setValue("Paid", false);
+        id = db().insert("TimeLog", r);
+    }
+    std::unique_ptr<TEditBillingTimeForm> form(log == "timer" ? new TEditBillingTimeFromTimerForm(*m_kvacct)
+                                                              : new TEditBillingTimeForm(*m_kvacct));
+    TEditBillingTimeForm &f = *form;
+    ScriptedMessages box;
+    QString step;  // the dialog's part of the step under way
+    QString total; // what the dialog showed as it opened
+    QStringList seen;
+    ui::ScopedModalRunner runner([&](QDialog *d) {
+        [&] { QVERIFY(clicks::activate(d)); }();
+        if (auto *times = qobject_cast<TEnterStartStopTimesForm *>(d)) {
+            total = times->TotalHoursEdit->text();
+            const QStringList words = step.split(' ');
+            if (words[0] == "ok" && words.size() == 3) {
+                typePairs(times, words.mid(1));
+            } else if (words[0] == "ok") {
+                [&] { QVERIFY(clicks::click(times->OkBtn)); }();
+            } else if (words[0] == "cancel") {
+                if (words.size() == 3) {
+                    [&] { QVERIFY(clicks::typeInto(times->StartEdits[1], words[1])); }();
+                    clicks::tab();
+                    [&] { QVERIFY(clicks::typeInto(times->EndEdits[1], words[2])); }();
+                    clicks::tab();
+                }
+                [&] { QVERIFY(clicks::click(times->CancelBtn)); }();
+            } else if (words[0] == "escape") {
+                QTest::keyClick(clicks::focused(), Qt::Key_Escape);
+            } else {
+                d->close();
+            }
+            return d->result();
+        }
+        if (log == "new")
+            [&] { QVERIFY(clicks::chooseItem(f.CltIDCombo, "Harbor Lumber & Supply")); }();
+        for (const QString &s : std::as_const(steps)) {
+            if (s.startsWith("client ")) {
+                [&] { QVERIFY(clicks::chooseItem(f.CltIDCombo, s.mid(7))); }();
+                clicks::tab();
+                seen << f.NoHoursEdit->text() + " " + f.BillingAmtEdit->text();
+                continue;
+            }
+            step = s;
+            total.clear();
+            [&] { QVERIFY(clicks::click(f.StartStopTimesBtn)); }();
+            [&] { QVERIFY(clicks::activate(&f)); }();
+            seen << "[" + total + "] " + f.NoHoursEdit->text() + " " + f.BillingAmtEdit->text();
+        }
+        [&] { QVERIFY(clicks::click(f.OkBtn)); }();
+        return f.result();
+    });
+    if (log == "existing") {
+        f.EditTimeLog(int(id), "Harbor");
+    } else if (log == "timer") {
+        const QDateTime stop(QDate(2009, 3, 5), QTime(11, 0));
+        static_cast<TEditBillingTimeFromTimerForm &>(f).NewTimeLogFromTimer(1, 1, 0, 0, "Call", 3720,
+                                                                            stop.addSecs(-3720), stop);
+    } else {
+        f.NewTimeLogForEmployee(1, QDate(2009, 3, 5));
+    }
+    QCOMPARE(seen, shown);
+    QCOMPARE(texts(box), QStringList());
+    QCOMPARE(f.result(), int(QDialog::Accepted));
+    QCOMPARE(timeLogCount(), 1);
+    const Record r = lastLog();
+    QCOMPARE(FormatHours(r.real("NoHours")) + " " + r.money("BillingAmt").toPlainText(2) + " " + storedPairs(r),
+             stored);
+    QCOMPARE(r.money("AmtBilled"), r.money("BillingAmt"));
 }
 
 void TestTimeLogForms::saveChecks_data()
