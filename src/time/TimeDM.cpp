@@ -236,8 +236,8 @@ void TTimeDM::registerHandlers()
     b.onChange(QStringLiteral("TaskID"), [this](const QString &) { onTaskIdChange(); });
     b.onChange(QStringLiteral("NoHours"), [this](const QString &) { onNoHoursChange(); });
     b.onChange(QStringLiteral("BillingRate"), [this](const QString &) { onBillingRateChange(); });
-    b.onChange(QStringLiteral("BillingAmt"), [this](const QString &) { onBillingAmtChange(); });
-    b.onChange(QStringLiteral("BillingTaxRate"), [this](const QString &) { onBillingAmtChange(); });
+    m_taxAmount.attach(b);
+    b.onChange(QStringLiteral("BillingAmt"), [this](const QString &) { followHoursText(); });
     b.onChange(QStringLiteral("EmpNoHours"), [this](const QString &) { onEmpNoHoursChange(); });
     b.onChange(QStringLiteral("EmpRate"), [this](const QString &) { onEmpNoHoursChange(); });
     b.onChange(QStringLiteral("RoundingFlag"), [this](const QString &) { ApplyHoursRounding(); });
@@ -282,6 +282,7 @@ void TTimeDM::newTimeLog()
     for (const QString &f : startStopFields())
         m_dtl.setValue(f, QVariant());
     m_taxRate.forget();
+    m_taxAmount.forget();
 }
 
 bool TTimeDM::editTimeLog(int id)
@@ -297,6 +298,7 @@ bool TTimeDM::editTimeLog(int id)
         throw;
     }
     m_taxRate.opened(buf(), m_ctx);
+    m_taxAmount.opened(buf());
     return true;
 }
 
@@ -419,13 +421,6 @@ void TTimeDM::onBillingRateChange()
     followHoursText();
 }
 
-void TTimeDM::onBillingAmtChange()
-{
-    setMoney(QStringLiteral("BillingTaxAmt"), ExtendAmount(buf().real(QStringLiteral("BillingTaxRate")) / 100.0,
-                                                    buf().money(QStringLiteral("BillingAmt")).toDouble()));
-    followHoursText();
-}
-
 void TTimeDM::onEmpNoHoursChange()
 {
     setMoney(QStringLiteral("EmpAmt"),
@@ -438,6 +433,7 @@ int TTimeDM::SaveTimeLog()
 {
     if (!editor().isEditing())
         throw DbError(QStringLiteral("The time log is not being edited."));
+    const billable::TaxAmount::Saving saving(m_taxAmount);
     billable::takeRatesOfTheSave(buf(), m_ctx, &m_taxRate);
     billable::storeCopies(buf(), timeLogColumns());
     try {

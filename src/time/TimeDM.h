@@ -177,7 +177,6 @@ private:
     void onTaskIdChange();
     void onNoHoursChange();
     void onBillingRateChange();
-    void onBillingAmtChange();
     void onEmpNoHoursChange();
     void onPairChange(int pair);
     void applyCurrency(const QString &idField, const QString &rateField, int defaultCurrencyId);
@@ -200,6 +199,7 @@ private:
     db::MemTable m_timeMem;
     bool m_inDescrChange = false;
     billable::GivenTaxRate m_taxRate;
+    billable::TaxAmount m_taxAmount;
     bool m_hoursTyped = false; // the hours text is one the user typed
     Record m_startStopAtOpen;  // the pairs as the start/stop dialog found them
 };

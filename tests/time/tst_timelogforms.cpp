@@ -18,6 +18,7 @@
 #include "time/forms/EditBillingTimeFromTimerForm.h"
 #include "time/forms/EnterStartStopTimesForm.h"
 #include "time/forms/TimeLogsRptForm.h"
+#include "billing/InvoiceDM.h"
 
 #include <QtTest>
 #include <QCheckBox>
@@ -264,6 +265,10 @@ private slots:
     void startStopCancelOnAnExistingLog();
     void startStopCancelChangesNothing_data();
     void startStopCancelChangesNothing();
+    void typedTaxIsKept_data();
+    void typedTaxIsKept();
+    void typedTaxOutlivesTheRateOfTheSave_data();
+    void typedTaxOutlivesTheRateOfTheSave();
     void saveChecks_data();
     void saveChecks();
     void dateTabHoursTabGoesIntoTheHours();
@@ -686,6 +691,145 @@ void TestTimeLogForms::startStopCancelChangesNothing()
     QCOMPARE(FormatHours(r.real("NoHours")) + " " + r.money("BillingAmt").toPlainText(2) + " " + storedPairs(r),
              stored);
     QCOMPARE(r.money("AmtBilled"), r.money("BillingAmt"));
+}
+
+void TestTimeLogForms::typedTaxIsKept_data()
+{
+    QTest::addColumn<bool>("tab");       // Tab after the tax, or OK with the focus in it
+    QTest::addColumn<QString>("reopen"); // "field=text" typed when the log is opened again, or nothing
+    QTest::addColumn<QString>("tax");    // stored, and billed by the invoice made from the log
+    QTest::newRow("OK in the field, opened again and OK") << false << "" << "33.00";
+    QTest::newRow("Tab, opened again and OK") << true << "" << "33.00";
+    // A later change of what the tax is worked out of works it out again.
+    QTest::newRow("Tab, then the hours") << true << "NoHoursEdit=3" << "60.00";
+    QTest::newRow("OK in the field, then the rate") << false << "BillingRateEdit=110" << "44.00";
+    QTest::newRow("OK in the field, then the tax rate") << false << "BillingTaxRateEdit=10" << "20.00";
+}
+
+// A tax typed over what the rule gave is stored and billed as typed.
+void TestTimeLogForms::typedTaxIsKept()
+{
+    QFETCH(bool, tab);
+    QFETCH(QString, reopen);
+    QFETCH(QString, tax);
+    ScriptedMessages box;
+    QString shown;
+    {
+        TEditBillingTimeForm form(*m_kvacct);
+        ui::ScopedModalRunner runner([&](QDialog *) {
+            [&] {
+                QVERIFY(clicks::activate(&form));
+                QVERIFY(clicks::chooseItem(form.CltIDCombo, "Harbor Lumber & Supply"));
+                QVERIFY(clicks::typeInto(form.NoHoursEdit, "2"));
+                clicks::tab();
+                QVERIFY(clicks::click(form.BillingOverrideCheckBox));
+                QVERIFY(clicks::typeInto(form.BillingRateEdit, "100"));
+                clicks::tab();
+                QVERIFY(clicks::typeInto(form.BillingTaxRateEdit, "20"));
+                clicks::tab();
+                QVERIFY(clicks::typeInto(form.BillingTaxAmtEdit, "33"));
+                if (tab)
+                    clicks::tab();
+                shown = form.BillingTaxAmtEdit->text();
+                QVERIFY(clicks::click(form.OkBtn));
+            }();
+            return form.result();
+        });
+        form.NewTimeLogForEmployee(1, QDate(2009, 3, 5));
+    }
+    QCOMPARE(shown, tab ? QString("33.00") : QString("33"));
+    Record r = lastLog();
+    QCOMPARE(r.money("BillingTaxAmt").toPlainText(2), QString("33.00"));
+    QCOMPARE(r.money("TaxAmtBilled").toPlainText(2), QString("33.00"));
+    QCOMPARE(r.money("BillingAmt").toPlainText(2), QString("200.00"));
+
+    {
+        TEditBillingTimeForm form(*m_kvacct);
+        ui::ScopedModalRunner runner([&](QDialog *) {
+            [&] {
+                QVERIFY(clicks::activate(&form));
+                if (!reopen.isEmpty()) {
+                    QVERIFY(clicks::click(form.BillingOverrideCheckBox));
+                    auto *field = form.findChild<QLineEdit *>(reopen.section('=', 0, 0));
+                    QVERIFY(clicks::typeInto(field, reopen.section('=', 1)));
+                    clicks::tab();
+                }
+                QVERIFY(clicks::click(form.OkBtn));
+            }();
+            return form.result();
+        });
+        form.EditTimeLog(int(r.integer("ID")), "Typed tax");
+        QCOMPARE(form.result(), int(QDialog::Accepted));
+    }
+    r = lastLog();
+    QCOMPARE(r.money("BillingTaxAmt").toPlainText(2), tax);
+    QCOMPARE(r.money("TaxAmtBilled").toPlainText(2), tax);
+
+    TInvoiceDM invoice(*m_kvacct);
+    invoice.NewInvoiceHeader();
+    invoice.InvHdrMem.setValue("CltId", 1);
+    invoice.InvHdrMem.setValue("InvDate", QDate(2009, 3, 31));
+    invoice.LoadUnbilledTimeLogs(1, 0, QDate(), false);
+    QCOMPARE(invoice.InvTimeLogMem.count(), 1);
+    const int invId = invoice.PostInvoice(1);
+    QCOMPARE(db().queryOne("SELECT TaxAmt FROM Invoices WHERE ID = ?", {invId})->money("TaxAmt").toPlainText(2), tax);
+    QCOMPARE(lastLog().money("TaxAmtBilled").toPlainText(2), tax);
+    QCOMPARE(texts(box), QStringList());
+}
+
+void TestTimeLogForms::typedTaxOutlivesTheRateOfTheSave_data()
+{
+    QTest::addColumn<QString>("typed"); // over the tax, then Tab
+    QTest::addColumn<QString>("tax");   // stored
+    QTest::newRow("tax typed over") << "33" << "33.00";
+    QTest::newRow("tax as worked out") << "" << "45.00";
+}
+
+// The company's tax rate changes while a log of a taxable client is open:
+// the save takes the new rate, and works out the tax again only where
+// nobody typed it.
+void TestTimeLogForms::typedTaxOutlivesTheRateOfTheSave()
+{
+    QFETCH(QString, typed);
+    QFETCH(QString, tax);
+    db::Database &catalog = m_kvacct->CompanyDatabase.db();
+    const QVariant companyRate = catalog.scalar("SELECT TaxRate FROM Company WHERE ID = ?", {m_kvacct->OpenCompanyId});
+    const auto restore = qScopeGuard([&] {
+        db().exec("UPDATE Clients SET Taxable = 0 WHERE ID = 1");
+        catalog.exec("UPDATE Company SET TaxRate = ? WHERE ID = ?", {companyRate, m_kvacct->OpenCompanyId});
+        m_kvacct->RefreshSettingsIfChanged();
+    });
+    db().exec("UPDATE Clients SET Taxable = 1 WHERE ID = 1");
+    catalog.exec("UPDATE Company SET TaxRate = 20 WHERE ID = ?", {m_kvacct->OpenCompanyId});
+    const RoundingCodes codes(db(), 0);
+    TEditBillingTimeForm form(*m_kvacct);
+    ScriptedMessages box;
+    QStringList shown;
+    ui::ScopedModalRunner runner([&](QDialog *) {
+        [&] {
+            QVERIFY(clicks::activate(&form));
+            QVERIFY(clicks::chooseItem(form.CltIDCombo, "Harbor Lumber & Supply"));
+            clicks::tab();
+            QVERIFY(clicks::typeInto(form.NoHoursEdit, "2"));
+            clicks::tab();
+            shown << form.BillingTaxRateEdit->text() << form.BillingTaxAmtEdit->text();
+            if (!typed.isEmpty()) {
+                QVERIFY(clicks::click(form.BillingOverrideCheckBox));
+                QVERIFY(clicks::typeInto(form.BillingTaxAmtEdit, typed));
+                clicks::tab();
+            }
+            catalog.exec("UPDATE Company SET TaxRate = 25 WHERE ID = ?", {m_kvacct->OpenCompanyId});
+            QVERIFY(clicks::click(form.OkBtn));
+        }();
+        return form.result();
+    });
+    form.NewTimeLogForEmployee(1, QDate(2009, 3, 5));
+    QCOMPARE(texts(box), QStringList());
+    QCOMPARE(shown, (QStringList{"20.00", "36.00"}));
+    const Record r = lastLog();
+    QCOMPARE(r.real("BillingTaxRate"), 25.0);
+    QCOMPARE(r.money("BillingTaxAmt").toPlainText(2), tax);
+    QCOMPARE(r.money("TaxAmtBilled").toPlainText(2), tax);
 }
 
 void TestTimeLogForms::saveChecks_data()
