@@ -79,6 +79,40 @@ void GivenTaxRate::takeAtSave(db::EditBuffer &b, const AcctContext &ctx)
         b.setValue(kTaxRate, *now);
 }
 
+namespace {
+const QString kAmount = QStringLiteral("BillingAmt");
+const QString kTax = QStringLiteral("BillingTaxAmt");
+
+Money taxOf(const db::EditBuffer &b)
+{
+    return PercentOf(b.real(kTaxRate), b.money(kAmount));
+}
+} // namespace
+
+void TaxAmount::attach(db::EditBuffer &b)
+{
+    const auto rule = [this, &b](const QString &) {
+        if (m_saving && m_typed)
+            return;
+        m_working = true;
+        struct Done { bool &working; ~Done() { working = false; } } done{m_working};
+        b.setValue(kTax, money(taxOf(b)));
+        m_typed = false;
+    };
+    b.onChange(kAmount, rule);
+    b.onChange(kTaxRate, rule);
+    b.onChange(kTax, [this](const QString &) {
+        // The save rounds the tax it stores: that is no typing.
+        if (!m_working && !m_saving)
+            m_typed = true;
+    });
+}
+
+void TaxAmount::opened(const db::EditBuffer &b)
+{
+    m_typed = !b.isNull(kTax) && RoundCurrency(b.money(kTax)) != taxOf(b);
+}
+
 void takeRatesOfTheSave(db::EditBuffer &b, AcctContext &ctx, GivenTaxRate *tax)
 {
     ctx.followSettings();

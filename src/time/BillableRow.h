@@ -46,7 +46,8 @@ namespace billable {
 void keepQuantitiesAsShown(db::EditBuffer &b, const BillableColumns &c);
 
 // Rounds the amounts and refreshes the billed copies unless the row is
-// billed, and the paid copies unless it is paid: what a save stores.
+// billed, and the paid copies unless it is paid: what a save stores. Run it
+// under TaxAmount::Saving, so that a tax typed over stays as typed.
 void storeCopies(db::EditBuffer &b, const BillableColumns &c);
 
 // The tax rate a row's rules give it from the settings (the company's rate
@@ -76,6 +77,42 @@ public:
 private:
     Source m_source;
     std::optional<double> m_given;
+};
+
+// The tax of a row: its tax rate's percent of its amount, worked out again
+// whenever the amount or the tax rate changes, unless a person typed the tax
+// over it since: then what a save itself assigns (the amount rounded, the
+// tax rate of the moment) leaves the tax as typed. A change of the amount,
+// quantity or rate made before the save works the tax out again.
+class TaxAmount
+{
+public:
+    // Registers the rule on BillingAmt and BillingTaxRate, and tells a tax
+    // assigned from outside the rule (typed) from one the rule worked out.
+    void attach(db::EditBuffer &b);
+    // A row read as stored: a tax other than the one its rule gives was typed.
+    void opened(const db::EditBuffer &b);
+    // A new row: nothing typed yet.
+    void forget() { m_typed = false; }
+    bool typed() const { return m_typed; }
+
+    // For the life of the object a save's assignments run: a typed tax stays.
+    class Saving
+    {
+    public:
+        explicit Saving(TaxAmount &tax) : m_tax(tax) { m_tax.m_saving = true; }
+        ~Saving() { m_tax.m_saving = false; }
+        Saving(const Saving &) = delete;
+        Saving &operator=(const Saving &) = delete;
+
+    private:
+        TaxAmount &m_tax;
+    };
+
+private:
+    bool m_typed = false;
+    bool m_working = false; // the rule is assigning the tax
+    bool m_saving = false;
 };
 
 // The rates a save stores: the billing side unless billed, the pay side

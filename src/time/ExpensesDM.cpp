@@ -27,6 +27,7 @@ struct TExpensesDM::Side
     QString unitsPaid, ratePaid, amtPaid;
     MasterList *partyList = nullptr;
     BillableColumns columns;
+    billable::TaxAmount tax;
     std::unique_ptr<db::RowEditor> editor;
 
     bool vendor() const { return kind == Kind::Vendor; }
@@ -290,18 +291,16 @@ void TExpensesDM::registerHandlers(Side &s)
         if (!b.flag(QStringLiteral("Paid")) && (sp->vendor() || b.isNull(sp->rate)))
             b.setValue(sp->rate, b.real(QStringLiteral("BillingRate")));
     });
-    const auto taxRule = [&b, sp](const QString &) {
-        b.setValue(QStringLiteral("BillingTaxAmt"),
-                   money(ExtendAmount(b.real(QStringLiteral("BillingTaxRate")) / 100.0,
-                               b.money(QStringLiteral("BillingAmt")).toDouble())));
+    s.tax.attach(b);
+    const auto payAmountRule = [&b, sp](const QString &) {
         // An amount typed without units is what the party paid: it becomes
         // the pay amount once (a later billing amount may carry a markup).
         // An employee's paid expense keeps what was paid.
         if (b.money(sp->amt).isZero() && b.real(sp->units) == 0.0 && (sp->vendor() || !b.flag(QStringLiteral("Paid"))))
             b.setValue(sp->amt, money(RoundCurrency(b.money(QStringLiteral("BillingAmt")))));
     };
-    b.onChange(QStringLiteral("BillingAmt"), taxRule);
-    b.onChange(QStringLiteral("BillingTaxRate"), taxRule);
+    b.onChange(QStringLiteral("BillingAmt"), payAmountRule);
+    b.onChange(QStringLiteral("BillingTaxRate"), payAmountRule);
     const auto payRule = [&b, sp](const QString &) {
         b.setValue(sp->amt, money(ExtendAmount(b.real(sp->units), b.real(sp->rate))));
     };
@@ -318,6 +317,7 @@ void TExpensesDM::newRecord(Kind kind)
     e.append();
     e.buffer().setValue(QStringLiteral("Billed"), false);
     e.buffer().setValue(QStringLiteral("Paid"), false);
+    side(kind).tax.forget();
 }
 
 bool TExpensesDM::editRecord(Kind kind, int id)
@@ -333,6 +333,7 @@ bool TExpensesDM::editRecord(Kind kind, int id)
             return false;
         throw;
     }
+    side(kind).tax.opened(e.buffer());
     return true;
 }
 
@@ -386,6 +387,7 @@ int TExpensesDM::save(Kind kind)
     db::RowEditor &e = editor(kind);
     if (!e.isEditing())
         throw DbError(QStringLiteral("The expense is not being edited."));
+    const billable::TaxAmount::Saving saving(side(kind).tax);
     billable::takeRatesOfTheSave(e.buffer(), m_ctx);
     billable::storeCopies(e.buffer(), side(kind).columns);
     return int(e.post());

@@ -236,8 +236,8 @@ void TTimeDM::registerHandlers()
     b.onChange(QStringLiteral("TaskID"), [this](const QString &) { onTaskIdChange(); });
     b.onChange(QStringLiteral("NoHours"), [this](const QString &) { onNoHoursChange(); });
     b.onChange(QStringLiteral("BillingRate"), [this](const QString &) { onBillingRateChange(); });
-    b.onChange(QStringLiteral("BillingAmt"), [this](const QString &) { onBillingAmtChange(); });
-    b.onChange(QStringLiteral("BillingTaxRate"), [this](const QString &) { onBillingAmtChange(); });
+    m_taxAmount.attach(b);
+    b.onChange(QStringLiteral("BillingAmt"), [this](const QString &) { followHoursText(); });
     b.onChange(QStringLiteral("EmpNoHours"), [this](const QString &) { onEmpNoHoursChange(); });
     b.onChange(QStringLiteral("EmpRate"), [this](const QString &) { onEmpNoHoursChange(); });
     b.onChange(QStringLiteral("RoundingFlag"), [this](const QString &) { ApplyHoursRounding(); });
@@ -282,6 +282,7 @@ void TTimeDM::newTimeLog()
     for (const QString &f : startStopFields())
         m_dtl.setValue(f, QVariant());
     m_taxRate.forget();
+    m_taxAmount.forget();
 }
 
 bool TTimeDM::editTimeLog(int id)
@@ -297,6 +298,7 @@ bool TTimeDM::editTimeLog(int id)
         throw;
     }
     m_taxRate.opened(buf(), m_ctx);
+    m_taxAmount.opened(buf());
     return true;
 }
 
@@ -419,13 +421,6 @@ void TTimeDM::onBillingRateChange()
     followHoursText();
 }
 
-void TTimeDM::onBillingAmtChange()
-{
-    setMoney(QStringLiteral("BillingTaxAmt"), ExtendAmount(buf().real(QStringLiteral("BillingTaxRate")) / 100.0,
-                                                    buf().money(QStringLiteral("BillingAmt")).toDouble()));
-    followHoursText();
-}
-
 void TTimeDM::onEmpNoHoursChange()
 {
     setMoney(QStringLiteral("EmpAmt"),
@@ -438,6 +433,7 @@ int TTimeDM::SaveTimeLog()
 {
     if (!editor().isEditing())
         throw DbError(QStringLiteral("The time log is not being edited."));
+    const billable::TaxAmount::Saving saving(m_taxAmount);
     billable::takeRatesOfTheSave(buf(), m_ctx, &m_taxRate);
     billable::storeCopies(buf(), timeLogColumns());
     try {
@@ -611,8 +607,24 @@ void TTimeDM::storeStartStopTimes()
     }
 }
 
+void TTimeDM::openStartStopTimes()
+{
+    m_startStopAtOpen = Record();
+    for (const QString &f : startStopFields())
+        m_startStopAtOpen.setValue(f, m_dtl.value(f));
+}
+
 void TTimeDM::TakeStartStopTimes(std::optional<double> total)
 {
+    if (!total) {
+        // Put back without the pair rules: a pair emptied again must not
+        // keep the duration its typed times gave it. The total stays what
+        // the pairs give, so that rounding it again later gives the hours
+        // the log holds now.
+        for (const QString &f : startStopFields())
+            m_dtl.setValue(f, m_startStopAtOpen.value(f));
+        return;
+    }
     const auto holdsTimes = [](const Record &r) {
         for (int p = 1; p <= 5; ++p)
             if (isSetTime(r.value(pairField("StartTime", p))) || isSetTime(r.value(pairField("EndTime", p))))
@@ -620,33 +632,17 @@ void TTimeDM::TakeStartStopTimes(std::optional<double> total)
         return false;
     };
     const bool hadTimes = holdsTimes(timeLog());
-    m_dtl.setValue(QStringLiteral("TotalHours"), total.value_or(0.0));
+    m_dtl.setValue(QStringLiteral("TotalHours"), *total);
     storeStartStopTimes();
     // Hours that came from times which now count none go with them: the
     // log is not billed for pairs it no longer holds, nor for a pair that
     // lacks one of its times.
-    if (total && MinutesFromHours(*total) == 0 && (hadTimes || holdsTimes(m_dtl))) {
+    if (MinutesFromHours(*total) == 0 && (hadTimes || holdsTimes(m_dtl))) {
         const RoundedHours none = RoundWorkedMinutes(0, 0, 0);
         setRoundedHours(none.noHours, none.empNoHours);
         return;
     }
     ApplyHoursRounding();
-}
-
-Record TTimeDM::startStopState() const
-{
-    Record saved;
-    for (const QString &f : startStopFields())
-        saved.setValue(f, m_dtl.value(f));
-    return saved;
-}
-
-void TTimeDM::restoreStartStopState(const Record &saved)
-{
-    // Put back as they were, without the pair rules: a pair emptied again
-    // must not keep the duration its typed times gave it.
-    for (const QString &f : startStopFields())
-        m_dtl.setValue(f, saved.value(f));
 }
 
 void TTimeDM::setRoundedHours(double noHours, double empNoHours)

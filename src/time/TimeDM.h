@@ -111,18 +111,19 @@ public:
     // out their durations and totals), and back.
     void loadStartStopTimes();
     void storeStartStopTimes();
-    // What the start/stop dialog leaves: after OK, `total` (the total it
-    // shows), the log takes the buffer's times and its hours follow them,
-    // the total rounded by the log's codes, or no hours at all once its
-    // pairs, as they were or as they are now, hold times of which none
-    // counts (emptied, or a pair without its other time); after Cancel (no
-    // total) the log takes the times as the dialog put them back and keeps
-    // its hours.
+    // The start/stop dialog opens on the buffer's pairs: they are kept as
+    // they are now, for a Cancel to put back.
+    void openStartStopTimes();
+    // What the start/stop dialog leaves, the one place its outcome is taken:
+    // after OK, `total` (the total it shows), the log takes the buffer's
+    // times and its hours follow them, the total rounded by the log's codes,
+    // or no hours at all once its pairs, as they were or as they are now,
+    // hold times of which none counts (emptied, or a pair without its other
+    // time). After Cancel (no total) the pairs, their durations and totals
+    // are put back as they were when it opened, and the log, its times,
+    // hours and amounts stay as they are: a later change of client, project,
+    // employee or rounding code rounds the same total again.
     void TakeStartStopTimes(std::optional<double> total);
-    // The buffer's pairs with their durations, hours and totals as they are
-    // now, and put back so (what Cancel in the start/stop dialog does).
-    Record startStopState() const;
-    void restoreStartStopState(const Record &saved);
 
     void ApplyHoursRounding();
     // The log's Duration holds a stopped timer's seconds: its hours follow
@@ -176,7 +177,6 @@ private:
     void onTaskIdChange();
     void onNoHoursChange();
     void onBillingRateChange();
-    void onBillingAmtChange();
     void onEmpNoHoursChange();
     void onPairChange(int pair);
     void applyCurrency(const QString &idField, const QString &rateField, int defaultCurrencyId);
@@ -199,5 +199,7 @@ private:
     db::MemTable m_timeMem;
     bool m_inDescrChange = false;
     billable::GivenTaxRate m_taxRate;
+    billable::TaxAmount m_taxAmount;
     bool m_hoursTyped = false; // the hours text is one the user typed
+    Record m_startStopAtOpen;  // the pairs as the start/stop dialog found them
 };

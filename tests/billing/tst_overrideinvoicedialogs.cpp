@@ -98,6 +98,11 @@ void TestOverrideInvoiceDialogs::lineOverride_data()
     QTest::newRow("hours with a half beyond two decimals")
         << "hours" << "0.125" << "12.50" << "1.25" << "12.50" << "1.25" << 100.0 << 10.0 << 0.125;
     QTest::newRow("nothing") << "" << "" << "300.00" << "30.00" << "300.00" << "30.00" << 100.0 << 10.0 << 3.0;
+    // A typed tax is billed as typed, OK pressed after Tab or in the field.
+    QTest::newRow("tax typed over") << "tax" << "33" << "300.00" << "33.00" << "300.00" << "33.00" << 100.0 << 10.0
+                                    << 3.0;
+    QTest::newRow("tax typed over, OK in the field")
+        << "tax in the field" << "33" << "300.00" << "33" << "300.00" << "33.00" << 100.0 << 10.0 << 3.0;
 }
 
 void TestOverrideInvoiceDialogs::lineOverride()
@@ -128,6 +133,10 @@ void TestOverrideInvoiceDialogs::lineOverride()
             type(o->TaxRateBilledEdit, typed);
         else if (field == "amount")
             type(o->AmtBilledEdit, typed);
+        else if (field == "tax")
+            type(o->TaxAmtBilledEdit, typed);
+        else if (field == "tax in the field")
+            [&] { QVERIFY(clicks::typeInto(o->TaxAmtBilledEdit, typed)); }();
         o->DescrMemo->setPlainText(field.isEmpty() ? o->DescrMemo->toPlainText() : QString("Changed"));
         toBill << o->QuantityBilledEdit->text() << o->AmtBilledEdit->text() << o->TaxAmtBilledEdit->text();
         original << o->OrigAmtEdit->text() << o->OrigTaxAmtEdit->text();

@@ -1,5 +1,6 @@
 #include "Clicks.h"
 #include "ViewFixture.h"
+#include "billing/InvoiceDM.h"
 #include "platform/core/Formats.h"
 #include "platform/ui/DateEdit.h"
 #include "platform/ui/Messages.h"
@@ -310,6 +311,99 @@ private slots:
         QCOMPARE(r.real(party + "Units"), units);
         QCOMPARE(r.real(party + "UnitsPaid"), units);
         QCOMPARE(r.money(party + "Amt"), ExtendAmount(units, rate));
+    }
+
+    void typedTaxIsKept_data()
+    {
+        QTest::addColumn<int>("kind");
+        QTest::addColumn<bool>("tab");       // Tab after the tax, or OK with the focus in it
+        QTest::addColumn<QString>("reopen"); // "field=text" typed when the expense is opened again
+        QTest::addColumn<QString>("tax");    // stored, and billed by the invoice made from it
+        for (Kind kind : {Kind::Employee, Kind::Vendor}) {
+            const char *who = kind == Kind::Vendor ? "vendor" : "employee";
+            QTest::addRow("%s: OK in the field, opened again and OK", who) << int(kind) << false << "" << "300.00";
+            QTest::addRow("%s: Tab, opened again and OK", who) << int(kind) << true << "" << "300.00";
+            // A later change of what the tax is worked out of works it out again.
+            QTest::addRow("%s: Tab, then the units", who) << int(kind) << true << "NoUnitsEdit=2" << "500.00";
+            QTest::addRow("%s: OK in the field, then the amount", who)
+                << int(kind) << false << "BillingAmtEdit=1000" << "200.00";
+        }
+    }
+    // A tax typed over what the rule gave is stored and billed as typed.
+    void typedTaxIsKept()
+    {
+        QFETCH(int, kind);
+        QFETCH(bool, tab);
+        QFETCH(QString, reopen);
+        QFETCH(QString, tax);
+        const Kind k = Kind(kind);
+        ViewFixture f;
+        db::Database &db = f.kv.KVAcctDatabase.db();
+        const QString table = k == Kind::Vendor ? "VenExps" : "Expenses";
+        const auto stored = [&] {
+            return *db.queryOne(QStringLiteral("SELECT * FROM %1 ORDER BY ID DESC LIMIT 1").arg(table));
+        };
+        ScriptedMessages box;
+        QString shown;
+        {
+            auto editor = editorOf(f, k);
+            ui::ScopedModalRunner runner([&](QDialog *dialog) {
+                auto *d = qobject_cast<TExpenseEditor *>(dialog);
+                [&] {
+                    QVERIFY(clicks::activate(d));
+                    d->CltIDCombo->setCurrentIndex(d->CltIDCombo->findData(900));
+                    typeAndTab(d->NoUnitsEdit, "1");
+                    typeAndTab(d->BillingRateEdit, "1,250.00");
+                    typeAndTab(d->BillingTaxRateEdit, "20");
+                    QVERIFY(clicks::typeInto(d->BillingTaxAmtEdit, "300"));
+                    if (tab)
+                        clicks::tab();
+                    shown = d->BillingTaxAmtEdit->text();
+                    QVERIFY(clicks::click(d->OkBtn));
+                }();
+                return d->result();
+            });
+            openNew(*editor, k, f.day(2));
+        }
+        QCOMPARE(shown, tab ? QString("300.00") : QString("300"));
+        Record r = stored();
+        QCOMPARE(FormatAmount(QString(), r.money("BillingAmt")), QString("1,250.00"));
+        QCOMPARE(FormatAmount(QString(), r.money("BillingTaxAmt")), QString("300.00"));
+        QCOMPARE(FormatAmount(QString(), r.money("TaxAmtBilled")), QString("300.00"));
+
+        {
+            auto editor = editorOf(f, k);
+            ui::ScopedModalRunner runner([&](QDialog *dialog) {
+                auto *d = qobject_cast<TExpenseEditor *>(dialog);
+                [&] {
+                    QVERIFY(clicks::activate(d));
+                    if (!reopen.isEmpty())
+                        typeAndTab(d->findChild<QLineEdit *>(reopen.section('=', 0, 0)), reopen.section('=', 1));
+                    QVERIFY(clicks::click(d->OkBtn));
+                }();
+                return d->result();
+            });
+            if (k == Kind::Vendor)
+                static_cast<TEditBillingVendorExpensesForm &>(*editor).EditVendorExpense(int(r.integer("ID")), "Typed");
+            else
+                static_cast<TEditBillingExpensesForm &>(*editor).EditExpense(int(r.integer("ID")), "Typed");
+            QCOMPARE(editor->result(), int(QDialog::Accepted));
+        }
+        r = stored();
+        QCOMPARE(FormatAmount(QString(), r.money("BillingTaxAmt")), tax);
+        QCOMPARE(FormatAmount(QString(), r.money("TaxAmtBilled")), tax);
+
+        TInvoiceDM invoice(f.kv);
+        invoice.NewInvoiceHeader();
+        invoice.InvHdrMem.setValue("CltId", 900);
+        invoice.InvHdrMem.setValue("InvDate", f.day(20));
+        invoice.LoadUnbilledExpenses(900, 0, QDate());
+        QCOMPARE(invoice.InvExpensesMem.count(), 1);
+        const int invId = invoice.PostInvoice(1);
+        QCOMPARE(FormatAmount(QString(), db.queryOne("SELECT TaxAmt FROM Invoices WHERE ID = ?", {invId})->money("TaxAmt")),
+                 tax);
+        QCOMPARE(FormatAmount(QString(), stored().money("TaxAmtBilled")), tax);
+        QCOMPARE(texts(box), QStringList());
     }
 
     void amountAloneIsWhatThePartyIsOwed_data()

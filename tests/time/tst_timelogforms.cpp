@@ -18,6 +18,7 @@
 #include "time/forms/EditBillingTimeFromTimerForm.h"
 #include "time/forms/EnterStartStopTimesForm.h"
 #include "time/forms/TimeLogsRptForm.h"
+#include "billing/InvoiceDM.h"
 
 #include <QtTest>
 #include <QCheckBox>
@@ -119,6 +120,24 @@ public:
 private:
     db::Database &m_db;
     QVariant m_client, m_employee;
+};
+
+// A client's billing rate and rounding code for one test, put back after.
+class ClientTerms
+{
+public:
+    ClientTerms(db::Database &db, int cltId, double rate, int code) : m_db(db), m_id(cltId)
+    {
+        m_rate = m_db.scalar("SELECT BillingRate FROM Clients WHERE ID = ?", {cltId});
+        m_code = m_db.scalar("SELECT RoundingFlag FROM Clients WHERE ID = ?", {cltId});
+        m_db.exec("UPDATE Clients SET BillingRate = ?, RoundingFlag = ? WHERE ID = ?", {rate, code, cltId});
+    }
+    ~ClientTerms() { m_db.exec("UPDATE Clients SET BillingRate = ?, RoundingFlag = ? WHERE ID = ?", {m_rate, m_code, m_id}); }
+
+private:
+    db::Database &m_db;
+    int m_id;
+    QVariant m_rate, m_code;
 };
 
 // Types start/stop pairs ("hhmm" start, "hhmm" end, ...) into the dialog's
@@ -244,6 +263,12 @@ private slots:
     void enterOnRefusedHoursSavesNothing();
     void saveButtonsStoreWhatTheScreenShows();
     void startStopCancelOnAnExistingLog();
+    void startStopCancelChangesNothing_data();
+    void startStopCancelChangesNothing();
+    void typedTaxIsKept_data();
+    void typedTaxIsKept();
+    void typedTaxOutlivesTheRateOfTheSave_data();
+    void typedTaxOutlivesTheRateOfTheSave();
     void saveChecks_data();
     void saveChecks();
     void dateTabHoursTabGoesIntoTheHours();
@@ -530,6 +555,281 @@ void TestTimeLogForms::startStopCancelOnAnExistingLog()
     QCOMPARE(r.time("EndTime"), QTime(12, 0));
     QVERIFY(r.isNull("StartTime2"));
     QVERIFY(r.isNull("EndTime2"));
+}
+
+void TestTimeLogForms::startStopCancelChangesNothing_data()
+{
+    QTest::addColumn<QString>("log"); // "new", "existing" (08:00-09:02 for Harbor) or "timer" (a run of 62 min)
+    // "ok [hhmm hhmm]": the dialog, pair 1 typed, OK; "cancel [hhmm hhmm]": pair 2
+    // typed, Cancel; "escape" and "close": nothing typed, Escape or the
+    // window's close; "client <name>": picked, then Tab.
+    QTest::addColumn<QStringList>("steps");
+    // After each step: the editor's hours and amount, after the total the
+    // dialog showed as it opened ("[...]").
+    QTest::addColumn<QStringList>("shown");
+    QTest::addColumn<QString>("stored"); // hours, amount and pairs after OK in the editor
+    const QString harbor = "client Harbor Lumber & Supply";
+    const QString bluewater = "client Bluewater Printing"; // rounds to five minutes
+    const QString whole = "8.1667 792.17";
+    QTest::newRow("new: OK") << "new" << QStringList{"ok 0800 1610"} << QStringList{"[] " + whole}
+                             << "8.1667 792.17 08:00-16:10";
+    for (const QString &back : {QString("cancel 0900 1000"), QString("escape"), QString("close")})
+        QTest::addRow("new: %s, then OK unchanged", qPrintable(back))
+            << "new" << QStringList{"ok 0800 1610", back, "ok"}
+            << QStringList{"[] " + whole, "[8.1667] " + whole, "[8.1667] " + whole} << "8.1667 792.17 08:00-16:10";
+    QTest::newRow("new: client with another rounding code, Cancel, client back")
+        << "new" << QStringList{"ok 0800 0902", bluewater, "cancel", harbor}
+        << QStringList{"[] 1.0333 100.23", "1.0833 105.08", "[1.0333] 1.0833 105.08", "1.0333 100.23"}
+        << "1.0333 100.23 08:00-09:02";
+    QTest::newRow("existing: OK unchanged")
+        << "existing" << QStringList{"ok"} << QStringList{"[1.0333] 1.0333 100.23"} << "1.0333 100.23 08:00-09:02";
+    for (const QString &back : {QString("cancel 0900 1000"), QString("escape"), QString("close")})
+        QTest::addRow("existing: %s, then OK unchanged", qPrintable(back))
+            << "existing" << QStringList{back, "ok"}
+            << QStringList{"[1.0333] 1.0333 100.23", "[1.0333] 1.0333 100.23"} << "1.0333 100.23 08:00-09:02";
+    QTest::newRow("existing: Cancel, client with another rounding code and back")
+        << "existing" << QStringList{"cancel 1300 1400", bluewater, harbor, bluewater}
+        << QStringList{"[1.0333] 1.0333 100.23", "1.0833 105.08", "1.0333 100.23", "1.0833 105.08"}
+        << "1.0833 105.08 08:00-09:02";
+    // The timer's log holds the run's times; its pairs are not typed.
+    QTest::newRow("timer: Cancel and Escape")
+        << "timer" << QStringList{"cancel 1300 1400", "escape"}
+        << QStringList{"[] 1.0333 100.23", "[] 1.0333 100.23"} << "1.0333 100.23 09:58-11:00";
+}
+
+// Start/Stop Times closed any way but OK leaves the pairs, their total, the
+// log's hours and amount as they were; the hours go on following the pairs
+// under the log's rounding code through any later change of client.
+void TestTimeLogForms::startStopCancelChangesNothing()
+{
+    QFETCH(QString, log);
+    QFETCH(QStringList, steps);
+    QFETCH(QStringList, shown);
+    QFETCH(QString, stored);
+    m_kvacct->TrackStartStopTimes = true;
+    const ClientTerms harbor(db(), 1, 97.0, 0);
+    const ClientTerms bluewater(db(), 5, 97.0, 2);
+    qint64 id = 0;
+    if (log == "existing") {
+        Record r;
+        r.setValue("EmpID", 1);
+        r.setValue("CltID", 1);
+        r.setValue("LogDate", QDate(2009, 1, 5));
+        r.setValue("RoundingFlag", 0);
+        r.setValue("NoHours", 62 / 60.0);
+        r.setValue("BillingRate", 97.0);
+        r.setValue("BillingAmt", QVariant::fromValue(Money::fromRaw(1002300)));
+        r.setValue("StartTime", QTime(8, 0));
+        r.setValue("EndTime", QTime(9, 2));
+        r.setValue("Billed", false);
+        r.setValue("Paid", false);
+        id = db().insert("TimeLog", r);
+    }
+    std::unique_ptr<TEditBillingTimeForm> form(log == "timer" ? new TEditBillingTimeFromTimerForm(*m_kvacct)
+                                                              : new TEditBillingTimeForm(*m_kvacct));
+    TEditBillingTimeForm &f = *form;
+    ScriptedMessages box;
+    QString step;  // the dialog's part of the step under way
+    QString total; // what the dialog showed as it opened
+    QStringList seen;
+    ui::ScopedModalRunner runner([&](QDialog *d) {
+        [&] { QVERIFY(clicks::activate(d)); }();
+        if (auto *times = qobject_cast<TEnterStartStopTimesForm *>(d)) {
+            total = times->TotalHoursEdit->text();
+            const QStringList words = step.split(' ');
+            if (words[0] == "ok" && words.size() == 3) {
+                typePairs(times, words.mid(1));
+            } else if (words[0] == "ok") {
+                [&] { QVERIFY(clicks::click(times->OkBtn)); }();
+            } else if (words[0] == "cancel") {
+                if (words.size() == 3) {
+                    [&] { QVERIFY(clicks::typeInto(times->StartEdits[1], words[1])); }();
+                    clicks::tab();
+                    [&] { QVERIFY(clicks::typeInto(times->EndEdits[1], words[2])); }();
+                    clicks::tab();
+                }
+                [&] { QVERIFY(clicks::click(times->CancelBtn)); }();
+            } else if (words[0] == "escape") {
+                QTest::keyClick(clicks::focused(), Qt::Key_Escape);
+            } else {
+                d->close();
+            }
+            return d->result();
+        }
+        if (log == "new")
+            [&] { QVERIFY(clicks::chooseItem(f.CltIDCombo, "Harbor Lumber & Supply")); }();
+        for (const QString &s : std::as_const(steps)) {
+            if (s.startsWith("client ")) {
+                [&] { QVERIFY(clicks::chooseItem(f.CltIDCombo, s.mid(7))); }();
+                clicks::tab();
+                seen << f.NoHoursEdit->text() + " " + f.BillingAmtEdit->text();
+                continue;
+            }
+            step = s;
+            total.clear();
+            [&] { QVERIFY(clicks::click(f.StartStopTimesBtn)); }();
+            [&] { QVERIFY(clicks::activate(&f)); }();
+            seen << "[" + total + "] " + f.NoHoursEdit->text() + " " + f.BillingAmtEdit->text();
+        }
+        [&] { QVERIFY(clicks::click(f.OkBtn)); }();
+        return f.result();
+    });
+    if (log == "existing") {
+        f.EditTimeLog(int(id), "Harbor");
+    } else if (log == "timer") {
+        const QDateTime stop(QDate(2009, 3, 5), QTime(11, 0));
+        static_cast<TEditBillingTimeFromTimerForm &>(f).NewTimeLogFromTimer(1, 1, 0, 0, "Call", 3720,
+                                                                            stop.addSecs(-3720), stop);
+    } else {
+        f.NewTimeLogForEmployee(1, QDate(2009, 3, 5));
+    }
+    QCOMPARE(seen, shown);
+    QCOMPARE(texts(box), QStringList());
+    QCOMPARE(f.result(), int(QDialog::Accepted));
+    QCOMPARE(timeLogCount(), 1);
+    const Record r = lastLog();
+    QCOMPARE(FormatHours(r.real("NoHours")) + " " + r.money("BillingAmt").toPlainText(2) + " " + storedPairs(r),
+             stored);
+    QCOMPARE(r.money("AmtBilled"), r.money("BillingAmt"));
+}
+
+void TestTimeLogForms::typedTaxIsKept_data()
+{
+    QTest::addColumn<bool>("tab");       // Tab after the tax, or OK with the focus in it
+    QTest::addColumn<QString>("reopen"); // "field=text" typed when the log is opened again, or nothing
+    QTest::addColumn<QString>("tax");    // stored, and billed by the invoice made from the log
+    QTest::newRow("OK in the field, opened again and OK") << false << "" << "33.00";
+    QTest::newRow("Tab, opened again and OK") << true << "" << "33.00";
+    // A later change of what the tax is worked out of works it out again.
+    QTest::newRow("Tab, then the hours") << true << "NoHoursEdit=3" << "60.00";
+    QTest::newRow("OK in the field, then the rate") << false << "BillingRateEdit=110" << "44.00";
+    QTest::newRow("OK in the field, then the tax rate") << false << "BillingTaxRateEdit=10" << "20.00";
+}
+
+// A tax typed over what the rule gave is stored and billed as typed.
+void TestTimeLogForms::typedTaxIsKept()
+{
+    QFETCH(bool, tab);
+    QFETCH(QString, reopen);
+    QFETCH(QString, tax);
+    ScriptedMessages box;
+    QString shown;
+    {
+        TEditBillingTimeForm form(*m_kvacct);
+        ui::ScopedModalRunner runner([&](QDialog *) {
+            [&] {
+                QVERIFY(clicks::activate(&form));
+                QVERIFY(clicks::chooseItem(form.CltIDCombo, "Harbor Lumber & Supply"));
+                QVERIFY(clicks::typeInto(form.NoHoursEdit, "2"));
+                clicks::tab();
+                QVERIFY(clicks::click(form.BillingOverrideCheckBox));
+                QVERIFY(clicks::typeInto(form.BillingRateEdit, "100"));
+                clicks::tab();
+                QVERIFY(clicks::typeInto(form.BillingTaxRateEdit, "20"));
+                clicks::tab();
+                QVERIFY(clicks::typeInto(form.BillingTaxAmtEdit, "33"));
+                if (tab)
+                    clicks::tab();
+                shown = form.BillingTaxAmtEdit->text();
+                QVERIFY(clicks::click(form.OkBtn));
+            }();
+            return form.result();
+        });
+        form.NewTimeLogForEmployee(1, QDate(2009, 3, 5));
+    }
+    QCOMPARE(shown, tab ? QString("33.00") : QString("33"));
+    Record r = lastLog();
+    QCOMPARE(r.money("BillingTaxAmt").toPlainText(2), QString("33.00"));
+    QCOMPARE(r.money("TaxAmtBilled").toPlainText(2), QString("33.00"));
+    QCOMPARE(r.money("BillingAmt").toPlainText(2), QString("200.00"));
+
+    {
+        TEditBillingTimeForm form(*m_kvacct);
+        ui::ScopedModalRunner runner([&](QDialog *) {
+            [&] {
+                QVERIFY(clicks::activate(&form));
+                if (!reopen.isEmpty()) {
+                    QVERIFY(clicks::click(form.BillingOverrideCheckBox));
+                    auto *field = form.findChild<QLineEdit *>(reopen.section('=', 0, 0));
+                    QVERIFY(clicks::typeInto(field, reopen.section('=', 1)));
+                    clicks::tab();
+                }
+                QVERIFY(clicks::click(form.OkBtn));
+            }();
+            return form.result();
+        });
+        form.EditTimeLog(int(r.integer("ID")), "Typed tax");
+        QCOMPARE(form.result(), int(QDialog::Accepted));
+    }
+    r = lastLog();
+    QCOMPARE(r.money("BillingTaxAmt").toPlainText(2), tax);
+    QCOMPARE(r.money("TaxAmtBilled").toPlainText(2), tax);
+
+    TInvoiceDM invoice(*m_kvacct);
+    invoice.NewInvoiceHeader();
+    invoice.InvHdrMem.setValue("CltId", 1);
+    invoice.InvHdrMem.setValue("InvDate", QDate(2009, 3, 31));
+    invoice.LoadUnbilledTimeLogs(1, 0, QDate(), false);
+    QCOMPARE(invoice.InvTimeLogMem.count(), 1);
+    const int invId = invoice.PostInvoice(1);
+    QCOMPARE(db().queryOne("SELECT TaxAmt FROM Invoices WHERE ID = ?", {invId})->money("TaxAmt").toPlainText(2), tax);
+    QCOMPARE(lastLog().money("TaxAmtBilled").toPlainText(2), tax);
+    QCOMPARE(texts(box), QStringList());
+}
+
+void TestTimeLogForms::typedTaxOutlivesTheRateOfTheSave_data()
+{
+    QTest::addColumn<QString>("typed"); // over the tax, then Tab
+    QTest::addColumn<QString>("tax");   // stored
+    QTest::newRow("tax typed over") << "33" << "33.00";
+    QTest::newRow("tax as worked out") << "" << "45.00";
+}
+
+// The company's tax rate changes while a log of a taxable client is open:
+// the save takes the new rate, and works out the tax again only where
+// nobody typed it.
+void TestTimeLogForms::typedTaxOutlivesTheRateOfTheSave()
+{
+    QFETCH(QString, typed);
+    QFETCH(QString, tax);
+    db::Database &catalog = m_kvacct->CompanyDatabase.db();
+    const QVariant companyRate = catalog.scalar("SELECT TaxRate FROM Company WHERE ID = ?", {m_kvacct->OpenCompanyId});
+    const auto restore = qScopeGuard([&] {
+        db().exec("UPDATE Clients SET Taxable = 0 WHERE ID = 1");
+        catalog.exec("UPDATE Company SET TaxRate = ? WHERE ID = ?", {companyRate, m_kvacct->OpenCompanyId});
+        m_kvacct->RefreshSettingsIfChanged();
+    });
+    db().exec("UPDATE Clients SET Taxable = 1 WHERE ID = 1");
+    catalog.exec("UPDATE Company SET TaxRate = 20 WHERE ID = ?", {m_kvacct->OpenCompanyId});
+    const RoundingCodes codes(db(), 0);
+    TEditBillingTimeForm form(*m_kvacct);
+    ScriptedMessages box;
+    QStringList shown;
+    ui::ScopedModalRunner runner([&](QDialog *) {
+        [&] {
+            QVERIFY(clicks::activate(&form));
+            QVERIFY(clicks::chooseItem(form.CltIDCombo, "Harbor Lumber & Supply"));
+            clicks::tab();
+            QVERIFY(clicks::typeInto(form.NoHoursEdit, "2"));
+            clicks::tab();
+            shown << form.BillingTaxRateEdit->text() << form.BillingTaxAmtEdit->text();
+            if (!typed.isEmpty()) {
+                QVERIFY(clicks::click(form.BillingOverrideCheckBox));
+                QVERIFY(clicks::typeInto(form.BillingTaxAmtEdit, typed));
+                clicks::tab();
+            }
+            catalog.exec("UPDATE Company SET TaxRate = 25 WHERE ID = ?", {m_kvacct->OpenCompanyId});
+            QVERIFY(clicks::click(form.OkBtn));
+        }();
+        return form.result();
+    });
+    form.NewTimeLogForEmployee(1, QDate(2009, 3, 5));
+    QCOMPARE(texts(box), QStringList());
+    QCOMPARE(shown, (QStringList{"20.00", "36.00"}));
+    const Record r = lastLog();
+    QCOMPARE(r.real("BillingTaxRate"), 25.0);
+    QCOMPARE(r.money("BillingTaxAmt").toPlainText(2), tax);
+    QCOMPARE(r.money("TaxAmtBilled").toPlainText(2), tax);
 }
 
 void TestTimeLogForms::saveChecks_data()

@@ -64,6 +64,8 @@ private slots:
     void startStopModeOffersStopOnly();
     void stopAndLog_data();
     void stopAndLog();
+    void cancelledLogKeepsTheTimer_data();
+    void cancelledLogKeepsTheTimer();
     void cancelTimerAsks();
     void closeLinkAsksWhileTimersRun();
     void linksWorkARunningTimer();
@@ -263,7 +265,7 @@ void TestTimeTracker::stopAndLog_data()
     QTest::addColumn<bool>("save");
     QTest::addColumn<int>("logs");
     QTest::newRow("OK stores the log") << true << 1;
-    QTest::newRow("Cancel stores nothing") << false << 0;
+    QTest::newRow("Cancel stores nothing and keeps the timer") << false << 0;
 }
 
 void TestTimeTracker::stopAndLog()
@@ -303,9 +305,84 @@ void TestTimeTracker::stopAndLog()
         QCOMPARE(r.time("StartTime"), QTime(9, 0));
         QCOMPARE(r.time("EndTime"), QTime(10, 30));
     }
+    if (!save) {
+        QCOMPARE(form->TimerCount, 1);
+        QVERIFY(form->isVisible());
+        QCOMPARE(m_kvacct->TimerRunning, 1);
+        return;
+    }
     // The last timer gone, the window closes and the main window stops blinking.
     QCOMPARE(form->TimerCount, 0);
     QVERIFY(!form->isVisible());
+    QCOMPARE(m_kvacct->TimerRunning, 0);
+}
+
+void TestTimeTracker::cancelledLogKeepsTheTimer_data()
+{
+    QTest::addColumn<QString>("how");
+    QTest::newRow("Cancel") << "cancel";
+    QTest::newRow("Escape") << "escape";
+    QTest::newRow("the window's close") << "close";
+}
+
+// A log cancelled after Stop/Log gives the timer back, stopped, with its
+// time and description; Stop/Log again logs that time, the run's start and
+// stop as they were, however long the timer then waited.
+void TestTimeTracker::cancelledLogKeepsTheTimer()
+{
+    QFETCH(QString, how);
+    m_kvacct->TrackStartStopTimes = true;
+    auto form = makeForm();
+    QVERIFY(clicks::activate(form.get()));
+    form->CltIDCombo->setCurrentIndex(form->CltIDCombo->findData(1));
+    QVERIFY(clicks::typeInto(form->DescrMemo, "Site visit"));
+    QVERIFY(clicks::click(form->StartBtn));
+    m_clock.advance(5410); // 1:30:10, every started minute counting: 1:31
+
+    ScriptedMessages box;
+    box.queue(QMessageBox::Yes); // "Discard Changes?"
+    QStringList shown;
+    ui::ScopedModalRunner runner([&](QDialog *d) {
+        auto *log = static_cast<TEditBillingTimeFromTimerForm *>(d);
+        [&] { QVERIFY(clicks::activate(log)); }();
+        shown << log->DurationEdit->text() + " " + log->DescrMemo->toPlainText();
+        if (runner.count() == 1) {
+            if (how == "cancel")
+                [&] { QVERIFY(clicks::click(log->CancelBtn)); }();
+            else if (how == "escape")
+                QTest::keyClick(clicks::focused(), Qt::Key_Escape);
+            else
+                log->close();
+        } else {
+            [&] { QVERIFY(clicks::click(log->OkBtn)); }();
+        }
+        return d->result();
+    });
+    QVERIFY(clicks::clickAnchor(form->AdvPanel1, "stop"));
+    QCOMPARE(runner.count(), 1);
+    QCOMPARE(box.count(), 1);
+    QCOMPARE(int(db().scalar("SELECT COUNT(*) FROM TimeLog").toInt()), 0);
+    QCOMPARE(form->TimerCount, 1);
+    QCOMPARE(form->selectedTimer(), 1);
+    QCOMPARE(form->cell(1, Col::ColState), QString("Paused"));
+    QCOMPARE(form->cell(1, Col::ColDuration), QString("01:30:10"));
+    QCOMPARE(form->cell(1, Col::ColTaskDescr), QString("Site visit"));
+    QCOMPARE(m_kvacct->TimerRunning, 1);
+    QVERIFY(form->isVisible());
+
+    // Stopped: the time it waits does not count.
+    m_clock.advance(600);
+    form->UpdateRunningTimers();
+    QCOMPARE(form->cell(1, Col::ColDuration), QString("01:30:10"));
+    QVERIFY(clicks::clickAnchor(form->AdvPanel1, "stop"));
+    QCOMPARE(runner.count(), 2);
+    QCOMPARE(shown, QStringList({"01:31 Site visit", "01:31 Site visit"}));
+    const Record r = *db().queryOne("SELECT * FROM TimeLog");
+    QCOMPARE(r.real("NoHours"), 1.75); // the client rounds to the next quarter hour
+    QCOMPARE(r.text("Descr"), QString("Site visit"));
+    QCOMPARE(r.time("StartTime"), QTime(9, 0));
+    QCOMPARE(r.time("EndTime"), QTime(10, 30, 10));
+    QCOMPARE(form->TimerCount, 0);
     QCOMPARE(m_kvacct->TimerRunning, 0);
 }
 
@@ -362,7 +439,7 @@ void TestTimeTracker::linksWorkARunningTimer()
     QVERIFY(clicks::clickAnchor(form->AdvPanel1, "resume"));
     QCOMPARE(form->cell(1, Col::ColState), QString("Running"));
 
-    // Stop/Log offers the time log; cancelled, the timer goes all the same.
+    // Stop/Log offers the time log; cancelled, the timer stays, stopped.
     m_clock.advance(1800);
     QVERIFY(clicks::click(form->StartBtn));
     QCOMPARE(form->TimerCount, 2);
@@ -378,14 +455,19 @@ void TestTimeTracker::linksWorkARunningTimer()
     form->selectTimer(1);
     QVERIFY(clicks::clickAnchor(form->AdvPanel1, "stop"));
     QCOMPARE(logs, QStringList{"00:30"});
-    QCOMPARE(form->TimerCount, 1);
+    QCOMPARE(form->TimerCount, 2);
+    QCOMPARE(form->cell(1, Col::ColState), QString("Paused"));
+    QCOMPARE(form->cell(1, Col::ColDuration), QString("00:30:00"));
 
-    // Stop/Cancel asks first; Yes drops the last timer and the window closes.
-    box.queue(QMessageBox::Yes);
-    form->selectTimer(1);
-    QVERIFY(clicks::clickAnchor(form->AdvPanel1, "cancel"));
-    QCOMPARE(box.last().text, QString("Cancel Timer?"));
-    QCOMPARE(form->TimerCount, 0);
+    // Stop/Cancel asks first; Yes drops the timer, and with the last one the
+    // window closes.
+    for (int left : {1, 0}) {
+        box.queue(QMessageBox::Yes);
+        form->selectTimer(1);
+        QVERIFY(clicks::clickAnchor(form->AdvPanel1, "cancel"));
+        QCOMPARE(box.last().text, QString("Cancel Timer?"));
+        QCOMPARE(form->TimerCount, left);
+    }
     QCOMPARE(m_kvacct->TimerRunning, 0);
 }
 

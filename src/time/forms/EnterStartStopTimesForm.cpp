@@ -96,7 +96,7 @@ void TEnterStartStopTimesForm::EditStartStopTimes(TTimeDM &dm)
 {
     m_dm = &dm;
     ResultTotalHours = 0;
-    m_pairsAtOpen = dm.startStopState();
+    dm.openStartStopTimes();
     m_source = new TimeDtlSource(dm, this);
     SetDataSourceByTag(this, m_source, 1);
     ui::execModal(this);
@@ -114,10 +114,6 @@ void TEnterStartStopTimesForm::OkBtnClick()
 void TEnterStartStopTimesForm::CancelBtnClick()
 {
     ResultTotalHours = 0;
-    // Times typed and then cancelled must not reach the time log while its
-    // hours stay as they were.
-    if (m_dm)
-        m_dm->restoreStartStopState(m_pairsAtOpen);
     QDialog::reject();
 }
 

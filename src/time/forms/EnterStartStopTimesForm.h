@@ -1,7 +1,5 @@
 #pragma once
 
-#include "platform/db/Record.h"
-
 #include <QDialog>
 #include <QVector>
 
@@ -24,8 +22,8 @@ public:
     // Binds to the caller's buffer and shows the dialog modally.
     void EditStartStopTimes(TTimeDM &dm);
 
-    // The total hours after OK; 0 after Cancel, which also puts the pairs
-    // back as they were when the dialog opened.
+    // The total hours after OK; 0 after Cancel (the data module's
+    // TakeStartStopTimes then puts the pairs back).
     double ResultTotalHours = 0;
 
     QVector<QLineEdit *> StartEdits; // StartTimeEdit, StartTime2Edit ...
@@ -47,5 +45,4 @@ protected:
 private:
     TTimeDM *m_dm = nullptr;
     TimeDtlSource *m_source = nullptr;
-    Record m_pairsAtOpen; // what Cancel puts back
 };

@@ -35,6 +35,8 @@ const int kRunStartMs = Qt::UserRole;
 const int kRunStartWall = Qt::UserRole + 1;
 // The milliseconds of the earlier runs, kept exactly beside their seconds.
 const int kEarlierMs = Qt::UserRole + 2;
+// When the last run ended: a timer logged after its run stopped ends there.
+const int kRunStopWall = Qt::UserRole + 3;
 
 QComboBox *listCombo(QWidget *parent, const char *name, const char *field)
 {
@@ -389,6 +391,7 @@ void TNewTimeTrackerForm::pauseRow(int timer)
     setCell(timer, ColRunSeconds, 0);
     setCell(timer, ColRunning, 0);
     setCell(timer, ColState, QStringLiteral("Paused"));
+    DataGrid->item(timer - 1, ColRunStart)->setData(kRunStopWall, m_clock.now());
 }
 
 void TNewTimeTrackerForm::PauseTimer()
@@ -433,21 +436,31 @@ void TNewTimeTrackerForm::StopAndLogTimer()
     if (!validSelection())
         return;
     const int t = selectedTimer();
+    // Stopped as a pause stops it: should the log be cancelled, the timer
+    // stays listed with all its time, to be logged again. Only Stop/Cancel
+    // throws a timer away.
+    Timer->stop();
+    pauseRow(t);
+    Timer->start();
+    const qint64 seconds = number(t, ColTotalSeconds);
+    if (TDebugDM *debug = TDebugDM::instance())
+        debug->AddDebugLine(objectName() + QStringLiteral(" / #Seconds=") + QString::number(seconds));
+    const QTableWidgetItem *run = DataGrid->item(t - 1, ColRunStart);
+    const QDateTime start = run->data(kRunStartWall).toDateTime();
+    const QDateTime stop = run->data(kRunStopWall).isValid() ? run->data(kRunStopWall).toDateTime() : m_clock.now();
+    TEditBillingTimeFromTimerForm dialog(m_kvacct);
+    bool logged = false;
     try {
-        updateTimer(t);
-        const qint64 seconds = number(t, ColTotalSeconds);
-        if (TDebugDM *debug = TDebugDM::instance())
-            debug->AddDebugLine(objectName() + QStringLiteral(" / #Seconds=") + QString::number(seconds));
-        setCell(t, ColRunning, 0);
-        const QDateTime start = DataGrid->item(t - 1, ColRunStart)->data(kRunStartWall).toDateTime();
-        const QDateTime stop = m_clock.now();
-        TEditBillingTimeFromTimerForm dialog(m_kvacct);
         dialog.NewTimeLogFromTimer(int(number(t, ColEmpId)), int(number(t, ColCltId)), int(number(t, ColJobId)),
                                    int(number(t, ColTaskId)), cell(t, ColDescr), seconds, start, stop);
-    } catch (const std::exception &) {
-        // The timer is stopped either way; its row goes below.
+        logged = dialog.result() == QDialog::Accepted;
+    } catch (const std::exception &e) {
+        ui::Messages::showUnhandled(e);
     }
-    RemoveTimerRow(t);
+    if (logged)
+        RemoveTimerRow(t);
+    else
+        selectTimer(t);
 }
 
 void TNewTimeTrackerForm::CancelTimer()
