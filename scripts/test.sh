@@ -21,7 +21,11 @@ if [ ${#need[@]} -gt 0 ]; then
   locdir=$(mktemp -d /tmp/korvel-locales.XXXXXX)
   cleanup_locales() { rm -rf "$locdir"; }
   for l in en_US de_DE fr_FR; do
-    localedef -i "$l" -f UTF-8 "$locdir/$l.UTF-8" 2>/dev/null || [ -e "$locdir/$l.UTF-8/LC_CTYPE" ] || {
+    localedef -i "$l" -f UTF-8 "$locdir/$l.UTF-8" 2>/dev/null &
+  done
+  wait || true
+  for l in en_US de_DE fr_FR; do
+    [ -e "$locdir/$l.UTF-8/LC_NUMERIC" ] || {
       echo "the locale $l.UTF-8 could not be made (localedef; Debian package: locales)" >&2; exit 1; }
   done
   # LOCPATH hides the system's own locales: the one a machine runs under
