@@ -195,6 +195,8 @@ private slots:
     void timeWithoutTaskStandsUnderItsOwnDescription();
     void timeWithoutTaskIsShownTickedBilledAndPrinted_data();
     void timeWithoutTaskIsShownTickedBilledAndPrinted();
+    void timeWithNeitherTaskNorDescriptionIsLabelled_data();
+    void timeWithNeitherTaskNorDescriptionIsLabelled();
     void ratePrintedAsUsed();
     void hoursPrintedAsUsedMultiplyOut_data();
     void hoursPrintedAsUsedMultiplyOut();
@@ -634,6 +636,91 @@ void TestInvoiceLayouts::timeWithoutTaskIsShownTickedBilledAndPrinted()
     QVERIFY(!texts.contains("Phone call"));
     QVERIFY(texts.filter(QRegularExpression("^Total for :")).isEmpty());
     QVERIFY(texts.contains("571.25"));
+}
+
+void TestInvoiceLayouts::timeWithNeitherTaskNorDescriptionIsLabelled_data()
+{
+    addTaskLayouts();
+}
+
+void TestInvoiceLayouts::timeWithNeitherTaskNorDescriptionIsLabelled()
+{
+    // Two logs without a task, the second without a description either:
+    // on the screen it reads "(no description)", on paper the time
+    // section's own label, on a line of its own below the first.
+    QFETCH(int, type);
+    LayoutFixture f;
+    f.db().exec("UPDATE TimeLog SET Billed = 1 WHERE CltID = 1"); // only these two to bill
+    const auto unbilled = [&](int day, const QString &descr) {
+        Record r;
+        r.setValue("EmpID", 1);
+        r.setValue("CltID", 1);
+        r.setValue("JobID", 1);
+        r.setValue("TaskID", 0);
+        r.setValue("LogDate", QDate(2008, 12, day));
+        r.setValue("Descr", descr);
+        for (const char *h : {"NoHours", "NoHoursBilled"})
+            r.setValue(h, 0.5);
+        for (const char *rate : {"BillingRate", "RateBilled"})
+            r.setValue(rate, 75.5897);
+        for (const char *a : {"BillingAmt", "AmtBilled"})
+            r.setValue(a, money("37.79"));
+        r.setValue("BillingCurrencyId", 1);
+        r.setValue("BillingExchangeRate", 1.0);
+        r.setValue("Billed", false);
+        return int(f.db().insert("TimeLog", r));
+    };
+    unbilled(19, "No task work on the gate");
+    unbilled(20, QString());
+    QStringList shown;
+    ui::ScopedModalRunner runner([&](QDialog *d) {
+        auto *screen = qobject_cast<TInvoicePreviewForm *>(d);
+        if (!screen)
+            return int(QDialog::Rejected);
+        screen->show();
+        [&] {
+            QVERIFY(QTest::qWaitForWindowExposed(screen));
+            for (int r = 0; r < screen->rowCount(); ++r)
+                shown << screen->cellText(r, 2) + "|" + screen->cellText(r, 6);
+            QVERIFY(clicks::click(screen->OkBtn));
+        }();
+        if (screen->isVisible())
+            screen->done(QDialog::Rejected);
+        return screen->result();
+    });
+    TCreateInvoiceByTaskDateForm screen(InvoiceScreenContext::from(f.kv));
+    if (type == 22)
+        screen.ShowByTaskDate(1, 1, QDate(2009, 1, 5), QDate(), false);
+    else
+        screen.ShowByTask(1, 1, QDate(2009, 1, 5), QDate(), false);
+    QCOMPARE(shown.mid(0, 3), QStringList({"    Hours:|", "No task work on the gate|37.79", "(no description)|37.79"}));
+    const int inv = screen.postedInvoiceId();
+    QVERIFY(inv > 0);
+
+    QVERIFY(PrintPostedInvoice(f.kv, inv));
+    const TCaptureSink::Report &rep = f.sink.last();
+    const QStringList faults = PrintedPageFaults(rep);
+    QVERIFY2(faults.isEmpty(), qPrintable(faults.join("\n")));
+    const QVector<TDrawnItem> page = rep.drawn.value(0);
+    QVector<const TDrawnItem *> amounts;
+    for (const TDrawnItem &i : page)
+        if (i.text == "37.79")
+            amounts << &i;
+    QCOMPARE(amounts.size(), 2);
+    const auto labelOf = [&page](const TDrawnItem *amount) -> const TDrawnItem * {
+        for (const TDrawnItem &i : page)
+            if (i.kind == TDrawnItem::Text && qAbs(i.y - amount->y) < 0.01 && i.x < 1.0 && !i.text.trimmed().isEmpty())
+                return &i;
+        return nullptr;
+    };
+    const TDrawnItem *first = labelOf(amounts[0]), *second = labelOf(amounts[1]);
+    QVERIFY(first && second);
+    QCOMPARE(first->text, QString("No task work on the gate"));
+    QCOMPARE(second->text, QString("HOURS:"));
+    // Half a line at least between the two: the second is not read as the
+    // first one's next line.
+    QVERIFY2(second->y - first->y2 >= (first->y2 - first->y) / 2 - 1e-6,
+             qPrintable(first->toString() + " / " + second->toString()));
 }
 
 void TestInvoiceLayouts::ratePrintedAsUsed()
