@@ -42,7 +42,7 @@ void TInvoiceByTaskDateRptForm::printBody()
         } else if (m_section == TInvRptDM::Hours) {
             if (taskId != m_pending.taskId || taskId == 0) {
                 printPendingLine();
-                printTaskTotal();
+                printTaskTotal(taskId == 0);
             } else if (date != m_pending.date || rate != m_pending.rate
                        || !multipliesOut(m_pending.hours + row.real(QStringLiteral("NoHoursBilled")), rate,
                                          m_pending.amount + row.money(QStringLiteral("AmtBilled")))) {
@@ -53,8 +53,12 @@ void TInvoiceByTaskDateRptForm::printBody()
         }
         keepProjectName(row);
         m_pending.taskId = taskId;
-        m_pending.taskDescr =
-            invoicecodes::TaskLineLabel(row.id(QStringLiteral("TaskId")), taskDescr, row.text(QStringLiteral("Descr")));
+        // A line with neither a task nor a description goes under the time
+        // section's own label, in the invoice's language.
+        const QString section = m_labels.value(14).trimmed();
+        m_pending.taskDescr = invoicecodes::TaskLineLabel(
+            row.id(QStringLiteral("TaskId")), taskDescr, row.text(QStringLiteral("Descr")),
+            section.isEmpty() ? QString::fromLatin1(invoicecodes::UnnamedTimeLine) : section);
         m_pending.rate = rate;
         m_pending.date = date;
 
@@ -119,7 +123,7 @@ void TInvoiceByTaskDateRptForm::printPendingLine()
     m_pending.tax = Money();
 }
 
-void TInvoiceByTaskDateRptForm::printTaskTotal()
+void TInvoiceByTaskDateRptForm::printTaskTotal(bool nextStandsAlone)
 {
     if (printTaskTotals()) {
         if (m_taskLines < 2) {
@@ -127,6 +131,10 @@ void TInvoiceByTaskDateRptForm::printTaskTotal()
         } else {
             PrintSubtotal(QStringLiteral("Total for ") + m_pending.taskDescr + QStringLiteral(":  "), m_taskAmount);
         }
+    } else if (m_taskLines > 0 && (m_pending.taskId == 0 || nextStandsAlone)) {
+        // Without task totals a line of time without a task still stands
+        // apart from its neighbours, so that it is not read as theirs.
+        prn.NextHalfLine();
     }
     m_taskLines = 0;
     m_taskHours = 0;

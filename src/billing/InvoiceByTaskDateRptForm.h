@@ -36,7 +36,7 @@ private:
     };
 
     void printPendingLine();
-    void printTaskTotal();
+    void printTaskTotal(bool nextStandsAlone = false);
     void closeSection();
 
     Pending m_pending;

@@ -17,9 +17,11 @@ int TaskGroupOf(int taskId, const QString &taskDescr)
     return taskDescr.trimmed().isEmpty() ? 0 : qMax(taskId, 0);
 }
 
-QString TaskLineLabel(int taskId, const QString &taskDescr, const QString &descr)
+QString TaskLineLabel(int taskId, const QString &taskDescr, const QString &descr, const QString &unnamed)
 {
-    return TaskGroupOf(taskId, taskDescr) > 0 ? taskDescr : descr;
+    if (TaskGroupOf(taskId, taskDescr) > 0)
+        return taskDescr;
+    return descr.trimmed().isEmpty() ? unnamed : descr;
 }
 
 QString DocumentNumber(int invNo)

@@ -44,8 +44,11 @@ int StoredInvoiceType(int typePassed, bool timeTaxed);
 // so that nothing billed goes without a name, nor a total without a task.
 int TaskGroupOf(int taskId, const QString &taskDescr);
 // What names a time line on the invoices by task: its task's description,
-// or, for time without a task, the line's own description.
-QString TaskLineLabel(int taskId, const QString &taskDescr, const QString &descr);
+// or, for time without a task, the line's own description, or `unnamed`
+// when it has none either: no billed line goes without a label.
+QString TaskLineLabel(int taskId, const QString &taskDescr, const QString &descr, const QString &unnamed);
+// The label of such a line on the screen.
+inline const char *const UnnamedTimeLine = "(no description)";
 // Whether an invoice of this type names one project (JobId).
 bool IsOneProjectType(int typeInvoice);
 

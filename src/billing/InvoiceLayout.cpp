@@ -2,6 +2,7 @@
 
 #include "app/CompanyFiles.h"
 #include "app/KVAcctDM.h"
+#include "app/PhraseTemplates.h"
 #include "billing/Letterhead.h"
 #include "platform/core/Errors.h"
 #include "platform/core/Formats.h"
@@ -26,11 +27,28 @@ struct LabelDefault
 
 // The labels an invoice prints, with the texts used where the company has none.
 const LabelDefault kLabels[] = {
-    {1, "INVOICE"},  {2, "Invoice No.:"}, {3, "Invoice Date:"}, {4, "Page:"},      {5, "Phone:"},
-    {7, "Project:"}, {9, "Date"},         {10, "Description"},  {11, "Hours"},     {12, "Rate"},
-    {13, "Amount"},  {14, "HOURS:"},      {15, "EXPENSES:"},    {16, "PURCHASES:"}, {17, "COMMENTS:"},
-    {20, "Total Due"},
+    {1, "INVOICE"},   {2, "Invoice No.:"}, {3, "Invoice Date:"}, {4, "Page:"},      {5, "Phone:"},
+    {6, "To:"},       {7, "Project:"},     {9, "Date"},          {10, "Description"}, {11, "Hours"},
+    {12, "Rate"},     {13, "Amount"},      {14, "HOURS:"},       {15, "EXPENSES:"},   {16, "PURCHASES:"},
+    {17, "COMMENTS:"}, {18, "Sub Total:"}, {19, "Tax:"},         {20, "Total Due"},
+    {21, "** denotes a Taxable Item"},
 };
+
+// Labels whose printed English text is not the English text of the label
+// set: a set still holding that English text prints the invoice's own, so
+// an English invoice reads as it always has; any other text (another
+// language, or the person's own) prints as the set holds it.
+constexpr int kOwnEnglishLabels[] = {6, 18, 19, 21};
+// The mark of the taxed lines, in front of the taxable item's label.
+const QString kTaxMark = QStringLiteral("**");
+
+QString englishTextOfSet(int labelId)
+{
+    for (const TInvoiceLabelDef &d : invoiceLabelDefs())
+        if (d.LabelId == labelId)
+            return d.LabelDescr;
+    return QString();
+}
 
 // The hidden description box: 305 pixels wide, Arial 9 pt, less its borders.
 constexpr double kDescrBoxWidthPx = 301;
@@ -62,9 +80,16 @@ TInvoiceLayout::~TInvoiceLayout()
 
 QString TInvoiceLayout::InvoiceLabelText(int labelId, const QString &defaultText) const
 {
-    if (const TLanguageRow *row = m_kv.LanguageMem.find(labelId))
+    const TLanguageRow *row = m_kv.LanguageMem.find(labelId);
+    if (!row)
+        return defaultText;
+    if (std::find(std::begin(kOwnEnglishLabels), std::end(kOwnEnglishLabels), labelId) == std::end(kOwnEnglishLabels))
         return row->Caption;
-    return defaultText;
+    if (row->Caption == englishTextOfSet(labelId))
+        return defaultText;
+    if (labelId == 21 && !row->Caption.trimmed().isEmpty())
+        return kTaxMark + QLatin1Char(' ') + row->Caption;
+    return row->Caption;
 }
 
 QList<int> TInvoiceLayout::PrintedLabelIds()
@@ -331,7 +356,13 @@ void TInvoiceLayout::PrintPageTop()
     // Client block.
     prn.SetYPosition(clientTop);
     invoiceFont(10, fsBold);
-    head.AtLeft(25, QStringLiteral("To:"));
+    const QString to = m_labels.value(6);
+    head.AtLeft(25, to);
+    // Another language's label may be wider than its column: the client's
+    // block then starts a blank after it.
+    const double labelEnd = prn.GetColumnLeft(25) + 0.02 + prn.GetTextWidth(to + QLatin1Char(' '));
+    if (!to.trimmed().isEmpty() && labelEnd > prn.GetColumnLeft(26))
+        prn.SetColumn(26, labelEnd, prn.GetColumnRight(26) - labelEnd);
     head.AtLeft(26, m_cltName);
     prn.NextLine();
     for (const QString &addr : m_cltAddr) {
@@ -421,7 +452,7 @@ void TInvoiceLayout::PrintDetailLine(const QDate &date, double hours, double rat
         m_helper->WriteFigure(4, rateText(rate));
     m_helper->WriteFigure(5, amountText(amount));
     if (!tax.isZero())
-        m_helper->WriteColumn(6, QStringLiteral("**"));
+        m_helper->WriteColumn(6, kTaxMark);
     prn.NextLine();
     PrintDescrLines(descrColumn(), 1);
     prn.NextHalfLine();
@@ -525,10 +556,10 @@ void TInvoiceLayout::PrintTotalsBlock()
     m_helper->LineAcrossColumns(1, 6, 5);
     prn.NextHalfLine();
     if (!taxAmt.isZero()) {
-        m_helper->WriteLabelAndFigure(36, QStringLiteral("Sub Total:"), 5, amountText(invAmt));
+        m_helper->WriteLabelAndFigure(36, m_labels.value(18), 5, amountText(invAmt));
         prn.NextLine();
         prn.NextLine();
-        m_helper->WriteLabelAndFigure(36, QStringLiteral("Tax:"), 5, amountText(taxAmt));
+        m_helper->WriteLabelAndFigure(36, m_labels.value(19), 5, amountText(taxAmt));
         prn.NextLine();
         prn.NextLine();
     }
@@ -537,7 +568,7 @@ void TInvoiceLayout::PrintTotalsBlock()
         m_helper->WriteColumn(6, m_currencySymbol);
     prn.NextLine();
     if (!taxAmt.isZero())
-        m_helper->WriteColumn(1, QStringLiteral("** denotes a Taxable Item"));
+        m_helper->WriteColumn(1, m_labels.value(21));
     prn.NextLine();
     invoiceFont(12, fsBold);
     // Under the total; a long description ends at the right edge instead.

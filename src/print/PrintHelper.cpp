@@ -170,10 +170,22 @@ void TPrintHelper::LineUnderEachColumn(int fromCol, int toCol, int lineWidth)
         m_prn->DrawLine(lineWidth, m_prn->GetColumnLeft(col), y, m_prn->GetColumnRight(col), y);
 }
 
+double TPrintHelper::ruleOverTotalY() const
+{
+    return m_prn->GetYPosition() + m_prn->GetLineHeight() / 4;
+}
+
 void TPrintHelper::LineAcrossColumns(int fromCol, int toCol, int lineWidth)
 {
-    const double y = m_prn->GetYPosition();
+    const double y = ruleOverTotalY();
     m_prn->DrawLine(lineWidth, m_prn->GetColumnLeft(fromCol), y, m_prn->GetColumnRight(toCol), y);
+}
+
+void TPrintHelper::LineOverEachColumn(int fromCol, int toCol, int lineWidth)
+{
+    const double y = ruleOverTotalY();
+    for (int col = fromCol; col <= toCol; ++col)
+        m_prn->DrawLine(lineWidth, m_prn->GetColumnLeft(col), y, m_prn->GetColumnRight(col), y);
 }
 
 bool TPrintHelper::NeedNewPage(int lines) const

@@ -50,8 +50,14 @@ public:
                    const QString &heading3 = {}, const QString &heading4 = {}, const QString &heading5 = {});
     void SetHeadingColumns(int firstCol, int lastCol);
     void PrintColumnHeadings();
+    // Under the headings just written: on the foot of their line.
     void LineUnderEachColumn(int fromCol, int toCol, int lineWidth);
+    // The rule over a total, across the columns or over each: a quarter line
+    // below the current position, in the middle of the half line (or more)
+    // the caller leaves before the total. On the line's foot it would
+    // underline the figures above and make them read as the total.
     void LineAcrossColumns(int fromCol, int toCol, int lineWidth);
+    void LineOverEachColumn(int fromCol, int toCol, int lineWidth);
     bool NeedNewPage(int lines) const;
     // Whether a block of `lines` lines begins on a new page: when fewer are
     // left, unless the block is taller than a whole page, which begins where
@@ -98,6 +104,7 @@ public:
     static QString AmountText(Money amount);
 
 private:
+    double ruleOverTotalY() const;
     struct ColumnInfo
     {
         int align = 0;

@@ -40,6 +40,8 @@ private slots:
     void agingGridSharesTheWindowsWidth();
     void summaryReportContent();
     void detailAgingReportForOneClient();
+    void detailAgingBillionsStandApart_data();
+    void detailAgingBillionsStandApart();
     void activityDialogPreviewsItsChoice();
     void statementContent();
     void agingAgreesEverywhere_data();
@@ -356,6 +358,52 @@ QString amount(const char *text)
 }
 
 } // namespace
+
+// The widest amounts an item holds, in every column of both members of the
+// detail aging, with their totals: each figure a blank apart from the next,
+// the totals' label apart from its figure.
+void TestArForms::detailAgingBillionsStandApart_data()
+{
+    QTest::addColumn<bool>("withCurrency");
+    QTest::newRow("one currency") << false;
+    QTest::newRow("several currencies") << true;
+}
+
+void TestArForms::detailAgingBillionsStandApart()
+{
+    QFETCH(bool, withCurrency);
+    ArFixture f;
+    const QDate aging(2009, 1, 31);
+    for (const QDate &date : {QDate(2009, 1, 20), QDate(2008, 12, 20), QDate(2008, 11, 20), QDate(2008, 6, 1)}) {
+        f.addOpenItem(1, date, "9876543210.98");
+        f.addOpenItem(1, date.addDays(1), "-9876543210.98", 1, 1.0, 2);
+        f.addOpenItem(1, date.addDays(2), "9876543210.98");
+    }
+    ArContext ctx = context(f);
+    ctx.billing.multiCurrency = withCurrency;
+    TCaptureSink sink;
+    if (withCurrency)
+        (new TArDetailAgingWithCurrencyRptForm(ctx))->PreviewReport(1, aging);
+    else
+        (new TArDetailAgingRptForm(ctx))->PreviewReport(1, aging);
+    QCOMPARE(sink.reports.size(), 1);
+    const TCaptureSink::Report &r = sink.last();
+    QVERIFY(r.texts(1).contains("9,876,543,210.98"));
+    QVERIFY(r.texts(1).contains("-9,876,543,210.98"));
+    const QStringList faults = PrintedPageFaults(r);
+    QVERIFY2(faults.isEmpty(), qPrintable(faults.join('\n')));
+    // Read back: the client's totals label, then a blank, then its figure.
+    const QString label = withCurrency ? "Client Totals (Local Currency):" : "Client Totals:";
+    const TDrawnItem *totals = findText(r.drawn.value(0), label);
+    QVERIFY(totals);
+    const TDrawnItem *next = nullptr;
+    for (const TDrawnItem &d : r.drawn.value(0))
+        if (d.kind == TDrawnItem::Text && qAbs(d.y - totals->y) < 0.05 && d.x > totals->x && (!next || d.x < next->x))
+            next = &d;
+    QVERIFY(next);
+    QCOMPARE(next->text, QString("39,506,173,663.57")); // with the 819.65 of 005009
+    QVERIFY2(next->x - totals->x2 >= totals->blank, qPrintable(totals->toString() + " / " + next->toString()));
+}
 
 void TestArForms::agingAgreesEverywhere_data()
 {

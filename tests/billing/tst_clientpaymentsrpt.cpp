@@ -1,4 +1,5 @@
 #include "InvoiceFixture.h"
+#include "PageCheck.h"
 
 #include "billing/ArRptDM.h"
 #include "billing/ArTransDM.h"
@@ -18,6 +19,8 @@ private slots:
     void printsGroupsAndTotals();
     void everyGroupClosesWithItsOwnTotals_data();
     void everyGroupClosesWithItsOwnTotals();
+    void billionsStandApart_data();
+    void billionsStandApart();
 };
 
 namespace {
@@ -158,6 +161,59 @@ void TestClientPaymentsRpt::everyGroupClosesWithItsOwnTotals()
     QString missing;
     QVERIFY2(inOrder(texts, expected, &missing), qPrintable(missing + " not in " + texts.join("|")));
     QCOMPARE(texts.count("Final Total:"), 1);
+}
+
+// Checks of billions, two of them on two invoices each: every figure a
+// blank apart from the next, and the rule over a check's total clear of
+// the figures above it (on their foot it would underline them).
+void TestClientPaymentsRpt::billionsStandApart_data()
+{
+    QTest::addColumn<bool>("byClient");
+    QTest::newRow("by bank") << false;
+    QTest::newRow("by client") << true;
+}
+
+void TestClientPaymentsRpt::billionsStandApart()
+{
+    QFETCH(bool, byClient);
+    InvoiceFixture f;
+    f.addChecksWithoutBankOrClient();
+    f.db().exec(QStringLiteral("UPDATE ArActy SET Amt = Amt * 987654321, CashAmt = CashAmt * 987654321 "
+                               "WHERE TypeTrans = 2"));
+    TArRptDM rpt(f.db(), BillingContext::fromCompany(f.db()));
+    rpt.LoadClientPayments(QDate(2009, 1, 1), QDate(2009, 1, 31));
+    rpt.SortClientPayments(byClient ? 1 : 0);
+    TCaptureSink sink;
+    std::unique_ptr<TClientPaymentsRpt> form;
+    if (byClient)
+        form = std::make_unique<TClientPaymentsByClientRptForm>();
+    else
+        form = std::make_unique<TClientPaymentsByBankRptForm>();
+    form->PrintReport(rpt, 0, 0);
+    QCOMPARE(sink.reports.size(), 1);
+    const QVector<TDrawnItem> page = sink.last().drawn.value(0);
+    QVERIFY(sink.last().texts(1).contains("19,753,086,420.00"));
+    const QStringList faults = PrintedPageFaults(sink.last());
+    QVERIFY2(faults.isEmpty(), qPrintable(faults.join(QLatin1Char('\n'))));
+    // Each check total: its rule between the figures above and the total.
+    int totals = 0;
+    for (const TDrawnItem &label : page) {
+        if (label.kind != TDrawnItem::Text || label.text != QStringLiteral("Check Total:"))
+            continue;
+        ++totals;
+        const TDrawnItem *rule = nullptr;
+        for (const TDrawnItem &d : page)
+            if (d.kind == TDrawnItem::Line && d.y < label.y && (!rule || d.y > rule->y))
+                rule = &d;
+        QVERIFY(rule);
+        const double half = rule->lineWidth / 96.0 / 2;
+        for (const TDrawnItem &d : page)
+            if (d.kind == TDrawnItem::Text && !d.text.isEmpty() && d.y < rule->y && d.y2 > rule->y - 0.15
+                && d.x < rule->x2 && d.x2 > rule->x)
+                QVERIFY2(d.y2 < rule->y - half, qPrintable(rule->toString() + " on " + d.toString()));
+        QVERIFY2(rule->y + half < label.capTop, qPrintable(rule->toString() + " on " + label.toString()));
+    }
+    QCOMPARE(totals, 2);
 }
 
 QTEST_MAIN(TestClientPaymentsRpt)

@@ -181,6 +181,8 @@ class TestInvoiceLayouts : public QObject
 private slots:
     void sampleInvoicePrintsWhole();
     void labelsInASecondLanguage();
+    void taxedInvoiceSpeaksOneLanguage_data();
+    void taxedInvoiceSpeaksOneLanguage();
     void taxAndCurrency_data();
     void taxAndCurrency();
     void whereTheProjectIsNamed_data();
@@ -193,6 +195,8 @@ private slots:
     void timeWithoutTaskStandsUnderItsOwnDescription();
     void timeWithoutTaskIsShownTickedBilledAndPrinted_data();
     void timeWithoutTaskIsShownTickedBilledAndPrinted();
+    void timeWithNeitherTaskNorDescriptionIsLabelled_data();
+    void timeWithNeitherTaskNorDescriptionIsLabelled();
     void ratePrintedAsUsed();
     void hoursPrintedAsUsedMultiplyOut_data();
     void hoursPrintedAsUsedMultiplyOut();
@@ -247,13 +251,87 @@ void TestInvoiceLayouts::labelsInASecondLanguage()
     useLabelsOf(f.kv, 2); // French
     QVERIFY(PrintPostedInvoice(f.kv, 3));
     const QStringList texts = f.texts();
-    QVERIFY_IN_ORDER(texts, QStringList({"HARBOR LIGHT CONSULTING", "To:", "FACTURE", "N° de facture : 5009",
+    QVERIFY_IN_ORDER(texts, QStringList({"HARBOR LIGHT CONSULTING", "Client :", "FACTURE", "N° de facture : 5009",
                                          "Date de facture : 22-Dec-2008", "Page : 1", "Téléphone : (513) 555-0142",
                                          "Projet : Inventory Control System", "Date", "Description", "Heures",
                                          "Taux", "Montant", "HEURES :", "FRAIS :", "ACHATS :", "COMMENTAIRES :",
                                          "Total à payer :", "1,819.65"}));
     QVERIFY(!texts.contains("INVOICE"));
-    QVERIFY(!texts.contains("Client :")); // the client block keeps its fixed "To:"
+    QVERIFY(!texts.contains("To:"));
+}
+
+// A taxed invoice on every layout prints the client label, the subtotal,
+// the tax and the taxable item's note from the company's label set; a set
+// holding the English texts prints the invoice exactly as one without them.
+void TestInvoiceLayouts::taxedInvoiceSpeaksOneLanguage_data()
+{
+    QTest::addColumn<int>("type");
+    QTest::addColumn<int>("languageId");
+    QTest::addColumn<QStringList>("expected"); // labels 6, 18, 19 and 21 as printed
+    const QStringList english{"To:", "Sub Total:", "Tax:", "** denotes a Taxable Item"};
+    const std::pair<const char *, int> layouts[] = {{"standard", 1}, {"several projects", 20},
+                                                    {"by task and date", 22}, {"by task", 23}};
+    for (const auto &[name, type] : layouts) {
+        QTest::addRow("%s, English", name) << type << 1 << english;
+        QTest::addRow("%s, French", name)
+            << type << 2 << QStringList{"Client :", "SOUS-TOTAL :", "TAXE :", "** Article taxable"};
+        QTest::addRow("%s, German", name)
+            << type << 3 << QStringList{"Kunde:", "ZWISCHENSUMME:", "STEUER:", "** Steuerpflichtiger Posten"};
+    }
+}
+
+void TestInvoiceLayouts::taxedInvoiceSpeaksOneLanguage()
+{
+    QFETCH(int, type);
+    QFETCH(int, languageId);
+    QFETCH(QStringList, expected);
+    LayoutFixture f;
+    useLabelsOf(f.kv, languageId);
+    const int inv = f.addInvoice(type, "1250.00", "250.00");
+    f.billed("TimeLog", inv, 1, 2, 10, 125, "1250.00", 1, "250.00");
+    QVERIFY(PrintPostedInvoice(f.kv, inv));
+    const TCaptureSink::Report printed = f.sink.last();
+    const QStringList faults = PrintedPageFaults(printed);
+    QVERIFY2(faults.isEmpty(), qPrintable(faults.join("\n")));
+    const QVector<TDrawnItem> &page = printed.drawn.constLast();
+    const auto textAt = [&page](const QString &text) -> const TDrawnItem * {
+        for (const TDrawnItem &i : page)
+            if (i.kind == TDrawnItem::Text && i.text == text)
+                return &i;
+        return nullptr;
+    };
+    // Each label where it belongs: the client's name beside "To:", the
+    // subtotal and the tax beside their figures, the note under the total.
+    const std::pair<QString, QString> beside[] = {
+        {expected[0], "Harbor Lumber & Supply"}, {expected[1], "1,250.00"}, {expected[2], "250.00"}};
+    for (const auto &[label, right] : beside) {
+        const TDrawnItem *l = textAt(label);
+        QVERIFY2(l, qPrintable(label + " is not printed: " + f.texts().join(" | ")));
+        bool found = false;
+        for (const TDrawnItem &i : page)
+            found = found || (i.kind == TDrawnItem::Text && i.text == right && qAbs(i.y - l->y) < 0.05 && i.x > l->x2);
+        QVERIFY2(found, qPrintable(label + " has no " + right + " beside it"));
+    }
+    const TDrawnItem *note = textAt(expected[3]);
+    QVERIFY2(note, qPrintable(expected[3]));
+    QVERIFY(note->y > textAt(expected[2])->y);
+    if (languageId != 1) {
+        for (const QString &english : {"To:", "Sub Total:", "Tax:", "** denotes a Taxable Item", "Client:", "SUB TOTAL:",
+                                       "TAX:", "Taxable Item"})
+            QVERIFY2(!f.texts().contains(english), qPrintable(english));
+        return;
+    }
+    // The English set prints what an invoice without those labels prints.
+    QStringList withSet;
+    for (const QVector<TDrawnItem> &p : printed.drawn)
+        withSet << DumpDrawn(p);
+    f.db().exec("DELETE FROM Language WHERE LabelId IN (6, 18, 19, 21)");
+    f.kv.LoadLanguageMem();
+    QVERIFY(PrintPostedInvoice(f.kv, inv));
+    QStringList builtIn;
+    for (const QVector<TDrawnItem> &p : f.sink.last().drawn)
+        builtIn << DumpDrawn(p);
+    QCOMPARE(withSet, builtIn);
 }
 
 void TestInvoiceLayouts::taxAndCurrency_data()
@@ -560,6 +638,91 @@ void TestInvoiceLayouts::timeWithoutTaskIsShownTickedBilledAndPrinted()
     QVERIFY(texts.contains("571.25"));
 }
 
+void TestInvoiceLayouts::timeWithNeitherTaskNorDescriptionIsLabelled_data()
+{
+    addTaskLayouts();
+}
+
+void TestInvoiceLayouts::timeWithNeitherTaskNorDescriptionIsLabelled()
+{
+    // Two logs without a task, the second without a description either:
+    // on the screen it reads "(no description)", on paper the time
+    // section's own label, on a line of its own below the first.
+    QFETCH(int, type);
+    LayoutFixture f;
+    f.db().exec("UPDATE TimeLog SET Billed = 1 WHERE CltID = 1"); // only these two to bill
+    const auto unbilled = [&](int day, const QString &descr) {
+        Record r;
+        r.setValue("EmpID", 1);
+        r.setValue("CltID", 1);
+        r.setValue("JobID", 1);
+        r.setValue("TaskID", 0);
+        r.setValue("LogDate", QDate(2008, 12, day));
+        r.setValue("Descr", descr);
+        for (const char *h : {"NoHours", "NoHoursBilled"})
+            r.setValue(h, 0.5);
+        for (const char *rate : {"BillingRate", "RateBilled"})
+            r.setValue(rate, 75.5897);
+        for (const char *a : {"BillingAmt", "AmtBilled"})
+            r.setValue(a, money("37.79"));
+        r.setValue("BillingCurrencyId", 1);
+        r.setValue("BillingExchangeRate", 1.0);
+        r.setValue("Billed", false);
+        return int(f.db().insert("TimeLog", r));
+    };
+    unbilled(19, "No task work on the gate");
+    unbilled(20, QString());
+    QStringList shown;
+    ui::ScopedModalRunner runner([&](QDialog *d) {
+        auto *screen = qobject_cast<TInvoicePreviewForm *>(d);
+        if (!screen)
+            return int(QDialog::Rejected);
+        screen->show();
+        [&] {
+            QVERIFY(QTest::qWaitForWindowExposed(screen));
+            for (int r = 0; r < screen->rowCount(); ++r)
+                shown << screen->cellText(r, 2) + "|" + screen->cellText(r, 6);
+            QVERIFY(clicks::click(screen->OkBtn));
+        }();
+        if (screen->isVisible())
+            screen->done(QDialog::Rejected);
+        return screen->result();
+    });
+    TCreateInvoiceByTaskDateForm screen(InvoiceScreenContext::from(f.kv));
+    if (type == 22)
+        screen.ShowByTaskDate(1, 1, QDate(2009, 1, 5), QDate(), false);
+    else
+        screen.ShowByTask(1, 1, QDate(2009, 1, 5), QDate(), false);
+    QCOMPARE(shown.mid(0, 3), QStringList({"    Hours:|", "No task work on the gate|37.79", "(no description)|37.79"}));
+    const int inv = screen.postedInvoiceId();
+    QVERIFY(inv > 0);
+
+    QVERIFY(PrintPostedInvoice(f.kv, inv));
+    const TCaptureSink::Report &rep = f.sink.last();
+    const QStringList faults = PrintedPageFaults(rep);
+    QVERIFY2(faults.isEmpty(), qPrintable(faults.join("\n")));
+    const QVector<TDrawnItem> page = rep.drawn.value(0);
+    QVector<const TDrawnItem *> amounts;
+    for (const TDrawnItem &i : page)
+        if (i.text == "37.79")
+            amounts << &i;
+    QCOMPARE(amounts.size(), 2);
+    const auto labelOf = [&page](const TDrawnItem *amount) -> const TDrawnItem * {
+        for (const TDrawnItem &i : page)
+            if (i.kind == TDrawnItem::Text && qAbs(i.y - amount->y) < 0.01 && i.x < 1.0 && !i.text.trimmed().isEmpty())
+                return &i;
+        return nullptr;
+    };
+    const TDrawnItem *first = labelOf(amounts[0]), *second = labelOf(amounts[1]);
+    QVERIFY(first && second);
+    QCOMPARE(first->text, QString("No task work on the gate"));
+    QCOMPARE(second->text, QString("HOURS:"));
+    // Half a line at least between the two: the second is not read as the
+    // first one's next line.
+    QVERIFY2(second->y - first->y2 >= (first->y2 - first->y) / 2 - 1e-6,
+             qPrintable(first->toString() + " / " + second->toString()));
+}
+
 void TestInvoiceLayouts::ratePrintedAsUsed()
 {
     // The rate and the units an amount was worked out from, as many
@@ -827,18 +990,20 @@ void TestInvoiceLayouts::longTotalLabelKeepsItsGapBeforeBillions()
     f.billed("TimeLog", inv, 1, 2, 1, 1234568330.12, "1234568330.12", 1, "1234567.89");
     QVERIFY(PrintPostedInvoice(f.kv, inv));
     const TCaptureSink::Report &rep = f.sink.last();
-    QCOMPARE(PrintedPageFaults(rep), QStringList());
+    const QStringList faults = PrintedPageFaults(rep);
+    QVERIFY2(faults.isEmpty(), qPrintable(faults.join("\n")));
     const double gap = QFontMetricsF(MakePrintFont("Lucida Console", 12, {}), layoutDevice()).horizontalAdvance("X")
                        / TPrintObject::ScreenDpi;
     const QVector<TDrawnItem> &page = rep.drawn.value(rep.pageCount - 1);
     int checked = 0;
-    for (const QString &label : {QString("Sub Total:"), QString("Tax:"), QString("Fälliger Betrag:")}) {
+    for (const QString &label : {QString("ZWISCHENSUMME:"), QString("STEUER:"), QString("Fälliger Betrag:")}) {
         const auto at = std::find_if(page.cbegin(), page.cend(), [&](const TDrawnItem &i) { return i.text == label; });
         QVERIFY2(at != page.cend(), qPrintable(label));
         for (const TDrawnItem &i : page) {
             if (i.kind != TDrawnItem::Text || &i == &*at || qAbs(i.y - at->y) > 0.01)
                 continue;
-            QVERIFY2(i.x - at->right() >= gap - 1e-6,
+            // Texts stand on whole pixels of the 96-dpi layout.
+            QVERIFY2(i.x - at->right() >= gap - 1.0 / TPrintObject::ScreenDpi,
                      qPrintable(QString("%1 then %2: a gap of %3 in").arg(at->toString(), i.toString()).arg(i.x - at->right())));
             ++checked;
         }

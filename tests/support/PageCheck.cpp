@@ -32,6 +32,31 @@ bool printableArea(const TCaptureSink::Report &report, QRectF *area)
 
 // A hair of the 96-dpi layout: positions are whole pixels there.
 constexpr double kTolerance = 1.0 / 96;
+constexpr double kHair = 0.25 / 96;
+
+// Where a text's letters are: its cell without the blanks at either end,
+// from the top of its capitals to the foot of its descenders.
+struct Ink
+{
+    double left, right, top, baseline, bottom;
+};
+
+Ink inkOf(const TDrawnItem &t)
+{
+    qsizetype lead = 0, trail = 0;
+    while (lead < t.text.size() && t.text.at(lead).isSpace())
+        ++lead;
+    while (trail < t.text.size() - lead && t.text.at(t.text.size() - 1 - trail).isSpace())
+        ++trail;
+    return {t.x + lead * t.blank, t.x2 - trail * t.blank, t.capTop > t.y ? t.capTop : t.y, t.baseline, t.y2};
+}
+
+// A figure as printed: digits with their separators, maybe signed.
+bool isAmount(const QString &text)
+{
+    static const QRegularExpression figure(QStringLiteral("^\\s*[-(]?[0-9][0-9,.]*[)]?\\s*$"));
+    return figure.match(text).hasMatch();
+}
 
 } // namespace
 
@@ -58,18 +83,51 @@ QStringList PrintedPageFaults(const TCaptureSink::Report &report)
             if (d.kind == TDrawnItem::Text && !d.text.trimmed().isEmpty())
                 texts << d;
         }
-        // Two texts collide when they share more than a quarter of the
-        // smaller one's height and any of their width: the leading of a
-        // line may touch the next line, its letters may not.
+        // Two texts on one line (sharing more than a quarter of the smaller
+        // one's height: the leading of a line may touch the next line) need
+        // a blank between their letters, or they read as one.
         std::sort(texts.begin(), texts.end(), [](const TDrawnItem &a, const TDrawnItem &b) { return a.y < b.y; });
         for (int i = 0; i < texts.size(); ++i) {
             const TDrawnItem &a = texts[i];
+            const Ink ia = inkOf(a);
             for (int j = i + 1; j < texts.size() && texts[j].y < a.y2; ++j) {
                 const TDrawnItem &b = texts[j];
                 const double shared = std::min(a.y2, b.y2) - std::max(a.y, b.y);
-                const double wide = std::min(a.x2, b.x2) - std::max(a.x, b.x);
-                if (shared > 0.25 * std::min(a.y2 - a.y, b.y2 - b.y) && wide > kTolerance)
+                if (shared <= 0.25 * std::min(a.y2 - a.y, b.y2 - b.y))
+                    continue;
+                const Ink ib = inkOf(b);
+                const double gap = std::max(ib.left - ia.right, ia.left - ib.right);
+                if (gap <= kTolerance)
                     faults << page + a.toString() + QStringLiteral(" overlaps ") + b.toString();
+                else if (gap < std::min(a.blank, b.blank) - kTolerance)
+                    faults << page + a.toString() + QStringLiteral(" touches ") + b.toString();
+            }
+        }
+        // A rule may run above, below or beside a text, never through its
+        // letters (from the top of its capitals to its baseline). A heading
+        // may be underlined, a figure not: a rule touching a figure's cell,
+        // its thickness counted, makes it read as a total. A text drawn
+        // later on a painted ground hides the rule beneath it.
+        const QVector<TDrawnItem> &drawn = report.drawn[p];
+        for (int li = 0; li < drawn.size(); ++li) {
+            const TDrawnItem &l = drawn[li];
+            if (l.kind != TDrawnItem::Line)
+                continue;
+            const double half = std::max(l.lineWidth, 1) / 96.0 / 2;
+            const bool level = l.y == l.y2;
+            const double left = std::min(l.x, l.x2), right = std::max(l.x, l.x2);
+            const double top = std::min(l.y, l.y2), bottom = std::max(l.y, l.y2);
+            for (int ti = 0; ti < drawn.size(); ++ti) {
+                const TDrawnItem &t = drawn[ti];
+                if (t.kind != TDrawnItem::Text || t.text.trimmed().isEmpty() || (ti > li && t.opaque))
+                    continue;
+                const Ink ink = inkOf(t);
+                const bool figure = isAmount(t.text);
+                const double reach = figure ? half : 0, foot = figure ? ink.bottom : ink.baseline;
+                const double across = level ? 0 : reach, along = level ? reach : 0;
+                if (left - across < ink.right - kTolerance && right + across > ink.left + kTolerance
+                    && top - along < foot - kHair && bottom + along > ink.top + kHair)
+                    faults << page + l.toString() + QStringLiteral(" crosses ") + t.toString();
             }
         }
     }

@@ -6,8 +6,10 @@
 
 // What a printed page must never show, read from its page dump: anything
 // drawn outside the printable area (the margins the report set on its
-// first page), and two texts drawn over each other. One line per fault,
-// naming the page and what was drawn; empty when the report is sound.
+// first page), two texts on one line closer than a blank of their font
+// (over each other or touching), and a rule drawn through a text's letters.
+// One line per fault, naming the page and what was drawn; empty when the
+// report is sound.
 QStringList PrintedPageFaults(const TCaptureSink::Report &report);
 
 // A printed line of an item: its hours (or units), and the next two figures

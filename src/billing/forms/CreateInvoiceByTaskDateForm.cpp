@@ -68,7 +68,8 @@ void TCreateInvoiceByTaskDateForm::BuildInvoicePreview()
             if (task != openTask)
                 closeTask();
             addLine(TimeLine, r.id(QStringLiteral("ID")), r.id(QStringLiteral("JobID")), task,
-                    invoicecodes::TaskLineLabel(taskId, taskDescr, r.text(QStringLiteral("Descr"))),
+                    invoicecodes::TaskLineLabel(taskId, taskDescr, r.text(QStringLiteral("Descr")),
+                                                QString::fromLatin1(invoicecodes::UnnamedTimeLine)),
                     r.date(QStringLiteral("LogDate")), r.real(QStringLiteral("NoHoursBilled")),
                     r.real(QStringLiteral("RateBilled")), r.money(QStringLiteral("AmtBilled")),
                     r.money(QStringLiteral("TaxAmtBilled")));

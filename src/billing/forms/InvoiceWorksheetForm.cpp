@@ -281,7 +281,7 @@ private:
     // the line after the figures is the caller's.
     void total(const QString &label, const WsSums &s)
     {
-        ph.LineUnderEachColumn(2, 5, 1);
+        ph.LineOverEachColumn(2, 5, 1);
         prn.NextHalfLine();
         bold([&] {
             const QStringList parts = ph.FitToColumn(6, label);

@@ -21,6 +21,10 @@ struct TDrawnItem
     double size = 0;       // points
     TFontStyles style;
     int lineWidth = 0;     // as recorded: pixels of the 96-dpi layout
+    double blank = 0;      // text: the width of a blank in its font
+    double baseline = 0;   // text: where its letters stand
+    double capTop = 0;     // text: the top of its capitals and figures
+    bool opaque = false;   // text: drawn on a painted ground, hiding what lies beneath
 
     double right() const { return x2; }
     QString toString() const;

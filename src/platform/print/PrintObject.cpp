@@ -473,6 +473,10 @@ void TPrintObject::drawText(const QString &text, double x, double y, const QColo
         item.y = yPx / sy;
         item.x2 = (xPx + w) / sx;
         item.y2 = (yPx + m_lineHeightPx) / sy;
+        item.blank = m_fm->horizontalAdvance(QLatin1Char(' ')) / sx;
+        item.baseline = (yPx + m_fm->ascent()) / sy;
+        item.capTop = (yPx + m_fm->ascent() - m_fm->capHeight()) / sy;
+        item.opaque = !Transparent;
         item.text = text;
         item.family = QFontInfo(m_qfont).family();
         item.size = m_font.size;

@@ -258,13 +258,18 @@ std::vector<TBandLayout::Prepared> TBandLayout::prepare(TReportBand &band, const
             if (e.kind == TReportElement::Field && !e.wordWrap && e.align != TAlign::Right)
                 for (QString &line : p.lines)
                     line = fitted(line, e.width);
-            // A figure wider than its field is written smaller instead, on
-            // the line's foot, so that it never runs into the one beside it.
-            if ((e.kind == TReportElement::Field || e.kind == TReportElement::Sum) && !e.wordWrap
-                && e.align == TAlign::Right) {
+            // A figure (or a text set right like one) wider than its field
+            // less a blank is written smaller instead, on the line's foot:
+            // fields stand edge to edge, and the blank keeps it apart from
+            // the text that ends where its field begins.
+            if (!e.wordWrap && e.align == TAlign::Right
+                && (e.kind == TReportElement::Field || e.kind == TReportElement::Sum
+                    || e.kind == TReportElement::Label)) {
+                const double room = e.width - m_prn.GetTextWidth(QStringLiteral(" "));
                 int size = p.font.size;
                 for (const QString &line : p.lines)
-                    size = std::min(size, m_prn.FontSizeToFit(line, e.width));
+                    if (m_prn.GetTextWidth(line) > room)
+                        size = std::min(size, m_prn.FontSizeToFit(line, room));
                 if (size < p.font.size) {
                     p.font.size = size;
                     setFont(p.font);
