@@ -390,30 +390,31 @@ db::Database &TKVAcctDM::catalog()
 void TKVAcctDM::OpenCompany(int id)
 {
     const int previous = CurrentCompany;
-    const QString previousError = m_lastError;
+    const bool wasOpen = m_companyOpen;
     const QString list = CatalogLocation();
     try {
         openCompany(id);
-    } catch (const KorvelError &) {
+    } catch (const KorvelError &e) {
         // Only a switch within one list: an id of another list (the move to
         // a server) names another company.
         if (id == previous || CatalogLocation() != list)
             throw;
-        if (previous > 0) {
+        const QString refused = m_lastError.isEmpty() ? e.message() : m_lastError;
+        if (wasOpen) {
             try {
                 openCompany(previous);
-            } catch (const KorvelError &e) {
-                // It could not be opened before either, or not any more:
-                // none is open, and its own reason stays.
-                qCDebug(lcKVAcct).noquote() << e.message();
+            } catch (const KorvelError &again) {
+                // Not any more: none is open.
+                qCDebug(lcKVAcct).noquote() << again.message();
             }
         } else {
             KVAcctDatabase.close();
             clearCompanyCopies();
-            CurrentCompany = OpenCompanyId = previous;
+            CurrentCompany = previous;
+            OpenCompanyId = -1;
             m_companyOpen = false;
-            m_lastError = previousError;
         }
+        m_lastError = refused;
         throw;
     }
 }
