@@ -44,7 +44,7 @@ bool TKVAcctDM::OthersHaveCompanyOpen()
     bool others = false;
     try {
         db::Session once = data.session();
-        once.lockRetries = 2;
+        once.lockRetries = 3;
         db::RecordLock alone = db::RecordLock::table(data.fileName(), once, kOpenMark);
     } catch (const LockError &) {
         others = true;

@@ -125,6 +125,13 @@ public:
     // and before a statement that writes outside one. It throws to refuse
     // the write, and then nothing of it is written. Empty: no check.
     void setWriteCheck(std::function<void()> check) { m_writeCheck = std::move(check); }
+    // Runs that check now: for a writer that works on connections of its
+    // own (another thread's), which know nothing of it.
+    void checkBeforeWriting()
+    {
+        if (m_writeCheck)
+            m_writeCheck();
+    }
     // Whether this server session may serve a new opening of its schema
     // (the schema still there and usable, the column names read again), so
     // that no new session need be made; false for a SQLite file, inside a
