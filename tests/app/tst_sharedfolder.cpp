@@ -10,6 +10,7 @@
 #include "app/CreateDM.h"
 #include "app/DataFiles.h"
 #include "app/KVAcctDM.h"
+#include "app/TableMaintenance.h"
 #include "app/forms/EditCompanyForm.h"
 #include "app/forms/SetupCompanyForm.h"
 #include "platform/ui/Application.h"
@@ -119,8 +120,9 @@ private:
 // "edit": Edit Current Company Info., the web address typed, OK: "saved",
 // or what was shown and "not saved".
 // "hold": the current company open, "open"; then "client <name>"
-// (addClient), "select" (the current company opened again, "selected") and
-// "quit".
+// (addClient), "rebuild" (Rebuild Tables without a backup: "rebuilt", or
+// what it said and "not rebuilt"), "select" (the current company opened
+// again, "selected") and "quit".
 int childMain(const QStringList &args)
 {
     const QString mode = args.value(0);
@@ -152,7 +154,20 @@ int childMain(const QStringList &args)
          command = childHear()) {
         if (command.startsWith(QLatin1String("client ")))
             addClient(kv, command.mid(7));
-        else if (command == QLatin1String("select")) {
+        else if (command == QLatin1String("rebuild")) {
+            TCreateDM create(kv.KVAcctDatabase);
+            TableMaintenance run(create, [](const QString &) {});
+            // As the dialog runs it: painting between steps, the work on a
+            // connection of the rebuild's own.
+            run.processEvents = [] { QCoreApplication::processEvents(); };
+            try {
+                run.RunRebuild(false);
+                childSay("rebuilt");
+            } catch (const KorvelError &e) {
+                childSay(qPrintable("said: " + QString(e.message()).replace(QLatin1String("\r\n"), QLatin1String(" / "))));
+                childSay("not rebuilt");
+            }
+        } else if (command == QLatin1String("select")) {
             kv.OpenCompany(kv.CurrentCompany);
             childSay("selected");
         }
@@ -476,6 +491,15 @@ void TestSharedFolder::writeRefusedOnceTheListNamesAnotherFolder()
     QCOMPARE(office.clients("Acme Anvils"), 0);
     if (server)
         return;
+    // Nor does a rebuild, which writes on connections of its own.
+    const auto schemaVersion = [&] {
+        return office.env.openCompany(1)->scalar("PRAGMA schema_version").toLongLong();
+    };
+    const qint64 schemaBefore = schemaVersion();
+    other.send("rebuild");
+    QVERIFY2(other.waitForLine("not rebuilt"), qPrintable(other.output()));
+    QVERIFY2(other.output().contains("said: The data of New Company is now kept in"), qPrintable(other.output()));
+    QCOMPARE(schemaVersion(), schemaBefore);
 
     other.send("select");
     QVERIFY2(other.waitForLine("selected"), qPrintable(other.output()));
