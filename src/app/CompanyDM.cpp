@@ -8,9 +8,11 @@
 #include "app/schema/CatalogSchema.h"
 #include "app/schema/CompanySchema.h"
 #include "platform/core/Errors.h"
+#include "platform/core/SaveFile.h"
 #include "platform/db/RecordLock.h"
 #include "platform/db/Schema.h"
 
+#include <QDebug>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -75,9 +77,17 @@ void saveLogo(const QString &folder)
     const QString target = QDir(folder).filePath(TCompanyDM::logoFileName());
     QDir().mkpath(folder);
     QFile::remove(target);
-    // A logo that cannot be written is no reason to fail the company.
-    if (QFile::copy(QStringLiteral(":/logo/InvLogo.bmp"), target))
-        QFile::setPermissions(target, QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup | QFile::ReadOther);
+    // Written as a new file, not copied: a copy would take the resource's
+    // read-only bits, and the folder's group may change the logo as it may
+    // the company's data. A logo that cannot be written is no reason to
+    // fail the company.
+    QFile logo(QStringLiteral(":/logo/InvLogo.bmp"));
+    try {
+        if (logo.open(QIODevice::ReadOnly))
+            korvel::saveWholeFile(target, logo.readAll());
+    } catch (const KorvelError &e) {
+        qWarning().noquote() << e.message();
+    }
 }
 
 } // namespace
@@ -511,6 +521,8 @@ void TCompanyDM::SaveCompanyEdit(Record row, bool multiCurrency, const QString &
 
     const bool moved = !SameFolder(folder, oldFolder);
     if (moved) {
+        if (const QString why = FolderChangeRefusal(); !why.isEmpty())
+            throw AppError(why);
         // The new folder is made ready before the catalog row names it, so a
         // failure leaves the company where it was.
         try {
@@ -563,6 +575,17 @@ void TCompanyDM::SaveCompanyEdit(Record row, bool multiCurrency, const QString &
     }
     m_kv.MultiCurrencyFlag = multiCurrency;
     m_kv.OpenCompany(id);
+}
+
+QString TCompanyDM::FolderChangeRefusal()
+{
+    if (!m_kv.OthersHaveCompanyOpen())
+        return {};
+    return QStringLiteral("The Data Folder of %1 cannot be changed now: another program has the company open (on "
+                          "this computer, or on another one that shares its data). Nothing was changed.\r\nClose "
+                          "the company there (close the program, or select another company in it), then change "
+                          "the Data Folder again.")
+        .arg(m_kv.CoName.trimmed());
 }
 
 void TCompanyDM::DeleteCompany(int id, const QString &name)

@@ -119,7 +119,13 @@ public:
     // flag goes into the `Defaults` of the folder the company goes on with.
     // A folder that cannot be made raises AppError and leaves the row and
     // company as they were.
+    //
+    // A change of the data folder is refused (AppError, nothing written)
+    // while another program has the company open: it would go on writing
+    // to the folder the list no longer names.
     void SaveCompanyEdit(Record row, bool multiCurrency, const QString &oldFolder);
+    // Why the open company's data folder cannot be changed now, or empty.
+    QString FolderChangeRefusal();
 
     // The multi-currency flag of the open company's first `Defaults` row
     // (`whenEmpty` without one).

@@ -141,6 +141,7 @@ void copyFilePages(db::Database &company, const QString &target, const TCreateDM
         sqlite3_close(copy);
         return DbError(QStringLiteral("The copy %1 could not be written: %2").arg(QDir::toNativeSeparators(target), why));
     };
+    db::makeEmptyFile(target);
     int rc = sqlite3_open_v2(file.constData(), &copy, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
     if (rc != SQLITE_OK)
         throw failure(rc);

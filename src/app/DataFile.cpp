@@ -27,9 +27,13 @@ void putName(QByteArray &header, int offset, const QString &name)
 
 } // namespace
 
-TDataFile::TDataFile(const QString &fileName, const QString &key)
+TDataFile::TDataFile(const QString &fileName, const QString &key, Start start)
     : m_fileName(fileName), m_key(key.toLatin1())
 {
+    if (start == Start::Empty) {
+        m_dirty = true;
+        return;
+    }
     QFile f(fileName);
     if (!f.exists())
         return;
@@ -179,6 +183,6 @@ void TDataFile::flush()
 {
     if (!m_dirty)
         return;
-    korvel::saveWholeFile(m_fileName, m_bytes, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+    korvel::saveWholeFile(m_fileName, m_bytes);
     m_dirty = false;
 }

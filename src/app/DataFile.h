@@ -11,7 +11,7 @@ class QIODevice;
 // deleted and appended, so it always moves to the end of the file.
 //
 // The file is held in memory: reads and writes work on that image and
-// flush() puts it on disk in one step, readable by the owner only.
+// flush() puts it on disk in one step (a replaced file keeps its bits).
 class TDataFile
 {
 public:
@@ -19,9 +19,11 @@ public:
     static constexpr int HeaderSize = 80;
     static constexpr int NameSize = 36;
 
-    // Reads the file when it exists; a missing file is an empty one.
-    // Throws AppError when an existing file cannot be read.
-    TDataFile(const QString &fileName, const QString &key);
+    // FromFile reads the file when it exists (a missing file is an empty
+    // one) and throws AppError when an existing file cannot be read; Empty
+    // starts from no records, to replace the file whole at flush.
+    enum class Start { FromFile, Empty };
+    TDataFile(const QString &fileName, const QString &key, Start start = Start::FromFile);
 
     const QString &fileName() const { return m_fileName; }
     const QByteArray &bytes() const { return m_bytes; }

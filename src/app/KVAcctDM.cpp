@@ -165,9 +165,9 @@ TKVAcctDM::TKVAcctDM(QObject *parent)
     }
 
     LoadSettings(ProgramFolder);
-    SmtpWarning = SmtpSettings.Load(ProgramFolder, SmtpScrambleKey);
-    if (!SmtpWarning.isEmpty())
-        qCWarning(lcKVAcct).noquote() << SmtpWarning;
+    // Told when the e-mail settings are opened, not at every start.
+    if (const QString warning = SmtpSettings.Load(ProgramFolder, SmtpScrambleKey); !warning.isEmpty())
+        qCWarning(lcKVAcct).noquote() << warning;
 
     try {
         OpenCompany(CurrentCompany);
@@ -233,6 +233,7 @@ void TKVAcctDM::DataModuleDestroy()
     m_destroyed = true;
     const QString settingsFile = korvel::fileInFolder(ProgramFolder, settingsFileName());
     const QString smtpFile = korvel::fileInFolder(ProgramFolder, TSmtpSettings::fileName());
+    m_openMark.release();
     KVAcctDatabase.close();
     CompanyDatabase.close();
     try {
@@ -432,6 +433,7 @@ void TKVAcctDM::openCompany(int id)
     m_companyOpen = false;
     m_lastError.clear();
 
+    m_openMark.release();
     // The company's connection stays until the company to open is known: a
     // server session open on it already is kept (openFolder).
     CurrentCompany = id;
@@ -491,6 +493,7 @@ void TKVAcctDM::openCompany(int id)
         LoadLanguageMem();
     }
     m_companyOpen = true;
+    watchOpenCompany();
 }
 
 TKVAcctDM::SettingsRows TKVAcctDM::readSettingsRows()

@@ -5,6 +5,7 @@
 #include "app/SmtpSettings.h"
 #include "platform/db/ChangeMark.h"
 #include "platform/db/FolderDatabase.h"
+#include "platform/db/RecordLock.h"
 
 #include <QObject>
 #include <functional>
@@ -71,8 +72,6 @@ public:
     TLanguageMem LanguageMem;
 
     TSmtpSettings SmtpSettings;
-    // The warning about an unreadable "SMTP.INI", to show once (or empty).
-    QString SmtpWarning;
 
     // --- databases ---------------------------------------------------------------
     db::Session KVAcctSession;
@@ -120,6 +119,11 @@ public:
 
     // True when a company is open with its data version read.
     bool CompanyIsOpen() const { return m_companyOpen; }
+    // Whether another program (of this or another account, or on another
+    // machine of the server) has the open company open now, so that a
+    // change of its data folder would leave it writing where nobody looks.
+    // False when it cannot be told (no lock file this account may use).
+    bool OthersHaveCompanyOpen();
     // No company could be opened and nothing went wrong: there is no catalog
     // yet, or it is empty. This is when the first-run wizard belongs.
     bool NeedsFirstRun() const { return CurrentCompany <= 0 && m_lastError.isEmpty(); }
@@ -226,6 +230,16 @@ private:
     db::Database &catalog();
     bool connectCatalog();
     void openOrCreateCatalogFile();
+
+    // While a company is open: the mark that tells other programs so, and
+    // the check, on every write to its data, that the company list still
+    // names the folder it was opened in (what another program's change of
+    // the data folder, or a hand on the list, would leave unread).
+    void watchOpenCompany();
+    void takeOpenMark();
+    void checkDataFolderListed(int id, const QString &name, const QString &folder);
+    db::RecordLock m_openMark;
+    db::ChangeMark m_listedMark;
 
     QString m_lastError;
     bool m_companyOpen = false;

@@ -30,10 +30,19 @@ QString TSmtpSettings::Load(const QString &folder, const QString &scrambleKey)
         *this = read;
     } catch (const KorvelError &e) {
         m_fileUnreadable = true;
-        return QStringLiteral("The e-mail settings file %1 could not be read (%2)\r\n"
-                              "The e-mail settings start from their defaults; the file is left as it is "
-                              "until you save new e-mail settings.")
-            .arg(QDir::toNativeSeparators(path), e.message());
+        if (QFileInfo(path).isReadable())
+            m_loadWarning = QStringLiteral("The e-mail settings file %1 could not be read (%2)\r\n"
+                                           "The e-mail settings start from their defaults; the file is left as it "
+                                           "is until you save new e-mail settings.")
+                                .arg(QDir::toNativeSeparators(path), e.message());
+        else
+            m_loadWarning = QStringLiteral("The e-mail settings file %1 could not be read: this account may not "
+                                           "read it.\r\nThe e-mail settings start from their defaults, and the "
+                                           "file is left as it is. To share it with this account, its owner can let "
+                                           "the folder's group read and write it (chmod g+rw %1); then start the "
+                                           "program again.")
+                                .arg(QDir::toNativeSeparators(path));
+        return m_loadWarning;
     }
     return QString();
 }
@@ -43,10 +52,9 @@ void TSmtpSettings::Save(const QString &folder, const QString &scrambleKey) cons
     if (m_fileUnreadable && !ChangedByUser)
         return;
     const QString path = korvel::fileInFolder(folder, fileName());
-    TDataFile f(path, scrambleKey);
-    // An unreadable file is replaced whole, not patched record by record.
-    if (m_fileUnreadable)
-        f.Clear();
+    // An unreadable file is replaced whole, not patched record by record
+    // (nor read again).
+    TDataFile f(path, scrambleKey, m_fileUnreadable ? TDataFile::Start::Empty : TDataFile::Start::FromFile);
     const QString s = section();
     f.WriteInteger(s, QStringLiteral("EMailType"), EMailType);
     f.WriteString(s, QStringLiteral("ServerAddr"), ServerAddr);

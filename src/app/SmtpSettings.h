@@ -25,17 +25,23 @@ struct TSmtpSettings
     bool ChangedByUser = false;
 
     // Reads "SMTP.INI" from the folder; no file gives the first-run values.
-    // A file that cannot be read as records is treated as absent and left
-    // alone until the user stores new settings; the text returned then is
-    // the warning to show once (empty when all went well).
+    // A file that cannot be read (as records, or at all: another account's
+    // file this one may not read) is treated as absent and left alone until
+    // the user stores new settings; the text returned then is the warning,
+    // kept for the e-mail settings dialog to show (empty when all went well).
     QString Load(const QString &folder, const QString &scrambleKey);
-    // Rewrites the eight records (owner-only file). Throws AppError when the
-    // file cannot be written.
+    // Rewrites the eight records. A new file gets the bits of any new file
+    // under the umask, as the settings file does: it holds no password, and
+    // every account of a shared program folder reads the same settings.
+    // Throws AppError when the file cannot be written.
     void Save(const QString &folder, const QString &scrambleKey) const;
 
     // Whether the file was found unreadable at load.
     bool fileUnreadable() const { return m_fileUnreadable; }
+    // Why it was, in words for the person (empty when it was not).
+    const QString &loadWarning() const { return m_loadWarning; }
 
 private:
     bool m_fileUnreadable = false;
+    QString m_loadWarning;
 };

@@ -186,6 +186,9 @@ void TableMaintenance::RunRebuild(bool backupFirst)
 {
     if (backupFirst && !RunBackup())
         throw AppError(m_failure);
+    // The rebuild writes through connections of its own: what every write
+    // to the company asks first is asked here once.
+    m_create.database().db().checkBeforeWriting();
     // A screen waits for each table on its own thread and paints, while a
     // connection of the rebuild's own does the work.
     std::unique_ptr<db::SideConnection> side;

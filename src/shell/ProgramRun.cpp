@@ -65,10 +65,6 @@ int runProgram()
         splashAside();
         ui::Messages::error(kvacct->StartupError, QApplication::applicationName());
     }
-    if (!kvacct->SmtpWarning.isEmpty()) {
-        splashAside();
-        ui::Messages::warning(kvacct->SmtpWarning);
-    }
 
     menu->show();
     splash.reset();

@@ -6,6 +6,7 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QTemporaryDir>
 #include <QtTest>
 
 class TestEditSMTPForm : public QObject
@@ -16,6 +17,8 @@ private slots:
     void okStores_data();
     void okStores();
     void cancelAsksFirst();
+    void unreadableFileIsToldAsItOpens_data();
+    void unreadableFileIsToldAsItOpens();
 
 private:
     struct Run
@@ -136,6 +139,54 @@ void TestEditSMTPForm::cancelAsksFirst()
     QVERIFY(!f || !f->isVisible());
     QCOMPARE(s.ServerAddr, QString());
     delete f;
+}
+
+void TestEditSMTPForm::unreadableFileIsToldAsItOpens_data()
+{
+    QTest::addColumn<QByteArray>("file");
+    QTest::addColumn<bool>("savedThisRun");
+    QTest::addColumn<bool>("told");
+    QTest::newRow("a file of records") << QByteArray() << false << false;
+    QTest::newRow("a file that is no such file") << QByteArray(80, '\x55') << false << true;
+    QTest::newRow("new settings stored since") << QByteArray(80, '\x55') << true << false;
+}
+
+// A file that could not be read at start is told when the e-mail settings
+// open (each time), over the dialog, until settings of this run replace it.
+void TestEditSMTPForm::unreadableFileIsToldAsItOpens()
+{
+    QFETCH(QByteArray, file);
+    QFETCH(bool, savedThisRun);
+    QFETCH(bool, told);
+    QTemporaryDir dir;
+    const QString key = "5C1E83A07D92F4B6E0A15D38C7294F6B";
+    if (file.isEmpty()) {
+        TSmtpSettings made;
+        made.ChangedByUser = true;
+        made.Save(dir.path(), key);
+    } else {
+        QFile f(dir.filePath("SMTP.INI"));
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write(file);
+    }
+    TSmtpSettings s;
+    const QString warning = s.Load(dir.path(), key);
+    QCOMPARE(s.loadWarning(), warning);
+    s.ChangedByUser = savedThisRun;
+    for (int opening = 0; opening < 2; ++opening) {
+        Run run;
+        QPointer<TEditSMTPForm> f = make(&s, &run);
+        QVERIFY(run.messages.isEmpty());
+        f->show();
+        // The dialog tells it with the events that follow its showing.
+        for (int i = 0; i < 3; ++i)
+            QCoreApplication::processEvents();
+        QCOMPARE(run.messages, told ? QStringList{"SMTP Setup: " + warning} : QStringList());
+        QVERIFY(f->isVisible());
+        QVERIFY(!told || warning.startsWith("The e-mail settings file " + QDir::toNativeSeparators(dir.filePath("SMTP.INI"))
+                                            + " could not be read (Invalid file format.)"));
+        delete f;
+    }
 }
 
 QTEST_MAIN(TestEditSMTPForm)

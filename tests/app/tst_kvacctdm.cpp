@@ -508,7 +508,7 @@ void TestKVAcctDM::corruptEmailSettingsDoNotStopStartUp()
         TKVAcctDM dm;
         QVERIFY(dm.CompanyIsOpen());
         QCOMPARE(dm.CoName, QString("One"));
-        QVERIFY(dm.SmtpWarning.contains("Invalid file format."));
+        QVERIFY(dm.SmtpSettings.loadWarning().contains("Invalid file format."));
         QCOMPARE(dm.SmtpSettings.EMailType, 2);
         QCOMPARE(dm.SmtpSettings.Port, 25);
     }

@@ -232,9 +232,21 @@ void TestSmtpFile::passwordNeverReachesTheFile()
     QCOMPARE(s.ServerAddr, TSmtpSettings::sampleServer()); // key missing
     s.Save(env.home(), key);
 
+    // Nothing secret is left in it: a replaced file keeps its bits, and a
+    // new one gets what the umask allows, as the settings file does (so
+    // that the accounts sharing a program folder read the same settings).
     struct stat st;
     QCOMPARE(::stat(QFile::encodeName(env.path("SMTP.INI")).constData(), &st), 0);
-    QCOMPARE(st.st_mode & 0777, 0600u);
+    QCOMPARE(st.st_mode & 0777, 0644u);
+    QVERIFY(QDir().mkdir(env.path("Other")));
+    {
+        const mode_t before = ::umask(002);
+        TSmtpSettings fresh;
+        fresh.Save(env.path("Other"), key);
+        ::umask(before);
+    }
+    QCOMPARE(::stat(QFile::encodeName(env.path("Other/SMTP.INI")).constData(), &st), 0);
+    QCOMPARE(st.st_mode & 0777, 0664u);
     QFile f(env.path("SMTP.INI"));
     QVERIFY(f.open(QIODevice::ReadOnly));
     const QByteArray bytes = f.readAll();

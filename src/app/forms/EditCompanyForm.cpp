@@ -115,6 +115,14 @@ void TEditCompanyForm::OkBtnClick()
         return;
     const Record row = m_fields->values(m_row);
     const QString folder = row.text(QStringLiteral("DataFolderName"));
+    if (!TCompanyDM::SameFolder(folder, m_oldFolder)) {
+        // Before any question about the new folder: no answer would help.
+        if (const QString why = m_dm->FolderChangeRefusal(); !why.isEmpty()) {
+            ui::Messages::error(why);
+            m_fields->dataPath()->setFocus();
+            return;
+        }
+    }
     if (!TCompanyDM::SameFolder(folder, m_oldFolder) && TCompanyDM::FolderHoldsCompany(folder)
         && !ui::Messages::confirm(QStringLiteral("This Data Folder already holds company data.  Do you wish to "
                                                  "work with that data?"))) {

@@ -11,6 +11,7 @@
 #include <QMessageBox>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QTimer>
 #include <QVBoxLayout>
 
 namespace {
@@ -93,6 +94,16 @@ TEditSMTPForm::TEditSMTPForm(TSmtpSettings *settings, QWidget *parent)
     connect(m_smtp, &QRadioButton::toggled, this, &TEditSMTPForm::EMailTypeClick);
     connect(ok, &QPushButton::clicked, this, &TEditSMTPForm::OkBtnClick);
     connect(cancel, &QPushButton::clicked, this, &TEditSMTPForm::reject);
+}
+
+void TEditSMTPForm::showEvent(QShowEvent *event)
+{
+    QDialog::showEvent(event);
+    if (m_toldUnreadable || !m_settings->fileUnreadable() || m_settings->ChangedByUser)
+        return;
+    m_toldUnreadable = true;
+    // Over the dialog once it is on the screen, not before it.
+    QTimer::singleShot(0, this, [this] { showMessage(m_settings->loadWarning(), QStringLiteral("SMTP Setup")); });
 }
 
 void TEditSMTPForm::EMailTypeClick()

@@ -11,6 +11,8 @@ class QRadioButton;
 
 // "SMTP EMail Setup": edits the e-mail settings held for the run. The two
 // password fields start empty; left empty they keep the stored password.
+// Settings whose file could not be read at start are told about over the
+// dialog as it opens (the person is about to work on what they replace).
 class TEditSMTPForm : public QDialog
 {
     Q_OBJECT
@@ -26,8 +28,12 @@ public:
     void OkBtnClick();
     void reject() override;
 
+protected:
+    void showEvent(QShowEvent *event) override;
+
 private:
     void EMailTypeClick();
+    bool m_toldUnreadable = false;
 
     TSmtpSettings *m_settings;
     QRadioButton *m_smtp;

@@ -18,8 +18,11 @@
 #include <QSet>
 #include <QSqlQuery>
 #include <QSqlRecord>
+#include <QScopeGuard>
 #include <QThread>
+#include <fcntl.h>
 #include <sqlite3.h>
+#include <unistd.h>
 
 Q_LOGGING_CATEGORY(lcDb, "korvel.db")
 
@@ -192,6 +195,22 @@ bool isConnectionCode(const QString &code)
 {
     return code.startsWith(QLatin1String("08")) || code == QLatin1String("57P01") || code == QLatin1String("57P02")
         || code == QLatin1String("57P03");
+}
+
+// A statement that changes rows or tables (as against reading, or a
+// transaction's own statements).
+bool writesData(const QString &sql)
+{
+    qsizetype i = 0;
+    while (i < sql.size() && sql.at(i).isSpace())
+        ++i;
+    qsizetype end = i;
+    while (end < sql.size() && sql.at(end).isLetter())
+        ++end;
+    const QString verb = sql.mid(i, end - i).toUpper();
+    return verb == QLatin1String("INSERT") || verb == QLatin1String("UPDATE") || verb == QLatin1String("DELETE")
+        || verb == QLatin1String("REPLACE") || verb == QLatin1String("CREATE") || verb == QLatin1String("DROP")
+        || verb == QLatin1String("ALTER");
 }
 
 // A statement that reads, or starts a transaction, may be sent again on a
@@ -387,12 +406,23 @@ std::unique_ptr<Database> Database::open(const QString &fileName, const Session 
     return db;
 }
 
+void makeEmptyFile(const QString &fileName)
+{
+    // SQLite would make it 0644 whatever the umask; its log, shared memory
+    // and our lock file then copy those bits, and a second account of the
+    // folder's group is kept out of the whole company.
+    const int fd = ::open(QFile::encodeName(fileName).constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+    if (fd >= 0)
+        ::close(fd);
+}
+
 std::unique_ptr<Database> Database::create(const QString &fileName, const Session &session)
 {
     const QFileInfo info(fileName);
     if (!info.dir().exists())
         throw DbError(QStringLiteral("The folder %1 does not exist.").arg(QDir::toNativeSeparators(info.absolutePath())));
     checkWritable(info);
+    makeEmptyFile(info.absoluteFilePath());
     std::unique_ptr<Database> db(new Database(info.absoluteFilePath(), session));
     db->connect(true);
     return db;
@@ -822,8 +852,20 @@ QString Database::whereText() const
     return isServer() ? m_location.server.displayName() : QStringLiteral("the file %1").arg(QDir::toNativeSeparators(m_fileName));
 }
 
+void Database::checkOwnWrite(const QString &sql)
+{
+    // A statement of its own (no transaction around it) is checked just
+    // before it; one inside a transaction was checked at its start.
+    if (!m_writeCheck || m_txDepth > 0 || m_checkingWrite || !writesData(sql))
+        return;
+    m_checkingWrite = true;
+    const auto done = qScopeGuard([this] { m_checkingWrite = false; });
+    m_writeCheck();
+}
+
 QSqlQuery Database::run(const QString &sql, const QVariantList &params)
 {
+    checkOwnWrite(sql);
     if (!isServer()) {
         QSqlQuery q(handle());
         if (!execute(q, sql, params, false)) {
@@ -1415,6 +1457,7 @@ int Statement::exec(const QVariantList &params)
     // The server's driver prepares (and caches) the statement itself.
     if (!m_stmt)
         return m_db.run(m_sql, params).numRowsAffected();
+    m_db.checkOwnWrite(m_sql);
     sqlite3_reset(m_stmt);
     // Every marker gets a value again; one left out reads as NULL.
     if (params.size() < sqlite3_bind_parameter_count(m_stmt))
@@ -1710,30 +1753,46 @@ QStringList Database::indexNames(const QString &table)
 Transaction::Transaction(Database &db) : m_db(db)
 {
     if (m_db.m_txDepth == 0) {
-        if (m_db.isServer()) {
-            // One round trip: the lock is taken first, and the BEGIN after
-            // it turns the statement's own transaction, lock held, into the
-            // one that goes on until commit or rollback. A lock not granted
-            // fails the whole and leaves no transaction open.
-            try {
-                m_db.exec(companyWriteLock() + QStringLiteral("; BEGIN"));
-            } catch (const DbError &e) {
-                if (e.cause() != DbError::Cause::Other)
-                    throw;
-                throw DbError(QStringLiteral("The company's data on %1 is being changed by another user; "
-                                             "try again in a moment.")
-                                  .arg(m_db.location().server.displayName()));
-            }
-            // Counted from here: a statement of the transaction is never
-            // sent again on a new session.
-            ++m_db.m_txDepth;
+        begin();
+        if (!m_db.m_writeCheck)
             return;
+        // Inside the transaction, its lock held: what the check found stays
+        // so until the commit.
+        try {
+            m_db.m_writeCheck();
+        } catch (...) {
+            rollBack();
+            throw;
         }
-        m_db.exec(QStringLiteral("BEGIN IMMEDIATE"));
-    } else {
-        m_savepoint = QStringLiteral("sp%1").arg(m_db.m_txDepth);
-        m_db.exec(QStringLiteral("SAVEPOINT ") + m_savepoint);
+        return;
     }
+    m_savepoint = QStringLiteral("sp%1").arg(m_db.m_txDepth);
+    m_db.exec(QStringLiteral("SAVEPOINT ") + m_savepoint);
+    ++m_db.m_txDepth;
+}
+
+void Transaction::begin()
+{
+    if (m_db.isServer()) {
+        // One round trip: the lock is taken first, and the BEGIN after it
+        // turns the statement's own transaction, lock held, into the one
+        // that goes on until commit or rollback. A lock not granted fails
+        // the whole and leaves no transaction open.
+        try {
+            m_db.exec(companyWriteLock() + QStringLiteral("; BEGIN"));
+        } catch (const DbError &e) {
+            if (e.cause() != DbError::Cause::Other)
+                throw;
+            throw DbError(QStringLiteral("The company's data on %1 is being changed by another user; "
+                                         "try again in a moment.")
+                              .arg(m_db.location().server.displayName()));
+        }
+        // Counted from here: a statement of the transaction is never sent
+        // again on a new session.
+        ++m_db.m_txDepth;
+        return;
+    }
+    m_db.exec(QStringLiteral("BEGIN IMMEDIATE"));
     ++m_db.m_txDepth;
 }
 
@@ -1751,8 +1810,14 @@ void Transaction::commit()
 
 Transaction::~Transaction()
 {
+    rollBack();
+}
+
+void Transaction::rollBack()
+{
     if (m_done)
         return;
+    m_done = true;
     --m_db.m_txDepth;
     // A lost session took the transaction with it.
     if (m_db.m_connectionLost)

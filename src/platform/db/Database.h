@@ -119,6 +119,19 @@ public:
     void dropSchema(const QString &schema);
     // The server session was lost and not yet made again.
     bool connectionLost() const { return m_connectionLost; }
+
+    // A check run before anything is written through this connection: at
+    // the start of each outermost transaction (inside it, its lock held)
+    // and before a statement that writes outside one. It throws to refuse
+    // the write, and then nothing of it is written. Empty: no check.
+    void setWriteCheck(std::function<void()> check) { m_writeCheck = std::move(check); }
+    // Runs that check now: for a writer that works on connections of its
+    // own (another thread's), which know nothing of it.
+    void checkBeforeWriting()
+    {
+        if (m_writeCheck)
+            m_writeCheck();
+    }
     // Whether this server session may serve a new opening of its schema
     // (the schema still there and usable, the column names read again), so
     // that no new session need be made; false for a SQLite file, inside a
@@ -144,6 +157,7 @@ private:
     bool connectionLostBy(const QSqlError &error);
     QString whereText() const;
     QSqlQuery run(const QString &sql, const QVariantList &params);
+    void checkOwnWrite(const QString &sql);
     QString identityColumn(const QString &table);
     // `before` runs first, in the same round trip on a server.
     void createTable(const TableDef &table, QStringList before);
@@ -170,7 +184,15 @@ private:
     // Slots of the server cursors open on this connection (Cursor).
     QSet<int> m_openCursors;
     int m_txDepth = 0;
+    std::function<void()> m_writeCheck;
+    bool m_checkingWrite = false;
 };
+
+// Makes `fileName` an empty file (an empty database to SQLite) when it does
+// not exist, with the bits a new file gets under the umask, as every other
+// file the program writes; an existing file is left alone, and a file that
+// cannot be made is left for the engine to report.
+void makeEmptyFile(const QString &fileName);
 
 // Where failed statements go with the engine's words (the program's debug
 // log); nothing when unset.
@@ -299,6 +321,8 @@ public:
     void commit();
 
 private:
+    void begin();
+    void rollBack();
     Database &m_db;
     QString m_savepoint;
     bool m_done = false;

@@ -369,6 +369,20 @@ RecordLock RecordLock::table(const Database &db, const QString &table, const QSt
     return RecordLock::table(db.fileName(), db.session(), table, message);
 }
 
+RecordLock RecordLock::sharedTable(const QString &dbFile, const Session &session, const QString &table,
+                                   const QString &message)
+{
+    const QString text = message.isEmpty() ? defaultTableMessage() : message;
+    if (isServerLocation(dbFile))
+        return acquireOnServer(dbFile, session, table, std::nullopt, text, true);
+    return acquire(dbFile, session, tableOffset(table), -1, text);
+}
+
+RecordLock RecordLock::sharedTable(const Database &db, const QString &table, const QString &message)
+{
+    return sharedTable(db.fileName(), db.session(), table, message);
+}
+
 RecordLock RecordLock::rows(const Database &db, const QString &table, const QList<qint64> &ids,
                             const std::function<QString(qint64)> &message)
 {
@@ -511,6 +525,8 @@ RecordLock RecordLock::acquire(const QString &dbFile, const Session &session, qi
         bool sharedHeld = false;
         if (sharedOffset >= 0)
             sharedHeld = tryLock(fd, F_RDLCK, sharedOffset, lockFile) == TryResult::Locked;
+        if (sharedHeld && exclusiveOffset < 0)
+            return lock;
         if (sharedOffset < 0 || sharedHeld) {
             if (tryLock(fd, F_WRLCK, exclusiveOffset, lockFile) == TryResult::Locked)
                 return lock;
@@ -524,7 +540,7 @@ RecordLock RecordLock::acquire(const QString &dbFile, const Session &session, qi
 }
 
 RecordLock RecordLock::acquireOnServer(const QString &locationText, const Session &session, const QString &table,
-                                       std::optional<qint64> id, const QString &message)
+                                       std::optional<qint64> id, const QString &message, bool shared)
 {
     const auto location = ServerLocation::parse(locationText);
     if (!location)
@@ -548,7 +564,7 @@ RecordLock RecordLock::acquireOnServer(const QString &locationText, const Sessio
                     return lock;
                 tryServerLock(lock.m_connection, "pg_advisory_unlock_shared", tableKeyValue);
             }
-        } else if (tryLock(attempt, "pg_try_advisory_lock", tableKeyValue)) {
+        } else if (tryLock(attempt, shared ? "pg_try_advisory_lock_shared" : "pg_try_advisory_lock", tableKeyValue)) {
             return lock;
         }
         if (attempt >= session.lockRetries)

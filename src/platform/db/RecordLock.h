@@ -50,6 +50,12 @@ public:
     static RecordLock table(const QString &dbFile, const Session &session, const QString &table,
                             const QString &message = QString());
     static RecordLock table(const Database &db, const QString &table, const QString &message = QString());
+    // Holds the table shared: any number of holders at once, and no table
+    // lock meanwhile (row locks go on). Whoever then gets table() knows that
+    // no one holds it.
+    static RecordLock sharedTable(const QString &dbFile, const Session &session, const QString &table,
+                                  const QString &message = QString());
+    static RecordLock sharedTable(const Database &db, const QString &table, const QString &message = QString());
     // Locks many rows of `table` at once for a writer of many rows (a
     // posting), in as few calls as the engine allows: byte locks on one open
     // lock file, or a few hundred advisory locks to a server statement. The
@@ -76,7 +82,7 @@ private:
     static RecordLock acquire(const QString &dbFile, const Session &session, qint64 sharedOffset,
                               qint64 exclusiveOffset, const QString &message);
     static RecordLock acquireOnServer(const QString &location, const Session &session, const QString &table,
-                                      std::optional<qint64> id, const QString &message);
+                                      std::optional<qint64> id, const QString &message, bool shared = false);
     static RecordLock acquireRowsOnServer(const QString &location, const Session &session, const QString &table,
                                           const QList<qint64> &ids, const std::function<QString(qint64)> &message);
 
