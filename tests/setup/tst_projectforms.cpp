@@ -5,6 +5,7 @@
 #include "platform/core/Errors.h"
 #include "platform/core/RegionalSettings.h"
 #include "platform/db/RecordTableModel.h"
+#include "platform/ui/DateEdit.h"
 #include "platform/ui/Messages.h"
 #include "platform/ui/ModalRunner.h"
 #include "platform/print/CaptureSink.h"
