@@ -181,6 +181,7 @@ class TestInvoiceLayouts : public QObject
 private slots:
     void sampleInvoicePrintsWhole();
     void labelsInASecondLanguage();
+    void datesInTheRegionsMonthNames();
     void taxAndCurrency_data();
     void taxAndCurrency();
     void whereTheProjectIsNamed_data();
@@ -254,6 +255,24 @@ void TestInvoiceLayouts::labelsInASecondLanguage()
                                          "Total à payer :", "1,819.65"}));
     QVERIFY(!texts.contains("INVOICE"));
     QVERIFY(!texts.contains("Client :")); // the client block keeps its fixed "To:"
+}
+
+// Printed in a German region, every date of the invoice stands where it
+// stands in an English one, with the German month ("22-Dez-2008").
+void TestInvoiceLayouts::datesInTheRegionsMonthNames()
+{
+    LayoutFixture f;
+    QVERIFY(PrintPostedInvoice(f.kv, 3));
+    const TCaptureSink::Report english = f.sink.last();
+    {
+        ScopedRegionalSettings german(RegionalSettings::fromLocale(QLocale("de_DE")));
+        QVERIFY(PrintPostedInvoice(f.kv, 3));
+    }
+    QVERIFY(f.sink.last().texts(1).contains("Invoice Date: 22-Dez-2008"));
+    int dates = 0;
+    const QStringList faults = DatesInRegionFaults(english, f.sink.last(), "Dez", "Nov", &dates);
+    QVERIFY2(faults.isEmpty(), qPrintable(faults.join('\n')));
+    QVERIFY2(dates >= 3, qPrintable(QString::number(dates)));
 }
 
 void TestInvoiceLayouts::taxAndCurrency_data()

@@ -72,6 +72,8 @@ private slots:
     void boundFieldStoresTheDateShown();
     void clickIntoAnEmptyDateAndType_data();
     void clickIntoAnEmptyDateAndType();
+    void monthNamesOfTheRegion_data();
+    void monthNamesOfTheRegion();
     void dataModuleMaskIsAnInputMask_data();
     void dataModuleMaskIsAnInputMask();
 };
@@ -419,6 +421,44 @@ void TestDateEdit::boundFieldStoresTheDateShown()
     // A date the source is given shows at once.
     source.setValue("LogDate", QDate(2027, 4, 1));
     QCOMPARE(s.date->text(), QString("01-Apr-2027"));
+}
+
+void TestDateEdit::monthNamesOfTheRegion_data()
+{
+    QTest::addColumn<QString>("locale");
+    QTest::addColumn<QString>("shown"); // 14 December 2026
+    QTest::addColumn<QString>("typed"); // a date of March, as the region writes it
+    QTest::newRow("United States") << "en_US" << "14-Dec-2026" << "03-Mar-2027";
+    QTest::newRow("Germany") << "de_DE" << "14-Dez-2026" << "03-Mär-2027";
+    QTest::newRow("France") << "fr_FR" << "14-déc-2026" << "03-févr-2027";
+}
+
+// The field shows the region's month names, and takes them typed back,
+// the English ones too, in either case.
+void TestDateEdit::monthNamesOfTheRegion()
+{
+    QFETCH(QString, locale);
+    QFETCH(QString, shown);
+    QFETCH(QString, typed);
+    ScopedRegionalSettings regional(RegionalSettings::fromLocale(QLocale(locale)));
+    Screen s(false);
+    s.date->setDate(QDate(2026, 12, 14));
+    QCOMPARE(s.date->text(), shown);
+    ui::ScriptedMessages box;
+    const QDate typedDate(2027, locale == "fr_FR" ? 2 : 3, 3);
+    const QList<std::pair<QString, QDate>> entries = {{typed, typedDate},
+                                                      {shown.toUpper(), QDate(2026, 12, 14)},
+                                                      {"15-Dec-2026", QDate(2026, 12, 15)}};
+    for (const auto &[text, date] : entries) {
+        QVERIFY(clicks::typeInto(s.date, ""));
+        // Key by key, letters beyond ASCII too.
+        for (const QChar c : text)
+            QTest::sendKeyEvent(QTest::Click, s.date, Qt::Key_unknown, QString(c), Qt::NoModifier);
+        clicks::tab();
+        QCOMPARE(box.count(), 0);
+        QCOMPARE(s.date->date(), date);
+        QCOMPARE(s.date->text(), dateentry::toText(date));
+    }
 }
 
 void TestDateEdit::dataModuleMaskIsAnInputMask_data()
