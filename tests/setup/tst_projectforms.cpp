@@ -276,7 +276,8 @@ void TestProjectForms::projectDatesTypedKeptOrRefused()
     dialog.EditProject(1, "project 1");
     const Record job = *c.db().queryOne("SELECT * FROM Jobs WHERE ID = 1");
     QCOMPARE(job.date("RequestDate"), stored);
-    QCOMPARE(job.isNull("RequestDate"), !stored.isValid());
+    QCOMPARE(c.db().scalar("SELECT COUNT(*) FROM Jobs WHERE ID = 1 AND RequestDate IS NULL").toInt(),
+             stored.isValid() ? 0 : 1);
 }
 
 // With the date masks on, a person clicks into an empty date of a new
