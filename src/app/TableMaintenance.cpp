@@ -2,6 +2,7 @@
 
 #include "app/CreateDM.h"
 #include "app/DataFiles.h"
+#include "platform/core/DateEntry.h"
 #include "platform/core/Errors.h"
 #include "platform/db/FolderDatabase.h"
 #include "platform/db/SideConnection.h"
@@ -121,7 +122,7 @@ QString TableMaintenance::stamp(const QDateTime &when)
 {
     // Month names stay English whatever the desktop language, as the log
     // lines always were.
-    return QLocale::c().toString(when, QStringLiteral("dd-MMM-yyyy hh:mm:ss"));
+    return dateentry::toText(when, QStringLiteral("dd-MMM-yyyy hh:mm:ss"));
 }
 
 QString TableMaintenance::backupFolderMessage()

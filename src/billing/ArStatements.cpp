@@ -2,6 +2,7 @@
 
 #include "billing/ArRptDM.h"
 #include "billing/Letterhead.h"
+#include "platform/core/DateEntry.h"
 #include "platform/print/PrintObject.h"
 #include "print/PrintHelper.h"
 
@@ -30,7 +31,7 @@ const CaptionDef kCaptions[] = {
 
 QString dateText(const QDate &d)
 {
-    return QLocale::c().toString(d, QStringLiteral("dd-MMM-yyyy"));
+    return dateentry::toText(d, QStringLiteral("dd-MMM-yyyy"));
 }
 
 } // namespace

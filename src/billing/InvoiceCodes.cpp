@@ -1,6 +1,7 @@
 #include "billing/InvoiceCodes.h"
 
 #include "app/KVAcctUtils.h"
+#include "platform/core/DateEntry.h"
 
 namespace invoicecodes {
 
@@ -61,7 +62,7 @@ QString BilledLineName(const QString &table, qint64 id, const QDate &date)
     const QString kind = table.compare(QLatin1String("TimeLog"), Qt::CaseInsensitive) == 0 ? QStringLiteral("Time log")
         : table.compare(QLatin1String("Expenses"), Qt::CaseInsensitive) == 0             ? QStringLiteral("Employee expense")
                                                                                          : QStringLiteral("Vendor expense");
-    return QStringLiteral("%1 %2 of %3").arg(kind).arg(id).arg(date.toString(QStringLiteral("dd-MMM-yyyy")));
+    return QStringLiteral("%1 %2 of %3").arg(kind).arg(id).arg(dateentry::toText(date));
 }
 
 } // namespace invoicecodes

@@ -4,6 +4,7 @@
 #include "app/KVAcctDM.h"
 #include "app/PhraseTemplates.h"
 #include "billing/Letterhead.h"
+#include "platform/core/DateEntry.h"
 #include "platform/core/Errors.h"
 #include "platform/core/Formats.h"
 #include "platform/core/NumberMask.h"
@@ -243,7 +244,7 @@ void TInvoiceLayout::invoiceFont(int size, TFontStyles style)
 
 QString TInvoiceLayout::dateText(const QDate &date)
 {
-    return QLocale(QLocale::English, QLocale::UnitedStates).toString(date, QStringLiteral("dd-MMM-yyyy"));
+    return dateentry::toText(date, QStringLiteral("dd-MMM-yyyy"));
 }
 
 QString TInvoiceLayout::amountText(Money amount)

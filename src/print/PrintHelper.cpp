@@ -1,5 +1,6 @@
 #include "print/PrintHelper.h"
 
+#include "platform/core/DateEntry.h"
 #include "platform/core/Formats.h"
 #include "platform/core/NumberMask.h"
 #include "platform/print/PrintObject.h"
@@ -100,8 +101,7 @@ void TPrintHelper::SetPageHeadings(const QString &line1Text, const QString &line
     m_prn->SetHeaderInformation(2, line2Text, y + line1Height, 1, line2Font, line2Size, line2Style);
     if (m_prn->PrintPageNumbers && PrintDateTime) {
         const QDateTime now = QDateTime::currentDateTime();
-        const QLocale english(QLocale::English, QLocale::UnitedStates);
-        const QString stamp = english.toString(now.date(), QStringLiteral("dd-MMM-yyyy")) + QLatin1Char(' ')
+        const QString stamp = dateentry::toText(now.date(), QStringLiteral("dd-MMM-yyyy")) + QLatin1Char(' ')
                               + now.time().toString(QStringLiteral("HH:mm"));
         m_prn->SetHeaderInformation(3, stamp, y, 0, m_body.name, m_body.size, m_body.style);
     }

@@ -1,5 +1,6 @@
 #include "setup/FieldInfo.h"
 
+#include "platform/core/DateEntry.h"
 #include "platform/core/Money.h"
 #include "platform/core/NumberMask.h"
 #include "platform/core/NumberText.h"
@@ -60,7 +61,7 @@ QString FieldInfo::displayText(const QVariant &stored) const
         const QDate d = r.date(name);
         if (!d.isValid())
             return QString();
-        return QLocale::c().toString(d, qtDatePattern(format.isEmpty() ? QStringLiteral("dd-mmm-yyyy") : format));
+        return dateentry::toText(d, qtDatePattern(format.isEmpty() ? QStringLiteral("dd-mmm-yyyy") : format));
     }
     default:
         return r.text(name);

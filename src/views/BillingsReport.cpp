@@ -1,5 +1,6 @@
 #include "views/BillingsReport.h"
 
+#include "platform/core/DateEntry.h"
 #include "platform/print/PrintObject.h"
 #include "print/PrintHelper.h"
 
@@ -41,8 +42,8 @@ void TBillingsReport::Build(const db::MemTable &salesMem, QDate from, QDate thru
         m_rangeCol = 3;
     }
     m_ph->SetHeadingColumns(1, m_lastHeadingCol);
-    m_rangeText = QStringLiteral("From: ") + from.toString(kDateFormat) + QStringLiteral(" Thru: ")
-                  + thru.toString(kDateFormat);
+    m_rangeText = QStringLiteral("From: ") + dateentry::toText(from, kDateFormat) + QStringLiteral(" Thru: ")
+                  + dateentry::toText(thru, kDateFormat);
 
     m_firstPage = true;
     m_groupDue = false;

@@ -85,6 +85,8 @@ private slots:
     void linksRenderAndClick();
     void screensWithRows_data();
     void screensWithRows();
+    void everyDateFieldTakesOrRefusesWhatIsTyped_data();
+    void everyDateFieldTakesOrRefusesWhatIsTyped();
     void unbilledRecapFromItsLinks_data();
     void unbilledRecapFromItsLinks();
     // Last: it makes the company as long and as full as a company gets.
@@ -373,6 +375,73 @@ void TestEveryScreen::rowsData()
     // The worksheet with the room it has where the outlook bar and the
     // menus take more of the first start's window (a desktop's fonts).
     QTest::newRow("worksheet, 574 px wide") << "TInvoiceWorksheetForm" << QSize(707, 432) << true << 0 << QString();
+}
+
+namespace {
+
+// The digits of `date` as the region the tests run in orders a short date,
+// the year whole: "12012026" in the United States, "01122026" in Germany.
+QString regionDigits(QDate date)
+{
+    const QString format = QLocale::system().dateFormat(QLocale::ShortFormat);
+    QList<std::pair<qsizetype, QString>> parts = {
+        {format.indexOf('d'), date.toString("dd")},
+        {format.indexOf('M'), date.toString("MM")},
+        {format.indexOf('y'), date.toString("yyyy")}};
+    std::sort(parts.begin(), parts.end());
+    return parts[0].second + parts[1].second + parts[2].second;
+}
+
+} // namespace
+
+void TestEveryScreen::everyDateFieldTakesOrRefusesWhatIsTyped_data()
+{
+    screens();
+}
+
+// Every date field a person can type into, in the region the tests run in:
+// a short date of seven digits is refused in words, the text, the focus and
+// the date held kept; the eight digits of 1 December 2026 in the region's
+// order are that date, its year whole.
+void TestEveryScreen::everyDateFieldTakesOrRefusesWhatIsTyped()
+{
+    QFETCH(QString, className);
+    // The time log's date is typed with a log open (tst_timelogforms).
+    if (className.startsWith("TEditBillingTime"))
+        QSKIP("an editor of a record it is not given here");
+    QWidget *w = open(className);
+    if (!w)
+        QSKIP("a report form: it shows no screen of its own");
+    QList<ui::DateEdit *> dates;
+    for (ui::DateEdit *date : w->findChildren<ui::DateEdit *>())
+        if (date->isVisible() && date->isEnabled() && !date->isReadOnly() && (date->focusPolicy() & Qt::TabFocus))
+            dates << date;
+    if (dates.isEmpty())
+        QSKIP("no date field");
+    const QDate december1(2026, 12, 1);
+    for (ui::DateEdit *date : dates) {
+        const QString where = className + "." + date->objectName() + ": ";
+        const QDate held = date->date();
+        const int said = m_messages->count();
+        QVERIFY2(clicks::typeInto(date, "1052025"), qPrintable(where));
+        const QString typed = date->text();
+        clicks::tab();
+        QVERIFY2(m_messages->count() == said + 1,
+                 qPrintable(where + "no refusal of " + typed + ", focus on " + clicks::focused()->objectName()));
+        const QString message = m_messages->last().text;
+        QVERIFY2(message.startsWith("'" + typed.trimmed() + "' is not a valid date. Type the ")
+                     && message.contains(" for example ") && message.endsWith(" for 25-"
+                         + QLocale::system().standaloneMonthName(12, QLocale::ShortFormat).remove('.') + "-2026."),
+                 qPrintable(where + message));
+        QVERIFY2(clicks::focused() == date, qPrintable(where + "the focus left"));
+        QVERIFY2(date->text() == typed, qPrintable(where + date->text()));
+        QVERIFY2(date->date() == held, qPrintable(where + date->date().toString()));
+
+        QVERIFY2(clicks::typeInto(date, regionDigits(december1)), qPrintable(where));
+        clicks::tab();
+        QVERIFY2(m_messages->count() == said + 1, qPrintable(where + m_messages->last().text));
+        QVERIFY2(date->date() == december1, qPrintable(where + date->date().toString()));
+    }
 }
 
 void TestEveryScreen::listSince2000(QWidget *w)

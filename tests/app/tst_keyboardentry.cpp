@@ -232,6 +232,7 @@ void TestKeyboardEntry::startStopTimesTakeTheFirstKeys()
                 QTest::keyClicks(clicks::focused(), "0900");
                 clicks::tab();
                 QTest::keyClicks(clicks::focused(), "1130");
+                clicks::tab();
                 start = times->StartEdits[0]->text();
                 end = times->EndEdits[0]->text();
             }

@@ -283,14 +283,16 @@ void TestKVAcctUtils::dateEditMask_data()
     QTest::addColumn<QString>("format");
     QTest::addColumn<QString>("expected");
     QTest::newRow("US") << "M/d/yyyy" << "!99/99/0000;1;_";
-    QTest::newRow("German short year") << "dd.MM.yy" << "!99/99/00;1;_";
+    // A short format's two-digit year still gives four places: a mask keeps
+    // only the places it has, and a year typed whole would be cut.
+    QTest::newRow("German short year") << "dd.MM.yy" << "!99/99/0000;1;_";
     QTest::newRow("ISO") << "yyyy-MM-dd" << "!0000/99/99;1;_";
-    QTest::newRow("year first short") << "yy/MM/dd" << "!00/99/99;1;_";
+    QTest::newRow("year first short") << "yy/MM/dd" << "!0000/99/99;1;_";
     QTest::newRow("year in the middle") << "d/yyyy/MM" << "!99/0000/99;1;_";
-    QTest::newRow("year in the middle short") << "MM-yy-dd" << "!99/00/99;1;_";
+    QTest::newRow("year in the middle short") << "MM-yy-dd" << "!99/0000/99;1;_";
     QTest::newRow("no day") << "MM/yyyy" << "current";
     QTest::newRow("no year") << "dd/MM" << "current";
-    QTest::newRow("quoted letters skipped") << "'Today' dd/MM/yy" << "!99/99/00;1;_";
+    QTest::newRow("quoted letters skipped") << "'Today' dd/MM/yy" << "!99/99/0000;1;_";
 }
 
 void TestKVAcctUtils::dateEditMask()

@@ -22,8 +22,9 @@ void TestParamsDM::dateMasks_data()
     QTest::addColumn<QString>("shortDate");
     QTest::addColumn<QString>("expected");
     QTest::newRow("mask on, d/M/yyyy") << true << "d/M/yyyy" << "!99/99/0000;1;_";
-    QTest::newRow("mask on, yy.MM.dd") << true << "yy.MM.dd" << "!00/99/99;1;_";
-    QTest::newRow("mask on, no day letter keeps the designed mask") << true << "MM/yyyy" << "!99/99/00;1;_";
+    QTest::newRow("mask on, yy.MM.dd") << true << "yy.MM.dd" << "!0000/99/99;1;_";
+    // The designed mask's order, its year widened to four places.
+    QTest::newRow("mask on, no day letter keeps the designed order") << true << "MM/yyyy" << "!99/99/0000;1;_";
     QTest::newRow("mask off: typed freely") << false << "d/M/yyyy" << "";
 }
 

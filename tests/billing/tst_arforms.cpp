@@ -1,6 +1,7 @@
 #include "ArFixture.h"
 #include "Clicks.h"
 #include "platform/core/Formats.h"
+#include "platform/core/RegionalSettings.h"
 #include "PageCheck.h"
 #include "ScreenCheck.h"
 #include "billing/forms/ViewClientArActyForm.h"
@@ -44,6 +45,7 @@ private slots:
     void detailAgingBillionsStandApart();
     void activityDialogPreviewsItsChoice();
     void statementContent();
+    void statementDatesInTheRegionsMonthNames();
     void agingAgreesEverywhere_data();
     void agingAgreesEverywhere();
     void statementFitsThePage();
@@ -275,6 +277,29 @@ void TestArForms::activityDialogPreviewsItsChoice()
         QVERIFY2(page.contains(text), text);
     QVERIFY(!page.contains("Bluewater Printing"));
     QVERIFY(dialog->isVisible()); // stays open for another preview
+}
+
+// Printed in a German region, the statement's dates stand where they stand
+// in an English one, with the German month ("22-Dez-2008").
+void TestArForms::statementDatesInTheRegionsMonthNames()
+{
+    ArFixture f;
+    ArContext ctx = context(f);
+    TCaptureSink sink;
+    const auto print = [&](const RegionalSettings &region) {
+        ScopedRegionalSettings regional(region);
+        TPrintObject prn;
+        prn.Preview = true;
+        TArStatements(ctx).PrintStatements(prn, QDate(2009, 1, 31), 5);
+        return sink.last();
+    };
+    const TCaptureSink::Report english = print(RegionalSettings());
+    const TCaptureSink::Report german = print(RegionalSettings::fromLocale(QLocale("de_DE")));
+    QVERIFY(german.texts(1).contains("22-Dez-2008"));
+    int dates = 0;
+    const QStringList faults = DatesInRegionFaults(english, german, "Dez", "Nov", &dates);
+    QVERIFY2(faults.isEmpty(), qPrintable(faults.join('\n')));
+    QVERIFY2(dates >= 1, qPrintable(QString::number(dates)));
 }
 
 void TestArForms::statementContent()

@@ -183,6 +183,7 @@ private slots:
     void labelsInASecondLanguage();
     void taxedInvoiceSpeaksOneLanguage_data();
     void taxedInvoiceSpeaksOneLanguage();
+    void datesInTheRegionsMonthNames();
     void taxAndCurrency_data();
     void taxAndCurrency();
     void whereTheProjectIsNamed_data();
@@ -332,6 +333,24 @@ void TestInvoiceLayouts::taxedInvoiceSpeaksOneLanguage()
     for (const QVector<TDrawnItem> &p : f.sink.last().drawn)
         builtIn << DumpDrawn(p);
     QCOMPARE(withSet, builtIn);
+}
+
+// Printed in a German region, every date of the invoice stands where it
+// stands in an English one, with the German month ("22-Dez-2008").
+void TestInvoiceLayouts::datesInTheRegionsMonthNames()
+{
+    LayoutFixture f;
+    QVERIFY(PrintPostedInvoice(f.kv, 3));
+    const TCaptureSink::Report english = f.sink.last();
+    {
+        ScopedRegionalSettings german(RegionalSettings::fromLocale(QLocale("de_DE")));
+        QVERIFY(PrintPostedInvoice(f.kv, 3));
+    }
+    QVERIFY(f.sink.last().texts(1).contains("Invoice Date: 22-Dez-2008"));
+    int dates = 0;
+    const QStringList faults = DatesInRegionFaults(english, f.sink.last(), "Dez", "Nov", &dates);
+    QVERIFY2(faults.isEmpty(), qPrintable(faults.join('\n')));
+    QVERIFY2(dates >= 3, qPrintable(QString::number(dates)));
 }
 
 void TestInvoiceLayouts::taxAndCurrency_data()

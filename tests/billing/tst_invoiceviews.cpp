@@ -15,6 +15,7 @@
 #include "billing/forms/SelectVoidDateForm.h"
 #include "billing/InvoicesListRpt.h"
 #include "platform/core/Errors.h"
+#include "platform/core/RegionalSettings.h"
 #include "platform/db/Database.h"
 #include "platform/ui/DateEdit.h"
 #include "platform/ui/Messages.h"
@@ -106,6 +107,7 @@ private slots:
     void listRowsBySort_data();
     void listRowsBySort();
     void listTotalsAndEmptyRange();
+    void datesInTheRegionsMonthNames();
     void clientsCurrencyHasNoTotals();
     void refreshRemembersDatesAndSort();
     void clientBoxOffersEveryActiveClient();
@@ -155,6 +157,32 @@ void TestInvoiceViews::listRowsBySort()
     f.kv.InvoicesSettings.SortBy = sortBy;
     TInvoiceClientsForm view(f.kv);
     QCOMPARE(rows(*view.DataGrid, 3, 1), expected);
+}
+
+// In a German region the view's dates carry the German months, and a date
+// typed back as the view shows it is taken.
+void TestInvoiceViews::datesInTheRegionsMonthNames()
+{
+    ScopedRegionalSettings german(RegionalSettings::fromLocale(QLocale("de_DE")));
+    Fixture f;
+    f.kv.DateMask = false; // a date is typed as it is shown only without the mask of digits
+    TInvoiceClientsForm view(f.kv);
+    view.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&view));
+    TCellGrid &g = *view.DataGrid;
+    QCOMPARE(g.CellText(rowOfInvoice(g, 5009), 2), QString("22-Dez-2008"));
+    ui::ScriptedMessages box;
+    QVERIFY(clicks::typeInto(view.FromDateEdit, "01-Dez-2008"));
+    QTest::keyClick(view.FromDateEdit, Qt::Key_Return);
+    clicks::tab();
+    QCOMPARE(box.count(), 0);
+    QCOMPARE(view.FromDateEdit->date(), QDate(2008, 12, 1));
+    QCOMPARE(view.FromDateEdit->text(), QString("01-Dez-2008"));
+    // The English name is taken as well.
+    QVERIFY(clicks::typeInto(view.FromDateEdit, "02-Dec-2008"));
+    clicks::tab();
+    QCOMPARE(box.count(), 0);
+    QCOMPARE(view.FromDateEdit->date(), QDate(2008, 12, 2));
 }
 
 void TestInvoiceViews::listTotalsAndEmptyRange()

@@ -5,6 +5,7 @@
 #include "platform/core/Errors.h"
 #include "platform/core/RegionalSettings.h"
 #include "platform/db/RecordTableModel.h"
+#include "platform/ui/DateEdit.h"
 #include "platform/ui/Messages.h"
 #include "platform/ui/ModalRunner.h"
 #include "platform/print/CaptureSink.h"
@@ -67,6 +68,8 @@ class TestProjectForms : public QObject
 {
     Q_OBJECT
 private slots:
+    void projectDatesTypedKeptOrRefused_data();
+    void projectDatesTypedKeptOrRefused();
     void initTestCase() { KORVEL_SKIP_WITHOUT_TEST_SERVER(); }
     void listFollowsOpenOnlyAndTheDialog();
     void listSumsEachProjectsTime_data();
@@ -208,6 +211,73 @@ void TestProjectForms::budgetFollowsHoursAndRate()
     QCOMPARE(stored.integer("CltID"), 5);
     QCOMPARE(stored.flag("Closed"), false);
     QVERIFY(!stored.isNull("Closed"));
+}
+
+void TestProjectForms::projectDatesTypedKeptOrRefused_data()
+{
+    QTest::addColumn<bool>("masked");
+    QTest::addColumn<QString>("typed"); // into the Request Date, which held 2 November 2026
+    QTest::addColumn<QDate>("stored");  // an invalid date: stored empty
+    QTest::addColumn<bool>("refused");
+    QTest::newRow("mask, eight digits") << true << "12012026" << QDate(2026, 12, 1) << false;
+    // The region's separators typed move on to the next place: taken as meant.
+    QTest::newRow("mask, a short date with separators") << true << "1/5/2025" << QDate(2025, 1, 5) << false;
+    QTest::newRow("mask, another region's separators") << true << "1.5.2025" << QDate(2026, 11, 2) << true;
+    QTest::newRow("mask, seven digits") << true << "1052025" << QDate(2026, 11, 2) << true;
+    QTest::newRow("mask, emptied") << true << "" << QDate() << false;
+    QTest::newRow("free, a short date") << false << "1/5/2025" << QDate(2025, 1, 5) << false;
+    QTest::newRow("free, seven digits") << false << "1052025" << QDate(2026, 11, 2) << true;
+    QTest::newRow("free, emptied") << false << "" << QDate() << false;
+}
+
+// A project's Request Date typed as a person types it: a date is stored, a
+// date emptied on purpose is stored empty, and text that is no date is
+// refused in words with the text and the focus kept, OK then storing nothing.
+void TestProjectForms::projectDatesTypedKeptOrRefused()
+{
+    QFETCH(bool, masked);
+    QFETCH(QString, typed);
+    QFETCH(QDate, stored);
+    QFETCH(bool, refused);
+    ScopedRegionalSettings english{RegionalSettings()};
+    SetupTestCompany c;
+    c.db().exec("UPDATE Jobs SET RequestDate = '2026-11-02' WHERE ID = 1");
+    SetupContext context = c.context();
+    context.dateMask = masked;
+    TEditJobsWithCurrencyForm dialog(context, false);
+    ScriptedMessages messages;
+    ui::ScopedModalRunner runner([&](QDialog *d) {
+        auto *f = qobject_cast<TEditJobsWithCurrencyForm *>(d);
+        [&] {
+            QVERIFY(clicks::activate(f));
+            QVERIFY(clicks::typeInto(f->RequestDateEdit, typed));
+            if (typed.isEmpty())
+                QTest::keyClick(f->RequestDateEdit, Qt::Key_Delete);
+            const QString onScreen = f->RequestDateEdit->text();
+            clicks::tab();
+            if (refused) {
+                QCOMPARE(messages.count(), 1);
+                QVERIFY2(messages.last().text.startsWith("'" + onScreen.trimmed()
+                                                         + "' is not a valid date. Type the month, the day and the year"),
+                         qPrintable(messages.last().text));
+                QCOMPARE(clicks::focused(), f->RequestDateEdit);
+                QCOMPARE(f->RequestDateEdit->text(), onScreen);
+                QVERIFY(clicks::click(f->OkBtn));
+                QCOMPARE(messages.count(), 2);
+                messages.queue(QMessageBox::Yes); // "Discard Changes?"
+                QVERIFY(clicks::click(f->CancelBtn));
+                return;
+            }
+            QCOMPARE(messages.count(), 0);
+            QVERIFY(clicks::click(f->OkBtn));
+        }();
+        return d->result();
+    });
+    dialog.EditProject(1, "project 1");
+    const Record job = *c.db().queryOne("SELECT * FROM Jobs WHERE ID = 1");
+    QCOMPARE(job.date("RequestDate"), stored);
+    QCOMPARE(c.db().scalar("SELECT COUNT(*) FROM Jobs WHERE ID = 1 AND RequestDate IS NULL").toInt(),
+             stored.isValid() ? 0 : 1);
 }
 
 // With the date masks on, a person clicks into an empty date of a new

@@ -221,3 +221,28 @@ QStringList CheckedFigureLines(const TCaptureSink::Report &report, const QString
     printed.sort();
     return printed;
 }
+
+QStringList DatesInRegionFaults(const TCaptureSink::Report &english, const TCaptureSink::Report &region,
+                                const QString &dec, const QString &nov, int *dates)
+{
+    QStringList faults;
+    *dates = 0;
+    const QVector<TDrawnItem> shown = region.drawn.value(0);
+    for (const TDrawnItem &e : english.drawn.value(0)) {
+        if (e.kind != TDrawnItem::Text || !(e.text.contains("-Dec-") || e.text.contains("-Nov-")))
+            continue;
+        ++*dates;
+        QString expected = e.text;
+        expected.replace("-Dec-", "-" + dec + "-").replace("-Nov-", "-" + nov + "-");
+        // On the same line, and where it was but for the width of the
+        // month's name (a block aligned on its widest line moves by it).
+        const auto at = [&](const TDrawnItem &r) {
+            return qAbs(r.y - e.y) < 0.001 && (qAbs(r.x - e.x) < 0.1 || qAbs(r.x2 - e.x2) < 0.1);
+        };
+        const auto found = std::find_if(shown.begin(), shown.end(),
+                                        [&](const TDrawnItem &r) { return r.text == expected && at(r); });
+        if (found == shown.end())
+            faults << QString("\"%1\" not at %2, %3").arg(expected).arg(e.x).arg(e.y);
+    }
+    return faults;
+}

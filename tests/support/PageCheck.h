@@ -30,3 +30,10 @@ bool MultipliesOut(const PrintedLine &line, QString *why);
 // does not multiply out adds its fault to `faults`.
 QStringList CheckedFigureLines(const TCaptureSink::Report &report, const QStringList &quantities,
                                QStringList *faults);
+
+// The texts of `region`'s first page, each where the same text printed under
+// English month names stands on `english`'s first page with "Dec" and "Nov"
+// read as `dec` and `nov`: a date printed elsewhere, or still in English,
+// is a fault. `dates` counts the dates compared.
+QStringList DatesInRegionFaults(const TCaptureSink::Report &english, const TCaptureSink::Report &region,
+                                const QString &dec, const QString &nov, int *dates);

@@ -1,4 +1,5 @@
 #include "Clicks.h"
+#include "platform/core/DateEntry.h"
 #include "ScreenCheck.h"
 #include "TestEnv.h"
 #include "app/FirstCompany.h"
@@ -286,6 +287,10 @@ private slots:
     void startStopTimesReplaceTheHours();
     void emptiedTimesCountNoTime_data();
     void emptiedTimesCountNoTime();
+    void startStopTimesOnEitherClock_data();
+    void startStopTimesOnEitherClock();
+    void logDateTypedInTheRegionsOrder_data();
+    void logDateTypedInTheRegionsOrder();
     void clickIntoAnEmptyTimeAndType_data();
     void clickIntoAnEmptyTimeAndType();
     void flatRateTaskLocksTheHours();
@@ -1383,6 +1388,145 @@ void TestTimeLogForms::emptiedTimesCountNoTime()
     QCOMPARE(box.pendingAnswers(), 0);
 }
 
+void TestTimeLogForms::startStopTimesOnEitherClock_data()
+{
+    QTest::addColumn<QString>("start");
+    QTest::addColumn<QString>("end");
+    QTest::addColumn<QTime>("storedStart"); // an invalid time: refused
+    QTest::addColumn<QTime>("storedEnd");
+    QTest::newRow("afternoon, PM") << "1:30 PM" << "3:45 PM" << QTime(13, 30) << QTime(15, 45);
+    QTest::newRow("24-hour clock") << "13:30" << "15:45" << QTime(13, 30) << QTime(15, 45);
+    QTest::newRow("digits only") << "1330" << "1545" << QTime(13, 30) << QTime(15, 45);
+    QTest::newRow("small letters, no blank") << "1:30pm" << "3:45p.m." << QTime(13, 30) << QTime(15, 45);
+    QTest::newRow("morning, AM") << "9:05 AM" << "11:50 am" << QTime(9, 5) << QTime(11, 50);
+    QTest::newRow("after midnight, before one") << "12:10 AM" << "12:40 PM" << QTime(0, 10) << QTime(12, 40);
+    QTest::newRow("no such hour on a 12-hour clock") << "13:30 PM" << "3:45 PM" << QTime() << QTime();
+    QTest::newRow("no such minute") << "1:75 PM" << "3:45 PM" << QTime() << QTime();
+}
+
+// The second pair of start/stop times typed on a 24-hour clock or on a
+// 12-hour one with AM or PM: stored as meant and shown so when the dialog
+// opens again; text that is no time is refused in words with the focus
+// kept, and nothing of it is stored.
+void TestTimeLogForms::startStopTimesOnEitherClock()
+{
+    QFETCH(QString, start);
+    QFETCH(QString, end);
+    QFETCH(QTime, storedStart);
+    QFETCH(QTime, storedEnd);
+    const bool taken = storedStart.isValid();
+    const int logsBefore = timeLogCount();
+    TEditBillingTimeForm form(*m_kvacct);
+    ScriptedMessages box;
+    QStringList shown;
+    ui::ScopedModalRunner runner([&](QDialog *d) {
+        [&] { QVERIFY(clicks::activate(d)); }();
+        if (auto *times = qobject_cast<TEnterStartStopTimesForm *>(d)) {
+            [&] {
+                QVERIFY(clicks::typeInto(times->StartEdits[0], "0800"));
+                clicks::tab();
+                QVERIFY(clicks::typeInto(times->EndEdits[0], "0900"));
+                clicks::tab();
+                QVERIFY(clicks::typeInto(times->StartEdits[1], start));
+                clicks::tab();
+                if (!taken) {
+                    QCOMPARE(box.count(), 1);
+                    QCOMPARE(box.last().text, QString("\"%1\" is not a valid time. Type the hours and the minutes, "
+                                                      "as 13:30 or 1:30 PM.").arg(start));
+                    QCOMPARE(clicks::focused(), times->StartEdits[1]);
+                    QCOMPARE(times->StartEdits[1]->text(), start);
+                    QVERIFY(clicks::click(times->CancelBtn));
+                    return;
+                }
+                QVERIFY(clicks::typeInto(times->EndEdits[1], end));
+                clicks::tab();
+                shown << times->StartEdits[1]->text() << times->EndEdits[1]->text();
+                QVERIFY(clicks::click(times->OkBtn));
+            }();
+            return d->result();
+        }
+        pick(form.CltIDCombo, 1);
+        [&] { QVERIFY(clicks::click(form.StartStopTimesBtn)); }();
+        [&] { QVERIFY(clicks::activate(&form)); }();
+        if (!taken)
+            box.queue(QMessageBox::Yes); // discard the client picked
+        [&] { QVERIFY(clicks::click(taken ? form.OkBtn : form.CancelBtn)); }();
+        return form.result();
+    });
+    form.NewTimeLogForEmployee(1, QDate(2009, 3, 5));
+    if (!taken) {
+        QCOMPARE(timeLogCount(), logsBefore);
+        return;
+    }
+    QCOMPARE(box.count(), 0);
+    QCOMPARE(shown, (QStringList{storedStart.toString("HH:mm"), storedEnd.toString("HH:mm")}));
+    const Record r = lastLog();
+    QCOMPARE(r.time("StartTime2"), storedStart);
+    QCOMPARE(r.time("EndTime2"), storedEnd);
+}
+
+void TestTimeLogForms::logDateTypedInTheRegionsOrder_data()
+{
+    QTest::addColumn<QString>("typed");  // empty: the digits of 1 December 2026 in the region's order
+    QTest::addColumn<bool>("taken");
+    QTest::newRow("eight digits") << QString() << true;
+    QTest::newRow("seven digits") << "1052025" << false;
+    QTest::newRow("the year cut to two") << "120126" << false;
+}
+
+// The Log Date typed as a person in the region the tests run in types it
+// (the process locale: "12012026" in the United States, "01122026" in
+// Germany) is stored whole; a short date is refused with the text and the
+// focus kept, and OK then saves nothing.
+void TestTimeLogForms::logDateTypedInTheRegionsOrder()
+{
+    QFETCH(QString, typed);
+    QFETCH(bool, taken);
+    if (typed.isEmpty()) {
+        const QString format = QLocale::system().dateFormat(QLocale::ShortFormat);
+        QList<std::pair<qsizetype, QString>> parts = {
+            {format.indexOf('d'), "01"}, {format.indexOf('M'), "12"}, {format.indexOf('y'), "2026"}};
+        std::sort(parts.begin(), parts.end());
+        typed = parts[0].second + parts[1].second + parts[2].second;
+    }
+    const int logsBefore = timeLogCount();
+    TEditBillingTimeForm form(*m_kvacct);
+    ScriptedMessages box;
+    ui::ScopedModalRunner runner([&](QDialog *) {
+        [&] {
+            QVERIFY(clicks::activate(&form));
+            pick(form.CltIDCombo, 1);
+            QVERIFY(clicks::typeInto(form.LogDateEdit, typed));
+            const QString onScreen = form.LogDateEdit->text();
+            clicks::tab();
+            if (taken) {
+                QCOMPARE(box.count(), 0);
+                QCOMPARE(form.LogDateEdit->text(), dateentry::toText(QDate(2026, 12, 1)));
+                clicks::typeKeys("2");
+                clicks::tab();
+                QVERIFY(clicks::click(form.OkBtn));
+                return;
+            }
+            QCOMPARE(box.count(), 1);
+            QVERIFY2(box.last().text.startsWith("'" + onScreen.trimmed() + "' is not a valid date. Type the "),
+                     qPrintable(box.last().text));
+            QCOMPARE(clicks::focused(), form.LogDateEdit);
+            QCOMPARE(form.LogDateEdit->text(), onScreen);
+            // OK stops on it, saying it again.
+            QVERIFY(clicks::click(form.OkBtn));
+            QCOMPARE(box.count(), 2);
+            QCOMPARE(clicks::focused(), form.LogDateEdit);
+            box.queue(QMessageBox::Yes); // "Discard Changes?"
+            QVERIFY(clicks::click(form.CancelBtn));
+        }();
+        return form.result();
+    });
+    form.NewTimeLogForEmployee(1, QDate(2009, 3, 5));
+    QCOMPARE(timeLogCount(), logsBefore + (taken ? 1 : 0));
+    if (taken)
+        QCOMPARE(lastLog().date("LogDate"), QDate(2026, 12, 1));
+}
+
 void TestTimeLogForms::clickIntoAnEmptyTimeAndType_data()
 {
     QTest::addColumn<double>("at"); // where the click falls, as a share of the field's width
@@ -1407,10 +1551,10 @@ void TestTimeLogForms::clickIntoAnEmptyTimeAndType()
                 const QPoint point(int(edit->width() * at), edit->height() / 2);
                 QTest::mouseClick(edit, Qt::LeftButton, {}, point);
                 QTest::keyClicks(edit, edit == times->StartEdits[0] ? "0800" : "1152");
-                shown << edit->text();
             }
             [&] { QVERIFY(clicks::click(times->OkBtn)); }();
-            shown << times->DurationEdits[0]->text();
+            // As stored, on the 24-hour clock.
+            shown << times->StartEdits[0]->text() << times->EndEdits[0]->text() << times->DurationEdits[0]->text();
             return d->result();
         }
         pick(form.CltIDCombo, 1);

@@ -64,6 +64,7 @@ private slots:
     void textThatIsNoDateIsRefused();
     void refusalGoingToAButtonIsSaidByItsCommand();
     void enterSettlesTheDateAsLeavingDoes();
+    void emptiedFieldKeepsItsDate_data();
     void emptiedFieldKeepsItsDate();
     void stepKeysMoveByADay_data();
     void stepKeysMoveByADay();
@@ -71,6 +72,8 @@ private slots:
     void boundFieldStoresTheDateShown();
     void clickIntoAnEmptyDateAndType_data();
     void clickIntoAnEmptyDateAndType();
+    void monthNamesOfTheRegion_data();
+    void monthNamesOfTheRegion();
     void dataModuleMaskIsAnInputMask_data();
     void dataModuleMaskIsAnInputMask();
 };
@@ -87,12 +90,17 @@ void TestDateEdit::typedDateIsStored_data()
     QTest::newRow("mask, day first, digits") << "dd/MM/yyyy" << true << "02112026" << nov2;
     QTest::newRow("mask, dotted day first") << "dd.MM.yyyy" << true << "02112026" << nov2;
     QTest::newRow("mask, year first") << "yyyy-MM-dd" << true << "20261102" << nov2;
-    QTest::newRow("mask, two-digit year") << "M/d/yy" << true << "110226" << nov2;
+    // A region whose short format has a two-digit year still types four.
+    QTest::newRow("mask, region of two-digit years") << "M/d/yy" << true << "11022026" << nov2;
+    QTest::newRow("mask, dotted region of two-digit years") << "dd.MM.yy" << true << "02112026" << nov2;
     QTest::newRow("mask, separators typed too") << "M/d/yyyy" << true << "11/02/2026" << nov2;
     QTest::newRow("free, regional short date") << "M/d/yyyy" << false << "11/2/2026" << nov2;
     QTest::newRow("free, leading zeros") << "M/d/yyyy" << false << "11/02/2026" << nov2;
     QTest::newRow("free, day first") << "d/M/yyyy" << false << "2/11/2026" << nov2;
     QTest::newRow("free, two-digit year") << "M/d/yyyy" << false << "11/2/26" << nov2;
+    QTest::newRow("free, four digits in a region of two") << "M/d/yy" << false << "11/2/2026" << nov2;
+    QTest::newRow("free, 2049") << "dd.MM.yy" << false << "02.11.49" << QDate(2049, 11, 2);
+    QTest::newRow("free, 1950") << "dd.MM.yy" << false << "02.11.50" << QDate(1950, 11, 2);
     QTest::newRow("free, last century") << "M/d/yyyy" << false << "11/2/98" << QDate(1998, 11, 2);
     QTest::newRow("free, digits only") << "M/d/yyyy" << false << "11022026" << nov2;
     QTest::newRow("free, as the field shows it") << "M/d/yyyy" << false << "02-Nov-2026" << nov2;
@@ -126,7 +134,8 @@ void TestDateEdit::enteredByTabShowsTheDateToType_data()
     QTest::addColumn<bool>("masked");
     QTest::addColumn<QString>("shown");
     QTest::newRow("mask, month first") << "M/d/yyyy" << true << "12/10/2026";
-    QTest::newRow("mask, dotted") << "dd.MM.yy" << true << "10.12.26";
+    QTest::newRow("mask, dotted") << "dd.MM.yy" << true << "10.12.2026";
+    QTest::newRow("free, region of two-digit years") << "dd.MM.yy" << false << "10.12.2026";
     QTest::newRow("free, month first") << "M/d/yyyy" << false << "12/10/2026";
     QTest::newRow("free, no leading zeros") << "d/M/yyyy" << false << "10/12/2026";
 }
@@ -151,13 +160,30 @@ void TestDateEdit::enteredByTabShowsTheDateToType()
 
 void TestDateEdit::textThatIsNoDateIsRefused_data()
 {
+    QTest::addColumn<QString>("format");
     QTest::addColumn<bool>("masked");
     QTest::addColumn<QString>("typed");
-    QTest::newRow("mask, no such month") << true << "13022026";
-    QTest::newRow("mask, year unfinished") << true << "1102";
-    QTest::newRow("free, no such day") << false << "2/30/2026";
-    QTest::newRow("free, letters") << false << "tomorrow";
-    QTest::newRow("free, two numbers") << false << "11/2";
+    QTest::addColumn<QString>("how"); // what the message says after "'…' is not a valid date. "
+    const QString monthFirstDigits = "Type the month, the day and the year as digits, two for the day and the month "
+                                     "and four for the year, for example 12252026 for 25-Dec-2026.";
+    const QString dayFirstDigits = "Type the day, the month and the year as digits, two for the day and the month "
+                                   "and four for the year, for example 25122026 for 25-Dec-2026.";
+    const QString monthFirst = "Type the month, the day and the year in this order, for example 12/25/2026 for "
+                               "25-Dec-2026.";
+    QTest::newRow("mask, no such month") << "M/d/yyyy" << true << "13022026" << monthFirstDigits;
+    QTest::newRow("mask, year unfinished") << "M/d/yyyy" << true << "1102" << monthFirstDigits;
+    // Six digits fill a four-digit year half: no date of the year 20.
+    QTest::newRow("mask, two-digit year") << "M/d/yy" << true << "120120" << monthFirstDigits;
+    QTest::newRow("mask, seven digits") << "M/d/yyyy" << true << "1052025" << monthFirstDigits;
+    QTest::newRow("mask, another region's separators") << "dd.MM.yy" << true << "1/5/2025" << dayFirstDigits;
+    QTest::newRow("free, no such day") << "M/d/yyyy" << false << "2/30/2026" << monthFirst;
+    QTest::newRow("free, letters") << "M/d/yyyy" << false << "tomorrow" << monthFirst;
+    QTest::newRow("free, two numbers") << "M/d/yyyy" << false << "11/2" << monthFirst;
+    QTest::newRow("free, seven digits") << "M/d/yyyy" << false << "1052025" << monthFirst;
+    QTest::newRow("free, three-digit year") << "M/d/yy" << false << "1/5/202" << monthFirst;
+    QTest::newRow("free, day first")
+        << "dd.MM.yy" << false << "31.02.2026"
+        << "Type the day, the month and the year in this order, for example 25.12.2026 for 25-Dec-2026.";
 }
 
 void TestDateEdit::textThatIsNoDateIsRefused()
@@ -165,9 +191,11 @@ void TestDateEdit::textThatIsNoDateIsRefused()
     // Refused as a typed number is: the message, then the focus back in the
     // field with the text as typed, selected, so that typing mends it; the
     // date is the one held before. Mended, it is taken.
+    QFETCH(QString, format);
     QFETCH(bool, masked);
     QFETCH(QString, typed);
-    ScopedRegionalSettings regional(region("M/d/yyyy"));
+    QFETCH(QString, how);
+    ScopedRegionalSettings regional(region(format));
     Screen s(masked);
     QSignalSpy changes(s.date, &ui::DateEdit::dateChanged);
     QSignalSpy entered(s.date, &ui::DateEdit::dateEntered);
@@ -176,7 +204,7 @@ void TestDateEdit::textThatIsNoDateIsRefused()
     const QString onScreen = s.date->text();
     clicks::tab();
     QCOMPARE(box.count(), 1);
-    QCOMPARE(box.last().text, QStringLiteral("'%1' is not a valid date.").arg(onScreen.trimmed()));
+    QCOMPARE(box.last().text, QStringLiteral("'%1' is not a valid date. ").arg(onScreen.trimmed()) + how);
     QCOMPARE(clicks::focused(), s.date);
     QCOMPARE(s.date->text(), onScreen);
     QCOMPARE(s.date->selectedText().remove('_'), onScreen); // the mask's blanks are selected too
@@ -190,7 +218,9 @@ void TestDateEdit::textThatIsNoDateIsRefused()
     QCOMPARE(box.count(), 2);
     QCOMPARE(clicks::focused(), s.date);
 
-    QTest::keyClicks(s.date, masked ? "11022026" : "11/2/2026");
+    const QDate nov2(2026, 11, 2);
+    QTest::keyClicks(s.date, masked ? QString(dateentry::editText(nov2, s.date->editMask())).remove(QRegularExpression("\\D"))
+                                    : dateentry::editText(nov2, QString()));
     clicks::tab();
     QCOMPARE(box.count(), 2);
     QCOMPARE(clicks::focused(), s.after);
@@ -215,7 +245,7 @@ void TestDateEdit::refusalGoingToAButtonIsSaidByItsCommand()
     QVERIFY(clicks::click(ok));
     QVERIFY(!committed);
     QCOMPARE(box.count(), 1);
-    QCOMPARE(box.last().text, QString("'tomorrow' is not a valid date."));
+    QVERIFY(box.last().text.startsWith("'tomorrow' is not a valid date. Type the month, the day and the year"));
     QCOMPARE(clicks::focused(), s.date);
     QCOMPARE(s.date->text(), QString("tomorrow"));
 }
@@ -237,19 +267,49 @@ void TestDateEdit::enterSettlesTheDateAsLeavingDoes()
     QCOMPARE(box.count(), 0);
 }
 
+void TestDateEdit::emptiedFieldKeepsItsDate_data()
+{
+    QTest::addColumn<bool>("masked");
+    QTest::addColumn<bool>("emptyAllowed");
+    QTest::newRow("mask") << true << false;
+    QTest::newRow("free") << false << false;
+    QTest::newRow("mask, may be empty") << true << true;
+    QTest::newRow("free, may be empty") << false << true;
+}
+
+// Emptied, a date that may be left open is stored empty; one that may not
+// keeps its date.
 void TestDateEdit::emptiedFieldKeepsItsDate()
 {
+    QFETCH(bool, masked);
+    QFETCH(bool, emptyAllowed);
     ScopedRegionalSettings regional(region("M/d/yyyy"));
-    for (bool masked : {true, false}) {
-        Screen s(masked);
-        ui::ScriptedMessages box;
-        QVERIFY(clicks::typeInto(s.date, ""));
-        QTest::keyClick(s.date, Qt::Key_Delete);
-        clicks::tab();
-        QCOMPARE(box.count(), 0);
-        QCOMPARE(s.date->date(), QDate(2026, 12, 10));
-        QCOMPARE(s.date->text(), QString("10-Dec-2026"));
-    }
+    Screen s(masked);
+    s.date->setEmptyAllowed(emptyAllowed);
+    Record r;
+    r.setValue("StartDate", QDate(2026, 12, 10));
+    ui::RecordSource source(r);
+    ui::setDataField(s.date, "StartDate");
+    ui::bindControl(s.date, &source);
+    ui::ScriptedMessages box;
+    QVERIFY(clicks::typeInto(s.date, ""));
+    QTest::keyClick(s.date, Qt::Key_Delete);
+    clicks::tab();
+    QCOMPARE(box.count(), 0);
+    QCOMPARE(clicks::focused(), s.after);
+    const QDate kept = emptyAllowed ? QDate() : QDate(2026, 12, 10);
+    QCOMPARE(s.date->date(), kept);
+    QCOMPARE(source.record().date("StartDate"), kept);
+    QCOMPARE(s.date->text(), emptyAllowed ? QString() : QString("10-Dec-2026"));
+
+    // Given a date again, and emptied again: the same.
+    QVERIFY(clicks::typeInto(s.date, masked ? "12012026" : "12/1/2026"));
+    clicks::tab();
+    QCOMPARE(source.record().date("StartDate"), QDate(2026, 12, 1));
+    QVERIFY(clicks::typeInto(s.date, ""));
+    QTest::keyClick(s.date, Qt::Key_Backspace);
+    clicks::tab();
+    QCOMPARE(source.record().date("StartDate"), emptyAllowed ? QDate() : QDate(2026, 12, 1));
 }
 
 void TestDateEdit::stepKeysMoveByADay_data()
@@ -306,7 +366,7 @@ void TestDateEdit::clickIntoAnEmptyDateAndType_data()
     QTest::newRow("month first, clicked in the middle") << "M/d/yyyy" << 0.5 << "11022026";
     QTest::newRow("month first, clicked near the right end") << "M/d/yyyy" << 0.95 << "11022026";
     QTest::newRow("year first, clicked in the middle") << "yyyy-MM-dd" << 0.5 << "20261102";
-    QTest::newRow("two-digit year, clicked near the right end") << "M/d/yy" << 0.95 << "110226";
+    QTest::newRow("region of two-digit years, clicked near the right end") << "M/d/yy" << 0.95 << "11022026";
 }
 
 // A person clicks into an empty date field and types the digits: they go
@@ -363,12 +423,50 @@ void TestDateEdit::boundFieldStoresTheDateShown()
     QCOMPARE(s.date->text(), QString("01-Apr-2027"));
 }
 
+void TestDateEdit::monthNamesOfTheRegion_data()
+{
+    QTest::addColumn<QString>("locale");
+    QTest::addColumn<QString>("shown"); // 14 December 2026
+    QTest::addColumn<QString>("typed"); // a date of March, as the region writes it
+    QTest::newRow("United States") << "en_US" << "14-Dec-2026" << "03-Mar-2027";
+    QTest::newRow("Germany") << "de_DE" << "14-Dez-2026" << "03-Mär-2027";
+    QTest::newRow("France") << "fr_FR" << "14-déc-2026" << "03-févr-2027";
+}
+
+// The field shows the region's month names, and takes them typed back,
+// the English ones too, in either case.
+void TestDateEdit::monthNamesOfTheRegion()
+{
+    QFETCH(QString, locale);
+    QFETCH(QString, shown);
+    QFETCH(QString, typed);
+    ScopedRegionalSettings regional(RegionalSettings::fromLocale(QLocale(locale)));
+    Screen s(false);
+    s.date->setDate(QDate(2026, 12, 14));
+    QCOMPARE(s.date->text(), shown);
+    ui::ScriptedMessages box;
+    const QDate typedDate(2027, locale == "fr_FR" ? 2 : 3, 3);
+    const QList<std::pair<QString, QDate>> entries = {{typed, typedDate},
+                                                      {shown.toUpper(), QDate(2026, 12, 14)},
+                                                      {"15-Dec-2026", QDate(2026, 12, 15)}};
+    for (const auto &[text, date] : entries) {
+        QVERIFY(clicks::typeInto(s.date, ""));
+        // Key by key, letters beyond ASCII too.
+        for (const QChar c : text)
+            QTest::sendKeyEvent(QTest::Click, s.date, Qt::Key_unknown, QString(c), Qt::NoModifier);
+        clicks::tab();
+        QCOMPARE(box.count(), 0);
+        QCOMPARE(s.date->date(), date);
+        QCOMPARE(s.date->text(), dateentry::toText(date));
+    }
+}
+
 void TestDateEdit::dataModuleMaskIsAnInputMask_data()
 {
     QTest::addColumn<QString>("format");
     QTest::addColumn<QString>("inputMask");
     QTest::newRow("month first") << "M/d/yyyy" << "99/99/0000;_";
-    QTest::newRow("dotted") << "dd.MM.yy" << "99.99.00;_";
+    QTest::newRow("dotted, region of two-digit years") << "dd.MM.yy" << "99.99.0000;_";
     QTest::newRow("year first, dashes") << "yyyy-MM-dd" << "0000-99-99;_";
 }
 

@@ -1,5 +1,6 @@
 #include "billing/forms/ArActyRptForm.h"
 
+#include "platform/core/DateEntry.h"
 #include "platform/report/ReportFields.h"
 
 #include <QLocale>
@@ -37,9 +38,8 @@ TArActyRptForm::TArActyRptForm(const ArContext &context, bool withCurrency)
 
 void TArActyRptForm::PreviewReport(int cltId, QDate fromDate, QDate thruDate)
 {
-    const QLocale c = QLocale::c();
-    DateLabel = QStringLiteral("From: ") + c.toString(fromDate, QStringLiteral("dd-MMM-yyyy")) +
-                QStringLiteral(" Thru: ") + c.toString(thruDate, QStringLiteral("dd-MMM-yyyy"));
+    DateLabel = QStringLiteral("From: ") + dateentry::toText(fromDate, QStringLiteral("dd-MMM-yyyy")) +
+                QStringLiteral(" Thru: ") + dateentry::toText(thruDate, QStringLiteral("dd-MMM-yyyy"));
     ArRptDM.SelectActivity(cltId, fromDate, thruDate);
     RunPreview(ArRptDM.ArActyQry.records());
 }

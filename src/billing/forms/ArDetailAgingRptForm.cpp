@@ -1,5 +1,6 @@
 #include "billing/forms/ArDetailAgingRptForm.h"
 
+#include "platform/core/DateEntry.h"
 #include "platform/report/ReportFields.h"
 
 #include <QLocale>
@@ -44,7 +45,7 @@ TArDetailAgingRptForm::TArDetailAgingRptForm(const ArContext &context, bool with
 
 void TArDetailAgingRptForm::PreviewReport(int cltId, QDate agingDate)
 {
-    DateLabel = QStringLiteral("Aging Date: ") + QLocale::c().toString(agingDate, QStringLiteral("dd-MMM-yyyy"));
+    DateLabel = QStringLiteral("Aging Date: ") + dateentry::toText(agingDate, QStringLiteral("dd-MMM-yyyy"));
     ArRptDM.AgingDate = agingDate;
     RunPreview(ArRptDM.OpenSummaryArQry(cltId > 0 ? cltId : 0).records());
 }

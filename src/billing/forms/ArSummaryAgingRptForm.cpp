@@ -1,5 +1,6 @@
 #include "billing/forms/ArSummaryAgingRptForm.h"
 
+#include "platform/core/DateEntry.h"
 #include "platform/report/ReportFields.h"
 
 #include <QLocale>
@@ -37,7 +38,7 @@ TArSummaryAgingRptForm::TArSummaryAgingRptForm(const ArContext &context)
 
 void TArSummaryAgingRptForm::PreviewReport(QDate agingDate)
 {
-    DateLabel = QStringLiteral("Aging Date: ") + QLocale::c().toString(agingDate, QStringLiteral("dd-MMM-yyyy"));
+    DateLabel = QStringLiteral("Aging Date: ") + dateentry::toText(agingDate, QStringLiteral("dd-MMM-yyyy"));
     ArRptDM.BuildAging(false, agingDate);
     QStringList totals;
     for (const char *t : kTexts)

@@ -1,6 +1,7 @@
 #include "billing/forms/InvoiceClientsForm.h"
 
 #include "app/KVAcctDM.h"
+#include "platform/core/DateEntry.h"
 #include "platform/core/Formats.h"
 #include "app/ParamsDM.h"
 #include "app/forms/ScreenRegistry.h"
@@ -273,7 +274,7 @@ void TInvoiceClientsForm::RefreshInvoices()
         const QString day = r.text(fDate);
         auto dayText = dayTexts.constFind(day);
         if (dayText == dayTexts.cend())
-            dayText = dayTexts.insert(day, db::dateFromText(day).toString(QStringLiteral("dd-MMM-yyyy")));
+            dayText = dayTexts.insert(day, dateentry::toText(db::dateFromText(day)));
         const QDate date = db::dateFromText(day);
         if (totals) {
             if (sortBy == 3) {

@@ -1,5 +1,6 @@
 #include "billing/forms/InvoicePreviewGrid.h"
 
+#include "platform/core/DateEntry.h"
 #include "platform/core/Formats.h"
 
 #include <QApplication>
@@ -28,7 +29,7 @@ QString quantityText(const TPreviewRow &row)
 
 QString dateText(const QDate &d)
 {
-    return d.isValid() ? QLocale::c().toString(d, QStringLiteral("dd-MMM-yyyy")) : QString();
+    return d.isValid() ? dateentry::toText(d, QStringLiteral("dd-MMM-yyyy")) : QString();
 }
 
 bool isBox(int col)

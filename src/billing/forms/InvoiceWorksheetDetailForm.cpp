@@ -1,6 +1,7 @@
 #include "billing/forms/InvoiceWorksheetDetailForm.h"
 
 #include "app/KVAcctDM.h"
+#include "platform/core/DateEntry.h"
 #include "platform/core/Formats.h"
 #include "billing/InvoiceCodes.h"
 #include "billing/InvoiceDM.h"
@@ -168,7 +169,7 @@ void TInvoiceWorksheetDetailForm::LoadFor(int clientId, const QDate &cutoff)
 {
     m_cltId = clientId;
     m_dm->InvHdrMem.setValue("CutoffDate", cutoff);
-    CutoffDateEdit->setText(cutoff.toString(QStringLiteral("dd-MMM-yyyy")));
+    CutoffDateEdit->setText(dateentry::toText(cutoff));
     const int at = m_dm->ClientsTbl.locate({QStringLiteral("ID")}, {clientId});
     CltNameEdit->setText(at >= 0 ? m_dm->ClientsTbl.at(at).text(QStringLiteral("CltName")) : QString());
     m_dm->BuildWorkDetail(clientId, false, cutoff, SortByTask());
@@ -290,7 +291,7 @@ void TInvoiceWorksheetDetailForm::RefreshDetail()
             const Money amt = r.money(QStringLiteral("AmtBilled"));
             const Money tax = r.money(QStringLiteral("TaxAmtBilled"));
             g->setCell(row, 0, f->itemText(i));
-            g->setCell(row, 1, r.date(QStringLiteral("LogDate")).toString(QStringLiteral("dd-MMM-yyyy")));
+            g->setCell(row, 1, dateentry::toText(r.date(QStringLiteral("LogDate"))));
             g->setCell(row, 2, optionalQuantity(r));
             g->setCell(row, 3, optionalRate(r.real(QStringLiteral("RateBilled"))));
             // An export writes the numbers as stored, all their decimals.
@@ -410,7 +411,7 @@ void TInvoiceWorksheetDetailForm::PrintDetail()
             const Money tax = r.money(QStringLiteral("TaxAmtBilled"));
             ph->WriteColumn(1, lines.value(0));
             if (r.date(QStringLiteral("LogDate")).isValid())
-                ph->WriteColumn(2, r.date(QStringLiteral("LogDate")).toString(QStringLiteral("dd-MMM-yyyy")));
+                ph->WriteColumn(2, dateentry::toText(r.date(QStringLiteral("LogDate"))));
             ph->WriteFigure(3, optionalQuantity(r));
             ph->WriteFigure(4, optionalRate(r.real(QStringLiteral("RateBilled"))));
             ph->WriteAmount(5, amt);

@@ -1,6 +1,7 @@
 #include "billing/forms/InvoiceWorksheetForm.h"
 
 #include "app/KVAcctDM.h"
+#include "platform/core/DateEntry.h"
 #include "platform/core/Formats.h"
 #include "app/ParamsDM.h"
 #include "billing/InvViewsDM.h"
@@ -89,7 +90,7 @@ public:
     void expenseLine(int cltId, const QDate &date, const QString &descr, Money amt, Money tax) override
     {
         const int r = label(cltId,
-                            QStringLiteral("      (") + date.toString(QStringLiteral("dd-MMM-yyyy")) +
+                            QStringLiteral("      (") + dateentry::toText(date) +
                                 QStringLiteral(") ") + descr,
                             TCellGrid::Plain);
         g->setCell(r, 2, FormatAmount(amt));
@@ -173,7 +174,7 @@ public:
     void expenseLine(int, const QDate &date, const QString &descr, Money amt, Money tax) override
     {
         const QStringList lines = WrapText(
-            QStringLiteral("(") + date.toString(QStringLiteral("dd-MMM-yyyy")) + QStringLiteral(") ") + descr,
+            QStringLiteral("(") + dateentry::toText(date) + QStringLiteral(") ") + descr,
             m_wrapWidth, [this](const QString &t) { return m_metrics.horizontalAdvance(t); });
         room(int(lines.size()) + 2);
         for (int i = 0; i < lines.size(); ++i) {
@@ -225,7 +226,7 @@ private:
         m_started = true;
         prn.NextLine();
         prn.NextLine();
-        bold([&] { ph.WriteColumn(1, QStringLiteral("Cutoff: ") + m_cutoff.toString(QStringLiteral("dd-MMM-yyyy"))); });
+        bold([&] { ph.WriteColumn(1, QStringLiteral("Cutoff: ") + dateentry::toText(m_cutoff)); });
         prn.NextLine();
         prn.NextLine();
         ph.PrintColumnHeadings();

@@ -1,5 +1,6 @@
 #include "billing/forms/OverrideInvoiceForms.h"
 
+#include "platform/core/DateEntry.h"
 #include "platform/core/Formats.h"
 #include "billing/InvoiceCodes.h"
 #include "billing/InvoiceDM.h"
@@ -146,7 +147,7 @@ QString TOverrideInvoiceLineForm::display(const QString &field) const
 {
     const db::Row r = table().at(m_row);
     if (field.endsWith(QLatin1String("Date"), Qt::CaseInsensitive))
-        return r.isNull(field) ? QString() : QLocale::c().toString(r.date(field), QStringLiteral("dd-MMM-yyyy"));
+        return r.isNull(field) ? QString() : dateentry::toText(r.date(field), QStringLiteral("dd-MMM-yyyy"));
     if (isMoneyField(field))
         return FormatAmount(QString(), r.money(field));
     if (isRateField(field))

@@ -1,5 +1,6 @@
 #include "billing/forms/ViewClientArActyForm.h"
 
+#include "platform/core/DateEntry.h"
 #include "platform/core/Formats.h"
 #include "billing/forms/PrintArActyForm.h"
 #include "platform/db/RecordTableModel.h"
@@ -70,7 +71,7 @@ TViewClientArActyForm::TViewClientArActyForm(const ArContext &context, bool with
 
     db::GridColumn date(QStringLiteral("TransDate"), QStringLiteral("Date"));
     date.format = [](const db::Row &r) {
-        return QLocale::c().toString(r.date(QStringLiteral("TransDate")), QStringLiteral("dd-MMM-yyyy"));
+        return dateentry::toText(r.date(QStringLiteral("TransDate")), QStringLiteral("dd-MMM-yyyy"));
     };
     QVector<db::GridColumn> columns{date, db::GridColumn(QStringLiteral("TypeTransDescr"), QStringLiteral("Type")),
                                     db::GridColumn(QStringLiteral("DocNo"), QStringLiteral("Document No.")),

@@ -1,5 +1,6 @@
 #include "billing/forms/ViewClientArForm.h"
 
+#include "platform/core/DateEntry.h"
 #include "platform/core/Formats.h"
 #include "billing/forms/PrintArDetailAgingForm.h"
 #include "billing/forms/ViewClientArActyForm.h"
@@ -31,7 +32,7 @@ TViewClientArForm::TViewClientArForm(const ArContext &context, bool withCurrency
 
     db::GridColumn date(QStringLiteral("TransDate"), QStringLiteral("Date"));
     date.format = [](const db::Row &r) {
-        return QLocale::c().toString(r.date(QStringLiteral("TransDate")), QStringLiteral("dd-MMM-yyyy"));
+        return dateentry::toText(r.date(QStringLiteral("TransDate")), QStringLiteral("dd-MMM-yyyy"));
     };
     QVector<db::GridColumn> columns{db::GridColumn(QStringLiteral("DocNo"), QStringLiteral("Document No.")), date,
                                     db::GridColumn(QStringLiteral("TypeTransDescr"), QStringLiteral("Type")),

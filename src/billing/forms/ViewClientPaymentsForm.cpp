@@ -6,6 +6,7 @@
 #include "billing/ArTransDM.h"
 #include "billing/ClientPaymentsRpt.h"
 #include "billing/forms/NewCltDepositForm.h"
+#include "platform/core/DateEntry.h"
 #include "platform/core/Formats.h"
 #include "platform/db/FolderDatabase.h"
 #include "platform/db/RecordTableModel.h"
@@ -263,7 +264,7 @@ void TViewClientPaymentsForm::RefreshPayments()
         const Totals amounts{r.money(QStringLiteral("CvtArAmt")), r.money(QStringLiteral("CvtCashAmt")),
                              r.money(QStringLiteral("CvtAdjAmt"))};
         put(line, 0, r.text(byClient ? QStringLiteral("AcctName") : QStringLiteral("CltName")));
-        put(line, 1, r.date(QStringLiteral("TransDate")).toString(QStringLiteral("dd-MMM-yyyy")));
+        put(line, 1, dateentry::toText(r.date(QStringLiteral("TransDate"))));
         put(line, 2, r.text(QStringLiteral("DocNo")));
         put(line, 3, r.text(QStringLiteral("ApplyToNo")));
         for (int i = 0; i < 3; ++i)

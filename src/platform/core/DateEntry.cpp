@@ -26,25 +26,13 @@ QString regionalOrder()
     return order.size() == 3 ? order : QStringLiteral("Mdy");
 }
 
-bool regionalFourDigitYear()
-{
-    return RegionalSettings::current().shortDateFormat.contains(QLatin1String("yyyy"));
-}
-
 // The year's width in a mask: its run of required digits ("0000" or "00").
 int maskYearWidth(const QString &editMask)
 {
     const QString mask = editMask.section(QLatin1Char(';'), 0, 0);
     static const QRegularExpression zeros(QStringLiteral("0+"));
     const QRegularExpressionMatch m = zeros.match(mask);
-    if (m.hasMatch())
-        return m.capturedLength() >= 4 ? 4 : 2;
-    return regionalFourDigitYear() ? 4 : 2;
-}
-
-int yearWidth(const QString &editMask)
-{
-    return editMask.isEmpty() ? (regionalFourDigitYear() ? 4 : 2) : maskYearWidth(editMask);
+    return m.hasMatch() && m.capturedLength() < 4 ? 2 : 4;
 }
 
 // Two digits of a year: 50 to 99 are the 1900s, 00 to 49 the 2000s.
@@ -74,7 +62,7 @@ QDate numericDate(const QString &text, const QString &editMask, bool complete)
         const QString run = groups.first();
         if (run.size() != 6 && run.size() != 8)
             return QDate();
-        const int yw = run.size() - 4;
+        const int yw = int(run.size()) - 4;
         groups.clear();
         int at = 0;
         for (const QChar part : order) {
@@ -96,28 +84,116 @@ QDate numericDate(const QString &text, const QString &editMask, bool complete)
             yearDigits = int(groups[i].size());
         }
     }
-    if (complete && yearDigits != yearWidth(editMask))
+    // Under a mask the year has all its places: "12/01/20" is a date cut
+    // short, not one of 2020. Typed freely, two digits stand for a year, but
+    // a date still being typed is finished only with four.
+    if (!editMask.isEmpty() && yearDigits != maskYearWidth(editMask))
         return QDate();
-    if (!complete && yearDigits != 2 && yearDigits != 4)
+    if (complete && yearDigits != 4 && editMask.isEmpty())
+        return QDate();
+    if (yearDigits != 2 && yearDigits != 4)
         return QDate();
     return fromParts(day, month, year, yearDigits);
 }
 
-// The way dates are shown: "02-Nov-2026", also with a two-digit year.
+QString monthAbbreviation(int month)
+{
+    const QStringList &names = RegionalSettings::current().monthAbbreviations;
+    return names.size() == 12 ? names.at(month - 1) : QLocale::c().monthName(month, QLocale::ShortFormat);
+}
+
+QString dayAbbreviation(int day)
+{
+    const QStringList &names = RegionalSettings::current().dayAbbreviations;
+    return names.size() == 7 ? names.at(day - 1) : QLocale::c().dayName(day, QLocale::ShortFormat);
+}
+
+// The month a shown name stands for: the region's abbreviation or the
+// English one, in any case; 0 for none.
+int monthOfName(const QString &name)
+{
+    for (int month = 1; month <= 12; ++month)
+        if (monthAbbreviation(month).compare(name, Qt::CaseInsensitive) == 0)
+            return month;
+    for (int month = 1; month <= 12; ++month)
+        if (QLocale::c().monthName(month, QLocale::ShortFormat).compare(name, Qt::CaseInsensitive) == 0)
+            return month;
+    return 0;
+}
+
+// The way dates are shown: "02-Nov-2026", "02-Dez-2026", also with a
+// two-digit year, blanks or points for the dashes.
 QDate shownDate(const QString &text, bool complete)
 {
-    static const QRegularExpression shown(QStringLiteral("^(\\d{1,2})-([A-Za-z]{3})-(\\d{2}|\\d{4})$"));
+    static const QRegularExpression shown(
+        QStringLiteral("^(\\d{1,2})[-./\\s]+(\\p{L}+)\\.?[-./\\s]+(\\d{2}|\\d{4})$"),
+        QRegularExpression::UseUnicodePropertiesOption);
     const QRegularExpressionMatch m = shown.match(text);
     if (!m.hasMatch())
         return QDate();
     const QString year = m.captured(3);
     if (complete && year.size() != 4)
         return QDate();
-    const QLocale english = QLocale::c();
-    for (int month = 1; month <= 12; ++month)
-        if (english.monthName(month, QLocale::ShortFormat).compare(m.captured(2), Qt::CaseInsensitive) == 0)
-            return fromParts(m.captured(1).toInt(), month, year.toInt(), int(year.size()));
-    return QDate();
+    const int month = monthOfName(m.captured(2));
+    return month > 0 ? fromParts(m.captured(1).toInt(), month, year.toInt(), int(year.size())) : QDate();
+}
+
+QString quoted(QString literal)
+{
+    return QLatin1Char('\'') + literal.replace(QLatin1Char('\''), QStringLiteral("''")) + QLatin1Char('\'');
+}
+
+// `format` with its "MMM" and "ddd" written out as literals of the region's
+// names for `date`, so that QLocale::c() writes the rest as digits.
+QString regionalFormat(const QString &format, QDate date)
+{
+    QString out;
+    bool inQuotes = false;
+    for (qsizetype i = 0; i < format.size();) {
+        const QChar c = format.at(i);
+        if (c == QLatin1Char('\'') || inQuotes) {
+            if (c == QLatin1Char('\''))
+                inQuotes = !inQuotes;
+            out += c;
+            ++i;
+            continue;
+        }
+        qsizetype j = i;
+        while (j < format.size() && format.at(j) == c)
+            ++j;
+        if (c == QLatin1Char('M') && j - i == 3)
+            out += quoted(monthAbbreviation(date.month()));
+        else if (c == QLatin1Char('d') && j - i == 3)
+            out += quoted(dayAbbreviation(date.dayOfWeek()));
+        else
+            out += format.mid(i, j - i);
+        i = j;
+    }
+    return out;
+}
+
+// The regional short format with its year widened to four digits.
+QString freeEditFormat()
+{
+    const QString format = RegionalSettings::current().shortDateFormat;
+    QString out;
+    bool inQuotes = false;
+    for (qsizetype i = 0; i < format.size();) {
+        const QChar c = format.at(i);
+        qsizetype j = i + 1;
+        if (c == QLatin1Char('\''))
+            inQuotes = !inQuotes;
+        else if (!inQuotes && c == QLatin1Char('y')) {
+            while (j < format.size() && format.at(j) == c)
+                ++j;
+            out += QStringLiteral("yyyy");
+            i = j;
+            continue;
+        }
+        out += c;
+        i = j;
+    }
+    return out;
 }
 
 } // namespace
@@ -142,7 +218,7 @@ QChar separator()
 QString editFormat(const QString &editMask)
 {
     if (editMask.isEmpty())
-        return RegionalSettings::current().shortDateFormat;
+        return freeEditFormat();
     QStringList parts;
     for (const QChar part : regionalOrder()) {
         if (part == QLatin1Char('y'))
@@ -173,7 +249,17 @@ QString inputMask(const QString &editMask)
 
 QString editText(QDate date, const QString &editMask)
 {
-    return date.isValid() ? QLocale::c().toString(date, editFormat(editMask)) : QString();
+    return toText(date, editFormat(editMask));
+}
+
+QString toText(QDate date, const QString &format)
+{
+    return date.isValid() ? QLocale::c().toString(date, regionalFormat(format, date)) : QString();
+}
+
+QString toText(const QDateTime &when, const QString &format)
+{
+    return when.isValid() ? QLocale::c().toString(when, regionalFormat(format, when.date())) : QString();
 }
 
 bool isBlank(const QString &text)
@@ -193,6 +279,32 @@ QDate parse(const QString &text, const QString &editMask, bool complete)
         if (c.isLetter())
             return shownDate(t, complete);
     return numericDate(t, editMask, complete);
+}
+
+QString invalidDateMessage(const QString &typed, const QString &editMask)
+{
+    QStringList parts;
+    for (const QChar part : regionalOrder())
+        parts << (part == QLatin1Char('d')   ? QStringLiteral("the day")
+                  : part == QLatin1Char('M') ? QStringLiteral("the month")
+                                             : QStringLiteral("the year"));
+    const QString order = parts.mid(0, 2).join(QStringLiteral(", ")) + QStringLiteral(" and ") + parts.last();
+    // A day past the twelfth, so that the example shows which number is the
+    // month.
+    const QDate example(2026, 12, 25);
+    QString how;
+    if (editMask.isEmpty()) {
+        how = QStringLiteral("Type %1 in this order, for example %2 for %3.")
+                  .arg(order, editText(example, editMask), toText(example));
+    } else {
+        QString digits = editText(example, editMask);
+        digits.remove(QRegularExpression(QStringLiteral("\\D")));
+        how = QStringLiteral("Type %1 as digits, two for the day and the month and %2 for the year, for example %3 for %4.")
+                  .arg(order)
+                  .arg(maskYearWidth(editMask) == 4 ? QStringLiteral("four") : QStringLiteral("two"))
+                  .arg(digits, toText(example));
+    }
+    return QStringLiteral("'%1' is not a valid date. ").arg(typed.trimmed()) + how;
 }
 
 } // namespace dateentry

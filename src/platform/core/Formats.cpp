@@ -173,6 +173,36 @@ QString ParseAmount(const QString &typed, const QString &currencyTemplate)
     return FormatAmount(currencyTemplate, AmountFromText(typed));
 }
 
+bool TimeFromText(const QString &typed, QTime *time)
+{
+    static const QRegularExpression clock(
+        QStringLiteral("^(\\d{1,2})(?:[:.](\\d{2})|(\\d{2}))?\\s*(?:(a|p)\\.?(?:m\\.?)?)?$"),
+        QRegularExpression::CaseInsensitiveOption);
+    const QRegularExpressionMatch m = clock.match(typed.simplified());
+    if (!m.hasMatch())
+        return false;
+    int hour = m.captured(1).toInt();
+    const QString minutes = m.captured(2).isEmpty() ? m.captured(3) : m.captured(2);
+    const int minute = minutes.toInt();
+    const QString half = m.captured(4).toLower();
+    if (!half.isEmpty()) {
+        // 12:30 AM is half past midnight, 12:30 PM half past noon.
+        if (hour < 1 || hour > 12)
+            return false;
+        hour = hour % 12 + (half == QLatin1String("p") ? 12 : 0);
+    }
+    if (hour > 23 || minute > 59)
+        return false;
+    *time = QTime(hour, minute);
+    return true;
+}
+
+QString InvalidTimeMessage(const QString &typed)
+{
+    return QStringLiteral("\"%1\" is not a valid time. Type the hours and the minutes, as 13:30 or 1:30 PM.")
+        .arg(typed.trimmed());
+}
+
 QString StartEndText(QTime start, QTime end)
 {
     const auto isNoTime = [](QTime t) { return !t.isValid() || t == QTime(0, 0); };
@@ -190,18 +220,24 @@ QString StartEndText(QTime start, QTime end)
 
 QString DateEditMask(const QString &currentMask)
 {
+    // The year always has four places, whatever the width of the regional
+    // format's year ("M/d/yy"): a mask keeps only the places it has, and a
+    // year typed whole would lose its last two digits without a word. The
+    // order of day, month and year is the region's.
     const QString format = withoutLiterals(RegionalSettings::current().shortDateFormat).toLower();
     const qsizetype y = format.indexOf(QLatin1Char('y'));
     const qsizetype m = format.indexOf(QLatin1Char('m'));
     const qsizetype d = format.indexOf(QLatin1Char('d'));
-    if (y < 0 || m < 0 || d < 0)
-        return currentMask;
+    if (y < 0 || m < 0 || d < 0) {
+        QString mask = currentMask;
+        static const QRegularExpression twoDigitYear(QStringLiteral("(?<![09])00(?![09])"));
+        return mask.replace(twoDigitYear, QStringLiteral("0000"));
+    }
     const int yearPosition = 1 + (m < y ? 1 : 0) + (d < y ? 1 : 0);
-    const bool fourDigits = format.contains(QLatin1String("yyyy"));
     switch (yearPosition) {
-    case 1: return fourDigits ? QStringLiteral("!0000/99/99;1;_") : QStringLiteral("!00/99/99;1;_");
-    case 2: return fourDigits ? QStringLiteral("!99/0000/99;1;_") : QStringLiteral("!99/00/99;1;_");
-    default: return fourDigits ? QStringLiteral("!99/99/0000;1;_") : QStringLiteral("!99/99/00;1;_");
+    case 1: return QStringLiteral("!0000/99/99;1;_");
+    case 2: return QStringLiteral("!99/0000/99;1;_");
+    default: return QStringLiteral("!99/99/0000;1;_");
     }
 }
 

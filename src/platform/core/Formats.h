@@ -119,9 +119,17 @@ constexpr int QuantityDecimals = 6;
 int DecimalsAtRate(double quantity, double rate, Money amount);
 QString FormatHoursAt(double hours, double rate, Money amount, bool grouped = false);
 QString FormatUnitsAt(double units, double rate, Money amount);
+// A time of day as a person types it: hours and minutes on a 24-hour clock
+// ("13:30", "13.30", the digits alone as "1330"), or on a 12-hour one with
+// AM or PM ("1:30 PM", "1:30pm", "1 p.m."), taken as meant. False, and
+// *time untouched, for text that is no time.
+bool TimeFromText(const QString &typed, QTime *time);
+// What a time field says of typed text that is no time.
+QString InvalidTimeMessage(const QString &typed);
 // "Start hh:mm:ss/End hh:mm:ss" on a 12-hour clock without am/pm; empty when
 // neither time is set. A null QTime or midnight counts as no time.
 QString StartEndText(QTime start, QTime end);
-// The date edit mask that fits the regional short date format, or the
-// current mask when that format lacks a year, month or day.
+// The date edit mask that fits the order of the regional short date format,
+// with a four-digit year whatever that format's year; the current mask, its
+// year widened to four digits, when that format lacks a year, month or day.
 QString DateEditMask(const QString &currentMask);

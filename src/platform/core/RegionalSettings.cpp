@@ -39,6 +39,15 @@ void keepFileNumbersPlain()
 {
     std::setlocale(LC_NUMERIC, "C");
 }
+
+// A name as it stands inside "14-Dez-2026": the standalone short form,
+// whose closing point ("janv.") would read as a separator there.
+QString abbreviation(QString name)
+{
+    if (name.endsWith(QLatin1Char('.')))
+        name.chop(1);
+    return name;
+}
 } // namespace
 
 Q_COREAPP_STARTUP_FUNCTION(keepFileNumbersPlain)
@@ -50,6 +59,10 @@ RegionalSettings RegionalSettings::fromLocale(const QLocale &locale)
     s.groupSeparator = locale.groupSeparator();
     s.shortDateFormat = locale.dateFormat(QLocale::ShortFormat);
     s.currencyDecimals = currencyDecimalsOf(locale);
+    for (int month = 1; month <= 12; ++month)
+        s.monthAbbreviations << abbreviation(locale.standaloneMonthName(month, QLocale::ShortFormat));
+    for (int day = 1; day <= 7; ++day)
+        s.dayAbbreviations << abbreviation(locale.standaloneDayName(day, QLocale::ShortFormat));
     return s;
 }
 

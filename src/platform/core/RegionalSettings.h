@@ -2,6 +2,7 @@
 
 #include <QLocale>
 #include <QString>
+#include <QStringList>
 
 // The user's number and date conventions as the whole program reads them:
 // amounts, hours and date masks are formatted and parsed through these
@@ -15,6 +16,11 @@ struct RegionalSettings
     QString shortDateFormat = QStringLiteral("M/d/yyyy");
     // Places to which amounts are rounded before they are stored.
     int currencyDecimals = 2;
+    // The region's short month and day names ("Dez", "Mo") as shown dates
+    // carry them, without an abbreviation's closing point; empty for the
+    // English ones.
+    QStringList monthAbbreviations;
+    QStringList dayAbbreviations;
 
     static RegionalSettings fromLocale(const QLocale &locale);
     // Taken from the system locale on first use unless set before.

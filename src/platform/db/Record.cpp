@@ -221,10 +221,12 @@ QVariant toStorage(const QVariant &v)
     switch (v.metaType().id()) {
     case QMetaType::Bool:
         return v.toBool() ? 1 : 0;
+    // No date or time is NULL on either engine (an empty text would be a
+    // value on a server).
     case QMetaType::QDate:
-        return dateText(v.toDate());
+        return v.toDate().isValid() ? QVariant(dateText(v.toDate())) : QVariant();
     case QMetaType::QTime:
-        return v.toTime().toString(QStringLiteral("HH:mm:ss"));
+        return v.toTime().isValid() ? QVariant(v.toTime().toString(QStringLiteral("HH:mm:ss"))) : QVariant();
     case QMetaType::QDateTime:
         return v.toDateTime().toString(Qt::ISODateWithMs);
     default:

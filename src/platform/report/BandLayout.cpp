@@ -1,5 +1,6 @@
 #include "platform/report/BandLayout.h"
 
+#include "platform/core/DateEntry.h"
 #include "platform/report/WordWrap.h"
 #include "platform/core/NumberMask.h"
 
@@ -198,14 +199,13 @@ QString TBandLayout::textOf(TReportElement &e, const TReportContext &c) const
         return e.money ? FormatMoneyMask(e.moneyTotal, mask) : FormatRealMask(e.realTotal, mask);
     }
     case TReportElement::System: {
-        const QLocale english(QLocale::English, QLocale::UnitedStates);
         switch (e.sys) {
         case TSysData::Date:
-            return e.text + english.toString(c.printedAt.date(), QStringLiteral("dd-MMM-yyyy"));
+            return e.text + dateentry::toText(c.printedAt.date(), QStringLiteral("dd-MMM-yyyy"));
         case TSysData::Time:
             return e.text + c.printedAt.time().toString(QStringLiteral("HH:mm"));
         case TSysData::DateTime:
-            return e.text + english.toString(c.printedAt.date(), QStringLiteral("dd-MMM-yyyy")) + QLatin1Char(' ')
+            return e.text + dateentry::toText(c.printedAt.date(), QStringLiteral("dd-MMM-yyyy")) + QLatin1Char(' ')
                    + c.printedAt.time().toString(QStringLiteral("HH:mm"));
         case TSysData::PageNumber:
             return e.text + QString::number(c.pageNumber);

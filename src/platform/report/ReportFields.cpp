@@ -1,5 +1,6 @@
 #include "platform/report/ReportFields.h"
 
+#include "platform/core/DateEntry.h"
 #include "platform/core/Formats.h"
 #include "platform/core/NumberMask.h"
 
@@ -51,14 +52,14 @@ TReportExpr FieldInteger(const QString &field)
 
 QString ReportDate(QDate date)
 {
-    return QLocale::c().toString(date, QStringLiteral("dd-MMM-yyyy"));
+    return dateentry::toText(date, QStringLiteral("dd-MMM-yyyy"));
 }
 
 TReportExpr FieldDate(const QString &field, const QString &format)
 {
     return [field, format](const TReportContext &c) {
         const QDate d = c.row.date(field);
-        return d.isValid() ? QLocale(QLocale::English, QLocale::UnitedStates).toString(d, format) : QString();
+        return d.isValid() ? dateentry::toText(d, format) : QString();
     };
 }
 

@@ -3,12 +3,12 @@
 #include "platform/core/DateEntry.h"
 #include "platform/ui/DataBinding.h"
 #include "platform/ui/MaskedEdit.h"
+#include "platform/ui/WindowOpening.h"
 
 #include <QAbstractButton>
 #include <QApplication>
 #include <QFocusEvent>
 #include <QKeyEvent>
-#include <QLocale>
 #include <QStyle>
 #include <QStyleOptionFrame>
 
@@ -46,6 +46,11 @@ void DateEdit::setEditMask(const QString &editMask)
     }
 }
 
+void DateEdit::setEmptyAllowed(bool allowed)
+{
+    m_emptyAllowed = allowed;
+}
+
 void DateEdit::setDisplayFormat(const QString &format)
 {
     m_displayFormat = format;
@@ -61,7 +66,7 @@ QSize DateEdit::minimumSizeHint() const
     const QFontMetrics fm = fontMetrics();
     int text = fm.horizontalAdvance(dateentry::editText(QDate(2088, 12, 28), m_editMask));
     for (int month = 1; month <= 12; ++month)
-        text = qMax(text, fm.horizontalAdvance(QLocale::c().toString(QDate(2088, month, 28), m_displayFormat)));
+        text = qMax(text, fm.horizontalAdvance(dateentry::toText(QDate(2088, month, 28), m_displayFormat)));
     const QMargins tm = textMargins();
     QStyleOptionFrame opt;
     initStyleOption(&opt);
@@ -83,7 +88,7 @@ void DateEdit::showDate()
     if (m_editing)
         setText(dateentry::editText(m_date, m_editMask));
     else
-        setText(m_date.isValid() ? QLocale::c().toString(m_date, m_displayFormat) : QString());
+        setText(dateentry::toText(m_date, m_displayFormat));
     setModified(false);
 }
 
@@ -107,6 +112,7 @@ void DateEdit::leaveEditing()
 
 void DateEdit::typed()
 {
+    m_refusalSaid = false;
     // A date typed to its end counts at once, as a spin box's would; one
     // still being typed ("11/02/20") waits for the field to be left.
     const QDate d = dateentry::parse(text(), m_editMask, true);
@@ -122,7 +128,12 @@ bool DateEdit::take()
         return true;
     const QString typedText = text();
     if (dateentry::isBlank(typedText)) {
-        // An emptied field keeps its date: these dates are never blank.
+        // An emptied field keeps its date where a date is never blank, and
+        // is emptied where it may be.
+        if (m_emptyAllowed && m_date.isValid()) {
+            m_date = QDate();
+            emit dateChanged(m_date);
+        }
         showDate();
         return true;
     }
@@ -145,7 +156,8 @@ bool DateEdit::holdsRefusal() const
 
 void DateEdit::refuse()
 {
-    refuseEntry(this, QStringLiteral("'%1' is not a valid date.").arg(text().trimmed()));
+    m_refusalSaid = true;
+    refuseEntry(this, dateentry::invalidDateMessage(text(), m_editMask));
 }
 
 bool DateEdit::commit()
@@ -172,6 +184,8 @@ bool DateEdit::event(QEvent *event)
 void DateEdit::focusInEvent(QFocusEvent *event)
 {
     const bool entering = !m_editing;
+    if (entering)
+        m_dateAtEntry = m_date;
     enterEditing();
     QLineEdit::focusInEvent(event);
     // Entered other than by a click (Tab, the window opening on it) the
@@ -193,14 +207,24 @@ void DateEdit::focusOutEvent(QFocusEvent *event)
     if (take()) {
         leaveEditing();
         QLineEdit::focusOutEvent(event);
-        emit dateEntered();
+        // Left by the program (a refusal elsewhere taking the focus back to
+        // its field) with the date as it was, nothing was entered: a view
+        // reloading on it would take the focus from that field again.
+        if (reason != Qt::OtherFocusReason || m_date != m_dateAtEntry)
+            emit dateEntered();
         return;
     }
     // Refused: the text stays as typed. A click on a button leaves the
     // saying to the button's command.
     QLineEdit::focusOutEvent(event);
     const bool toButton = qobject_cast<QAbstractButton *>(QApplication::focusWidget()) != nullptr;
-    if (!(toButton && reason == Qt::MouseFocusReason))
+    if (toButton && reason == Qt::MouseFocusReason)
+        return;
+    // The program taking the focus on (a view reloading as another field is
+    // left) once the refusal was said takes it back without saying it twice.
+    if (m_refusalSaid && reason == Qt::OtherFocusReason)
+        focusForTyping(this);
+    else
         refuse();
 }
 

@@ -35,6 +35,11 @@ public:
     void setEditMask(const QString &editMask);
     QString editMask() const { return m_editMask; }
 
+    // Whether the field may be left without a date: emptied, it then holds
+    // none; otherwise an emptied field keeps the date it held.
+    void setEmptyAllowed(bool allowed);
+    bool emptyAllowed() const { return m_emptyAllowed; }
+
     // How the date is shown when the field is not being edited.
     void setDisplayFormat(const QString &format);
     QString displayFormat() const { return m_displayFormat; }
@@ -82,10 +87,13 @@ private:
     void refuse();
 
     QDate m_date;
+    QDate m_dateAtEntry; // the date when the field was entered
     QString m_editMask;
     QString m_displayFormat;
     bool m_editing = false;
     bool m_showing = false;
+    bool m_emptyAllowed = false;
+    bool m_refusalSaid = false; // the text shown was refused in words
 };
 
 } // namespace ui

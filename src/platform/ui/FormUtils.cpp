@@ -1,5 +1,6 @@
 #include "platform/ui/FormUtils.h"
 
+#include "platform/core/DateEntry.h"
 #include "platform/ui/FigureCells.h"
 
 #include <QAbstractItemModel>
@@ -167,7 +168,7 @@ void FitColumnToDates(QTableView *grid, int column, const QString &format)
     int widestWidth = -1;
     const QFontMetrics fm = grid->fontMetrics();
     for (int month = 1; month <= 12; ++month) {
-        const QString text = QDate(2000, month, 28).toString(format);
+        const QString text = dateentry::toText(QDate(2000, month, 28), format);
         if (fm.horizontalAdvance(text) > widestWidth) {
             widestWidth = fm.horizontalAdvance(text);
             widest = text;

@@ -1,14 +1,12 @@
 #include "setup/forms/EditJobsWithCurrencyForm.h"
 
 #include "app/forms/Guarded.h"
-#include "platform/core/DateEntry.h"
 #include "platform/ui/DataBinding.h"
-#include "platform/ui/MaskedEdit.h"
+#include "platform/ui/DateEdit.h"
 #include "platform/ui/MemoEdit.h"
 #include "platform/ui/Messages.h"
 #include "platform/ui/ModalRunner.h"
 #include "platform/ui/SelectADateForm.h"
-#include "platform/ui/SendKeys.h"
 #include "setup/JobNotes.h"
 #include "setup/forms/PrintJobCommentsForm.h"
 #include "setup/forms/TableEditSource.h"
@@ -97,9 +95,9 @@ TEditJobsWithCurrencyForm::TEditJobsWithCurrencyForm(const SetupContext &context
     RequestedByEdit = lineEdit(InfoTab, QStringLiteral("RequestedByEdit"), QStringLiteral("RequestedBy"));
     AuthorizedByEdit = lineEdit(InfoTab, QStringLiteral("AuthorizedByEdit"), QStringLiteral("AuthorizedBy"));
     CustomerPoNoEdit = lineEdit(InfoTab, QStringLiteral("CustomerPoNoEdit"), QStringLiteral("CustomerPoNo"));
-    RequestDateEdit = lineEdit(InfoTab, QStringLiteral("RequestDateEdit"), QStringLiteral("RequestDate"));
-    StartDateEdit = lineEdit(InfoTab, QStringLiteral("StartDateEdit"), QStringLiteral("StartDate"));
-    CompletionDateEdit = lineEdit(InfoTab, QStringLiteral("CompletionDateEdit"), QStringLiteral("CompletionDate"));
+    RequestDateEdit = dateEdit(InfoTab, QStringLiteral("RequestDateEdit"), QStringLiteral("RequestDate"));
+    StartDateEdit = dateEdit(InfoTab, QStringLiteral("StartDateEdit"), QStringLiteral("StartDate"));
+    CompletionDateEdit = dateEdit(InfoTab, QStringLiteral("CompletionDateEdit"), QStringLiteral("CompletionDate"));
     RequestDateBtn = button(InfoTab, QStringLiteral("RequestDateBtn"), QStringLiteral("..."));
     StartDateBtn = button(InfoTab, QStringLiteral("StartDateBtn"), QStringLiteral("..."));
     CompletionDateBtn = button(InfoTab, QStringLiteral("CompletionDateBtn"), QStringLiteral("..."));
@@ -117,7 +115,7 @@ TEditJobsWithCurrencyForm::TEditJobsWithCurrencyForm(const SetupContext &context
     const struct
     {
         const char *label;
-        QLineEdit *edit;
+        ui::DateEdit *edit;
         QPushButton *btn;
     } dates[] = {{"Request Date:", RequestDateEdit, RequestDateBtn},
                  {"Starting On:", StartDateEdit, StartDateBtn},
@@ -129,9 +127,8 @@ TEditJobsWithCurrencyForm::TEditJobsWithCurrencyForm(const SetupContext &context
         info->addWidget(d.btn, row, 2);
         ++row;
         const FieldInfo *f = m_setup->JobsTbl.field(ui::dataField(d.edit));
-        ui::setInputMask(d.edit, dateentry::inputMask(f ? f->editMask : QString()));
-        d.edit->installEventFilter(this);
-        QLineEdit *edit = d.edit;
+        d.edit->setEditMask(f ? f->editMask : QString());
+        ui::DateEdit *edit = d.edit;
         connect(d.btn, &QPushButton::clicked, this, [this, edit] { DateBtnClick(edit); });
     }
 
@@ -228,6 +225,17 @@ QLineEdit *TEditJobsWithCurrencyForm::lineEdit(QWidget *page, const QString &nam
     return e;
 }
 
+ui::DateEdit *TEditJobsWithCurrencyForm::dateEdit(QWidget *page, const QString &name, const QString &field)
+{
+    // A project's dates may be left open.
+    auto *e = new ui::DateEdit(page);
+    e->setObjectName(name);
+    e->setEmptyAllowed(true);
+    ui::setTag(e, 1);
+    ui::setDataField(e, field);
+    return e;
+}
+
 int TEditJobsWithCurrencyForm::NewProject()
 {
     SetupTable &jobs = m_setup->JobsTbl;
@@ -264,8 +272,9 @@ void TEditJobsWithCurrencyForm::commitTypedText()
 {
     // The edit that has the focus has not handed over its text yet; text
     // its field refuses is not the field's value.
+    // A date field stores its date itself.
     if (auto *e = qobject_cast<QLineEdit *>(focusWidget());
-        e && ui::boundSource(e) == m_source && !ui::entryRefused(e)) {
+        e && !qobject_cast<ui::DateEdit *>(e) && ui::boundSource(e) == m_source && !ui::entryRefused(e)) {
         try {
             m_source->setValue(ui::dataField(e), e->text());
         } catch (const std::exception &) {
@@ -372,40 +381,12 @@ void TEditJobsWithCurrencyForm::PrintBtnClick()
                         CommentsMemo->toPlainText());
 }
 
-QString TEditJobsWithCurrencyForm::dateField(QLineEdit *dateEdit) const
-{
-    return ui::dataField(dateEdit);
-}
-
-void TEditJobsWithCurrencyForm::DateBtnClick(QLineEdit *dateEdit)
+void TEditJobsWithCurrencyForm::DateBtnClick(ui::DateEdit *dateEdit)
 {
     if (const std::optional<QDate> d = ui::selectADate(this)) {
-        m_source->setValue(dateField(dateEdit), *d);
+        m_source->setValue(ui::dataField(dateEdit), *d);
         dateEdit->setFocus();
         dateEdit->selectAll();
     }
 }
 
-void TEditJobsWithCurrencyForm::StepDate(QLineEdit *dateEdit, int days)
-{
-    const QDate stored = m_setup->JobsTbl.current().date(dateField(dateEdit));
-    if (!stored.isValid())
-        return;
-    m_source->setValue(dateField(dateEdit), stored.addDays(days));
-    dateEdit->setFocus();
-    dateEdit->setCursorPosition(0);
-    SendShiftEndKeys();
-}
-
-bool TEditJobsWithCurrencyForm::eventFilter(QObject *watched, QEvent *event)
-{
-    if (event->type() == QEvent::KeyPress) {
-        auto *key = static_cast<QKeyEvent *>(event);
-        auto *edit = qobject_cast<QLineEdit *>(watched);
-        if (edit && (key->text() == QLatin1String("+") || key->text() == QLatin1String("-"))) {
-            StepDate(edit, key->text() == QLatin1String("+") ? 1 : -1);
-            return true;
-        }
-    }
-    return QDialog::eventFilter(watched, event);
-}

@@ -14,6 +14,9 @@ class QPushButton;
 class QTabWidget;
 class QWidget;
 class TableEditSource;
+namespace ui {
+class DateEdit;
+}
 
 // "Project": one project, new or existing, in single- and multi-currency
 // companies alike. The budget follows hours times rate until typed over, a
@@ -43,9 +46,9 @@ public:
     QLineEdit *RequestedByEdit;
     QLineEdit *AuthorizedByEdit;
     QLineEdit *CustomerPoNoEdit;
-    QLineEdit *RequestDateEdit;
-    QLineEdit *StartDateEdit;
-    QLineEdit *CompletionDateEdit;
+    ui::DateEdit *RequestDateEdit;
+    ui::DateEdit *StartDateEdit;
+    ui::DateEdit *CompletionDateEdit;
     QPushButton *RequestDateBtn;
     QPushButton *StartDateBtn;
     QPushButton *CompletionDateBtn;
@@ -72,22 +75,19 @@ public:
     void DateTimeBtnClick();
     void PrintBtnClick();
     // The "..." button of a date edit.
-    void DateBtnClick(QLineEdit *dateEdit);
-    // "+" and "-" in a date edit: one day later or earlier than the stored date.
-    void StepDate(QLineEdit *dateEdit, int days);
+    void DateBtnClick(ui::DateEdit *dateEdit);
 
 protected:
     void showEvent(QShowEvent *event) override;
     void reject() override;
-    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     QMetaObject::Connection m_focusWatch;
     QLineEdit *lineEdit(QWidget *page, const QString &name, const QString &field);
+    ui::DateEdit *dateEdit(QWidget *page, const QString &name, const QString &field);
     void commitTypedText();
     bool poMissing() const;
     void showCurrency();
-    QString dateField(QLineEdit *dateEdit) const;
 
     std::unique_ptr<TSetupDM> m_setup;
     SetupContext m_context;

@@ -2,6 +2,7 @@
 
 #include "app/KVAcctDM.h"
 #include "app/KVAcctUtils.h"
+#include "platform/core/DateEntry.h"
 #include "platform/core/Errors.h"
 #include "platform/core/Formats.h"
 #include "platform/ui/FormUtils.h"
@@ -239,7 +240,7 @@ void TExpenseListView::RefreshItems()
         s.totalAmount += r.money(QStringLiteral("CvtAmtBilled"));
 
         const int row = rows.next();
-        rows.set(row, 1, s.date.toString(QStringLiteral("dd-MMM-yyyy")));
+        rows.set(row, 1, dateentry::toText(s.date));
         rows.set(row, 2, r.text(vendor() ? QStringLiteral("VenName") : QStringLiteral("Initials")));
         rows.set(row, 3, r.text(QStringLiteral("CltName")) + QLatin1Char('\n') + r.text(QStringLiteral("JobName")));
         rows.set(row, DescrCol, r.text(QStringLiteral("Descr")));

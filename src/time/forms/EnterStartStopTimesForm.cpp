@@ -2,7 +2,6 @@
 
 #include "platform/ui/DataBinding.h"
 #include "platform/ui/HelpWindow.h"
-#include "platform/ui/MaskedEdit.h"
 #include "platform/ui/ModalRunner.h"
 #include "platform/ui/SendKeys.h"
 #include "time/TimeDM.h"
@@ -53,9 +52,8 @@ TEnterStartStopTimesForm::TEnterStartStopTimesForm(QWidget *parent) : QDialog(pa
     for (int p = 1; p <= 5; ++p) {
         auto *start = timeEdit(this, pairName("StartTime", p), pairName("StartTime", p) + QStringLiteral("Edit"), false);
         auto *end = timeEdit(this, pairName("EndTime", p), pairName("EndTime", p) + QStringLiteral("Edit"), false);
-        // Every place optional, so that a time can be emptied.
-        ui::setInputMask(start, QStringLiteral("00:00;_"));
-        ui::setInputMask(end, QStringLiteral("00:00;_"));
+        // Typed freely, so that a time on a 12-hour clock keeps its AM or PM
+        // (a fixed "__:__" would drop it) and can be emptied.
         auto *duration = timeEdit(this, pairName("Duration", p), pairName("Duration", p) + QStringLiteral("Edit"), true);
         auto *hours = timeEdit(this, pairName("NoHours", p), pairName("NoHours", p) + QStringLiteral("Edit"), true);
         StartEdits << start;

@@ -2,6 +2,7 @@
 
 #include "app/KVAcctDM.h"
 #include "app/KVAcctUtils.h"
+#include "platform/core/DateEntry.h"
 #include "platform/core/Errors.h"
 #include "platform/core/Formats.h"
 #include "platform/ui/FormUtils.h"
@@ -199,7 +200,7 @@ QString TEnterTimeLogsForm::dayText(const QString &storedDate) const
 {
     auto it = m_dayTexts.constFind(storedDate);
     if (it == m_dayTexts.cend())
-        it = m_dayTexts.insert(storedDate, db::dateFromText(storedDate).toString(QStringLiteral("dd-MMM-yyyy")));
+        it = m_dayTexts.insert(storedDate, dateentry::toText(db::dateFromText(storedDate)));
     return *it;
 }
 

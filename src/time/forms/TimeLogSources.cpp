@@ -1,6 +1,7 @@
 #include "time/forms/TimeLogSources.h"
 
 #include "app/KVAcctUtils.h"
+#include "platform/core/DateEntry.h"
 #include "platform/core/Errors.h"
 #include "platform/core/Formats.h"
 #include "time/TimeDM.h"
@@ -55,7 +56,7 @@ QString TimeLogSource::displayText(const QString &field) const
     if (isRateField(field))
         return FormatRate(r.real(field));
     if (field.compare(QLatin1String("LogDate"), Qt::CaseInsensitive) == 0)
-        return r.date(field).toString(QStringLiteral("dd-MMM-yyyy"));
+        return dateentry::toText(r.date(field));
     return r.text(field);
 }
 
@@ -109,18 +110,15 @@ void TimeDtlSource::setValue(const QString &field, const QVariant &value)
 {
     QVariant v = value;
     if (isPairTime(field) && value.typeId() == QMetaType::QString) {
-        // The "hh:mm" edit: blanks of the mask are no digits.
-        QString t = value.toString();
-        t.remove(QLatin1Char(' '));
-        t.remove(QLatin1Char('_'));
+        const QString t = value.toString().trimmed();
         if (t == displayText(field) || (t.isEmpty() && m_dm.timeDtl().isNull(field)))
             return;
-        if (t.isEmpty() || t == QLatin1String(":")) {
+        if (t.isEmpty()) {
             v = QVariant();
         } else {
-            const QTime time = QTime::fromString(t, QStringLiteral("H:mm"));
-            if (!time.isValid())
-                throw AppError(QStringLiteral("\"%1\" is not a valid time.").arg(value.toString().trimmed()));
+            QTime time;
+            if (!TimeFromText(t, &time))
+                throw AppError(InvalidTimeMessage(t));
             v = time;
         }
     }

@@ -1,5 +1,6 @@
 #include "views/forms/EmployeeDayRecapViewForm.h"
 
+#include "platform/core/DateEntry.h"
 #include "platform/ui/FormUtils.h"
 #include "platform/ui/HtmlCellDelegate.h"
 
@@ -121,7 +122,7 @@ void TEmployeeDayRecapViewForm::LoadDayRecap()
             setCell(r, 0, HtmlBold(id < 1 ? QStringLiteral("Company Recap") : currentName.toHtmlEscaped()));
             newGroup = false;
         }
-        setCell(r, 1, QLocale::c().toString(row.date(QStringLiteral("LogDate")), QStringLiteral("dd-MMM-yyyy ddd")));
+        setCell(r, 1, dateentry::toText(row.date(QStringLiteral("LogDate")), QStringLiteral("dd-MMM-yyyy ddd")));
         const double h = row.real(QStringLiteral("NoHoursBilled"));
         const Money a = row.money(QStringLiteral("AmtBilled"));
         if (h != 0)
