@@ -104,7 +104,7 @@ TInvoicePreviewForm::TInvoicePreviewForm(const InvoiceScreenContext &context, co
     // A line may be taller than the grid (a description of a few hundred
     // words): the grid scrolls through it, and its boxes and amounts stand
     // on its first line, where they are seen.
-    DataGrid->setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
+    ScrollRowsByPixels(DataGrid);
     connect(m_model, &TInvoicePreviewModel::boxToggled, this,
             [this](int row, int col) { guarded([this, row, col] { DataGridCheckBoxClick(row, col); })(); });
 
