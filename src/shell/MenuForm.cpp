@@ -217,7 +217,7 @@ TMenuForm::TMenuForm(TKVAcctDM &kvacct, TDebugDM *debug, QWidget *parent)
             [this] { Timer->start(); },
             [this] {
                 Timer->stop();
-                ShowTimerPanel(false);
+                ShowTimerIdle();
             },
         });
     }
@@ -1018,8 +1018,16 @@ void TMenuForm::TimerTimer()
         TimerButton->setIcon(toolbarimages::image(TimerImage));
         ShowTimerPanel(true);
     } else {
-        ShowTimerPanel(false);
+        ShowTimerIdle();
     }
+}
+
+void TMenuForm::ShowTimerIdle()
+{
+    // The blink may have stopped on its red picture.
+    TimerImage = toolbarimages::Timer;
+    TimerButton->setIcon(toolbarimages::image(TimerImage));
+    ShowTimerPanel(false);
 }
 
 bool TMenuForm::TimerPanelShown() const

@@ -94,6 +94,8 @@ public:
     void TimerTimer();
     // The "Timer Running" label at the right of the toolbar.
     void ShowTimerPanel(bool show);
+    // No timer runs: the button's normal picture, no "Timer Running".
+    void ShowTimerIdle();
     bool TimerPanelShown() const;
     void FormKeyDown(int key, Qt::KeyboardModifiers modifiers);
     bool FormCloseQuery();

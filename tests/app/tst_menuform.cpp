@@ -16,6 +16,8 @@
 #include "app/forms/ScreenRegistry.h"
 #include "app/forms/SelectHomeViewForm.h"
 #include "shell/ToolbarImages.h"
+#include "time/forms/EditBillingTimeFromTimerForm.h"
+#include "time/forms/NewTimeTrackerForm.h"
 #include "platform/core/Resources.h"
 #include "platform/db/Database.h"
 #include "platform/ui/FormUtils.h"
@@ -174,6 +176,8 @@ private slots:
     void placementHintsAndOutlookBar();
     void togglesLastToTheNextStart();
     void timerBlinks();
+    void timerButtonNormalOnceTheLastTimerIsLogged_data();
+    void timerButtonNormalOnceTheLastTimerIsLogged();
     void closingWithTimersAsksFirst();
     void closingClosesTheDockedLists();
     void gettingStartedPage();
@@ -1381,6 +1385,55 @@ void TestMenuForm::timerBlinks()
     kvacct->TimerRunning = 0;
     menu->TimerTimer();
     QVERIFY(!menu->TimerPanelShown());
+}
+
+void TestMenuForm::timerButtonNormalOnceTheLastTimerIsLogged_data()
+{
+    // The blink stopped on either of its pictures.
+    QTest::addColumn<int>("blinks");
+    QTest::newRow("on the red picture") << 1;
+    QTest::newRow("on the normal picture") << 2;
+}
+
+void TestMenuForm::timerButtonNormalOnceTheLastTimerIsLogged()
+{
+    QFETCH(int, blinks);
+    ScriptedMessages messages;
+    auto kvacct = startModule();
+    auto menu = startMenu(*kvacct);
+    QVERIFY(QTest::qWaitForWindowExposed(menu.get()));
+    const auto picture = [](const QIcon &icon) { return icon.pixmap(22).toImage(); };
+    const QImage normal = picture(toolbarimages::image(toolbarimages::Timer));
+    const QImage red = picture(toolbarimages::image(toolbarimages::TimerBlink));
+    QVERIFY(normal != red);
+
+    QVERIFY(clicks::click(menu->ToolBar1->widgetForAction(menu->TimerButton)));
+    auto *tracker = menu->findChild<TNewTimeTrackerForm *>();
+    QVERIFY(tracker);
+    QVERIFY(QTest::qWaitForWindowExposed(tracker));
+    tracker->EmpIdCombo->setCurrentIndex(tracker->EmpIdCombo->findData(1));
+    tracker->CltIDCombo->setCurrentIndex(tracker->CltIDCombo->findData(1));
+    QVERIFY(clicks::click(tracker->StartBtn));
+    QVERIFY(menu->Timer->isActive());
+    for (int i = 0; i < blinks; ++i)
+        menu->TimerTimer();
+    QCOMPARE(picture(menu->TimerButton->icon()), blinks % 2 ? red : normal);
+
+    int logged = 0;
+    ui::ScopedModalRunner runner([&](QDialog *d) {
+        auto *log = qobject_cast<TEditBillingTimeFromTimerForm *>(d);
+        if (log && clicks::activate(log) && clicks::click(log->OkBtn))
+            ++logged;
+        return d->result();
+    });
+    QVERIFY(clicks::clickAnchor(tracker->AdvPanel1, "stop"));
+    QCOMPARE(logged, 1);
+    QCOMPARE(messages.count() ? messages.last().text : QString(), QString());
+    QVERIFY(!tracker->isVisible());
+    QVERIFY(!menu->Timer->isActive());
+    QVERIFY(!menu->TimerPanelShown());
+    QCOMPARE(picture(menu->TimerButton->icon()), normal);
+    QCOMPARE(menu->TimerImage, int(toolbarimages::Timer));
 }
 
 void TestMenuForm::closingWithTimersAsksFirst()

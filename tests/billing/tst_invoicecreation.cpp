@@ -40,6 +40,8 @@ private slots:
     void linesShowTheHoursUsed();
     void commentsRow_data();
     void commentsRow();
+    void cancelledOverrideLeavesTheTick_data();
+    void cancelledOverrideLeavesTheTick();
     void closingMessages_data();
     void closingMessages();
     void refusedPostGoesOnWithTheLinesReloaded_data();
@@ -268,6 +270,78 @@ void TestInvoiceCreation::commentsRow()
     TNewDetailJobsInvoiceWithCurrencyForm screen(f.context());
     screen.ShowForClient(1, false, kInvDate, QDate(), false);
     QCOMPARE(f.invoice(5011)->text("InvCmts"), posted == "built" ? built : posted);
+}
+
+void TestInvoiceCreation::cancelledOverrideLeavesTheTick_data()
+{
+    QTest::addColumn<int>("kind");
+    QTest::addColumn<int>("key"); // how the dialog is left: its Cancel button, or Escape
+    for (const auto &[name, kind] : {std::pair{"time", 1}, std::pair{"employee expense", 2},
+                                     std::pair{"vendor purchase", 3}, std::pair{"comments", 13}}) {
+        QTest::addRow("%s, Cancel", name) << kind << 0;
+        QTest::addRow("%s, Escape", name) << kind << int(Qt::Key_Escape);
+    }
+}
+
+void TestInvoiceCreation::cancelledOverrideLeavesTheTick()
+{
+    // The person changes what the dialog shows, leaves it, and answers
+    // "Discard Changes?" with Yes: the row as it was, the box unticked.
+    // Overridden again and kept with OK, the box is ticked.
+    QFETCH(int, kind);
+    QFETCH(int, key);
+    CreationFixture f;
+    f.addExpense("Expenses", 1, 1, QDate(2008, 12, 19), 1, 10.0);
+    f.addExpense("VenExps", 1, 1, QDate(2008, 12, 19), 2, 7.5);
+    ui::ScriptedMessages messages;
+    bool keep = false;
+    QStringList before, cancelled, overridden;
+    QList<bool> ticks;
+    Runner run;
+    run.nested = [&](QDialog *d) {
+        d->show();
+        auto *line = qobject_cast<TOverrideInvoiceLineForm *>(d);
+        auto *comments = qobject_cast<TOverrideInvoiceCommentsForm *>(d);
+        QWidget *field = line ? static_cast<QWidget *>(line->QuantityBilledEdit) : comments->DescrMemo;
+        field->setFocus();
+        QTest::keyClick(field, Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClicks(field, "3"); // no line's quantity, nor the comments
+        QTest::keyClick(field, Qt::Key_Tab);
+        if (keep) {
+            clicks::click(line ? line->OkBtn : comments->OkBtn);
+        } else {
+            messages.queue(QMessageBox::Yes);
+            if (key)
+                QTest::keyClick(d->focusWidget() ? d->focusWidget() : d, Qt::Key(key));
+            else
+                clicks::click(line ? line->CancelBtn : comments->CancelBtn);
+        }
+        return d->result();
+    };
+    const auto ticked = [](const TInvoicePreviewForm &s, int row) {
+        return s.DataGrid->model()->index(row, 1).data(Qt::CheckStateRole).toInt() == Qt::Checked;
+    };
+    run.work = [&](TInvoicePreviewForm &s) {
+        const int row = CreationFixture::rowOf(s, kind);
+        QVERIFY(row >= 0);
+        before = CreationFixture::rows(s);
+        ticks << ticked(s, row);
+        QVERIFY(CreationFixture::click(s, row, 1));
+        cancelled = CreationFixture::rows(s);
+        ticks << ticked(s, row);
+        keep = true;
+        QVERIFY(CreationFixture::click(s, row, 1));
+        overridden = CreationFixture::rows(s);
+        ticks << ticked(s, row);
+        s.CancelBtn->click();
+    };
+    messages.queue(QMessageBox::Yes); // the screen's own "Discard" at the end
+    TNewDetailJobsInvoiceWithCurrencyForm screen(f.context());
+    screen.ShowForClient(1, false, kInvDate, QDate(), false);
+    QCOMPARE(ticks, (QList<bool>{false, false, true}));
+    QCOMPARE(cancelled, before);
+    QVERIFY(overridden != before);
+    QCOMPARE(messages.shown().first().text, QString("Discard Changes?"));
 }
 
 void TestInvoiceCreation::closingMessages_data()

@@ -51,6 +51,8 @@ private slots:
     void richTextCellsShowWhatTheyHoldNow();
     void aRowTallerThanItsGridReadsToItsEnd_data();
     void aRowTallerThanItsGridReadsToItsEnd();
+    void pageKeysTurnATallRowsPages_data();
+    void pageKeysTurnATallRowsPages();
     void readOnlyBoxShowsTheStartOfAName_data();
     void readOnlyBoxShowsTheStartOfAName();
     void findFormByClassName();
@@ -302,36 +304,30 @@ void TestScreenUtils::aRowTallerThanItsGridReadsToItsEnd_data()
     QTest::newRow("fitted as it comes into view") << "VisibleRowSizer";
 }
 
-// A row of nine lines in a grid that shows four: the wheel brings its last
-// line into sight (a grid scrolling a row at a time jumps from its first
-// lines to the next row), and the screen check reports a grid that cannot.
-void TestScreenUtils::aRowTallerThanItsGridReadsToItsEnd()
+namespace {
+
+// A grid of ten rows in a window 110 pixels high whose first row holds
+// `words` words (or as many lines), grown as `growth` says.
+QTableWidget *tallRowGrid(QWidget &window, const QString &growth, int words)
 {
-    QFETCH(QString, growth);
-    QWidget window;
     // Rows follow it, as timers follow the first.
     auto *grid = new QTableWidget(10, 2, &window);
     grid->verticalHeader()->hide();
     grid->verticalHeader()->setDefaultSectionSize(21);
     grid->setColumnWidth(0, 150);
     grid->setColumnWidth(1, 60);
-    QString tall;
-    if (growth == "fitRowsToLineCounts") {
-        QStringList lines;
-        for (int i = 1; i <= 9; ++i)
-            lines << QStringLiteral("Line %1").arg(i);
-        tall = lines.join('\n');
-    } else {
-        tall = QStringLiteral("Bluewater Printing and Harbor Lumber Supply of the Northern Coast Region, "
-                              "Quarterly Review of the Accounts Receivable Reconciliation Project Phase Two");
-    }
+    QStringList parts;
+    for (int i = 1; i <= words; ++i)
+        parts << (growth == "fitRowsToLineCounts" ? QStringLiteral("Line %1").arg(i) : QStringLiteral("Harbor%1").arg(i));
+    const QString tall = parts.join(growth == "fitRowsToLineCounts" ? QLatin1Char('\n') : QLatin1Char(' '));
     grid->setItem(0, 0, new QTableWidgetItem(tall));
     for (int r = 1; r < grid->rowCount(); ++r)
         grid->setItem(r, 0, new QTableWidgetItem(QStringLiteral("Row %1").arg(r + 1)));
     grid->setGeometry(0, 0, 240, 110);
     window.resize(240, 110);
     window.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    if (!QTest::qWaitForWindowExposed(&window))
+        return nullptr;
     if (growth == "wrapTextInRows")
         wrapTextInRows(grid);
     else if (growth == "fitRowsToLineCounts")
@@ -339,6 +335,20 @@ void TestScreenUtils::aRowTallerThanItsGridReadsToItsEnd()
     else
         new ui::VisibleRowSizer(grid);
     QTest::qWait(20);
+    return grid;
+}
+
+} // namespace
+
+// A row of nine lines in a grid that shows four: the wheel brings its last
+// line into sight (a grid scrolling a row at a time jumps from its first
+// lines to the next row), and the screen check reports a grid that cannot.
+void TestScreenUtils::aRowTallerThanItsGridReadsToItsEnd()
+{
+    QFETCH(QString, growth);
+    QWidget window;
+    QTableWidget *grid = tallRowGrid(window, growth, growth == "fitRowsToLineCounts" ? 9 : 18);
+    QVERIFY(grid);
     const int room = grid->viewport()->height();
     QVERIFY2(grid->rowHeight(0) > room + 21,
              qPrintable(QStringLiteral("row %1 px, grid %2 px").arg(grid->rowHeight(0)).arg(room)));
@@ -359,6 +369,52 @@ void TestScreenUtils::aRowTallerThanItsGridReadsToItsEnd()
     const QStringList problems = screencheck::problems(&window);
     QVERIFY2(problems.size() == 1 && problems.first().contains(QLatin1String("its end cannot be read")),
              qPrintable(problems.join('\n')));
+}
+
+void TestScreenUtils::pageKeysTurnATallRowsPages_data()
+{
+    aRowTallerThanItsGridReadsToItsEnd_data();
+}
+
+// A row three times as high as its grid, chosen with a click: Page Down
+// shows its middle lines, then its end, and only then leaves it; Page Up
+// goes back through it to its first line.
+void TestScreenUtils::pageKeysTurnATallRowsPages()
+{
+    QFETCH(QString, growth);
+    QWidget window;
+    QTableWidget *grid = tallRowGrid(window, growth, growth == "fitRowsToLineCounts" ? 20 : 44);
+    QVERIFY(grid);
+    const int room = grid->viewport()->height();
+    QVERIFY2(grid->rowHeight(0) >= 3 * room,
+             qPrintable(QStringLiteral("row %1 px, grid %2 px").arg(grid->rowHeight(0)).arg(room)));
+    QVERIFY(clicks::clickCell(grid, 0, 1));
+    QCOMPARE(grid->currentRow(), 0);
+    const auto top = [grid] { return grid->rowViewportPosition(0); };
+    const auto bottom = [grid, top] { return top() + grid->rowHeight(0); };
+
+    QTest::keyClick(grid, Qt::Key_PageDown);
+    QVERIFY2(top() < 0 && bottom() > room, qPrintable(QStringLiteral("row at %1-%2").arg(top()).arg(bottom())));
+    QCOMPARE(grid->currentRow(), 0);
+    int presses = 1;
+    while (bottom() > room && presses++ < 10)
+        QTest::keyClick(grid, Qt::Key_PageDown);
+    QCOMPARE(bottom(), room); // its last line at the foot of the grid
+    QCOMPARE(grid->currentRow(), 0);
+
+    QTest::keyClick(grid, Qt::Key_PageUp);
+    QVERIFY(top() < 0 && bottom() > room);
+    for (int up = 0; top() < 0 && up < 10; ++up)
+        QTest::keyClick(grid, Qt::Key_PageUp);
+    QCOMPARE(top(), 0);
+    QCOMPARE(grid->currentRow(), 0);
+
+    for (int down = 0; down <= presses && grid->currentRow() == 0; ++down)
+        QTest::keyClick(grid, Qt::Key_PageDown);
+    QVERIFY(grid->currentRow() > 0);
+    for (int up = 0; up < 3 && grid->currentRow() > 0; ++up)
+        QTest::keyClick(grid, Qt::Key_PageUp);
+    QCOMPARE(grid->currentRow(), 0);
 }
 
 void TestScreenUtils::readOnlyBoxShowsTheStartOfAName_data()

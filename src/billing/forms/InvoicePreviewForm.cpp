@@ -104,7 +104,7 @@ TInvoicePreviewForm::TInvoicePreviewForm(const InvoiceScreenContext &context, co
     // A line may be taller than the grid (a description of a few hundred
     // words): the grid scrolls through it, and its boxes and amounts stand
     // on its first line, where they are seen.
-    DataGrid->setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
+    ScrollRowsByPixels(DataGrid);
     connect(m_model, &TInvoicePreviewModel::boxToggled, this,
             [this](int row, int col) { guarded([this, row, col] { DataGridCheckBoxClick(row, col); })(); });
 
@@ -391,7 +391,8 @@ void TInvoicePreviewForm::DataGridCheckBoxClick(int row, int col)
     const bool on = col == 0 ? r.selected : r.overridden;
     if (kind == m_layout.commentsText) {
         if (col == 1) {
-            OverrideCommentsRow(row, on);
+            if (!OverrideCommentsRow(row, on))
+                setOverrideTick(row, !on);
         } else {
             m_includeComments = on;
             setIncluded(row, on);
@@ -401,7 +402,8 @@ void TInvoicePreviewForm::DataGridCheckBoxClick(int row, int col)
     }
     if (kind == ProjectCommentsText) {
         if (col == 1) {
-            OverrideProjectCommentsRow(row, on);
+            if (!OverrideProjectCommentsRow(row, on))
+                setOverrideTick(row, !on);
         } else {
             setIncluded(row, on);
             const int c = commentsRowOf(r.job);
@@ -414,11 +416,11 @@ void TInvoicePreviewForm::DataGridCheckBoxClick(int row, int col)
     if (!r.isLine || r.id <= 0)
         return;
     if (col == 1) {
-        if (!r.included)
-            return;
-        if (on)
-            OverrideLine(row);
-        else
+        // A line left off the invoice is not overridden: the box stays as
+        // it was.
+        if (!r.included || (on && !OverrideLine(row)))
+            setOverrideTick(row, !on);
+        else if (!on)
             RestoreLine(row);
         return;
     }
@@ -442,26 +444,34 @@ void TInvoicePreviewForm::refreshLine(int row, const db::Row &r, bool time)
     RecalcInvoicePreview();
 }
 
-void TInvoicePreviewForm::OverrideLine(int row)
+void TInvoicePreviewForm::setOverrideTick(int row, bool on)
+{
+    m_model->editRow(row).overridden = on;
+    m_model->rowEdited(row);
+}
+
+bool TInvoicePreviewForm::OverrideLine(int row)
 {
     bool time = false;
     const int m = memoryRowOf(row, &time);
     if (m < 0)
-        return;
+        return false;
+    int result = QDialog::Rejected;
     if (time) {
         const int id = m_dm->InvTimeLogMem.at(m).id(QStringLiteral("ID"));
         TOverrideInvoiceTimeLogForm dialog(this);
-        dialog.ShowForLine(*m_dm, id, m_dm->InvTimeLogMem.at(m).text(QStringLiteral("DescrStr")));
+        result = dialog.ShowForLine(*m_dm, id, m_dm->InvTimeLogMem.at(m).text(QStringLiteral("DescrStr")));
     } else {
         const db::Row r = m_dm->InvExpensesMem.at(m);
         TOverrideInvoiceExpenseForm dialog(this);
-        dialog.ShowForLine(*m_dm, r.id(QStringLiteral("ID")), r.text(QStringLiteral("DescrStr")),
-                           r.id(QStringLiteral("TypeExpense")));
+        result = dialog.ShowForLine(*m_dm, r.id(QStringLiteral("ID")), r.text(QStringLiteral("DescrStr")),
+                                    r.id(QStringLiteral("TypeExpense")));
     }
     // Found again: the dialog works on the table, not on this row number.
     const int again = memoryRowOf(row, &time);
     if (again >= 0)
         refreshLine(row, (time ? m_dm->InvTimeLogMem : m_dm->InvExpensesMem).at(again), time);
+    return result == QDialog::Accepted;
 }
 
 void TInvoicePreviewForm::RestoreLine(int row)
@@ -477,32 +487,35 @@ void TInvoicePreviewForm::RestoreLine(int row)
     refreshLine(row, (time ? m_dm->InvTimeLogMem : m_dm->InvExpensesMem).at(m), time);
 }
 
-void TInvoicePreviewForm::OverrideCommentsRow(int row, bool on)
+bool TInvoicePreviewForm::OverrideCommentsRow(int row, bool on)
 {
     QString text = m_model->row(row).original;
+    bool kept = true;
     if (on) {
         m_dm->InvHdrMem.setValue(QStringLiteral("InvComments"), m_model->row(row).text);
         TOverrideInvoiceCommentsForm dialog(this);
-        dialog.ShowForInvoice(*m_dm);
+        kept = dialog.ShowForInvoice(*m_dm) == QDialog::Accepted;
         text = m_dm->InvHdrMem.text(QStringLiteral("InvComments"));
     } else {
         m_dm->InvHdrMem.setValue(QStringLiteral("InvComments"), text);
     }
     m_model->editRow(row).text = text;
     m_model->rowEdited(row);
+    return kept;
 }
 
-void TInvoicePreviewForm::OverrideProjectCommentsRow(int row, bool on)
+bool TInvoicePreviewForm::OverrideProjectCommentsRow(int row, bool on)
 {
     const int c = commentsRowOf(m_model->row(row).job);
     QString text = m_model->row(row).original;
+    bool kept = true;
     if (on) {
         // The dialog edits the header's comments: they lend it the project's
         // text and get their own back afterwards.
         const QVariant invoiceComments = m_dm->InvHdrMem.value(QStringLiteral("InvComments"));
         m_dm->InvHdrMem.setValue(QStringLiteral("InvComments"), m_model->row(row).text);
         TOverrideInvoiceCommentsForm dialog(this);
-        dialog.ShowForInvoice(*m_dm);
+        kept = dialog.ShowForInvoice(*m_dm) == QDialog::Accepted;
         text = m_dm->InvHdrMem.text(QStringLiteral("InvComments"));
         m_dm->InvHdrMem.setValue(QStringLiteral("InvComments"), invoiceComments);
     }
@@ -510,6 +523,7 @@ void TInvoicePreviewForm::OverrideProjectCommentsRow(int row, bool on)
     m_model->rowEdited(row);
     if (c >= 0)
         m_dm->InvCmtsMem.setValue(c, QStringLiteral("Comments"), text);
+    return kept;
 }
 
 // ---- OK and Cancel ---------------------------------------------------------

@@ -125,11 +125,14 @@ private:
     TPreviewRow &addRow(int kind);
     void setIncluded(int row, bool on);
 
-    void OverrideLine(int row);
+    // Each override says whether the person kept it (OK) or cancelled it.
+    bool OverrideLine(int row);
     void RestoreLine(int row);
     void refreshLine(int row, const db::Row &r, bool time);
-    void OverrideCommentsRow(int row, bool on);
-    void OverrideProjectCommentsRow(int row, bool on);
+    bool OverrideCommentsRow(int row, bool on);
+    bool OverrideProjectCommentsRow(int row, bool on);
+    // The Override box back to what it showed before the click.
+    void setOverrideTick(int row, bool on);
     int memoryRowOf(int row, bool *time) const;
     // After a posting refused over lines others changed: the data module
     // reads them again and the rows are built anew, each keeping its ticks,

@@ -16,6 +16,7 @@
 #include <memory>
 #include <QDate>
 #include <QHeaderView>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QRegularExpression>
 #include <QStyle>
@@ -659,9 +660,72 @@ QWidget *FindFormByClassName(const QString &className)
     return nullptr;
 }
 
+namespace {
+
+// Page Down and Page Up on a row taller than its grid turn the row's pages
+// first, then go on to the rows a page further: the grid's own paging does
+// not move from such a row at all, and would jump past its middle lines,
+// which then only the wheel could bring into sight.
+class TallRowPaging : public QObject
+{
+public:
+    explicit TallRowPaging(QTableView *grid) : QObject(grid), m_grid(grid)
+    {
+        setObjectName(QStringLiteral("TallRowPaging"));
+        grid->installEventFilter(this);
+    }
+
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (watched != m_grid || event->type() != QEvent::KeyPress)
+            return false;
+        const auto *key = static_cast<QKeyEvent *>(event);
+        const bool down = key->key() == Qt::Key_PageDown;
+        if (key->modifiers() != Qt::NoModifier || (!down && key->key() != Qt::Key_PageUp))
+            return false;
+        const QModelIndex current = m_grid->currentIndex();
+        const int room = m_grid->viewport()->height();
+        if (!current.isValid() || m_grid->rowHeight(current.row()) <= room)
+            return false;
+        const int top = m_grid->rowViewportPosition(current.row());
+        const int bottom = top + m_grid->rowHeight(current.row());
+        if (bottom <= 0 || top >= room)
+            return false; // not in sight: the grid's own paging brings it back
+        // A page less a line, so that the line read last is still in sight;
+        // never past the row's own end.
+        const int page = qMax(1, room - m_grid->fontMetrics().lineSpacing());
+        QScrollBar *bar = m_grid->verticalScrollBar();
+        if (down && bottom > room) {
+            bar->setValue(bar->value() + qMin(page, bottom - room));
+            return true;
+        }
+        if (!down && top < 0) {
+            bar->setValue(bar->value() - qMin(page, -top));
+            return true;
+        }
+        // The row read whole: on to the row a page beyond it.
+        int row = m_grid->rowAt(down ? bottom + page : top - page);
+        if (row < 0)
+            row = down ? m_grid->model()->rowCount(current.parent()) - 1 : 0;
+        if (row != current.row()) {
+            const QModelIndex next = m_grid->model()->index(row, current.column(), current.parent());
+            m_grid->setCurrentIndex(next);
+            m_grid->scrollTo(next);
+        }
+        return true;
+    }
+
+private:
+    QTableView *m_grid;
+};
+
+} // namespace
+
 void ScrollRowsByPixels(QTableView *grid)
 {
     grid->setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
+    if (!grid->findChild<TallRowPaging *>(QStringLiteral("TallRowPaging"), Qt::FindDirectChildrenOnly))
+        new TallRowPaging(grid);
 }
 
 void FitVisibleRowsNow(QTableView *g)

@@ -71,7 +71,8 @@ void FitVisibleRowsNow(QTableView *grid);
 // (a long name wrapped in a narrow column): it scrolls by pixels, so that
 // the wheel and the scroll bar bring every line of such a row into sight,
 // where scrolling a row at a time would jump from its first lines to the
-// next row. Every helper that grows rows sets it.
+// next row; Page Down and Page Up turn such a row's pages before they
+// leave it. Every helper that grows rows sets it.
 void ScrollRowsByPixels(QTableView *grid);
 // A list whose names run long (clients, projects) keeps a field of about
 // `chars` characters, never widening its dialog: the list that drops down
