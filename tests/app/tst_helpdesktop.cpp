@@ -144,14 +144,29 @@ void bringToFront(const QWidget *w)
 // Whether the window has the keyboard; if not, it is clicked again, as a
 // person does when the window manager handed the keyboard elsewhere after
 // their click (the help's own request for it came late).
-std::function<bool()> keyboardIn(const QWidget *w)
+std::function<bool()> keyboardIn(std::function<const QWidget *()> window)
 {
-    return [w] {
+    return [window] {
+        const QWidget *w = window();
+        if (!w)
+            return false;
         if (hasKeyboard(w))
             return true;
         bringToFront(w);
         return false;
     };
+}
+
+std::function<bool()> keyboardIn(const QWidget *w)
+{
+    return keyboardIn([w] { return w; });
+}
+
+// A window opened by an earlier step: the one there when the step runs.
+template <typename T>
+std::function<bool()> keyboardIn(const QPointer<T> &w)
+{
+    return keyboardIn([&w]() -> const QWidget * { return w; });
 }
 
 // Steps a person takes, each once what it waits for is on the screen, run
@@ -517,8 +532,10 @@ void TestHelpDesktop::placeGivenBesideADialogIsKept()
         besideEditor = frameOnScreen(help());
         return true;
     }, [&] {
-        // Up, clear of the dialog's title bar and of where the help was.
-        xdotool({QStringLiteral("windowmove"), id(help()), QString::number(besideEditor.left()), QStringLiteral("10")});
+        // Up, clear of the dialog's title bar and of where the help was, at
+        // a place where it has room on the screen for its own size again.
+        const int left = kScreen.right() + 1 - ownSize.width() - 10;
+        xdotool({QStringLiteral("windowmove"), id(help()), QString::number(left), QStringLiteral("40")});
     });
     steps.add(QStringLiteral("the help where the person moved it"), [&] {
         moved = frameOnScreen(help());
@@ -586,7 +603,7 @@ void TestHelpDesktop::dialogKeepsTheKeyboardWhenHelpIsAsked()
             pointAt(browser()->viewport());
             xdotool({QStringLiteral("click"), QStringLiteral("1")});
         });
-        steps.add(r + QStringLiteral("a click into the help gives it the keyboard"), keyboardIn(help()),
+        steps.add(r + QStringLiteral("a click into the help gives it the keyboard"), keyboardIn(help),
                   [&] { bringToFront(editor); });
         steps.add(r + QStringLiteral("the time log has the keyboard back"), keyboardIn(editor),
                   [] { xdotool({QStringLiteral("key"), QStringLiteral("Escape")}); });

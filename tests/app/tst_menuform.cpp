@@ -1187,6 +1187,8 @@ void TestMenuForm::helpPlacementLastsToTheNextStart()
 {
     // The help as the person left it in one run opens so in the next.
     ScriptedMessages messages;
+    // F1 as the program has it from its start.
+    ui::installHelpKey();
     const QRect given(130, 120, 480, 400);
     {
         auto kvacct = startModule();

@@ -349,7 +349,6 @@ void HelpWindow::place(const QRect &rect)
     // The window system reports each size given, perhaps after the next
     // was given: none of them is the person's.
     given(rect);
-    m_placedClock.start();
     setGeometry(rect);
 }
 
@@ -394,15 +393,16 @@ QRect HelpWindow::onScreen(const QRect &geometry) const
 void HelpWindow::takePersonsPlace()
 {
     // Moved, not resized: a window manager that resizes a window may move
-    // it as well, and that place is not the person's. Nor is the place the
-    // window manager gives it at once where the one it was given lies
-    // partly off the screen, frame and all.
+    // it as well, and that place is not the person's. Nor is the place a
+    // window manager moves it to where the one it was given lies partly off
+    // the screen, frame and all: that is the given place brought onto it.
+    // (However soon after its placing, a move elsewhere is the person's.)
     const QRect now = geometry();
-    if (m_placedClock.isValid() && m_placedClock.elapsed() < 1000) {
+    const auto any = [&](auto same) { return std::any_of(m_given.cbegin(), m_given.cend(), same); };
+    if (any([&](const QRect &r) { return r != now && onScreen(r) == now; })) {
         given(now);
         return;
     }
-    const auto any = [&](auto same) { return std::any_of(m_given.cbegin(), m_given.cend(), same); };
     if (any([&](const QRect &r) { return r.size() == now.size(); })
         && !any([&](const QRect &r) { return r.topLeft() == now.topLeft(); })) {
         m_own.moveTopLeft(now.topLeft());

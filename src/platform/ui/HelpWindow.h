@@ -1,6 +1,5 @@
 #pragma once
 
-#include <QElapsedTimer>
 #include <QPointer>
 #include <QString>
 #include <QWidget>
@@ -106,7 +105,6 @@ private:
     QRect m_own;
     bool m_ownPlace = false;
     QList<QRect> m_given;
-    QElapsedTimer m_placedClock; // since the help was last given a geometry
     // Shown at least once; placed where the person had it before it
     // opened this time.
     bool m_shown = false;
