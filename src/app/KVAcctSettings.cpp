@@ -11,6 +11,7 @@ namespace {
 const QString General = QStringLiteral("General");
 const QString Preferences = QStringLiteral("Preferences");
 const QString MainForm = QStringLiteral("MainForm");
+const QString HelpWindow = QStringLiteral("HelpWindow");
 const QString TimeLog = QStringLiteral("TimeLog");
 const QString Expenses = QStringLiteral("Expenses");
 const QString VenExpenses = QStringLiteral("VenExpenses");
@@ -95,6 +96,11 @@ void KVAcctSettings::readFile(const ini::IniFile &f, const QDate &today)
     m.Left = f.readInteger(MainForm, QStringLiteral("Left"), -1000);
     m.Height = f.readInteger(MainForm, QStringLiteral("Height"), -1);
     m.Width = f.readInteger(MainForm, QStringLiteral("Width"), -1);
+    THelpWindowSettings &h = HelpWindowSettings;
+    h.Top = f.readInteger(HelpWindow, QStringLiteral("Top"), -1000);
+    h.Left = f.readInteger(HelpWindow, QStringLiteral("Left"), -1000);
+    h.Height = f.readInteger(HelpWindow, QStringLiteral("Height"), 0);
+    h.Width = f.readInteger(HelpWindow, QStringLiteral("Width"), 0);
 
     // The last date of every view always starts at today.
     TTimeLogSettings &t = TimeLogSettings;
@@ -143,6 +149,7 @@ void KVAcctSettings::readFile(const ini::IniFile &f, const QDate &today)
 void KVAcctSettings::setFirstRunValues(const QString &programFolder, const QDate &today)
 {
     MainFormSettings = TMainFormSettings();
+    HelpWindowSettings = THelpWindowSettings();
     MainFormSettings.Top = 2;
     MainFormSettings.Left = 2;
     MainFormSettings.Height = 534;
@@ -197,6 +204,12 @@ void KVAcctSettings::SaveSettings(const QString &programFolder) const
     f.writeInteger(MainForm, QStringLiteral("Left"), m.Left);
     f.writeInteger(MainForm, QStringLiteral("Height"), m.Height);
     f.writeInteger(MainForm, QStringLiteral("Width"), m.Width);
+    if (const THelpWindowSettings &h = HelpWindowSettings; h.Width > 0 && h.Height > 0) {
+        f.writeInteger(HelpWindow, QStringLiteral("Top"), h.Top);
+        f.writeInteger(HelpWindow, QStringLiteral("Left"), h.Left);
+        f.writeInteger(HelpWindow, QStringLiteral("Height"), h.Height);
+        f.writeInteger(HelpWindow, QStringLiteral("Width"), h.Width);
+    }
 
     const TTimeLogSettings &t = TimeLogSettings;
     writeDate(f, TimeLog, QStringLiteral("FromDate"), t.FromDate);

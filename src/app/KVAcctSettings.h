@@ -16,6 +16,17 @@ struct TMainFormSettings
     int Width = 0;
 };
 
+// The help window's size and place as the person gave it (its client
+// area), kept between runs. Width 0 means none saved; Top below -999 a
+// size without a place.
+struct THelpWindowSettings
+{
+    int Top = -1000;
+    int Left = -1000;
+    int Height = 0;
+    int Width = 0;
+};
+
 // What the time-log view remembers between runs.
 struct TTimeLogSettings
 {
@@ -115,6 +126,7 @@ public:
     QString EnterAsTabText = QStringLiteral("No");
 
     TMainFormSettings MainFormSettings;
+    THelpWindowSettings HelpWindowSettings;
     TTimeLogSettings TimeLogSettings;
     TExpensesSettings ExpensesSettings;
     TVenExpensesSettings VenExpensesSettings;

@@ -812,6 +812,9 @@ void TMenuForm::moveEvent(QMoveEvent *event)
 
 void TMenuForm::PlaceAsSaved()
 {
+    // The help opens as the person left it, whenever it is first asked for.
+    if (const THelpWindowSettings &h = m_kvacct.HelpWindowSettings; h.Width > 0 && h.Height > 0)
+        ui::HelpWindow::setOwnPlacement(QRect(h.Left, h.Top, h.Width, h.Height));
     const TMainFormSettings &m = m_kvacct.MainFormSettings;
     if (m.Top < -999)
         return;
@@ -1072,6 +1075,8 @@ void TMenuForm::FormClose()
     m.Left = client.left() - frame.left();
     m.Height = client.height();
     m.Width = client.width();
+    if (const QRect help = ui::HelpWindow::ownPlacement(); help.isValid())
+        m_kvacct.HelpWindowSettings = {help.top(), help.left(), help.height(), help.width()};
 }
 
 void TMenuForm::closeEvent(QCloseEvent *event)

@@ -144,14 +144,29 @@ void bringToFront(const QWidget *w)
 // Whether the window has the keyboard; if not, it is clicked again, as a
 // person does when the window manager handed the keyboard elsewhere after
 // their click (the help's own request for it came late).
-std::function<bool()> keyboardIn(const QWidget *w)
+std::function<bool()> keyboardIn(std::function<const QWidget *()> window)
 {
-    return [w] {
+    return [window] {
+        const QWidget *w = window();
+        if (!w)
+            return false;
         if (hasKeyboard(w))
             return true;
         bringToFront(w);
         return false;
     };
+}
+
+std::function<bool()> keyboardIn(const QWidget *w)
+{
+    return keyboardIn([w] { return w; });
+}
+
+// A window opened by an earlier step: the one there when the step runs.
+template <typename T>
+std::function<bool()> keyboardIn(const QPointer<T> &w)
+{
+    return keyboardIn([&w]() -> const QWidget * { return w; });
 }
 
 // Steps a person takes, each once what it waits for is on the screen, run
@@ -235,6 +250,9 @@ private slots:
     void helpStaysThroughANestedConfirmation();
     void helpKeepsItsOwnSizeBesideDialogs();
     void questionStandsOverTheMinimisedMainWindow();
+    void helpKeepsItsSizeAndPlaceOnceClosed();
+    void placeGivenBesideADialogIsKept();
+    void dialogKeepsTheKeyboardWhenHelpIsAsked();
 
 private:
     QString m_missing;
@@ -435,6 +453,170 @@ void TestHelpDesktop::questionStandsOverTheMinimisedMainWindow()
               [&] { return !question && !QApplication::activeModalWidget() && menu->isVisible() && !mapped(menu); });
     steps.start();
     QVERIFY(QTest::qWaitFor([&] { return steps.finished(); }, 60000));
+    QCOMPARE(steps.fault(), QString());
+    delete help();
+    menu->hide();
+}
+
+void TestHelpDesktop::helpKeepsItsSizeAndPlaceOnceClosed()
+{
+    // F1; the person sizes the help and moves it with the window manager,
+    // then closes it with its title bar's close button. F1 again: the help
+    // at their size and place. Closed and opened once more: the same.
+    TMenuForm *menu = m_program->menu.get();
+    menu->showNormal();
+    QVERIFY(QTest::qWaitForWindowExposed(menu));
+    auto help = [] { return ui::HelpWindow::instance(); };
+    QRect theirs;
+    Steps steps;
+    for (int round = 1; round <= 3; ++round) {
+        const QString r = QStringLiteral("round %1: ").arg(round);
+        steps.add(r + QStringLiteral("the main window has the keyboard"), keyboardIn(menu),
+                  [] { xdotool({QStringLiteral("key"), QStringLiteral("F1")}); });
+        if (round == 1) {
+            steps.add(r + QStringLiteral("F1 shows the help"), [&] { return help() && mapped(help()); }, [&] {
+                xdotool({QStringLiteral("windowsize"), id(help()), QStringLiteral("500"), QStringLiteral("430")});
+                xdotool({QStringLiteral("windowmove"), id(help()), QStringLiteral("700"), QStringLiteral("150")});
+            });
+            steps.add(r + QStringLiteral("the help at the person's size, moved"), [&] {
+                theirs = frameOnScreen(help());
+                return help()->size() == QSize(500, 430) && theirs.left() > 600 && theirs.top() > 100;
+            }, [&] { closeFromTheWindowManager(help()); });
+        } else {
+            steps.add(r + QStringLiteral("F1 shows the help at the person's size and place"),
+                      [&] { return help() && mapped(help()) && frameOnScreen(help()) == theirs; },
+                      [&] { closeFromTheWindowManager(help()); });
+        }
+        steps.add(r + QStringLiteral("the title bar's close closes the help"), [&] { return !help(); },
+                  [&] { bringToFront(menu); });
+    }
+    steps.start();
+    QVERIFY(QTest::qWaitFor([&] { return steps.finished(); }, 120000));
+    QCOMPARE(steps.fault(), QString());
+    menu->hide();
+}
+
+void TestHelpDesktop::placeGivenBesideADialogIsKept()
+{
+    // The help over the main window, where the new time log opens: Ctrl+L
+    // moves it beside the dialog; the person moves it elsewhere; the time
+    // log closes: the help stays at the place the person gave it, at its
+    // own size.
+    TMenuForm *menu = m_program->menu.get();
+    menu->showNormal();
+    QVERIFY(QTest::qWaitForWindowExposed(menu));
+    auto help = [] { return ui::HelpWindow::instance(); };
+    QPointer<QDialog> editor;
+    QPoint ownPlace;
+    QSize ownSize;
+    QRect besideEditor, moved;
+    Steps steps;
+    steps.add(QStringLiteral("the main window has the keyboard"), keyboardIn(menu),
+              [] { xdotool({QStringLiteral("key"), QStringLiteral("F1")}); });
+    steps.add(QStringLiteral("F1 shows the help"), [&] { return help() && mapped(help()); }, [&] {
+        ownPlace = menu->geometry().center() - help()->rect().center();
+        help()->move(ownPlace);
+    });
+    steps.add(QStringLiteral("the help over the main window"), [&] {
+        if (help()->pos() != ownPlace)
+            help()->move(ownPlace);
+        ownSize = frameOnScreen(help()).size();
+        return frameOnScreen(help()).topLeft() == ownPlace;
+    }, [&] { bringToFront(menu); });
+    steps.add(QStringLiteral("the main window has the keyboard again"), keyboardIn(menu),
+              [] { xdotool({QStringLiteral("key"), QStringLiteral("ctrl+l")}); });
+    steps.add(QStringLiteral("the new time log, the help beside it"), [&] {
+        editor = runningDialog("TEditBillingTimeForm");
+        if (!editor || !mapped(editor) || !hasKeyboard(editor) || !beside(help(), editor).isEmpty())
+            return false;
+        besideEditor = frameOnScreen(help());
+        return true;
+    }, [&] {
+        // Up, clear of the dialog's title bar and of where the help was, at
+        // a place where it has room on the screen for its own size again.
+        const int left = kScreen.right() + 1 - ownSize.width() - 10;
+        xdotool({QStringLiteral("windowmove"), id(help()), QString::number(left), QStringLiteral("40")});
+    });
+    steps.add(QStringLiteral("the help where the person moved it"), [&] {
+        moved = frameOnScreen(help());
+        return moved.top() < besideEditor.top() && moved.topLeft() != ownPlace;
+    }, [&] {
+        bringToFront(editor);
+    });
+    steps.add(QStringLiteral("the time log has the keyboard"), keyboardIn(editor),
+              [] { xdotool({QStringLiteral("key"), QStringLiteral("Escape")}); });
+    steps.add(QStringLiteral("Escape asks \"Discard Changes?\""), [&] {
+        QDialog *question = runningDialog("QMessageBox");
+        return question && mapped(question) && hasKeyboard(question);
+    }, [] { xdotool({QStringLiteral("key"), QStringLiteral("y")}); });
+    steps.add(QStringLiteral("\"y\" closes the time log: the help at the person's new place, its own size"), [&] {
+        const QRect now = frameOnScreen(help());
+        return !editor && !QApplication::activeModalWidget() && mapped(help()) && now.topLeft() == moved.topLeft()
+               && now.size() == ownSize;
+    });
+    steps.start();
+    QVERIFY(QTest::qWaitFor([&] { return steps.finished(); }, 120000));
+    QCOMPARE(steps.fault(), QString());
+    delete help();
+    menu->hide();
+}
+
+void TestHelpDesktop::dialogKeepsTheKeyboardWhenHelpIsAsked()
+{
+    // Ctrl+L, "before" typed into Description, F1: the time log's topic
+    // shows beside it and " after" goes on into Description, the time log
+    // still active. A click into the help gives it the keyboard. First with
+    // no help open, then with the help open from the round before.
+    TMenuForm *menu = m_program->menu.get();
+    menu->showNormal();
+    QVERIFY(QTest::qWaitForWindowExposed(menu));
+    delete ui::HelpWindow::instance();
+    auto help = [] { return ui::HelpWindow::instance(); };
+    auto browser = [&] { return help()->findChild<QTextBrowser *>(QStringLiteral("TopicBrowser")); };
+    QPointer<QDialog> editor;
+    const auto memoText = [&] {
+        return editor->findChild<QWidget *>(QStringLiteral("DescrMemo"))->property("plainText").toString();
+    };
+    Steps steps;
+    for (int round = 1; round <= 2; ++round) {
+        const QString r = QStringLiteral("round %1: ").arg(round);
+        steps.add(r + QStringLiteral("the main window has the keyboard"), keyboardIn(menu),
+                  [] { xdotool({QStringLiteral("key"), QStringLiteral("ctrl+l")}); });
+        steps.add(r + QStringLiteral("the new time log opens with the keyboard"), [&] {
+            editor = runningDialog("TEditBillingTimeForm");
+            return editor && mapped(editor) && hasKeyboard(editor);
+        }, [&] {
+            pointAt(editor->findChild<QWidget *>(QStringLiteral("DescrMemo")));
+            xdotool({QStringLiteral("click"), QStringLiteral("1")});
+            xdotool({QStringLiteral("type"), QStringLiteral("before")});
+        });
+        steps.add(r + QStringLiteral("Description takes \"before\""), [&] { return memoText() == QLatin1String("before"); },
+                  [] { xdotool({QStringLiteral("key"), QStringLiteral("F1")}); });
+        steps.add(r + QStringLiteral("F1 shows the time log's topic beside it, the time log keeps the keyboard"), [&] {
+            return help() && mapped(help()) && help()->context() == 40550 && beside(help(), editor).isEmpty()
+                   && hasKeyboard(editor);
+        }, [] { xdotool({QStringLiteral("type"), QStringLiteral(" after")}); });
+        steps.add(r + QStringLiteral("\" after\" goes on into Description, the time log active"), [&] {
+            return memoText() == QLatin1String("before after") && editor->isActiveWindow() && hasKeyboard(editor)
+                   && help()->context() == 40550;
+        }, [&] {
+            pointAt(browser()->viewport());
+            xdotool({QStringLiteral("click"), QStringLiteral("1")});
+        });
+        steps.add(r + QStringLiteral("a click into the help gives it the keyboard"), keyboardIn(help),
+                  [&] { bringToFront(editor); });
+        steps.add(r + QStringLiteral("the time log has the keyboard back"), keyboardIn(editor),
+                  [] { xdotool({QStringLiteral("key"), QStringLiteral("Escape")}); });
+        steps.add(r + QStringLiteral("Escape asks \"Discard Changes?\""), [&] {
+            QDialog *question = runningDialog("QMessageBox");
+            return question && mapped(question) && hasKeyboard(question);
+        }, [] { xdotool({QStringLiteral("key"), QStringLiteral("y")}); });
+        steps.add(r + QStringLiteral("\"y\" closes the time log"), [&] {
+            return !editor && !QApplication::activeModalWidget() && mapped(help());
+        }, [&] { bringToFront(menu); });
+    }
+    steps.start();
+    QVERIFY(QTest::qWaitFor([&] { return steps.finished(); }, 120000));
     QCOMPARE(steps.fault(), QString());
     delete help();
     menu->hide();

@@ -175,6 +175,7 @@ private slots:
     void placementHintsAndOutlookBar_data();
     void placementHintsAndOutlookBar();
     void togglesLastToTheNextStart();
+    void helpPlacementLastsToTheNextStart();
     void timerBlinks();
     void timerButtonNormalOnceTheLastTimerIsLogged_data();
     void timerButtonNormalOnceTheLastTimerIsLogged();
@@ -1328,6 +1329,36 @@ void TestMenuForm::placementHintsAndOutlookBar()
     QCOMPARE(m.WindowState, state);
     if (top >= -999 && (state == 0 || QGuiApplication::primaryScreen()->availableGeometry().contains(keep)))
         QCOMPARE(QRect(m.Left, m.Top, m.Width, m.Height), keep);
+}
+
+void TestMenuForm::helpPlacementLastsToTheNextStart()
+{
+    // The help as the person left it in one run opens so in the next.
+    ScriptedMessages messages;
+    // F1 as the program has it from its start.
+    ui::installHelpKey();
+    const QRect given(130, 120, 480, 400);
+    {
+        auto kvacct = startModule();
+        auto menu = startMenu(*kvacct);
+        QTest::keyClick(menu.get(), Qt::Key_F1);
+        ui::HelpWindow *help = ui::HelpWindow::instance();
+        QVERIFY(help && help->isVisible());
+        help->setGeometry(given);
+        QVERIFY(help->close());
+        QTRY_VERIFY(!ui::HelpWindow::instance());
+        QVERIFY(menu->close());
+    }
+    auto kvacct = std::make_unique<TKVAcctDM>();
+    kvacct->GettingStarted = false;
+    kvacct->DefaultView = 3;
+    ui::HelpWindow::setOwnPlacement(QRect());
+    auto menu = startMenu(*kvacct);
+    QTest::keyClick(menu.get(), Qt::Key_F1);
+    ui::HelpWindow *help = ui::HelpWindow::instance();
+    QVERIFY(help && help->isVisible());
+    QCOMPARE(help->geometry(), given);
+    help->close();
 }
 
 void TestMenuForm::togglesLastToTheNextStart()

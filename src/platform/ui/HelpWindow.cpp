@@ -5,6 +5,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QFile>
+#include <QGuiApplication>
 #include <QKeyEvent>
 #include <QHBoxLayout>
 #include <QMenu>
@@ -24,6 +25,10 @@ namespace {
 
 const char kHelpContext[] = "helpContext";
 QPointer<HelpWindow> g_window;
+// The person's size and place for the help, kept past its closing; whether
+// the place is one (else the size alone).
+QRect g_own;
+bool g_ownPlace = false;
 
 // The application-wide F1.
 class HelpKeyFilter : public QObject
@@ -124,6 +129,53 @@ HelpWindow::HelpWindow() : QWidget(nullptr, Qt::Window)
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addLayout(buttons);
     layout->addWidget(m_browser);
+
+    // Opened again (or at the next start): as the person had it.
+    if (g_own.isValid()) {
+        if (g_ownPlace) {
+            setGeometry(onScreen(g_own));
+            m_placed = true;
+        } else {
+            resize(g_own.size());
+        }
+    }
+}
+
+HelpWindow::~HelpWindow()
+{
+    remember();
+}
+
+QRect HelpWindow::ownPlacement()
+{
+    if (g_window)
+        g_window->remember();
+    if (!g_own.isValid())
+        return QRect();
+    return g_ownPlace ? g_own : QRect(QPoint(-1000, -1000), g_own.size());
+}
+
+void HelpWindow::setOwnPlacement(const QRect &geometry)
+{
+    g_own = geometry.isValid() ? geometry : QRect();
+    g_ownPlace = g_own.isValid() && g_own.top() > -1000 && g_own.left() > -1000;
+}
+
+void HelpWindow::remember() const
+{
+    if (m_aside) {
+        g_own = m_own;
+        g_ownPlace = m_ownPlace;
+    } else if (m_shown) {
+        g_own = geometry();
+        g_ownPlace = true;
+    }
+}
+
+void HelpWindow::closeEvent(QCloseEvent *event)
+{
+    remember();
+    QWidget::closeEvent(event);
 }
 
 HelpWindow *HelpWindow::instance()
@@ -148,9 +200,25 @@ void HelpWindow::showTopic(int context, const QString &section)
     }
     display(context, section);
     followModalDialog();
-    show();
-    raise();
-    activateWindow();
+    if (m_dialog) {
+        // Asked for in a dialog: the help shows beside it, and the person
+        // types on into the dialog.
+        setAttribute(Qt::WA_ShowWithoutActivating, true);
+        show();
+        setAttribute(Qt::WA_ShowWithoutActivating, false);
+        raise();
+        // A window manager may give a window it maps the keyboard all the
+        // same: it goes back to the dialog, once.
+        m_keyboardToDialog = true;
+        QTimer::singleShot(1000, this, [this] { m_keyboardToDialog = false; });
+        if (isActiveWindow())
+            returnKeyboard();
+    } else {
+        show();
+        raise();
+        activateWindow();
+    }
+    m_shown = true;
 }
 
 void HelpWindow::followModalDialog(const QWidget *leaving)
@@ -201,7 +269,13 @@ void HelpWindow::moveBeside(const QWidget *dialog)
 {
     // Frames, title bars included. A dialog that has just opened may not be
     // framed yet: its frame will be as wide as the help's own.
-    const QMargins ours = frameMargins();
+    QMargins ours = frameMargins();
+    // Help not framed yet (opened from the dialog) will be framed as the
+    // dialog is.
+    if (ours.isNull() && dialog->frameGeometry() != dialog->geometry()) {
+        const QRect f = dialog->frameGeometry(), g = dialog->geometry();
+        ours = QMargins(g.left() - f.left(), g.top() - f.top(), f.right() - g.right(), f.bottom() - g.bottom());
+    }
     const auto frameOf = [&](const QWidget *w) {
         return w->frameGeometry() != w->geometry() ? w->frameGeometry() : w->geometry() + ours;
     };
@@ -229,7 +303,7 @@ void HelpWindow::moveBeside(const QWidget *dialog)
     // been on the screen. Where that is clear of the dialogs, it goes (back)
     // there.
     const QRect own = (m_aside ? m_own : geometry()) + ours;
-    if ((m_aside ? m_ownPlace : isVisible()) && clear(own)) {
+    if ((m_aside ? m_ownPlace : isVisible() || m_placed) && clear(own)) {
         placeAsOwn();
         return;
     }
@@ -269,7 +343,7 @@ void HelpWindow::place(const QRect &rect)
     if (!m_aside) {
         m_aside = true;
         m_own = geometry();
-        m_ownPlace = isVisible();
+        m_ownPlace = isVisible() || m_placed;
         m_given = {m_own};
     }
     // The window system reports each size given, perhaps after the next
@@ -293,18 +367,48 @@ void HelpWindow::placeAsOwn()
     QRect target = m_own;
     if (!m_ownPlace)
         target.moveTopLeft(geometry().topLeft());
+    m_given.clear();
+    target = onScreen(target);
+    if (target != geometry())
+        setGeometry(target);
+}
+
+QRect HelpWindow::onScreen(const QRect &geometry) const
+{
     // Where there is room: on the screen, frame and all.
     const QMargins ours = frameMargins();
-    QRect frame = target + ours;
-    if (const QScreen *s = screen()) {
+    QRect frame = geometry + ours;
+    const QScreen *s = isVisible() ? screen() : QGuiApplication::screenAt(geometry.topLeft());
+    if (!s)
+        s = QGuiApplication::primaryScreen();
+    if (s) {
         const QRect room = s->availableGeometry();
         frame.setSize(frame.size().boundedTo(room.size()));
         frame.moveLeft(qBound(room.left(), frame.left(), room.right() + 1 - frame.width()));
         frame.moveTop(qBound(room.top(), frame.top(), room.bottom() + 1 - frame.height()));
     }
-    m_given.clear();
-    if (frame - ours != geometry())
-        setGeometry(frame - ours);
+    return frame - ours;
+}
+
+void HelpWindow::takePersonsPlace()
+{
+    // Moved, not resized: a window manager that resizes a window may move
+    // it as well, and that place is not the person's. Nor is the place a
+    // window manager moves it to where the one it was given lies partly off
+    // the screen, frame and all: that is the given place brought onto it.
+    // (However soon after its placing, a move elsewhere is the person's.)
+    const QRect now = geometry();
+    const auto any = [&](auto same) { return std::any_of(m_given.cbegin(), m_given.cend(), same); };
+    if (any([&](const QRect &r) { return r != now && onScreen(r) == now; })) {
+        given(now);
+        return;
+    }
+    if (any([&](const QRect &r) { return r.size() == now.size(); })
+        && !any([&](const QRect &r) { return r.topLeft() == now.topLeft(); })) {
+        m_own.moveTopLeft(now.topLeft());
+        m_ownPlace = true;
+        given(now);
+    }
 }
 
 void HelpWindow::takePersonsSize()
@@ -318,8 +422,19 @@ void HelpWindow::takePersonsSize()
     }
 }
 
+void HelpWindow::returnKeyboard()
+{
+    m_keyboardToDialog = false;
+    QTimer::singleShot(0, this, [dialog = m_dialog] {
+        if (dialog && dialog->isVisible())
+            dialog->activateWindow();
+    });
+}
+
 bool HelpWindow::event(QEvent *event)
 {
+    if (event->type() == QEvent::WindowActivate && m_keyboardToDialog && m_dialog)
+        returnKeyboard();
     // A dialog opening modally blocks this window: go beside it once it
     // runs (moving a window while the dialog is still being shown would
     // disturb its showing).
@@ -337,6 +452,9 @@ bool HelpWindow::event(QEvent *event)
     // aside: that is the size they want it at.
     if (event->type() == QEvent::Resize && event->spontaneous() && m_aside)
         takePersonsSize();
+    // Moved by the person while it stands aside: their place.
+    if (event->type() == QEvent::Move && event->spontaneous() && m_aside)
+        takePersonsPlace();
     return QWidget::event(event);
 }
 

@@ -32,6 +32,9 @@ QString helpTopic(int context);
 // it, it is narrowed only as far as the room beside that dialog asks, and
 // it goes back to the size and place the person gave it once no dialog
 // needs that room; a size the person gives it meanwhile becomes theirs.
+// A place the person gives it meanwhile becomes theirs as well. Asked for
+// in a dialog, it shows beside it without taking the keyboard: the person
+// types on into the dialog, and clicks into the help to read with keys.
 // The help is never hidden and shown again for that: a window shown again
 // races the window manager, which may leave it unmapped, or give it the
 // keyboard that the dialog should keep.
@@ -39,10 +42,17 @@ class HelpWindow : public QWidget
 {
     Q_OBJECT
 public:
+    ~HelpWindow() override;
     static constexpr int ContentsContext = 190000;
 
     static HelpWindow *instance(); // none until help was first asked for
     static HelpWindow *open();
+    // The size and place the person gave the help (its client area on the
+    // screen), kept while it is closed and opened again, and for the next
+    // start; a null rectangle while it has none. A rectangle with no place
+    // (top left at or below -1000) gives the help its size alone.
+    static QRect ownPlacement();
+    static void setOwnPlacement(const QRect &geometry);
     // Shows the topic, scrolled to the part named `section` (an anchor
     // name in the topic) when the topic has one, else at its top.
     void showTopic(int context, const QString &section = QString());
@@ -54,6 +64,7 @@ public:
 
 protected:
     bool event(QEvent *event) override;
+    void closeEvent(QCloseEvent *event) override;
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
@@ -72,7 +83,14 @@ private:
     // A size the window system reports that the help was not given: the
     // person's own.
     void takePersonsSize();
+    // A place the window system reports, at a size the help was given,
+    // that it was not given: the person moved it there.
+    void takePersonsPlace();
+    // Keeps the person's size and place for the next time help opens.
+    void remember() const;
     QMargins frameMargins() const;
+    // The geometry moved onto the screen it lies on, frame and all.
+    QRect onScreen(const QRect &geometry) const;
     QTextBrowser *m_browser;
     QWidget *m_backButton;
     int m_context = 0;
@@ -87,6 +105,14 @@ private:
     QRect m_own;
     bool m_ownPlace = false;
     QList<QRect> m_given;
+    // Shown at least once; placed where the person had it before it
+    // opened this time.
+    bool m_shown = false;
+    // Shown from a dialog: the keyboard the window manager gives the help
+    // goes back to the dialog.
+    bool m_keyboardToDialog = false;
+    void returnKeyboard();
+    bool m_placed = false;
 };
 
 // Opens the topic; false (and nothing opens) for context 0 or below.
