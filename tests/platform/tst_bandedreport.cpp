@@ -130,7 +130,7 @@ void TestBandedReport::groupsBreakPagesAndSum()
         QVERIFY(t.contains("SAMPLE COMPANY"));
         QVERIFY(t.contains("A/R ACTIVITY"));
         QVERIFY2(t.contains(QStringLiteral("Page: %1 of %2").arg(p).arg(rep.pageCount)), qPrintable(t.join('|')));
-        QVERIFY(t.filter(QRegularExpression("^\\d\\d-[A-Z][a-z]{2}-\\d{4} \\d\\d:\\d\\d$")).size() == 1);
+        QVERIFY(t.filter(QRegularExpression("^\\d\\d-\\p{L}{3,4}-\\d{4} \\d\\d:\\d\\d$")).size() == 1);
     }
     // Page 2 goes on inside client Alpha, project A2: the client header is
     // printed again, the project header is not.

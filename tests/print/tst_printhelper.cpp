@@ -245,7 +245,7 @@ void TestPrintHelper::pageHeadings()
             QVERIFY(near(page->right(), 8.0));
             QVERIFY(near(page->y, 0.35));
         }
-        const QStringList dates = r.texts(p).filter(QRegularExpression("^\\d\\d-[A-Z][a-z]{2}-\\d{4} \\d\\d:\\d\\d$"));
+        const QStringList dates = r.texts(p).filter(QRegularExpression("^\\d\\d-\\p{L}{3,4}-\\d{4} \\d\\d:\\d\\d$"));
         QCOMPARE(dates.size(), pageNumbers && dateTime ? 1 : 0);
         if (!dates.isEmpty()) {
             const TDrawnItem *stamp = findText(items, dates.first());

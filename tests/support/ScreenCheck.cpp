@@ -15,6 +15,7 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMainWindow>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QRegularExpression>
@@ -478,6 +479,25 @@ void checkTabBar(QTabBar *bar, QStringList &out)
     }
 }
 
+// A window's caption as a window manager draws it in the title bar: in a
+// bold face of the window's font, beside the window's icon and its
+// minimise, maximise and close buttons, which with their gaps take about 90
+// pixels in the usual themes (openbox's default: four 18-pixel cells and
+// padding). The main window names the company and reads from its start.
+void checkTitle(QWidget *window, QStringList &out)
+{
+    if (qobject_cast<QMainWindow *>(window) || window->windowTitle().isEmpty())
+        return;
+    QFont bold = window->font();
+    bold.setBold(true);
+    const int need = QFontMetrics(bold).horizontalAdvance(window->windowTitle()) + 90;
+    if (window->width() < need)
+        out << QStringLiteral("%1: the title \"%2\" is cut: it needs %3 pixels, the window is %4 wide")
+                   .arg(describe(window), window->windowTitle())
+                   .arg(need)
+                   .arg(window->width());
+}
+
 void checkGroupBox(QGroupBox *box, QStringList &out)
 {
     if (box->title().isEmpty())
@@ -531,6 +551,8 @@ QStringList problems(QWidget *root)
     QStringList out;
     QList<QWidget *> widgets = root->findChildren<QWidget *>();
     widgets.prepend(root);
+    if (root->isWindow())
+        checkTitle(root, out);
     for (QWidget *w : std::as_const(widgets)) {
         if (!w->isVisible() || (w != root && w->isWindow()))
             continue;

@@ -12,7 +12,7 @@ class QWidget;
 // the grid cannot scroll through it, a box that only shows a text and hides
 // its start or hides that it goes on, a grid or panel that scrolls sideways,
 // controls drawn over each other, markup shown as text, a mnemonic '&' shown
-// as a character.
+// as a character, a window title cut by the title bar.
 // Sizes are compared with the controls' own size hints and the fonts'
 // metrics, so the check holds on any font set. An empty list: all is seen.
 namespace screencheck {

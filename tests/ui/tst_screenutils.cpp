@@ -11,12 +11,14 @@
 #include "platform/db/MemTable.h"
 #include "platform/db/RecordTableModel.h"
 #include "platform/ui/HtmlCellDelegate.h"
+#include "platform/ui/ModalRunner.h"
 
 #include <QtTest>
 #include <QApplication>
 #include <QDialog>
 #include <QHeaderView>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QStandardItemModel>
 #include <QTableWidget>
 #include <QToolTip>
@@ -53,6 +55,8 @@ private slots:
     void aRowTallerThanItsGridReadsToItsEnd();
     void pageKeysTurnATallRowsPages_data();
     void pageKeysTurnATallRowsPages();
+    void titleCutAtTheOpeningSizeIsReported_data();
+    void titleCutAtTheOpeningSizeIsReported();
     void readOnlyBoxShowsTheStartOfAName_data();
     void readOnlyBoxShowsTheStartOfAName();
     void findFormByClassName();
@@ -415,6 +419,73 @@ void TestScreenUtils::pageKeysTurnATallRowsPages()
     for (int up = 0; up < 3 && grid->currentRow() > 0; ++up)
         QTest::keyClick(grid, Qt::Key_PageUp);
     QCOMPARE(grid->currentRow(), 0);
+}
+
+// A small dialog whose caption is wider than what it holds opens wide
+// enough for its caption, however its size is decided, whether shown as a
+// window of its own or run modally; made narrower than its caption after it
+// opened, the check reports the cut title.
+void TestScreenUtils::titleCutAtTheOpeningSizeIsReported_data()
+{
+    QTest::addColumn<QString>("sizing");
+    QTest::addColumn<bool>("modal");
+    for (const char *sizing : {"fixed", "layout", "resized"}) {
+        QTest::addRow("%s, shown", sizing) << QString::fromLatin1(sizing) << false;
+        QTest::addRow("%s, modal", sizing) << QString::fromLatin1(sizing) << true;
+    }
+}
+
+void TestScreenUtils::titleCutAtTheOpeningSizeIsReported()
+{
+    QFETCH(QString, sizing);
+    QFETCH(bool, modal);
+    const QString title = QStringLiteral("A/R Summary Aging Report");
+    QDialog d;
+    d.setWindowTitle(title);
+    auto *layout = new QVBoxLayout(&d);
+    auto *view = new QPushButton(QStringLiteral("&View"), &d);
+    layout->addWidget(view);
+    if (sizing == QLatin1String("fixed"))
+        layout->setSizeConstraint(QLayout::SetFixedSize);
+    else if (sizing == QLatin1String("resized"))
+        d.resize(120, 80);
+    QFont bold = d.font();
+    bold.setBold(true);
+    const int titleWidth = QFontMetrics(bold).horizontalAdvance(title);
+    QVERIFY(view->sizeHint().width() + 40 < titleWidth); // the content alone would cut it
+
+    QStringList seen{QStringLiteral("not run")};
+    int width = 0;
+    const auto look = [&] {
+        seen = screencheck::problems(&d).filter(title);
+        width = d.width();
+    };
+    if (modal) {
+        ui::ScopedModalRunner runner([&](QDialog *dialog) {
+            look();
+            dialog->reject();
+            return int(QDialog::Rejected);
+        });
+        ui::execModal(&d);
+    } else {
+        d.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&d));
+        look();
+    }
+    QVERIFY2(seen.isEmpty(), qPrintable(seen.join('\n')));
+    QVERIFY(width > titleWidth);
+
+    if (sizing == QLatin1String("layout") && !modal) {
+        // A window nothing holds to a width, made narrow after it opened.
+        QWidget bare;
+        bare.setWindowTitle(title);
+        bare.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&bare));
+        bare.resize(titleWidth / 2, 60);
+        const QStringList cut = screencheck::problems(&bare).filter(title);
+        QCOMPARE(cut.size(), 1);
+        QVERIFY2(cut.first().contains(QStringLiteral("is cut")), qPrintable(cut.first()));
+    }
 }
 
 void TestScreenUtils::readOnlyBoxShowsTheStartOfAName_data()

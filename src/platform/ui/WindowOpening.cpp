@@ -115,40 +115,69 @@ int captionWidth(const QWidget *window)
 
 namespace {
 
-// Puts the room for the caption into the window's layout as it is first
-// polished: after the window's constructor has built the layout and before
-// the layout first sizes the window.
-class CaptionRoom : public QObject
+// A strut as wide as the caption needs, in a layout that sizes its window.
+void addCaptionRoom(QWidget *window, QLayout *layout)
+{
+    const QMargins margins = layout->contentsMargins();
+    auto *room = new QSpacerItem(captionWidth(window) - margins.left() - margins.right(), 0, QSizePolicy::Fixed,
+                                 QSizePolicy::Fixed);
+    if (auto *grid = qobject_cast<QGridLayout *>(layout))
+        grid->addItem(room, grid->rowCount(), 0, 1, qMax(1, grid->columnCount()));
+    else
+        layout->addItem(room);
+}
+
+} // namespace
+
+void widenForCaption(QWidget *window)
+{
+    const int need = captionWidth(window);
+    if (window->width() >= need)
+        return;
+    QLayout *layout = window->layout();
+    if (layout) {
+        // A layout that fixes its window's size (a message box's own sizing
+        // too) takes room only from what it holds.
+        addCaptionRoom(window, layout);
+        layout->activate();
+    }
+    if (window->width() < need)
+        window->resize(qMin(need, window->maximumWidth()), window->height());
+}
+
+namespace {
+
+// Every dialog and window of its own, however it is opened, is widened as
+// it first shows where its caption would not read whole: the size it opens
+// at is then its own from there on.
+class CaptionOnShow : public QObject
 {
 public:
     using QObject::QObject;
 
     bool eventFilter(QObject *watched, QEvent *event) override
     {
-        if (event->type() == QEvent::Polish) {
-            auto *window = static_cast<QWidget *>(watched);
-            if (QLayout *layout = window->layout()) {
-                const QMargins margins = layout->contentsMargins();
-                auto *room = new QSpacerItem(captionWidth(window) - margins.left() - margins.right(), 0,
-                                             QSizePolicy::Fixed, QSizePolicy::Fixed);
-                if (auto *grid = qobject_cast<QGridLayout *>(layout))
-                    grid->addItem(room, grid->rowCount(), 0, 1, qMax(1, grid->columnCount()));
-                else
-                    layout->addItem(room);
-            }
-            window->removeEventFilter(this);
-            deleteLater();
-        }
+        if (event->type() != QEvent::Show || !watched->isWidgetType())
+            return false;
+        auto *w = static_cast<QWidget *>(watched);
+        const Qt::WindowType type = w->windowType();
+        if (w->isWindow() && (type == Qt::Dialog || type == Qt::Window) && !qobject_cast<QMainWindow *>(w)
+            && !w->windowTitle().isEmpty())
+            widenForCaption(w);
         return false;
     }
 };
 
+// Installed as every program with widgets starts, tests included.
+void installCaptionOnShow()
+{
+    if (auto *app = qobject_cast<QApplication *>(QCoreApplication::instance()))
+        app->installEventFilter(new CaptionOnShow(app));
+}
+
 } // namespace
 
-void keepCaptionWhole(QWidget *window)
-{
-    window->installEventFilter(new CaptionRoom(window));
-}
+Q_COREAPP_STARTUP_FUNCTION(installCaptionOnShow)
 
 void showWindow(QWidget *window)
 {

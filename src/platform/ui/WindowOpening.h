@@ -31,9 +31,8 @@ void showWindow(QWidget *window);
 // manager's title bar: the caption in a bold face, the icon and the
 // buttons beside it.
 int captionWidth(const QWidget *window);
-// Keeps a window laid out to fit its content (a fixed-size dialog) at least
-// as wide as its caption needs, whatever it holds; applied as it is first
-// laid out, once its layout is there.
-void keepCaptionWhole(QWidget *window);
+// Widens a window whose width cuts its caption. Every dialog and window of
+// its own goes through here as it shows (an application event filter).
+void widenForCaption(QWidget *window);
 
 } // namespace ui

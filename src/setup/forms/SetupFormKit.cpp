@@ -24,7 +24,6 @@ void dressDialog(QDialog *dialog, const QString &objectName, const QString &capt
     dialog->setWindowTitle(caption);
     dialog->setProperty("helpContext", helpContext);
     dialog->setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowCloseButtonHint);
-    ui::keepCaptionWhole(dialog);
     dialog->setAutoFillBackground(true);
     QPalette pal = dialog->palette();
     pal.setColor(QPalette::Window, Qt::white);
