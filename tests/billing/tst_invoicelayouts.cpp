@@ -60,6 +60,28 @@ struct LayoutFixture
         r.setValue("InvoiceTermsPhrase2", "Thank you");
         return int(db().insert("Invoices", r));
     }
+    // An unbilled time log without a task for client 1 on project 1, in
+    // December 2008.
+    int addUnbilledWithoutTask(int day, double hours, double rate, const char *amt, const QString &descr)
+    {
+        Record r;
+        r.setValue("EmpID", 1);
+        r.setValue("CltID", 1);
+        r.setValue("JobID", 1);
+        r.setValue("TaskID", 0);
+        r.setValue("LogDate", QDate(2008, 12, day));
+        r.setValue("Descr", descr);
+        for (const char *h : {"NoHours", "NoHoursBilled"})
+            r.setValue(h, hours);
+        for (const char *field : {"BillingRate", "RateBilled"})
+            r.setValue(field, rate);
+        for (const char *a : {"BillingAmt", "AmtBilled"})
+            r.setValue(a, money(amt));
+        r.setValue("BillingCurrencyId", 1);
+        r.setValue("BillingExchangeRate", 1.0);
+        r.setValue("Billed", false);
+        return int(db().insert("TimeLog", r));
+    }
     // A billed time log (table TimeLog) or expense (Expenses, VenExps).
     int billed(const QString &table, int invId, int jobId, int day, double units, double rate, const char *amt,
                int taskId = 1, const char *tax = "0", const QString &descr = QStringLiteral("Work"))
@@ -317,9 +339,9 @@ void TestInvoiceLayouts::taxedInvoiceSpeaksOneLanguage()
     QVERIFY2(note, qPrintable(expected[3]));
     QVERIFY(note->y > textAt(expected[2])->y);
     if (languageId != 1) {
-        for (const QString &english : {"To:", "Sub Total:", "Tax:", "** denotes a Taxable Item", "Client:", "SUB TOTAL:",
+        for (const char *english : {"To:", "Sub Total:", "Tax:", "** denotes a Taxable Item", "Client:", "SUB TOTAL:",
                                        "TAX:", "Taxable Item"})
-            QVERIFY2(!f.texts().contains(english), qPrintable(english));
+            QVERIFY2(!f.texts().contains(english), english);
         return;
     }
     // The English set prints what an invoice without those labels prints.
@@ -575,23 +597,7 @@ void TestInvoiceLayouts::timeWithoutTaskIsShownTickedBilledAndPrinted()
     const bool byDate = type == 22;
     LayoutFixture f;
     const auto unbilled = [&](int day, double hours, const char *amt, const QString &descr) {
-        Record r;
-        r.setValue("EmpID", 1);
-        r.setValue("CltID", 1);
-        r.setValue("JobID", 1);
-        r.setValue("TaskID", 0);
-        r.setValue("LogDate", QDate(2008, 12, day));
-        r.setValue("Descr", descr);
-        for (const char *h : {"NoHours", "NoHoursBilled"})
-            r.setValue(h, hours);
-        for (const char *rate : {"BillingRate", "RateBilled"})
-            r.setValue(rate, 70.0);
-        for (const char *a : {"BillingAmt", "AmtBilled"})
-            r.setValue(a, money(amt));
-        r.setValue("BillingCurrencyId", 1);
-        r.setValue("BillingExchangeRate", 1.0);
-        r.setValue("Billed", false);
-        return int(f.db().insert("TimeLog", r));
+        return f.addUnbilledWithoutTask(day, hours, 70.0, amt, descr);
     };
     const int visit = unbilled(19, 2, "140.00", "Site visit");
     const int call = unbilled(22, 1.5, "105.00", "Phone call");
@@ -671,23 +677,7 @@ void TestInvoiceLayouts::timeWithNeitherTaskNorDescriptionIsLabelled()
     LayoutFixture f;
     f.db().exec("UPDATE TimeLog SET Billed = 1 WHERE CltID = 1"); // only these two to bill
     const auto unbilled = [&](int day, const QString &descr) {
-        Record r;
-        r.setValue("EmpID", 1);
-        r.setValue("CltID", 1);
-        r.setValue("JobID", 1);
-        r.setValue("TaskID", 0);
-        r.setValue("LogDate", QDate(2008, 12, day));
-        r.setValue("Descr", descr);
-        for (const char *h : {"NoHours", "NoHoursBilled"})
-            r.setValue(h, 0.5);
-        for (const char *rate : {"BillingRate", "RateBilled"})
-            r.setValue(rate, 75.5897);
-        for (const char *a : {"BillingAmt", "AmtBilled"})
-            r.setValue(a, money("37.79"));
-        r.setValue("BillingCurrencyId", 1);
-        r.setValue("BillingExchangeRate", 1.0);
-        r.setValue("Billed", false);
-        return int(f.db().insert("TimeLog", r));
+        return f.addUnbilledWithoutTask(day, 0.5, 75.5897, "37.79", descr);
     };
     unbilled(19, "No task work on the gate");
     unbilled(20, QString());
