@@ -19,6 +19,7 @@
 #include "time/forms/EditBillingTimeForm.h"
 #include "time/forms/EditBillingTimeFromTimerForm.h"
 #include "time/forms/EnterStartStopTimesForm.h"
+#include "time/forms/EnterTimeLogsForm.h"
 #include "time/forms/TimeLogsRptForm.h"
 #include "billing/InvoiceDM.h"
 
@@ -321,6 +322,8 @@ private slots:
     void clickIntoAnEmptyTimeAndType();
     void flatRateTaskLocksTheHours();
     void savingReloadsOpenViews();
+    void savesShowInAnOpenViewAtOnce_data();
+    void savesShowInAnOpenViewAtOnce();
     void typedFiguresOutliveTheirPairs_data();
     void typedFiguresOutliveTheirPairs();
 
@@ -1645,6 +1648,68 @@ void TestTimeLogForms::savingReloadsOpenViews()
     QCOMPARE(view.reloads, 1);
 }
 
+void TestTimeLogForms::savesShowInAnOpenViewAtOnce_data()
+{
+    QTest::addColumn<QString>("button");
+    QTest::addColumn<QStringList>("days"); // the logs the view lists after Cancel
+    QTest::newRow("Save & More") << "SaveMoreBtn" << QStringList{"05", "05"};
+    QTest::newRow("Save & Next Day") << "SaveNextDayBtn" << QStringList{"05", "06"};
+}
+
+// A Time Logs view open while logs are entered from elsewhere (the main
+// window's command): each log saved with Save & More or Save & Next Day
+// shows in it at once, and stays when the dialog is then cancelled.
+void TestTimeLogForms::savesShowInAnOpenViewAtOnce()
+{
+    QFETCH(QString, button);
+    QFETCH(QStringList, days);
+    const TTimeLogSettings settings = m_kvacct->TimeLogSettings;
+    const auto restore = qScopeGuard([&] { m_kvacct->TimeLogSettings = settings; });
+    m_kvacct->TimeLogSettings.FromDate = QDate(2009, 3, 1);
+    m_kvacct->TimeLogSettings.ThruDate = QDate(2009, 3, 31);
+    m_kvacct->TimeLogSettings.EmpId = 0;
+    m_kvacct->TimeLogSettings.CltId = 0;
+    m_kvacct->TimeLogSettings.JobId = 0;
+    m_kvacct->TimeLogSettings.ShowDescr = true;
+    m_kvacct->TimeLogSettings.SortBy = 7; // by date
+    TEnterTimeLogsWithCurrencyForm view(*m_kvacct);
+    view.show();
+    view.RefreshTimeLogs();
+    const auto listed = [&] {
+        QStringList out;
+        for (int r = 1; r < view.RowCount(); ++r)
+            if (view.RowKind(r) == 1 && view.CellText(r, view.DescrCol()).contains("Survey"))
+                out << view.CellText(r, 1).left(2);
+        return out;
+    };
+    QCOMPARE(listed(), QStringList());
+
+    TEditBillingTimeForm form(*m_kvacct);
+    ScriptedMessages box;
+    box.queue(QMessageBox::Yes); // "Discard Changes?" for the next log, started and left
+    QStringList listedBeforeCancel;
+    ui::ScopedModalRunner runner([&](QDialog *) {
+        [&] {
+            QVERIFY(clicks::activate(&form));
+            QVERIFY(clicks::chooseItem(form.CltIDCombo, "Harbor Lumber & Supply"));
+            QVERIFY(clicks::typeInto(form.DescrMemo, "Survey"));
+            QVERIFY(clicks::typeInto(form.NoHoursEdit, "2"));
+            clicks::tab();
+            QVERIFY(clicks::clickChild(&form, button));
+            QVERIFY(clicks::typeInto(form.NoHoursEdit, "3"));
+            clicks::tab();
+            QVERIFY(clicks::clickChild(&form, button));
+            listedBeforeCancel = listed();
+            QVERIFY(clicks::click(form.CancelBtn));
+        }();
+        return form.result();
+    });
+    QMetaObject::invokeMethod(&form, "NewTimeLogForEmployee", Q_ARG(int, 1), Q_ARG(QDate, QDate(2009, 3, 5)));
+    QCOMPARE(texts(box), QStringList{"Discard Changes?"});
+    QCOMPARE(timeLogCount(), 2);
+    QCOMPARE(listedBeforeCancel, days);
+    QCOMPARE(listed(), days);
+}
 
 void TestTimeLogForms::typedFiguresOutliveTheirPairs_data()
 {

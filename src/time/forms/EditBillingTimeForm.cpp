@@ -557,7 +557,6 @@ void TEditBillingTimeForm::OkBtnClick()
     }
     if (!saveTimeLog())
         return;
-    RefreshTimeLogViews();
     m_closing = true;
     accept();
 }
@@ -566,6 +565,9 @@ bool TEditBillingTimeForm::saveTimeLog()
 {
     try {
         m_dm->SaveTimeLog();
+        // Every save shows in the open views at once: after Save & More
+        // the dialog may yet be cancelled, and the views not asked again.
+        RefreshTimeLogViews();
         return true;
     } catch (const StaleRowsError &) {
         const QString reloaded = m_dm->ReloadTimeLog();
