@@ -84,6 +84,24 @@ bool isSetTime(const QVariant &v)
     return v.isValid() && !v.isNull() && !v.toString().isEmpty();
 }
 
+// Whether a record holds any start or stop time of its five pairs.
+bool holdsTimes(const Record &r)
+{
+    for (int p = 1; p <= 5; ++p)
+        if (isSetTime(r.value(pairField("StartTime", p))) || isSetTime(r.value(pairField("EndTime", p))))
+            return true;
+    return false;
+}
+
+// The ten start and stop times of a record as times of day (invalid when empty).
+QList<QTime> pairTimes(const Record &r)
+{
+    QList<QTime> times;
+    for (int p = 1; p <= 5; ++p)
+        times << r.time(pairField("StartTime", p)) << r.time(pairField("EndTime", p));
+    return times;
+}
+
 // The buffer's start/stop pairs, their durations and hours, and the totals.
 QStringList startStopFields()
 {
@@ -283,6 +301,7 @@ void TTimeDM::newTimeLog()
         m_dtl.setValue(f, QVariant());
     m_taxRate.forget();
     m_taxAmount.forget();
+    hoursWorkedOut();
 }
 
 bool TTimeDM::editTimeLog(int id)
@@ -591,12 +610,20 @@ void TTimeDM::SumStartStopTimes()
     m_dtl.setValue(QStringLiteral("TotalDuration"), t.totalDuration);
 }
 
-void TTimeDM::loadStartStopTimes()
+void TTimeDM::loadPairs()
 {
     for (int p = 1; p <= 5; ++p) {
         setDtlValue(pairField("StartTime", p), value(pairField("StartTime", p)));
         setDtlValue(pairField("EndTime", p), value(pairField("EndTime", p)));
     }
+}
+
+void TTimeDM::loadStartStopTimes()
+{
+    loadPairs();
+    // The hours as the log holds them stand for its pairs as they are:
+    // opening a log works nothing out again.
+    hoursWorkedOut();
 }
 
 void TTimeDM::storeStartStopTimes()
@@ -612,11 +639,21 @@ void TTimeDM::openStartStopTimes()
     m_startStopAtOpen = Record();
     for (const QString &f : startStopFields())
         m_startStopAtOpen.setValue(f, m_dtl.value(f));
+    // A timer's run is on the log, not in the buffer, whose total stays
+    // the timer's elapsed time until pairs of the user's replace it.
+    if (editor().isEditing() && !holdsTimes(m_dtl) && holdsTimes(timeLog()))
+        loadPairs();
+    m_pairsShown = Record();
+    for (int p = 1; p <= 5; ++p)
+        for (const char *base : {"StartTime", "EndTime"})
+            m_pairsShown.setValue(pairField(base, p), m_dtl.value(pairField(base, p)));
 }
 
 void TTimeDM::TakeStartStopTimes(std::optional<double> total)
 {
-    if (!total) {
+    // OK on the pairs the dialog opened on is no change: hours, amount and
+    // tax typed over them stay.
+    if (!total || pairTimes(m_dtl) == pairTimes(m_pairsShown)) {
         // Put back without the pair rules: a pair emptied again must not
         // keep the duration its typed times gave it. The total stays what
         // the pairs give, so that rounding it again later gives the hours
@@ -625,12 +662,6 @@ void TTimeDM::TakeStartStopTimes(std::optional<double> total)
             m_dtl.setValue(f, m_startStopAtOpen.value(f));
         return;
     }
-    const auto holdsTimes = [](const Record &r) {
-        for (int p = 1; p <= 5; ++p)
-            if (isSetTime(r.value(pairField("StartTime", p))) || isSetTime(r.value(pairField("EndTime", p))))
-                return true;
-        return false;
-    };
     const bool hadTimes = holdsTimes(timeLog());
     m_dtl.setValue(QStringLiteral("TotalHours"), *total);
     storeStartStopTimes();
@@ -640,6 +671,7 @@ void TTimeDM::TakeStartStopTimes(std::optional<double> total)
     if (MinutesFromHours(*total) == 0 && (hadTimes || holdsTimes(m_dtl))) {
         const RoundedHours none = RoundWorkedMinutes(0, 0, 0);
         setRoundedHours(none.noHours, none.empNoHours);
+        hoursWorkedOut();
         return;
     }
     ApplyHoursRounding();
@@ -647,8 +679,15 @@ void TTimeDM::TakeStartStopTimes(std::optional<double> total)
 
 void TTimeDM::setRoundedHours(double noHours, double empNoHours)
 {
-    buf().setValue(QStringLiteral("NoHours"), noHours);
-    buf().setValue(QStringLiteral("EmpNoHours"), empNoHours);
+    // Storing hours runs their rules, which work the amount and the tax
+    // out again: hours that come out as they stand are left alone, so
+    // that an amount or tax typed over them stays.
+    const auto store = [this](const QString &field, double hours) {
+        if (buf().isNull(field) || buf().real(field) != hours)
+            buf().setValue(field, hours);
+    };
+    store(QStringLiteral("NoHours"), noHours);
+    store(QStringLiteral("EmpNoHours"), empNoHours);
     showHoursText();
 }
 
@@ -672,10 +711,30 @@ void TTimeDM::followHoursText()
         showHoursText();
 }
 
+QVariantList TTimeDM::hoursBasis() const
+{
+    const Record &log = timeLog();
+    return {log.id(QStringLiteral("EmpID")), log.id(QStringLiteral("CltID")),
+            log.integer(QStringLiteral("RoundingFlag")), log.integer(QStringLiteral("EmpRoundingFlag")),
+            m_dtl.isNull(QStringLiteral("TotalHours")) ? QVariant() : QVariant(m_dtl.real(QStringLiteral("TotalHours")))};
+}
+
+void TTimeDM::hoursWorkedOut()
+{
+    m_hoursBasis = hoursBasis();
+}
+
+void TTimeDM::ApplyHoursRoundingOnChange()
+{
+    if (editor().isEditing() && hoursBasis() != m_hoursBasis)
+        ApplyHoursRounding();
+}
+
 void TTimeDM::ApplyHoursRounding()
 {
     if (!editor().isEditing())
         return;
+    hoursWorkedOut();
     std::optional<double> total;
     if (!m_dtl.isNull(QStringLiteral("TotalHours")))
         total = m_dtl.real(QStringLiteral("TotalHours"));

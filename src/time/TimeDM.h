@@ -108,24 +108,39 @@ public:
     void setDtlValue(const QString &field, const QVariant &value);
     void clearDtl();
     // The log's ten start and end times into the buffer's pairs (which work
-    // out their durations and totals), and back.
+    // out their durations and totals), and back. Loading them works no hours
+    // out: the log's hours stand for its pairs as they are.
     void loadStartStopTimes();
     void storeStartStopTimes();
     // The start/stop dialog opens on the buffer's pairs: they are kept as
-    // they are now, for a Cancel to put back.
+    // they are now, for a Cancel to put back. Times the log carries that
+    // the buffer lacks (a timer's run) become its pairs first, so the dialog
+    // shows what the log will be saved with.
     void openStartStopTimes();
     // What the start/stop dialog leaves, the one place its outcome is taken:
-    // after OK, `total` (the total it shows), the log takes the buffer's
-    // times and its hours follow them, the total rounded by the log's codes,
-    // or no hours at all once its pairs, as they were or as they are now,
-    // hold times of which none counts (emptied, or a pair without its other
-    // time). After Cancel (no total) the pairs, their durations and totals
-    // are put back as they were when it opened, and the log, its times,
-    // hours and amounts stay as they are: a later change of client, project,
-    // employee or rounding code rounds the same total again.
+    // after OK with pairs other than it opened on, `total` (the total it
+    // shows), the log takes the buffer's times and its hours follow them,
+    // the total rounded by the log's codes, or no hours at all once its
+    // pairs, as they were or as they are now, hold times of which none
+    // counts (emptied, or a pair without its other time). After Cancel (no
+    // total), and after OK on the pairs it opened on, the pairs, their
+    // durations and totals are put back as they were when it opened, and
+    // the log, its times, hours and amounts stay as they are: a later
+    // change of client, employee or rounding code rounds the same total
+    // again.
     void TakeStartStopTimes(std::optional<double> total);
 
+    // The hours worked out again from the start/stop total by the log's two
+    // rounding codes (nothing without a total). Hours that come out as the
+    // log holds them are not stored again, so an amount or tax typed over
+    // them stays.
     void ApplyHoursRounding();
+    // Leaving the employee or the client list: ApplyHoursRounding only when
+    // the employee, the client, a rounding code or the start/stop total
+    // changed since the hours were last worked out or the log was opened.
+    // A list opened and left without a new pick, or a focus passing through
+    // it, leaves the hours, amount and tax as they stand, typed or not.
+    void ApplyHoursRoundingOnChange();
     // The log's Duration holds a stopped timer's seconds: its hours follow
     // and Duration becomes whole minutes. Its steps go to the debug log; they
     // are returned as well.
@@ -202,4 +217,12 @@ private:
     billable::TaxAmount m_taxAmount;
     bool m_hoursTyped = false; // the hours text is one the user typed
     Record m_startStopAtOpen;  // the pairs as the start/stop dialog found them
+    Record m_pairsShown;       // the ten times the start/stop dialog opened on
+    // What the hours were last worked out from (or the log opened with):
+    // employee, client, the two rounding codes and the start/stop total.
+    QVariantList hoursBasis() const;
+    void hoursWorkedOut();
+    QVariantList m_hoursBasis;
+    // The log's times into the buffer's pairs, nothing worked out.
+    void loadPairs();
 };

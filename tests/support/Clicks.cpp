@@ -232,11 +232,16 @@ bool chooseItem(QComboBox *combo, const QString &text)
         return false;
     combo->setFocus(Qt::TabFocusReason);
     // Typed letters search from the item after the current one; a pause
-    // between searches starts a new one.
+    // between searches starts a new one. A person stops typing once the
+    // item shows; a blank typed into a closed list opens it, and the person
+    // then leaves the list with Escape, the item found kept.
     for (int tries = 0; tries < 3 && combo->currentText() != text; ++tries) {
         if (tries > 0)
             QTest::qWait(QApplication::keyboardInputInterval() + 10);
-        QTest::keyClicks(combo, text);
+        for (qsizetype i = 0; i < text.size() && combo->currentText() != text; ++i)
+            QTest::keyClicks(combo, text.mid(i, 1));
+        if (QApplication::activePopupWidget() && combo->view()->isVisible())
+            QTest::keyClick(combo->view(), Qt::Key_Escape);
     }
     return combo->currentText() == text;
 }

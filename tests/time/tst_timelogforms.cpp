@@ -1,4 +1,5 @@
 #include "Clicks.h"
+#include "RegionalNumbers.h"
 #include "platform/core/DateEntry.h"
 #include "ScreenCheck.h"
 #include "TestEnv.h"
@@ -18,10 +19,12 @@
 #include "time/forms/EditBillingTimeForm.h"
 #include "time/forms/EditBillingTimeFromTimerForm.h"
 #include "time/forms/EnterStartStopTimesForm.h"
+#include "time/forms/EnterTimeLogsForm.h"
 #include "time/forms/TimeLogsRptForm.h"
 #include "billing/InvoiceDM.h"
 
 #include <QtTest>
+#include <QAbstractItemView>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QGroupBox>
@@ -167,6 +170,30 @@ bool emptyByShiftTab(QWidget *field)
     return true;
 }
 
+// Clicks a list open and presses Escape in it, as a person who looks and
+// picks nothing; false when no list opened or it stayed open.
+bool openListAndLeaveIt(QComboBox *combo)
+{
+    if (!clicks::click(combo) || !QApplication::activePopupWidget())
+        return false;
+    QTest::keyClick(combo->view(), Qt::Key_Escape);
+    return !QApplication::activePopupWidget() && clicks::focused() == combo;
+}
+
+
+// Shift+Tab back to `field` from wherever the focus is, then Tab `times`
+// times on: the focus passes through the fields between as a person's does.
+bool tabBackToAndOn(QWidget *field, int times)
+{
+    for (int i = 0; i < 20 && clicks::focused() != field; ++i)
+        clicks::tab(true);
+    if (clicks::focused() != field)
+        return false;
+    for (int i = 0; i < times; ++i)
+        clicks::tab();
+    return true;
+}
+
 // The log's five pairs as stored: "08:00-09:00 10:00-" (a missing time
 // left empty, pairs without any time left out).
 QString storedPairs(const Record &r)
@@ -295,6 +322,10 @@ private slots:
     void clickIntoAnEmptyTimeAndType();
     void flatRateTaskLocksTheHours();
     void savingReloadsOpenViews();
+    void savesShowInAnOpenViewAtOnce_data();
+    void savesShowInAnOpenViewAtOnce();
+    void typedFiguresOutliveTheirPairs_data();
+    void typedFiguresOutliveTheirPairs();
 
     void timerLogOpensWithTheTimersHours_data();
     void timerLogOpensWithTheTimersHours();
@@ -596,10 +627,10 @@ void TestTimeLogForms::startStopCancelChangesNothing_data()
         << "existing" << QStringList{"cancel 1300 1400", bluewater, harbor, bluewater}
         << QStringList{"[1.0333] 1.0333 100.23", "1.0833 105.08", "1.0333 100.23", "1.0833 105.08"}
         << "1.0833 105.08 08:00-09:02";
-    // The timer's log holds the run's times; its pairs are not typed.
+    // The timer's log holds the run's times: the dialog opens on them.
     QTest::newRow("timer: Cancel and Escape")
         << "timer" << QStringList{"cancel 1300 1400", "escape"}
-        << QStringList{"[] 1.0333 100.23", "[] 1.0333 100.23"} << "1.0333 100.23 09:58-11:00";
+        << QStringList{"[1.0333] 1.0333 100.23", "[1.0333] 1.0333 100.23"} << "1.0333 100.23 09:58-11:00";
 }
 
 // Start/Stop Times closed any way but OK leaves the pairs, their total, the
@@ -1615,6 +1646,273 @@ void TestTimeLogForms::savingReloadsOpenViews()
     });
     form.NewTimeLogForEmployee(1, QDate(2009, 3, 5));
     QCOMPARE(view.reloads, 1);
+}
+
+void TestTimeLogForms::savesShowInAnOpenViewAtOnce_data()
+{
+    QTest::addColumn<QString>("button");
+    QTest::addColumn<QStringList>("days"); // the logs the view lists after Cancel
+    QTest::newRow("Save & More") << "SaveMoreBtn" << QStringList{"05", "05"};
+    QTest::newRow("Save & Next Day") << "SaveNextDayBtn" << QStringList{"05", "06"};
+}
+
+// A Time Logs view open while logs are entered from elsewhere (the main
+// window's command): each log saved with Save & More or Save & Next Day
+// shows in it at once, and stays when the dialog is then cancelled.
+void TestTimeLogForms::savesShowInAnOpenViewAtOnce()
+{
+    QFETCH(QString, button);
+    QFETCH(QStringList, days);
+    const TTimeLogSettings settings = m_kvacct->TimeLogSettings;
+    const auto restore = qScopeGuard([&] { m_kvacct->TimeLogSettings = settings; });
+    m_kvacct->TimeLogSettings.FromDate = QDate(2009, 3, 1);
+    m_kvacct->TimeLogSettings.ThruDate = QDate(2009, 3, 31);
+    m_kvacct->TimeLogSettings.EmpId = 0;
+    m_kvacct->TimeLogSettings.CltId = 0;
+    m_kvacct->TimeLogSettings.JobId = 0;
+    m_kvacct->TimeLogSettings.ShowDescr = true;
+    m_kvacct->TimeLogSettings.SortBy = 7; // by date
+    TEnterTimeLogsWithCurrencyForm view(*m_kvacct);
+    view.show();
+    view.RefreshTimeLogs();
+    const auto listed = [&] {
+        QStringList out;
+        for (int r = 1; r < view.RowCount(); ++r)
+            if (view.RowKind(r) == 1 && view.CellText(r, view.DescrCol()).contains("Survey"))
+                out << view.CellText(r, 1).left(2);
+        return out;
+    };
+    QCOMPARE(listed(), QStringList());
+
+    TEditBillingTimeForm form(*m_kvacct);
+    ScriptedMessages box;
+    box.queue(QMessageBox::Yes); // "Discard Changes?" for the next log, started and left
+    QStringList listedBeforeCancel;
+    ui::ScopedModalRunner runner([&](QDialog *) {
+        [&] {
+            QVERIFY(clicks::activate(&form));
+            QVERIFY(clicks::chooseItem(form.CltIDCombo, "Harbor Lumber & Supply"));
+            QVERIFY(clicks::typeInto(form.DescrMemo, "Survey"));
+            QVERIFY(clicks::typeInto(form.NoHoursEdit, "2"));
+            clicks::tab();
+            QVERIFY(clicks::clickChild(&form, button));
+            QVERIFY(clicks::typeInto(form.NoHoursEdit, "3"));
+            clicks::tab();
+            QVERIFY(clicks::clickChild(&form, button));
+            listedBeforeCancel = listed();
+            QVERIFY(clicks::click(form.CancelBtn));
+        }();
+        return form.result();
+    });
+    QMetaObject::invokeMethod(&form, "NewTimeLogForEmployee", Q_ARG(int, 1), Q_ARG(QDate, QDate(2009, 3, 5)));
+    QCOMPARE(texts(box), QStringList{"Discard Changes?"});
+    QCOMPARE(timeLogCount(), 2);
+    QCOMPARE(listedBeforeCancel, days);
+    QCOMPARE(listed(), days);
+}
+
+void TestTimeLogForms::typedFiguresOutliveTheirPairs_data()
+{
+    QTest::addColumn<bool>("existing"); // saved first, then opened again
+    QTest::addColumn<QString>("typed");  // the figure typed over the pairs: hours, amount or tax
+    QTest::addColumn<QString>("action");
+    QTest::addColumn<QStringList>("asked");
+    QTest::addColumn<QString>("shown");  // hours, amount, tax on the screen before OK or Cancel
+    QTest::addColumn<QString>("stored"); // hours, amount, tax, employee hours; empty: no log
+    // Granite Ridge bills 142.50 an hour, rounded up to the quarter hour,
+    // taxed at 7.75 %; the pair 08:00-16:10 gives 8.25 hours, 1,175.63 and
+    // 91.11. Dana's own hours are not rounded (8:10 is 8.1667); Marco's
+    // round up to the hour (9.00).
+    struct Figures
+    {
+        const char *typed, *shown, *empHours;
+    };
+    const Figures asTyped[] = {{"hours", "7.00 997.50 77.31", "7.0000"},
+                               {"amount", "8.25 412.34 31.96", "8.1667"},
+                               {"tax", "8.25 1,175.63 33.00", "8.1667"}};
+    const QString worked = "8.25 1,175.63 91.11";
+    const auto stored = [](const QString &shown, const char *empHours) {
+        return QString(shown).remove(',') + " " + empHours;
+    };
+    for (const bool existing : {false, true}) {
+        for (const Figures &f : asTyped) {
+            const QString name = QString(existing ? "existing" : "new") + ", " + f.typed + " typed, ";
+            const auto row = [&](const char *action) { return qPrintable(name + action); };
+            QTest::newRow(row("OK")) << existing << f.typed << "ok" << QStringList() << QString(f.shown)
+                                     << stored(f.shown, f.empHours);
+            // A new log is asked about and not stored; an opened one left
+            // alone closes without a question, as it was.
+            QTest::newRow(row("Cancel")) << existing << f.typed << "cancel"
+                                         << (existing ? QStringList() : QStringList{"Discard Changes?"})
+                                         << QString(f.shown) << (existing ? stored(f.shown, f.empHours) : QString());
+            if (existing)
+                QTest::newRow(row("hours changed, Cancel and Yes"))
+                    << existing << f.typed << "change and cancel" << QStringList{"Discard Changes?"}
+                    << "5.00 712.50 55.22" << stored(f.shown, f.empHours);
+            QTest::newRow(row("the client list opened and left"))
+                << existing << f.typed << "list" << QStringList() << QString(f.shown) << stored(f.shown, f.empHours);
+            QTest::newRow(row("Tab through employee and client"))
+                << existing << f.typed << "tab" << QStringList() << QString(f.shown) << stored(f.shown, f.empHours);
+            QTest::newRow(row("the start/stop times opened and OK unchanged"))
+                << existing << f.typed << "times" << QStringList() << QString(f.shown) << stored(f.shown, f.empHours);
+            // Another client and the first again: its rate, tax rate and
+            // rounding of the pairs, whatever was typed.
+            QTest::newRow(row("another client picked and the first picked back"))
+                << existing << f.typed << "client" << QStringList() << worked << stored(worked, "8.1667");
+            // Marco's rounding code: the hours are worked out again from the
+            // pairs; an amount or tax typed over hours that come out the
+            // same stays.
+            const QString afterCode = QString(f.typed) == QLatin1String("hours") ? worked : QString(f.shown);
+            QTest::newRow(row("another employee's rounding code"))
+                << existing << f.typed << "code" << QStringList() << afterCode << stored(afterCode, "9.0000");
+        }
+    }
+}
+
+// Hours, an amount or a tax typed over what a log's start/stop pairs give
+// stay as typed, in a new log and in one opened again, until the pairs,
+// the client, the employee or a rounding code change.
+void TestTimeLogForms::typedFiguresOutliveTheirPairs()
+{
+    QFETCH(bool, existing);
+    QFETCH(QString, typed);
+    QFETCH(QString, action);
+    QFETCH(QStringList, asked);
+    QFETCH(QString, shown);
+    QFETCH(QString, stored);
+    const ClientTerms granite(db(), 3, 142.50, 4);
+    const double taxRate = m_kvacct->TaxRate;
+    const QVariant taxable = db().scalar("SELECT Taxable FROM Clients WHERE ID = 3");
+    const QVariant marcosCode = db().scalar("SELECT RoundingFlag FROM Employee WHERE ID = 2");
+    const auto restore = qScopeGuard([&] {
+        m_kvacct->TaxRate = taxRate;
+        db().exec("UPDATE Clients SET Taxable = ? WHERE ID = 3", {taxable});
+        db().exec("UPDATE Employee SET RoundingFlag = ? WHERE ID = 2", {marcosCode});
+    });
+    m_kvacct->TaxRate = 7.75;
+    db().exec("UPDATE Clients SET Taxable = 1 WHERE ID = 3");
+    db().exec("UPDATE Employee SET RoundingFlag = 6 WHERE ID = 2");
+
+    ScriptedMessages box;
+    const auto figures = [](const TEditBillingTimeForm &f) {
+        return f.NoHoursEdit->text() + " " + f.BillingAmtEdit->text() + " " + f.BillingTaxAmtEdit->text();
+    };
+    // Pairs typed and the figure typed over them, in a new log.
+    const auto enterFigures = [&](TEditBillingTimeForm &f) {
+        QVERIFY(clicks::activate(&f));
+        QVERIFY(clicks::chooseItem(f.CltIDCombo, "Granite Ridge Stone Co."));
+        QVERIFY(clicks::click(f.StartStopTimesBtn)); // the runner types the pair
+        QVERIFY(clicks::activate(&f));
+        QCOMPARE(figures(f), regional("8.25 1,175.63 91.11"));
+        if (typed != "hours")
+            QVERIFY(clicks::click(f.BillingOverrideCheckBox));
+        QLineEdit *edit = typed == "hours" ? f.NoHoursEdit : typed == "amount" ? f.BillingAmtEdit : f.BillingTaxAmtEdit;
+        QVERIFY(clicks::typeInto(edit, regional(typed == "hours" ? "7" : typed == "amount" ? "412.34" : "33")));
+        clicks::tab();
+    };
+    const auto act = [&](TEditBillingTimeForm &f) {
+        if (action == "list") {
+            QVERIFY(openListAndLeaveIt(f.CltIDCombo));
+        } else if (action == "tab") {
+            QVERIFY(tabBackToAndOn(f.EmpIdCombo, 2));
+            QCOMPARE(clicks::focused(), static_cast<QWidget *>(f.JobIDCombo));
+        } else if (action == "times") {
+            QVERIFY(clicks::click(f.StartStopTimesBtn)); // the runner presses OK
+            QVERIFY(clicks::activate(&f));
+        } else if (action == "client") {
+            QVERIFY(clicks::chooseItem(f.CltIDCombo, "Harbor Lumber & Supply"));
+            QCOMPARE(f.BillingAmtEdit->text(), regional("742.50"));
+            QVERIFY(clicks::chooseItem(f.CltIDCombo, "Granite Ridge Stone Co."));
+        } else if (action == "code") {
+            QVERIFY(clicks::chooseItem(f.EmpIdCombo, "Marco Reyes"));
+        } else if (action == "change and cancel") {
+            QVERIFY(clicks::typeInto(f.NoHoursEdit, "5"));
+            clicks::tab();
+        }
+    };
+    QString shownAtEnd;
+    const auto finish = [&](TEditBillingTimeForm &f) {
+        shownAtEnd = figures(f);
+        if (action.contains("cancel")) {
+            if (!asked.isEmpty())
+                box.queue(QMessageBox::Yes);
+            QVERIFY(clicks::click(f.CancelBtn));
+        } else {
+            QVERIFY(clicks::click(f.OkBtn));
+        }
+    };
+    // The start/stop dialog: the pair typed into a new log; opened again,
+    // it shows the pair and is left with OK unchanged.
+    QString pairsShown;
+    const auto times = [&](TEnterStartStopTimesForm *t) {
+        QVERIFY(clicks::activate(t));
+        if (shownPairs(t) == " total ") {
+            typePairs(t, {"0800", "1610"});
+            return;
+        }
+        pairsShown = shownPairs(t);
+        QVERIFY(clicks::click(t->OkBtn));
+    };
+
+    QString shownAtSave;
+    {
+        TEditBillingTimeForm form(*m_kvacct);
+        ui::ScopedModalRunner runner([&](QDialog *d) {
+            if (auto *t = qobject_cast<TEnterStartStopTimesForm *>(d)) {
+                times(t);
+                return d->result();
+            }
+            enterFigures(form);
+            if (!existing) {
+                act(form);
+                finish(form);
+            } else {
+                shownAtSave = figures(form);
+                [&] { QVERIFY(clicks::click(form.OkBtn)); }();
+            }
+            return form.result();
+        });
+        form.NewTimeLogForEmployee(1, QDate(2009, 3, 5));
+    }
+    if (existing) {
+        QCOMPARE(timeLogCount(), 1);
+        TEditBillingTimeForm form(*m_kvacct);
+        QString shownAtOpen;
+        ui::ScopedModalRunner runner([&](QDialog *d) {
+            if (auto *t = qobject_cast<TEnterStartStopTimesForm *>(d)) {
+                times(t);
+                return d->result();
+            }
+            [&] { QVERIFY(clicks::activate(&form)); }();
+            shownAtOpen = figures(form);
+            act(form);
+            finish(form);
+            return form.result();
+        });
+        form.EditTimeLog(int(lastLog().integer("ID")), "Granite Ridge");
+        // Opened, it shows what it was saved with.
+        QCOMPARE(shownAtOpen, shownAtSave);
+    }
+    if (action == "times")
+        QCOMPARE(pairsShown, QString("08:00-16:10=08:10 total 08:10"));
+    QCOMPARE(texts(box), asked);
+    QCOMPARE(shownAtEnd, regional(shown));
+    if (stored.isEmpty()) {
+        QCOMPARE(timeLogCount(), 0);
+        return;
+    }
+    QCOMPARE(timeLogCount(), 1);
+    const Record r = lastLog();
+    const QString got = QString::number(r.real("NoHours"), 'f', 2) + " " + r.money("BillingAmt").toPlainText(2) + " "
+                        + r.money("BillingTaxAmt").toPlainText(2) + " " + QString::number(r.real("EmpNoHours"), 'f', 4);
+    QCOMPARE(got, stored);
+    // The billed copies are what the log holds.
+    QCOMPARE(r.real("NoHoursBilled"), r.real("NoHours"));
+    QCOMPARE(r.money("AmtBilled"), r.money("BillingAmt"));
+    QCOMPARE(r.money("TaxAmtBilled"), r.money("BillingTaxAmt"));
+    QCOMPARE(storedPairs(r), QString("08:00-16:10"));
+    QCOMPARE(r.id("EmpID"), action == "code" ? 2 : 1);
+    QCOMPARE(r.id("CltID"), 3);
 }
 
 // ---- the dialog that logs a stopped timer ----

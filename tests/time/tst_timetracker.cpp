@@ -1,4 +1,5 @@
 #include "Clicks.h"
+#include "RegionalNumbers.h"
 #include "TestEnv.h"
 #include "app/DebugDM.h"
 #include "app/FirstCompany.h"
@@ -9,6 +10,7 @@
 #include "platform/ui/ModalRunner.h"
 #include "time/TimerClock.h"
 #include "time/forms/EditBillingTimeFromTimerForm.h"
+#include "time/forms/EnterStartStopTimesForm.h"
 #include "time/forms/NewTimeTrackerForm.h"
 
 #include <QtTest>
@@ -44,6 +46,7 @@ struct FakeClock
 
 using Col = TNewTimeTrackerForm::Column;
 
+
 } // namespace
 
 class TestTimeTracker : public QObject
@@ -66,6 +69,8 @@ private slots:
     void stopAndLog();
     void cancelledLogKeepsTheTimer_data();
     void cancelledLogKeepsTheTimer();
+    void startStopTimesOfATimersLog_data();
+    void startStopTimesOfATimersLog();
     void cancelTimerAsks();
     void closeLinkAsksWhileTimersRun();
     void linksWorkARunningTimer();
@@ -384,6 +389,96 @@ void TestTimeTracker::cancelledLogKeepsTheTimer()
     QCOMPARE(r.time("EndTime"), QTime(10, 30, 10));
     QCOMPARE(form->TimerCount, 0);
     QCOMPARE(m_kvacct->TimerRunning, 0);
+}
+
+void TestTimeTracker::startStopTimesOfATimersLog_data()
+{
+    QTest::addColumn<QString>("how");      // what is done in the start/stop dialog
+    QTest::addColumn<QString>("inLog");    // the log's hours and duration after it
+    QTest::addColumn<QStringList>("asked");
+    QTest::addColumn<QString>("stored");   // hours, amount, start and stop
+    // A run from 09:00:00 to 10:30:10 is 1:31, every started minute
+    // counting, which client 1 rounds to 1.75 hours at 127.50 an hour.
+    QTest::newRow("opened and OK unchanged") << "ok" << "1.75 01:31" << QStringList() << "1.75 223.13 09:00:00 10:30:10";
+    QTest::newRow("opened and Cancel") << "cancel" << "1.75 01:31" << QStringList() << "1.75 223.13 09:00:00 10:30:10";
+    // The pair the person types replaces the run: 09:00 to 11:07 is 2.25.
+    QTest::newRow("the stop typed") << "typed" << "2.25 02:07" << QStringList() << "2.25 286.88 09:00:00 11:07:00";
+    QTest::newRow("both times emptied")
+        << "emptied" << "0.00 " << QStringList{"The Billing Amount is ZERO.  Do you wish to continue?"}
+        << "0.00 0.00 - -";
+}
+
+// With start/stop times kept, the start/stop dialog of a timer's log opens
+// on the run's start and stop; left unchanged it keeps the run's hours, and
+// what is typed there replaces them.
+void TestTimeTracker::startStopTimesOfATimersLog()
+{
+    QFETCH(QString, how);
+    QFETCH(QString, inLog);
+    QFETCH(QStringList, asked);
+    QFETCH(QString, stored);
+    const QVariant rate = db().scalar("SELECT BillingRate FROM Clients WHERE ID = 1");
+    const auto restore = qScopeGuard([&] { db().exec("UPDATE Clients SET BillingRate = ? WHERE ID = 1", {rate}); });
+    db().exec("UPDATE Clients SET BillingRate = 127.50 WHERE ID = 1");
+    m_kvacct->TrackStartStopTimes = true;
+    auto form = makeForm();
+    QVERIFY(clicks::activate(form.get()));
+    QVERIFY(clicks::chooseItem(form->CltIDCombo, "Harbor Lumber & Supply"));
+    QVERIFY(clicks::click(form->StartBtn));
+    m_clock.advance(5410);
+
+    ScriptedMessages box;
+    for (int i = 0; i < asked.size(); ++i)
+        box.queue(QMessageBox::Yes);
+    QString pairShown, logShown;
+    ui::ScopedModalRunner runner([&](QDialog *d) {
+        [&] { QVERIFY(clicks::activate(d)); }();
+        if (auto *times = qobject_cast<TEnterStartStopTimesForm *>(d)) {
+            QStringList texts;
+            for (QLineEdit *e : {times->StartEdits[0], times->EndEdits[0], times->DurationEdits[0],
+                                 times->StartEdits[1], times->TotalDurationEdit})
+                texts << e->text();
+            pairShown = texts.join(' ').simplified();
+            [&] {
+                if (how == "typed") {
+                    QVERIFY(clicks::typeInto(times->EndEdits[0], "1107"));
+                    clicks::tab();
+                } else if (how == "emptied") {
+                    for (QLineEdit *e : {times->StartEdits[0], times->EndEdits[0]}) {
+                        QVERIFY(clicks::typeInto(e, QString()));
+                        QTest::keyClick(e, Qt::Key_Backspace);
+                        clicks::tab();
+                    }
+                }
+                QVERIFY(clicks::click(how == "cancel" ? times->CancelBtn : times->OkBtn));
+            }();
+            return d->result();
+        }
+        auto *log = static_cast<TEditBillingTimeFromTimerForm *>(d);
+        [&] {
+            QCOMPARE(log->NoHoursEdit->text() + " " + log->DurationEdit->text(), regional("1.75 01:31"));
+            QVERIFY(clicks::click(log->StartStopTimesBtn));
+            QVERIFY(clicks::activate(log));
+            logShown = log->NoHoursEdit->text() + " " + log->DurationEdit->text();
+            QVERIFY(clicks::click(log->OkBtn));
+        }();
+        return d->result();
+    });
+    QVERIFY(clicks::clickAnchor(form->AdvPanel1, "stop"));
+    QCOMPARE(runner.count(), 2);
+    QCOMPARE(pairShown, QString("09:00 10:30 01:30 01:30"));
+    QCOMPARE(logShown, regional(inLog));
+    QCOMPARE(box.count(), asked.size());
+    for (int i = 0; i < asked.size(); ++i)
+        QCOMPARE(box.shown()[i].text, asked[i]);
+    const Record r = *db().queryOne("SELECT * FROM TimeLog");
+    const auto time = [&](const char *field) {
+        return r.isNull(field) ? QString("-") : r.time(field).toString("HH:mm:ss");
+    };
+    QCOMPARE(QString::number(r.real("NoHours"), 'f', 2) + " " + r.money("BillingAmt").toPlainText(2) + " "
+                 + time("StartTime") + " " + time("EndTime"),
+             stored);
+    QCOMPARE(form->TimerCount, 0);
 }
 
 void TestTimeTracker::cancelTimerAsks()

@@ -98,6 +98,10 @@ void TestClicks::itemsChosenByTyping()
     QStringList activated;
     connect(&combo, &QComboBox::activated, this, [&](int i) { activated << combo.itemText(i); });
     QVERIFY(clicks::chooseItem(&combo, "Harbor Lights"));
+    // Chosen, the list is left closed for what the person does next.
+    QVERIFY(!QApplication::activePopupWidget());
+    QVERIFY(clicks::chooseItem(&combo, "Harbor Lumber & Supply"));
+    QVERIFY(!QApplication::activePopupWidget());
     QVERIFY(clicks::chooseItem(&combo, "Bluewater Printing"));
     QVERIFY(!clicks::chooseItem(&combo, "Nobody"));
     QCOMPARE(activated.last(), QString("Bluewater Printing"));

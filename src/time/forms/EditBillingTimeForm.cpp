@@ -357,7 +357,9 @@ bool TEditBillingTimeForm::eventFilter(QObject *watched, QEvent *event)
 {
     auto *w = qobject_cast<QWidget *>(watched);
     if (event->type() == QEvent::FocusOut && w) {
-        if (QApplication::focusWidget() != CancelBtn) {
+        // A list's own popup opening is no leaving: the focus comes back.
+        if (static_cast<QFocusEvent *>(event)->reason() != Qt::PopupFocusReason
+            && QApplication::focusWidget() != CancelBtn) {
             leaving(w);
             m_exitHandled = true;
         }
@@ -407,13 +409,13 @@ bool TEditBillingTimeForm::commitTyping()
 
 void TEditBillingTimeForm::EmpIdComboExit()
 {
-    m_dm->ApplyHoursRounding();
+    m_dm->ApplyHoursRoundingOnChange();
     m_logSource->refresh();
 }
 
 void TEditBillingTimeForm::CltIDComboExit()
 {
-    m_dm->ApplyHoursRounding();
+    m_dm->ApplyHoursRoundingOnChange();
     UpdateBillingCaption();
     m_logSource->refresh();
 }
@@ -555,7 +557,6 @@ void TEditBillingTimeForm::OkBtnClick()
     }
     if (!saveTimeLog())
         return;
-    RefreshTimeLogViews();
     m_closing = true;
     accept();
 }
@@ -564,6 +565,9 @@ bool TEditBillingTimeForm::saveTimeLog()
 {
     try {
         m_dm->SaveTimeLog();
+        // Every save shows in the open views at once: after Save & More
+        // the dialog may yet be cancelled, and the views not asked again.
+        RefreshTimeLogViews();
         return true;
     } catch (const StaleRowsError &) {
         const QString reloaded = m_dm->ReloadTimeLog();

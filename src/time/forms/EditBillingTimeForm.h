@@ -103,8 +103,9 @@ protected:
     // and the focus moved) when one fails.
     bool checkRequired();
     void saveAndNext(int daysLater);
-    // Saves the log; false when another user changed it meanwhile: it is
-    // then shown as stored with what was typed kept, and the message says so.
+    // Saves the log, and the open time-log views read their rows again;
+    // false when another user changed it meanwhile: it is then shown as
+    // stored with what was typed kept, and the message says so.
     bool saveTimeLog();
     void showModal();
     void fillLists();
