@@ -381,15 +381,15 @@ namespace {
 
 // The digits of `date` as the region the tests run in orders a short date,
 // the year whole: "12012026" in the United States, "01122026" in Germany.
-QString regionDigits(QDate date)
+QString regionDigits(QDate date, const QString &separator = QString(), bool leadingZeros = true)
 {
     const QString format = QLocale::system().dateFormat(QLocale::ShortFormat);
     QList<std::pair<qsizetype, QString>> parts = {
-        {format.indexOf('d'), date.toString("dd")},
-        {format.indexOf('M'), date.toString("MM")},
+        {format.indexOf('d'), date.toString(leadingZeros ? "dd" : "d")},
+        {format.indexOf('M'), date.toString(leadingZeros ? "MM" : "M")},
         {format.indexOf('y'), date.toString("yyyy")}};
     std::sort(parts.begin(), parts.end());
-    return parts[0].second + parts[1].second + parts[2].second;
+    return parts[0].second + separator + parts[1].second + separator + parts[2].second;
 }
 
 } // namespace
@@ -402,7 +402,8 @@ void TestEveryScreen::everyDateFieldTakesOrRefusesWhatIsTyped_data()
 // Every date field a person can type into, in the region the tests run in:
 // a short date of seven digits is refused in words, the text, the focus and
 // the date held kept; the eight digits of 1 December 2026 in the region's
-// order are that date, its year whole.
+// order are that date, its year whole; 2 November 2026 written with dashes
+// ("11-2-2026") is that date, the dashes never stepping it.
 void TestEveryScreen::everyDateFieldTakesOrRefusesWhatIsTyped()
 {
     QFETCH(QString, className);
@@ -441,6 +442,12 @@ void TestEveryScreen::everyDateFieldTakesOrRefusesWhatIsTyped()
         clicks::tab();
         QVERIFY2(m_messages->count() == said + 1, qPrintable(where + m_messages->last().text));
         QVERIFY2(date->date() == december1, qPrintable(where + date->date().toString()));
+
+        const QDate november2(2026, 11, 2);
+        QVERIFY2(clicks::typeInto(date, regionDigits(november2, "-", false)), qPrintable(where));
+        clicks::tab();
+        QVERIFY2(m_messages->count() == said + 1, qPrintable(where + m_messages->last().text));
+        QVERIFY2(date->date() == november2, qPrintable(where + date->date().toString()));
     }
 }
 
