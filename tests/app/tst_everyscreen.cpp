@@ -12,6 +12,7 @@
 #include "shell/MenuForm.h"
 #include "shell/OutlookBar.h"
 #include "app/forms/ScreenRegistry.h"
+#include "platform/core/RegionalSettings.h"
 #include "platform/core/Resources.h"
 #include "platform/ui/DateEdit.h"
 #include "platform/ui/FigureCells.h"
@@ -59,6 +60,7 @@
 #include <QTableWidget>
 #include <QPointer>
 #include <memory>
+#include <optional>
 
 namespace {
 // The screens the main window docks; the others are dialogs or windows of
@@ -714,18 +716,23 @@ void TestEveryScreen::showsTheBillionsWhole_data()
 {
     QTest::addColumn<QString>("className");
     QTest::addColumn<bool>("outlookBar");
+    QTest::addColumn<QString>("locale"); // empty: the region the tests run in
     // The lists that open on this year, and the views of a span of dates:
     // listed from long before the sample company's first day, so that the
     // log of 99,999,999 hours, its invoice and the totals over them are in.
     for (const char *name : {"TEnterTimeLogs800Form", "TEnterTimeLogsWithCurrencyForm", "TInvoiceClientsForm",
                              "TClientHomeViewForm", "TClientHomeViewWithCurrencyForm", "TNewViewEmployeeRecapForm"}) {
-        QTest::newRow(qPrintable(QStringLiteral("%1, outlook bar").arg(name))) << name << true;
-        QTest::newRow(qPrintable(QStringLiteral("%1, no outlook bar").arg(name))) << name << false;
+        QTest::newRow(qPrintable(QStringLiteral("%1, outlook bar").arg(name))) << name << true << QString();
+        QTest::newRow(qPrintable(QStringLiteral("%1, no outlook bar").arg(name))) << name << false << QString();
     }
     // A payment of billions as it is typed, and the payments listed with
     // it and their totals.
-    QTest::newRow("TNewCltDepositForm") << "TNewCltDepositForm" << true;
-    QTest::newRow("TViewClientPaymentsForm, outlook bar") << "TViewClientPaymentsForm" << true;
+    QTest::newRow("TNewCltDepositForm") << "TNewCltDepositForm" << true << QString();
+    QTest::newRow("TViewClientPaymentsForm, outlook bar") << "TViewClientPaymentsForm" << true << QString();
+    // The projects' billions, with the group separators of regions whose
+    // separator is no comma: a narrow space in France, a point in Germany.
+    for (const char *locale : {"en_US", "fr_FR", "de_DE"})
+        QTest::addRow("TSetupJobsForm, outlook bar, %s", locale) << "TSetupJobsForm" << true << locale;
 }
 
 void TestEveryScreen::payBillions(TNewCltDepositForm *deposit, bool post)
@@ -763,6 +770,10 @@ void TestEveryScreen::showsTheBillionsWhole()
     // its column widened where the grid has the room, else drawn smaller.
     QFETCH(QString, className);
     QFETCH(bool, outlookBar);
+    QFETCH(QString, locale);
+    std::optional<ScopedRegionalSettings> region;
+    if (!locale.isEmpty())
+        region.emplace(RegionalSettings::fromLocale(QLocale(locale)));
     lengthen();
     m_menu->resize(782, 534);
     m_menu->ShowOutlookBar(outlookBar);
@@ -783,13 +794,14 @@ void TestEveryScreen::showsTheBillionsWhole()
         payments->ThruDateEdit->setDate(QDate::currentDate());
         QVERIFY(clicks::clickAnchor(payments->LinksPanel, "refresh"));
         QTest::qWait(20);
-    } else {
+    } else if (w->findChild<ui::DateEdit *>(QStringLiteral("FromDateEdit"))) {
         listSince2000(w);
     }
     if (QTest::currentTestFailed())
         return;
-    // The billions are on the screen.
-    static const QRegularExpression billions(QStringLiteral("\\d,\\d{3},\\d{3},\\d{3}"));
+    // The billions are on the screen, as the region groups them.
+    const QString group = QRegularExpression::escape(RegionalSettings::current().groupSeparator);
+    const QRegularExpression billions(QStringLiteral("\\d%1\\d{3}%1\\d{3}%1\\d{3}").arg(group));
     bool shown = false;
     for (QTableView *grid : w->findChildren<QTableView *>()) {
         QAbstractItemModel *m = grid->model();
@@ -801,10 +813,14 @@ void TestEveryScreen::showsTheBillionsWhole()
     screencheck::savePicture(w, "billions_" + QString(QTest::currentDataTag()).replace(' ', '_').remove(','));
     // What these lists make of long names in their rows is another matter;
     // here the figures, and a grid that would scroll sideways for them.
+    // The billions count whether or not the grid took them for a figure
+    // (the report writes each blank as a plain one).
     QStringList problems;
     static const QRegularExpression quoted(QStringLiteral("\"([^\"]*)\""));
+    static const QRegularExpression reportedBillions(QStringLiteral("\\d\\D\\d{3}\\D\\d{3}\\D\\d{3}"));
     for (const QString &p : screencheck::problems(w))
-        if (p.contains(QLatin1String("scrolls sideways")) || ui::isFigure(quoted.match(p).captured(1)))
+        if (p.contains(QLatin1String("scrolls sideways")) || ui::isFigure(quoted.match(p).captured(1))
+            || reportedBillions.match(quoted.match(p).captured(1)).hasMatch())
             problems << p;
     QVERIFY2(problems.isEmpty(), qPrintable("\n    " + problems.join("\n    ")));
 }
