@@ -12,6 +12,7 @@
 #include "shell/MenuForm.h"
 #include "shell/OutlookBar.h"
 #include "app/forms/ScreenRegistry.h"
+#include "platform/core/RegionalSettings.h"
 #include "platform/core/Resources.h"
 #include "platform/ui/DateEdit.h"
 #include "platform/ui/FigureCells.h"
@@ -59,6 +60,7 @@
 #include <QTableWidget>
 #include <QPointer>
 #include <memory>
+#include <optional>
 
 namespace {
 // The screens the main window docks; the others are dialogs or windows of
@@ -381,15 +383,15 @@ namespace {
 
 // The digits of `date` as the region the tests run in orders a short date,
 // the year whole: "12012026" in the United States, "01122026" in Germany.
-QString regionDigits(QDate date)
+QString regionDigits(QDate date, const QString &separator = QString(), bool leadingZeros = true)
 {
     const QString format = QLocale::system().dateFormat(QLocale::ShortFormat);
     QList<std::pair<qsizetype, QString>> parts = {
-        {format.indexOf('d'), date.toString("dd")},
-        {format.indexOf('M'), date.toString("MM")},
+        {format.indexOf('d'), date.toString(leadingZeros ? "dd" : "d")},
+        {format.indexOf('M'), date.toString(leadingZeros ? "MM" : "M")},
         {format.indexOf('y'), date.toString("yyyy")}};
     std::sort(parts.begin(), parts.end());
-    return parts[0].second + parts[1].second + parts[2].second;
+    return parts[0].second + separator + parts[1].second + separator + parts[2].second;
 }
 
 } // namespace
@@ -402,7 +404,8 @@ void TestEveryScreen::everyDateFieldTakesOrRefusesWhatIsTyped_data()
 // Every date field a person can type into, in the region the tests run in:
 // a short date of seven digits is refused in words, the text, the focus and
 // the date held kept; the eight digits of 1 December 2026 in the region's
-// order are that date, its year whole.
+// order are that date, its year whole; 2 November 2026 written with dashes
+// ("11-2-2026") is that date, the dashes never stepping it.
 void TestEveryScreen::everyDateFieldTakesOrRefusesWhatIsTyped()
 {
     QFETCH(QString, className);
@@ -441,6 +444,12 @@ void TestEveryScreen::everyDateFieldTakesOrRefusesWhatIsTyped()
         clicks::tab();
         QVERIFY2(m_messages->count() == said + 1, qPrintable(where + m_messages->last().text));
         QVERIFY2(date->date() == december1, qPrintable(where + date->date().toString()));
+
+        const QDate november2(2026, 11, 2);
+        QVERIFY2(clicks::typeInto(date, regionDigits(november2, "-", false)), qPrintable(where));
+        clicks::tab();
+        QVERIFY2(m_messages->count() == said + 1, qPrintable(where + m_messages->last().text));
+        QVERIFY2(date->date() == november2, qPrintable(where + date->date().toString()));
     }
 }
 
@@ -707,18 +716,23 @@ void TestEveryScreen::showsTheBillionsWhole_data()
 {
     QTest::addColumn<QString>("className");
     QTest::addColumn<bool>("outlookBar");
+    QTest::addColumn<QString>("locale"); // empty: the region the tests run in
     // The lists that open on this year, and the views of a span of dates:
     // listed from long before the sample company's first day, so that the
     // log of 99,999,999 hours, its invoice and the totals over them are in.
     for (const char *name : {"TEnterTimeLogs800Form", "TEnterTimeLogsWithCurrencyForm", "TInvoiceClientsForm",
                              "TClientHomeViewForm", "TClientHomeViewWithCurrencyForm", "TNewViewEmployeeRecapForm"}) {
-        QTest::newRow(qPrintable(QStringLiteral("%1, outlook bar").arg(name))) << name << true;
-        QTest::newRow(qPrintable(QStringLiteral("%1, no outlook bar").arg(name))) << name << false;
+        QTest::newRow(qPrintable(QStringLiteral("%1, outlook bar").arg(name))) << name << true << QString();
+        QTest::newRow(qPrintable(QStringLiteral("%1, no outlook bar").arg(name))) << name << false << QString();
     }
     // A payment of billions as it is typed, and the payments listed with
     // it and their totals.
-    QTest::newRow("TNewCltDepositForm") << "TNewCltDepositForm" << true;
-    QTest::newRow("TViewClientPaymentsForm, outlook bar") << "TViewClientPaymentsForm" << true;
+    QTest::newRow("TNewCltDepositForm") << "TNewCltDepositForm" << true << QString();
+    QTest::newRow("TViewClientPaymentsForm, outlook bar") << "TViewClientPaymentsForm" << true << QString();
+    // The projects' billions, with the group separators of regions whose
+    // separator is no comma: a narrow space in France, a point in Germany.
+    for (const char *locale : {"en_US", "fr_FR", "de_DE"})
+        QTest::addRow("TSetupJobsForm, outlook bar, %s", locale) << "TSetupJobsForm" << true << locale;
 }
 
 void TestEveryScreen::payBillions(TNewCltDepositForm *deposit, bool post)
@@ -756,6 +770,10 @@ void TestEveryScreen::showsTheBillionsWhole()
     // its column widened where the grid has the room, else drawn smaller.
     QFETCH(QString, className);
     QFETCH(bool, outlookBar);
+    QFETCH(QString, locale);
+    std::optional<ScopedRegionalSettings> region;
+    if (!locale.isEmpty())
+        region.emplace(RegionalSettings::fromLocale(QLocale(locale)));
     lengthen();
     m_menu->resize(782, 534);
     m_menu->ShowOutlookBar(outlookBar);
@@ -776,13 +794,14 @@ void TestEveryScreen::showsTheBillionsWhole()
         payments->ThruDateEdit->setDate(QDate::currentDate());
         QVERIFY(clicks::clickAnchor(payments->LinksPanel, "refresh"));
         QTest::qWait(20);
-    } else {
+    } else if (w->findChild<ui::DateEdit *>(QStringLiteral("FromDateEdit"))) {
         listSince2000(w);
     }
     if (QTest::currentTestFailed())
         return;
-    // The billions are on the screen.
-    static const QRegularExpression billions(QStringLiteral("\\d,\\d{3},\\d{3},\\d{3}"));
+    // The billions are on the screen, as the region groups them.
+    const QString group = QRegularExpression::escape(RegionalSettings::current().groupSeparator);
+    const QRegularExpression billions(QStringLiteral("\\d%1\\d{3}%1\\d{3}%1\\d{3}").arg(group));
     bool shown = false;
     for (QTableView *grid : w->findChildren<QTableView *>()) {
         QAbstractItemModel *m = grid->model();
@@ -794,10 +813,14 @@ void TestEveryScreen::showsTheBillionsWhole()
     screencheck::savePicture(w, "billions_" + QString(QTest::currentDataTag()).replace(' ', '_').remove(','));
     // What these lists make of long names in their rows is another matter;
     // here the figures, and a grid that would scroll sideways for them.
+    // The billions count whether or not the grid took them for a figure
+    // (the report writes each blank as a plain one).
     QStringList problems;
     static const QRegularExpression quoted(QStringLiteral("\"([^\"]*)\""));
+    static const QRegularExpression reportedBillions(QStringLiteral("\\d\\D\\d{3}\\D\\d{3}\\D\\d{3}"));
     for (const QString &p : screencheck::problems(w))
-        if (p.contains(QLatin1String("scrolls sideways")) || ui::isFigure(quoted.match(p).captured(1)))
+        if (p.contains(QLatin1String("scrolls sideways")) || ui::isFigure(quoted.match(p).captured(1))
+            || reportedBillions.match(quoted.match(p).captured(1)).hasMatch())
             problems << p;
     QVERIFY2(problems.isEmpty(), qPrintable("\n    " + problems.join("\n    ")));
 }

@@ -7,6 +7,7 @@
 #include "billing/forms/NewCltDepositForm.h"
 #include "billing/forms/SelectVoidDateForm.h"
 #include "billing/forms/ViewArSummaryAgingForm.h"
+#include "platform/core/DateEntry.h"
 #include "platform/core/RegionalSettings.h"
 #include "platform/ui/DateEdit.h"
 #include "platform/ui/Messages.h"
@@ -362,35 +363,58 @@ void TestKeyboardEntry::tabLeavesEveryMemo()
 void TestKeyboardEntry::datesTypedAreStored_data()
 {
     QTest::addColumn<QString>("screen");
+    QTest::addColumn<QString>("locale"); // empty: month first, four-digit years (M/d/yyyy)
     QTest::addColumn<bool>("masked");
     QTest::addColumn<QString>("typed");
-    // Month first, four-digit years (M/d/yyyy): the mask takes 8 digits.
     const QStringList screens{"time log", "employee expense", "vendor expense", "client payment", "void date",
                               "time log view", "A/R aging"};
     for (const QString &screen : screens) {
-        QTest::newRow(qPrintable(screen + ", digits under the mask")) << screen << true << "11022026";
-        QTest::newRow(qPrintable(screen + ", regional date")) << screen << false << "11/2/2026";
-        QTest::newRow(qPrintable(screen + ", as shown")) << screen << false << "02-Nov-2026";
+        QTest::newRow(qPrintable(screen + ", digits under the mask")) << screen << QString() << true << "11022026";
+        QTest::newRow(qPrintable(screen + ", regional date")) << screen << QString() << false << "11/2/2026";
+        QTest::newRow(qPrintable(screen + ", as shown")) << screen << QString() << false << "02-Nov-2026";
     }
+    // Under the mask, the numbers apart as people write them in the
+    // region, whatever its own separator: "-" is one of them there, no step.
+    const struct
+    {
+        const char *locale;
+        const char *typed;
+    } separated[] = {{"en_US", "11-02-2026"}, {"en_US", "11.2.2026"}, {"de_DE", "2-11-2026"},
+                     {"de_DE", "2/11/2026"},  {"fr_FR", "02-11-2026"}, {"fr_FR", "2.11.2026"}};
+    for (const QString &screen : screens)
+        for (const auto &r : separated)
+            QTest::addRow("%s, %s, %s", qPrintable(screen), r.locale, r.typed)
+                << screen << QString::fromLatin1(r.locale) << true << QString::fromLatin1(r.typed);
 }
 
 void TestKeyboardEntry::datesTypedAreStored()
 {
     QFETCH(QString, screen);
+    QFETCH(QString, locale);
     QFETCH(bool, masked);
     QFETCH(QString, typed);
     const QDate wanted(2026, 11, 2);
-    ScopedRegionalSettings regional(monthFirst());
+    ScopedRegionalSettings regional(locale.isEmpty() ? monthFirst() : RegionalSettings::fromLocale(QLocale(locale)));
     m_kvacct->DateMask = masked;
     ui::ScriptedMessages messages;
 
     // Types into the date field and leaves it with Tab, as a person would.
+    // Clicked again (a grid after it takes Shift+Tab for its cells), the
+    // date not typed into is stepped by "+" and "-", nothing typed.
     const auto typeDate = [&](ui::DateEdit *edit) {
         QVERIFY(edit);
         QCOMPARE(edit->editMask().isEmpty(), !masked);
         QVERIFY(clicks::typeInto(edit, typed));
         clicks::tab();
-        QCOMPARE(edit->text(), QString("02-Nov-2026"));
+        QCOMPARE(edit->text(), dateentry::toText(wanted));
+        QCOMPARE(edit->date(), wanted);
+        QTest::mouseClick(edit, Qt::LeftButton, {}, edit->rect().center());
+        QCOMPARE(clicks::focused(), static_cast<QWidget *>(edit));
+        QTest::keyClicks(edit, "--+");
+        QCOMPARE(edit->date(), wanted.addDays(-1));
+        QTest::keyClicks(edit, "+");
+        QCOMPARE(edit->text(), dateentry::editText(wanted, edit->editMask()));
+        clicks::tab();
         QCOMPARE(edit->date(), wanted);
     };
     QDate stored;

@@ -63,16 +63,21 @@ private slots:
         QTest::addColumn<QLocale>("region");
         QTest::addColumn<QString>("line");
         QTest::addColumn<QString>("total");
-        QTest::newRow("French") << QLocale(QLocale::French, QLocale::France) << "2,50 100,00 250,00" << "427,00";
-        QTest::newRow("German") << QLocale(QLocale::German, QLocale::Germany) << "2,50 100,00 250,00" << "427,00";
+        QTest::addColumn<QString>("dates"); // the invoice's date, then the lines' dates
+        QTest::newRow("French") << QLocale(QLocale::French, QLocale::France) << "2,50 100,00 250,00" << "427,00"
+                                << "15-janv-2008 15-janv-2008 16-janv-2008 17-janv-2008";
+        QTest::newRow("German") << QLocale(QLocale::German, QLocale::Germany) << "2,50 100,00 250,00" << "427,00"
+                                << "15-Jan-2008 15-Jan-2008 16-Jan-2008 17-Jan-2008";
         QTest::newRow("English") << QLocale(QLocale::English, QLocale::UnitedStates) << "2.50 100.00 250.00"
-                                 << "427.00";
+                                 << "427.00" << "15-Jan-2008 15-Jan-2008 16-Jan-2008 17-Jan-2008";
     }
+    // The sample invoice's figures and dates as the region writes them.
     void sampleFiguresFollowTheRegion()
     {
         QFETCH(QLocale, region);
         QFETCH(QString, line);
         QFETCH(QString, total);
+        QFETCH(QString, dates);
         ScopedRegionalSettings scoped(RegionalSettings::fromLocale(region));
         TSetInvoiceLanguageForm picture;
         QWidget *page = picture.findChild<QWidget *>("InvoicePicture");
@@ -86,6 +91,9 @@ private slots:
         };
         QCOMPARE(textsAt(380, 300), line);
         QCOMPARE(textsAt(650, 500), total);
+        const QStringList shownDates{textsAt(130, 500), textsAt(380, 0).section(' ', 0, 0),
+                                     textsAt(440, 0).section(' ', 0, 0), textsAt(500, 0).section(' ', 0, 0)};
+        QCOMPARE(shownDates.join(' '), dates);
     }
 
     void choosingALanguageFillsTheSetAndCancelStoresNothing()

@@ -220,9 +220,12 @@ void TestProjectForms::projectDatesTypedKeptOrRefused_data()
     QTest::addColumn<QDate>("stored");  // an invalid date: stored empty
     QTest::addColumn<bool>("refused");
     QTest::newRow("mask, eight digits") << true << "12012026" << QDate(2026, 12, 1) << false;
-    // The region's separators typed move on to the next place: taken as meant.
+    // A separator typed moves on to the next place, the region's and the
+    // ones other regions write: taken as meant.
     QTest::newRow("mask, a short date with separators") << true << "1/5/2025" << QDate(2025, 1, 5) << false;
-    QTest::newRow("mask, another region's separators") << true << "1.5.2025" << QDate(2026, 11, 2) << true;
+    QTest::newRow("mask, another region's separators") << true << "1.5.2025" << QDate(2025, 1, 5) << false;
+    QTest::newRow("mask, dashes") << true << "1-5-2025" << QDate(2025, 1, 5) << false;
+    QTest::newRow("mask, another region's order") << true << "25.12.2025" << QDate(2026, 11, 2) << true;
     QTest::newRow("mask, seven digits") << true << "1052025" << QDate(2026, 11, 2) << true;
     QTest::newRow("mask, emptied") << true << "" << QDate() << false;
     QTest::newRow("free, a short date") << false << "1/5/2025" << QDate(2025, 1, 5) << false;

@@ -1428,6 +1428,9 @@ void TestTimeLogForms::startStopTimesOnEitherClock_data()
     QTest::newRow("afternoon, PM") << "1:30 PM" << "3:45 PM" << QTime(13, 30) << QTime(15, 45);
     QTest::newRow("24-hour clock") << "13:30" << "15:45" << QTime(13, 30) << QTime(15, 45);
     QTest::newRow("digits only") << "1330" << "1545" << QTime(13, 30) << QTime(15, 45);
+    QTest::newRow("hours and minutes apart by h") << "13h30" << "15H45" << QTime(13, 30) << QTime(15, 45);
+    QTest::newRow("whole hours with h") << "13h" << "15h" << QTime(13, 0) << QTime(15, 0);
+    QTest::newRow("no such hour with h") << "25h" << "15h" << QTime() << QTime();
     QTest::newRow("small letters, no blank") << "1:30pm" << "3:45p.m." << QTime(13, 30) << QTime(15, 45);
     QTest::newRow("morning, AM") << "9:05 AM" << "11:50 am" << QTime(9, 5) << QTime(11, 50);
     QTest::newRow("after midnight, before one") << "12:10 AM" << "12:40 PM" << QTime(0, 10) << QTime(12, 40);

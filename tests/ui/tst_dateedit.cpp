@@ -68,6 +68,8 @@ private slots:
     void emptiedFieldKeepsItsDate();
     void stepKeysMoveByADay_data();
     void stepKeysMoveByADay();
+    void separatorsBetweenTheNumbers_data();
+    void separatorsBetweenTheNumbers();
     void completeDateCountsBeforeLeaving();
     void boundFieldStoresTheDateShown();
     void clickIntoAnEmptyDateAndType_data();
@@ -175,7 +177,7 @@ void TestDateEdit::textThatIsNoDateIsRefused_data()
     // Six digits fill a four-digit year half: no date of the year 20.
     QTest::newRow("mask, two-digit year") << "M/d/yy" << true << "120120" << monthFirstDigits;
     QTest::newRow("mask, seven digits") << "M/d/yyyy" << true << "1052025" << monthFirstDigits;
-    QTest::newRow("mask, another region's separators") << "dd.MM.yy" << true << "1/5/2025" << dayFirstDigits;
+    QTest::newRow("mask, another region's order") << "dd.MM.yy" << true << "5/13/2025" << dayFirstDigits;
     QTest::newRow("free, no such day") << "M/d/yyyy" << false << "2/30/2026" << monthFirst;
     QTest::newRow("free, letters") << "M/d/yyyy" << false << "tomorrow" << monthFirst;
     QTest::newRow("free, two numbers") << "M/d/yyyy" << false << "11/2" << monthFirst;
@@ -321,6 +323,11 @@ void TestDateEdit::stepKeysMoveByADay_data()
     QTest::newRow("free, minus") << false << "-" << QDate(2026, 12, 9);
     QTest::newRow("mask, up and down") << true << "UUD" << QDate(2026, 12, 11);
     QTest::newRow("free, down") << false << "D" << QDate(2026, 12, 9);
+    QTest::newRow("mask, minus") << true << "--" << QDate(2026, 12, 8);
+    QTest::newRow("mask, plus and minus") << true << "+--" << QDate(2026, 12, 9);
+    // A date typed whole and then stepped: the date typed is stepped.
+    QTest::newRow("mask, typed whole, plus") << true << "12012026+" << QDate(2026, 12, 2);
+    QTest::newRow("free, typed whole, plus") << false << "12/1/2026+" << QDate(2026, 12, 2);
 }
 
 void TestDateEdit::stepKeysMoveByADay()
@@ -344,6 +351,81 @@ void TestDateEdit::stepKeysMoveByADay()
     QCOMPARE(s.date->text(), dateentry::editText(date, s.date->editMask()));
     clicks::tab();
     QCOMPARE(s.date->text(), QLocale::c().toString(date, "dd-MMM-yyyy"));
+}
+
+void TestDateEdit::separatorsBetweenTheNumbers_data()
+{
+    QTest::addColumn<QString>("locale");
+    QTest::addColumn<bool>("masked");
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QDate>("stored"); // an invalid date: refused
+
+    const QDate december1(2026, 12, 1);
+    const struct
+    {
+        const char *locale;
+        const char *typed;
+    } readable[] = {
+        {"en_US", "12-01-2026"}, {"en_US", "12-1-2026"}, {"en_US", "12.1.2026"}, {"en_US", "12/1/2026"},
+        {"de_DE", "1.12.2026"},  {"de_DE", "01-12-2026"}, {"de_DE", "1-12-2026"}, {"de_DE", "1/12/2026"},
+        {"fr_FR", "01-12-2026"}, {"fr_FR", "1-12-2026"},  {"fr_FR", "1.12.2026"}, {"fr_FR", "01/12/2026"},
+        {"sv_SE", "2026-12-01"}, {"sv_SE", "2026-12-1"},  {"sv_SE", "2026.12.1"}, {"sv_SE", "2026/12/1"},
+    };
+    for (const auto &r : readable)
+        for (const bool masked : {true, false})
+            QTest::addRow("%s, %s, %s", r.locale, masked ? "mask" : "free", r.typed)
+                << r.locale << masked << r.typed << december1;
+    // A date of another order is no date here: refused in words, never
+    // stepped.
+    QTest::newRow("en_US, mask, day first") << "en_US" << true << "25-12-2026" << QDate();
+    QTest::newRow("en_US, free, day first") << "en_US" << false << "25-12-2026" << QDate();
+    QTest::newRow("fr_FR, mask, year first") << "fr_FR" << true << "2026-12-01" << QDate();
+    QTest::newRow("de_DE, mask, two numbers") << "de_DE" << true << "1-12" << QDate();
+}
+
+// Once digits are typed, a dash, a point or a slash between them separates
+// the day, the month and the year, whatever the region's own separator; the
+// date held is never stepped meanwhile. The date taken, "+" and "-" step it
+// again.
+void TestDateEdit::separatorsBetweenTheNumbers()
+{
+    QFETCH(QString, locale);
+    QFETCH(bool, masked);
+    QFETCH(QString, typed);
+    QFETCH(QDate, stored);
+    ScopedRegionalSettings regional(RegionalSettings::fromLocale(QLocale(locale)));
+    Screen s(masked);
+    QSignalSpy changes(s.date, &ui::DateEdit::dateChanged);
+    ui::ScriptedMessages box;
+    QVERIFY(clicks::typeInto(s.date, typed));
+    const QString onScreen = s.date->text();
+    clicks::tab();
+    if (!stored.isValid()) {
+        QCOMPARE(box.count(), 1);
+        QVERIFY2(box.last().text.startsWith(QStringLiteral("'%1' is not a valid date. Type the ").arg(onScreen.trimmed())),
+                 qPrintable(box.last().text));
+        QCOMPARE(clicks::focused(), s.date);
+        QCOMPARE(s.date->date(), QDate(2026, 12, 10));
+        QCOMPARE(changes.count(), 0);
+        return;
+    }
+    QCOMPARE(box.count(), 0);
+    QCOMPARE(clicks::focused(), s.after);
+    QCOMPARE(s.date->date(), stored);
+    QCOMPARE(s.date->text(), dateentry::toText(stored));
+    QCOMPARE(changes.count(), 1);
+
+    // Back on the whole date, the keys step it and type nothing.
+    clicks::tab(true);
+    QCOMPARE(clicks::focused(), s.date);
+    QTest::keyClicks(s.date, "--");
+    QCOMPARE(s.date->date(), stored.addDays(-2));
+    QTest::keyClicks(s.date, "+++");
+    QCOMPARE(s.date->date(), stored.addDays(1));
+    QCOMPARE(s.date->text(), dateentry::editText(stored.addDays(1), s.date->editMask()));
+    clicks::tab();
+    QCOMPARE(box.count(), 0);
+    QCOMPARE(s.date->text(), dateentry::toText(stored.addDays(1)));
 }
 
 void TestDateEdit::completeDateCountsBeforeLeaving()

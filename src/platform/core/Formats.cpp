@@ -176,7 +176,7 @@ QString ParseAmount(const QString &typed, const QString &currencyTemplate)
 bool TimeFromText(const QString &typed, QTime *time)
 {
     static const QRegularExpression clock(
-        QStringLiteral("^(\\d{1,2})(?:[:.](\\d{2})|(\\d{2}))?\\s*(?:(a|p)\\.?(?:m\\.?)?)?$"),
+        QStringLiteral("^(\\d{1,2})(?:[:.h](\\d{2})|(\\d{2})|h)?\\s*(?:(a|p)\\.?(?:m\\.?)?)?$"),
         QRegularExpression::CaseInsensitiveOption);
     const QRegularExpressionMatch m = clock.match(typed.simplified());
     if (!m.hasMatch())

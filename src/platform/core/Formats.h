@@ -120,7 +120,8 @@ int DecimalsAtRate(double quantity, double rate, Money amount);
 QString FormatHoursAt(double hours, double rate, Money amount, bool grouped = false);
 QString FormatUnitsAt(double units, double rate, Money amount);
 // A time of day as a person types it: hours and minutes on a 24-hour clock
-// ("13:30", "13.30", the digits alone as "1330"), or on a 12-hour one with
+// ("13:30", "13.30", "13h30" and "13h" as the French write them, the digits
+// alone as "1330"), or on a 12-hour one with
 // AM or PM ("1:30 PM", "1:30pm", "1 p.m."), taken as meant. False, and
 // *time untouched, for text that is no time.
 bool TimeFromText(const QString &typed, QTime *time);

@@ -254,19 +254,45 @@ void DateEdit::keyPressEvent(QKeyEvent *event)
         event->accept();
         return;
     }
+    if (typeSeparator(event)) {
+        event->accept();
+        return;
+    }
     QLineEdit::keyPressEvent(event);
 }
 
 int DateEdit::stepOf(const QKeyEvent *event) const
 {
     const int days = event->text() == QLatin1String("+") ? 1 : event->text() == QLatin1String("-") ? -1 : 0;
-    // Typed freely, a date may be written with dashes ("02-Nov-2026"): once
-    // the typing has begun a "-" is part of it. Under a mask only digits go
-    // in, so the keys always step.
-    const bool typing = m_editing && isModified() && selectedText() != text();
-    if (days != 0 && m_editMask.isEmpty() && typing)
-        return 0;
-    return days;
+    if (days == 0 || !typing())
+        return days;
+    // Once the typing has begun a "-" separates the numbers ("12-1-2026"),
+    // and a step would throw away what was typed: only a date typed whole
+    // is stepped, by "+", which is no separator.
+    if (days > 0 && dateentry::parse(text(), m_editMask, true).isValid())
+        return days;
+    return 0;
+}
+
+bool DateEdit::typing() const
+{
+    // The whole text selected (entered by Tab, or just stepped) is a date
+    // shown, to be stepped or typed over.
+    const bool wholeSelected = selectionStart() == 0 && selectionLength() == displayText().size();
+    return m_editing && isModified() && !wholeSelected;
+}
+
+bool DateEdit::typeSeparator(const QKeyEvent *event)
+{
+    // Under a mask only the region's separator moves on to the next number;
+    // the others people write dates with do the same, so that "12-1-2026"
+    // or "1.12.2026" goes in as it is meant in every region.
+    static const QString separators = QStringLiteral("-./");
+    const QString key = event->text();
+    if (m_editMask.isEmpty() || isReadOnly() || key.size() != 1 || !separators.contains(key))
+        return false;
+    insert(QString(dateentry::separator()));
+    return true;
 }
 
 } // namespace ui

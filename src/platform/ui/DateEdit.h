@@ -15,7 +15,9 @@ namespace ui {
 // a refused number is: the message, then the focus back in the field with
 // the text as typed, selected, so the user mends it where it was typed. When
 // the focus went to a button, the button's command says it (commitTyping),
-// so one click gives one message. Up and Down step the date by a day.
+// so one click gives one message. Up and Down step the date by a day, as do
+// "+" and "-" on a date not being typed; while one is typed, "-", "." and
+// "/" separate its numbers.
 //
 // The date is the one the field shows: `date()` is never a date other than
 // the one on screen once the field has been left, unless the field shows a
@@ -52,9 +54,9 @@ public:
     bool holdsRefusal() const;
 
     // The days a key steps the date by: 1 for "+", -1 for "-", 0 for any
-    // other key, and 0 for either while a date is being typed freely (where
-    // a "-" may be its separator). Screens that step a date their own way
-    // ask this.
+    // other key. Once the person has begun typing a date, "-" is a
+    // separator (0), and "+" steps only a date typed whole. Screens that
+    // step a date their own way ask this.
     int stepOf(const QKeyEvent *event) const;
 
     // Room for any date in the shown form and as typed: a date is read at
@@ -77,6 +79,12 @@ protected:
 
 private:
     bool editing() const { return m_editing; }
+    // Digits are being typed: the text was changed by the person and is
+    // not wholly selected.
+    bool typing() const;
+    // A "-", "." or "/" typed into a masked date: the region's separator
+    // typed in its place. False for any other key.
+    bool typeSeparator(const QKeyEvent *event);
     void showDate();
     void enterEditing();
     void leaveEditing();

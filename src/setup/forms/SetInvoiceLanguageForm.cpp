@@ -1,6 +1,7 @@
 #include "setup/forms/SetInvoiceLanguageForm.h"
 
 #include "app/PhraseTemplates.h"
+#include "platform/core/DateEntry.h"
 #include "platform/core/Formats.h"
 #include "platform/ui/Messages.h"
 #include "platform/ui/ModalRunner.h"
@@ -39,26 +40,40 @@ const Place places[] = {
 };
 
 // The fixed sample content around the labels (text, left, top); a figure
-// (in hundredths) is shown as the region writes it, as every real invoice is.
+// (in hundredths) and a date are shown as the region writes them, as on
+// every real invoice.
 struct Sample
 {
     const char *text;
     int x;
     int y;
     qint64 hundredths = -1;
+    int dayOfJanuary2008 = 0;
 };
 Sample figure(qint64 hundredths, int x, int y)
 {
     return {nullptr, x, y, hundredths};
 }
+Sample sampleDate(int dayOfJanuary2008, int x, int y)
+{
+    return {nullptr, x, y, -1, dayOfJanuary2008};
+}
+QString shownSample(const Sample &s)
+{
+    if (s.text)
+        return QString::fromUtf8(s.text);
+    if (s.dayOfJanuary2008 > 0)
+        return dateentry::toText(QDate(2008, 1, s.dayOfJanuary2008));
+    return FormatAmount(Money::fromRaw(s.hundredths * 100));
+}
 const Sample samples[] = {
     {"SAMPLE COMPANY INC.", 20, 20}, {"100 Main Street", 20, 40}, {"Springfield, ST 12345", 20, 60},
-    {"555-0100", 80, 130}, {"1001", 500, 110}, {"15-Jan-2008", 500, 130}, {"1", 500, 150},
+    {"555-0100", 80, 130}, {"1001", 500, 110}, sampleDate(15, 500, 130), {"1", 500, 150},
     {"Sample Client Ltd.", 80, 190}, {"200 Market Street", 80, 210}, {"Springfield, ST 12345", 80, 230},
     {"Website Redesign", 80, 290}, {"PO-4711", 420, 290},
-    {"15-Jan-2008", 20, 380}, {"Design meeting", 110, 380}, figure(250, 380, 380), figure(10000, 450, 380),
-    figure(25000, 530, 380), {"16-Jan-2008", 20, 440}, {"Travel *", 110, 440}, figure(4500, 530, 440),
-    {"17-Jan-2008", 20, 500}, {"Software licence #", 110, 500}, figure(12000, 530, 500),
+    sampleDate(15, 20, 380), {"Design meeting", 110, 380}, figure(250, 380, 380), figure(10000, 450, 380),
+    figure(25000, 530, 380), sampleDate(16, 20, 440), {"Travel *", 110, 440}, figure(4500, 530, 440),
+    sampleDate(17, 20, 500), {"Software licence #", 110, 500}, figure(12000, 530, 500),
     {"Thank you for your business", 20, 560}, figure(41500, 530, 600), figure(1200, 530, 620), figure(42700, 530, 650),
     {"*", 5, 700}, {"#", 5, 720},
 };
@@ -75,7 +90,7 @@ TSetInvoiceLanguageForm::TSetInvoiceLanguageForm(QWidget *parent) : QDialog(pare
     picture->setFixedSize(640, 760);
     picture->setAutoFillBackground(true);
     for (const Sample &s : samples) {
-        auto *l = new QLabel(s.text ? QString::fromUtf8(s.text) : FormatAmount(Money::fromRaw(s.hundredths * 100)), picture);
+        auto *l = new QLabel(shownSample(s), picture);
         l->setTextFormat(Qt::PlainText);
         l->move(s.x, s.y);
     }
