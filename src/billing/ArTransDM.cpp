@@ -54,6 +54,19 @@ Money appliedRounded(const Record &r)
            + RoundCurrency(r.money(QStringLiteral("AdjAmt")));
 }
 
+// Every total a list, a view or a statement takes of the payments and the
+// open items must be one an amount can hold. With a payment's rows written,
+// the sizes of each kind of amount the company holds are added up: no total
+// of some of them is larger. One that the engine cannot hold is refused by
+// it (MoneySumRangeError), and the payment with it.
+void requireHoldableTotals(db::Database &db)
+{
+    db.queryOne(QStringLiteral("SELECT SUM(ABS(Amt)), SUM(ABS(CashAmt)), SUM(ABS(DiscAmt)), SUM(ABS(AdjAmt)) "
+                               "FROM ArActy"));
+    db.queryOne(QStringLiteral("SELECT SUM(ABS(Amt)), SUM(ABS(Balance)) FROM ArOpen"));
+    db.queryOne(QStringLiteral("SELECT SUM(ABS(Amt)) FROM ArPymt"));
+}
+
 } // namespace
 
 TArTransDM::TArTransDM(db::FolderDatabase &companyDb, BillingContext context)
@@ -384,9 +397,14 @@ int TArTransDM::PostPayment()
             paymentId = int(db.insert(QStringLiteral("ArPymt"), pymt));
             m_ctx.AddDebugLine(QStringLiteral("A/R Payment Posted"));
             postRows(paymentId);
+            requireHoldableTotals(db);
         }
         tx.commit();
         m_ctx.AddDebugLine(QStringLiteral("Commit"));
+    } catch (const MoneySumRangeError &) {
+        throw AppError(kPaymentPostError + QLatin1Char('\n')
+                       + QStringLiteral("Its amounts are too large: with the payments already recorded, their totals "
+                                        "could no longer be worked out. Check the amounts entered."));
     } catch (...) {
         throwWriteFailure(kPaymentPostError);
     }

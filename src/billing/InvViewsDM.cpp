@@ -187,6 +187,18 @@ void TInvViewsDM::SelectInvoices(int cltId, const QString &orderBy, const QDate 
 
 // ---- unbilled work ----
 
+ConvertedFigures TInvViewsDM::ClientLineInLocal(int cltId, const std::vector<Money> &shown,
+                                                const std::vector<Money> &itemsLocal) const
+{
+    if (!m_ctx.multiCurrency)
+        return ConvertedFigures(1.0, false, shown);
+    const auto currency = m_workClientCurrencies.constFind(cltId);
+    const BillingCurrency *c = currency == m_workClientCurrencies.cend() ? nullptr : m_ctx.findCurrency(*currency);
+    if (!c || c->exchangeRate == 0.0)
+        return ConvertedFigures(1.0, false, itemsLocal);
+    return ConvertedFigures(c->exchangeRate, true, shown);
+}
+
 void TInvViewsDM::BuildUnbilledWork()
 {
     WorkDtlMem.clear();

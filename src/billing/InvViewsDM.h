@@ -2,6 +2,7 @@
 
 #include "billing/BillingContext.h"
 #include "billing/MastersDM.h"
+#include "platform/core/ConvertedFigures.h"
 #include "platform/db/MemTable.h"
 
 #include <QDate>
@@ -51,8 +52,19 @@ public:
     // never set counts as unbilled), sorted by client name, project name,
     // kind, task, date and description. AmtBilled and TaxAmtBilled are in
     // the client's currency, CvtAmtBilled and CvtTaxAmtBilled in the local
-    // one (the same amounts when the company has one currency).
+    // one, each item from its own currency (the same amounts when the
+    // company has one currency).
     void BuildUnbilledWork();
+    // One client's line of the unbilled work in the local currency: `shown`
+    // its sums (time, expenses, tax) as the line shows them, in the client's
+    // currency, converted as one figure at that currency's rate, so that the
+    // lines of all clients add up to the local total to bill. A client whose
+    // line is in no currency that converts (the client or its currency gone,
+    // a rate of 0: its items stay in their own currencies) counts with
+    // `itemsLocal`, the same sums of its items' local amounts. With one
+    // currency, the sums as they are.
+    ConvertedFigures ClientLineInLocal(int cltId, const std::vector<Money> &shown,
+                                       const std::vector<Money> &itemsLocal) const;
 
     static constexpr int ExpenseTaskId = 999999999;
 

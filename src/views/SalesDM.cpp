@@ -263,7 +263,7 @@ void TSalesDM::load(const Grouping &g, QDate from, QDate thru)
             std::vector<Money> parts;
             for (int a = first; a < first + count; ++a) {
                 parts.push_back(row.money(amountColumns[a]));
-                sums[a] += Money::fromRaw(parts.back().raw() * items);
+                sums[a] += parts.back().times(items);
             }
             if (!m_multiCurrency)
                 continue;
@@ -271,7 +271,7 @@ void TSalesDM::load(const Grouping &g, QDate from, QDate thru)
             // local figure, as the Invoices view shows them.
             const ConvertedFigures local(rate, true, parts);
             for (int a = first; a < first + count; ++a)
-                cvtSums[a] += Money::fromRaw(local.part(a - first).raw() * items);
+                cvtSums[a] += local.part(a - first).times(items);
         }
     }
     if (current[0].id >= 0)

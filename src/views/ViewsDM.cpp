@@ -53,7 +53,7 @@ ClientSums timeSums(db::Database &db, const AcctContext &ctx, bool billed, QDate
     while (q.next()) {
         const Money each =
             ctx.convert(q.money(3), billed, q.real(2), q.id(1), ConvertUnbilledAt::CurrentRate).amount;
-        sums[q.id(0)] += Money::fromRaw(each.raw() * q.integer(4));
+        sums[q.id(0)] += each.times(q.integer(4));
     }
     return sums;
 }
@@ -81,7 +81,7 @@ ClientSums arSums(db::Database &db, const AcctContext &ctx)
                          .arg(client));
     while (q.next()) {
         const Money item = ctx.convert(q.money(1), true, q.real(2), 0, ConvertUnbilledAt::StoredRate).amount;
-        sums[q.id(0)] += Money::fromRaw(item.raw() * q.integer(3));
+        sums[q.id(0)] += item.times(q.integer(3));
     }
     return sums;
 }

@@ -25,6 +25,8 @@ private slots:
     void nothingToWrite_data();
     void nothingToWrite();
     void failedPostingLeavesEverything();
+    void paymentsNearTheMoneyLimit_data();
+    void paymentsNearTheMoneyLimit();
     void twoUsersCannotPaySameItemTwice();
     void deleteGivesAmountsBack_data();
     void deleteGivesAmountsBack();
@@ -263,6 +265,58 @@ void TestArTrans::failedPostingLeavesEverything()
     const int paymentId = dm->PostPayment();
     QCOMPARE(count(f, "SELECT count(*) FROM ArActy WHERE ArPaymentID = ?", {paymentId}), 2);
     QCOMPARE(invoiceBalance(f, 3), Money());
+}
+
+void TestArTrans::paymentsNearTheMoneyLimit_data()
+{
+    QTest::addColumn<int>("cltId"); // of the second check; the first is client 2's
+    QTest::addColumn<QString>("second");
+    QTest::addColumn<QString>("refusal"); // "" when it is posted
+    // An amount holds up to 922,337,203,685,477.5807: 900 trillion and 22
+    // trillion more can be added up, 900 trillion twice cannot.
+    const QString posting = "An error occurred posting this Payment.\n"
+                            "Its amounts are too large: with the payments already recorded, their totals could no "
+                            "longer be worked out. Check the amounts entered.";
+    QTest::newRow("another client's 900 trillion") << 3 << "900000000000000.00" << posting;
+    QTest::newRow("another client's minus 900 trillion") << 3 << "-900000000000000.00" << posting;
+    QTest::newRow("another client's 22 trillion") << 3 << "22000000000000.00" << "";
+    QTest::newRow("the same client's 22 trillion") << 2 << "22000000000000.00" << "";
+    // The client's own balance would be past the limit as the check is
+    // entered: refused there already.
+    QTest::newRow("the same client's 900 trillion")
+        << 2 << "900000000000000.00" << "A total of these amounts is too large to be worked out.";
+}
+
+// Two checks on account near the largest amount: the one that would make
+// the company's totals of payments too large to be held is refused in
+// words, and nothing of it is written.
+void TestArTrans::paymentsNearTheMoneyLimit()
+{
+    QFETCH(int, cltId);
+    QFETCH(QString, second);
+    QFETCH(QString, refusal);
+    InvoiceFixture f;
+    auto dm = newDM(f);
+    enterCheck(*dm, 2, f.money("900000000000000.00"), "9001");
+    dm->AddCashOnAccount();
+    QVERIFY(dm->PostPayment() > 0);
+    const RecordSet tables[] = {f.dump("ArPymt"), f.dump("ArOpen"), f.dump("ArActy")};
+
+    dm->NewPayment(kDeposit);
+    try {
+        enterCheck(*dm, cltId, f.money(qPrintable(second)), "9002");
+        dm->AddCashOnAccount();
+        const int paymentId = dm->PostPayment();
+        QVERIFY2(refusal.isEmpty(), "posting went through");
+        QCOMPARE(db::moneyOf(f.db().scalar("SELECT Balance FROM ArOpen WHERE ArPaymentID = ?", {paymentId})),
+                 -f.money(qPrintable(second)));
+        return;
+    } catch (const AppError &e) {
+        QVERIFY2(!refusal.isEmpty() && e.message().startsWith(refusal), qPrintable(e.message()));
+    }
+    QCOMPARE(f.dump("ArPymt"), tables[0]);
+    QCOMPARE(f.dump("ArOpen"), tables[1]);
+    QCOMPARE(f.dump("ArActy"), tables[2]);
 }
 
 void TestArTrans::twoUsersCannotPaySameItemTwice()

@@ -1,6 +1,7 @@
 #include "ExpectedDialog.h"
 #include "CreationFixture.h"
 #include "FigureLines.h"
+#include "RegionalNumbers.h"
 #include "ScreenCheck.h"
 
 #include "app/forms/ScreenRegistry.h"
@@ -37,6 +38,8 @@ class TestInvoiceCreation : public QObject
 private slots:
     void detailPreviewUntickAndPost();
     void overrideAndRestoreLine();
+    void taskScreenOverrideKeepsTheLineName_data();
+    void taskScreenOverrideKeepsTheLineName();
     void linesShowTheHoursUsed();
     void commentsRow_data();
     void commentsRow();
@@ -167,6 +170,109 @@ void TestInvoiceCreation::overrideAndRestoreLine()
     QCOMPARE(f.invoice(5011)->money("InvAmt"), f.money("368.75"));
     for (const auto &m : messages.shown())
         QVERIFY(!m.text.contains("Print Invoice"));
+}
+
+void TestInvoiceCreation::taskScreenOverrideKeepsTheLineName_data()
+{
+    QTest::addColumn<bool>("byDate");
+    QTest::addColumn<QString>("name");  // the line's name as the screen opens
+    QTest::addColumn<bool>("keep");     // the dialog left with OK, else with Cancel
+    QTest::addColumn<QString>("after"); // its name after the dialog
+    QTest::addColumn<QString>("amount");
+    QTest::addColumn<QString>("total"); // "Total to Bill" (541.25 as the screen opens)
+    // The dialog always sets 2 hours and types a description. A line of a
+    // task keeps its task's name; a line without one is named by its own
+    // description, as the printed invoice names it.
+    for (const bool byDate : {true, false}) {
+        const char *screen = byDate ? "by task and date" : "by task";
+        QTest::addRow("%s: a task, OK", screen) << byDate << "Design" << true << "Design" << "150.00" << "522.50";
+        QTest::addRow("%s: a task, Cancel", screen)
+            << byDate << "Design" << false << "Design" << "168.75" << "541.25";
+        QTest::addRow("%s: no task nor description, OK", screen)
+            << byDate << "(no description)" << true << "Fitted the gate" << "80.00" << "561.25";
+        QTest::addRow("%s: no task nor description, Cancel", screen)
+            << byDate << "(no description)" << false << "(no description)" << "60.00" << "541.25";
+        QTest::addRow("%s: no task, OK", screen)
+            << byDate << "Work of 2008-12-19" << true << "Fitted the gate" << "100.00" << "591.25";
+        QTest::addRow("%s: no task, Cancel", screen)
+            << byDate << "Work of 2008-12-19" << false << "Work of 2008-12-19" << "50.00" << "541.25";
+    }
+}
+
+// The override dialog of a by-task screen, left with OK or with Cancel
+// after changes: the line keeps the name the screen gave it, and its
+// figures and the totals follow what the dialog left.
+void TestInvoiceCreation::taskScreenOverrideKeepsTheLineName()
+{
+    QFETCH(bool, byDate);
+    QFETCH(QString, name);
+    QFETCH(bool, keep);
+    QFETCH(QString, after);
+    QFETCH(QString, amount);
+    QFETCH(QString, total);
+    CreationFixture f;
+    // Project 1 of client 1: 32 (Programming, 262.50) and 33 (Design, 2.25 h
+    // at 75.00); two lines without a task, one of them without a description.
+    f.addTimeLog(1, 1, QDate(2008, 12, 19), 1.0, 50.0, 0);
+    const int blank = f.addTimeLog(1, 1, QDate(2008, 12, 20), 1.5, 40.0, 0);
+    f.db().exec("UPDATE TimeLog SET Descr = '' WHERE ID = ?", {blank});
+    ui::ScriptedMessages messages;
+    QStringList before, shown;
+    QString grandAfter;
+    Runner run;
+    run.nested = [&](QDialog *d) {
+        auto *dialog = expectedDialog<TOverrideInvoiceLineForm>(d);
+        if (!dialog)
+            return int(QDialog::Rejected);
+        dialog->show();
+        dialog->QuantityBilledEdit->setFocus();
+        QTest::keyClick(dialog->QuantityBilledEdit, Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClicks(dialog->QuantityBilledEdit, "2");
+        QTest::keyClick(dialog->QuantityBilledEdit, Qt::Key_Tab);
+        dialog->DescrMemo->setFocus();
+        QTest::keyClick(dialog->DescrMemo, Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClicks(dialog->DescrMemo, "Fitted the gate");
+        if (keep) {
+            clicks::click(dialog->OkBtn);
+        } else {
+            messages.queue(QMessageBox::Yes); // "Discard Changes?"
+            clicks::click(dialog->CancelBtn);
+        }
+        return dialog->result();
+    };
+    run.work = [&](TInvoicePreviewForm &s) {
+        before = CreationFixture::rows(s);
+        int line = -1;
+        for (int r = 0; r < s.rowCount() && line < 0; ++r)
+            if (s.rowKind(r) == TInvoicePreviewForm::TimeLine && s.cellText(r, 2) == name)
+                line = r;
+        QVERIFY2(line >= 0, qPrintable(name + " not in " + before.join(" / ")));
+        QVERIFY(CreationFixture::click(s, line, 1));
+        shown = CreationFixture::rows(s);
+        QCOMPARE(s.cellText(line, 2), after);
+        QCOMPARE(s.cellText(line, 6), regional(amount));
+        grandAfter = s.cellText(CreationFixture::rowOf(s, 16), 6);
+        messages.queue(QMessageBox::Yes); // the screen's own "Discard Changes?"
+        s.CancelBtn->click();
+    };
+    TCreateInvoiceByTaskDateForm screen(f.context());
+    if (byDate)
+        screen.ShowByTaskDate(1, 1, kInvDate, QDate(), false);
+    else
+        screen.ShowByTask(1, 1, kInvDate, QDate(), false);
+    QCOMPARE(grandAfter, regional(total));
+    if (!keep) {
+        QCOMPARE(shown, before);
+        return;
+    }
+    // Every other row as it was but the totals over the line.
+    QCOMPARE(shown.size(), before.size());
+    for (int r = 0; r < shown.size(); ++r) {
+        const QString kind = shown.at(r).section('|', 0, 0);
+        if (shown.at(r) != before.at(r))
+            QVERIFY2(shown.at(r).section('|', 1, 1) == after || kind == "12" || kind == "9" || kind == "16",
+                     qPrintable(before.at(r) + " became " + shown.at(r)));
+    }
 }
 
 void TestInvoiceCreation::linesShowTheHoursUsed()

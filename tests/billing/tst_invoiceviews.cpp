@@ -1,5 +1,7 @@
 #include "ExpectedDialog.h"
+#include "PageCheck.h"
 #include "ReadBack.h"
+#include "RegionalNumbers.h"
 #include "ScreenCheck.h"
 #include "Clicks.h"
 #include "TestEnv.h"
@@ -125,6 +127,8 @@ private slots:
     void worksheetSummary();
     void worksheetCutoffAndPrint();
     void worksheetTotalsInLocalCurrency();
+    void worksheetTotalIsTheSumOfItsClientLines_data();
+    void worksheetTotalIsTheSumOfItsClientLines();
     void worksheetOpensClientDetail();
     void detailSortsAndDescriptions();
     void detailShowsHoursThatMultiplyOutAndExportsThemAsStored();
@@ -671,6 +675,83 @@ void TestInvoiceViews::worksheetTotalsInLocalCurrency()
     view.RefreshWorksheet();
     QVERIFY(summary(g).contains("Total for Granite Ridge Stone Co.: =EUR 70.00"));
     QVERIFY(summary(g).contains("  NO Project Assigned=70.00"));
+}
+
+void TestInvoiceViews::worksheetTotalIsTheSumOfItsClientLines_data()
+{
+    QTest::addColumn<int>("level");
+    QTest::newRow("client") << 0;
+    QTest::newRow("client / project / task") << 2;
+}
+
+// Clients billed in Swiss francs and in euros for work logged in dollars,
+// each line worth a half cent: the total to bill in dollars is the sum of
+// the clients' lines, each converted as it is shown, not of the work
+// converted item by item, which comes to a few cents more.
+void TestInvoiceViews::worksheetTotalIsTheSumOfItsClientLines()
+{
+    QFETCH(int, level);
+    Fixture f;
+    for (const char *t : {"TimeLog", "Expenses", "VenExps"})
+        f.db().exec(QStringLiteral("UPDATE %1 SET Billed = 1").arg(QString::fromLatin1(t)));
+    f.db().exec("UPDATE Currency SET CurrencySymbol = '$' WHERE ID = 1");
+    f.db().insert("Currency", rec({{"ID", 2}, {"Descr", "Swiss Francs"}, {"Symbol", "CHF"}, {"InvDescr", "Francs"},
+                                   {"ExchangeRate", 1.05}, {"CurrencySymbol", "CHF "}}));
+    f.db().insert("Currency", rec({{"ID", 3}, {"Descr", "Euros"}, {"Symbol", "EUR"}, {"InvDescr", "Euros"},
+                                   {"ExchangeRate", 1.2}, {"CurrencySymbol", "EUR "}}));
+    f.db().exec("UPDATE Clients SET DefaultCurrencyId = 2 WHERE ID = 2");
+    f.db().exec("UPDATE Clients SET DefaultCurrencyId = 3 WHERE ID = 3");
+    // 1:05 at 127.50 is 138.125, billed 138.13, and 7.7% tax on it 10.636,
+    // billed 10.64; one such log for Whitfield & Kerr, two for Granite Ridge.
+    for (const int clt : {2, 3, 3})
+        f.db().insert("TimeLog", rec({{"EmpID", 1}, {"CltID", clt}, {"JobID", 0}, {"TaskID", 1},
+                                      {"LogDate", "2031-03-02"}, {"Descr", "Half-cent"}, {"NoHours", 65.0 / 60},
+                                      {"BillingRate", 127.5}, {"BillingAmt", 1381300}, {"BillingTaxRate", 7.7},
+                                      {"BillingTaxAmt", 106400}, {"Billed", false}, {"BillingCurrencyId", 1}}));
+    f.db().exec("UPDATE Defaults SET MultiCurrencyFlag = 1");
+    f.kv.MultiCurrencyFlag = true;
+    f.kv.ReadBaseCurrency();
+    f.kv.LoadCurrencyMem();
+
+    TInvoiceWorksheetForm view(f.kv);
+    view.show();
+    view.CutoffDateEdit->setDate(QDate(2031, 3, 10));
+    view.TotalByComboBox->setCurrentIndex(level);
+    view.RefreshWorksheet();
+    const TCellGrid &g = *view.DataGrid;
+    // Each client's line in its currency: the log at 121.4286 francs an
+    // hour is 131.55 and 10.13 tax; at 106.25 euros, 115.10 and 8.86 twice.
+    const QString total = level == 0 ? QString() : QStringLiteral("Total for ");
+    const QString colon = level == 0 ? QString() : QStringLiteral(": ");
+    QVERIFY(summary(g).contains(regionalFigures(total + "Granite Ridge Stone Co." + colon + "=EUR 247.92")));
+    QVERIFY(summary(g).contains(regionalFigures(total + "Whitfield & Kerr CPAs" + colon + "=CHF 141.68")));
+    // In dollars, each line converted whole (the cent its parts miss going
+    // to the largest): the francs' 141.68 are 148.76, as 138.12 and 10.64;
+    // the euros' 247.92 are 297.50, as 276.24 and 21.26. Item by item it
+    // would be 3 x 138.13 and 3 x 10.64, 446.31.
+    const int grand = g.RowCount() - 1;
+    QCOMPARE(g.CellText(grand, 0), QString("Total to Bill: "));
+    const QStringList figures{"$414.36", "$0.00", "$31.90", "$446.26"};
+    for (int c = 1; c <= 4; ++c)
+        QCOMPARE(g.CellText(grand, c), regionalFigures(figures.at(c - 1)));
+
+    // The printed worksheet adds the same, on the line of its label.
+    TCaptureSink sink;
+    QVERIFY(clicks::clickAnchor(view.AdvPanel1, "print"));
+    const TCaptureSink::Report &report = sink.last();
+    const QStringList faults = PrintedPageFaults(report);
+    QVERIFY2(faults.isEmpty(), qPrintable(faults.join("\n")));
+    const QVector<TDrawnItem> &page = report.drawn.constLast();
+    const TDrawnItem *label = nullptr;
+    for (const TDrawnItem &item : page)
+        if (item.kind == TDrawnItem::Text && item.text == "Total to Bill ($): ")
+            label = &item;
+    QVERIFY(label);
+    QStringList printed;
+    for (const TDrawnItem &item : page)
+        if (item.kind == TDrawnItem::Text && item.x > label->x && qAbs(item.baseline - label->baseline) < 0.01)
+            printed << item.text;
+    QCOMPARE(printed, regionalFigures(QStringList{"414.36", "0.00", "31.90", "446.26"}));
 }
 
 void TestInvoiceViews::worksheetOpensClientDetail()

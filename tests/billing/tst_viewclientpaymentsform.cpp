@@ -6,6 +6,7 @@
 #include "billing/ArTransDM.h"
 #include "billing/forms/NewCltDepositForm.h"
 #include "billing/forms/ViewClientPaymentsForm.h"
+#include "platform/core/Formats.h"
 #include "platform/print/CaptureSink.h"
 #include "platform/ui/DateEdit.h"
 #include "platform/ui/Messages.h"
@@ -35,6 +36,7 @@ private slots:
     void everyGroupClosesWithItsOwnTotals();
     void refusedOrFailedDeleteIsTold();
     void clickFromADateBoxKeepsTheRow();
+    void totalOfPaymentsNearTheMoneyLimit();
 };
 
 namespace {
@@ -335,6 +337,66 @@ void TestViewClientPaymentsForm::clickFromADateBoxKeepsTheRow()
     view->FromDateEdit->setDate(QDate(2008, 12, 16));
     QVERIFY(clicks::click(view->ThruDateEdit));
     QVERIFY(!lines(view->DataGrid).join("\n").contains("1187"));
+}
+
+// Two checks of 900 trillion on one bank, stored before payments were held
+// to totals that can be worked out: their Bank Total is refused in words,
+// never shown wrapped round (once minus 44 trillion), and the list is not
+// shown half. One of them at a time is listed and printed as it is.
+void TestViewClientPaymentsForm::totalOfPaymentsNearTheMoneyLimit()
+{
+    InvoiceFixture f;
+    const qint64 nineHundredTrillion = 9000000000000000000LL;
+    const QDate dates[] = {QDate(2009, 1, 10), QDate(2009, 1, 20)};
+    for (int i = 0; i < 2; ++i) {
+        Record r;
+        r.setValue("ArPaymentID", 900 + i);
+        r.setValue("CltID", 2 + i);
+        r.setValue("BankID", 1);
+        r.setValue("TransDate", dates[i]);
+        r.setValue("TypeTrans", 2);
+        r.setValue("DocNo", QString("990%1").arg(i));
+        r.setValue("Amt", -nineHundredTrillion);
+        r.setValue("CashAmt", nineHundredTrillion);
+        r.setValue("DiscAmt", qint64(0));
+        r.setValue("AdjAmt", qint64(0));
+        r.setValue("CurrencyId", 1);
+        r.setValue("ExchangeRate", 1.0);
+        f.db().insert("ArActy", r);
+    }
+    ScriptedMessages messages;
+    auto view = openView(f);
+    QVERIFY(!messages.shown().isEmpty());
+    for (const ui::MessageShown &m : messages.shown())
+        QVERIFY2(m.text.startsWith("A total of these amounts is too large to be worked out."), qPrintable(m.text));
+    QCOMPARE(view->DataGrid->rowCount(), 0);
+    QVERIFY(view->DataGrid->updatesEnabled());
+
+    // Printed, the same refusal, and no list.
+    const int told = messages.count();
+    {
+        TCaptureSink sink;
+        QVERIFY(clicks::clickAnchor(view->LinksPanel, "print"));
+        QCOMPARE(sink.reports.size(), 0);
+    }
+    QCOMPARE(messages.count(), told + 1);
+    QVERIFY(messages.shown().last().text.contains("too large"));
+
+    // One client's check alone: listed, totalled and printed in full.
+    // (Its first letter picks it: a blank typed would open the list.)
+    view->CltIdCombo->setFocus(Qt::TabFocusReason);
+    QTest::keyClick(view->CltIdCombo, Qt::Key_W);
+    QCOMPARE(view->CltIdCombo->currentText(), QString("Whitfield & Kerr CPAs"));
+    QCOMPARE(messages.count(), told + 1);
+    const QString amount = FormatAmount(Money::fromRaw(nineHundredTrillion));
+    QCOMPARE(plainLines(view->DataGrid), QStringList({"1:Main Street Bank - Operating||",
+                                                      "2:Whitfield & Kerr CPAs|9900|" + amount, ":||",
+                                                      "3:Final Total:||" + amount}));
+    TCaptureSink sink;
+    QVERIFY(clicks::clickAnchor(view->LinksPanel, "print"));
+    QCOMPARE(sink.reports.size(), 1);
+    QVERIFY(sink.last().texts(1).count(amount) >= 2);
+    QCOMPARE(messages.count(), told + 1);
 }
 
 QTEST_MAIN(TestViewClientPaymentsForm)

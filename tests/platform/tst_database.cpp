@@ -35,6 +35,8 @@ private slots:
     void serverRefusalsNameTheServer_data();
     void serverRefusalsNameTheServer();
     void sumsOfMoneyStayExact();
+    void sumsPastTheMoneyLimitAreRefused_data();
+    void sumsPastTheMoneyLimitAreRefused();
     void explicitKeysMoveTheGeneratedOnes();
     void failedTableCreationIsReported_data();
     void failedTableCreationIsReported();
@@ -247,14 +249,23 @@ void TestDatabase::serverRefusalsNameTheServer()
     QCOMPARE(probe->scalar("SELECT count(*) FROM pg_namespace WHERE nspname = 'refused_company'").toInt(), 0);
 }
 
-void TestDatabase::sumsOfMoneyStayExact()
+namespace {
+// A database of the run's engine with a table M of amounts and rates.
+std::unique_ptr<Database> moneyTable(TestEnv &env)
 {
-    TestEnv env;
     auto db = testengine::createDatabase(env.path("a.db"));
     TableDef t;
     t.name = "M";
     t.columns = {{"ID", ColType::AutoInc}, {"Amt", ColType::Money}, {"Rate", ColType::Float}};
     db->createTable(t);
+    return db;
+}
+} // namespace
+
+void TestDatabase::sumsOfMoneyStayExact()
+{
+    TestEnv env;
+    auto db = moneyTable(env);
     // Past what a double holds exactly, once summed.
     for (qint64 raw : {4503599627370497LL, 4503599627370497LL, 3LL, -1LL})
         db->exec("INSERT INTO M (Amt, Rate) VALUES (?, 0.5)", {raw});
@@ -264,6 +275,44 @@ void TestDatabase::sumsOfMoneyStayExact()
     QCOMPARE(r.money("S").raw(), 9007199254740996LL);
     QCOMPARE(r.real("R"), 2.0);
     QCOMPARE(r.integer("N"), 4);
+}
+
+void TestDatabase::sumsPastTheMoneyLimitAreRefused_data()
+{
+    QTest::addColumn<QString>("sql");
+    // Two amounts of 900 trillion: SQLite's SUM refuses the total, the
+    // server's is exact past 64 bits; so their sizes added, and by group.
+    QTest::newRow("sum") << "SELECT SUM(Amt) FROM M";
+    QTest::newRow("sum of sizes") << "SELECT SUM(ABS(Amt)) FROM M";
+    QTest::newRow("sum by group") << "SELECT Rate, SUM(Amt) FROM M GROUP BY Rate";
+}
+
+// A SUM of money past what an amount holds is refused in the words of
+// Money's own arithmetic, on either engine, never read as another amount.
+void TestDatabase::sumsPastTheMoneyLimitAreRefused()
+{
+    QFETCH(QString, sql);
+    TestEnv env;
+    auto db = moneyTable(env);
+    for (int i = 0; i < 2; ++i)
+        db->exec("INSERT INTO M (Amt, Rate) VALUES (?, 0.5)", {qint64(9000000000000000000LL)});
+    const auto refused = [](const std::function<void()> &read) {
+        try {
+            read();
+        } catch (const MoneyRangeError &e) {
+            return e.message().contains("too large");
+        }
+        return false;
+    };
+    QVERIFY(refused([&] { db->query(sql); }));
+    QVERIFY(refused([&] {
+        db::Cursor c(*db, sql);
+        while (c.next())
+            c.money(sql.contains("GROUP") ? 1 : 0);
+    }));
+    // One of them alone is summed as it is.
+    db->exec("DELETE FROM M WHERE ID = 2");
+    QCOMPARE(db->query(sql).first().value(sql.contains("GROUP") ? 1 : 0).toLongLong(), 9000000000000000000LL);
 }
 
 void TestDatabase::explicitKeysMoveTheGeneratedOnes()

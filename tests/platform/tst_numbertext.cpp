@@ -7,6 +7,8 @@
 
 #include <QtTest>
 
+#include <limits>
+
 namespace {
 RegionalSettings settingsNamed(const QString &name)
 {
@@ -34,6 +36,8 @@ private slots:
     void amountsAreExactAndInRange();
     void doublesOutOfRangeAreReported_data();
     void doublesOutOfRangeAreReported();
+    void sumsPastTheRangeAreRefused_data();
+    void sumsPastTheRangeAreRefused();
     void keptToTheDecimalsShown_data();
     void keptToTheDecimalsShown();
     void workedOutValuesKeptAsShown_data();
@@ -148,6 +152,64 @@ void TestNumberText::doublesOutOfRangeAreReported()
         QCOMPARE(Money::fromDouble(value).raw(), raw);
     else
         QVERIFY_THROWS_EXCEPTION(MoneyRangeError, Money::fromDouble(value));
+}
+
+void TestNumberText::sumsPastTheRangeAreRefused_data()
+{
+    QTest::addColumn<qint64>("a");
+    QTest::addColumn<QString>("op");
+    QTest::addColumn<qint64>("b");
+    QTest::addColumn<bool>("held");
+    QTest::addColumn<qint64>("result");
+    const qint64 top = std::numeric_limits<qint64>::max(), bottom = std::numeric_limits<qint64>::min();
+    const qint64 nineHundredTrillion = 9000000000000000000LL; // 900,000,000,000,000.0000
+    QTest::newRow("two of 900 trillion") << nineHundredTrillion << "+" << nineHundredTrillion << false << qint64(0);
+    QTest::newRow("up to the top") << top - 5 << "+" << qint64(5) << true << top;
+    QTest::newRow("a ten-thousandth past the top") << top << "+" << qint64(1) << false << qint64(0);
+    QTest::newRow("down to the bottom") << bottom + 5 << "-" << qint64(5) << true << bottom;
+    QTest::newRow("below the bottom") << -nineHundredTrillion << "-" << nineHundredTrillion << false << qint64(0);
+    QTest::newRow("added onto") << nineHundredTrillion << "+=" << nineHundredTrillion << false << qint64(0);
+    QTest::newRow("taken from") << -nineHundredTrillion << "-=" << nineHundredTrillion << false << qint64(0);
+    QTest::newRow("the bottom's opposite") << bottom << "neg" << qint64(0) << false << qint64(0);
+    QTest::newRow("the top's opposite") << top << "neg" << qint64(0) << true << -top;
+    QTest::newRow("so many alike") << nineHundredTrillion << "times" << qint64(2) << false << qint64(0);
+    QTest::newRow("so many alike, held") << qint64(123456) << "times" << qint64(1000) << true << qint64(123456000);
+}
+
+// A total that cannot be held is refused in words, never wrapped round
+// into another amount (two of 900 trillion once showed minus 44 trillion).
+void TestNumberText::sumsPastTheRangeAreRefused()
+{
+    QFETCH(qint64, a);
+    QFETCH(QString, op);
+    QFETCH(qint64, b);
+    QFETCH(bool, held);
+    QFETCH(qint64, result);
+    const auto work = [&] {
+        Money x = Money::fromRaw(a);
+        const Money y = Money::fromRaw(b);
+        if (op == "+")
+            return x + y;
+        if (op == "-")
+            return x - y;
+        if (op == "+=")
+            return x += y;
+        if (op == "-=")
+            return x -= y;
+        if (op == "neg")
+            return -x;
+        return x.times(b);
+    };
+    if (held) {
+        QCOMPARE(work().raw(), result);
+        return;
+    }
+    try {
+        work();
+        QFAIL("the sum was held");
+    } catch (const MoneyRangeError &e) {
+        QVERIFY2(e.message().contains("too large"), qPrintable(e.message()));
+    }
 }
 
 void TestNumberText::keptToTheDecimalsShown_data()

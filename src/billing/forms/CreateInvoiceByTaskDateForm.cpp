@@ -43,6 +43,15 @@ int TCreateInvoiceByTaskDateForm::show(int cltId, int jobId, const QDate &invDat
     return ui::execModal(this);
 }
 
+QString TCreateInvoiceByTaskDateForm::lineLabel(const db::Row &r, bool time) const
+{
+    if (!time)
+        return TInvoicePreviewForm::lineLabel(r, time);
+    return invoicecodes::TaskLineLabel(r.id(QStringLiteral("TaskID")), r.text(QStringLiteral("TaskDescr")),
+                                       r.text(QStringLiteral("Descr")),
+                                       QString::fromLatin1(invoicecodes::UnnamedTimeLine));
+}
+
 void TCreateInvoiceByTaskDateForm::BuildInvoicePreview()
 {
     TInvoiceDM &dm = dataModule();
@@ -67,9 +76,7 @@ void TCreateInvoiceByTaskDateForm::BuildInvoicePreview()
             const int task = invoicecodes::TaskGroupOf(taskId, taskDescr);
             if (task != openTask)
                 closeTask();
-            addLine(TimeLine, r.id(QStringLiteral("ID")), r.id(QStringLiteral("JobID")), task,
-                    invoicecodes::TaskLineLabel(taskId, taskDescr, r.text(QStringLiteral("Descr")),
-                                                QString::fromLatin1(invoicecodes::UnnamedTimeLine)),
+            addLine(TimeLine, r.id(QStringLiteral("ID")), r.id(QStringLiteral("JobID")), task, lineLabel(r, true),
                     r.date(QStringLiteral("LogDate")), r.real(QStringLiteral("NoHoursBilled")),
                     r.real(QStringLiteral("RateBilled")), r.money(QStringLiteral("AmtBilled")),
                     r.money(QStringLiteral("TaxAmtBilled")));

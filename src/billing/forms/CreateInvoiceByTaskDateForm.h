@@ -16,6 +16,10 @@ public:
 
     void BuildInvoicePreview() override;
 
+protected:
+    // A time line by its task, or, without one, by its own description.
+    QString lineLabel(const db::Row &r, bool time) const override;
+
 private:
     int show(int cltId, int jobId, const QDate &invDate, const QDate &cutoff, bool closeJobs);
     static Layout taskLayout();

@@ -293,10 +293,15 @@ void TInvoicePreviewForm::addExpenses()
     addHeading(ExpensesHeading, QStringLiteral("    Expenses:"));
     for (const db::Row &r : dm.InvExpensesMem)
         addLine(r.id(QStringLiteral("TypeExpense")), r.id(QStringLiteral("ID")), r.id(QStringLiteral("JobId")), 0,
-                r.text(QStringLiteral("Descr")), r.date(QStringLiteral("ExpDate")),
+                lineLabel(r, false), r.date(QStringLiteral("ExpDate")),
                 r.real(QStringLiteral("NoUnitsBilled")), r.real(QStringLiteral("RateBilled")),
                 r.money(QStringLiteral("AmtBilled")), r.money(QStringLiteral("TaxAmtBilled")));
     addTotal(ExpensesTotal, QStringLiteral("Total for Expenses  "));
+}
+
+QString TInvoicePreviewForm::lineLabel(const db::Row &r, bool) const
+{
+    return r.text(QStringLiteral("Descr"));
 }
 
 void TInvoicePreviewForm::addCommentsAndGrandTotal()
@@ -435,7 +440,7 @@ void TInvoicePreviewForm::DataGridCheckBoxClick(int row, int col)
 void TInvoicePreviewForm::refreshLine(int row, const db::Row &r, bool time)
 {
     TPreviewRow &line = m_model->editRow(row);
-    line.text = r.text(QStringLiteral("Descr"));
+    line.text = lineLabel(r, time);
     line.units = r.real(time ? QStringLiteral("NoHoursBilled") : QStringLiteral("NoUnitsBilled"));
     line.rate = r.real(QStringLiteral("RateBilled"));
     line.amt = r.money(QStringLiteral("AmtBilled"));

@@ -112,6 +112,11 @@ protected:
     void addExpenses();
     // What ends every invoice: its comments and the total to bill.
     void addCommentsAndGrandTotal();
+    // What names a line (`r` a row of the time logs when `time`, else of the
+    // expenses): its description, unless the screen names its lines
+    // otherwise. Asked again whenever the line changes, so that an override
+    // leaves the name the screen gave it.
+    virtual QString lineLabel(const db::Row &r, bool time) const;
 
     const Layout m_layout;
     const InvoiceScreenContext m_context;

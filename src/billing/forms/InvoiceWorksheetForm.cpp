@@ -427,7 +427,9 @@ void TInvoiceWorksheetForm::walk(TWorksheetOutput &out)
     const bool localTotal = m_views->context().multiCurrency;
     int prevClt = -1, prevJob = -1, prevTask = -1;
     QString prevCltName, prevJobName, prevTaskDescr;
-    WsSums task, job, clt, grand;
+    // `cltLocal`: the client's items each in the local currency, for a
+    // client whose line does not convert as one.
+    WsSums task, job, clt, cltLocal, grand;
     const auto afterTime = [&] { return prevTask < TInvViewsDM::ExpenseTaskId; };
     const auto taskLine = [&] {
         out.taskLine(prevClt, prevTaskDescr, task);
@@ -437,9 +439,18 @@ void TInvoiceWorksheetForm::walk(TWorksheetOutput &out)
         out.projectLine(prevClt, prevJobName, job);
         job = WsSums();
     };
+    // Clients may be billed in different currencies: the grand total adds
+    // their lines, each in the local currency.
     const auto clientLine = [&] {
         out.clientLine(prevClt, prevCltName, clt, m_views->clientCurrencySymbol(prevClt));
+        const ConvertedFigures local = m_views->ClientLineInLocal(
+            prevClt, {clt.time, clt.expenses, clt.tax}, {cltLocal.time, cltLocal.expenses, cltLocal.tax});
+        grand.time += local.part(0);
+        grand.expenses += local.part(1);
+        grand.tax += local.part(2);
+        grand.total += local.total();
         clt = WsSums();
+        cltLocal = WsSums();
     };
     // Fields by position, found once: the work may be tens of thousands of items.
     const db::MemTable &work = m_views->WorkDtlMem;
@@ -496,13 +507,10 @@ void TInvoiceWorksheetForm::walk(TWorksheetOutput &out)
             s->tax += tax;
             s->total += amt + tax;
         }
-        // Clients may be billed in different currencies: the grand total
-        // adds their lines in the local currency.
-        const Money grandAmt = localTotal ? r.money(fCvtAmt) : amt;
-        const Money grandTax = localTotal ? r.money(fCvtTax) : tax;
-        (time ? grand.time : grand.expenses) += grandAmt;
-        grand.tax += grandTax;
-        grand.total += grandAmt + grandTax;
+        const Money localAmt = r.money(fCvtAmt);
+        const Money localTax = r.money(fCvtTax);
+        (time ? cltLocal.time : cltLocal.expenses) += localAmt;
+        cltLocal.tax += localTax;
         if (!time && L == 2)
             out.expenseLine(cltId, r.date(fDate), r.text(fDescr), amt, tax);
     }

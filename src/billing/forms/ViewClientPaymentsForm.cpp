@@ -2,6 +2,7 @@
 
 #include "app/KVAcctUtils.h"
 #include "app/ParamsDM.h"
+#include "app/forms/Guarded.h"
 #include "billing/ArRptDM.h"
 #include "billing/ArTransDM.h"
 #include "billing/ClientPaymentsRpt.h"
@@ -23,6 +24,7 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QTableWidget>
 
 namespace {
@@ -138,7 +140,8 @@ TViewClientPaymentsForm::TViewClientPaymentsForm(db::FolderDatabase &companyDb, 
     for (QComboBox *c : {BankIdCombo, CltIdCombo})
         connect(c, &QComboBox::activated, this, &TViewClientPaymentsForm::RefreshPayments);
     connect(SortByComboBox, &QComboBox::currentIndexChanged, this, &TViewClientPaymentsForm::RefreshPayments);
-    connect(LinksPanel, &QLabel::linkActivated, this, &TViewClientPaymentsForm::LinksPanelAnchorClick);
+    connect(LinksPanel, &QLabel::linkActivated, this,
+            [this](const QString &anchor) { guarded([this, anchor] { LinksPanelAnchorClick(anchor); })(); });
     connect(HTMLabel1, &QLabel::linkActivated, this, &QWidget::close);
     connect(DataGrid, &QTableWidget::currentCellChanged, this, [this](int row) {
         const QTableWidgetItem *kind = row >= 0 ? DataGrid->item(row, ColLineType) : nullptr;
@@ -180,12 +183,25 @@ void TViewClientPaymentsForm::pickDate(ui::DateEdit *edit)
 
 void TViewClientPaymentsForm::RefreshPayments()
 {
+    guarded([this] { fillPayments(); })();
+}
+
+void TViewClientPaymentsForm::fillPayments()
+{
     const int bankFilter = filter(BankIdCombo);
     const int cltFilter = filter(CltIdCombo);
     const bool byClient = SortByComboBox->currentIndex() == 1;
     DataGrid->setUpdatesEnabled(false);
     DataGrid->clearSpans();
     DataGrid->setRowCount(0);
+    // A list that cannot be read or totalled whole (a total too large to
+    // be held) is not shown half: the grid is left empty, and drawn again,
+    // while the error says why.
+    auto emptied = qScopeGuard([this] {
+        DataGrid->clearSpans();
+        DataGrid->setRowCount(0);
+        DataGrid->setUpdatesEnabled(true);
+    });
     m_loadedFrom = FromDateEdit->date();
     m_loadedThru = ThruDateEdit->date();
     m_arRpt->LoadClientPayments(m_loadedFrom, m_loadedThru);
@@ -289,6 +305,7 @@ void TViewClientPaymentsForm::RefreshPayments()
         totalLine(QStringLiteral("Final Total:"), total);
         ++line;
     }
+    emptied.dismiss();
     DataGrid->setRowCount(line);
     if (line > 0)
         DataGrid->setCurrentCell(line - 1, 0);

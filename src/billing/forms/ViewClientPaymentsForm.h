@@ -45,6 +45,9 @@ public:
 
     TArRptDM &arRptDM() { return *m_arRpt; }
 
+    // The list of the chosen period and filters; a list that cannot be
+    // read or totalled (a total too large to be held) is told in a message
+    // and leaves the grid empty.
     void RefreshPayments();
     void NewPayment();
     void PrintPayments();
@@ -56,6 +59,7 @@ protected:
     void showEvent(QShowEvent *event) override;
 
 private:
+    void fillPayments();
     int filter(QComboBox *combo) const;
     void pickDate(ui::DateEdit *edit);
 

@@ -26,3 +26,11 @@ void throwWriteFailure(const QString &ownText)
     }
     throw OtherUserError(ownText);
 }
+
+MoneySumRangeError::MoneySumRangeError()
+    : MoneyRangeError(QStringLiteral("A total of these amounts is too large to be worked out.\r\n"
+                                     "One of the amounts is most likely far larger than it should be: find it "
+                                     "(a shorter period, or one client or bank at a time, shows fewer amounts) "
+                                     "and correct it."))
+{
+}

@@ -138,6 +138,19 @@ class MoneyRangeError : public AppError
 {
 public:
     MoneyRangeError() : AppError(QStringLiteral("The amount is too large.")) {}
+
+protected:
+    explicit MoneyRangeError(QString message) : AppError(std::move(message)) {}
+};
+
+// A total of amounts (a sum, a balance, a difference) beyond what Money
+// holds, each amount in range: refused in words, never wrapped round into
+// another amount. Raised by Money's arithmetic and by the database layer
+// for a SUM that the engine cannot hold.
+class MoneySumRangeError : public MoneyRangeError
+{
+public:
+    MoneySumRangeError();
 };
 
 // For a data module's catch-all around a write (call it only inside a catch

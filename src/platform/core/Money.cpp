@@ -25,6 +25,11 @@ qint64 divRound(qint64 value, qint64 divisor)
 }
 } // namespace
 
+void Money::throwSumTooLarge()
+{
+    throw MoneySumRangeError();
+}
+
 bool Money::fromDouble(double value, Money *out)
 {
     if (!std::isfinite(value))

@@ -38,14 +38,39 @@ public:
     // separator and no grouping ("-12.35").
     QString toPlainText(int decimals = 2) const;
 
-    constexpr Money operator-() const { return fromRaw(-m_raw); }
-    constexpr Money operator+(Money o) const { return fromRaw(m_raw + o.m_raw); }
-    constexpr Money operator-(Money o) const { return fromRaw(m_raw - o.m_raw); }
-    Money &operator+=(Money o) { m_raw += o.m_raw; return *this; }
-    Money &operator-=(Money o) { m_raw -= o.m_raw; return *this; }
+    // Sums and differences that cannot be held raise MoneySumRangeError
+    // ("too large"): a total is refused in words, never wrapped round into
+    // some other amount.
+    constexpr Money operator-() const { return Money() - *this; }
+    constexpr Money operator+(Money o) const
+    {
+        qint64 sum = 0;
+        if (__builtin_add_overflow(m_raw, o.m_raw, &sum))
+            throwSumTooLarge();
+        return fromRaw(sum);
+    }
+    constexpr Money operator-(Money o) const
+    {
+        qint64 difference = 0;
+        if (__builtin_sub_overflow(m_raw, o.m_raw, &difference))
+            throwSumTooLarge();
+        return fromRaw(difference);
+    }
+    Money &operator+=(Money o) { return *this = *this + o; }
+    Money &operator-=(Money o) { return *this = *this - o; }
+    // `count` times this amount (so many items alike), held or refused as a sum.
+    constexpr Money times(qint64 count) const
+    {
+        qint64 product = 0;
+        if (__builtin_mul_overflow(m_raw, count, &product))
+            throwSumTooLarge();
+        return fromRaw(product);
+    }
     constexpr auto operator<=>(const Money &) const = default;
 
 private:
+    [[noreturn]] static void throwSumTooLarge();
+
     qint64 m_raw = 0;
 };
 

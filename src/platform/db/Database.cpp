@@ -126,6 +126,12 @@ int diskErrorOf(sqlite3 *h, int code)
 [[noreturn]] void throwSqliteStatementError(const QString &where, const QString &sql, sqlite3 *h, int code,
                                             const QString &reason, const QString &engineText)
 {
+    // SQLite's SUM of integers refuses a total past 64 bits: a sum of money
+    // too large to be held, told as Money's own arithmetic tells it.
+    if ((code & 0xff) == SQLITE_ERROR && reason.trimmed() == QLatin1String("integer overflow")) {
+        logStatement(sql, engineText);
+        throw MoneySumRangeError();
+    }
     if (const int error = diskErrorOf(h, code))
         throwStatementError(where, sql, korvel::fileWriteCause(error), engineText, DbError::Cause::Disk);
     throwStatementError(where, sql, reason, engineText);
@@ -263,6 +269,11 @@ QVariant fromServer(const QVariant &v, bool numericColumn)
             const qint64 whole = s.toLongLong(&ok);
             if (ok)
                 return QVariant(whole);
+            // A whole number past 64 bits is a SUM of money that SQLite
+            // would refuse with "integer overflow": refused alike, never
+            // read as some other amount.
+            if (!s.contains(QLatin1Char('.')) && !s.contains(QLatin1Char('e'), Qt::CaseInsensitive))
+                throw MoneySumRangeError();
             return QVariant(s.toDouble());
         }
         return v;
@@ -918,6 +929,12 @@ QSqlQuery Database::run(const QString &sql, const QVariantList &params)
         } else {
             throw DbError(serverUnreachableText(server), DbError::Cause::Unreachable);
         }
+    }
+    // The server's SUM of BIGINTs is exact (NUMERIC); arithmetic on them
+    // past 64 bits is "bigint out of range": a total of money too large.
+    if (err.nativeErrorCode() == QLatin1String("22003")) {
+        logStatement(sql, err.text());
+        throw MoneySumRangeError();
     }
     const DbError::Cause cause = causeOf(err);
     if (cause == DbError::Cause::NoPrivilege) {
