@@ -81,9 +81,23 @@ bool pick(QComboBox *combo, const QString &text)
 
 using clicks::typeIntoCell;
 
-std::unique_ptr<TNewCltDepositForm> shownForm(InvoiceFixture &f, BillingContext ctx)
+// A shown form is closed before it goes, as the program's dialogs are: a
+// test that stops half way leaves the focus in a field, and the focus leaving
+// it as the dialog is destroyed would store into the form's data module,
+// which is gone by then.
+struct ClosedFirst
 {
-    auto form = std::make_unique<TNewCltDepositForm>(f.company.companyDatabase(), std::move(ctx));
+    void operator()(TNewCltDepositForm *form) const
+    {
+        form->hide();
+        delete form;
+    }
+};
+
+std::unique_ptr<TNewCltDepositForm, ClosedFirst> shownForm(InvoiceFixture &f, BillingContext ctx)
+{
+    std::unique_ptr<TNewCltDepositForm, ClosedFirst> form(
+        new TNewCltDepositForm(f.company.companyDatabase(), std::move(ctx)));
     form->show();
     if (!QTest::qWaitForWindowExposed(form.get()))
         return nullptr;
@@ -552,12 +566,16 @@ void TestNewCltDepositForm::itemPaidMeanwhileIsReloaded()
     QFETCH(QString, typedAgain);
     QFETCH(QString, balanceAfter);
     InvoiceFixture f;
+    // Scripted from the start: a message while the payment is typed fails
+    // the test, saying what it said, instead of waiting for an answer.
+    ScriptedMessages messages;
     auto form = shownForm(f, BillingContext::fromCompany(f.db()));
     QVERIFY(form);
     QVERIFY(pick(form->CltIdCombo, "Harbor Lumber & Supply"));
     QVERIFY(typeIntoCell(form->DataGrid, 0, 3, typed));
     QVERIFY(clicks::typeInto(form->CheckAmt2Edit, typed));
     QVERIFY(clicks::typeInto(form->suiDBEdit2, "4411"));
+    QCOMPARE(messages.last().text, QString());
 
     const int client = f.db().scalar("SELECT CltId FROM Invoices WHERE ID = 3").toInt();
     TArTransDM other(f.company.companyDatabase(), BillingContext::fromCompany(f.db()));
@@ -570,7 +588,6 @@ void TestNewCltDepositForm::itemPaidMeanwhileIsReloaded()
     other.CashHdrMem.setValue("CheckAmt", QVariant::fromValue(f.money("300.00")));
     QVERIFY(other.PostPayment() > 0);
 
-    ScriptedMessages messages;
     QVERIFY(clicks::click(form->OkBtn));
     QCOMPARE(messages.count(), 1);
     QCOMPARE(messages.last().text, "An error occurred posting this Payment.\nInvoice 005009 has been changed by another "
