@@ -30,6 +30,14 @@ inline double shownNumber(const QString &shown)
     return c.toDouble();
 }
 
+// A regular expression written for figures as in C ("\\d,\\d{3}") with
+// the region's group separator in place of its commas.
+inline QString regionalPattern(const QString &cPattern)
+{
+    return QString(cPattern).replace(QLatin1Char(','),
+                                     QRegularExpression::escape(RegionalSettings::current().groupSeparator));
+}
+
 // Dates as a person of the region in force types and reads them, so that a
 // test written with English dates ("01-Dec-2008") says the same thing in
 // every region it runs in. Figures: RegionalNumbers.h.
