@@ -244,7 +244,7 @@ QStringList TArTransDM::ReloadOpenItems()
         }
         if (balance != was->balance)
             said << QStringLiteral("%1 now has a balance of %2 (it was %3)%4.")
-                        .arg(name, balance.toPlainText(2), was->balance.toPlainText(2),
+                        .arg(name, FormatAmount(balance), FormatAmount(was->balance),
                              entered.isZero() ? QString()
                              : fits           ? QStringLiteral("; what you entered on it is kept")
                                               : QStringLiteral("; please enter what this check pays on it again"));

@@ -3,6 +3,7 @@
 #include "platform/core/Formats.h"
 #include "platform/core/RegionalSettings.h"
 #include "PageCheck.h"
+#include "RegionTyping.h"
 #include "ScreenCheck.h"
 #include "billing/forms/ViewClientArActyForm.h"
 #include "billing/ArStatements.h"
@@ -98,12 +99,12 @@ void TestArForms::summaryViewDrillsDown()
     view->AgingDateEdit->setDate(QDate(2009, 2, 1));
     // The grid follows when the edit is left.
     QCOMPARE(cells(view->AgingGrid, 0).size(), 3);
-    QCOMPARE(cells(view->AgingGrid, 3).value(0), QString("0.00"));
+    QCOMPARE(cells(view->AgingGrid, 3).value(0), regional("0.00"));
     QFocusEvent out(QEvent::FocusOut, Qt::TabFocusReason);
     QApplication::sendEvent(view->AgingDateEdit, &out);
     QCOMPARE(cells(view->AgingGrid, 0),
              QStringList({"Bluewater Printing", "Harbor Lumber & Supply", "TOTAL:"}));
-    QCOMPARE(cells(view->AgingGrid, 3), QStringList({"1,260.00", "819.65", "2,079.65"}));
+    QCOMPARE(cells(view->AgingGrid, 3), regional(QStringList({"1,260.00", "819.65", "2,079.65"})));
     QVERIFY(view->AgingGrid->model()->index(2, 1).data().toString().contains("<b>"));
 
     view->show();
@@ -129,7 +130,7 @@ void TestArForms::summaryViewDrillsDown()
     QVERIFY2(problems.isEmpty(), qPrintable(problems.join("\n")));
     activity->close();
     QCOMPARE(clientAr->CltNameEdit->text(), QString("Harbor Lumber & Supply"));
-    QCOMPARE(clientAr->TotalDueEdit->text(), QString("819.65"));
+    QCOMPARE(clientAr->TotalDueEdit->text(), regional("819.65"));
     QCOMPARE(cells(clientAr->OpenItemsGrid, 0), QStringList({"005009"}));
     QCOMPARE(clientAr->AgingDate, QDate(2009, 2, 1));
 
@@ -158,14 +159,14 @@ void TestArForms::cutoffConfirmedWithEnterAgesAgain()
     auto *view = new TViewArSummaryAgingForm(ctx);
     view->show();
     QVERIFY(clicks::activate(view));
-    QCOMPARE(cells(view->AgingGrid, 3).value(0), QString("0.00"));
+    QCOMPARE(cells(view->AgingGrid, 3).value(0), regional("0.00"));
     QVERIFY(clicks::click(view->AgingDateEdit));
     view->AgingDateEdit->setDate(QDate(2009, 2, 1)); // as typed to its end
-    QCOMPARE(cells(view->AgingGrid, 3).value(0), QString("0.00"));
+    QCOMPARE(cells(view->AgingGrid, 3).value(0), regional("0.00"));
     QTest::keyClick(view->AgingDateEdit, Qt::Key_Return);
     QCOMPARE(clicks::focused(), static_cast<QWidget *>(view->AgingDateEdit));
     QCOMPARE(view->CutoffDate(), QDate(2009, 2, 1));
-    QCOMPARE(cells(view->AgingGrid, 3), QStringList({"1,260.00", "819.65", "2,079.65"}));
+    QCOMPARE(cells(view->AgingGrid, 3), regional(QStringList({"1,260.00", "819.65", "2,079.65"})));
     QCOMPARE(messages.count(), 0);
     view->close();
 }
@@ -232,7 +233,7 @@ void TestArForms::summaryReportContent()
     for (const char *text : {"SAMPLE CO", "A/R SUMMARY AGING", "Aging Date: 01-Feb-2009", "CLIENT", "TotalDue**",
                              "91+ Days**", "Bluewater Printing", "Harbor Lumber & Supply", "1,260.00", "819.65",
                              "2,079.65", "** Denotes Local Currency (U.S. Dollars)"})
-        QVERIFY2(page.contains(text), text);
+        QVERIFY2(page.contains(regionalText(text)), qPrintable(regionalText(text)));
     QVERIFY(page.indexOf("Bluewater Printing") < page.indexOf("Harbor Lumber & Supply"));
 
     f.db().exec("UPDATE ArOpen SET Balance = 0");
@@ -241,7 +242,7 @@ void TestArForms::summaryReportContent()
     const QStringList empty = sink.last().texts(1);
     QVERIFY(empty.contains("A/R SUMMARY AGING"));
     QVERIFY(!empty.contains("Bluewater Printing"));
-    QVERIFY(!empty.contains("0.00"));
+    QVERIFY(!empty.contains(regional("0.00")));
 }
 
 void TestArForms::detailAgingReportForOneClient()
@@ -253,9 +254,9 @@ void TestArForms::detailAgingReportForOneClient()
     const QStringList page = sink.last().texts(1);
     for (const char *text : {"A/R DETAIL AGING", "Aging Date: 31-Jan-2009", "Client:", "Harbor Lumber & Supply",
                              "005009", "1,819.65", "819.65", "40", "Client Totals:", "Report Totals:"})
-        QVERIFY2(page.contains(text), text);
+        QVERIFY2(page.contains(regionalText(text)), qPrintable(regionalText(text)));
     QVERIFY(!page.contains("005010"));
-    QCOMPARE(page.count("819.65"), 6); // balance and its bucket, in the row and both totals
+    QCOMPARE(page.count(regional("819.65")), 6); // balance and its bucket, in the row and both totals
 }
 
 void TestArForms::activityDialogPreviewsItsChoice()
@@ -274,7 +275,7 @@ void TestArForms::activityDialogPreviewsItsChoice()
     for (const char *text : {"A/R ACTIVITY", "From: 01-Dec-2008 Thru: 31-Dec-2008", "Harbor Lumber & Supply",
                              "005008", "005009", "10452", "Payment", "Client Totals:", "Report Totals:",
                              "Check held one week"})
-        QVERIFY2(page.contains(text), text);
+        QVERIFY2(page.contains(regionalText(text)), qPrintable(regionalText(text)));
     QVERIFY(!page.contains("Bluewater Printing"));
     QVERIFY(dialog->isVisible()); // stays open for another preview
 }
@@ -316,14 +317,14 @@ void TestArForms::statementContent()
                              "Phone: 555-0100 ", "To:", "Bluewater Printing", "260 Mill Street", "Dover, NH 03820",
                              "Invoice No. / Reference No.", "005010", "22-Dec-2008", "Invoice", "1,260.00", "40",
                              "Aging Recap", "31 to 60 Days", "Total Due"})
-        QVERIFY2(first.contains(text), text);
+        QVERIFY2(first.contains(regionalText(text)), qPrintable(regionalText(text)));
     QVERIFY(!first.contains("005009"));
     // Amount and balance, the balance line, the 31-60 bucket and the total.
-    QCOMPARE(first.count("1,260.00"), 5);
-    QCOMPARE(first.count("0.00"), 3);
+    QCOMPARE(first.count(regional("1,260.00")), 5);
+    QCOMPARE(first.count(regional("0.00")), 3);
     const QStringList second = sink.last().texts(2);
     for (const char *text : {" Page: 2", "Harbor Lumber & Supply", "005009", "1,819.65", "819.65"})
-        QVERIFY2(second.contains(text), text);
+        QVERIFY2(second.contains(regionalText(text)), qPrintable(regionalText(text)));
 
     // One client only.
     TPrintObject one;
@@ -413,8 +414,8 @@ void TestArForms::detailAgingBillionsStandApart()
         (new TArDetailAgingRptForm(ctx))->PreviewReport(1, aging);
     QCOMPARE(sink.reports.size(), 1);
     const TCaptureSink::Report &r = sink.last();
-    QVERIFY(r.texts(1).contains("9,876,543,210.98"));
-    QVERIFY(r.texts(1).contains("-9,876,543,210.98"));
+    QVERIFY(r.texts(1).contains(regional("9,876,543,210.98")));
+    QVERIFY(r.texts(1).contains(regional("-9,876,543,210.98")));
     const QStringList faults = PrintedPageFaults(r);
     QVERIFY2(faults.isEmpty(), qPrintable(faults.join('\n')));
     // Read back: the client's totals label, then a blank, then its figure.
@@ -426,7 +427,7 @@ void TestArForms::detailAgingBillionsStandApart()
         if (d.kind == TDrawnItem::Text && qAbs(d.y - totals->y) < 0.05 && d.x > totals->x && (!next || d.x < next->x))
             next = &d;
     QVERIFY(next);
-    QCOMPARE(next->text, QString("39,506,173,663.57")); // with the 819.65 of 005009
+    QCOMPARE(next->text, regional("39,506,173,663.57")); // with the 819.65 of 005009
     QVERIFY2(next->x - totals->x2 >= totals->blank, qPrintable(totals->toString() + " / " + next->toString()));
 }
 
@@ -550,18 +551,21 @@ void TestArForms::statementFitsThePage()
     const QStringList texts = sink.last().texts(1);
     for (const char *text : {"STATEMENT", "12-Mar-2009 ", " Page: 1", "Phone: (603) 555-0100 ext. 4455 ",
                              "Aging Days", "Total Due", "91 Plus Days", "123,456,789.99", "123,457,609.64"})
-        QVERIFY2(texts.contains(text), text);
+        QVERIFY2(texts.contains(regionalText(text)), qPrintable(regionalText(text)));
 
     // The PDF reads back whole.
     QProcess p;
     p.start("pdftotext", {"-layout", pdf, "-"});
     QVERIFY(p.waitForFinished());
-    const QString text = QString::fromUtf8(p.readAllStandardOutput());
+    // Read back, a narrow no-break blank (grouping figures in France) may
+    // come as an ordinary one.
+    const auto blanks = [](QString t) { return t.replace(QChar(0x202F), QLatin1Char(' ')); };
+    const QString text = blanks(QString::fromUtf8(p.readAllStandardOutput()));
     for (const char *s : {"HARBOR LIGHT CONSULTING GROUP NORTHSHORE", "STATEMENT", "12-Mar-2009", "Page: 1",
                           "Phone: (603) 555-0100 ext. 4455", "Invoice No. / Reference No.", "Original Amount",
                           "Aging Days", "Aging Recap", "31 to 60 Days", "91 Plus Days", "Total Due",
                           "123,456,789.99", "123,457,609.64", "Accounts Payable, Second Floor, 1400 Harborview"})
-        QVERIFY2(text.contains(QString::fromUtf8(s)), s);
+        QVERIFY2(text.contains(blanks(regionalText(QString::fromUtf8(s)))), s);
 }
 
 void TestArForms::statementHeadingKeepsClearOfTheTitle_data()
@@ -648,11 +652,11 @@ void TestArForms::statementOfEachClientIsWhole()
         QVERIFY(recap);
         const TDrawnItem *total = nullptr;
         for (const TDrawnItem &d : page)
-            if (d.kind == TDrawnItem::Text && d.y > recap->y + 0.05 && d.text == pages[i].total)
+            if (d.kind == TDrawnItem::Text && d.y > recap->y + 0.05 && d.text == regional(pages[i].total))
                 total = &d;
         QVERIFY2(total, pages[i].total);
         QCOMPARE(underHeadings(page, "Total Due", total->y, recap->y - 0.01).value("Total Due"),
-                 QString(pages[i].total));
+                 regional(pages[i].total));
     }
 }
 

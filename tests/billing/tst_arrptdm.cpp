@@ -1,5 +1,6 @@
 #include "TestEngine.h"
 #include "ArFixture.h"
+#include "RegionalNumbers.h"
 
 #include <QtTest>
 
@@ -85,10 +86,10 @@ void TestArRptDM::summaryHasClientRowsThenTotal()
     QCOMPARE(total.text("CltName"), QString("TOTAL:"));
     QVERIFY(total.isNull("CltID"));
     QCOMPARE(total.money("Days31to60"), money("2079.65"));
-    QCOMPARE(total.text("TotalArStr"), QString("2,079.65"));
-    QCOMPARE(total.text("CurrentStr"), QString("0.00"));
-    QCOMPARE(dm->AgingMem.at(0).text("Days31to60Str"), QString("1,260.00"));
-    QCOMPARE(dm->AgingMem.at(1).text("TotalArStr"), QString("819.65"));
+    QCOMPARE(total.text("TotalArStr"), regional("2,079.65"));
+    QCOMPARE(total.text("CurrentStr"), regional("0.00"));
+    QCOMPARE(dm->AgingMem.at(0).text("Days31to60Str"), regional("1,260.00"));
+    QCOMPARE(dm->AgingMem.at(1).text("TotalArStr"), regional("819.65"));
     QCOMPARE(dm->TotalAgingMem.count(), 1);
     QCOMPARE(dm->TotalAgingMem.at(0).money("TotalAr"), money("2079.65"));
     QVERIFY(!dm->BuildingAging);
@@ -109,7 +110,7 @@ void TestArRptDM::creditsReduceTheirOwnBucket()
     QCOMPARE(blue.money("Current"), money("1260.00"));
     QCOMPARE(blue.money("Days91Plus"), money("-1260.00"));
     QCOMPARE(blue.money("TotalAr"), Money());
-    QCOMPARE(blue.text("TotalArStr"), QString("0.00"));
+    QCOMPARE(blue.text("TotalArStr"), regional("0.00"));
     QCOMPARE(dm->TotalAgingMem.at(0).money("TotalAr"), money("819.65"));
 }
 
@@ -166,7 +167,7 @@ void TestArRptDM::multiCurrencyConvertsAtTheRowsRate()
     dm->BuildAging(false, QDate(2008, 12, 31));
     // 133.335 rounded half away from zero; the table's rate of 9 is not used.
     QCOMPARE(dm->AgingMem.at(0).money("Current"), money("1393.34"));
-    QCOMPARE(dm->AgingMem.at(0).text("CurrentStr"), QString("$1,393.34"));
+    QCOMPARE(dm->AgingMem.at(0).text("CurrentStr"), regional("$1,393.34"));
 
     dm->AgingDate = QDate(2008, 12, 31);
     const db::MemTable &items = dm->OpenSummaryArQry(5);

@@ -6,6 +6,7 @@
 #include "billing/ArTransDM.h"
 #include "billing/InvTransDM.h"
 #include "platform/core/Errors.h"
+#include "platform/core/RegionalSettings.h"
 #include "platform/db/FolderDatabase.h"
 
 #include <QtTest>
@@ -40,6 +41,8 @@ private slots:
     void refusedWithoutBankClientOrDate_data();
     void refusedWithoutBankClientOrDate();
     void multiCurrencyLimitsItemsAndCarriesRate();
+    void reloadSaysTheBalancesAsTheRegionWritesThem_data();
+    void reloadSaysTheBalancesAsTheRegionWritesThem();
 };
 
 namespace {
@@ -699,6 +702,34 @@ void TestArTrans::multiCurrencyLimitsItemsAndCarriesRate()
     // Deleted, the item has its own rate again.
     TArTransDM(f.company.companyDatabase(), ctx).DeletePayment(paymentId);
     QCOMPARE(f.dump("ArOpen"), open);
+}
+
+// The balances an item was loaded with and has now, said as the payment's
+// grid shows them in the region in force.
+void TestArTrans::reloadSaysTheBalancesAsTheRegionWritesThem_data()
+{
+    QTest::addColumn<QString>("locale");
+    QTest::addColumn<QString>("said");
+    QTest::newRow("United States")
+        << "en_US" << "Invoice 005009 now has a balance of 519.65 (it was 819.65); what you entered on it is kept.";
+    QTest::newRow("Germany")
+        << "de_DE" << "Invoice 005009 now has a balance of 519,65 (it was 819,65); what you entered on it is kept.";
+}
+
+void TestArTrans::reloadSaysTheBalancesAsTheRegionWritesThem()
+{
+    QFETCH(QString, locale);
+    QFETCH(QString, said);
+    ScopedRegionalSettings region(RegionalSettings::fromLocale(QLocale(locale)));
+    InvoiceFixture f;
+    auto dm = newDM(f);
+    enterCheck(*dm, 1, f.money("200.00"));
+    dm->SetDetailAmount(0, "CashAmt", f.money("200.00"));
+    auto other = newDM(f);
+    enterCheck(*other, 1, f.money("300.00"), "8001");
+    other->SetDetailAmount(0, "CashAmt", f.money("300.00"));
+    QVERIFY(other->PostPayment() > 0);
+    QCOMPARE(dm->ReloadOpenItems(), QStringList{said});
 }
 
 QTEST_GUILESS_MAIN(TestArTrans)

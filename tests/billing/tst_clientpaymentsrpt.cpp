@@ -1,5 +1,6 @@
 #include "InvoiceFixture.h"
 #include "PageCheck.h"
+#include "RegionalNumbers.h"
 
 #include "billing/ArRptDM.h"
 #include "billing/ArTransDM.h"
@@ -104,6 +105,8 @@ void TestClientPaymentsRpt::printsGroupsAndTotals()
     QFETCH(QDate, from);
     QFETCH(QStringList, expected);
     QFETCH(QStringList, absent);
+    expected = regionalFigures(expected);
+    absent = regionalFigures(absent);
     InvoiceFixture f;
     if (splitCheck) {
         TArTransDM pay(f.company.companyDatabase(), BillingContext::fromCompany(f.db()));
@@ -152,6 +155,7 @@ void TestClientPaymentsRpt::everyGroupClosesWithItsOwnTotals()
 {
     QFETCH(bool, byClient);
     QFETCH(QStringList, expected);
+    expected = regionalFigures(expected);
     InvoiceFixture f;
     f.addChecksWithoutBankOrClient();
     TArRptDM rpt(f.db(), BillingContext::fromCompany(f.db()));
@@ -192,7 +196,7 @@ void TestClientPaymentsRpt::billionsStandApart()
     form->PrintReport(rpt, 0, 0);
     QCOMPARE(sink.reports.size(), 1);
     const QVector<TDrawnItem> page = sink.last().drawn.value(0);
-    QVERIFY(sink.last().texts(1).contains("19,753,086,420.00"));
+    QVERIFY(sink.last().texts(1).contains(regional("19,753,086,420.00")));
     const QStringList faults = PrintedPageFaults(sink.last());
     QVERIFY2(faults.isEmpty(), qPrintable(faults.join(QLatin1Char('\n'))));
     // Each check total: its rule between the figures above and the total.

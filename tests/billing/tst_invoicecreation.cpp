@@ -1,7 +1,7 @@
 #include "ExpectedDialog.h"
 #include "CreationFixture.h"
 #include "FigureLines.h"
-#include "RegionalNumbers.h"
+#include "RegionTyping.h"
 #include "ScreenCheck.h"
 
 #include "app/forms/ScreenRegistry.h"
@@ -116,13 +116,13 @@ void TestInvoiceCreation::detailPreviewUntickAndPost()
     screen.ShowForProject(1, 1, kInvDate, QDate(), false);
 
     const QString comments = before.at(5).section('|', 1, 1);
-    QCOMPARE(before, QStringList({"8|    Hours:||", "1|Physical count entry screen.|262.50|",
-                                  "1|Layout of the count sheets.|168.75|", "9|Total for Hours  |431.25|",
-                                  "12|Invoice Comments||", "13|" + comments + "||", "15|Total to Bill  |431.25|"}));
+    QCOMPARE(before, regionalFigures({"8|    Hours:||", "1|Physical count entry screen.|262.50|",
+                                      "1|Layout of the count sheets.|168.75|", "9|Total for Hours  |431.25|",
+                                      "12|Invoice Comments||", "13|" + comments + "||", "15|Total to Bill  |431.25|"}));
     QVERIFY(comments.endsWith("Company thanks"));
     QCOMPARE(after.at(2), QString("1|Layout of the count sheets.||"));
-    QCOMPARE(after.at(3), QString("9|Total for Hours  |262.50|"));
-    QCOMPARE(after.at(6), QString("15|Total to Bill  |262.50|"));
+    QCOMPARE(after.at(3), regionalFigures("9|Total for Hours  |262.50|"));
+    QCOMPARE(after.at(6), regionalFigures("15|Total to Bill  |262.50|"));
 
     const auto inv = f.invoice(5011);
     QVERIFY(inv);
@@ -145,25 +145,25 @@ void TestInvoiceCreation::overrideAndRestoreLine()
     ui::ScriptedMessages messages;
     QStringList overridden, restored;
     Runner run;
-    run.nested = [](QDialog *d) { return overrideHours(d, "2.5", "80"); };
+    run.nested = [](QDialog *d) { return overrideHours(d, regional("2.5"), "80"); };
     run.work = [&](TInvoicePreviewForm &s) {
         const int line = CreationFixture::rowOf(s, 1, 0);
         QVERIFY(CreationFixture::click(s, line, 1));
         overridden = CreationFixture::rows(s);
-        QCOMPARE(s.cellText(line, 4), QString("2.50"));
-        QCOMPARE(s.cellText(line, 5), QString("80.00"));
+        QCOMPARE(s.cellText(line, 4), regional("2.50"));
+        QCOMPARE(s.cellText(line, 5), regional("80.00"));
         QVERIFY(CreationFixture::click(s, line, 1));
         restored = CreationFixture::rows(s);
-        QCOMPARE(s.cellText(line, 4), QString("3.50"));
+        QCOMPARE(s.cellText(line, 4), regional("3.50"));
         QVERIFY(CreationFixture::click(s, line, 1)); // and once more, to post
         s.OkBtn->click();
     };
     TNewDetailJobsInvoiceWithCurrencyForm screen(f.context());
     screen.ShowForProject(1, 1, kInvDate, QDate(), false);
-    QCOMPARE(overridden.at(1), QString("1|Physical count entry screen.|200.00|"));
-    QCOMPARE(overridden.at(3), QString("9|Total for Hours  |368.75|"));
-    QCOMPARE(restored.at(1), QString("1|Physical count entry screen.|262.50|"));
-    QCOMPARE(restored.at(6), QString("15|Total to Bill  |431.25|"));
+    QCOMPARE(overridden.at(1), regionalFigures("1|Physical count entry screen.|200.00|"));
+    QCOMPARE(overridden.at(3), regionalFigures("9|Total for Hours  |368.75|"));
+    QCOMPARE(restored.at(1), regionalFigures("1|Physical count entry screen.|262.50|"));
+    QCOMPARE(restored.at(6), regionalFigures("15|Total to Bill  |431.25|"));
     const auto log = f.db().queryOne("SELECT * FROM TimeLog WHERE ID = 32");
     QCOMPARE(log->real("NoHoursBilled"), 2.5);
     QCOMPARE(log->money("AmtBilled"), f.money("200.00"));
@@ -318,11 +318,11 @@ void TestInvoiceCreation::linesShowTheHoursUsed()
                     line = r;
             QVERIFY2(line >= 0, qPrintable(descriptions[i]));
             shown << QStringLiteral("%1 x %2 = %3").arg(s.cellText(line, 4), s.cellText(line, 5), s.cellText(line, 6));
-            expected << QStringLiteral("%1 x %2 = %3").arg(lines[i].shown, FormatRate(lines[i].rate), lines[i].amount);
+            expected << QStringLiteral("%1 x %2 = %3")
+                            .arg(regional(lines[i].shown), FormatRate(lines[i].rate), regional(lines[i].amount));
             // As a person reads them: the hours shown times the rate shown.
-            QString amount = s.cellText(line, 6);
-            QCOMPARE(ExtendAmount(s.cellText(line, 4).toDouble(), s.cellText(line, 5).toDouble()).toPlainText(2),
-                     amount.remove(','));
+            QCOMPARE(ExtendAmount(shownNumber(s.cellText(line, 4)), shownNumber(s.cellText(line, 5))).toPlainText(2),
+                     QString::number(shownNumber(s.cellText(line, 6)), 'f', 2));
             if (i == 0 || i == lines.size() - 1) {
                 QVERIFY(CreationFixture::click(s, line, 1)); // override, as it stands
                 afterOverride << s.cellText(line, 4) << s.cellText(line, 5) << s.cellText(line, 6);
@@ -333,9 +333,9 @@ void TestInvoiceCreation::linesShowTheHoursUsed()
     TNewDetailJobsInvoiceWithCurrencyForm screen(f.context());
     screen.ShowForProject(1, 1, kInvDate, QDate(), false);
     QCOMPARE(shown, expected);
-    QCOMPARE(inOverride, QStringList({"0.01667", "95.00", "1.58", "0.01667", "95.00", "1.58", "0.50", "0.67", "0.34",
-                                      "0.50", "0.67", "0.34"}));
-    QCOMPARE(afterOverride, QStringList({"0.01667", "95.00", "1.58", "0.50", "0.67", "0.34"}));
+    QCOMPARE(inOverride, regional(QStringList({"0.01667", "95.00", "1.58", "0.01667", "95.00", "1.58", "0.50", "0.67",
+                                               "0.34", "0.50", "0.67", "0.34"})));
+    QCOMPARE(afterOverride, regional(QStringList({"0.01667", "95.00", "1.58", "0.50", "0.67", "0.34"})));
 }
 
 void TestInvoiceCreation::commentsRow_data()
@@ -483,7 +483,7 @@ void TestInvoiceCreation::closingMessages()
     run.work = [&](TInvoicePreviewForm &s) {
         if (jobId == 2)
             QCOMPARE(CreationFixture::rows(s),
-                     QStringList({"12|Invoice Comments||", "13|" + s.cellText(1, 2) + "||", "15|Total to Bill  |0.00|"}));
+                     regionalFigures({"12|Invoice Comments||", "13|" + s.cellText(1, 2) + "||", "15|Total to Bill  |0.00|"}));
         if (button == "untick all, ok") {
             for (int r = 0; r < s.rowCount(); ++r)
                 if (s.rowKind(r) >= TInvoicePreviewForm::TimeLine && s.rowKind(r) <= TInvoicePreviewForm::VendorExpenseLine)
@@ -544,7 +544,7 @@ void TestInvoiceCreation::refusedPostGoesOnWithTheLinesReloaded()
     int resultAfterRefusal = -1;
     QStringList linesShown;
     Runner run;
-    run.nested = [](QDialog *d) { return overrideHours(d, "2.5", "80"); };
+    run.nested = [](QDialog *d) { return overrideHours(d, regional("2.5"), "80"); };
     run.work = [&](TInvoicePreviewForm &s) {
         QVERIFY(CreationFixture::click(s, CreationFixture::rowOf(s, 1, 0), 1));
         f.db().exec(meanwhile);
@@ -563,7 +563,7 @@ void TestInvoiceCreation::refusedPostGoesOnWithTheLinesReloaded()
     QVERIFY2(text.contains("\r\n\r\nThe lines have been loaded again:\r\nTime log 33 of ") && text.endsWith(said),
              qPrintable(text));
     QCOMPARE(resultAfterRefusal, 0);
-    QCOMPARE(linesShown, linesAfter);
+    QCOMPARE(linesShown, regionalFigures(linesAfter));
     QCOMPARE(screen.result(), int(QDialog::Accepted));
     QCOMPARE(f.invoice(5011)->money("InvAmt"), f.money(qPrintable(invAmt)));
     QCOMPARE(f.dump("Invoices").size(), invoices.size() + 1);
@@ -613,10 +613,10 @@ void TestInvoiceCreation::taskPreviewGroupsByTask()
                                   "1|Programming|100.00|10.00",
                                   "12|Total for Programming:  |362.50|10.00",
                                   "9|Total for Hours  |581.25|10.00"};
-    QCOMPARE(shown.mid(0, 8), expected);
-    QCOMPARE(unticked.at(3), QString("12|Total for Design:  |0.00|"));
-    QCOMPARE(unticked.at(7), QString("9|Total for Hours  |412.50|10.00"));
-    QCOMPARE(unticked.last(), QString("16|Total to Bill  |412.50|10.00"));
+    QCOMPARE(shown.mid(0, 8), regionalFigures(expected));
+    QCOMPARE(unticked.at(3), regionalFigures("12|Total for Design:  |0.00|"));
+    QCOMPARE(unticked.at(7), regionalFigures("9|Total for Hours  |412.50|10.00"));
+    QCOMPARE(unticked.last(), regionalFigures("16|Total to Bill  |412.50|10.00"));
     const auto inv = f.invoice(5011);
     QCOMPARE(inv->integer("TypeInvoice"), type);
     QCOMPARE(inv->money("InvAmt"), f.money("412.50"));
@@ -660,13 +660,13 @@ void TestInvoiceCreation::tasklessTimeIsShownAndBilledAsShown()
         // The task-less lines come first, each under its own description,
         // with no total that names no task.
         shown = CreationFixture::rows(s);
-        QCOMPARE(shown.mid(0, 4), QStringList({"8|    Hours:||", "1|Work of 2008-12-19|140.00|14.00",
-                                               "1|Work of 2008-12-22|105.00|", "1|Design|168.75|"}));
+        QCOMPARE(shown.mid(0, 4), regionalFigures({"8|    Hours:||", "1|Work of 2008-12-19|140.00|14.00",
+                                                   "1|Work of 2008-12-22|105.00|", "1|Design|168.75|"}));
         if (untickTaskless) {
             QVERIFY(CreationFixture::click(s, CreationFixture::rowOf(s, 1, 0), 0));
             QVERIFY(CreationFixture::click(s, CreationFixture::rowOf(s, 1, 1), 0));
             QVERIFY(!s.rowIncluded(CreationFixture::rowOf(s, 1, 0)));
-            QCOMPARE(s.cellText(CreationFixture::rowOf(s, 9), 6), QString("431.25"));
+            QCOMPARE(s.cellText(CreationFixture::rowOf(s, 9), 6), regional("431.25"));
         }
         const int grand = CreationFixture::rowOf(s, 16);
         total = s.cellText(grand, 6);
@@ -680,12 +680,12 @@ void TestInvoiceCreation::tasklessTimeIsShownAndBilledAsShown()
         screen.ShowByTask(1, 1, kInvDate, QDate(), false);
 
     QVERIFY(shown.filter("Total for :").isEmpty());
-    QCOMPARE(total, QString(untickTaskless ? "431.25" : "676.25"));
+    QCOMPARE(total, regional(untickTaskless ? "431.25" : "676.25"));
     const auto inv = f.invoice(5011);
     QVERIFY(inv);
     QCOMPARE(inv->integer("TypeInvoice"), byDate ? 22 : 23);
     QCOMPARE(FormatAmount(QString(), inv->money("InvAmt")), total);
-    QCOMPARE(FormatAmount(QString(), inv->money("TaxAmt")), tax.isEmpty() ? QString("0.00") : tax);
+    QCOMPARE(FormatAmount(QString(), inv->money("TaxAmt")), tax.isEmpty() ? regional("0.00") : tax);
     for (int id : {a, b})
         QCOMPARE(f.db().scalar("SELECT COALESCE(Billed, 0) FROM TimeLog WHERE ID = ?", {id}).toInt(),
                  untickTaskless ? 0 : 1);
@@ -714,7 +714,7 @@ void TestInvoiceCreation::multiProjectPreviewAndComments()
     };
     TCreateMultiJobsInvoiceForm screen(f.context());
     screen.ShowForClient(*dm, 1, kInvDate, QDate(), true);
-    QCOMPARE(shown.mid(0, 16), QStringList({"4|No Project Assigned||",
+    QCOMPARE(shown.mid(0, 16), regionalFigures({"4|No Project Assigned||",
                                             "8|    Hours:||",
                                             "1|Work of 2008-12-19|90.00|",
                                             "9|Total for Hours  |90.00|",
@@ -730,8 +730,8 @@ void TestInvoiceCreation::multiProjectPreviewAndComments()
                                             "11|Total for Expenses  |15.00|",
                                             "5|   Comments for Inventory Control System||",
                                             "6|Count done on site||"}));
-    QCOMPARE(shown.at(16), QString("7|Total for Inventory Control System  |446.25|"));
-    QCOMPARE(shown.last(), QString("15|Total to Bill  |536.25|"));
+    QCOMPARE(shown.at(16), regionalFigures("7|Total for Inventory Control System  |446.25|"));
+    QCOMPARE(shown.last(), regionalFigures("15|Total to Bill  |536.25|"));
     const auto inv = f.invoice(5011);
     QCOMPARE(inv->integer("TypeInvoice"), 20);
     QCOMPARE(inv->money("InvAmt"), f.money("536.25"));
@@ -816,12 +816,12 @@ void TestInvoiceCreation::longListFitsOnlyTheRowsInView()
         s.grab();
         const int last = s.rowCount() - 1;
         QCOMPARE(s.cellText(last, 2), QString("Total to Bill  "));
-        QCOMPARE(s.cellText(last, 6), QString("30,431.25"));
+        QCOMPARE(s.cellText(last, 6), regional("30,431.25"));
         QVERIFY(grid->rowAt(grid->viewport()->height() - 1) == last || grid->rowAt(grid->viewport()->height() - 1) < 0);
         QVERIFY2(sizer->fittedRows() < 120, qPrintable(QString::number(sizer->fittedRows())));
         // Ticking a line out at the end of the list (the sample's 168.75).
         QVERIFY(CreationFixture::click(s, CreationFixture::rowOf(s, 1, 3001), 0));
-        QCOMPARE(s.cellText(last, 6), QString("30,262.50"));
+        QCOMPARE(s.cellText(last, 6), regional("30,262.50"));
         messages.queue(QMessageBox::Yes);
         s.CancelBtn->click();
     };

@@ -1,5 +1,6 @@
 #include "TestEngine.h"
 #include "InvoiceFixture.h"
+#include "RegionTyping.h"
 
 #include "app/CreateDM.h"
 #include "app/DebugDM.h"
@@ -485,7 +486,7 @@ void TestInvoicePosting::lineBilledMeanwhileStopsThePosting()
         QFAIL("billed twice");
     } catch (const AppError &e) {
         QVERIFY2(e.message().startsWith("An error occurred posting New Invoice."), qPrintable(e.message()));
-        QVERIFY2(e.message().contains("Time log 12 of 18-Nov-2008"), qPrintable(e.message()));
+        QVERIFY2(e.message().contains(regionalDates("Time log 12 of 18-Nov-2008")), qPrintable(e.message()));
         QVERIFY2(e.message().contains("invoice 5011"), qPrintable(e.message()));
     }
     QCOMPARE(f.dump("TimeLog"), before);

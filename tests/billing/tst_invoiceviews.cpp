@@ -1,7 +1,7 @@
 #include "ExpectedDialog.h"
 #include "PageCheck.h"
 #include "ReadBack.h"
-#include "RegionalNumbers.h"
+#include "RegionTyping.h"
 #include "ScreenCheck.h"
 #include "Clicks.h"
 #include "TestEnv.h"
@@ -197,18 +197,18 @@ void TestInvoiceViews::listTotalsAndEmptyRange()
     const int last = g.RowCount() - 1;
     QCOMPARE(g.CellText(last, 3), QString("Final Totals:"));
     QCOMPARE(g.CellStyle(last, 7), TCellGrid::RightBold);
-    QCOMPARE(g.CellText(last, 7), QString("4,842.15"));
-    QCOMPARE(g.CellText(last, 8), QString("2,079.65"));
+    QCOMPARE(g.CellText(last, 7), regional("4,842.15"));
+    QCOMPARE(g.CellText(last, 8), regional("2,079.65"));
     const int r5009 = rowOfInvoice(g, 5009);
-    QCOMPARE(g.CellText(r5009, 2), QString("22-Dec-2008"));
+    QCOMPARE(g.CellText(r5009, 2), regionalDates("22-Dec-2008"));
     QVERIFY(g.CellText(r5009, 3).startsWith("Harbor Lumber & Supply\r\n"));
-    QCOMPARE(g.CellText(r5009, 8), QString("819.65"));
+    QCOMPARE(g.CellText(r5009, 8), regional("819.65"));
 
     view.FromDateEdit->setDate(QDate(2009, 1, 1));
     view.ThruDateEdit->setDate(QDate(2009, 1, 31));
     view.RefreshInvoices();
     QCOMPARE(rows(g, 3, 1), QStringList{"Final Totals:"});
-    QCOMPARE(g.CellText(1, 8), QString("0.00"));
+    QCOMPARE(g.CellText(1, 8), regional("0.00"));
     QCOMPARE(g.RowCount(), 100);
 }
 
@@ -320,7 +320,7 @@ void TestInvoiceViews::voidFromView()
     if (voided) {
         QCOMPARE(f.db().scalar("SELECT VoidDate FROM Invoices WHERE InvNo = ?", {invNo}).toString(),
                  QString("2009-01-15"));
-        QCOMPARE(view.DataGrid->CellText(rowOfInvoice(*view.DataGrid, invNo), 8), QString("0.00"));
+        QCOMPARE(view.DataGrid->CellText(rowOfInvoice(*view.DataGrid, invNo), 8), regional("0.00"));
     }
 }
 
@@ -417,7 +417,7 @@ void TestInvoiceViews::voidedInvoiceRefusedBeforeTheQuestions()
     // Someone else voids 5010 after the list was loaded.
     const int id = f.db().scalar("SELECT ID FROM Invoices WHERE InvNo = 5010").toInt();
     TInvTransDM(f.kv).VoidInvoice(id, 5010, QDate(2009, 1, 2));
-    QCOMPARE(view.DataGrid->CellText(rowOfInvoice(*view.DataGrid, 5010), 8), QString("1,260.00"));
+    QCOMPARE(view.DataGrid->CellText(rowOfInvoice(*view.DataGrid, 5010), 8), regional("1,260.00"));
     QVERIFY(clicks::clickCell(view.DataGrid, rowOfInvoice(*view.DataGrid, 5010) - 1, 1));
     ScriptedMessages messages;
     ui::ScopedModalRunner runner(voidOn(QDate(2009, 1, 15)));
@@ -428,7 +428,7 @@ void TestInvoiceViews::voidedInvoiceRefusedBeforeTheQuestions()
     QCOMPARE(runner.count(), 0); // no date asked
     QCOMPARE(f.db().scalar("SELECT VoidDate FROM Invoices WHERE ID = ?", {id}).toString(), QString("2009-01-02"));
     // And the list shows it as it now stands.
-    QCOMPARE(view.DataGrid->CellText(rowOfInvoice(*view.DataGrid, 5010), 8), QString("0.00"));
+    QCOMPARE(view.DataGrid->CellText(rowOfInvoice(*view.DataGrid, 5010), 8), regional("0.00"));
 }
 
 void TestInvoiceViews::failedVoidReloadsTheList()
@@ -447,7 +447,7 @@ void TestInvoiceViews::failedVoidReloadsTheList()
     });
     QVERIFY_THROWS_EXCEPTION(AppError, view.VoidInvoice());
     QCOMPARE(f.db().scalar("SELECT VoidDate FROM Invoices WHERE ID = ?", {id}).toString(), QString("2009-01-02"));
-    QCOMPARE(view.DataGrid->CellText(rowOfInvoice(*view.DataGrid, 5010), 8), QString("0.00"));
+    QCOMPARE(view.DataGrid->CellText(rowOfInvoice(*view.DataGrid, 5010), 8), regional("0.00"));
 }
 
 void TestInvoiceViews::deleteVoidedInvoice_data()
@@ -489,7 +489,7 @@ void TestInvoiceViews::printsTheSelectedInvoice()
     QVERIFY(clicks::clickAnchor(view.AdvPanel1, "print"));
     QCOMPARE(messages.count(), 0);
     QCOMPARE(sink.reports.size(), 1);
-    QVERIFY(sink.reports[0].texts(1).join(' ').contains("1,819.65"));
+    QVERIFY(sink.reports[0].texts(1).join(' ').contains(regional("1,819.65")));
 }
 
 void TestInvoiceViews::totalRowsDoNothing()
@@ -586,7 +586,7 @@ void TestInvoiceViews::worksheetSummary()
     view.CutoffDateEdit->setDate(WorkFixture::cutoff());
     view.TotalByComboBox->setCurrentIndex(level);
     view.RefreshWorksheet();
-    QCOMPARE(summary(*view.DataGrid), expected);
+    QCOMPARE(summary(*view.DataGrid), regionalText(expected));
     // Every line but the grand one names its client, blank rows included.
     const TCellGrid &g = *view.DataGrid;
     QCOMPARE(g.CellInt(g.RowCount() - 1, TInvoiceWorksheetForm::CltIdCol), 0);
@@ -601,7 +601,7 @@ void TestInvoiceViews::worksheetCutoffAndPrint()
     view.CutoffDateEdit->setDate(QDate(2031, 3, 11));
     view.TotalByComboBox->setCurrentIndex(0);
     view.RefreshWorksheet();
-    QCOMPARE(summary(*view.DataGrid).last(), QString("Total to Bill: =595.00"));
+    QCOMPARE(summary(*view.DataGrid).last(), regionalFigures("Total to Bill: =595.00"));
     view.CutoffDateEdit->setDate(QDate(2000, 1, 1));
     view.RefreshWorksheet();
     QCOMPARE(view.DataGrid->RowCount(), 2);
@@ -617,7 +617,7 @@ void TestInvoiceViews::worksheetCutoffAndPrint()
     for (const QString &t : {QString("UNBILLED TIME AND EXPENSES"), QString("Cutoff: 10-Mar-2031"),
                              QString("Client / Project / Task"), QString("      (01-Mar-2031) Train fare"),
                              QString("Total to Bill: "), QString("505.00")})
-        QVERIFY2(texts.contains(t), qPrintable(t));
+        QVERIFY2(texts.contains(regionalText(t)), qPrintable(regionalText(t)));
     // Printed to a file, it is offered a name of its own.
     QCOMPARE(SuggestedPdfName(sink.last().title), QString("Unbilled Time and Expenses.pdf"));
 }
@@ -652,15 +652,15 @@ void TestInvoiceViews::worksheetTotalsInLocalCurrency()
     // The clients' lines in their own currencies, and saying so: 70.00
     // euros; 435.00 dollars and the euro line's 100.00 + 5.00 tax as
     // 120.00 + 6.00.
-    QCOMPARE(summary(g), QStringList({"Granite Ridge Stone Co.=EUR 70.00", "Whitfield & Kerr CPAs=$561.00",
-                                      "Total to Bill: =$645.00"}));
+    QCOMPARE(summary(g), regionalFigures({"Granite Ridge Stone Co.=EUR 70.00", "Whitfield & Kerr CPAs=$561.00",
+                                          "Total to Bill: =$645.00"}));
     // The total is the sum of each line in dollars: the time 70.00 euros
     // (84.00) + 380.00 + 120.00, the expenses 45.00, the tax 10.00 + 6.00.
     const int grand = g.RowCount() - 1;
-    QCOMPARE(g.CellText(grand, 1), QString("$584.00"));
-    QCOMPARE(g.CellText(grand, 2), QString("$45.00"));
-    QCOMPARE(g.CellText(grand, 3), QString("$16.00"));
-    QCOMPARE(g.CellText(grand, 4), QString("$645.00"));
+    QCOMPARE(g.CellText(grand, 1), regionalFigures("$584.00"));
+    QCOMPARE(g.CellText(grand, 2), regionalFigures("$45.00"));
+    QCOMPARE(g.CellText(grand, 3), regionalFigures("$16.00"));
+    QCOMPARE(g.CellText(grand, 4), regionalFigures("$645.00"));
 
     TCaptureSink sink;
     view.AdvPanel1AnchorClick("print");
@@ -668,13 +668,13 @@ void TestInvoiceViews::worksheetTotalsInLocalCurrency()
     const QStringList printed = sink.last().texts(1);
     for (const char *text : {"Granite Ridge Stone Co. (EUR)", "70.00", "Whitfield & Kerr CPAs ($)", "561.00",
                              "Total to Bill ($): ", "645.00"})
-        QVERIFY2(printed.contains(text), qPrintable(text + (" not in " + printed.join('|'))));
+        QVERIFY2(printed.contains(regionalFigures(text)), qPrintable(text + (" not in " + printed.join('|'))));
 
     // Each client's total by project says its currency too.
     view.TotalByComboBox->setCurrentIndex(1);
     view.RefreshWorksheet();
-    QVERIFY(summary(g).contains("Total for Granite Ridge Stone Co.: =EUR 70.00"));
-    QVERIFY(summary(g).contains("  NO Project Assigned=70.00"));
+    QVERIFY(summary(g).contains(regionalFigures("Total for Granite Ridge Stone Co.: =EUR 70.00")));
+    QVERIFY(summary(g).contains(regionalFigures("  NO Project Assigned=70.00")));
 }
 
 void TestInvoiceViews::worksheetTotalIsTheSumOfItsClientLines_data()
@@ -780,7 +780,7 @@ void TestInvoiceViews::worksheetOpensClientDetail()
     QVERIFY(clicks::clickAnchor(view.AdvPanel1, "viewdtl"));
     view.DataGrid->SelectRow(view.DataGrid->RowCount() - 1);
     view.ViewClientDetail();
-    QCOMPARE(shown, QStringList{"Granite Ridge Stone Co.|10-Mar-2031"});
+    QCOMPARE(shown, QStringList{regionalDates("Granite Ridge Stone Co.|10-Mar-2031")});
     QVERIFY2(problems.isEmpty(), qPrintable(problems.join("\n")));
 }
 
@@ -801,7 +801,7 @@ void TestInvoiceViews::detailSortsAndDescriptions()
         }
         return out;
     };
-    QCOMPARE(lines(), QStringList({"No Project Assigned", "    Hours:", "Fieldwork/Work 2031-03-04=30.00",
+    QCOMPARE(lines(), regionalFigures({"No Project Assigned", "    Hours:", "Fieldwork/Work 2031-03-04=30.00",
                                    "Total Fieldwork: =30.00", "Total for Hours: =30.00", "",
                                    "Total for \"No Project Assigned\": =30.00", "",
                                    "Project: Audit", "    Hours:", "Fieldwork/Work 2031-03-01=210.00 tax 10.00",
@@ -812,9 +812,9 @@ void TestInvoiceViews::detailSortsAndDescriptions()
                                    "Total to Bill: =435.00 tax 10.00"}));
     detail.ShowDescrCheckBox->setChecked(false);
     detail.RefreshDetail();
-    QCOMPARE(lines().at(2), QString("Fieldwork=30.00"));
+    QCOMPARE(lines().at(2), regionalFigures("Fieldwork=30.00"));
     detail.SortByComboBox->setCurrentIndex(1);
-    QCOMPARE(lines().mid(6, 6), QStringList({"Project: Audit", "    Hours:", "Work 2031-03-01=210.00 tax 10.00",
+    QCOMPARE(lines().mid(6, 6), regionalFigures({"Project: Audit", "    Hours:", "Work 2031-03-01=210.00 tax 10.00",
                                              "Work 2031-03-02=100.00", "Work 2031-03-03=50.00",
                                              "Total for Hours: =360.00 tax 10.00"}));
     detail.show();
@@ -902,8 +902,10 @@ QStringList exportedAmounts(const QString &file, const QVector<int> &amountColum
                 }
                 value = cell[1].toDouble();
             } else if (!row[c].toString().isEmpty()) {
+                // Written with the region's decimal separator, as a
+                // spreadsheet of the region reads a number.
                 bool ok = false;
-                value = row[c].toString().toDouble(&ok);
+                value = row[c].toString().replace(RegionalSettings::current().decimalSeparator, ".").toDouble(&ok);
                 if (!ok)
                     value = qQNaN();
             }
@@ -954,7 +956,7 @@ void TestInvoiceViews::detailShowsHoursThatMultiplyOutAndExportsThemAsStored()
             if (g.CellText(r, 0).endsWith(QStringLiteral("Work %1").arg(l.date)))
                 row = r;
         QVERIFY2(row > 0, l.date);
-        QCOMPARE(QStringList({g.CellText(row, 2), g.CellText(row, 3), g.CellText(row, 4)}), l.shown);
+        QCOMPARE(QStringList({g.CellText(row, 2), g.CellText(row, 3), g.CellText(row, 4)}), regional(l.shown));
     }
     for (const char *type : {".xlsx", ".csv"}) {
         const QString file = f.env.path(QString("hours") + type);
@@ -974,7 +976,7 @@ void TestInvoiceViews::detailShowsHoursThatMultiplyOutAndExportsThemAsStored()
                 QVERIFY2(qAbs(row[2].toArray()[1].toDouble() - l.hours) < 1e-12, l.date);
                 QCOMPARE(row[3].toArray()[1].toDouble(), l.rate);
             } else {
-                QCOMPARE(row[2].toString(), l.stored);
+                QCOMPARE(row[2].toString(), regional(l.stored));
             }
         }
     }
@@ -1028,8 +1030,8 @@ void TestInvoiceViews::worksheetsExportNumbersInTheirCurrency()
     view.RefreshWorksheet();
     // The screen shows the templates that the export strips.
     const TCellGrid &g = *view.DataGrid;
-    QCOMPARE(g.CellText(3, 4), QString(twoCurrencies ? "-30.00EUR" : "-30.00"));
-    QCOMPARE(g.CellText(g.RowCount() - 1, 4), QString(twoCurrencies ? "CHF399.00" : "405.00"));
+    QCOMPARE(g.CellText(3, 4), regional(twoCurrencies ? "-30.00EUR" : "-30.00"));
+    QCOMPARE(g.CellText(g.RowCount() - 1, 4), regional(twoCurrencies ? "CHF399.00" : "405.00"));
 
     TInvoiceWorksheetDetailForm detail(f.kv);
     detail.LoadFor(3, WorkFixture::cutoff());

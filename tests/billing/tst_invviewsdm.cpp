@@ -1,5 +1,6 @@
 #include "TestEngine.h"
 #include "InvoiceFixture.h"
+#include "RegionalNumbers.h"
 
 #include "billing/InvViewsDM.h"
 #include "billing/MastersDM.h"
@@ -94,13 +95,13 @@ void TestInvViewsDM::invoiceTotalsSingleCurrency()
     QCOMPARE(r5009.text("CltName"), QString("Harbor Lumber & Supply"));
     QCOMPARE(r5009.money("InvTotal"), f.money("1819.65"));
     QCOMPARE(r5009.money("CvtBalance"), f.money("819.65"));
-    QCOMPARE(r5009.text("CvtBalanceStr"), QString("819.65"));
+    QCOMPARE(r5009.text("CvtBalanceStr"), regional("819.65"));
     QCOMPARE(r5009.text("CurrencyCode"), QString());
     const db::Row r5010 = dm.InvListMem.at(3);
     QCOMPARE(r5010.text("CltName"), QString());
     QCOMPARE(r5010.money("InvTotal"), f.money("1261.2345"));
-    QCOMPARE(r5010.text("CvtBalanceStr"), QString("1,234,567.89"));
-    QCOMPARE(r5010.text("CvtTaxAmtStr"), QString("1.23"));
+    QCOMPARE(r5010.text("CvtBalanceStr"), regional("1,234,567.89"));
+    QCOMPARE(r5010.text("CvtTaxAmtStr"), regional("1.23"));
 }
 
 void TestInvViewsDM::invoiceLocalAmountsMultiCurrency()
@@ -114,7 +115,7 @@ void TestInvViewsDM::invoiceLocalAmountsMultiCurrency()
     QCOMPARE(r.text("CurrencyCode"), QString("EUR"));
     // 819.65 x 1.25 = 1024.5625, to the cent.
     QCOMPARE(r.money("CvtBalance"), f.money("1024.56"));
-    QCOMPARE(r.text("CvtBalanceStr"), QString("$1,024.56"));
+    QCOMPARE(r.text("CvtBalanceStr"), regional("$1,024.56"));
     // The total is the invoice's one local figure, 1,819.65 converted whole
     // (2,274.5625); the time and expenses beside it add up to it, the
     // largest part giving back the cent their own roundings (1,804.6875 and
@@ -126,7 +127,7 @@ void TestInvViewsDM::invoiceLocalAmountsMultiCurrency()
     // A currency the table lacks keeps the stored rate and names no code.
     dm.SelectInvoices(5, "Invoices.InvNo", QDate(2008, 12, 1), QDate(2008, 12, 31));
     QCOMPARE(dm.InvListMem.at(0).text("CurrencyCode"), QString());
-    QCOMPARE(dm.InvListMem.at(0).text("CvtBalanceStr"), QString("$1,260.00"));
+    QCOMPARE(dm.InvListMem.at(0).text("CvtBalanceStr"), regional("$1,260.00"));
 }
 
 void TestInvViewsDM::unbilledWorkOrderAndNames()

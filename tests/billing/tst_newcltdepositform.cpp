@@ -1,5 +1,6 @@
 #include "Clicks.h"
 #include "InvoiceFixture.h"
+#include "RegionTypingBilling.h"
 
 #include "platform/core/Formats.h"
 #include "billing/ArTransDM.h"
@@ -81,9 +82,23 @@ bool pick(QComboBox *combo, const QString &text)
 
 using clicks::typeIntoCell;
 
-std::unique_ptr<TNewCltDepositForm> shownForm(InvoiceFixture &f, BillingContext ctx)
+// A shown form is closed before it goes, as the program's dialogs are: a
+// test that stops half way leaves the focus in a field, and the focus leaving
+// it as the dialog is destroyed would store into the form's data module,
+// which is gone by then.
+struct ClosedFirst
 {
-    auto form = std::make_unique<TNewCltDepositForm>(f.company.companyDatabase(), std::move(ctx));
+    void operator()(TNewCltDepositForm *form) const
+    {
+        form->hide();
+        delete form;
+    }
+};
+
+std::unique_ptr<TNewCltDepositForm, ClosedFirst> shownForm(InvoiceFixture &f, BillingContext ctx)
+{
+    std::unique_ptr<TNewCltDepositForm, ClosedFirst> form(
+        new TNewCltDepositForm(f.company.companyDatabase(), std::move(ctx)));
     form->show();
     if (!QTest::qWaitForWindowExposed(form.get()))
         return nullptr;
@@ -133,20 +148,20 @@ void TestNewCltDepositForm::tickingPaysTheRestAndOkPosts()
     chooseClient(*form, "Harbor Lumber & Supply");
     QCOMPARE(form->DataGrid->rowCount(), 1);
     QCOMPARE(form->DataGrid->item(0, 1)->text(), QString("005009"));
-    QCOMPARE(form->DataGrid->item(0, 2)->text(), QString("819.65"));
+    QCOMPARE(form->DataGrid->item(0, 2)->text(), regional("819.65"));
     QCOMPARE(form->DataGrid->item(0, 0)->checkState(), Qt::Unchecked);
 
     if (!typedCash.isEmpty()) {
         form->DataGrid->item(0, 3)->setText(typedCash);
-        QCOMPARE(form->DataGrid->item(0, 3)->text(), QString("300.00"));
-        QCOMPARE(form->DBEdit4->text(), QString("300.00"));
+        QCOMPARE(form->DataGrid->item(0, 3)->text(), regional("300.00"));
+        QCOMPARE(form->DBEdit4->text(), regional("300.00"));
     }
     form->DataGrid->item(0, 0)->setCheckState(Qt::Checked);
-    QCOMPARE(form->DataGrid->item(0, 3)->text(), cashCell);
-    QCOMPARE(form->DataGrid->item(0, 4)->text(), QString("0.00"));
-    QCOMPARE(form->DBEdit4->text(), cashCell);
+    QCOMPARE(form->DataGrid->item(0, 3)->text(), regional(cashCell));
+    QCOMPARE(form->DataGrid->item(0, 4)->text(), regional("0.00"));
+    QCOMPARE(form->DBEdit4->text(), regional(cashCell));
     QVERIFY(!form->PaymentInFullBtn->isEnabled());
-    typeCheckAmount(*form, cashCell);
+    typeCheckAmount(*form, typedFigure(cashCell));
     form->suiDBEdit2->setText("4411");
     emit form->suiDBEdit2->editingFinished();
 
@@ -178,15 +193,16 @@ void TestNewCltDepositForm::checkWithoutItemsAsksForCashOnAccount()
     chooseClient(*form, "Whitfield & Kerr CPAs");
     QCOMPARE(form->DataGrid->rowCount(), 0);
     typeCheckAmount(*form, "250");
-    QCOMPARE(form->CheckAmt2Edit->text(), QString("250.00"));
+    QCOMPARE(form->CheckAmt2Edit->text(), regional("250.00"));
     form->OkBtnClick();
 
     QCOMPARE(messages.count(), 1);
     QCOMPARE(messages.last().title, QString("Confirm"));
     QCOMPARE(messages.last().defaultButton, QMessageBox::No);
     QCOMPARE(messages.last().text,
-             QString("The \"Client Check Amount\" is for 250.00\r\n\r\nWhile the amount of Cash entered for the "
-                     "Invoices is .00\r\n\r\nDo you want to post the difference is \"Cash on Account?\""));
+             QString("The \"Client Check Amount\" is for %1\r\n\r\nWhile the amount of Cash entered for the "
+                     "Invoices is %2\r\n\r\nDo you want to post the difference is \"Cash on Account?\"")
+                 .arg(regional("250.00"), regional(".00")));
     QCOMPARE(f.db().scalar("SELECT count(*) FROM ArPymt").toInt(), payments + (agree ? 1 : 0));
     QCOMPARE(form->result(), int(agree ? QDialog::Accepted : QDialog::Rejected));
     if (agree)
@@ -233,7 +249,7 @@ void TestNewCltDepositForm::escapeAsksAsCancelDoes()
         [&] {
             QVERIFY(clicks::activate(form));
             QVERIFY(pick(form->CltIdCombo, "Harbor Lumber & Supply"));
-            QVERIFY(clicks::typeInto(form->CheckAmt2Edit, "819.65"));
+            QVERIFY(clicks::typeInto(form->CheckAmt2Edit, typedFigure("819.65")));
             clicks::tab();
         }();
         QTest::keyClick(clicks::focused(), Qt::Key_Escape); // answered No
@@ -249,7 +265,7 @@ void TestNewCltDepositForm::escapeAsksAsCancelDoes()
     QCOMPARE(form->ShowFor(1), int(QDialog::Rejected));
     QCOMPARE(said, QStringList({"Confirm: Discard Changes?", "Confirm: Discard Changes?"}));
     QVERIFY(openAfterNo);
-    QCOMPARE(amountAfterNo, QString("819.65"));
+    QCOMPARE(amountAfterNo, regional("819.65"));
     QCOMPARE(f.db().scalar("SELECT count(*) FROM ArPymt").toInt(), payments);
 }
 
@@ -390,13 +406,15 @@ void TestNewCltDepositForm::amountCellsTakeNumbersOnly()
     QFETCH(QString, typed);
     QFETCH(QString, cash);
     QFETCH(QString, shown);
+    typed = typedFigure(typed);
+    shown = regional(shown);
     InvoiceFixture f;
     ScriptedMessages messages;
     auto form = shownForm(f, BillingContext::fromCompany(f.db()));
     QVERIFY(form);
     QVERIFY(pick(form->CltIdCombo, "Harbor Lumber & Supply"));
     QVERIFY(typeIntoCell(form->DataGrid, 0, TNewCltDepositForm::ColCash, "100"));
-    QCOMPARE(form->DataGrid->item(0, TNewCltDepositForm::ColCash)->text(), QString("100.00"));
+    QCOMPARE(form->DataGrid->item(0, TNewCltDepositForm::ColCash)->text(), regional("100.00"));
     QVERIFY(typeIntoCell(form->DataGrid, 0, TNewCltDepositForm::ColCash, typed));
     QCOMPARE(form->DataGrid->item(0, TNewCltDepositForm::ColCash)->text(), shown);
     QCOMPARE(form->dm().CashDtlMem.at(0).money("CashAmt"), f.money(qPrintable(cash)));
@@ -516,11 +534,11 @@ void TestNewCltDepositForm::paymentInFullWaitsForAClient()
     QVERIFY(form);
     QVERIFY(clicks::click(form->PaymentInFullBtn));
     QVERIFY(form->PaymentInFullBtn->isEnabled());
-    QCOMPARE(form->DBEdit4->text(), QString("0.00"));
+    QCOMPARE(form->DBEdit4->text(), regional("0.00"));
     QVERIFY(pick(form->CltIdCombo, "Harbor Lumber & Supply"));
     QVERIFY(clicks::click(form->PaymentInFullBtn));
-    QCOMPARE(form->DataGrid->item(0, TNewCltDepositForm::ColCash)->text(), QString("819.65"));
-    QCOMPARE(form->DBEdit4->text(), QString("819.65"));
+    QCOMPARE(form->DataGrid->item(0, TNewCltDepositForm::ColCash)->text(), regional("819.65"));
+    QCOMPARE(form->DBEdit4->text(), regional("819.65"));
     QVERIFY(!form->PaymentInFullBtn->isEnabled());
     QCOMPARE(messages.count(), 0);
 }
@@ -551,13 +569,21 @@ void TestNewCltDepositForm::itemPaidMeanwhileIsReloaded()
     QFETCH(QString, said);
     QFETCH(QString, typedAgain);
     QFETCH(QString, balanceAfter);
+    typed = typedFigure(typed);
+    cashAfterReload = regional(cashAfterReload);
+    said = regionalFigures(said);
+    typedAgain = typedFigure(typedAgain);
     InvoiceFixture f;
+    // Scripted from the start: a message while the payment is typed fails
+    // the test, saying what it said, instead of waiting for an answer.
+    ScriptedMessages messages;
     auto form = shownForm(f, BillingContext::fromCompany(f.db()));
     QVERIFY(form);
     QVERIFY(pick(form->CltIdCombo, "Harbor Lumber & Supply"));
     QVERIFY(typeIntoCell(form->DataGrid, 0, 3, typed));
     QVERIFY(clicks::typeInto(form->CheckAmt2Edit, typed));
     QVERIFY(clicks::typeInto(form->suiDBEdit2, "4411"));
+    QCOMPARE(messages.last().text, QString());
 
     const int client = f.db().scalar("SELECT CltId FROM Invoices WHERE ID = 3").toInt();
     TArTransDM other(f.company.companyDatabase(), BillingContext::fromCompany(f.db()));
@@ -570,14 +596,13 @@ void TestNewCltDepositForm::itemPaidMeanwhileIsReloaded()
     other.CashHdrMem.setValue("CheckAmt", QVariant::fromValue(f.money("300.00")));
     QVERIFY(other.PostPayment() > 0);
 
-    ScriptedMessages messages;
     QVERIFY(clicks::click(form->OkBtn));
     QCOMPARE(messages.count(), 1);
     QCOMPARE(messages.last().text, "An error occurred posting this Payment.\nInvoice 005009 has been changed by another "
                                    "user since it was loaded.\r\n\r\nThe open items have been loaded again:\r\n"
                                    + said);
     QVERIFY(form->isVisible());
-    QCOMPARE(form->DataGrid->item(0, 2)->text(), QString("519.65"));
+    QCOMPARE(form->DataGrid->item(0, 2)->text(), regional("519.65"));
     QCOMPARE(form->DataGrid->item(0, 3)->text(), cashAfterReload);
 
     if (!typedAgain.isEmpty()) {

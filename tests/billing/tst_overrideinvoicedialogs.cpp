@@ -2,6 +2,7 @@
 #include "Clicks.h"
 #include "CreationFixture.h"
 #include "platform/core/Formats.h"
+#include "RegionTypingBilling.h"
 #include "ScreenCheck.h"
 
 #include "billing/forms/OverrideInvoiceForms.h"
@@ -116,6 +117,9 @@ void TestOverrideInvoiceDialogs::lineOverride()
     QFETCH(double, rate);
     QFETCH(double, taxRate);
     QFETCH(double, hours);
+    typed = typedFigure(typed);
+    amount = regional(amount);
+    tax = regional(tax);
     Line l;
     ui::ScriptedMessages messages;
     QCOMPARE(l.dm->InvHdrMem.money("InvAmt"), l.f.money("300.00"));
@@ -145,10 +149,10 @@ void TestOverrideInvoiceDialogs::lineOverride()
     });
     TOverrideInvoiceTimeLogForm dialog;
     QCOMPARE(dialog.ShowForLine(*l.dm, l.id, "Work"), int(QDialog::Accepted));
-    QCOMPARE(opening, QStringList({"Override Time Log", "3.00"}));
+    QCOMPARE(opening, QStringList({"Override Time Log", regional("3.00")}));
     QCOMPARE(toBill, QStringList({FormatHours(hours), amount, tax}));
     QCOMPARE(l.line().real("NoHoursBilled"), hours);
-    QCOMPARE(original, QStringList({"300.00", "30.00"}));
+    QCOMPARE(original, QStringList({regional("300.00"), regional("30.00")}));
     QCOMPARE(l.line().money("AmtBilled"), l.f.money(invAmt.toLatin1()));
     QCOMPARE(l.line().money("BillingAmt"), l.f.money("300.00"));
     QCOMPARE(l.dm->InvHdrMem.money("InvAmt"), l.f.money(invAmt.toLatin1()));
@@ -165,9 +169,10 @@ void TestOverrideInvoiceDialogs::refusedEntryChangesNothing_data()
     QTest::addColumn<QString>("typed");
     QTest::addColumn<QString>("message");
     QTest::newRow("hours: letters") << "NoHoursBilledEdit" << "abc" << InvalidNumberMessage("abc");
-    QTest::newRow("rate: a group separator as a decimal") << "RateBilledEdit" << "1,5" << InvalidNumberMessage("1,5");
+    QTest::newRow("rate: a group separator as a decimal")
+        << "RateBilledEdit" << typedFigure("1,5") << InvalidNumberMessage(typedFigure("1,5"));
     QTest::newRow("amount: letters") << "AmtBilledEdit" << "12abc" << InvalidNumberMessage("12abc");
-    QTest::newRow("hours whose amount cannot be held") << "NoHoursBilledEdit" << "10,000,000,000,000"
+    QTest::newRow("hours whose amount cannot be held") << "NoHoursBilledEdit" << typedFigure("10,000,000,000,000")
                                                        << "The amount is too large.";
 }
 
@@ -266,8 +271,8 @@ void TestOverrideInvoiceDialogs::correctedEntryIsTaken()
     TOverrideInvoiceTimeLogForm dialog;
     QCOMPARE(dialog.ShowForLine(*l.dm, l.id, "Work"), int(QDialog::Accepted));
     QCOMPARE(focus, static_cast<QWidget *>(dialog.QuantityBilledEdit));
-    QCOMPARE(shown, QString("2.00"));
-    QCOMPARE(amountShown, QString("200.00"));
+    QCOMPARE(shown, regional("2.00"));
+    QCOMPARE(amountShown, regional("200.00"));
     QCOMPARE(said, QStringList{InvalidNumberMessage("abc")});
     QCOMPARE(l.line().money("AmtBilled"), l.f.money("200.00"));
     QCOMPARE(l.dm->InvHdrMem.money("InvAmt"), l.f.money("200.00"));
@@ -398,7 +403,7 @@ void TestOverrideInvoiceDialogs::vendorExpense()
         label = o->EmpNameLbl->text();
         // Units are kept to four decimals, 3.3334 at 5.00 for 16.67, and
         // show the fewest at which they come to that amount: 3.333.
-        type(o->QuantityBilledEdit, "3.33335");
+        type(o->QuantityBilledEdit, typedFigure("3.33335"));
         units = o->QuantityBilledEdit->text();
         amount = o->AmtBilledEdit->text();
         clicks::click(o->OkBtn);
@@ -406,8 +411,8 @@ void TestOverrideInvoiceDialogs::vendorExpense()
     });
     TOverrideInvoiceExpenseForm().ShowForLine(*l.dm, id, "Paper", 3);
     QCOMPARE(label, QString("Vendor:"));
-    QCOMPARE(units, QString("3.333"));
-    QCOMPARE(amount, QString("16.67"));
+    QCOMPARE(units, regional("3.333"));
+    QCOMPARE(amount, regional("16.67"));
     const db::SortKeys byIdType = {db::SortKey{"ID"}, db::SortKey{"TypeExpense"}};
     const db::Row vendorLine = l.dm->InvExpensesMem.at(l.dm->InvExpensesMem.find(byIdType, {id, 3}));
     QCOMPARE(vendorLine.money("AmtBilled"), l.f.money("16.67"));

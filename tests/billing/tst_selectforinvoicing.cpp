@@ -1,4 +1,5 @@
 #include "CreationFixture.h"
+#include "RegionalNumbers.h"
 
 #include "billing/forms/OverrideInvoiceForms.h"
 #include "billing/forms/SelectForInvoicingForm.h"
@@ -76,31 +77,31 @@ void TestSelectForInvoicing::listFollowsClientAndCutoff()
     QVERIFY(!w.OkBtn->isEnabled());
 
     chooseClient(w, 1);
-    QCOMPARE(gridRows(w), QStringList({"No Project Assigned|90.00|0.00|9.00|99.00",
-                                       "Inventory Control System|431.25|0.00|0.00|431.25",
-                                       "Total Unbilled: |521.25|0.00|9.00|530.25",
-                                       "Total to Bill: |0.00|0.00|0.00|0.00"}));
+    QCOMPARE(gridRows(w), regionalFigures({"No Project Assigned|90.00|0.00|9.00|99.00",
+                                           "Inventory Control System|431.25|0.00|0.00|431.25",
+                                           "Total Unbilled: |521.25|0.00|9.00|530.25",
+                                           "Total to Bill: |0.00|0.00|0.00|0.00"}));
     QVERIFY(w.OkBtn->isEnabled());
     QCOMPARE(w.toBillRow(), 3);
     tick(w, "No Project Assigned");
     tick(w, "Inventory Control System");
-    QCOMPARE(gridRows(w).last(), QString("Total to Bill: |521.25|0.00|9.00|530.25"));
+    QCOMPARE(gridRows(w).last(), regionalFigures("Total to Bill: |521.25|0.00|9.00|530.25"));
     tick(w, "No Project Assigned");
-    QCOMPARE(gridRows(w).last(), QString("Total to Bill: |431.25|0.00|0.00|431.25"));
+    QCOMPARE(gridRows(w).last(), regionalFigures("Total to Bill: |431.25|0.00|0.00|431.25"));
 
     // The same cutoff again keeps the ticks.
     setCutoff(w, QDate(2009, 1, 31));
-    QCOMPARE(gridRows(w).last(), QString("Total to Bill: |431.25|0.00|0.00|431.25"));
+    QCOMPARE(gridRows(w).last(), regionalFigures("Total to Bill: |431.25|0.00|0.00|431.25"));
     // A cutoff on the day of 32 keeps 32 (262.50) and leaves out 33 and
     // the later work; the ticks are gone.
     setCutoff(w, QDate(2008, 12, 18));
-    QCOMPARE(gridRows(w), QStringList({"Inventory Control System|262.50|0.00|0.00|262.50",
-                                       "Total Unbilled: |262.50|0.00|0.00|262.50",
-                                       "Total to Bill: |0.00|0.00|0.00|0.00"}));
+    QCOMPARE(gridRows(w), regionalFigures({"Inventory Control System|262.50|0.00|0.00|262.50",
+                                           "Total Unbilled: |262.50|0.00|0.00|262.50",
+                                           "Total to Bill: |0.00|0.00|0.00|0.00"}));
     QCOMPARE(w.DataGrid->item(0, 0)->checkState(), Qt::Unchecked);
     // Nothing up to the cutoff: the two total rows only.
     setCutoff(w, QDate(2008, 1, 1));
-    QCOMPARE(gridRows(w), QStringList({"Total Unbilled: |0.00|0.00|0.00|0.00", "Total to Bill: |0.00|0.00|0.00|0.00"}));
+    QCOMPARE(gridRows(w), regionalFigures({"Total Unbilled: |0.00|0.00|0.00|0.00", "Total to Bill: |0.00|0.00|0.00|0.00"}));
     QVERIFY(w.OkBtn->isEnabled());
     QCOMPARE(messages.count(), 0);
 }

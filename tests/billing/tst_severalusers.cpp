@@ -1,6 +1,7 @@
 #include "TestEngine.h"
 #include "CompanyInvariants.h"
 #include "InvoiceFixture.h"
+#include "RegionTyping.h"
 
 #include "app/DataFiles.h"
 #include "billing/ArTransDM.h"
@@ -67,10 +68,10 @@ struct TwoUsers : InvoiceFixture
     QString lineName(const QString &table) const
     {
         if (table == "TimeLog")
-            return "Time log 12 of 18-Nov-2008";
+            return regionalDates("Time log 12 of 18-Nov-2008");
         if (table == "Expenses")
-            return QString("Employee expense %1 of 10-Dec-2008").arg(expenseId);
-        return QString("Vendor expense %1 of 11-Dec-2008").arg(purchaseId);
+            return regionalDates(QString("Employee expense %1 of 10-Dec-2008").arg(expenseId));
+        return regionalDates(QString("Vendor expense %1 of 11-Dec-2008").arg(purchaseId));
     }
 
     // The other user corrects the quantity and the description through the

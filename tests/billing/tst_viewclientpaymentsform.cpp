@@ -1,6 +1,7 @@
 #include "TestEngine.h"
 #include "Clicks.h"
 #include "InvoiceFixture.h"
+#include "RegionTypingBilling.h"
 #include "ScreenCheck.h"
 
 #include "billing/ArTransDM.h"
@@ -122,7 +123,7 @@ void TestViewClientPaymentsForm::listsGroupsChecksAndTotals()
     InvoiceFixture f;
     auto view = openView(f, sort);
     QCOMPARE(view->windowTitle(), QString("Client Payments"));
-    QCOMPARE(lines(view->DataGrid), expected);
+    QCOMPARE(lines(view->DataGrid), regionalFigures(expected));
     QCOMPARE(view->DataGrid->currentRow(), view->DataGrid->rowCount() - 1);
     // Headings and totals are drawn bold, not shown as markup; every
     // amount and heading fits its column.
@@ -162,7 +163,7 @@ void TestViewClientPaymentsForm::deleteNewAndPrint()
         auto *form = static_cast<TNewCltDepositForm *>(d);
         [&] {
             QVERIFY(clicks::chooseItem(form->CltIdCombo, "Harbor Lumber & Supply"));
-            QVERIFY(clicks::typeInto(form->CheckAmt2Edit, "1819.65"));
+            QVERIFY(clicks::typeInto(form->CheckAmt2Edit, typedFigure("1819.65")));
             clicks::tab();
             QVERIFY(clicks::typeInto(form->suiDBEdit2, "3030"));
             clicks::tab();
@@ -175,7 +176,7 @@ void TestViewClientPaymentsForm::deleteNewAndPrint()
     QCOMPARE(runner.count(), 1);
     QVERIFY(!dialog);
     QCOMPARE(db::moneyOf(f.db().scalar("SELECT Balance FROM Invoices WHERE ID = 3")), Money());
-    QVERIFY(lines(view->DataGrid).join("\n").contains("|3030|1,819.65"));
+    QVERIFY(lines(view->DataGrid).join("\n").contains(regionalFigures("|3030|1,819.65")));
 
     TCaptureSink sink;
     QVERIFY(clicks::clickAnchor(view->LinksPanel, "print"));
@@ -252,7 +253,7 @@ void TestViewClientPaymentsForm::everyGroupClosesWithItsOwnTotals()
     auto view = openView(f, sort);
     view->FromDateEdit->setDate(QDate(2009, 1, 1));
     view->RefreshPayments();
-    QCOMPARE(plainLines(view->DataGrid), expected);
+    QCOMPARE(plainLines(view->DataGrid), regionalFigures(expected));
 }
 
 void TestViewClientPaymentsForm::refusedOrFailedDeleteIsTold()

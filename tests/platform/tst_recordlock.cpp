@@ -9,6 +9,8 @@
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QtTest>
+#include <cerrno>
+#include <cstring>
 #include <optional>
 #include <thread>
 
@@ -452,8 +454,9 @@ void TestRecordLock::lockFileTakesTheCompanyFilesMode()
     if (othersLock) {
         QCOMPARE(said, QString("locked"));
     } else {
+        // The system's own words for the refusal, in the region's language.
         QVERIFY2(said.startsWith("refused The lock file " + QString::fromUtf8(lockFile) + " cannot be opened for writing: "
-                                 "Permission denied.") && said.contains("as it does the company file " + file + ": give the lock file the same "
+                                 + QString::fromLocal8Bit(std::strerror(EACCES)) + ".") && said.contains("as it does the company file " + file + ": give the lock file the same "
                                  "owner, group and permissions as the company file"),
                  qPrintable(said + QString::fromUtf8(other.readAllStandardError())));
     }

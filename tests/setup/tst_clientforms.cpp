@@ -1,6 +1,8 @@
 #include "TestEngine.h"
 #include "Clicks.h"
 #include "ClientFormsFixture.h"
+#include "RegionTyping.h"
+#include "RegionTypingBilling.h"
 #include "setup/forms/EditClientsForm.h"
 #include "setup/forms/EditClientsWithCurrencyForm.h"
 #include "setup/forms/EditorUtils.h"
@@ -125,7 +127,7 @@ private slots:
             QCOMPARE(edit(e, "InvoiceTermsPhrase1Edit"), defaults.text("InvoiceTermsPhrase1"));
             QCOMPARE(edit(e, "BillingRateEdit"), QString());
             type(e, "CltNameEdit", "Acme Anvils");
-            type(e, "BillingRateEdit", "1,250.5");
+            type(e, "BillingRateEdit", typedFigure("1,250.5"));
             e->PhoneGrid->setNumber(0, "(555) 555-0100 FRONT DESK");
             e->OkBtn->click();
         };
@@ -406,7 +408,7 @@ private slots:
     {
         QTest::addColumn<QString>("comments");
         QTest::addColumn<QString>("expected");
-        const QString stamp = "05-Mar-2009 Thu 14:07:09  ";
+        const QString stamp = regionalDates("05-Mar-2009 ") + regionalDayName(4) + " 14:07:09  ";
         QTest::newRow("one line") << "Called about the invoice." << "Called about the invoice.\r\n\r\n" + stamp;
         QTest::newRow("empty") << QString() << stamp;
         QTest::newRow("blanks only") << "   " << stamp;
@@ -428,7 +430,8 @@ private slots:
         };
         TEditClientsForm(f.context).EditClient(3, "Granite Ridge Stone Co.");
         const QString stored = f.c.db().scalar("SELECT Comments FROM Clients WHERE ID = 3").toString();
-        QVERIFY2(QRegularExpression("^\\d\\d-[A-Z][a-z]{2}-\\d{4} [A-Z][a-z]{2} \\d\\d:\\d\\d:\\d\\d  $")
+        QVERIFY2(QRegularExpression(QString("^\\d\\d-%1-\\d{4} %2 \\d\\d:\\d\\d:\\d\\d  $")
+                                        .arg(regionalMonthsPattern(), regionalDaysPattern()))
                      .match(stored)
                      .hasMatch(),
                  qPrintable(stored));

@@ -1,6 +1,7 @@
 #include "ExpectedDialog.h"
 #include "Clicks.h"
 #include "InstalledCompany.h"
+#include "RegionalNumbers.h"
 #include "platform/core/Errors.h"
 #include "platform/db/RecordTableModel.h"
 #include "platform/ui/ModalRunner.h"
@@ -66,7 +67,7 @@ private slots:
                 return int(QDialog::Rejected);
             f->DescrEdit->setText("Euro");
             f->SymbolEdit->setText("EUR");
-            f->ExchangeRateEdit->setText("1.25");
+            f->ExchangeRateEdit->setText(regional("1.25"));
             f->CurrencySymbolEdit->setText("% ");
             f->EuroBtn->click();
             f->OkBtn->click();
@@ -138,6 +139,8 @@ private slots:
         QFETCH(QString, templ);
         QFETCH(QString, positive);
         QFETCH(QString, negative);
+        positive = regionalFigures(positive);
+        negative = regionalFigures(negative);
         TTestCurrencySymbolForm form(templ);
         QCOMPARE(form.windowTitle(), QString("Test Currency Symbol"));
         // Wide enough for its title to read whole in a window manager's
@@ -248,7 +251,7 @@ private slots:
         const int row = list.model()->table().locate({"AcctName"}, {"Checking"});
         QVERIFY(row >= 0);
         QCOMPARE(list.model()->index(row, 1).data().toString(), QString("Zloty"));
-        QCOMPARE(list.model()->index(row, 2).data().toString(), QString("0.2500"));
+        QCOMPARE(list.model()->index(row, 2).data().toString(), regional("0.2500"));
     }
 };
 

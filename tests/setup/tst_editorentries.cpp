@@ -1,6 +1,7 @@
 #include "Clicks.h"
 #include "ClientFormsFixture.h"
 #include "InstalledCompany.h"
+#include "RegionTypingBilling.h"
 #include "ScreenCheck.h"
 #include "TestEngine.h"
 #include "app/forms/EditCompanyForm.h"
@@ -197,7 +198,7 @@ QString mending(const QString &control)
     if (control == "SymbolEdit")
         return "NAL";
     if (control == "ExchangeRateEdit")
-        return "1.5";
+        return typedFigure("1.5");
     if (control == "CltIdCombo")
         return "Harbor Lumber & Supply";
     return "Named At Last";

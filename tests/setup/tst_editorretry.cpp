@@ -1,6 +1,7 @@
 #include "TestEngine.h"
 #include "Clicks.h"
 #include "InstalledCompany.h"
+#include "RegionTypingBilling.h"
 #include "platform/ui/ModalRunner.h"
 #include "setup/forms/EditBankAcctWithCurrencyForm.h"
 #include "setup/forms/EditCurrencyForm.h"
@@ -112,7 +113,7 @@ const QMap<QString, EditorCase> &cases()
           {"Called twice."}}},
         {"new currency",
          {"Currency", true, [](InstalledCompany &c) { TEditCurrencyForm(c.kv).NewCurrency(); },
-          {{"DescrEdit", "Euro"}, {"SymbolEdit", "EUR"}, {"ExchangeRateEdit", "1.10000000"}},
+          {{"DescrEdit", "Euro"}, {"SymbolEdit", "EUR"}, {"ExchangeRateEdit", typedFigure("1.10000000")}},
           {{"InvDescrEdit", "Euros"}},
           "SELECT Descr || '|' || Symbol || '|' || InvDescr FROM Currency WHERE Symbol = 'EUR'",
           {"Euro|EUR|Euros"}}},

@@ -1,3 +1,4 @@
+#include "RegionalNumbers.h"
 #include "TestEnv.h"
 #include "app/CompanyDM.h"
 #include "app/KVAcctDM.h"
@@ -96,7 +97,7 @@ void TestJobsListRpt::budgetHoursMultiplyOut()
     const QStringList texts = allTexts(sink);
     const int hours = int(texts.indexOf("Hours:"));
     QVERIFY(hours >= 0);
-    QCOMPARE(texts.mid(hours, 6), QStringList({"Hours:", "0.01667", "Rate:", "95.00", "Time:", "1.58"}));
+    QCOMPARE(texts.mid(hours, 6), regionalFigures({"Hours:", "0.01667", "Rate:", "95.00", "Time:", "1.58"}));
 }
 
 void TestJobsListRpt::dialogPicksWhatPrints_data()

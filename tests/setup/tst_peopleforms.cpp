@@ -1,5 +1,6 @@
 #include "TestEngine.h"
 #include "Clicks.h"
+#include "RegionTypingBilling.h"
 #include "TestEnv.h"
 #include "platform/core/Formats.h"
 #include "app/FirstCompany.h"
@@ -326,8 +327,8 @@ void TestPeopleForms::editKeepsRoundingAndShowsRate()
     ui::ScopedModalRunner runner([&](QDialog *d) -> int {
         [&] {
             QCOMPARE(d->findChild<QComboBox *>("RoundingComboBox")->currentText(), QString("Round to next 1/4 Hour"));
-            QCOMPARE(d->findChild<QLineEdit *>("HourlyRateEdit")->text(), QString("62.50"));
-            type(d, "HourlyRateEdit", "70.25");
+            QCOMPARE(d->findChild<QLineEdit *>("HourlyRateEdit")->text(), regional("62.50"));
+            type(d, "HourlyRateEdit", typedFigure("70.25"));
             d->findChild<QPushButton *>("OkBtn")->click();
         }();
         return d->result();
@@ -347,7 +348,7 @@ void TestPeopleForms::rateLettersRefused_data()
     QTest::newRow("letters, Tab") << "abc" << true;
     QTest::newRow("letters, OK at once") << "abc" << false;
     QTest::newRow("digits and letters") << "70abc" << true;
-    QTest::newRow("a group separator as a decimal") << "70,25" << false;
+    QTest::newRow("a group separator as a decimal") << typedFigure("70,25") << false;
 }
 
 void TestPeopleForms::rateLettersRefused()
@@ -378,7 +379,7 @@ void TestPeopleForms::rateLettersRefused()
                 said << m.text;
             storedWhileOpen = c.value("SELECT HourlyRate FROM Employee WHERE EmpName = 'Dana Whitcomb'").toDouble();
             // Mended, the rate is taken.
-            QVERIFY(clicks::typeInto(rate, "70.25"));
+            QVERIFY(clicks::typeInto(rate, typedFigure("70.25")));
             QVERIFY(clicks::click(d->findChild<QPushButton *>("OkBtn")));
         }();
         return d->result();

@@ -1,5 +1,7 @@
 #include "TestEngine.h"
 #include "Clicks.h"
+#include "RegionTyping.h"
+#include "RegionTypingBilling.h"
 #include "SetupTestCompany.h"
 #include "app/forms/ScreenRegistry.h"
 #include "platform/core/Errors.h"
@@ -550,7 +552,7 @@ void TestProjectForms::notesStamp_data()
 {
     QTest::addColumn<QString>("notes");
     QTest::addColumn<QString>("expected");
-    const QString stamp = "05-Mar-2009 Thu 14:07:33  ";
+    const QString stamp = regionalDates("05-Mar-2009 ") + regionalDayName(4) + " 14:07:33  ";
     QTest::newRow("empty") << "" << stamp;
     QTest::newRow("blanks only") << "  \n " << stamp;
     QTest::newRow("existing notes") << "Called Tom." << "Called Tom.\n\n" + stamp;
@@ -582,8 +584,9 @@ void TestProjectForms::notesDialogStampsAndSaves()
     });
     QCOMPARE(dialog.EditJobNotes(4, "EDI Order Interface"), int(QDialog::Accepted));
     const QString notes = c.db().scalar("SELECT Comments FROM Jobs WHERE ID = 4").toString();
-    QVERIFY2(QRegularExpression("^First call\\.\n\n\\d\\d-[A-Z][a-z]{2}-\\d{4} [A-Z][a-z]{2} \\d\\d:\\d\\d:\\d\\d  "
-                                "Sent the quote\\.$")
+    QVERIFY2(QRegularExpression(QString("^First call\\.\n\n\\d\\d-%1-\\d{4} %2 \\d\\d:\\d\\d:\\d\\d  "
+                                        "Sent the quote\\.$")
+                                    .arg(regionalMonthsPattern(), regionalDaysPattern()))
                  .match(notes)
                  .hasMatch(),
              qPrintable(notes));
