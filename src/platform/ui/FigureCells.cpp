@@ -55,9 +55,11 @@ double pointsOf(const QFont &font)
 
 bool isFigure(const QString &text)
 {
-    static const QRegularExpression number(
-        QStringLiteral("^\\(?[-+]?[^\\d\\s]{0,3}\\s?[-+]?\\d[\\d,.:/]*\\)?%?(\\s?[^\\d\\s]{1,3})?$"));
-    static const QRegularExpression date(QStringLiteral("^\\d{1,2}[-/ ][A-Za-z]{3}[-/ ]\\d{2,4}$"));
+    // Grouped as any region groups ("8 000 083 114" in France, with a narrow
+    // no-break blank), and dates with any region's month names ("03-févr-2027").
+    static const QRegularExpression number(QStringLiteral(
+        "^\\(?[-+]?[^\\d\\s]{0,3}\\s?[-+]?\\d[\\d,.:/\\x{00A0}\\x{202F}\\x{2019}]*\\)?%?(\\s?[^\\d\\s]{1,3})?$"));
+    static const QRegularExpression date(QStringLiteral("^\\d{1,2}[-/ ]\\p{L}{3,5}[-/ ]\\d{2,4}$"));
     const QString t = text.trimmed();
     return !t.isEmpty() && (number.match(t).hasMatch() || date.match(t).hasMatch());
 }
