@@ -476,7 +476,8 @@ void TestTimeLogsReport::rowsAddUpToTheirTotals()
     dollars.rate = 1;
     dollars.amount = 1;
     const QStringList texts = allTexts(run(sortBy, {euros, dollars}));
-    QVERIFY2(containsRun(texts, regionalFigures({"Design", "2.00", "165.00", "330.00"})), qPrintable(texts.join(" | ")));
+    QVERIFY2(containsRun(texts, regionalFigures({"Design", "2.00", "165.00", "330.00"})),
+             qPrintable(texts.join(" | ")));
     QVERIFY2(containsRun(texts, regionalFigures({"Design", "1.00", "1.00", "1.00"})), qPrintable(texts.join(" | ")));
     QVERIFY2(!texts.contains(regional("220.00")) && !texts.contains(regional("110.00")), qPrintable(texts.join(" | ")));
     QVERIFY2(containsRun(texts, regionalFigures({"FINAL TOTALS:", "3.00", "331.00"})), qPrintable(texts.join(" | ")));
@@ -547,7 +548,8 @@ void TestTimeLogsReport::hoursPrintedAsUsedMultiplyOut()
     for (const char *rounded : {"8.17", "0.02", "1.08", "1.23", ".50", ".67"})
         QVERIFY2(!texts.contains(regional(rounded)), rounded);
     // 28.568 hours in all, beside the amounts' total.
-    QVERIFY2(containsRun(texts, regionalFigures({"FINAL TOTALS:", "28.568", "5,783.38"})), qPrintable(texts.join(" | ")));
+    QVERIFY2(containsRun(texts, regionalFigures({"FINAL TOTALS:", "28.568", "5,783.38"})),
+             qPrintable(texts.join(" | ")));
     QCOMPARE(PrintedPageFaults(sink.last()), QStringList());
 }
 

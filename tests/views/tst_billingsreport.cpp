@@ -82,9 +82,9 @@ private slots:
         rows.append(salesRow(rows, "CltTypeId", 2, "Descr", "Printers", "CltName", "Press Co", 40000));
         const TCaptureSink::Report report = print(TBillingsBy::ClientTypeClient, rows);
         QCOMPARE(body(report, 1).mid(5),
-                 regionalFigures(QStringList{"", "Loose Co", "1.00", "TOTAL CLIENT TYPE BILLINGS:", "1.00", "Printers", "Ink Co",
-                              "2.00", "Press Co", "4.00", "TOTAL CLIENT TYPE BILLINGS:", "6.00", "TOTAL BILLINGS:",
-                              "7.00"}));
+                 regionalFigures(QStringList{"", "Loose Co", "1.00", "TOTAL CLIENT TYPE BILLINGS:", "1.00", "Printers",
+                                             "Ink Co", "2.00", "Press Co", "4.00", "TOTAL CLIENT TYPE BILLINGS:",
+                                             "6.00", "TOTAL BILLINGS:", "7.00"}));
     }
 
     // A group running over a page: the new page repeats the range and the

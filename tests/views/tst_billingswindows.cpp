@@ -149,8 +149,8 @@ private slots:
         w->ThruDateEdit->setDate(QDate(2008, 12, 1));
         leave(w->FromDateEdit);
         QCOMPARE(w->RowCount(), 3);
-        QCOMPARE(rows(*w),
-                 QStringList({"Midland Parts Distributors|" + regional("500.00"), "TOTAL BILLINGS:|" + base("500.00")}));
+        QCOMPARE(rows(*w), QStringList({"Midland Parts Distributors|" + regional("500.00"),
+                                        "TOTAL BILLINGS:|" + base("500.00")}));
     }
 
     // Rows show bare numbers; subtotals and the total carry the base
@@ -255,11 +255,12 @@ private slots:
         QCOMPARE(report.pageCount, 1);
         const QStringList texts = report.texts(1);
         QCOMPARE(texts.mid(0, 21),
-                 regionalText(QStringList{"From: 01-Aug-2008 Thru: 31-Dec-2008", "Employee", "Client", "Time", "Billed",
-                              "Dana Whitcomb", "Bluewater Printing", "280.00", "Harbor Lumber & Supply", "2,683.75",
-                              "Midland Parts Distributors", "500.00", "TOTAL EMPLOYEE BILLINGS:", "3,463.75",
-                              "Marco Reyes", "Bluewater Printing", "980.00", "TOTAL EMPLOYEE BILLINGS:", "980.00",
-                              "TOTAL BILLINGS:", "4,443.75"}));
+                 regionalText(QStringList{"From: 01-Aug-2008 Thru: 31-Dec-2008", "Employee", "Client", "Time",
+                                          "Billed", "Dana Whitcomb", "Bluewater Printing", "280.00",
+                                          "Harbor Lumber & Supply", "2,683.75", "Midland Parts Distributors", "500.00",
+                                          "TOTAL EMPLOYEE BILLINGS:", "3,463.75", "Marco Reyes", "Bluewater Printing",
+                                          "980.00", "TOTAL EMPLOYEE BILLINGS:", "980.00", "TOTAL BILLINGS:",
+                                          "4,443.75"}));
         // The page headings: the company in capitals, the title, the page.
         QCOMPARE(texts.mid(21, 2), QStringList({kv->CoName.toUpper(), "BILLINGS BY EMPLOYEE / CLIENT"}));
         QCOMPARE(texts.last(), QString("Page 1 of 1"));

@@ -269,8 +269,9 @@ void TestRecapForms::dailyRecapGroupsAndRefreshRereads()
     }
     QVERIFY(clicks::clickAnchor(view.AdvPanel1, "refresh"));
     QCOMPARE(view.DataGrid->rowCount(), 1 + (employees + 1) * 33);
-    QCOMPARE(text(companyTotals, 3), read(FormatAmount(m_kv->BaseCurrencySymbol,
-                                                       dm.EmpRecapTotalMem.at(0).money("AmtYtd") + Money::fromUnits(99))));
+    QCOMPARE(text(companyTotals, 3),
+             read(FormatAmount(m_kv->BaseCurrencySymbol,
+                               dm.EmpRecapTotalMem.at(0).money("AmtYtd") + Money::fromUnits(99))));
     const int dec15 = companyFirst + 14;
     QCOMPARE(text(dec15, 1), dateentry::toText(QDate(2008, 12, 15), "dd-MMM-yyyy ddd"));
     QCOMPARE(text(dec15, 2),
