@@ -120,8 +120,8 @@ const QVector<TableMaintenance::RebuildEntry> &TableMaintenance::rebuildTables()
 
 QString TableMaintenance::stamp(const QDateTime &when)
 {
-    // Month names stay English whatever the desktop language, as the log
-    // lines always were.
+    // Shown on the progress memo as every date is shown: the region's month
+    // names.
     return dateentry::toText(when, QStringLiteral("dd-MMM-yyyy hh:mm:ss"));
 }
 

@@ -1,6 +1,7 @@
 #include "ChildProcess.h"
 #include "Clicks.h"
 #include "OtherAccount.h"
+#include "RegionalNumbers.h"
 #include "TestEngine.h"
 #include "TestEnv.h"
 #include "app/CompanyDM.h"
@@ -80,7 +81,8 @@ int newStoppedAtTheSampleQuestion(const QString &name)
 // mode says what it reached, one line at a time, and takes commands:
 //
 // "edit": opens Edit Current Company Info.; says the refusal shown and
-// "refused", or "open" and then follows "type <field> <text>", "ok"
+// "refused", or "open" and then follows "type <field> <text>" (a figure
+// written as in C, typed in the child's own region), "ok"
 // ("saved", or the message and "not saved") and "cancel" ("cancelled").
 //
 // "new": opens Setup a NEW Company and says "proposed <data path>"; then
@@ -104,7 +106,7 @@ int childMain(const QStringList &args)
         for (QString command = childHear(); !command.isEmpty(); command = childHear()) {
             if (command.startsWith(QLatin1String("type "))) {
                 const QString field = command.section(QLatin1Char(' '), 1, 1);
-                clicks::typeInto(form.findChild<QLineEdit *>(field), command.section(QLatin1Char(' '), 2));
+                clicks::typeInto(form.findChild<QLineEdit *>(field), regional(command.section(QLatin1Char(' '), 2)));
                 childSay("typed");
             } else if (command == QLatin1String("ok")) {
                 clicks::clickChild(&form, QStringLiteral("OkBtn"));
@@ -327,7 +329,7 @@ void TestCompanyProcesses::editIsHeldUntilOkOrCancel()
     TEditCompanyForm b(*office.kv, 2);
     QVERIFY2(b.Located, qPrintable(shownTexts(box)));
     b.show();
-    QCOMPARE(b.findChild<QLineEdit *>("TaxRateEdit")->text(), end == End::Ok ? QString("9.00") : QString("8.00"));
+    QCOMPARE(b.findChild<QLineEdit *>("TaxRateEdit")->text(), regional(end == End::Ok ? "9.00" : "8.00"));
     QVERIFY(clicks::typeInto(b.findChild<QLineEdit *>("WebAddrEdit"), "www.after.example"));
     QVERIFY(clicks::clickChild(&b, "OkBtn"));
     QCOMPARE(b.result(), int(QDialog::Accepted));

@@ -1,4 +1,5 @@
 #include "Clicks.h"
+#include "RegionalNumbers.h"
 #include "TestEnv.h"
 #include "platform/db/MemTable.h"
 #include "app/CompanyDM.h"
@@ -372,13 +373,13 @@ void TestCompanySettings::logSavedAfterATaxRateChangeStoresTheRateOfTheSave()
             QVERIFY(clicks::activate(&form));
             if (opened == 0.0) {
                 form.CltIDCombo->setCurrentIndex(form.CltIDCombo->findData(client));
-                QVERIFY(clicks::typeInto(form.NoHoursEdit, "2.5"));
+                QVERIFY(clicks::typeInto(form.NoHoursEdit, regional("2.5")));
                 clicks::tab();
             }
-            QCOMPARE(form.BillingTaxRateEdit->text(), QString(opened == 0.0 ? "7.25" : FormatRate(opened)));
+            QCOMPARE(form.BillingTaxRateEdit->text(), opened == 0.0 ? regional("7.25") : FormatRate(opened));
             if (!typed.isEmpty()) {
                 QVERIFY(clicks::click(form.BillingOverrideCheckBox));
-                QVERIFY(clicks::typeInto(form.BillingTaxRateEdit, typed));
+                QVERIFY(clicks::typeInto(form.BillingTaxRateEdit, regional(typed)));
                 clicks::tab();
             }
             // The other program, while the log is open.
@@ -528,7 +529,7 @@ void TestCompanySettings::invoiceRefusedForAChangedRateGoesOnAtTheNewRate()
             line->show();
             [&] {
                 QVERIFY(clicks::activate(line));
-                QVERIFY(clicks::typeInto(line->QuantityBilledEdit, "2.5"));
+                QVERIFY(clicks::typeInto(line->QuantityBilledEdit, regional("2.5")));
                 QVERIFY(clicks::typeInto(line->RateBilledEdit, "80"));
                 QVERIFY(clicks::click(line->OkBtn));
             }();
@@ -593,7 +594,7 @@ void TestCompanySettings::invoiceRefusedForAChangedRateGoesOnAtTheNewRate()
         if (it.key() == overridden) {
             // What was typed stays: 2.5 h at 80.00.
             QCOMPARE(it.value(), before.value(it.key()));
-            QVERIFY2(it.value().endsWith("|2.50|80.00|200.00"), qPrintable(it.value()));
+            QVERIFY2(it.value().endsWith(regionalFigures("|2.50|80.00|200.00")), qPrintable(it.value()));
         } else {
             QVERIFY2(it.value() != before.value(it.key()), qPrintable(it.value()));
             QVERIFY2(it.value().endsWith('|' + FormatAmount(QString(), now.money("AmtBilled"))),

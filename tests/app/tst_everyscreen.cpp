@@ -2,6 +2,7 @@
 // the program opens it (docked in the main window, as a dialog, or as a
 // window of its own) at its default size, on the sample company.
 #include "Clicks.h"
+#include "RegionTyping.h"
 #include "LongNamesCompany.h"
 #include "ScreenCheck.h"
 #include "TestEnv.h"
@@ -737,7 +738,7 @@ void TestEveryScreen::showsTheBillionsWhole_data()
 
 void TestEveryScreen::payBillions(TNewCltDepositForm *deposit, bool post)
 {
-    static const QRegularExpression billions(QStringLiteral("\\d,\\d{3},\\d{3},\\d{3}"));
+    static const QRegularExpression billions(regionalPattern(QStringLiteral("\\d,\\d{3},\\d{3},\\d{3}")));
     QVERIFY(deposit->BankIdCombo->count() > 0);
     QVERIFY(clicks::chooseItem(deposit->BankIdCombo, deposit->BankIdCombo->itemText(0)));
     // The client whose invoice is of billions.
@@ -751,10 +752,10 @@ void TestEveryScreen::payBillions(TNewCltDepositForm *deposit, bool post)
                 row = r;
     }
     QVERIFY2(row >= 0, "no invoice of billions open");
-    QVERIFY(clicks::typeIntoCell(deposit->DataGrid, row, TNewCltDepositForm::ColOther, QStringLiteral("-1,234,567,890.12")));
-    QVERIFY(clicks::typeIntoCell(deposit->DataGrid, row, TNewCltDepositForm::ColCash, QStringLiteral("12,345,678,901.23")));
-    QCOMPARE(deposit->DataGrid->item(row, TNewCltDepositForm::ColOther)->text(), QStringLiteral("-1,234,567,890.12"));
-    QVERIFY(clicks::typeInto(deposit->CheckAmt2Edit, QStringLiteral("12,345,678,901.23")));
+    QVERIFY(clicks::typeIntoCell(deposit->DataGrid, row, TNewCltDepositForm::ColOther, regional("-1,234,567,890.12")));
+    QVERIFY(clicks::typeIntoCell(deposit->DataGrid, row, TNewCltDepositForm::ColCash, regional("12,345,678,901.23")));
+    QCOMPARE(deposit->DataGrid->item(row, TNewCltDepositForm::ColOther)->text(), regional("-1,234,567,890.12"));
+    QVERIFY(clicks::typeInto(deposit->CheckAmt2Edit, regional("12,345,678,901.23")));
     QVERIFY(clicks::typeInto(deposit->suiDBEdit2, QStringLiteral("1001")));
     clicks::tab();
     QTest::qWait(20);

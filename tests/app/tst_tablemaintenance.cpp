@@ -1,4 +1,5 @@
 #include "ReadOnlyFolder.h"
+#include "RegionTyping.h"
 #include "SampleCompany.h"
 #include "TestEngine.h"
 #include "TestEnv.h"
@@ -21,7 +22,11 @@ using namespace db;
 namespace {
 
 const QDateTime kNow(QDate(2026, 3, 5), QTime(9, 7, 2));
-const QString kStamp = "05-Mar-2026 09:07:02";
+// kNow as the progress lines write it, with the region's month name.
+QString stamp()
+{
+    return regionalDates(QStringLiteral("05-Mar-2026 09:07:02"));
+}
 
 struct Company
 {
@@ -117,12 +122,12 @@ private slots:
         Company c;
         QVERIFY(c.run.RunBackup());
         QCOMPARE(c.lines.size(), 149);
-        QCOMPARE(c.lines.first(), "Starting Backup of A/R Activity Data File (ArActy.dat) @ " + kStamp);
-        QCOMPARE(c.lines.at(1), "Backup of A/R Activity Data File (ArActy.dat) complete @ " + kStamp);
-        QCOMPARE(c.lines.at(18), "Starting Backup of Bank Accounts Data File (Bankacct.dat) @ " + kStamp);
-        QVERIFY(c.lines.contains("Backup of Invoices Comments Memo Data (InvCmts.blb) complete @ " + kStamp));
-        QVERIFY(c.lines.contains("Backup of Projects Memo Data (Jobs.blb) complete @ " + kStamp));
-        QCOMPARE(c.lines.at(147), "Backup of Version Indexes (Version.idx) complete @ " + kStamp);
+        QCOMPARE(c.lines.first(), "Starting Backup of A/R Activity Data File (ArActy.dat) @ " + stamp());
+        QCOMPARE(c.lines.at(1), "Backup of A/R Activity Data File (ArActy.dat) complete @ " + stamp());
+        QCOMPARE(c.lines.at(18), "Starting Backup of Bank Accounts Data File (Bankacct.dat) @ " + stamp());
+        QVERIFY(c.lines.contains("Backup of Invoices Comments Memo Data (InvCmts.blb) complete @ " + stamp()));
+        QVERIFY(c.lines.contains("Backup of Projects Memo Data (Jobs.blb) complete @ " + stamp()));
+        QCOMPARE(c.lines.at(147), "Backup of Version Indexes (Version.idx) complete @ " + stamp());
         QCOMPARE(c.lines.filter(" complete @ ").size(), 74);
         // The last line names the file written, dated with the time taken.
         const QString first = c.backupFile("KorvelData-2026-03-05-090702.db");
@@ -297,9 +302,9 @@ private slots:
         c.run.RunRebuild(backupFirst);
         QCOMPARE(c.lines.size(), lineCount);
         const QStringList rebuild = c.lines.mid(lineCount - 56);
-        QCOMPARE(rebuild.first(), "Starting Build of A/R Activity (ArActy.dat) @ " + kStamp);
-        QCOMPARE(rebuild.at(7), "Build of Bank Accounts (Bankacct.dat) complete @ " + kStamp);
-        QCOMPARE(rebuild.last(), "Build of Version (Version.dat) complete @ " + kStamp);
+        QCOMPARE(rebuild.first(), "Starting Build of A/R Activity (ArActy.dat) @ " + stamp());
+        QCOMPARE(rebuild.at(7), "Build of Bank Accounts (Bankacct.dat) complete @ " + stamp());
+        QCOMPARE(rebuild.last(), "Build of Version (Version.dat) complete @ " + stamp());
         QCOMPARE(fix.calls, 1);
         QCOMPARE(c.create.RegularBackups().size(), backupFirst ? 1 : 0);
     }
@@ -401,7 +406,7 @@ private slots:
             QCOMPARE(e.message().section("\r\n", 0, 0), QString("An error occurred Rebuilding: Checks(Checks)"));
         }
         QCOMPARE(c.lines.size(), 9);
-        QCOMPARE(c.lines.last(), "Starting Build of Checks (Checks.dat) @ " + kStamp);
+        QCOMPARE(c.lines.last(), "Starting Build of Checks (Checks.dat) @ " + stamp());
         QCOMPARE(fix.calls, 0);
     }
 

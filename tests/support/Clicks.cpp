@@ -24,6 +24,19 @@ namespace clicks {
 
 namespace {
 
+// QTest::keyClicks types a character beyond Latin-1 as nothing; a region's
+// group separator (the narrow blank of fr_FR) is one, so each such key
+// carries its character as the keyboard gives it.
+void keyClicks(QWidget *w, const QString &text)
+{
+    for (const QChar c : text) {
+        if (c.unicode() < 0x80)
+            QTest::keyClick(w, char(c.unicode()));
+        else
+            QTest::sendKeyEvent(QTest::Click, w, Qt::Key_unknown, QString(c), Qt::NoModifier);
+    }
+}
+
 bool reachable(QWidget *w)
 {
     if (!w)
@@ -210,7 +223,7 @@ bool typeInto(QWidget *field, const QString &text)
     if (!field->hasFocus())
         field->setFocus(Qt::MouseFocusReason);
     QTest::keyClick(field, Qt::Key_A, Qt::ControlModifier);
-    QTest::keyClicks(field, text);
+    keyClicks(field, text);
     return true;
 }
 
@@ -222,7 +235,7 @@ void typeKeys(const QString &text)
             qWarning("clicks: nothing has the focus to type \"%s\" into", qPrintable(text));
             return;
         }
-        QTest::keyClicks(w, QString(ch));
+        keyClicks(w, QString(ch));
     }
 }
 
@@ -322,7 +335,7 @@ bool typeIntoCell(QAbstractItemView *grid, int row, int column, const QString &t
     if (text.isEmpty())
         QTest::keyClick(editor, Qt::Key_Delete);
     else
-        QTest::keyClicks(editor, text);
+        keyClicks(editor, text);
     QTest::keyClick(editor, Qt::Key_Tab);
     return true;
 }

@@ -1,6 +1,7 @@
 #include "PageCheck.h"
 
 #include "platform/core/Money.h"
+#include "platform/core/RegionalSettings.h"
 
 #include <QRectF>
 #include <QRegularExpression>
@@ -54,7 +55,8 @@ Ink inkOf(const TDrawnItem &t)
 // A figure as printed: digits with their separators, maybe signed.
 bool isAmount(const QString &text)
 {
-    static const QRegularExpression figure(QStringLiteral("^\\s*[-(]?[0-9][0-9,.]*[)]?\\s*$"));
+    // Grouped and pointed as any region writes figures ("1 234,50" too).
+    static const QRegularExpression figure(QStringLiteral("^\\s*[-(]?[0-9][0-9,.\\x{00A0}\\x{202F}]*[)]?\\s*$"));
     return figure.match(text).hasMatch();
 }
 
@@ -136,10 +138,24 @@ QStringList PrintedPageFaults(const TCaptureSink::Report &report)
 
 namespace {
 
+// A figure as the region in force prints it, "1,234.50" or "1.234,50",
+// read as "1234.50"; empty for text that is none.
+QString plainFigure(const QString &text)
+{
+    const RegionalSettings &region = RegionalSettings::current();
+    const QString group = QRegularExpression::escape(region.groupSeparator);
+    const QRegularExpression figure(QStringLiteral("^-?[0-9][0-9%1]*(%2[0-9]+)?$")
+                                        .arg(group, QRegularExpression::escape(region.decimalSeparator)));
+    if (!figure.match(text).hasMatch())
+        return QString();
+    QString plain = text;
+    plain.remove(region.groupSeparator);
+    return plain.replace(region.decimalSeparator, QStringLiteral("."));
+}
+
 bool isFigure(const TDrawnItem &i)
 {
-    static const QRegularExpression figure(QStringLiteral("^-?[0-9][0-9,]*\\.[0-9]+$"));
-    return i.kind == TDrawnItem::Text && figure.match(i.text).hasMatch();
+    return i.kind == TDrawnItem::Text && plainFigure(i.text).contains(QLatin1Char('.'));
 }
 
 } // namespace
@@ -176,8 +192,7 @@ bool MultipliesOut(const PrintedLine &line, QString *why)
 {
     // Each figure as printed, exactly: its digits and its decimals.
     const auto read = [](const QString &text, qint64 *digits, int *decimals) {
-        QString plain = text;
-        plain.remove(QLatin1Char(','));
+        QString plain = plainFigure(text);
         static const QRegularExpression number(QStringLiteral("^-?[0-9]+(\\.[0-9]{1,6})?$"));
         if (!number.match(plain).hasMatch())
             return false;

@@ -10,6 +10,11 @@
 #include <QString>
 #include <QStringList>
 
+// Figures and dates as a person of the region in force types and reads
+// them, so that a test written as in C and with English dates ("1,234.50",
+// "01-Dec-2008") says the same thing in every region it runs in. Single
+// figures: RegionalNumbers.h.
+
 // Each figure of a list written as in C, as regional() writes one.
 inline QStringList regional(const QStringList &cNumbers)
 {
@@ -37,10 +42,6 @@ inline QString regionalPattern(const QString &cPattern)
     return QString(cPattern).replace(QLatin1Char(','),
                                      QRegularExpression::escape(RegionalSettings::current().groupSeparator));
 }
-
-// Dates as a person of the region in force types and reads them, so that a
-// test written with English dates ("01-Dec-2008") says the same thing in
-// every region it runs in. Figures: RegionalNumbers.h.
 
 // What a person types into a date field for `date`: under the date mask the
 // digits alone, in the region's order ("12012026" in the United States,

@@ -1,4 +1,5 @@
 #include "Clicks.h"
+#include "RegionTyping.h"
 #include "ViewFixture.h"
 #include "billing/InvoiceDM.h"
 #include "platform/core/Formats.h"
@@ -138,7 +139,7 @@ private slots:
             dm.setValue(Kind::Vendor, "CltId", 900);
             dm.setValue(Kind::Vendor, "JobId", 900);
             d->DescrMemo->setPlainText("Ream of paper");
-            d->BillingRateEdit->setText("4.50");
+            d->BillingRateEdit->setText(regional("4.50"));
             emit d->BillingRateEdit->editingFinished();
             d->BillingTaxRateEdit->setText("6");
             emit d->BillingTaxRateEdit->editingFinished();
@@ -173,7 +174,7 @@ private slots:
             d->expensesDM().setValue(Kind::Employee, "CltId", 900);
             d->NoUnitsEdit->setText("2");
             emit d->NoUnitsEdit->editingFinished();
-            d->BillingRateEdit->setText("12.25");
+            d->BillingRateEdit->setText(regional("12.25"));
             emit d->BillingRateEdit->editingFinished();
             amountShown = d->BillingAmtEdit->text();
             for (int i = 0; i < 3; ++i)
@@ -185,7 +186,7 @@ private slots:
         TEditBillingExpensesForm editor(f.kv);
         editor.NewExpenseForEmployee(900, f.day(1));
         QCOMPARE(editor.result(), int(QDialog::Accepted));
-        QCOMPARE(amountShown, QString("24.50"));
+        QCOMPARE(amountShown, regional("24.50"));
         QCOMPARE(box.count(), 0);
         const auto row = f.kv.KVAcctDatabase.db().queryOne("SELECT * FROM Expenses WHERE ExpDate = ?", {"2031-03-04"});
         QVERIFY(row);
@@ -271,6 +272,8 @@ private slots:
         QFETCH(QString, amountTyped);
         QFETCH(QString, amount);
         QFETCH(QString, tax);
+        for (QString *figure : {&unitsTyped, &unitsShown, &rateTyped, &rateShown, &amountTyped, &amount, &tax})
+            *figure = regional(*figure);
         const Kind k = Kind(kind);
         ViewFixture f;
         ScriptedMessages box;
@@ -336,6 +339,7 @@ private slots:
         QFETCH(bool, tab);
         QFETCH(QString, reopen);
         QFETCH(QString, tax);
+        tax = regional(tax);
         const Kind k = Kind(kind);
         ViewFixture f;
         db::Database &db = f.kv.KVAcctDatabase.db();
@@ -353,7 +357,7 @@ private slots:
                     QVERIFY(clicks::activate(d));
                     d->CltIDCombo->setCurrentIndex(d->CltIDCombo->findData(900));
                     typeAndTab(d->NoUnitsEdit, "1");
-                    typeAndTab(d->BillingRateEdit, "1,250.00");
+                    typeAndTab(d->BillingRateEdit, regional("1,250.00"));
                     typeAndTab(d->BillingTaxRateEdit, "20");
                     QVERIFY(clicks::typeInto(d->BillingTaxAmtEdit, "300"));
                     if (tab)
@@ -365,11 +369,11 @@ private slots:
             });
             openNew(*editor, k, f.day(2));
         }
-        QCOMPARE(shown, tab ? QString("300.00") : QString("300"));
+        QCOMPARE(shown, tab ? regional("300.00") : QString("300"));
         Record r = stored();
-        QCOMPARE(FormatAmount(QString(), r.money("BillingAmt")), QString("1,250.00"));
-        QCOMPARE(FormatAmount(QString(), r.money("BillingTaxAmt")), QString("300.00"));
-        QCOMPARE(FormatAmount(QString(), r.money("TaxAmtBilled")), QString("300.00"));
+        QCOMPARE(FormatAmount(QString(), r.money("BillingAmt")), regional("1,250.00"));
+        QCOMPARE(FormatAmount(QString(), r.money("BillingTaxAmt")), regional("300.00"));
+        QCOMPARE(FormatAmount(QString(), r.money("TaxAmtBilled")), regional("300.00"));
 
         {
             auto editor = editorOf(f, k);
@@ -434,9 +438,9 @@ private slots:
         const char *table = k == Kind::Vendor ? "VenExps" : "Expenses";
         const Record r = *f.kv.KVAcctDatabase.db().queryOne(QStringLiteral("SELECT * FROM %1 ORDER BY ID DESC LIMIT 1").arg(table));
         const QString party = k == Kind::Vendor ? "Ven" : "Emp";
-        QCOMPARE(FormatAmount(QString(), r.money("BillingAmt")), QString("25.00"));
-        QCOMPARE(FormatAmount(QString(), r.money(party + "Amt")), QString("25.00"));
-        QCOMPARE(FormatAmount(QString(), r.money(party + "AmtPaid")), QString("25.00"));
+        QCOMPARE(FormatAmount(QString(), r.money("BillingAmt")), regional("25.00"));
+        QCOMPARE(FormatAmount(QString(), r.money(party + "Amt")), regional("25.00"));
+        QCOMPARE(FormatAmount(QString(), r.money(party + "AmtPaid")), regional("25.00"));
     }
 
     void keepsItsShapeAsTheClientIsChosen()
@@ -484,7 +488,7 @@ private slots:
             auto *d = qobject_cast<TExpenseEditor *>(dialog);
             [&] { QVERIFY(clicks::activate(d)); }();
             d->CltIDCombo->setCurrentIndex(d->CltIDCombo->findData(900));
-            typeAndTab(d->BillingRateEdit, "12.5");
+            typeAndTab(d->BillingRateEdit, regional("12.5"));
             [&] { QVERIFY(clicks::click(d->OkBtn)); }();
             focus = clicks::focused();
             clicks::typeKeys("3");
@@ -499,7 +503,7 @@ private slots:
         QCOMPARE(retyped, QString("3"));
         const Record r = *f.kv.KVAcctDatabase.db().queryOne("SELECT * FROM Expenses ORDER BY ID DESC LIMIT 1");
         QCOMPARE(r.real("NoUnits"), 3.0);
-        QCOMPARE(FormatAmount(QString(), r.money("BillingAmt")), QString("37.50"));
+        QCOMPARE(FormatAmount(QString(), r.money("BillingAmt")), regional("37.50"));
     }
 
     void lettersRefusedInNumberFields_data()
@@ -516,12 +520,13 @@ private slots:
                 QTest::addRow("%s %s: letters", who, field) << int(kind) << field << "abc" << InvalidNumberMessage("abc");
             QTest::addRow("%s: digits then letters", who) << int(kind) << "NoUnitsEdit" << "12abc"
                                                           << InvalidNumberMessage("12abc");
-            QTest::addRow("%s: a group separator as a decimal", who) << int(kind) << "BillingRateEdit" << "1,5"
-                                                                     << InvalidNumberMessage("1,5");
+            QTest::addRow("%s: a group separator as a decimal", who) << int(kind) << "BillingRateEdit"
+                                                                     << regional("1,5")
+                                                                     << InvalidNumberMessage(regional("1,5"));
             QTest::addRow("%s: units whose amount cannot be held", who)
-                << int(kind) << "NoUnitsEdit" << "1,000,000,000,000,000" << tooLarge;
+                << int(kind) << "NoUnitsEdit" << regional("1,000,000,000,000,000") << tooLarge;
             QTest::addRow("%s: an amount beyond the range", who) << int(kind) << "BillingAmtEdit"
-                                                                 << "1,000,000,000,000,000" << tooLarge;
+                                                                 << regional("1,000,000,000,000,000") << tooLarge;
         }
     }
     void lettersRefusedInNumberFields()
@@ -568,7 +573,7 @@ private slots:
         QCOMPARE(focusAfterTab, edit);
         QCOMPARE(shown, typed);
         if (field != "BillingAmtEdit")
-            QCOMPARE(amountShown, QString("20.00"));
+            QCOMPARE(amountShown, regional("20.00"));
         QCOMPARE(afterOk, (QStringList{message, message}));
         QCOMPARE(focusAfterOk, edit);
         QCOMPARE(box.shown().first().title, QApplication::applicationName());
@@ -609,7 +614,7 @@ private slots:
             auto *d = qobject_cast<TExpenseEditor *>(dialog);
             [&] { QVERIFY(clicks::activate(d)); }();
             tabThrough(d);
-            typeAndTab(d->BillingRateEdit, "12.5");
+            typeAndTab(d->BillingRateEdit, regional("12.5"));
             typeAndTab(d->NoUnitsEdit, "2");
             [&] { QVERIFY(clicks::click(d->OkBtn)); }();
             return d->result();
@@ -755,7 +760,7 @@ private slots:
             static_cast<TEditBillingExpensesForm &>(*editor).EditExpense(id, "Taxi");
         QCOMPARE(texts(box), QStringList{"The record was changed by another user.\r\n\r\n" + reloaded});
         QCOMPARE(resultAfterRefusal, 0);
-        QCOMPARE(shownAfter, shown);
+        QCOMPARE(shownAfter, regionalFigures(shown));
         QCOMPARE(unitsEnabledAfter, unitsEnabled);
         QCOMPARE(editor->result(), int(QDialog::Accepted));
         const Record r = *f.kv.KVAcctDatabase.db().queryOne(QString("SELECT * FROM %1 WHERE ID = ?").arg(table), {id});
@@ -764,7 +769,7 @@ private slots:
             const QString got = field.contains("Amt")  ? FormatAmount(QString(), r.money(field))
                                 : field == "Descr" ? r.text(field)
                                                    : QString::number(r.real(field));
-            QCOMPARE(field + "=" + got, pair);
+            QCOMPARE(field + "=" + got, regionalFigures(pair));
         }
     }
 

@@ -1,5 +1,5 @@
 #include "Clicks.h"
-#include "RegionalNumbers.h"
+#include "RegionTyping.h"
 #include "platform/core/DateEntry.h"
 #include "ScreenCheck.h"
 #include "TestEnv.h"
@@ -251,7 +251,7 @@ void enterLog(TKVAcctDM &kv, const QString &entry, const QString &input,
         if (!timer)
             pick(f.CltIDCombo, 1);
         if (entry == "typed") {
-            [&] { QVERIFY(clicks::typeInto(f.NoHoursEdit, input)); }();
+            [&] { QVERIFY(clicks::typeInto(f.NoHoursEdit, regional(input))); }();
             clicks::tab();
         } else if (entry == "start/stop") {
             [&] { QVERIFY(clicks::click(f.StartStopTimesBtn)); }();
@@ -383,7 +383,7 @@ void TestTimeLogForms::newTimeLogThroughTheMainWindowsCall()
     ui::ScopedModalRunner runner([](QDialog *d) {
         auto *f = static_cast<TEditBillingTimeForm *>(d);
         [&] { pick(f->CltIDCombo, 1); }();
-        type(f->NoHoursEdit, "2.5");
+        type(f->NoHoursEdit, regional("2.5"));
         f->DescrMemo->setPlainText("Reorder report");
         f->OkBtn->click();
         return d->result();
@@ -437,6 +437,9 @@ void TestTimeLogForms::typedHoursAreStoredAsShown()
     QFETCH(QString, shownAmount);
     QFETCH(double, storedHours);
     QFETCH(QString, storedAmount);
+    typed = regional(typed);
+    shownHours = regional(shownHours);
+    shownAmount = regional(shownAmount);
     TEditBillingTimeForm form(*m_kvacct);
     ScriptedMessages box;
     QStringList afterTab, afterOk;
@@ -527,14 +530,14 @@ void TestTimeLogForms::saveButtonsStoreWhatTheScreenShows()
         [&] { QVERIFY(clicks::typeInto(form.NoHoursEdit, "-0:30")); }();
         [&] { QVERIFY(clicks::click(form.SaveNextDayBtn)); }();
         shown << form.NoHoursEdit->text();
-        [&] { QVERIFY(clicks::typeInto(form.NoHoursEdit, "1,5")); }();
+        [&] { QVERIFY(clicks::typeInto(form.NoHoursEdit, regional("1,5"))); }();
         [&] { QVERIFY(clicks::click(form.SaveNextDayBtn)); }();
         shown << form.NoHoursEdit->text();
         [&] { QVERIFY(clicks::click(form.CancelBtn)); }();
         return form.result();
     });
     form.NewTimeLogForEmployee(1, QDate(2009, 3, 5));
-    QCOMPARE(shown, (QStringList{"15.00", "-0.50", "1,5"}));
+    QCOMPARE(shown, regional(QStringList{"15.00", "-0.50", "1,5"}));
     QCOMPARE(texts(box), (QStringList{TTimeDM::invalidHoursMessage(), "Discard Changes?"}));
     const RecordSet rows = db().query("SELECT * FROM TimeLog ORDER BY ID");
     QCOMPARE(rows.size(), 2);
@@ -719,13 +722,14 @@ void TestTimeLogForms::startStopCancelChangesNothing()
     } else {
         f.NewTimeLogForEmployee(1, QDate(2009, 3, 5));
     }
-    QCOMPARE(seen, shown);
+    QCOMPARE(seen, regionalFigures(shown));
     QCOMPARE(texts(box), QStringList());
     QCOMPARE(f.result(), int(QDialog::Accepted));
     QCOMPARE(timeLogCount(), 1);
     const Record r = lastLog();
-    QCOMPARE(FormatHours(r.real("NoHours")) + " " + r.money("BillingAmt").toPlainText(2) + " " + storedPairs(r),
-             stored);
+    QCOMPARE(FormatHours(r.real("NoHours")) + " " + regional(r.money("BillingAmt").toPlainText(2)) + " "
+                 + storedPairs(r),
+             regionalFigures(stored));
     QCOMPARE(r.money("AmtBilled"), r.money("BillingAmt"));
 }
 
@@ -773,7 +777,7 @@ void TestTimeLogForms::typedTaxIsKept()
         });
         form.NewTimeLogForEmployee(1, QDate(2009, 3, 5));
     }
-    QCOMPARE(shown, tab ? QString("33.00") : QString("33"));
+    QCOMPARE(shown, tab ? regional("33.00") : QString("33"));
     Record r = lastLog();
     QCOMPARE(r.money("BillingTaxAmt").toPlainText(2), QString("33.00"));
     QCOMPARE(r.money("TaxAmtBilled").toPlainText(2), QString("33.00"));
@@ -861,7 +865,7 @@ void TestTimeLogForms::typedTaxOutlivesTheRateOfTheSave()
     });
     form.NewTimeLogForEmployee(1, QDate(2009, 3, 5));
     QCOMPARE(texts(box), QStringList());
-    QCOMPARE(shown, (QStringList{"20.00", "36.00"}));
+    QCOMPARE(shown, regional(QStringList{"20.00", "36.00"}));
     const Record r = lastLog();
     QCOMPARE(r.real("BillingTaxRate"), 25.0);
     QCOMPARE(r.money("BillingTaxAmt").toPlainText(2), tax);
@@ -926,7 +930,7 @@ void TestTimeLogForms::dateTabHoursTabGoesIntoTheHours()
         QTest::keyClicks(clicks::focused(), "+"); // the next day
         clicks::tab();
         afterDate = clicks::focused();
-        clicks::typeKeys("2.5");
+        clicks::typeKeys(regional("2.5"));
         clicks::tab();
         [&] { QVERIFY(clicks::click(form.SaveMoreBtn)); }();
         [&] { QVERIFY(clicks::click(form.CancelBtn)); }();
@@ -953,7 +957,7 @@ void TestTimeLogForms::noToTheZeroQuestionLeavesTheHoursToRetype()
         [&] { QVERIFY(clicks::click(form.OkBtn)); }();
         [&] { QCOMPARE(clicks::focused(), static_cast<QWidget *>(form.NoHoursEdit)); }();
         // What is typed now replaces the hours.
-        clicks::typeKeys("2.75");
+        clicks::typeKeys(regional("2.75"));
         retyped = form.NoHoursEdit->text();
         clicks::tab();
         [&] { QVERIFY(clicks::click(form.OkBtn)); }();
@@ -961,7 +965,7 @@ void TestTimeLogForms::noToTheZeroQuestionLeavesTheHoursToRetype()
     });
     form.NewTimeLogForEmployee(1, QDate(2009, 3, 5));
     QCOMPARE(texts(box), QStringList{"The Billing Amount is ZERO.  Do you wish to continue?"});
-    QCOMPARE(retyped, QString("2.75"));
+    QCOMPARE(retyped, regional("2.75"));
     QCOMPARE(form.result(), int(QDialog::Accepted));
     QCOMPARE(lastLog().real("NoHours"), 2.75);
 }
@@ -975,7 +979,7 @@ void TestTimeLogForms::saveNextDayStartsTheNextLog()
         pick(form.JobIDCombo, 3);
         pick(form.TaskIDCombo, 2);
         form.DescrMemo->setPlainText("Order pages");
-        type(form.NoHoursEdit, "1.75");
+        type(form.NoHoursEdit, regional("1.75"));
         form.SaveNextDayBtn->click();
         form.OkBtn->click();
         return form.result();
@@ -1078,7 +1082,7 @@ void TestTimeLogForms::logChangedMeanwhileIsReloaded()
     QVERIFY2(text.contains("Description") && text.contains("Rate"), qPrintable(text));
     QCOMPARE(resultAfterRefusal, 0);
     QCOMPARE(descrShown, QString("Corrected by the office"));
-    QCOMPARE(hoursShown, QString("3.00"));
+    QCOMPARE(hoursShown, regional("3.00"));
     QCOMPARE(form.result(), int(QDialog::Accepted));
     const Record r = *db().queryOne("SELECT * FROM TimeLog WHERE ID = ?", {id});
     QCOMPARE(r.text("Descr"), QString("Corrected by the office"));
@@ -1167,7 +1171,7 @@ void TestTimeLogForms::logBilledOrVoidedMeanwhileIsEditedAsItNowIs()
     form.EditTimeLog(int(id), "Design review");
     QCOMPARE(texts(box), QStringList{kChangedMeanwhile + reloaded});
     QCOMPARE(resultAfterRefusal, 0);
-    QCOMPARE(hoursShownAfter, hoursShown);
+    QCOMPARE(hoursShownAfter, regional(hoursShown));
     QCOMPARE(hoursEnabledAfter, hoursEnabled);
     QVERIFY(descrEnabledAfter);
     QCOMPARE(form.result(), int(QDialog::Accepted));
@@ -1618,7 +1622,7 @@ void TestTimeLogForms::flatRateTaskLocksTheHours()
         [&] {
             QVERIFY(form.NoHoursEdit->isReadOnly());
             QVERIFY(!form.StartStopTimesBtn->isEnabled());
-            QCOMPARE(form.NoHoursEdit->text(), QString("1.00"));
+            QCOMPARE(form.NoHoursEdit->text(), regional("1.00"));
         }();
         pick(form.TaskIDCombo, 1);
         form.TaskIDComboClick();
@@ -1951,7 +1955,7 @@ void TestTimeLogForms::timerLogOpensWithTheTimersHours()
     form.NewTimeLogFromTimer(1, 1, 0, 0, "Timer work", seconds, stop.addSecs(-seconds), stop);
     QCOMPARE(form.windowTitle(), QString("New Time Log"));
     QCOMPARE(shownDuration, duration);
-    QCOMPARE(shownHours, QString::number(hours, 'f', 2));
+    QCOMPARE(shownHours, regional(QString::number(hours, 'f', 2)));
     QCOMPARE(box.count(), 0);
     const Record r = lastLog();
     QCOMPARE(r.real("NoHours"), hours);
@@ -1978,6 +1982,7 @@ void TestTimeLogForms::timerLogTypedHours()
     QFETCH(QString, typed);
     QFETCH(QString, message);
     QFETCH(double, hours);
+    typed = regional(typed);
     TEditBillingTimeFromTimerForm form(*m_kvacct);
     ScriptedMessages box;
     QWidget *focusAfterTab = nullptr;
@@ -1997,7 +2002,7 @@ void TestTimeLogForms::timerLogTypedHours()
     QCOMPARE(texts(box), message.isEmpty() ? QStringList() : QStringList{message});
     if (message.isEmpty()) {
         QVERIFY(focusAfterTab != form.NoHoursEdit);
-        QCOMPARE(shownAfterTab, QString::number(hours, 'f', 2));
+        QCOMPARE(shownAfterTab, regional(QString::number(hours, 'f', 2)));
     } else {
         QCOMPARE(focusAfterTab, form.NoHoursEdit);
         QCOMPARE(shownAfterTab, typed);
@@ -2099,10 +2104,10 @@ void TestTimeLogForms::timerLogShowsTheAmountItStores()
     });
     const QDateTime stop(QDate(2009, 3, 5), QTime(11, 0));
     form.NewTimeLogFromTimer(1, 1, 0, 0, "Call", seconds, stop.addSecs(-seconds), stop);
-    QCOMPARE(shown, (QStringList{hours, amount, tax}));
+    QCOMPARE(shown, regional(QStringList{hours, amount, tax}));
     QCOMPARE(box.count(), 0);
     const Record r = lastLog();
-    QCOMPARE(FormatHoursAt(r.real("NoHours"), r.real("BillingRate"), r.money("BillingAmt")), hours);
+    QCOMPARE(FormatHoursAt(r.real("NoHours"), r.real("BillingRate"), r.money("BillingAmt")), regional(hours));
     // Whole minutes: the hours stored are those minutes / 60 exactly.
     const double minutes = r.real("NoHours") * 60;
     QVERIFY2(qAbs(minutes - std::round(minutes)) < 1e-9, qPrintable(r.value("NoHours").toString()));
@@ -2174,12 +2179,12 @@ void TestTimeLogForms::figuresAreUsedAsShown()
             pick(f.CltIDCombo, 1);
         if (!hours) {
             if (!timer) {
-                [&] { QVERIFY(clicks::typeInto(f.NoHoursEdit, "8.25")); }();
+                [&] { QVERIFY(clicks::typeInto(f.NoHoursEdit, regional("8.25"))); }();
                 clicks::tab();
             }
             [&] { QVERIFY(clicks::click(f.BillingOverrideCheckBox)); }();
         }
-        [&] { QVERIFY(clicks::typeInto(edit, typed)); }();
+        [&] { QVERIFY(clicks::typeInto(edit, regional(typed))); }();
         clicks::tab();
         afterTab << edit->text() << f.BillingAmtEdit->text() << f.BillingTaxAmtEdit->text();
         [&] { QVERIFY(clicks::click(f.OkBtn)); }();
@@ -2193,7 +2198,7 @@ void TestTimeLogForms::figuresAreUsedAsShown()
         f.NewTimeLogForEmployee(1, QDate(2009, 3, 5));
     }
     QCOMPARE(texts(box), QStringList());
-    QCOMPARE(afterTab, (QStringList{shown, amount, tax}));
+    QCOMPARE(afterTab, regional(QStringList{shown, amount, tax}));
     const Record r = lastLog();
     const QString copy = hours ? "NoHoursBilled" : field == "BillingTaxRate" ? "TaxRateBilled" : "RateBilled";
     QCOMPARE(r.real(field), stored);
@@ -2225,8 +2230,8 @@ void TestTimeLogForms::figuresAreUsedAsShown()
     QStringList printed;
     for (int p = 1; p <= sink.last().pageCount; ++p)
         printed += sink.last().texts(p);
-    const QStringList row{hours ? shown : FormatHours(r.real("NoHours")), field == "BillingRate" ? shown : "90.00",
-                          amount};
+    const QStringList row{hours ? regional(shown) : FormatHours(r.real("NoHours")),
+                          regional(field == "BillingRate" ? shown : "90.00"), regional(amount)};
     // Hours of more than two decimals on the listing are the listing's own
     // tests' to check.
     const double cents = r.real("NoHours") * 100;
@@ -2285,7 +2290,7 @@ void TestTimeLogForms::workedExamplesAreStoredExactly()
     enterLog(*m_kvacct, entry, input, {},
              [&](TEditBillingTimeForm &f) { onScreen << f.NoHoursEdit->text() << f.BillingAmtEdit->text(); });
     QCOMPARE(texts(box), QStringList());
-    QCOMPARE(onScreen, (QStringList{shown, amount, shown, amount}));
+    QCOMPARE(onScreen, regional(QStringList{shown, amount, shown, amount}));
     QCOMPARE(timeLogCount(), 1);
     const Record r = lastLog();
     for (const char *field : {"NoHours", "NoHoursBilled", "EmpNoHours", "EmpHoursPaid"})
@@ -2352,13 +2357,14 @@ void TestTimeLogForms::hoursMultiplyOutAtAnyRate()
     });
     QCOMPARE(texts(box), QStringList());
     const QString shownRate = FormatRate(typedRate.isEmpty() ? rate : typedRate.toDouble());
-    QCOMPARE(onScreen, (QStringList{shown, shownRate, amount, shown, shownRate, amount}));
+    QCOMPARE(onScreen, (QStringList{regional(shown), shownRate, regional(amount), regional(shown), shownRate,
+                                    regional(amount)}));
     const Record r = lastLog();
     QVERIFY2(qAbs(r.real("NoHours") - hours) < 1e-12, qPrintable(QString::number(r.real("NoHours"), 'g', 17)));
-    QCOMPARE(FormatAmount(r.money("BillingAmt")), amount);
+    QCOMPARE(FormatAmount(r.money("BillingAmt")), regional(amount));
     // As a person reads them: the hours shown times the rate shown.
     QString digits = amount;
-    QCOMPARE(ExtendAmount(shown.toDouble(), shownRate.toDouble()).toPlainText(2), digits.remove(','));
+    QCOMPARE(ExtendAmount(shown.toDouble(), shownNumber(shownRate)).toPlainText(2), digits.remove(','));
 }
 
 void TestTimeLogForms::storedHoursStayAsStored_data()
@@ -2396,7 +2402,7 @@ void TestTimeLogForms::storedHoursStayAsStored()
     });
     form.EditTimeLog(int(id), "Survey");
     QCOMPARE(texts(box), QStringList());
-    QCOMPARE(onScreen, (QStringList{shown, amount, shown, amount}));
+    QCOMPARE(onScreen, regional(QStringList{shown, amount, shown, amount}));
     const RecordSet rows = db().query("SELECT * FROM TimeLog ORDER BY ID");
     QCOMPARE(rows.size(), 2);
     for (const Record &r : rows) {
@@ -2461,7 +2467,7 @@ void TestTimeLogForms::flatRateTaskKeepsItsOwnLogsHours()
         [&] { QVERIFY(clicks::activate(&form)); }();
         shownFirst = form.NoHoursEdit->text();
         [&] { QVERIFY(clicks::click(form.SaveMoreBtn)); }();
-        [&] { QVERIFY(clicks::typeInto(form.NoHoursEdit, typed)); }();
+        [&] { QVERIFY(clicks::typeInto(form.NoHoursEdit, regional(typed))); }();
         [&] { QVERIFY(clicks::click(form.SaveMoreBtn)); }();
         // From the employee list, where Save & More leaves the focus, to
         // the task list.
@@ -2475,13 +2481,13 @@ void TestTimeLogForms::flatRateTaskKeepsItsOwnLogsHours()
     });
     form.NewTimeLogForEmployee(1, QDate(2009, 3, 5));
     QCOMPARE(texts(box), QStringList());
-    QCOMPARE(shownFirst, firstShown);
-    QCOMPARE(shownThird, shown);
+    QCOMPARE(shownFirst, regional(firstShown));
+    QCOMPARE(shownThird, regional(shown));
     QVERIFY(hoursLocked);
-    QCOMPARE(amountThird, amount);
+    QCOMPARE(amountThird, regional(amount));
     const RecordSet rows = db().query("SELECT * FROM TimeLog ORDER BY ID");
     QCOMPARE(rows.size(), 3);
-    QCOMPARE(FormatHours(rows[0].real("NoHours")), firstShown);
+    QCOMPARE(FormatHours(rows[0].real("NoHours")), regional(firstShown));
     QCOMPARE(rows[1].real("NoHours"), typed.toDouble());
     QCOMPARE(rows[2].id("TaskID"), 20);
     QCOMPARE(rows[2].real("NoHours"), hours);

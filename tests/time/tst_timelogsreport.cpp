@@ -1,5 +1,6 @@
 #include "FigureLines.h"
 #include "PageCheck.h"
+#include "RegionalNumbers.h"
 #include "platform/core/Formats.h"
 #include "platform/print/CaptureSink.h"
 #include "print/PrintHelper.h"
@@ -153,7 +154,7 @@ void TestTimeLogsReport::oneGroupPrintsEveryLevelTotal()
                                "  Totals for Web Site:", "5.00", "500.00",
                                "Totals for Acme:", "5.00", "500.00",
                                "FINAL TOTALS:", "5.00", "500.00"};
-    QCOMPARE(body.mid(0, expected.size()), expected);
+    QCOMPARE(body.mid(0, expected.size()), regionalFigures(expected));
     // Only the client total is closed by the rule across the whole listing.
     int wide = 0;
     for (const TDrawnItem &i : r.drawn[0])
@@ -196,7 +197,7 @@ void TestTimeLogsReport::rowCells()
     log.rate = rate;
     log.invNo = invNo;
     const QStringList texts = allTexts(::run(6, {log}));
-    QVERIFY2(containsRun(texts, run), qPrintable(texts.join(" | ")));
+    QVERIFY2(containsRun(texts, regionalFigures(run)), qPrintable(texts.join(" | ")));
 }
 
 void TestTimeLogsReport::descriptionFollowsTheOptions_data()
@@ -233,13 +234,13 @@ void TestTimeLogsReport::descriptionFollowsTheOptions()
     QVERIFY(texts.contains(heading));
     const int first = texts.indexOf(lines.first());
     QVERIFY2(first > 0, qPrintable(texts.join(" | ")));
-    QCOMPARE(texts.value(first + 1), QStringLiteral("2.00"));
+    QCOMPARE(texts.value(first + 1), regional("2.00"));
     // Further lines come after the row's numbers, before the subtotals.
     const QStringList rest = lines.mid(1);
     for (const QString &line : rest)
-        QCOMPARE(texts.value(texts.indexOf("200.00") + 1), line);
+        QCOMPARE(texts.value(texts.indexOf(regional("200.00")) + 1), line);
     if (rest.isEmpty())
-        QCOMPARE(texts.value(texts.indexOf("200.00") + 1), QStringLiteral("2.00")); // the task subtotal
+        QCOMPARE(texts.value(texts.indexOf(regional("200.00")) + 1), regional("2.00")); // the task subtotal
 }
 
 void TestTimeLogsReport::wrappedDescriptionTakesMoreLines()
@@ -301,7 +302,7 @@ void TestTimeLogsReport::newPageRepeatsHeadingsAndFirstRowCells()
     for (int p = 1; p <= r.pageCount; ++p)
         rows += r.texts(p).count("Design");
     QCOMPARE(rows, 80);
-    QVERIFY(containsRun(allTexts(r), {"FINAL TOTALS:", "160.00", "16,000.00"}));
+    QVERIFY(containsRun(allTexts(r), regionalFigures({"FINAL TOTALS:", "160.00", "16,000.00"})));
 }
 
 void TestTimeLogsReport::layouts_data()
@@ -351,7 +352,7 @@ void TestTimeLogsReport::layouts()
     QCOMPARE(texts.first(), firstHeading);
     QCOMPARE(texts.contains("Client: Acme"), clientHeading);
     QCOMPARE(labelsOf(texts), labels);
-    QVERIFY(containsRun(texts, {"FINAL TOTALS:", "4.00", "400.00"}));
+    QVERIFY(containsRun(texts, regionalFigures({"FINAL TOTALS:", "4.00", "400.00"})));
 }
 
 void TestTimeLogsReport::byDatePrintsEachDateOnce()
@@ -366,8 +367,9 @@ void TestTimeLogsReport::byDatePrintsEachDateOnce()
     QCOMPARE(texts.count("03/04/2024"), 1);
     QCOMPARE(texts.count("03/05/2024"), 1);
     // Each date closes with its own hours and amount, then the next date starts.
-    QVERIFY2(containsRun(texts, {"200.00", "4.00", "400.00", "Web Site", "Acme", "03/05/2024"}), qPrintable(texts.join(" | ")));
-    QVERIFY(containsRun(texts, {"200.00", "2.00", "200.00", "FINAL TOTALS:", "6.00", "600.00"}));
+    QVERIFY2(containsRun(texts, regionalFigures({"200.00", "4.00", "400.00", "Web Site", "Acme", "03/05/2024"})),
+             qPrintable(texts.join(" | ")));
+    QVERIFY(containsRun(texts, regionalFigures({"200.00", "2.00", "200.00", "FINAL TOTALS:", "6.00", "600.00"})));
 }
 
 void TestTimeLogsReport::noRowsPrintNoHeadings()
@@ -413,7 +415,10 @@ void TestTimeLogsReport::viewSelectionPrintsToPdf()
     QVERIFY(text.contains("SAMPLE COMPANY"));
     QVERIFY(text.contains("TIME LOGS (BY CLIENT/PROJECT/EMPLOYEE/TASK)"));
     QVERIFY(text.contains("Task / Description"));
-    QVERIFY(text.contains(QRegularExpression("FINAL TOTALS:.*" + QRegularExpression::escape(TPrintHelper::AmountText(total)))));
+    // The text taken out of a PDF gives every blank as a space, the narrow
+    // one a region groups its figures with too.
+    const QString amount = TPrintHelper::AmountText(total).replace(QChar(0x202F), ' ').replace(QChar(0x00A0), ' ');
+    QVERIFY(text.contains(QRegularExpression("FINAL TOTALS:.*" + QRegularExpression::escape(amount))));
 }
 
 void TestTimeLogsReport::columnsFitTheSheet_data()
@@ -471,10 +476,11 @@ void TestTimeLogsReport::rowsAddUpToTheirTotals()
     dollars.rate = 1;
     dollars.amount = 1;
     const QStringList texts = allTexts(run(sortBy, {euros, dollars}));
-    QVERIFY2(containsRun(texts, {"Design", "2.00", "165.00", "330.00"}), qPrintable(texts.join(" | ")));
-    QVERIFY2(containsRun(texts, {"Design", "1.00", "1.00", "1.00"}), qPrintable(texts.join(" | ")));
-    QVERIFY2(!texts.contains("220.00") && !texts.contains("110.00"), qPrintable(texts.join(" | ")));
-    QVERIFY2(containsRun(texts, {"FINAL TOTALS:", "3.00", "331.00"}), qPrintable(texts.join(" | ")));
+    QVERIFY2(containsRun(texts, regionalFigures({"Design", "2.00", "165.00", "330.00"})),
+             qPrintable(texts.join(" | ")));
+    QVERIFY2(containsRun(texts, regionalFigures({"Design", "1.00", "1.00", "1.00"})), qPrintable(texts.join(" | ")));
+    QVERIFY2(!texts.contains(regional("220.00")) && !texts.contains(regional("110.00")), qPrintable(texts.join(" | ")));
+    QVERIFY2(containsRun(texts, regionalFigures({"FINAL TOTALS:", "3.00", "331.00"})), qPrintable(texts.join(" | ")));
 }
 
 void TestTimeLogsReport::hoursPrintedAsUsedMultiplyOut_data()
@@ -519,9 +525,9 @@ void TestTimeLogsReport::hoursPrintedAsUsedMultiplyOut()
         r.setValue("BillingCurrencyId", 1);
         r.setValue("BillingExchangeRate", 1.0);
         sample.db().insert("TimeLog", r);
-        if (!shown.contains(l.shown))
-            shown << l.shown;
-        expected << QStringLiteral("%1 x %2 = %3").arg(l.shown, FormatRate(l.rate), l.amount);
+        if (!shown.contains(regional(l.shown)))
+            shown << regional(l.shown);
+        expected << QStringLiteral("%1 x %2 = %3").arg(regional(l.shown), FormatRate(l.rate), regional(l.amount));
     }
     expected.sort();
     AcctContext context;
@@ -540,9 +546,10 @@ void TestTimeLogsReport::hoursPrintedAsUsedMultiplyOut()
     QCOMPARE(printed, expected);
     const QStringList texts = allTexts(sink.last());
     for (const char *rounded : {"8.17", "0.02", "1.08", "1.23", ".50", ".67"})
-        QVERIFY2(!texts.contains(rounded), rounded);
+        QVERIFY2(!texts.contains(regional(rounded)), rounded);
     // 28.568 hours in all, beside the amounts' total.
-    QVERIFY2(containsRun(texts, {"FINAL TOTALS:", "28.568", "5,783.38"}), qPrintable(texts.join(" | ")));
+    QVERIFY2(containsRun(texts, regionalFigures({"FINAL TOTALS:", "28.568", "5,783.38"})),
+             qPrintable(texts.join(" | ")));
     QCOMPARE(PrintedPageFaults(sink.last()), QStringList());
 }
 

@@ -1,4 +1,5 @@
 #include "Clicks.h"
+#include "RegionTyping.h"
 #include "ViewFixture.h"
 #include "platform/core/Formats.h"
 #include "app/forms/ScreenRegistry.h"
@@ -158,9 +159,9 @@ private slots:
         for (int r = 1; r < view.RowCount(); ++r)
             if (view.RowKind(r) == 1)
                 shown << view.CellText(r, view.HoursCol());
-        QCOMPARE(shown, QStringList({"8.1667", "0.0167", "1.0833", "1.234", "0.50", "8.25"}));
+        QCOMPARE(shown, regional(QStringList({"8.1667", "0.0167", "1.0833", "1.234", "0.50", "8.25"})));
         QCOMPARE(view.CellText(view.RowCount() - 1, view.DescrCol()), QString("FINAL TOTALS:"));
-        QCOMPARE(view.CellText(view.RowCount() - 1, view.HoursCol()), QString("19.2507"));
+        QCOMPARE(view.CellText(view.RowCount() - 1, view.HoursCol()), regional("19.2507"));
 
         // The exports write the hours as stored, not as rounded for the screen.
         view.show();
@@ -185,8 +186,8 @@ private slots:
                 for (int i = 0; i < 6; ++i)
                     QVERIFY2(qAbs(numbers[i] - hours[i]) < 1e-12, qPrintable(QString::number(numbers[i], 'g', 17)));
             } else {
-                QCOMPARE(csv.mid(0, 6), QStringList({"8.1666666667", "0.0166666667", "1.0833333333", "1.234", "0.50",
-                                                     "8.25"}));
+                QCOMPARE(csv.mid(0, 6), regional(QStringList({"8.1666666667", "0.0166666667", "1.0833333333", "1.234",
+                                                              "0.50", "8.25"})));
             }
         }
     }
@@ -207,7 +208,7 @@ private slots:
         QCOMPARE(::kinds(view), kinds);
         QStringList expected;
         for (const QString &t : totals)
-            expected << t.section(' ', 0, 0) + " " + f.money(t.section(' ', 1).toLongLong());
+            expected << regional(t.section(' ', 0, 0)) + " " + f.money(t.section(' ', 1).toLongLong());
         QCOMPARE(::totals(view), expected);
         if (kinds.isEmpty()) {
             QCOMPARE(view.RowCount(), 100);
@@ -468,7 +469,7 @@ private slots:
         TEnterTimeLogsWithCurrencyForm view(f.kv);
         view.show();
         view.RefreshTimeLogs();
-        QCOMPARE(view.CellText(1, view.AmountCol()), QString::fromUtf8("0.10 €"));
+        QCOMPARE(view.CellText(1, view.AmountCol()), regional("0.10") + QString::fromUtf8(" €"));
         for (const auto type : {TExportGridsForm::ftExcel, TExportGridsForm::ftCsv}) {
             const bool workbook = type == TExportGridsForm::ftExcel;
             int column = -1;
@@ -487,7 +488,10 @@ private slots:
                     amounts << QString::number(cell.toArray()[1].toDouble(), 'f', 2);
                 }
             }
-            QVERIFY2(amounts.contains("1500.00") && amounts.contains("0.10"), qPrintable(amounts.join(' ')));
+            // The file of text writes them with the region's decimal separator.
+            const auto number = [&](const char *c) { return workbook ? QString(c) : regional(c); };
+            QVERIFY2(amounts.contains(number("1500.00")) && amounts.contains(number("0.10")),
+                     qPrintable(amounts.join(' ')));
         }
     }
 
@@ -534,9 +538,9 @@ private slots:
         wide.RefreshTimeLogs();
         // 0.10 + 0.20 + 5.00 local, 525.00 and 110.00 converted.
         const QStringList expected{"5.00 Fr.640.30", "5.00 Fr.640.30"};
-        QCOMPARE(totals(*narrow), expected);
-        QCOMPARE(totals(wide), expected);
-        QCOMPARE(narrow->CellText(4, narrow->AmountCol()), QString("Fr.525.00"));
+        QCOMPARE(totals(*narrow), regionalFigures(expected));
+        QCOMPARE(totals(wide), regionalFigures(expected));
+        QCOMPARE(narrow->CellText(4, narrow->AmountCol()), regionalFigures("Fr.525.00"));
 
         // The export gives the same one-currency amounts as numbers, the
         // total exactly as shown.

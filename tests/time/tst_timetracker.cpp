@@ -204,7 +204,7 @@ void TestTimeTracker::runsAddUpInMilliseconds()
     QCOMPARE(box.count(), 0);
     // Five seconds are one minute, which the client rounds to a quarter hour.
     QCOMPARE(duration, QString("00:01"));
-    QCOMPARE(hours, QString("0.25"));
+    QCOMPARE(hours, regional("0.25"));
     const Record r = *db().queryOne("SELECT * FROM TimeLog");
     QCOMPARE(r.real("NoHours"), 0.25);
     QCOMPARE(r.real("Duration"), 1.0);

@@ -12,6 +12,10 @@
 #include "platform/db/RecordTableModel.h"
 #include "platform/ui/HtmlCellDelegate.h"
 #include "platform/ui/ModalRunner.h"
+#include "platform/ui/FigureCells.h"
+#include "platform/core/DateEntry.h"
+#include "platform/core/Formats.h"
+#include "platform/core/RegionalSettings.h"
 
 #include <QtTest>
 #include <QApplication>
@@ -49,6 +53,8 @@ private slots:
     void keepColumnsAboveMinimums();
     void narrowGridKeepsItsHeadings();
     void namesStayWholeBesideTheBillions();
+    void figuresAsTheRegionWritesThem_data();
+    void figuresAsTheRegionWritesThem();
     void richTextCellsShowWhatTheyHoldNow_data();
     void richTextCellsShowWhatTheyHoldNow();
     void aRowTallerThanItsGridReadsToItsEnd_data();
@@ -272,6 +278,30 @@ struct RichGrid
 };
 
 } // namespace
+
+void TestScreenUtils::figuresAsTheRegionWritesThem_data()
+{
+    QTest::addColumn<QString>("locale");
+    QTest::newRow("United States") << "en_US";
+    QTest::newRow("Germany") << "de_DE";
+    QTest::newRow("France: grouped by narrow blanks, months of four letters") << "fr_FR";
+}
+
+// Amounts, hours and dates as each region writes them are figures, which a
+// grid fits to their cells rather than wraps or cuts; names are not.
+void TestScreenUtils::figuresAsTheRegionWritesThem()
+{
+    QFETCH(QString, locale);
+    ScopedRegionalSettings region(RegionalSettings::fromLocale(QLocale(locale)));
+    const QStringList figures{FormatAmount(Money::fromRaw(80000831140000)),
+                              FormatAmount(QStringLiteral("% EUR"), Money::fromRaw(-12345678901234)),
+                              FormatHours(99999999.5, true), dateentry::toText(QDate(2027, 2, 3)),
+                              dateentry::toText(QDate(2026, 12, 14))};
+    for (const QString &f : figures)
+        QVERIFY2(ui::isFigure(f), qPrintable(f));
+    QVERIFY(!ui::isFigure(QStringLiteral("Bluewater Printing")));
+    QVERIFY(!ui::isFigure(QStringLiteral("Suite 4 000")));
+}
 
 void TestScreenUtils::richTextCellsShowWhatTheyHoldNow_data()
 {

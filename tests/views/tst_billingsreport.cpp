@@ -1,3 +1,4 @@
+#include "RegionTyping.h"
 #include "platform/print/CaptureSink.h"
 #include "platform/print/PrintObject.h"
 #include "views/BillingsReport.h"
@@ -67,7 +68,7 @@ private slots:
         QFETCH(QStringList, expected);
         const TCaptureSink::Report report = print(TBillingsBy(by), db::MemTable(TSalesDM::salesFields()));
         QCOMPARE(report.pageCount, 1);
-        QCOMPARE(body(report, 1), expected);
+        QCOMPARE(body(report, 1), regionalText(expected));
         QVERIFY(report.texts(1).contains(TBillingsLayout::For(TBillingsBy(by)).printTitle));
     }
 
@@ -81,9 +82,9 @@ private slots:
         rows.append(salesRow(rows, "CltTypeId", 2, "Descr", "Printers", "CltName", "Press Co", 40000));
         const TCaptureSink::Report report = print(TBillingsBy::ClientTypeClient, rows);
         QCOMPARE(body(report, 1).mid(5),
-                 QStringList({"", "Loose Co", "1.00", "TOTAL CLIENT TYPE BILLINGS:", "1.00", "Printers", "Ink Co",
-                              "2.00", "Press Co", "4.00", "TOTAL CLIENT TYPE BILLINGS:", "6.00", "TOTAL BILLINGS:",
-                              "7.00"}));
+                 regionalFigures(QStringList{"", "Loose Co", "1.00", "TOTAL CLIENT TYPE BILLINGS:", "1.00", "Printers",
+                                             "Ink Co", "2.00", "Press Co", "4.00", "TOTAL CLIENT TYPE BILLINGS:",
+                                             "6.00", "TOTAL BILLINGS:", "7.00"}));
     }
 
     // A group running over a page: the new page repeats the range and the
@@ -97,18 +98,18 @@ private slots:
         QCOMPARE(report.pageCount, 2);
         const QStringList first = body(report, 1);
         const QStringList second = body(report, 2);
-        QCOMPARE(first.mid(0, 7), QStringList({"From: 01-Mar-2031 Thru: 31-Mar-2031", "Employee", "Task", "Time",
-                                               "Billed", "Dana", "Task 1"}));
+        QCOMPARE(first.mid(0, 7), regionalDates(QStringList{"From: 01-Mar-2031 Thru: 31-Mar-2031", "Employee",
+                                                            "Task", "Time", "Billed", "Dana", "Task 1"}));
         QCOMPARE(first.count("Dana"), 1);
         const int carried = int(second.indexOf("Dana"));
-        QCOMPARE(second.mid(0, 5), QStringList({"From: 01-Mar-2031 Thru: 31-Mar-2031", "Employee", "Task", "Time",
-                                                "Billed"}));
+        QCOMPARE(second.mid(0, 5), regionalDates(QStringList{"From: 01-Mar-2031 Thru: 31-Mar-2031", "Employee",
+                                                             "Task", "Time", "Billed"}));
         QCOMPARE(carried, 5);
         // The line after the last one of page 1.
         const QString lastOnFirst = first.at(first.size() - 2);
         QCOMPARE(second.at(carried + 1), QStringLiteral("Task %1").arg(lastOnFirst.mid(5).toInt() + 1));
         QCOMPARE(second.mid(second.size() - 4),
-                 QStringList({"TOTAL EMPLOYEE BILLINGS:", "100.00", "TOTAL BILLINGS:", "100.00"}));
+                 regionalFigures(QStringList{"TOTAL EMPLOYEE BILLINGS:", "100.00", "TOTAL BILLINGS:", "100.00"}));
     }
 };
 

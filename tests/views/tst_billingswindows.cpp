@@ -1,4 +1,5 @@
 #include "Clicks.h"
+#include "RegionTyping.h"
 #include "TestEnv.h"
 #include "app/FirstCompany.h"
 #include "app/KVAcctDM.h"
@@ -129,8 +130,9 @@ private slots:
         w->ThruDateEdit->setDate(QDate(2008, 12, 31));
         QCOMPARE(w->RowCount(), 100); // nothing reloads before the edit is left
         leave(w->ThruDateEdit);
-        QCOMPARE(rows(*w), QStringList({"Bluewater Printing|1,260.00", "Harbor Lumber & Supply|2,683.75",
-                                        "Midland Parts Distributors|500.00",
+        QCOMPARE(rows(*w), QStringList({"Bluewater Printing|" + regional("1,260.00"),
+                                        "Harbor Lumber & Supply|" + regional("2,683.75"),
+                                        "Midland Parts Distributors|" + regional("500.00"),
                                         "TOTAL BILLINGS:|" + base("4443.75")}));
         QCOMPARE(w->CellMarkup(4, 0), QString("<p align=\"right\"><b>TOTAL BILLINGS:</b></p>"));
         QCOMPARE(w->CellMarkup(2, 0), QString("Harbor Lumber &amp; Supply"));
@@ -147,7 +149,8 @@ private slots:
         w->ThruDateEdit->setDate(QDate(2008, 12, 1));
         leave(w->FromDateEdit);
         QCOMPARE(w->RowCount(), 3);
-        QCOMPARE(rows(*w), QStringList({"Midland Parts Distributors|500.00", "TOTAL BILLINGS:|" + base("500.00")}));
+        QCOMPARE(rows(*w), QStringList({"Midland Parts Distributors|" + regional("500.00"),
+                                        "TOTAL BILLINGS:|" + base("500.00")}));
     }
 
     // Rows show bare numbers; subtotals and the total carry the base
@@ -157,12 +160,14 @@ private slots:
         const QString saved = kv->BaseCurrencySymbol;
         kv->BaseCurrencySymbol = "% EUR";
         auto w = openOverSample<TViewEmployeeClientBillingsForm>();
-        QCOMPARE(base("980.00"), QString("980.00 EUR"));
-        QCOMPARE(rows(*w), QStringList({"Dana Whitcomb||", "|Bluewater Printing|280.00",
-                                        "|Harbor Lumber & Supply|2,683.75", "|Midland Parts Distributors|500.00",
+        QCOMPARE(base("980.00"), regional("980.00") + " EUR");
+        QCOMPARE(rows(*w), QStringList({"Dana Whitcomb||", "|Bluewater Printing|" + regional("280.00"),
+                                        "|Harbor Lumber & Supply|" + regional("2,683.75"),
+                                        "|Midland Parts Distributors|" + regional("500.00"),
                                         "|TOTAL EMPLOYEE BILLINGS:|" + base("3463.75"), "", "Marco Reyes||",
-                                        "|Bluewater Printing|980.00", "|TOTAL EMPLOYEE BILLINGS:|" + base("980.00"),
-                                        "", "|TOTAL BILLINGS:|" + base("4443.75")}));
+                                        "|Bluewater Printing|" + regional("980.00"),
+                                        "|TOTAL EMPLOYEE BILLINGS:|" + base("980.00"), "",
+                                        "|TOTAL BILLINGS:|" + base("4443.75")}));
         QCOMPARE(w->CellMarkup(1, 0), QString("<b>Dana Whitcomb</b>"));
         kv->BaseCurrencySymbol = saved;
     }
@@ -173,7 +178,8 @@ private slots:
         auto w = openOverSample<TViewTaskCodeBillingsForm>();
         w->FromDateEdit->setDate(QDate(2008, 12, 9));
         leave(w->FromDateEdit);
-        QCOMPARE(rows(*w), QStringList({"Documentation|326.25", "TOTAL BILLINGS:|" + base("326.25")}));
+        QCOMPARE(rows(*w),
+                 QStringList({"Documentation|" + regional("326.25"), "TOTAL BILLINGS:|" + base("326.25")}));
         for (int i = 0; i < 3; ++i)
             QTest::keyClick(w->FromDateEdit, '+');
         QCOMPARE(w->FromDateEdit->date(), QDate(2008, 12, 12));
@@ -192,7 +198,8 @@ private slots:
         });
         w->FromDateBtn->click();
         QCOMPARE(w->FromDateEdit->date(), QDate(2008, 12, 11));
-        QCOMPARE(rows(*w), QStringList({"Documentation|206.25", "TOTAL BILLINGS:|" + base("206.25")}));
+        QCOMPARE(rows(*w),
+                 QStringList({"Documentation|" + regional("206.25"), "TOTAL BILLINGS:|" + base("206.25")}));
         kv->KVAcctDatabase.db().exec("UPDATE TimeLog SET LogDate = '2008-12-11' WHERE ID = 27");
     }
 
@@ -248,11 +255,12 @@ private slots:
         QCOMPARE(report.pageCount, 1);
         const QStringList texts = report.texts(1);
         QCOMPARE(texts.mid(0, 21),
-                 QStringList({"From: 01-Aug-2008 Thru: 31-Dec-2008", "Employee", "Client", "Time", "Billed",
-                              "Dana Whitcomb", "Bluewater Printing", "280.00", "Harbor Lumber & Supply", "2,683.75",
-                              "Midland Parts Distributors", "500.00", "TOTAL EMPLOYEE BILLINGS:", "3,463.75",
-                              "Marco Reyes", "Bluewater Printing", "980.00", "TOTAL EMPLOYEE BILLINGS:", "980.00",
-                              "TOTAL BILLINGS:", "4,443.75"}));
+                 regionalText(QStringList{"From: 01-Aug-2008 Thru: 31-Dec-2008", "Employee", "Client", "Time",
+                                          "Billed", "Dana Whitcomb", "Bluewater Printing", "280.00",
+                                          "Harbor Lumber & Supply", "2,683.75", "Midland Parts Distributors", "500.00",
+                                          "TOTAL EMPLOYEE BILLINGS:", "3,463.75", "Marco Reyes", "Bluewater Printing",
+                                          "980.00", "TOTAL EMPLOYEE BILLINGS:", "980.00", "TOTAL BILLINGS:",
+                                          "4,443.75"}));
         // The page headings: the company in capitals, the title, the page.
         QCOMPARE(texts.mid(21, 2), QStringList({kv->CoName.toUpper(), "BILLINGS BY EMPLOYEE / CLIENT"}));
         QCOMPARE(texts.last(), QString("Page 1 of 1"));

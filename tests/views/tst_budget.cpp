@@ -1,3 +1,4 @@
+#include "RegionalNumbers.h"
 #include "TestEnv.h"
 #include "app/FirstCompany.h"
 #include "app/KVAcctDM.h"
@@ -184,8 +185,8 @@ void TestBudget::dialogFiltersProjectsAndPrintsABlockPerProject()
         QVERIFY2(texts.contains(name), name);
     QVERIFY(!texts.contains("Delta"));
     QCOMPARE(texts.count("Over / Under:"), 4);
-    QVERIFY(texts.contains("1,000.00"));
-    QVERIFY(texts.contains("450.00"));
+    QVERIFY(texts.contains(regional("1,000.00")));
+    QVERIFY(texts.contains(regional("450.00")));
 
     // No client chosen: an empty report.
     form->CltIDCombo->setCurrentIndex(-1);

@@ -1,5 +1,6 @@
 #include "TestEngine.h"
 #include "Clicks.h"
+#include "RegionTyping.h"
 #include "TestEnv.h"
 #include "app/FirstCompany.h"
 #include "app/KVAcctDM.h"
@@ -114,7 +115,7 @@ void TestHomeViewForms::viewShowsClientsAndBoldTotal_data()
     // A/R 819.65; client 6 has no figures at all.
     QTest::addColumn<QStringList>("harbor");
     QTest::addColumn<QStringList>("empty");
-    QTest::newRow("whole units") << false << QStringList{"431", "2,684", "820"} << QStringList{"", "", ""};
+    QTest::newRow("whole units") << false << regional(QStringList{"431", "2,684", "820"}) << QStringList{"", "", ""};
     const QString base = m_kv->BaseCurrencySymbol;
     QTest::newRow("base currency template")
         << true
@@ -177,7 +178,7 @@ void TestHomeViewForms::viewShowsClientsAndBoldTotal()
         QCOMPARE(view->CellAlignment(last, c), Qt::AlignRight);
     }
     QCOMPARE(view->CellText(last, 3), multi ? FormatAmount(m_kv->BaseCurrencySymbol, Money::fromRaw(20796500))
-                                            : QString("2,080"));
+                                            : regional("2,080"));
 }
 
 // Leaving a date edit rebuilds for the new range: only "Billed Time" moves.
@@ -191,12 +192,12 @@ void TestHomeViewForms::leavingADateRebuilds()
     view->ThruDateEdit->setDate(QDate(2008, 12, 31));
     view->ThruDateEdit->setFocus();
     QCOMPARE(view->FromDate(), QDate(2008, 8, 1));
-    QCOMPARE(totals(*view), (QStringList{"2,600", "4,444", "2,080"}));
+    QCOMPARE(totals(*view), regional(QStringList{"2,600", "4,444", "2,080"}));
 
     view->ThruDateEdit->setDate(QDate(2008, 7, 31));
     view->FromDateEdit->setFocus();
     QCOMPARE(view->ThruDate(), QDate(2008, 7, 31));
-    QCOMPARE(totals(*view), (QStringList{"2,600", "0", "2,080"}));
+    QCOMPARE(totals(*view), regional(QStringList{"2,600", "0", "2,080"}));
 
     // "+" moves the date one day without a rebuild until the edit is left.
     QTest::keyClick(view->FromDateEdit, '+');
@@ -222,8 +223,8 @@ void TestHomeViewForms::newRangeShowsWhatOthersWrote()
     view->FromDateEdit->setFocus();
     const QStringList moved = totals(*view);
     m_kv->KVAcctDatabase.db().exec("DELETE FROM TimeLog WHERE LogDate = '2008-12-10' AND AmtBilled = 1000000");
-    QCOMPARE(before, (QStringList{"2,600", "2,873", "2,080"}));
-    QCOMPARE(moved, (QStringList{"2,700", "4,544", "2,080"}));
+    QCOMPARE(before, regional(QStringList{"2,600", "2,873", "2,080"}));
+    QCOMPARE(moved, regional(QStringList{"2,700", "4,544", "2,080"}));
 }
 
 // Moving the range forward: every date left shows the range the dates now
@@ -231,33 +232,32 @@ void TestHomeViewForms::newRangeShowsWhatOthersWrote()
 // figures of the range before; each load shows what others wrote meanwhile.
 void TestHomeViewForms::rangeMovedForwardShowsEachDateLeft()
 {
-    ScopedRegionalSettings english{RegionalSettings()};
     ui::ScriptedMessages messages;
     auto view = std::make_unique<TClientHomeViewForm>(*m_kv);
     view->setAttribute(Qt::WA_DeleteOnClose, false);
     activate(view.get());
     const bool masked = !view->FromDateEdit->editMask().isEmpty();
-    QVERIFY(clicks::typeInto(view->FromDateEdit, masked ? "08012008" : "8/1/2008"));
+    QVERIFY(clicks::typeInto(view->FromDateEdit, typedDate(QDate(2008, 8, 1), masked)));
     clicks::tab();
-    QVERIFY(clicks::typeInto(view->ThruDateEdit, masked ? "11302008" : "11/30/2008"));
+    QVERIFY(clicks::typeInto(view->ThruDateEdit, typedDate(QDate(2008, 11, 30), masked)));
     clicks::tab();
     const QStringList august = totals(*view);
     QCOMPARE(messages.count() ? messages.last().text : QString(), QString());
-    QCOMPARE(august, (QStringList{"2,600", "2,873", "2,080"}));
+    QCOMPARE(august, regional(QStringList{"2,600", "2,873", "2,080"}));
     othersWriteDecemberTime();
 
-    QVERIFY(clicks::typeInto(view->FromDateEdit, masked ? "12012008" : "12/1/2008"));
+    QVERIFY(clicks::typeInto(view->FromDateEdit, typedDate(QDate(2008, 12, 1), masked)));
     clicks::tab();
     QCOMPARE(clicks::focused(), view->ThruDateEdit);
     QCOMPARE(view->FromDate(), QDate(2008, 12, 1));
     const QStringList fromPastThru = totals(*view);
-    clicks::typeKeys(masked ? "12312008" : "12/31/2008");
+    clicks::typeKeys(typedDate(QDate(2008, 12, 31), masked));
     clicks::tab();
     const QStringList december = totals(*view);
     m_kv->KVAcctDatabase.db().exec("DELETE FROM TimeLog WHERE LogDate = '2008-12-10' AND AmtBilled = 1000000");
-    QCOMPARE(fromPastThru, (QStringList{"2,700", "0", "2,080"}));
+    QCOMPARE(fromPastThru, regional(QStringList{"2,700", "0", "2,080"}));
     QCOMPARE(view->ThruDate(), QDate(2008, 12, 31));
-    QCOMPARE(december, (QStringList{"2,700", "1,671", "2,080"}));
+    QCOMPARE(december, regional(QStringList{"2,700", "1,671", "2,080"}));
 }
 
 void TestHomeViewForms::refreshShowsWhatOthersWrote_data()

@@ -1,5 +1,6 @@
 #include "TestEngine.h"
 #include "Clicks.h"
+#include "RegionTyping.h"
 #include "TestEnv.h"
 #include "app/FirstCompany.h"
 #include "app/KVAcctDM.h"
@@ -212,7 +213,7 @@ void TestRecapForms::printedRecapHasItsLinesAndTotals()
         texts += r.texts(p);
     QVERIFY(texts.contains(m_kv->CoName.toUpper()));
     QVERIFY(texts.contains(employee ? "EMPLOYEE RECAP" : "CLIENT RECAP"));
-    QVERIFY(texts.contains("From: 01-Aug-2008 Thru: 31-Dec-2008"));
+    QVERIFY(texts.contains(regionalDates("From: 01-Aug-2008 Thru: 31-Dec-2008")));
     QVERIFY(texts.contains(employee ? "Employee" : "Client"));
     QVERIFY(texts.contains("Amount **")); // the base currency is known
     QVERIFY(texts.contains("Report Totals:"));
@@ -248,10 +249,15 @@ void TestRecapForms::dailyRecapGroupsAndRefreshRereads()
     QCOMPARE(view.DataGrid->rowCount(), 1 + (employees + 1) * 33);
     const int companyFirst = 1 + employees * 33;
     QCOMPARE(text(companyFirst, 0), QString("Company Recap"));
-    QCOMPARE(text(companyFirst, 1), QString("01-Dec-2008 Mon"));
+    QCOMPARE(text(companyFirst, 1), dateentry::toText(QDate(2008, 12, 1), "dd-MMM-yyyy ddd"));
     const int companyTotals = companyFirst + 31;
     QCOMPARE(view.DataGrid->item(companyTotals, 0)->text(), HtmlRightBold("Company Totals     "));
-    QCOMPARE(text(companyTotals, 3), dm.EmpRecapTotalMem.at(0).text("AmtYtdStr"));
+    // Read as the cells are: rich text reads a region's narrow blank in a
+    // figure as a space.
+    const auto read = [](const QString &plain) {
+        return QTextDocumentFragment::fromHtml(plain.toHtmlEscaped()).toPlainText();
+    };
+    QCOMPARE(text(companyTotals, 3), read(dm.EmpRecapTotalMem.at(0).text("AmtYtdStr")));
     QVERIFY(text(32, 0).startsWith("Totals for "));
 
     // Time logged meanwhile through another connection: "Refresh" shows it
@@ -263,10 +269,11 @@ void TestRecapForms::dailyRecapGroupsAndRefreshRereads()
     }
     QVERIFY(clicks::clickAnchor(view.AdvPanel1, "refresh"));
     QCOMPARE(view.DataGrid->rowCount(), 1 + (employees + 1) * 33);
-    QCOMPARE(text(companyTotals, 3), FormatAmount(m_kv->BaseCurrencySymbol,
-                                                  dm.EmpRecapTotalMem.at(0).money("AmtYtd") + Money::fromUnits(99)));
+    QCOMPARE(text(companyTotals, 3),
+             read(FormatAmount(m_kv->BaseCurrencySymbol,
+                               dm.EmpRecapTotalMem.at(0).money("AmtYtd") + Money::fromUnits(99))));
     const int dec15 = companyFirst + 14;
-    QCOMPARE(text(dec15, 1), QString("15-Dec-2008 Mon"));
+    QCOMPARE(text(dec15, 1), dateentry::toText(QDate(2008, 12, 15), "dd-MMM-yyyy ddd"));
     QCOMPARE(text(dec15, 2),
              FormatRealMask(db().scalar("SELECT SUM(NoHoursBilled) FROM TimeLog WHERE LogDate = '2008-12-15'")
                                 .toDouble(),
@@ -279,7 +286,7 @@ void TestRecapForms::dailyRecapGroupsAndRefreshRereads()
     QTest::keyClick(view.FromDateEdit, Qt::Key_Up);
     QCOMPARE(view.FromDateEdit->date(), QDate(2008, 12, 2));
     QVERIFY(clicks::clickAnchor(view.AdvPanel1, "refresh"));
-    QCOMPARE(text(1, 1), QString("02-Dec-2008 Tue"));
+    QCOMPARE(text(1, 1), dateentry::toText(QDate(2008, 12, 2), "dd-MMM-yyyy ddd"));
     QCOMPARE(view.DataGrid->rowCount(), 1 + (employees + 1) * 32);
 
     range(QDate(2008, 12, 31), QDate(2008, 12, 1));
@@ -333,7 +340,7 @@ void TestRecapForms::hoursLeaveOutNonHourlyAsTheTimeLogsDo()
     const int last = timeLogs.RowCount() - 1;
     QCOMPARE(timeLogs.CellText(last, timeLogs.DescrCol()), QString("FINAL TOTALS:"));
     const QString hours = timeLogs.CellText(last, timeLogs.HoursCol());
-    QCOMPARE(hours, QString("3.50"));
+    QCOMPARE(hours, regional("3.50"));
 
     TCaptureSink sink;
     QVERIFY(clicks::clickAnchor(timeLogs.AdvPanel1, "print"));
@@ -343,7 +350,7 @@ void TestRecapForms::hoursLeaveOutNonHourlyAsTheTimeLogsDo()
         listing += sink.last().texts(p);
     const int final = int(listing.indexOf("FINAL TOTALS:"));
     QVERIFY2(final >= 0, qPrintable(listing.join(" | ")));
-    QCOMPARE(listing.mid(final, 3), QStringList({"FINAL TOTALS:", hours, "850.00"}));
+    QCOMPARE(listing.mid(final, 3), QStringList({"FINAL TOTALS:", hours, regional("850.00")}));
 
     for (const bool employee : {false, true}) {
         std::unique_ptr<TRecapView> recap(makeView(employee));
@@ -352,7 +359,7 @@ void TestRecapForms::hoursLeaveOutNonHourlyAsTheTimeLogsDo()
         const int total = recap->RowCount() - 1;
         QCOMPARE(recap->CellText(total, 0), QString("TOTAL:"));
         QCOMPARE(recap->CellText(total, 3), hours);
-        QVERIFY2(recap->CellText(total, 6).contains("850.00"), qPrintable(recap->CellText(total, 6)));
+        QVERIFY2(recap->CellText(total, 6).contains(regional("850.00")), qPrintable(recap->CellText(total, 6)));
     }
 
     TEmployeeDayRecapViewForm daily(*m_kv);

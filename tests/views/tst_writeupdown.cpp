@@ -1,3 +1,4 @@
+#include "RegionTyping.h"
 #include "TestEnv.h"
 #include "app/FirstCompany.h"
 #include "app/KVAcctDM.h"
@@ -236,7 +237,7 @@ void TestWriteUpDown::printedReportHasAPagePerClientWithTotals()
     const QStringList texts = r.texts(1);
     QVERIFY(texts.contains("CLIENT WRITE UP / WRITE DOWN REPORT"));
     QVERIFY(texts.contains(m_kv->CoName.toUpper()));
-    QVERIFY(texts.contains("From: 01-Mar-2030 Thru: 31-Mar-2030"));
+    QVERIFY(texts.contains(regionalDates("From: 01-Mar-2030 Thru: 31-Mar-2030")));
     QVERIFY(texts.contains("Amount**"));
     QVERIFY(texts.contains("written down"));
     QVERIFY(!texts.contains("unbilled"));
@@ -250,7 +251,7 @@ void TestWriteUpDown::printedReportHasAPagePerClientWithTotals()
     // Day 10 variance -10 (-15 converted); report variance -10 + 50 - 20 = 20 (30).
     QVERIFY2(texts.contains(amount(-10 * scale / 2)), qPrintable(texts.join('|')));
     QVERIFY(texts.count(amount(20 * scale / 2)) >= 2); // client and report totals
-    QVERIFY(texts.contains("-0.25"));
+    QVERIFY(texts.contains(regional("-0.25")));
 }
 
 void TestWriteUpDown::sameNamedClientsPrintApart()

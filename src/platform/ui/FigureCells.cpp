@@ -1,8 +1,5 @@
 #include "platform/ui/FigureCells.h"
 
-#include "platform/core/DateEntry.h"
-#include "platform/core/RegionalSettings.h"
-
 #include <QApplication>
 #include <cmath>
 #include <QFontMetrics>
@@ -56,42 +53,15 @@ double pointsOf(const QFont &font)
 
 } // namespace
 
-namespace {
-
-// `text` with each group separator between two digits written as a comma:
-// the region's own, which may be a point, an apostrophe or a space of some
-// width ("8 000 083 114" in France has narrow no-break spaces), and the
-// no-break spaces any region's figures may be written with.
-QString commaGrouped(const QString &text)
-{
-    const QString regional = RegionalSettings::current().groupSeparator;
-    const auto isGroup = [&regional](QChar c) {
-        return c == QChar(0x00A0) || c == QChar(0x202F) || (regional.size() == 1 && c == regional.at(0));
-    };
-    QString out = text;
-    for (qsizetype i = 1; i + 1 < out.size(); ++i)
-        if (isGroup(out.at(i)) && out.at(i - 1).isDigit() && out.at(i + 1).isDigit())
-            out[i] = QLatin1Char(',');
-    return out;
-}
-
-} // namespace
-
 bool isFigure(const QString &text)
 {
-    static const QRegularExpression number(
-        QStringLiteral("^\\(?[-+]?[^\\d\\s]{0,3}\\s?[-+]?\\d[\\d,.:/]*\\)?%?(\\s?[^\\d\\s]{1,3})?$"));
+    // Grouped as any region groups ("8 000 083 114" in France, with a narrow
+    // no-break blank), and dates with any region's month names ("03-févr-2027").
+    static const QRegularExpression number(QStringLiteral(
+        "^\\(?[-+]?[^\\d\\s]{0,3}\\s?[-+]?\\d[\\d,.:/\\x{00A0}\\x{202F}\\x{2019}]*\\)?%?(\\s?[^\\d\\s]{1,3})?$"));
+    static const QRegularExpression date(QStringLiteral("^\\d{1,2}[-/ ]\\p{L}{3,5}[-/ ]\\d{2,4}$"));
     const QString t = text.trimmed();
-    if (t.isEmpty())
-        return false;
-    if (number.match(commaGrouped(t)).hasMatch())
-        return true;
-    // A date as the program shows it, with the region's month names
-    // ("14-déc-2026") or the English ones.
-    for (const QChar c : t)
-        if (c.isLetter())
-            return dateentry::parse(t, QString()).isValid();
-    return false;
+    return !t.isEmpty() && (number.match(t).hasMatch() || date.match(t).hasMatch());
 }
 
 QFont figureFontToFit(const QFont &font, int room, const std::function<int(const QFont &)> &widthIn)
