@@ -1,6 +1,9 @@
 #pragma once
 
+#include "platform/core/Errors.h"
 #include "platform/db/Database.h"
+
+#include <algorithm>
 
 #include <QStringList>
 
@@ -33,4 +36,24 @@ inline int topUpUnbilledTimeLogs(db::Database &database, int lines)
                       {client, lines - unbilled});
     }
     return client;
+}
+
+// Open items made up to `openItems` (those that owe money): copies of the
+// generated ones, spread over the past two years so that every aging bucket
+// has some. Returns how many there are.
+inline int topUpOpenItems(db::Database &database, int openItems)
+{
+    db::Transaction tx(database);
+    const int have = database.scalar(QStringLiteral("SELECT COUNT(*) FROM ArOpen WHERE Balance <> 0")).toInt();
+    if (have == 0)
+        throw AppError(QStringLiteral("No open items to copy"));
+    for (int made = have; made < openItems; made += have)
+        database.exec(QStringLiteral("INSERT INTO ArOpen (CltId, TransDate, TypeTrans, DocNo, Amt, Balance, ApplyToType, "
+                                     "ApplyToID, CurrencyId, ExchangeRate) "
+                                     "SELECT CltId, date(TransDate, '-' || ((ID * 7 + ?) % 730) || ' days'), TypeTrans, "
+                                     "DocNo, Amt, Balance, ApplyToType, ApplyToID, CurrencyId, ExchangeRate FROM ArOpen "
+                                     "WHERE Balance <> 0 LIMIT ?"),
+                      {made, std::min(have, openItems - made)});
+    tx.commit();
+    return database.scalar(QStringLiteral("SELECT COUNT(*) FROM ArOpen WHERE Balance <> 0")).toInt();
 }

@@ -13,6 +13,7 @@
 // made up to --open-items (copies of the generated ones), with the peak
 // memory the build added.
 
+#include "BenchCompany.h"
 #include "BenchStats.h"
 #include "app/KVAcctDM.h"
 #include "app/DebugDM.h"
@@ -742,24 +743,9 @@ int main(int argc, char **argv)
             kv.UpdateCompany(*row);
             kv.OpenCompany(row->id(QStringLiteral("ID")));
             db::Database &cdb = kv.KVAcctDatabase.db();
-            {
-                db::Transaction tx(cdb);
-                const int have = cdb.scalar(QStringLiteral("SELECT COUNT(*) FROM ArOpen WHERE Balance <> 0")).toInt();
-                if (have == 0)
-                    throw AppError(QStringLiteral("No open items to copy"));
-                for (int made = have; made < openItems; made += have)
-                    cdb.exec(QStringLiteral(
-                                 "INSERT INTO ArOpen (CltId, TransDate, TypeTrans, DocNo, Amt, Balance, ApplyToType, "
-                                 "ApplyToID, CurrencyId, ExchangeRate) "
-                                 "SELECT CltId, date(TransDate, '-' || ((ID * 7 + ?) % 730) || ' days'), TypeTrans, DocNo, "
-                                 "Amt, Balance, ApplyToType, ApplyToID, CurrencyId, ExchangeRate FROM ArOpen "
-                                 "WHERE Balance <> 0 LIMIT ?"),
-                             {made, std::min(have, openItems - made)});
-                tx.commit();
-            }
+            const int items = topUpOpenItems(cdb, openItems);
             sqlite3 *ch = cdb.sqliteHandle();
             const QDate today = QDate::currentDate();
-            const int items = cdb.scalar(QStringLiteral("SELECT COUNT(*) FROM ArOpen WHERE Balance <> 0")).toInt();
 
             Result build;
             build.what = QStringLiteral("Summary aging build, %1 open items, first").arg(items);

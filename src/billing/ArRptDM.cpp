@@ -116,30 +116,53 @@ QString summaryArStatement(int cltId, QVariantList *params)
 }
 } // namespace
 
-const db::MemTable &TArRptDM::OpenSummaryArQry(int cltId)
+const db::MemTable &TArRptDM::OpenSummaryArQry(int cltId, const std::function<void()> &everyThousandRows)
 {
     SummaryArQry.clear();
     QVariantList params;
-    const QString sql = summaryArStatement(cltId, &params);
-    for (Record r : m_db.query(sql, params)) {
-        if (!BuildingAging) {
-            const double rate = r.real(QStringLiteral("ExchangeRate"));
-            const Money balance = r.money(QStringLiteral("Balance"));
-            const Money cvtBalance = Convert(balance, rate);
-            r.setValue(QStringLiteral("CvtAmt"), money(Convert(r.money(QStringLiteral("Amt")), rate)));
-            r.setValue(QStringLiteral("CvtBalance"), money(cvtBalance));
-            addCurrency(r, true);
-            r.setValue(QStringLiteral("TypeTransDescr"), TypeTransDescr(r.id(QStringLiteral("TypeTrans"))));
-            const qint64 days = AgingDays(r.date(QStringLiteral("TransDate")), AgingDate);
-            r.setValue(QStringLiteral("NoDays"), days);
-            const int bucket = AgingBucket(days);
-            for (int b = 0; b < 4; ++b) {
-                const QString name = QString::fromLatin1(kBuckets[b]);
-                r.setValue(name, money(b == bucket ? balance : Money()));
-                r.setValue(QStringLiteral("Cvt") + name, money(b == bucket ? cvtBalance : Money()));
-            }
+    // Read into the table column by column, each value where it lies: a
+    // large company has a hundred thousand open items, and a Record made of
+    // each would cost most of the time of the report.
+    db::Cursor q(m_db, summaryArStatement(cltId, &params), params);
+    db::MemTable &t = SummaryArQry;
+    const auto field = [&t](const char *name) { return t.fieldIndex(QString::fromLatin1(name)); };
+    std::vector<std::pair<int, int>> copied; // the statement's column, the table's field
+    for (int c = 0; c < q.columnCount(); ++c)
+        copied.emplace_back(c, t.fieldIndex(q.columnName(c)));
+    const int qDate = q.columnOf(QStringLiteral("TransDate")), qType = q.columnOf(QStringLiteral("TypeTrans"));
+    const int qAmt = q.columnOf(QStringLiteral("Amt")), qBalance = q.columnOf(QStringLiteral("Balance"));
+    const int qRate = q.columnOf(QStringLiteral("ExchangeRate")), qCurrency = q.columnOf(QStringLiteral("CurrencyId"));
+    const int oCvtAmt = field("CvtAmt"), oCvtBalance = field("CvtBalance"), oCode = field("CurrencyCode");
+    const int oInvDescr = field("CurrencyInvDescr"), oDescr = field("TypeTransDescr"), oDays = field("NoDays");
+    int oBucket[4], oCvtBucket[4];
+    for (int b = 0; b < 4; ++b) {
+        oBucket[b] = field(kBuckets[b]);
+        oCvtBucket[b] = t.fieldIndex(QStringLiteral("Cvt") + QString::fromLatin1(kBuckets[b]));
+    }
+    while (q.next()) {
+        const int row = t.appendRow();
+        if (everyThousandRows && row % 1000 == 999)
+            everyThousandRows();
+        for (const auto &[from, to] : copied)
+            q.copyTo(t, row, to, from);
+        if (BuildingAging)
+            continue;
+        const double rate = q.real(qRate);
+        const Money balance = q.money(qBalance);
+        const Money cvtBalance = Convert(balance, rate);
+        t.setInteger(row, oCvtAmt, Convert(q.money(qAmt), rate).raw());
+        t.setInteger(row, oCvtBalance, cvtBalance.raw());
+        const BillingCurrency *c = m_ctx.findCurrency(q.id(qCurrency));
+        t.setValue(row, oCode, c ? c->symbol : QString());
+        t.setValue(row, oInvDescr, c ? c->invDescr : QString());
+        t.setValue(row, oDescr, TypeTransDescr(q.id(qType)));
+        const qint64 days = AgingDays(q.date(qDate), AgingDate);
+        t.setInteger(row, oDays, days);
+        const int bucket = AgingBucket(days);
+        for (int b = 0; b < 4; ++b) {
+            t.setInteger(row, oBucket[b], (b == bucket ? balance : Money()).raw());
+            t.setInteger(row, oCvtBucket[b], (b == bucket ? cvtBalance : Money()).raw());
         }
-        SummaryArQry.append(r);
     }
     return SummaryArQry;
 }

@@ -6,6 +6,7 @@
 
 #include <QDate>
 #include <QObject>
+#include <functional>
 #include <optional>
 
 namespace db { class Database; }
@@ -31,8 +32,9 @@ public:
 
     // Every open item with a non-zero balance (one client's when cltId > 0),
     // in OpenItemsOrder, each aged against AgingDate (NoDays, Current ...
-    // Days91Plus and their twins).
-    const db::MemTable &OpenSummaryArQry(int cltId = 0);
+    // Days91Plus and their twins). `everyThousandRows` runs as they are read
+    // (a report that reads them keeps the program painting).
+    const db::MemTable &OpenSummaryArQry(int cltId = 0, const std::function<void()> &everyThousandRows = {});
     db::MemTable SummaryArQry;
 
     // One client's open items with a non-zero balance, by date and id.

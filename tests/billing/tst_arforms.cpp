@@ -10,6 +10,7 @@
 #include "billing/forms/ArDetailAgingRptForm.h"
 #include "billing/forms/ArSummaryAgingRptForm.h"
 #include "billing/forms/PrintArActyForm.h"
+#include "billing/forms/PrintArDetailAgingForm.h"
 #include "billing/forms/PrintArStatementsForm.h"
 #include "billing/forms/ViewArSummaryAgingForm.h"
 #include "billing/forms/ViewClientArForm.h"
@@ -17,8 +18,13 @@
 #include "platform/ui/DateEdit.h"
 #include "platform/ui/Messages.h"
 #include "platform/print/CaptureSink.h"
+#include "platform/print/PrintCommands.h"
 #include "platform/print/PrintObject.h"
+#include "print/forms/PreviewSink.h"
 #include "print/forms/PrintReport.h"
+#include "print/forms/QReportsPreviewForm.h"
+#include "print/forms/ReportLayoutPump.h"
+#include "print/forms/ReportProgressForm.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -29,6 +35,9 @@
 #include <QTableView>
 #include <QScrollBar>
 #include <QHeaderView>
+#include <QRegularExpression>
+#include <QScopeGuard>
+#include <QTimer>
 #include <QtTest>
 
 class TestArForms : public QObject
@@ -57,6 +66,8 @@ private slots:
     void statementCaptions();
     void statementsWithoutOpenItems();
     void statementsAreNamedFromTheirTitle();
+    void longReportCancelledPartWay_data();
+    void longReportCancelledPartWay();
 
 private:
     static ArContext context(ArFixture &f)
@@ -714,6 +725,98 @@ void TestArForms::statementsAreNamedFromTheirTitle()
     QVERIFY(sink.last().pageCount > 0);
     QCOMPARE(sink.last().title, QString("Clients Statements"));
     QCOMPARE(SuggestedPdfName(sink.last().title), QString("Clients Statements.pdf"));
+}
+
+void TestArForms::longReportCancelledPartWay_data()
+{
+    QTest::addColumn<bool>("escape");
+    QTest::newRow("Cancel clicked") << false;
+    QTest::newRow("Escape pressed") << true;
+}
+
+// The detail aging of every client, thousands of open items, as the
+// program shows it (its own preview sink): the progress window counts the
+// pages; cancelled part-way, the report leaves no preview, no pages and no
+// hourglass, and the dialog previews the whole report the next time.
+void TestArForms::longReportCancelledPartWay()
+{
+    QFETCH(bool, escape);
+    ArFixture f;
+    // The two open invoices of the sample, copied until there are 4,096.
+    for (int i = 0; i < 11; ++i)
+        f.db().exec("INSERT INTO ArOpen (CltID, TransDate, TypeTrans, DocNo, Amt, Balance, CurrencyId, ExchangeRate) "
+                    "SELECT CltID, TransDate, TypeTrans, DocNo, Amt, Balance, CurrencyId, ExchangeRate FROM ArOpen "
+                    "WHERE Balance <> 0");
+    QCOMPARE(f.db().scalar("SELECT COUNT(*) FROM ArOpen WHERE Balance <> 0").toInt(), 4096);
+    ArContext ctx = context(f);
+    TPreviewSink program;
+    TPrintSink *before = SetPrintSink(&program);
+    const int delay = TReportLayoutPump::ProgressDelay();
+    TReportLayoutPump::SetProgressDelay(0);
+    const auto restore = qScopeGuard([&] {
+        SetPrintSink(before);
+        TReportLayoutPump::SetProgressDelay(delay);
+    });
+
+    auto *dialog = new TPrintArDetailAgingForm(ctx);
+    dialog->setAttribute(Qt::WA_DeleteOnClose);
+    QMetaObject::invokeMethod(dialog, "ShowFor", Q_ARG(int, 0), Q_ARG(QDate, QDate(2009, 1, 31)));
+    QVERIFY(clicks::activate(dialog));
+
+    // What the person sees while the report runs, and does.
+    bool cancel = true;
+    int pagesAtCancel = -1;
+    QStringList previews;
+    QTimer watch;
+    watch.setInterval(5);
+    connect(&watch, &QTimer::timeout, [&] {
+        for (QWidget *w : QApplication::topLevelWidgets()) {
+            if (!w->isVisible())
+                continue;
+            if (auto *progress = qobject_cast<TReportProgressForm *>(w); progress && cancel && pagesAtCancel < 0) {
+                QCOMPARE(progress->windowTitle(), QString("A/R DETAIL AGING"));
+                const QString text = progress->PagesLabel->text();
+                if (text == "Preparing the report ...")
+                    continue; // the rows are being read
+                const int pages = text.section(' ', 0, 0).toInt();
+                QVERIFY2(text.endsWith(pages == 1 ? " page prepared" : " pages prepared"), qPrintable(text));
+                if (pages < 2)
+                    continue; // part-way: once a page or two are laid out
+                pagesAtCancel = pages;
+                if (escape)
+                    QTest::keyClick(progress, Qt::Key_Escape);
+                else
+                    QVERIFY(clicks::click(progress->CancelBtn));
+            }
+            if (auto *preview = qobject_cast<TQReportsPreviewForm *>(w)) {
+                previews << preview->windowTitle();
+                preview->close();
+            }
+        }
+    });
+    watch.start();
+    QVERIFY(clicks::click(dialog->ViewBtn));
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QVERIFY2(pagesAtCancel >= 2, "the progress never showed two pages laid out");
+    QVERIFY2(previews.isEmpty(), qPrintable(previews.join(", ")));
+    QCOMPARE(TMWPages::Alive(), 0);
+    QVERIFY(!QApplication::overrideCursor());
+    for (QWidget *w : QApplication::topLevelWidgets())
+        QVERIFY(!qobject_cast<TReportProgressForm *>(w) || !w->isVisible());
+    QVERIFY(dialog->isVisible());
+
+    // Again, left to run: the whole report, more pages than were laid out.
+    cancel = false;
+    QVERIFY(clicks::activate(dialog));
+    QVERIFY(clicks::click(dialog->ViewBtn));
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QCOMPARE(previews.size(), 1);
+    const QRegularExpression caption("^A/R DETAIL AGING - (\\d+) pages FINISHED$");
+    const QRegularExpressionMatch m = caption.match(previews.first());
+    QVERIFY2(m.hasMatch(), qPrintable(previews.first()));
+    QVERIFY(m.captured(1).toInt() > pagesAtCancel);
+    QCOMPARE(TMWPages::Alive(), 0);
+    QVERIFY(!QApplication::overrideCursor());
 }
 
 QTEST_MAIN(TestArForms)

@@ -1,8 +1,10 @@
 #include "RegionalNumbers.h"
+#include "platform/core/Errors.h"
 #include "platform/report/BandedReport.h"
 #include "platform/report/ReportFields.h"
 #include "platform/report/WordWrap.h"
 #include "platform/print/CaptureSink.h"
+#include "platform/print/PrintCommands.h"
 #include "platform/core/NumberMask.h"
 #include "platform/print/ReportCompany.h"
 
@@ -58,6 +60,8 @@ class TestBandedReport : public QObject
     Q_OBJECT
 private slots:
     void groupsBreakPagesAndSum();
+    void rowsReadAsTheLayoutBegins_data();
+    void rowsReadAsTheLayoutBegins();
     void memoCarriesOverAPageBreak_data();
     void memoCarriesOverAPageBreak();
     void groupStartsNewPage();
@@ -178,6 +182,78 @@ void TestBandedReport::memoCarriesOverAPageBreak_data()
     QTest::addColumn<bool>("keepTogether");
     QTest::newRow("carried over") << false;
     QTest::newRow("kept together") << true;
+}
+
+void TestBandedReport::rowsReadAsTheLayoutBegins_data()
+{
+    QTest::addColumn<int>("cancelAtPages");
+    QTest::addColumn<bool>("readFails");
+    QTest::newRow("read and laid out") << -1 << false;
+    QTest::newRow("cancelled while the rows are read") << 0 << false;
+    QTest::newRow("the rows cannot be read") << -1 << true;
+}
+
+// Rows that take long to read are read inside the layout, telling the sink
+// as they go (no page done yet), into a table the report reads a row at a
+// time: every row prints, a client's footer sees that client's last row.
+// Cancelled while they are read, nothing is shown; an error while they are
+// read reaches the caller, with the layout ended and no pages kept.
+void TestBandedReport::rowsReadAsTheLayoutBegins()
+{
+    QFETCH(int, cancelAtPages);
+    QFETCH(bool, readFails);
+    TBandedReport r;
+    r.Title = "A/R DETAIL AGING";
+    TReportGroup &client = r.AddGroup(FieldText("CltName"));
+    client.Footer(0.2).AddField([](const TReportContext &c) { return "End of " + c.row.text("CltName"); }, 0, 0, 3);
+    client.Footer().AddSum(MoneyOf("Amt"), "##,###,##0.00", 3, 0, 2);
+    r.Band(TBandType::Detail, 0.15)
+        .AddField([](const TReportContext &c) { return QStringLiteral("Row %1").arg(c.row.integer("N")); }, 0, 0, 1);
+    TCaptureSink sink;
+    sink.cancelAtPages = cancelAtPages;
+    int breaths = 0;
+    const auto preview = [&] {
+        r.Preview([&](const std::function<void()> &breathe) {
+            RecordSet rows;
+            for (int n = 0; n < 120; ++n)
+                rows << makeRow(n < 70 ? "Alpha" : "Beta", "J", n, 1000000); // 100.00 each
+            db::MemTable table = db::MemTable::fromRecords(rows);
+            for (int n = 0; n < 120; n += 40) {
+                ++breaths;
+                breathe();
+                if (readFails)
+                    throw DbError("The open items could not be read.");
+            }
+            r.SetData(table);
+        });
+    };
+    if (readFails)
+        QVERIFY_THROWS_EXCEPTION(DbError, preview());
+    else
+        preview();
+
+    QCOMPARE(sink.layout.value(0), QString("started"));
+    QCOMPARE(sink.layout.value(1), QString("progress 0"));
+    QCOMPARE(sink.layout.last(), QString("ended"));
+    QCOMPARE(TMWPages::Alive(), 0);
+    if (cancelAtPages == 0 || readFails) {
+        QCOMPARE(breaths, 1);
+        QCOMPARE(sink.layout, QStringList({"started", "progress 0", "ended"}));
+        QVERIFY(sink.reports.isEmpty());
+        return;
+    }
+    QCOMPARE(breaths, 3);
+    QCOMPARE(sink.reports.size(), 1);
+    QVERIFY(sink.last().pageCount > 1);
+    QStringList all;
+    for (const QStringList &page : pageTexts(sink))
+        all << page;
+    for (int n = 0; n < 120; ++n)
+        QVERIFY2(all.count(QStringLiteral("Row %1").arg(n)) == 1, qPrintable(QString::number(n)));
+    const QString seventy = regional("7,000.00"), fifty = regional("5,000.00");
+    QVERIFY(all.indexOf("End of Alpha") > all.indexOf("Row 69") && all.indexOf("End of Alpha") < all.indexOf("Row 70"));
+    QCOMPARE(all.value(all.indexOf("End of Alpha") + 1), seventy);
+    QCOMPARE(all.value(all.indexOf("End of Beta") + 1), fifty);
 }
 
 void TestBandedReport::memoCarriesOverAPageBreak()

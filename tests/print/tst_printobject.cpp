@@ -1,5 +1,7 @@
 #include "TestEnv.h"
 #include "platform/print/CaptureSink.h"
+#include "platform/print/PrintCommands.h"
+#include "platform/print/PrintSink.h"
 #include "platform/print/PrintFonts.h"
 #include "platform/print/PrintObject.h"
 
@@ -70,6 +72,8 @@ private slots:
     void failingCommandLeavesTheRestDrawn();
     void badPageNumberFormatWritesNoNumber();
     void endReportHandsPagesToSink();
+    void layoutTellsTheSinkOfEachPage_data();
+    void layoutTellsTheSinkOfEachPage();
     void pdfHoldsTextsAndPages();
     void recordsCommandsInOrder();
     void failingPreviewStillEndsTheReport();
@@ -426,6 +430,46 @@ void TestPrintObject::endReportHandsPagesToSink()
     QVERIFY(!sink.reports[0].printed);
     QVERIFY(sink.reports[1].printed);
     QCOMPARE(sink.reports[0].title, QString("Korvel Project Billing"));
+}
+
+void TestPrintObject::layoutTellsTheSinkOfEachPage_data()
+{
+    QTest::addColumn<int>("cancelAtPages");
+    QTest::addColumn<QStringList>("layout");
+    QTest::addColumn<int>("shown");
+    QTest::newRow("laid out whole") << -1 << QStringList{"started", "progress 1", "progress 2", "progress 3", "ended"}
+                                    << 1;
+    QTest::newRow("cancelled after two pages") << 2 << QStringList{"started", "progress 1", "progress 2", "ended"}
+                                               << 0;
+}
+
+// Each page break tells the sink how many pages are laid out; the layout
+// ends before its preview opens. Cancelled, the report stops at that page
+// break with nothing shown and no pages kept.
+void TestPrintObject::layoutTellsTheSinkOfEachPage()
+{
+    QFETCH(int, cancelAtPages);
+    QFETCH(QStringList, layout);
+    QFETCH(int, shown);
+    TCaptureSink sink;
+    sink.cancelAtPages = cancelAtPages;
+    TPrintObject prn;
+    prn.Preview = true;
+    bool cancelled = false;
+    try {
+        recordNumberedReport(prn, 4);
+        prn.EndReport();
+    } catch (const TReportCancelled &) {
+        cancelled = true;
+    }
+    QCOMPARE(sink.layout, layout);
+    QCOMPARE(int(sink.reports.size()), shown);
+    QCOMPARE(cancelled, shown == 0);
+    QVERIFY(!prn.Active());
+    QVERIFY(!prn.Pages());
+    QCOMPARE(TMWPages::Alive(), 0);
+    if (shown)
+        QCOMPARE(sink.last().pageCount, 4);
 }
 
 void TestPrintObject::pdfHoldsTextsAndPages()

@@ -61,6 +61,8 @@ private slots:
     void aRowTallerThanItsGridReadsToItsEnd();
     void pageKeysTurnATallRowsPages_data();
     void pageKeysTurnATallRowsPages();
+    void pageUpReadsATallRowFromItsEnd_data();
+    void pageUpReadsATallRowFromItsEnd();
     void titleCutAtTheOpeningSizeIsReported_data();
     void titleCutAtTheOpeningSizeIsReported();
     void readOnlyBoxShowsTheStartOfAName_data();
@@ -340,12 +342,11 @@ void TestScreenUtils::aRowTallerThanItsGridReadsToItsEnd_data()
 
 namespace {
 
-// A grid of ten rows in a window 110 pixels high whose first row holds
-// `words` words (or as many lines), grown as `growth` says.
-QTableWidget *tallRowGrid(QWidget &window, const QString &growth, int words)
+// A grid of `rows` rows in a window 110 pixels high whose row `tallRow`
+// holds `words` words (or as many lines), grown as `growth` says.
+QTableWidget *tallRowGrid(QWidget &window, const QString &growth, int words, int rows = 10, int tallRow = 0)
 {
-    // Rows follow it, as timers follow the first.
-    auto *grid = new QTableWidget(10, 2, &window);
+    auto *grid = new QTableWidget(rows, 2, &window);
     grid->verticalHeader()->hide();
     grid->verticalHeader()->setDefaultSectionSize(21);
     grid->setColumnWidth(0, 150);
@@ -354,9 +355,12 @@ QTableWidget *tallRowGrid(QWidget &window, const QString &growth, int words)
     for (int i = 1; i <= words; ++i)
         parts << (growth == "fitRowsToLineCounts" ? QStringLiteral("Line %1").arg(i) : QStringLiteral("Harbor%1").arg(i));
     const QString tall = parts.join(growth == "fitRowsToLineCounts" ? QLatin1Char('\n') : QLatin1Char(' '));
-    grid->setItem(0, 0, new QTableWidgetItem(tall));
-    for (int r = 1; r < grid->rowCount(); ++r)
-        grid->setItem(r, 0, new QTableWidgetItem(QStringLiteral("Row %1").arg(r + 1)));
+    QVector<int> lineCounts;
+    for (int r = 0; r < grid->rowCount(); ++r) {
+        const QString text = r == tallRow ? tall : QStringLiteral("Row %1").arg(r + 1);
+        grid->setItem(r, 0, new QTableWidgetItem(text));
+        lineCounts << lineCountOf(text);
+    }
     grid->setGeometry(0, 0, 240, 110);
     window.resize(240, 110);
     window.show();
@@ -365,7 +369,7 @@ QTableWidget *tallRowGrid(QWidget &window, const QString &growth, int words)
     if (growth == "wrapTextInRows")
         wrapTextInRows(grid);
     else if (growth == "fitRowsToLineCounts")
-        fitRowsToLineCounts(grid, {lineCountOf(tall)});
+        fitRowsToLineCounts(grid, lineCounts);
     else
         new ui::VisibleRowSizer(grid);
     QTest::qWait(20);
@@ -449,6 +453,67 @@ void TestScreenUtils::pageKeysTurnATallRowsPages()
     for (int up = 0; up < 3 && grid->currentRow() > 0; ++up)
         QTest::keyClick(grid, Qt::Key_PageUp);
     QCOMPARE(grid->currentRow(), 0);
+}
+
+void TestScreenUtils::pageUpReadsATallRowFromItsEnd_data()
+{
+    QTest::addColumn<QString>("growth");
+    QTest::addColumn<int>("key");
+    const QStringList growths{"wrapTextInRows", "fitRowsToLineCounts", "VisibleRowSizer"};
+    for (const QString &growth : growths) {
+        QTest::addRow("%s, Up", qPrintable(growth)) << growth << int(Qt::Key_Up);
+        QTest::addRow("%s, Page Up", qPrintable(growth)) << growth << int(Qt::Key_PageUp);
+    }
+}
+
+// A row three times as high as its grid, among others, never in sight
+// before: from the end of the list the person goes up row by row; Up or
+// Page Up from the row below it shows its last line at the foot of the
+// grid, each Page Up then its lines above, each page still showing the line
+// read last, down to its first line, and the next Page Up leaves it.
+void TestScreenUtils::pageUpReadsATallRowFromItsEnd()
+{
+    QFETCH(QString, growth);
+    QFETCH(int, key);
+    constexpr int tallRow = 6;
+    QWidget window;
+    QTableWidget *grid = tallRowGrid(window, growth, growth == "fitRowsToLineCounts" ? 20 : 44, 14, tallRow);
+    QVERIFY(grid);
+    const int room = grid->viewport()->height();
+    const auto press = [grid](int k, Qt::KeyboardModifiers modifiers = {}) {
+        QTest::keyClick(grid, Qt::Key(k), modifiers);
+        QTest::qWait(10); // what the screen shows between two keys
+    };
+    QVERIFY(clicks::clickCell(grid, 0, 1));
+    press(Qt::Key_End, Qt::ControlModifier);
+    QCOMPARE(grid->currentRow(), grid->rowCount() - 1);
+    for (int up = 0; up < 20 && grid->currentRow() > tallRow + 1; ++up)
+        press(Qt::Key_Up);
+    QCOMPARE(grid->currentRow(), tallRow + 1);
+    const auto top = [grid] { return grid->rowViewportPosition(tallRow); };
+    const auto bottom = [grid, top] { return top() + grid->rowHeight(tallRow); };
+
+    press(key);
+    QCOMPARE(grid->currentRow(), tallRow);
+    QVERIFY2(grid->rowHeight(tallRow) >= 3 * room,
+             qPrintable(QStringLiteral("row %1 px, grid %2 px").arg(grid->rowHeight(tallRow)).arg(room)));
+    QCOMPARE(bottom(), room); // its last line at the foot of the grid
+    QVERIFY(top() < 0);
+
+    bool middleSeen = false;
+    for (int pages = 0; top() < 0 && pages < 10; ++pages) {
+        const int before = top();
+        press(Qt::Key_PageUp);
+        QCOMPARE(grid->currentRow(), tallRow);
+        QVERIFY2(top() > before && top() - before < room,
+                 qPrintable(QStringLiteral("from %1 to %2 in a grid of %3").arg(before).arg(top()).arg(room)));
+        middleSeen = middleSeen || (top() < 0 && bottom() > room);
+    }
+    QVERIFY(middleSeen);
+    QCOMPARE(top(), 0); // its first line at the top
+
+    press(Qt::Key_PageUp);
+    QVERIFY(grid->currentRow() < tallRow);
 }
 
 // A small dialog whose caption is wider than what it holds opens wide

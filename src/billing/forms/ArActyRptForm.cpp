@@ -40,6 +40,8 @@ void TArActyRptForm::PreviewReport(int cltId, QDate fromDate, QDate thruDate)
 {
     DateLabel = QStringLiteral("From: ") + dateentry::toText(fromDate, QStringLiteral("dd-MMM-yyyy")) +
                 QStringLiteral(" Thru: ") + dateentry::toText(thruDate, QStringLiteral("dd-MMM-yyyy"));
-    ArRptDM.SelectActivity(cltId, fromDate, thruDate);
-    RunPreview(ArRptDM.ArActyQry.records());
+    RunPreview([&](const std::function<void()> &) -> db::MemTable & {
+        ArRptDM.SelectActivity(cltId, fromDate, thruDate);
+        return ArRptDM.ArActyQry;
+    });
 }

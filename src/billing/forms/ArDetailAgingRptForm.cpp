@@ -47,5 +47,8 @@ void TArDetailAgingRptForm::PreviewReport(int cltId, QDate agingDate)
 {
     DateLabel = QStringLiteral("Aging Date: ") + dateentry::toText(agingDate, QStringLiteral("dd-MMM-yyyy"));
     ArRptDM.AgingDate = agingDate;
-    RunPreview(ArRptDM.OpenSummaryArQry(cltId > 0 ? cltId : 0).records());
+    RunPreview([&](const std::function<void()> &breathe) -> db::MemTable & {
+        ArRptDM.OpenSummaryArQry(cltId > 0 ? cltId : 0, breathe);
+        return ArRptDM.SummaryArQry;
+    });
 }

@@ -2,6 +2,9 @@
 
 #include "platform/report/ReportFields.h"
 
+#include <QScopeGuard>
+#include <utility>
+
 TArRptForm::TArRptForm(const ArContext &context, const QString &title, TPrinterOrientation orientation)
     : ArRptDM(context.db(), context.billing), CoNameLabel(context.coName.toUpper()), m_ctx(context)
 {
@@ -72,9 +75,14 @@ void TArRptForm::GroupedByClient(const QVector<ArRptColumn> &columns, const QStr
     summary.AddLabel(reportTotals, 0, 0.08, firstSum, TAlign::Right, Font(8, fsBold));
 }
 
-void TArRptForm::RunPreview(const RecordSet &rows)
+void TArRptForm::RunPreview(const Loader &load)
 {
-    qrpt.SetData(rows);
-    qrpt.Preview();
-    deleteLater();
+    // The form goes however the preview ends: closed, cancelled, or an
+    // error on the way.
+    const auto done = qScopeGuard([this] { deleteLater(); });
+    qrpt.Preview([&](const std::function<void()> &breathe) {
+        db::MemTable &rows = load(breathe);
+        // The data module keeps an empty table of the same fields.
+        qrpt.SetData(std::exchange(rows, db::MemTable(rows.fields())));
+    });
 }

@@ -5,6 +5,7 @@
 #include "platform/report/BandedReport.h"
 
 #include <QObject>
+#include <functional>
 
 // One column of a receivables report: its heading (one or two lines), the
 // field it prints and, for amount columns, the field its totals add up.
@@ -40,9 +41,13 @@ protected:
     // report summary with the totals of the sum columns.
     void GroupedByClient(const QVector<ArRptColumn> &columns, const QString &clientTotals,
                          const QString &reportTotals);
-    // Puts the date label into the page header and opens the preview; the
-    // form is deleted afterwards.
-    void RunPreview(const RecordSet &rows);
+    // Opens the preview of the rows `load` reads into a table of the data
+    // module (calling `breathe` every few hundred rows) and names: they are
+    // read as the layout begins (TBandedReport::Preview), and handed to the
+    // report, which reads them as it prints and lets them go once laid out.
+    // The form is deleted afterwards.
+    using Loader = std::function<db::MemTable &(const std::function<void()> &breathe)>;
+    void RunPreview(const Loader &load);
     static TPrintFont Font(int size, TFontStyles style = {});
 
     ArContext m_ctx;

@@ -39,15 +39,18 @@ TArSummaryAgingRptForm::TArSummaryAgingRptForm(const ArContext &context)
 void TArSummaryAgingRptForm::PreviewReport(QDate agingDate)
 {
     DateLabel = QStringLiteral("Aging Date: ") + dateentry::toText(agingDate, QStringLiteral("dd-MMM-yyyy"));
-    ArRptDM.BuildAging(false, agingDate);
-    QStringList totals;
-    for (const char *t : kTexts)
-        totals << (ArRptDM.TotalAgingMem.isEmpty() ? QString() : ArRptDM.TotalAgingMem.at(0).text(QLatin1String(t)));
-    TReportBand &summary = qrpt.Band(TBandType::Summary, 0.5);
-    const double right = kNameWidth + 5 * kAmountWidth;
-    summary.AddLine(kNameWidth, 0.02, right - kNameWidth);
-    for (int i = 0; i < 5; ++i)
-        summary.AddLabel(totals[i], kNameWidth + i * kAmountWidth, 0.06, kAmountWidth, TAlign::Right);
-    summary.AddLabel(FootLabel, kNameWidth, 0.26, right - kNameWidth, TAlign::Left, Font(8, fsBold));
-    RunPreview(ArRptDM.AgingMem.records());
+    RunPreview([&](const std::function<void()> &) -> db::MemTable & {
+        ArRptDM.BuildAging(false, agingDate);
+        QStringList totals;
+        for (const char *t : kTexts)
+            totals << (ArRptDM.TotalAgingMem.isEmpty() ? QString()
+                                                       : ArRptDM.TotalAgingMem.at(0).text(QLatin1String(t)));
+        TReportBand &summary = qrpt.Band(TBandType::Summary, 0.5);
+        const double right = kNameWidth + 5 * kAmountWidth;
+        summary.AddLine(kNameWidth, 0.02, right - kNameWidth);
+        for (int i = 0; i < 5; ++i)
+            summary.AddLabel(totals[i], kNameWidth + i * kAmountWidth, 0.06, kAmountWidth, TAlign::Right);
+        summary.AddLabel(FootLabel, kNameWidth, 0.26, right - kNameWidth, TAlign::Left, Font(8, fsBold));
+        return ArRptDM.AgingMem;
+    });
 }

@@ -19,6 +19,22 @@ void TCaptureSink::PrintReport(TPrintObject &prn)
     capture(prn, true);
 }
 
+void TCaptureSink::LayoutStarted(TPrintObject &)
+{
+    layout << QStringLiteral("started");
+}
+
+bool TCaptureSink::LayoutProgress(TPrintObject &, int pagesDone)
+{
+    layout << QStringLiteral("progress %1").arg(pagesDone);
+    return cancelAtPages < 0 || pagesDone < cancelAtPages;
+}
+
+void TCaptureSink::LayoutEnded(TPrintObject &)
+{
+    layout << QStringLiteral("ended");
+}
+
 void TCaptureSink::capture(TPrintObject &prn, bool printed)
 {
     Report r;

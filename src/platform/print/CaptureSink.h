@@ -32,8 +32,17 @@ public:
 
     void ShowPreview(TPrintObject &prn) override;
     void PrintReport(TPrintObject &prn) override;
+    void LayoutStarted(TPrintObject &prn) override;
+    bool LayoutProgress(TPrintObject &prn, int pagesDone) override;
+    void LayoutEnded(TPrintObject &prn) override;
 
     bool keepPages = true; // false: only count (large reports)
+    // What the layouts told the sink, in order: "started", "progress <pages
+    // done>", "ended".
+    QStringList layout;
+    // The layout is cancelled, as a person cancels it, at its first
+    // progress with at least this many pages done; -1: never.
+    int cancelAtPages = -1;
     std::function<void(TPrintObject &)> onReport;
     QVector<Report> reports;
     const Report &last() const { return reports.constLast(); }

@@ -1,5 +1,26 @@
 #include "platform/print/PrintCommands.h"
 
+#include <atomic>
+
+namespace {
+std::atomic<int> g_alive{0};
+} // namespace
+
+TMWPages::TMWPages()
+{
+    ++g_alive;
+}
+
+TMWPages::~TMWPages()
+{
+    --g_alive;
+}
+
+int TMWPages::Alive()
+{
+    return g_alive;
+}
+
 void TMWPages::AddPage()
 {
     m_pages.push_back(std::make_unique<TMWPageList>());

@@ -152,6 +152,14 @@ private:
 class TMWPages
 {
 public:
+    TMWPages();
+    ~TMWPages();
+    TMWPages(const TMWPages &) = delete;
+    TMWPages &operator=(const TMWPages &) = delete;
+    // Page stores alive in the program: a report's pages are one while it
+    // is laid out and previewed, and none once it is done with.
+    static int Alive();
+
     void AddPage();
     // Appends to the last page; with no page the command is dropped.
     void AddCommand(std::unique_ptr<TMWPrintCommand> command);

@@ -1,6 +1,7 @@
 #include "platform/print/PrintObject.h"
 
 #include "platform/core/Errors.h"
+#include "platform/core/FreedMemory.h"
 #include "platform/print/PageDump.h"
 #include "platform/print/PrintFonts.h"
 #include "platform/print/PrintSink.h"
@@ -119,6 +120,7 @@ TPrintObject::TPrintObject()
 
 TPrintObject::~TPrintObject()
 {
+    endLayout();
     m_imagePainter.reset();
 }
 
@@ -152,6 +154,8 @@ void TPrintObject::BeginReport()
         CancelReport();
     m_active = true;
     m_onScreen = true;
+    m_widthsByFont.clear();
+    m_widths = nullptr;
     m_pages = std::make_unique<TMWPages>();
     m_pages->AddPage();
     m_pages->FirstPrintPage = 1;
@@ -169,6 +173,40 @@ void TPrintObject::BeginReport()
     for (HeaderLine &h : m_headers)
         h = HeaderLine();
     m_y = 0;
+    m_layoutSink = PrintSink();
+    if (m_layoutSink)
+        m_layoutSink->LayoutStarted(*this);
+}
+
+TPrintSink *TPrintObject::layoutSink() const
+{
+    // A sink replaced since the layout began (a test's, gone with it) is
+    // told nothing more.
+    return m_layoutSink && m_layoutSink == PrintSink() ? m_layoutSink : nullptr;
+}
+
+void TPrintObject::Breathe()
+{
+    if (m_active && m_recording)
+        progress(m_pageCount - 1);
+}
+
+void TPrintObject::progress(int pagesDone)
+{
+    // The sink may let the windows paint, and the person may have cancelled
+    // the report.
+    if (TPrintSink *sink = layoutSink(); sink && !sink->LayoutProgress(*this, pagesDone)) {
+        CancelReport();
+        throw TReportCancelled();
+    }
+}
+
+void TPrintObject::endLayout()
+{
+    TPrintSink *sink = layoutSink();
+    m_layoutSink = nullptr;
+    if (sink)
+        sink->LayoutEnded(*this);
 }
 
 void TPrintObject::EndReport()
@@ -187,6 +225,7 @@ void TPrintObject::EndReport()
         } catch (...) {
             ShowPrintMessage(QStringLiteral("Error preparing final report."));
         }
+        endLayout();
         try {
             if (TPrintSink *sink = PrintSink()) {
                 if (Preview)
@@ -209,7 +248,13 @@ void TPrintObject::EndReport()
 
 void TPrintObject::CancelReport()
 {
-    m_pages.reset();
+    endLayout();
+    m_widthsByFont.clear();
+    m_widths = nullptr;
+    if (m_pages) {
+        m_pages.reset();
+        korvel::giveBackFreedMemory();
+    }
     ClearReportSettings();
     useMeasuringImage();
     m_zoom = 1.0;
@@ -279,6 +324,12 @@ void TPrintObject::RecomputeMetrics()
     m_lineHeightPx = QFontMetrics(m_qfont, m_out.device).height();
     if (m_out.painter)
         m_out.painter->setFont(m_qfont);
+    // Widths are kept only as the layout measures them: on the measuring
+    // image at 100 %, where the same font gives the same width every time.
+    m_widths = nullptr;
+    if (m_out.device == &m_measure && m_zoom == 1.0)
+        m_widths = &m_widthsByFont[m_font.name + QLatin1Char('/') + QString::number(m_font.size) + QLatin1Char('/')
+                                   + QString::number(int(m_font.style))];
 }
 
 double TPrintObject::GetLineHeight() const
@@ -290,7 +341,19 @@ double TPrintObject::GetLineHeight() const
 
 double TPrintObject::textWidthPx(const QString &text) const
 {
-    return m_fm ? m_fm->horizontalAdvance(text) : 0.0;
+    if (!m_fm)
+        return 0.0;
+    if (!m_widths)
+        return m_fm->horizontalAdvance(text);
+    // Most texts of a long report come again and again (dates, amounts of
+    // nothing, names, headings), and measuring one shapes it afresh.
+    if (const auto it = m_widths->constFind(text); it != m_widths->cend())
+        return *it;
+    if (m_widths->size() >= MaxWidthsKept)
+        m_widths->clear();
+    const double width = m_fm->horizontalAdvance(text);
+    m_widths->insert(text, width);
+    return width;
 }
 
 double TPrintObject::GetTextWidth(const QString &text) const
@@ -705,6 +768,7 @@ void TPrintObject::NewPage()
 {
     if (!m_active || !m_recording)
         return;
+    progress(m_pageCount);
     PrintHeaders();
     PrintPageNumber();
     m_pages->AddPage();

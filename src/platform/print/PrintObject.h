@@ -6,6 +6,7 @@
 #include <QColor>
 #include <QFont>
 #include <QFontMetricsF>
+#include <QHash>
 #include <QImage>
 #include <QVector>
 #include <array>
@@ -14,6 +15,7 @@
 #include <optional>
 
 class QPagedPaintDevice;
+class TPrintSink;
 class QPaintDevice;
 class QPainter;
 struct TDrawnItem;
@@ -81,6 +83,8 @@ public:
     int ScreenPageWidth() const;
     int ScreenPageHeight() const;
 
+    // Begins a report; the print sink hears of its layout until EndReport
+    // or CancelReport (TPrintSink::LayoutStarted).
     void BeginReport();
     // Finishes the last page, hands the pages to the print sink (preview or
     // print) and frees them.
@@ -88,7 +92,14 @@ public:
     // Drops the report without showing or printing it.
     void CancelReport();
 
+    // Starts the next page. A layout the person cancelled (the sink says so
+    // at a page break) is dropped here, and TReportCancelled thrown.
     void NewPage();
+    // What a page break does for the program while a report is laid out,
+    // for a report that reads many rows before its first page: the sink
+    // may let the windows paint; a cancelled layout is dropped and
+    // TReportCancelled thrown.
+    void Breathe();
     void NextLine();
     void NextHalfLine();
     double GetYPosition() const { return m_active ? m_y : 0.0; }
@@ -184,6 +195,9 @@ private:
     };
 
     void record(std::unique_ptr<TMWPrintCommand> command);
+    TPrintSink *layoutSink() const;
+    void progress(int pagesDone);
+    void endLayout();
     void useMeasuringImage();
     void useImage(QImage *image);
     double rightEdgeInches() const;
@@ -195,6 +209,7 @@ private:
     void drawGraphic(const QImage &picture, double x, double y, double w, double h);
     void replayCommand(const TMWPageList &page, int &i, int pageNo);
 
+    TPrintSink *m_layoutSink = nullptr; // told of this report's layout
     bool m_active = false;
     bool m_recording = false;
     bool m_onScreen = true;
@@ -211,6 +226,11 @@ private:
     TPrintFont m_startFont;
     QFont m_qfont;
     std::optional<QFontMetricsF> m_fm;
+    // Text widths measured for the layout, by font; those of the current
+    // font, when the layout measures.
+    static constexpr int MaxWidthsKept = 20000;
+    mutable QHash<QString, QHash<QString, double>> m_widthsByFont;
+    mutable QHash<QString, double> *m_widths = nullptr;
     double m_lineHeightPx = 0;
     std::array<TPrintFont, FontSlots> m_fontSlots;
     int m_fontDepth = 0;

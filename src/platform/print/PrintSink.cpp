@@ -12,6 +12,15 @@ TPrintMessageHandler &handler()
 }
 } // namespace
 
+void TPrintSink::LayoutStarted(TPrintObject &) {}
+
+bool TPrintSink::LayoutProgress(TPrintObject &, int)
+{
+    return true;
+}
+
+void TPrintSink::LayoutEnded(TPrintObject &) {}
+
 TPrintSink *PrintSink()
 {
     return g_sink;

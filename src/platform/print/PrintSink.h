@@ -18,6 +18,25 @@ public:
     virtual void ShowPreview(TPrintObject &prn) = 0;
     // Preview is off: print straight away.
     virtual void PrintReport(TPrintObject &prn) = 0;
+
+    // A report's pages are being laid out: from BeginReport until EndReport
+    // hands them over, or they are dropped. Each page break in between
+    // (and each TPrintObject::Breathe of a report reading its rows) asks
+    // LayoutProgress, with the pages laid out so far; false stops the
+    // layout (the person cancelled it): the engine drops the pages and
+    // throws TReportCancelled. A sink that shows nothing while a report is
+    // laid out leaves these as they are.
+    virtual void LayoutStarted(TPrintObject &prn);
+    virtual bool LayoutProgress(TPrintObject &prn, int pagesDone);
+    virtual void LayoutEnded(TPrintObject &prn);
+};
+
+// Thrown out of the page break at which a report's layout was cancelled,
+// its pages already dropped, through the report's code to whoever asked for
+// the report: no error, so that no handler of errors takes it for one. The
+// banded reports and the program's application object end it quietly.
+struct TReportCancelled
+{
 };
 
 TPrintSink *PrintSink();

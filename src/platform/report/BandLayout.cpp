@@ -16,6 +16,16 @@ const Record &emptyRow()
 }
 
 constexpr double Eps = 1e-9;
+
+// The lines of a text as typed: broken at CR LF, LF or CR. Most texts are a
+// line: they are taken whole, without a pattern match.
+QStringList linesOf(const QString &text)
+{
+    if (!text.contains(QLatin1Char('\n')) && !text.contains(QLatin1Char('\r')))
+        return {text};
+    static const QRegularExpression breaks(QStringLiteral("\r\n|\n|\r"));
+    return text.split(breaks);
+}
 } // namespace
 
 TBandLayout::TBandLayout(TBandedReport &report, TPrintObject &prn, int totalPages, QDateTime printedAt)
@@ -25,16 +35,16 @@ TBandLayout::TBandLayout(TBandedReport &report, TPrintObject &prn, int totalPage
 
 const Record &TBandLayout::currentRow() const
 {
-    const RecordSet &rows = m_r.m_rows;
-    if (rows.isEmpty())
+    const int rows = m_r.RowCount();
+    if (rows == 0)
         return emptyRow();
-    return rows.at(std::clamp(m_rowIndex, 0, int(rows.size()) - 1));
+    return m_r.rowAt(std::clamp(m_rowIndex, 0, rows - 1));
 }
 
 TReportContext TBandLayout::context(int detailOnPage) const
 {
     TReportContext c(currentRow());
-    c.rowIndex = m_r.m_rows.isEmpty() ? -1 : std::max(m_rowIndex, 0);
+    c.rowIndex = m_r.RowCount() == 0 ? -1 : std::max(m_rowIndex, 0);
     c.pageNumber = m_page;
     c.pageCount = m_total;
     c.detailOnPage = detailOnPage;
@@ -96,10 +106,10 @@ void TBandLayout::Run()
     m_rowIndex = -1;
     startPage();
 
-    const RecordSet &rows = m_r.m_rows;
+    const int rows = m_r.RowCount();
     const int groups = int(m_r.m_groups.size());
     QStringList keys(groups);
-    for (int i = 0; i < rows.size(); ++i) {
+    for (int i = 0; i < rows; ++i) {
         m_rowIndex = i;
         const TReportContext c = context(m_detailOnPage);
         QStringList now;
@@ -130,8 +140,8 @@ void TBandLayout::Run()
         }
         printBand(m_r.HasBand(TBandType::Detail) ? &m_r.Band(TBandType::Detail) : nullptr, Role::Detail);
     }
-    if (!rows.isEmpty()) {
-        m_rowIndex = int(rows.size()) - 1;
+    if (rows > 0) {
+        m_rowIndex = rows - 1;
         for (int g = groups - 1; g >= 0; --g) {
             m_open = g + 1;
             printBand(m_r.m_groups[size_t(g)]->footer.get(), Role::Body);
@@ -237,6 +247,7 @@ QString TBandLayout::fitted(const QString &text, double width) const
 std::vector<TBandLayout::Prepared> TBandLayout::prepare(TReportBand &band, const TReportContext &c)
 {
     std::vector<Prepared> out;
+    out.reserve(band.elements.size());
     for (TReportElement &e : band.elements) {
         if (e.printIf && !e.printIf(c))
             continue;
@@ -250,7 +261,7 @@ std::vector<TBandLayout::Prepared> TBandLayout::prepare(TReportBand &band, const
             if (e.wordWrap)
                 p.lines = WrapText(text, e.width, [this](const QString &s) { return m_prn.GetTextWidth(s); });
             else
-                p.lines = text.split(QRegularExpression(QStringLiteral("\r\n|\n|\r")));
+                p.lines = linesOf(text);
             // A data text that neither wraps nor fits its field is cut at the
             // field's edge, as a report designer clips it, and says so with
             // an ellipsis: it never runs into the field beside it. Figures

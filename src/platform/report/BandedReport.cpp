@@ -1,6 +1,10 @@
 #include "platform/report/BandedReport.h"
 
+#include "platform/core/FreedMemory.h"
+#include "platform/print/PrintSink.h"
 #include "platform/report/BandLayout.h"
+
+#include <utility>
 
 TReportBand &TReportGroup::Header(double height)
 {
@@ -18,6 +22,48 @@ TReportBand &TReportGroup::Footer(double height)
 
 TBandedReport::TBandedReport() = default;
 TBandedReport::~TBandedReport() = default;
+
+void TBandedReport::SetData(RecordSet rows)
+{
+    m_rows = std::move(rows);
+    m_table = db::MemTable();
+    m_fromTable = false;
+    forgetMadeRows();
+}
+
+void TBandedReport::SetData(db::MemTable rows)
+{
+    m_rows = RecordSet();
+    m_table = std::move(rows);
+    m_fromTable = true;
+    forgetMadeRows();
+}
+
+void TBandedReport::forgetMadeRows()
+{
+    for (int k = 0; k < 2; ++k) {
+        m_made[k] = Record();
+        m_madeRow[k] = -1;
+    }
+}
+
+int TBandedReport::RowCount() const
+{
+    return m_fromTable ? m_table.count() : int(m_rows.size());
+}
+
+const Record &TBandedReport::rowAt(int i) const
+{
+    if (!m_fromTable)
+        return m_rows.at(i);
+    for (int k = 0; k < 2; ++k)
+        if (m_madeRow[k] == i)
+            return m_made[k];
+    m_madeLast = 1 - m_madeLast;
+    m_made[m_madeLast] = m_table.at(i).toRecord();
+    m_madeRow[m_madeLast] = i;
+    return m_made[m_madeLast];
+}
 
 TReportBand &TBandedReport::Band(TBandType type, double height)
 {
@@ -58,7 +104,7 @@ double TBandedReport::BodyWidth() const
 
 bool TBandedReport::Prepare(TPrintObject &prn)
 {
-    if (m_rows.isEmpty() && !PrintIfEmpty)
+    if (!m_load && RowCount() == 0 && !PrintIfEmpty)
         return false;
     const QDateTime at = PrintedAt.isValid() ? PrintedAt : QDateTime::currentDateTime();
     auto setUp = [this](TPrintObject &p) {
@@ -86,17 +132,32 @@ bool TBandedReport::Prepare(TPrintObject &prn)
         look(g->header.get(), look);
         look(g->footer.get(), look);
     }
+    // Begins the layout on `p`; the rows still to be read are read first,
+    // in the layout's time.
+    const auto begin = [&](TPrintObject &p) {
+        setUp(p);
+        p.BeginReport();
+        if (m_load) {
+            const TReportLoader load = std::exchange(m_load, {});
+            load([&p] { p.Breathe(); });
+            if (RowCount() == 0 && !PrintIfEmpty) {
+                p.CancelReport();
+                return false;
+            }
+        }
+        return true;
+    };
     int total = 0;
     if (needsTotal) {
         TPrintObject scratch;
-        setUp(scratch);
-        scratch.BeginReport();
+        if (!begin(scratch))
+            return false;
         TBandLayout(*this, scratch, 0, at).Run();
         total = scratch.PageCount();
         scratch.CancelReport();
     }
-    setUp(prn);
-    prn.BeginReport();
+    if (!begin(prn))
+        return false;
     TBandLayout(*this, prn, total, at).Run();
     return true;
 }
@@ -104,12 +165,39 @@ bool TBandedReport::Prepare(TPrintObject &prn)
 void TBandedReport::finish(bool preview)
 {
     m_prn.Preview = preview;
-    if (Prepare(m_prn))
+    bool laidOut = false;
+    try {
+        laidOut = Prepare(m_prn);
+    } catch (const TReportCancelled &) {
+        // The person stopped the layout; its pages are gone already.
+        m_prn.CancelReport();
+    } catch (...) {
+        // An error on the way (the rows could not be read): the layout and
+        // what it holds go before the error is shown.
+        m_prn.CancelReport();
+        m_load = {};
+        SetData(RecordSet());
+        throw;
+    }
+    // Laid out (or cancelled), the report needs its rows no more: they go
+    // before the preview opens, and what they took goes back to the system
+    // with the pages when it closes.
+    m_load = {};
+    SetData(RecordSet());
+    if (laidOut)
         m_prn.EndReport();
+    else
+        korvel::giveBackFreedMemory();
 }
 
 void TBandedReport::Preview()
 {
+    finish(true);
+}
+
+void TBandedReport::Preview(const TReportLoader &load)
+{
+    m_load = load;
     finish(true);
 }
 

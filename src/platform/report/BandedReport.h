@@ -1,9 +1,11 @@
 #pragma once
 
+#include "platform/db/MemTable.h"
 #include "platform/db/Record.h"
 #include "platform/print/PrintObject.h"
 #include "platform/report/ReportBand.h"
 
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -53,8 +55,13 @@ public:
     int GroupCount() const { return int(m_groups.size()); }
     TReportGroup &Group(int level) { return *m_groups[size_t(level)]; }
 
-    void SetData(RecordSet rows) { m_rows = std::move(rows); }
-    const RecordSet &Data() const { return m_rows; }
+    // The rows the report prints, as records or as a table (a data module's,
+    // given up to the report: its rows are read one at a time as they
+    // print, never all turned into records). The report lets them go once
+    // its pages are laid out.
+    void SetData(RecordSet rows);
+    void SetData(db::MemTable rows);
+    int RowCount() const;
 
     // Width between the margins.
     double BodyWidth() const;
@@ -65,8 +72,16 @@ public:
     // recorded there, ready for EndReport. False (and nothing begun) when
     // there is nothing to print.
     bool Prepare(TPrintObject &prn);
-    // Opens the report in the report preview; returns when it closes.
+    // Opens the report in the report preview; returns when it closes, or
+    // when the person cancelled its layout (no preview then).
     void Preview();
+    // The same for a report whose rows take a while to read: `load` reads
+    // them (SetData) as the layout begins, so that the program keeps
+    // painting and the person may cancel meanwhile, as long as it calls
+    // `breathe` every few hundred rows (which throws TReportCancelled when
+    // the person has cancelled).
+    using TReportLoader = std::function<void(const std::function<void()> &breathe)>;
+    void Preview(const TReportLoader &load);
     // Prints straight away.
     void Print();
     TPrintObject &Printer() { return m_prn; }
@@ -74,8 +89,18 @@ public:
 private:
     friend class TBandLayout;
     void finish(bool preview);
+    // Row i; a table's row is made a record on first use, and the two used
+    // last are kept (a group footer sees the row before the current one).
+    const Record &rowAt(int i) const;
+    void forgetMadeRows();
 
+    TReportLoader m_load; // read at the start of the next layout
     RecordSet m_rows;
+    db::MemTable m_table;
+    bool m_fromTable = false;
+    mutable Record m_made[2];
+    mutable int m_madeRow[2] = {-1, -1};
+    mutable int m_madeLast = 0;
     std::vector<std::unique_ptr<TReportBand>> m_bands;
     std::vector<std::unique_ptr<TReportGroup>> m_groups;
     TPrintObject m_prn;

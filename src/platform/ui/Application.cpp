@@ -1,5 +1,6 @@
 #include "platform/ui/Application.h"
 
+#include "platform/print/PrintSink.h"
 #include "platform/ui/Messages.h"
 
 #ifdef __GLIBC__
@@ -34,6 +35,9 @@ bool Application::notify(QObject *receiver, QEvent *event)
         return QApplication::notify(receiver, event);
     } catch (const std::exception &e) {
         Messages::showUnhandled(e);
+    } catch (const TReportCancelled &) {
+        // A report the person cancelled while it was laid out: nothing to
+        // say, its pages are gone.
     }
     return false;
 }

@@ -665,7 +665,9 @@ namespace {
 // Page Down and Page Up on a row taller than its grid turn the row's pages
 // first, then go on to the rows a page further: the grid's own paging does
 // not move from such a row at all, and would jump past its middle lines,
-// which then only the wheel could bring into sight.
+// which then only the wheel could bring into sight. Going up, a tall row is
+// entered at its end (Up or Page Up from the row below), as going down
+// enters it at its start, so that Page Up reads it back to its first line.
 class TallRowPaging : public QObject
 {
 public:
@@ -675,58 +677,156 @@ public:
         grid->installEventFilter(this);
     }
 
+    void setRowFitter(std::function<void(int)> fit) { m_fitRow = std::move(fit); }
+
     bool eventFilter(QObject *watched, QEvent *event) override
     {
         if (watched != m_grid || event->type() != QEvent::KeyPress)
             return false;
-        const auto *key = static_cast<QKeyEvent *>(event);
-        const bool down = key->key() == Qt::Key_PageDown;
-        if (key->modifiers() != Qt::NoModifier || (!down && key->key() != Qt::Key_PageUp))
+        auto *key = static_cast<QKeyEvent *>(event);
+        if ((key->modifiers() & ~Qt::KeypadModifier) != Qt::NoModifier)
+            return false;
+        const bool pageDown = key->key() == Qt::Key_PageDown;
+        const bool pageUp = key->key() == Qt::Key_PageUp;
+        const bool up = key->key() == Qt::Key_Up;
+        if (!pageDown && !pageUp && !up)
             return false;
         const QModelIndex current = m_grid->currentIndex();
-        const int room = m_grid->viewport()->height();
-        if (!current.isValid() || m_grid->rowHeight(current.row()) <= room)
+        if (!current.isValid() || !m_grid->model())
             return false;
+        const int room = m_grid->viewport()->height();
+        // A page less a line, so that the line read last is still in sight.
+        const int page = qMax(1, room - m_grid->fontMetrics().lineSpacing());
         const int top = m_grid->rowViewportPosition(current.row());
         const int bottom = top + m_grid->rowHeight(current.row());
-        if (bottom <= 0 || top >= room)
-            return false; // not in sight: the grid's own paging brings it back
-        // A page less a line, so that the line read last is still in sight;
-        // never past the row's own end.
-        const int page = qMax(1, room - m_grid->fontMetrics().lineSpacing());
-        QScrollBar *bar = m_grid->verticalScrollBar();
-        if (down && bottom > room) {
-            bar->setValue(bar->value() + qMin(page, bottom - room));
+        const bool tallInSight = m_grid->rowHeight(current.row()) > room && bottom > 0 && top < room;
+        if (tallInSight && !up) {
+            QScrollBar *bar = m_grid->verticalScrollBar();
+            if (pageDown && bottom > room) {
+                bar->setValue(bar->value() + qMin(page, bottom - room));
+                return true;
+            }
+            if (pageUp && top < 0) {
+                bar->setValue(bar->value() - qMin(page, -top));
+                return true;
+            }
+            // The row read whole: on to the row a page beyond it.
+            fitRowsFrom(current.row(), pageDown, page);
+            const int from = m_grid->rowViewportPosition(current.row());
+            int row = m_grid->rowAt(pageDown ? from + m_grid->rowHeight(current.row()) + page : from - page);
+            if (row < 0)
+                row = pageDown ? m_grid->model()->rowCount(current.parent()) - 1 : 0;
+            if (row != current.row()) {
+                const QModelIndex next = m_grid->model()->index(row, current.column(), current.parent());
+                m_grid->setCurrentIndex(next);
+                m_grid->scrollTo(next);
+                if (!pageDown)
+                    showEndOfTallRow(row);
+            }
             return true;
         }
-        if (!down && top < 0) {
-            bar->setValue(bar->value() - qMin(page, -top));
-            return true;
+        if (pageDown) {
+            fitRowsFrom(current.row(), true, page);
+            return false;
         }
-        // The row read whole: on to the row a page beyond it.
-        int row = m_grid->rowAt(down ? bottom + page : top - page);
-        if (row < 0)
-            row = down ? m_grid->model()->rowCount(current.parent()) - 1 : 0;
-        if (row != current.row()) {
-            const QModelIndex next = m_grid->model()->index(row, current.column(), current.parent());
-            m_grid->setCurrentIndex(next);
-            m_grid->scrollTo(next);
-        }
+        if (current.row() == 0)
+            return false; // nothing above: the grid's own answer
+        // The rows the key may reach take their heights first, so that the
+        // grid's own move counts the pixels they will have and cannot jump
+        // over a tall row it has not shown yet; then a tall row reached is
+        // shown from its end.
+        fitRowsFrom(current.row(), false, up ? 1 : page);
+        static_cast<QObject *>(m_grid)->event(event);
+        const int now = m_grid->currentIndex().row();
+        if (now >= 0 && now < current.row())
+            showEndOfTallRow(now);
         return true;
     }
 
 private:
+    // Fits the rows next to `row` (below it going down, else above it) until
+    // `pixels` of them are fitted. A row above the rows in sight that grows
+    // moves what is in sight: the scroll bar follows it, so that nothing
+    // moves on the screen.
+    void fitRowsFrom(int row, bool down, int pixels)
+    {
+        if (!m_fitRow)
+            return;
+        QScrollBar *bar = m_grid->verticalScrollBar();
+        const int rows = m_grid->model()->rowCount(m_grid->rootIndex());
+        int shift = 0;
+        bool changed = false;
+        for (int r = row + (down ? 1 : -1), seen = 0; r >= 0 && r < rows && seen < pixels; r += down ? 1 : -1) {
+            if (m_grid->isRowHidden(r))
+                continue;
+            const int before = m_grid->rowHeight(r);
+            const bool above = m_grid->rowViewportPosition(r) + before <= 0;
+            m_fitRow(r);
+            const int after = m_grid->rowHeight(r);
+            changed = changed || after != before;
+            if (above)
+                shift += after - before;
+            seen += after;
+        }
+        if (!changed)
+            return;
+        // The scroll range follows the new heights now, not at the grid's
+        // next layout.
+        const int value = bar->value();
+        m_grid->doItemsLayout();
+        bar->setValue(value + shift);
+    }
+
+    // A row taller than the grid, just reached from below: its last line at
+    // the foot of the grid.
+    void showEndOfTallRow(int row)
+    {
+        const int room = m_grid->viewport()->height();
+        if (m_fitRow) {
+            const int before = m_grid->rowHeight(row);
+            m_fitRow(row);
+            if (m_grid->rowHeight(row) != before) {
+                const int value = m_grid->verticalScrollBar()->value();
+                m_grid->doItemsLayout();
+                m_grid->verticalScrollBar()->setValue(value);
+            }
+        }
+        if (m_grid->rowHeight(row) <= room)
+            return;
+        const int bottom = m_grid->rowViewportPosition(row) + m_grid->rowHeight(row);
+        QScrollBar *bar = m_grid->verticalScrollBar();
+        bar->setValue(bar->value() + bottom - room);
+    }
+
     QTableView *m_grid;
+    std::function<void(int)> m_fitRow;
 };
 
 } // namespace
 
-void ScrollRowsByPixels(QTableView *grid)
+void ScrollRowsByPixels(QTableView *grid, std::function<void(int row)> fitRow)
 {
     grid->setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
-    if (!grid->findChild<TallRowPaging *>(QStringLiteral("TallRowPaging"), Qt::FindDirectChildrenOnly))
-        new TallRowPaging(grid);
+    auto *paging = grid->findChild<TallRowPaging *>(QStringLiteral("TallRowPaging"), Qt::FindDirectChildrenOnly);
+    if (!paging)
+        paging = new TallRowPaging(grid);
+    if (fitRow)
+        paging->setRowFitter(std::move(fitRow));
 }
+
+namespace {
+// A row as high as its wrapped text needs, never lower than the grid's
+// default row height. True when its height changed.
+bool fitRowToText(QTableView *g, int row)
+{
+    const int need =
+        qMax(g->verticalHeader()->defaultSectionSize(), static_cast<const QAbstractItemView *>(g)->sizeHintForRow(row));
+    if (g->rowHeight(row) == need)
+        return false;
+    g->setRowHeight(row, need);
+    return true;
+}
+} // namespace
 
 void FitVisibleRowsNow(QTableView *g)
 {
@@ -754,13 +854,8 @@ void FitVisibleRowsNow(QTableView *g)
             }
         }
         bool changed = false;
-        for (int r = first; r <= last; ++r) {
-            const int need = qMax(floor, static_cast<const QAbstractItemView *>(g)->sizeHintForRow(r));
-            if (g->rowHeight(r) != need) {
-                g->setRowHeight(r, need);
-                changed = true;
-            }
-        }
+        for (int r = first; r <= last; ++r)
+            changed = fitRowToText(g, r) || changed;
         if (!changed)
             break;
     }
@@ -768,7 +863,7 @@ void FitVisibleRowsNow(QTableView *g)
 
 void FitVisibleRowsToText(QTableView *grid)
 {
-    ScrollRowsByPixels(grid);
+    ScrollRowsByPixels(grid, [grid](int row) { fitRowToText(grid, row); });
     // One pass queued per burst of changes.
     // Shared by the connections below, freed with the last of them.
     const auto queued = std::make_shared<bool>(false);

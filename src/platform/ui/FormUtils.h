@@ -4,6 +4,8 @@
 #include <QString>
 #include <QVector>
 
+#include <functional>
+
 class QHeaderView;
 class QComboBox;
 class QLabel;
@@ -72,8 +74,11 @@ void FitVisibleRowsNow(QTableView *grid);
 // the wheel and the scroll bar bring every line of such a row into sight,
 // where scrolling a row at a time would jump from its first lines to the
 // next row; Page Down and Page Up turn such a row's pages before they
-// leave it. Every helper that grows rows sets it.
-void ScrollRowsByPixels(QTableView *grid);
+// leave it, and Up or Page Up into such a row from below shows its end
+// first. Every helper that grows rows sets it; one that grows rows only as
+// they come into sight gives `fitRow`, which gives a row its height, so
+// that the keys count the rows they go over at the heights they will have.
+void ScrollRowsByPixels(QTableView *grid, std::function<void(int row)> fitRow = {});
 // A list whose names run long (clients, projects) keeps a field of about
 // `chars` characters, never widening its dialog: the list that drops down
 // shows the names whole.

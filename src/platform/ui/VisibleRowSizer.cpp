@@ -13,7 +13,10 @@ namespace ui {
 
 VisibleRowSizer::VisibleRowSizer(QTableView *view) : QObject(view), m_view(view), m_viewport(view->viewport())
 {
-    ScrollRowsByPixels(view);
+    ScrollRowsByPixels(view, [self = QPointer<VisibleRowSizer>(this)](int row) {
+        if (self)
+            self->fitRow(row);
+    });
     m_viewport->installEventFilter(this);
     connect(view->horizontalHeader(), &QHeaderView::sectionResized, this, [this] { forgetAll(); });
     watchModel();
@@ -83,14 +86,8 @@ void VisibleRowSizer::fitVisibleRows()
         if (last < 0)
             last = rows - 1;
         bool changed = false;
-        for (int r = first; r <= last; ++r) {
-            if (m_fitted[size_t(r)] || m_view->isRowHidden(r))
-                continue;
-            m_fitted[size_t(r)] = true;
-            const int before = m_view->rowHeight(r);
-            m_view->resizeRowToContents(r);
-            changed = changed || m_view->rowHeight(r) != before;
-        }
+        for (int r = first; r <= last; ++r)
+            changed = fit(r) || changed;
         if (!changed)
             break;
         // The scroll range follows the new heights now, not at the view's
@@ -100,6 +97,27 @@ void VisibleRowSizer::fitVisibleRows()
             bar->setValue(bar->maximum());
     }
     m_fitting = false;
+}
+
+void VisibleRowSizer::fitRow(int row)
+{
+    watchModel();
+    if (!m_view->model() || row < 0 || row >= m_view->model()->rowCount())
+        return;
+    const int rows = m_view->model()->rowCount();
+    if (int(m_fitted.size()) != rows)
+        m_fitted.assign(size_t(rows), false);
+    fit(row);
+}
+
+bool VisibleRowSizer::fit(int row)
+{
+    if (m_fitted[size_t(row)] || m_view->isRowHidden(row))
+        return false;
+    m_fitted[size_t(row)] = true;
+    const int before = m_view->rowHeight(row);
+    m_view->resizeRowToContents(row);
+    return m_view->rowHeight(row) != before;
 }
 
 bool VisibleRowSizer::eventFilter(QObject *watched, QEvent *event)

@@ -25,6 +25,8 @@ public:
 
     // Fits the rows in view now (the next paint would do it anyway).
     void fitVisibleRows();
+    // Fits one row now, in sight or not (once, as if it had been seen).
+    void fitRow(int row);
     // Rows fitted so far.
     int fittedRows() const;
 
@@ -35,6 +37,8 @@ private:
     void watchModel();
     void forgetAll();
     void forgetRows(int first, int last);
+    // Fits a row not fitted yet; true when its height changed.
+    bool fit(int row);
 
     QTableView *m_view;
     // Gone before a model the view owns reports its last reset.

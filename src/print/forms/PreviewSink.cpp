@@ -34,6 +34,28 @@ void TPreviewSink::ShowPreview(TPrintObject &prn)
     form.ShowPreview();
 }
 
+TReportLayoutPump &TPreviewSink::pump()
+{
+    if (!m_pump)
+        m_pump = new TReportLayoutPump(QCoreApplication::instance());
+    return *m_pump;
+}
+
+void TPreviewSink::LayoutStarted(TPrintObject &prn)
+{
+    pump().Started(prn);
+}
+
+bool TPreviewSink::LayoutProgress(TPrintObject &prn, int pagesDone)
+{
+    return pump().Progress(prn, pagesDone);
+}
+
+void TPreviewSink::LayoutEnded(TPrintObject &prn)
+{
+    pump().Ended(prn);
+}
+
 void TPreviewSink::PrintReport(TPrintObject &prn)
 {
     const std::unique_ptr<QPrinter> printer = MakeReportPrinter(prn);

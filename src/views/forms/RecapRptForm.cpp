@@ -39,7 +39,7 @@ void TRecapRptForm::PreviewReport(QDate fromDate, QDate thruDate)
     FromThruDateLabel = QStringLiteral("From: ") + ReportDate(fromDate) + QStringLiteral(" Thru: ") + ReportDate(thruDate);
     db::MemTable recap, total;
     Build(fromDate, thruDate, recap, total);
-    qrpt.SetData(recap.records());
+    qrpt.SetData(recap);
     layout(total.isEmpty() ? Record() : total.at(0).toRecord());
     qrpt.Preview();
     deleteLater();

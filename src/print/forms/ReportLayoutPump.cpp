@@ -1,0 +1,123 @@
+#include "print/forms/ReportLayoutPump.h"
+
+#include "platform/print/PrintObject.h"
+
+#include <QApplication>
+#include <QGuiApplication>
+#include <QScreen>
+
+namespace {
+// The event loop runs at a page break at most this often: the windows
+// paint some twenty times a second, and the layout loses next to nothing.
+constexpr int TurnEveryMs = 40;
+// An event loop that runs outside the layout for this long means the
+// report has left it (or shows a message in the middle of it).
+constexpr int WatchEveryMs = 200;
+int g_progressDelayMs = 500;
+} // namespace
+
+TReportLayoutPump::TReportLayoutPump(QObject *owner) : QObject(owner)
+{
+    m_watch.setInterval(WatchEveryMs);
+    connect(&m_watch, &QTimer::timeout, this, [this] {
+        if (!m_inTurn)
+            letGo();
+    });
+}
+
+TReportLayoutPump::~TReportLayoutPump()
+{
+    letGo();
+}
+
+void TReportLayoutPump::SetProgressDelay(int ms)
+{
+    g_progressDelayMs = std::max(0, ms);
+}
+
+int TReportLayoutPump::ProgressDelay()
+{
+    return g_progressDelayMs;
+}
+
+void TReportLayoutPump::Started(const TPrintObject &prn)
+{
+    if (m_open.contains(&prn))
+        return;
+    m_open.insert(&prn);
+    if (m_open.size() > 1)
+        return;
+    m_cancelled = false;
+    hold();
+}
+
+bool TReportLayoutPump::Progress(const TPrintObject &prn, int pagesDone)
+{
+    if (!m_open.contains(&prn))
+        return true;
+    if (!m_cancelled) {
+        if (!m_holding)
+            hold(); // taken up again after a message or an error let it go
+        if (m_clock.elapsed() - m_lastTurn >= TurnEveryMs)
+            turn(prn, pagesDone);
+    }
+    return !m_cancelled;
+}
+
+void TReportLayoutPump::Ended(const TPrintObject &prn)
+{
+    if (!m_open.remove(&prn) || !m_open.isEmpty())
+        return;
+    letGo();
+    m_cancelled = false;
+}
+
+void TReportLayoutPump::hold()
+{
+    m_clock.start();
+    m_lastTurn = 0;
+    m_watch.start();
+    if (!m_holding && qobject_cast<QGuiApplication *>(QCoreApplication::instance())) {
+        QGuiApplication::setOverrideCursor(Qt::WaitCursor);
+        m_holding = true;
+    }
+}
+
+void TReportLayoutPump::letGo()
+{
+    m_watch.stop();
+    m_form.reset();
+    if (m_holding)
+        QGuiApplication::restoreOverrideCursor();
+    m_holding = false;
+}
+
+void TReportLayoutPump::turn(const TPrintObject &prn, int pagesDone)
+{
+    if (!m_form && m_clock.elapsed() >= g_progressDelayMs && qobject_cast<QApplication *>(QCoreApplication::instance())) {
+        m_form = std::make_unique<TReportProgressForm>(prn.Title);
+        m_form->adjustSize();
+        // Over the window the report was asked from.
+        QRect over;
+        if (const QWidget *asking = QApplication::activeWindow())
+            over = asking->frameGeometry();
+        else if (const QScreen *screen = QGuiApplication::primaryScreen())
+            over = screen->availableGeometry();
+        if (over.isValid())
+            m_form->move(over.center() - QPoint(m_form->width() / 2, m_form->height() / 2));
+        m_form->show();
+        // The keyboard goes to it: Escape cancels.
+        m_form->raise();
+        m_form->activateWindow();
+    }
+    if (m_form)
+        m_form->SetPages(pagesDone);
+    m_inTurn = true;
+    // Until the progress shows, what the person types or clicks waits for
+    // the layout's end: nothing else is to be worked while it runs.
+    QCoreApplication::processEvents(m_form ? QEventLoop::AllEvents : QEventLoop::ExcludeUserInputEvents);
+    m_inTurn = false;
+    if (m_form && m_form->Cancelled())
+        m_cancelled = true;
+    m_lastTurn = m_clock.elapsed();
+}
