@@ -7,6 +7,7 @@
 #include "app/DataFiles.h"
 #include "app/DebugDM.h"
 #include "app/KVAcctDM.h"
+#include "app/forms/EditCompanyForm.h"
 #include "app/forms/FirstTimeNoFolderForm.h"
 #include "app/forms/ServerLogin.h"
 #include "app/forms/SetupCompanyForm.h"
@@ -918,6 +919,56 @@ private slots:
         QVERIFY2(cut.contains("nothing was saved"), qPrintable(cut));
         QCOMPARE(d.scalar("SELECT count(*) FROM Clients WHERE CltName = 'Renamed'").toInt(), 0);
     }
+
+    // A server restart ends every session, and with them the marks of the
+    // programs that have the company open: each takes its mark again once
+    // its connection is made again, so a Data Folder change elsewhere is
+    // still refused while they have the company open.
+    void dataFolderChangeRefusedAfterAServerRestart()
+    {
+        testengine::PrivateCluster cluster;
+        if (!cluster.server())
+            QSKIP(qPrintable("no server of the test's own: " + cluster.why()));
+        TestEnv env(TestEnv::Where::Local);
+        writeServerSettings(env, *cluster.server());
+        TKVAcctDM kv;
+        TCompanyDM(kv).CreateFirstCompany(false);
+        kv.GettingStarted = false;
+        ChildProcess other;
+        QVERIFY(other.start({"hold"}));
+        QVERIFY2(other.waitForLine("open"), qPrintable(other.output()));
+
+        QVERIFY(cluster.stop());
+        QVERIFY(cluster.resume());
+        other.send("write");
+        QVERIFY2(other.waitForLine("written"), qPrintable(other.output()));
+
+        ui::ScriptedMessages box;
+        TEditCompanyForm form(kv, 2);
+        QVERIFY(form.Located);
+        form.show();
+        auto *path = form.findChild<QLineEdit *>("DataFolderNameEdit");
+        QVERIFY(clicks::typeInto(path, "company_7"));
+        box.queue(QMessageBox::Yes); // "Create NEW Data Folder?"
+        QVERIFY(clicks::clickChild(&form, "OkBtn"));
+        QCOMPARE(box.last().text,
+                 QString("The Data Folder of New Company cannot be changed now: another program has the company open "
+                         "(on this computer, or on another one that shares its data). Nothing was changed.\r\nClose "
+                         "the company there (close the program, or select another company in it), then change the "
+                         "Data Folder again."));
+        QVERIFY(form.isVisible());
+        QCOMPARE(kv.CompanyRecord(kv.CurrentCompany)->text("DataFolderName"), QString("company_1"));
+
+        // Once the other program is gone, the same OK moves the company.
+        other.send("quit");
+        QVERIFY(other.waitForExit());
+        box.clear();
+        QVERIFY(clicks::clickChild(&form, "OkBtn"));
+        QCOMPARE(form.result(), int(QDialog::Accepted));
+        QCOMPARE(kv.CompanyRecord(kv.CurrentCompany)->text("DataFolderName"), QString("company_7"));
+        QVERIFY(kv.CompanyIsOpen());
+    }
+
 };
 
 namespace {
@@ -944,12 +995,37 @@ int moveAndStop(const QString &stop)
     return 0;
 }
 
+// "hold": the current company open, "open"; then "write" (one write of
+// the company's settings, as every save writes: "written", or what it said)
+// and "quit".
+int holdCompany()
+{
+    TKVAcctDM kv;
+    childSay(kv.CompanyIsOpen() ? "open" : "not open");
+    for (QString command = childHear(); !command.isEmpty() && command != "quit"; command = childHear()) {
+        if (command != "write")
+            continue;
+        try {
+            db::Database &data = kv.KVAcctDatabase.db();
+            db::Transaction tx(data);
+            data.exec("UPDATE Defaults SET InvoiceType = InvoiceType");
+            tx.commit();
+            childSay("written");
+        } catch (const KorvelError &e) {
+            childSay(qPrintable("said: " + QString(e.message()).replace("\r\n", " / ")));
+        }
+    }
+    return 0;
+}
+
 // "newcompany NAME": on the settings of KORVEL_HOME, takes the proposed data
 // name, waits for "go", then makes the company with it.
 int childMain(const QStringList &args)
 {
     if (args.value(0) == "move")
         return moveAndStop(args.value(1));
+    if (args.value(0) == "hold")
+        return holdCompany();
     if (args.value(0) != "newcompany")
         return 2;
     TKVAcctDM kv;

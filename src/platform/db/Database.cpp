@@ -714,6 +714,8 @@ void Database::reconnect()
         throw DbError(serverUnreachableText(server), DbError::Cause::Unreachable);
     }
     m_connectionLost = false;
+    if (m_afterReconnect)
+        m_afterReconnect();
 }
 
 bool Database::connectionLostBy(const QSqlError &error)
