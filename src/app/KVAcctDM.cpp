@@ -412,8 +412,10 @@ void TKVAcctDM::OpenCompany(int id)
     } catch (const KorvelError &e) {
         // Only a switch within one list: an id of another list (the move to
         // a server) names another company.
-        if (id == previous || CatalogLocation() != list)
+        if (id == previous || CatalogLocation() != list) {
+            KVAcctDatabase.close();
             throw;
+        }
         const QString refused = m_lastError.isEmpty() ? e.message() : m_lastError;
         if (wasOpen) {
             try {
@@ -479,17 +481,25 @@ void TKVAcctDM::openCompany(int id)
         return;
     }
 
+    const QString location = DataLocation(DataFolderName);
+    // A server session of the company open before stays when the server
+    // refused this one a session of its own: OpenCompany goes back to it
+    // without asking the server for another.
+    const auto closeWhatFailed = [&] {
+        if (KVAcctDatabase.folder() == location)
+            KVAcctDatabase.close();
+    };
     try {
-        KVAcctDatabase.openFolder(DataLocation(DataFolderName));
+        KVAcctDatabase.openFolder(location);
         if (KVAcctDatabase.db().isServer())
             checkServerCompanyComplete();
         ReadDatabaseVersion();
     } catch (const AppError &e) {
-        KVAcctDatabase.close();
+        closeWhatFailed();
         m_lastError = e.message();
         throw;
     } catch (const KorvelError &e) {
-        KVAcctDatabase.close();
+        closeWhatFailed();
         m_lastError = openFailureText(
             e, QStringLiteral("The data of %1").arg(CoName.trimmed()), QStringLiteral("company data"),
             QStringLiteral("Put back a copy of this file from the company's Backup folder or from your own "

@@ -9,6 +9,7 @@
 #include "app/KVAcctDM.h"
 #include "app/forms/EditCompanyForm.h"
 #include "app/forms/FirstTimeNoFolderForm.h"
+#include "app/forms/SelectCompanyForm.h"
 #include "app/forms/ServerLogin.h"
 #include "app/forms/SetupCompanyForm.h"
 #include "app/schema/CompanySchema.h"
@@ -34,8 +35,11 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScopeGuard>
+#include <QSqlError>
 #include <QSqlDatabase>
 #include <QSqlQuery>
+#include <QTableWidget>
 #include <QtTest>
 
 // Companies on a server through the program's own start-up paths, as an
@@ -969,6 +973,97 @@ private slots:
         QVERIFY(kv.CompanyIsOpen());
     }
 
+    // A server whose every connection is in use refuses the session a
+    // program asks for next: the program says so in its own words, with
+    // what to do, and goes on with the company it had open. Once a
+    // connection is free, the same choice opens the other company.
+    void fullServerIsToldAndTheOpenCompanyKept()
+    {
+        constexpr int kMaxConnections = 20;
+        testengine::PrivateCluster cluster(kMaxConnections);
+        if (!cluster.server())
+            QSKIP(qPrintable("no server of the test's own: " + cluster.why()));
+        const db::ServerInfo admin = *cluster.server();
+        // An office login: the server keeps its last few connections for
+        // its administrator, and the office's programs meet the limit first.
+        db::ServerInfo anna = admin;
+        anna.user = "korvel_anna";
+        const QString password = cluster.password(anna.user);
+        QVERIFY(!password.isEmpty());
+        db::setServerPassword(anna, password);
+        TestEnv env(TestEnv::Where::Local);
+        writeServerSettings(env, anna);
+        TKVAcctDM kv;
+        TCompanyDM(kv).CreateFirstCompany(false);
+        Record second;
+        second.setValue("CoName", "Beta Partners");
+        second.setValue("DataFolderName", kv.NextDataFolder());
+        const int beta = TCompanyDM(kv).CreateNewCompany(second, false, [] { return false; });
+        kv.OpenCompany(1);
+        QCOMPARE(kv.CoName, QString("New Company"));
+
+        // The administrator takes every connection the office may have.
+        QStringList taken;
+        const auto release = [](const QString &name) {
+            QSqlDatabase::database(name, false).close();
+            QSqlDatabase::removeDatabase(name);
+        };
+        const auto releaseAll = qScopeGuard([&] {
+            for (const QString &name : std::as_const(taken))
+                release(name);
+        });
+        const auto inUse = [&] {
+            QSqlQuery q(QSqlDatabase::database(taken.first(), false));
+            return q.exec("SELECT count(*) FROM pg_stat_activity WHERE backend_type = 'client backend'") && q.next()
+                       ? q.value(0).toInt()
+                       : -1;
+        };
+        for (;;) {
+            const QString name = QString("filler-%1").arg(taken.size());
+            QSqlDatabase h = db::addServerConnection(admin, name, "filler");
+            QVERIFY2(h.open(), qPrintable(h.lastError().text()));
+            taken << name;
+            if (inUse() >= kMaxConnections - 3)
+                break;
+        }
+
+        ui::ScriptedMessages box;
+        TSelectCompanyForm select(kv);
+        select.show();
+        QVERIFY(clicks::activate(&select));
+        const auto choose = [&](const QString &name) {
+            int row = 0;
+            while (row < select.grid()->rowCount() && select.grid()->item(row, 0)->text() != name)
+                ++row;
+            return clicks::clickCell(select.grid(), row, 0) && clicks::clickChild(&select, "OkBtn");
+        };
+        QVERIFY(choose("Beta Partners"));
+        QCOMPARE(box.count(), 1);
+        const QString said = box.last().text;
+        QVERIFY2(said.contains(QString("The server %1 (database %2) accepts no more connections")
+                                   .arg(anna.hostAndPort(), anna.database))
+                     && said.contains("Close the program on a computer where it is not needed now")
+                     && said.contains("max_connections"),
+                 qPrintable(said));
+        for (const char *engine : {"FATAL", "remaining connection slots", "too many", "superuser"})
+            QVERIFY2(!said.contains(engine), qPrintable(said));
+        QVERIFY(select.isVisible());
+        // The company open before is still open, and works.
+        QVERIFY(kv.CompanyIsOpen());
+        QCOMPARE(kv.CurrentCompany, 1);
+        QCOMPARE(kv.CoName, QString("New Company"));
+        QCOMPARE(kv.KVAcctDatabase.db().location().schema, QString("company_1"));
+        QCOMPARE(kv.KVAcctDatabase.db().scalar("SELECT count(*) FROM Version").toInt(), 1);
+
+        // A connection free again: the same choice opens the other company.
+        release(taken.takeLast());
+        QTRY_VERIFY(inUse() < kMaxConnections - 3);
+        QVERIFY(choose("Beta Partners"));
+        QCOMPARE(box.count(), 1);
+        QCOMPARE(select.result(), int(QDialog::Accepted));
+        QCOMPARE(kv.CurrentCompany, beta);
+        QVERIFY(kv.CompanyIsOpen());
+    }
 };
 
 namespace {
