@@ -1139,10 +1139,14 @@ void TMenuForm::SetupNewCompanyMenuItemClick()
 
 void TMenuForm::EditCompanyMenuItemClick()
 {
-    if (RunDialog(QStringLiteral("TEditCompanyForm"), QStringLiteral("Edit Current Company Info."))) {
-        ShowCompanyCaption();
-        ShowCurrencyMenuItems();
-    }
+    if (!RunDialog(QStringLiteral("TEditCompanyForm"), QStringLiteral("Edit Current Company Info.")))
+        return;
+    ShowCompanyCaption();
+    // A Data Path onto another company file opens that file: of an older
+    // version, it is updated as a company selected from the list is.
+    if (!VersionCheckAfterSelect())
+        return;
+    ShowCurrencyMenuItems();
 }
 
 void TMenuForm::DeleteCompanyMenuItemClick()

@@ -924,6 +924,72 @@ private slots:
         QCOMPARE(d.scalar("SELECT count(*) FROM Clients WHERE CltName = 'Renamed'").toInt(), 0);
     }
 
+    // Edit Current Company Info. of a company on the server: its data stays
+    // in its schema there. No folder is offered, and a folder of this
+    // computer typed in (one holding a company file, even) is refused in
+    // words; the list, and every other computer, go on with the schema.
+    void dataPathOfAServerCompanyStaysOnTheServer()
+    {
+        TestEnv env(TestEnv::Where::Local);
+        const QString localFolder = env.path("Data1");
+        {
+            TKVAcctDM local;
+            TCompanyDM(local).CreateFirstCompany(false);
+        }
+        QVERIFY(QFileInfo(datafiles::companyDataFile(localFolder)).isFile());
+        writeServerSettings(env, m_server->server);
+        TKVAcctDM kv;
+        TCompanyDM(kv).CreateFirstCompany(false);
+        kv.GettingStarted = false;
+        const QString schema = kv.DataFolderName;
+        QCOMPARE(schema, QString("company_1"));
+
+        ui::ScriptedMessages box;
+        TEditCompanyForm form(kv, 2);
+        QVERIFY(form.Located);
+        form.show();
+        QVERIFY(clicks::activate(&form));
+        QVERIFY(!form.findChild<QPushButton *>("BrowseBtn")->isVisible());
+        auto *path = form.findChild<QLineEdit *>("DataFolderNameEdit");
+        QCOMPARE(path->text(), schema);
+        QVERIFY(clicks::typeInto(path, QDir::toNativeSeparators(localFolder)));
+        QTest::keyClick(path, Qt::Key_Tab);
+        QCOMPARE(box.count(), 1);
+        const QString refusal = box.last().text;
+        QVERIFY2(refusal.contains("is kept on the " + m_server->server.displayName())
+                     && refusal.contains("not a folder of one computer")
+                     && refusal.contains("\"" + QDir::toNativeSeparators(localFolder) + "\" was not taken")
+                     && refusal.contains("Move a Company to the Server"),
+                 qPrintable(refusal));
+        QCOMPARE(box.last().icon, ui::MsgIcon::Warning);
+        // Back in the path, what was typed kept for mending.
+        QCOMPARE(QApplication::focusWidget(), path);
+        QCOMPARE(path->text(), QDir::toNativeSeparators(localFolder));
+        // OK with it as typed is refused the same way.
+        QVERIFY(clicks::clickChild(&form, "OkBtn"));
+        QCOMPARE(box.count(), 2);
+        QCOMPARE(box.last().text, refusal);
+        QVERIFY(form.isVisible());
+        QCOMPARE(kv.CompanyRecord(kv.CurrentCompany)->text("DataFolderName"), schema);
+        QVERIFY(kv.KVAcctDatabase.db().isServer());
+
+        // The way back: the schema typed again, OK keeps everything as it was.
+        QVERIFY(clicks::typeInto(path, schema));
+        QVERIFY(clicks::clickChild(&form, "OkBtn"));
+        QCOMPARE(form.result(), int(QDialog::Accepted));
+        QCOMPARE(box.count(), 2);
+        QCOMPARE(kv.CompanyRecord(kv.CurrentCompany)->text("DataFolderName"), schema);
+        QVERIFY(kv.CompanyIsOpen());
+        QVERIFY(kv.KVAcctDatabase.db().isServer());
+        QCOMPARE(kv.KVAcctDatabase.db().location().schema, schema);
+
+        // The new-company dialog offers no folder either.
+        TSetupCompanyForm newCompany(kv);
+        QVERIFY(!newCompany.findChild<QPushButton *>("BrowseBtn")->isVisibleTo(&newCompany));
+        box.queue(QMessageBox::Yes);
+        newCompany.reject();
+    }
+
     // A server restart ends every session, and with them the marks of the
     // programs that have the company open: each takes its mark again once
     // its connection is made again, so a Data Folder change elsewhere is
