@@ -376,7 +376,7 @@ void TMenuForm::buildMenus()
     command(file, QStringLiteral("Delete Company"), 22010, [this] { DeleteCompanyMenuItemClick(); });
     // Only where the settings name a server: a local company copied there.
     if (m_kvacct.UsesServer())
-        command(file, QStringLiteral("&Move a Company to the Server..."), 22010,
+        command(file, QStringLiteral("&Move a Company to the Server..."), 22015,
                 [this] { MoveCompanyToServerMenuItemClick(); });
     file->addSeparator();
     modal(file, QStringLiteral("&Preferences"), 22020, QStringLiteral("TSetPreferencesForm"));
@@ -1207,6 +1207,7 @@ void TMenuForm::MoveCompanyToServerMenuItemClick()
         names << movecompany::choiceText(r);
     QInputDialog ask(this);
     ask.setWindowTitle(title);
+    ui::setHelpContext(&ask, 22015);
     ask.setLabelText(QStringLiteral("Company to copy to the %1:").arg(m_kvacct.Server.displayName()));
     ask.setComboBoxItems(names);
     ask.setComboBoxEditable(false);
