@@ -2,6 +2,7 @@
 
 #include "app/CompanyCopy.h"
 #include "app/CompanyFiles.h"
+#include "app/ConvertDM.h"
 #include "app/CreateDM.h"
 #include "app/DataFiles.h"
 #include "app/KVAcctDM.h"
@@ -521,6 +522,8 @@ void TCompanyDM::SaveCompanyEdit(Record row, bool multiCurrency, const QString &
 
     const bool moved = !SameFolder(folder, oldFolder);
     if (moved) {
+        if (const QString why = DataPathRefusal(folder); !why.isEmpty())
+            throw EntryRefusedError(QStringLiteral("DataFolderName"), why);
         if (const QString why = FolderChangeRefusal(); !why.isEmpty())
             throw AppError(why);
         // The new folder is made ready before the catalog row names it, so a
@@ -528,9 +531,27 @@ void TCompanyDM::SaveCompanyEdit(Record row, bool multiCurrency, const QString &
         try {
             TCreateDM create(m_kv.KVAcctDatabase);
             const QString location = m_kv.DataLocation(folder);
-            if (FolderHoldsCompany(location)) {
-                m_kv.KVAcctDatabase.openFolder(db::isServerLocation(location) ? location
-                                                                               : QDir::fromNativeSeparators(folder));
+            const bool server = db::isServerLocation(location);
+            // Data that is there is opened, never made anew: one that cannot
+            // be opened is refused with its reason (a damaged file, a file of
+            // another account) rather than taken for an empty folder.
+            const bool dataThere = server ? m_kv.KVAcctDatabase.db().isServer()
+                                                && m_kv.KVAcctDatabase.db().schemaExists(folder)
+                                          : QFileInfo(datafiles::companyDataFile(QDir::fromNativeSeparators(folder)))
+                                                .isFile();
+            if (dataThere)
+                m_kv.KVAcctDatabase.openFolder(server ? location : QDir::fromNativeSeparators(folder));
+            db::Database &data = m_kv.KVAcctDatabase.db();
+            if (dataThere && (data.tableExists(QStringLiteral("Version")) || data.tableExists(QStringLiteral("Clients")))) {
+                // The check of every company opened from the list: data of a
+                // newer program, or of a version that cannot be read, is not
+                // worked on. An older one is updated once it is open (the
+                // Version Update, with its copy first).
+                const QString refusal = TConvertDM::RefusalFor(TConvertDM(m_kv.KVAcctDatabase).ReadDataVersion());
+                if (!refusal.isEmpty())
+                    throw AppError(QStringLiteral("%1\r\n\r\nThe Data Folder of %2 stays %3.")
+                                       .arg(refusal, m_kv.CoName.trimmed(),
+                                            QDir::toNativeSeparators(oldFolder.trimmed())));
             } else {
                 create.CreateDataFolder(location);
                 create.CreateAllTables();
@@ -575,6 +596,35 @@ void TCompanyDM::SaveCompanyEdit(Record row, bool multiCurrency, const QString &
     }
     m_kv.MultiCurrencyFlag = multiCurrency;
     m_kv.OpenCompany(id);
+}
+
+QString TCompanyDM::DataPathRefusal(const QString &path) const
+{
+    const QString typed = path.trimmed();
+    // Every company of a list on a server keeps its data there, in a
+    // schema every computer of the office reads; a folder names a place on
+    // one computer only.
+    if (!m_kv.UsesServer() || typed.isEmpty() || db::isValidSchemaName(typed))
+        return {};
+    return QStringLiteral("The data of %1 is kept on the %2, which every computer that opens the company reads: its "
+                          "Data Path is the name of its place there (now %3), not a folder of one computer. "
+                          "\"%4\" was not taken.\r\nTo bring a company of a folder onto the server, use File > Move "
+                          "a Company to the Server... .")
+        .arg(m_kv.CoName.trimmed(), m_kv.Server.displayName(),
+             m_kv.DataFolderName.trimmed(), typed);
+}
+
+bool TCompanyDM::DataPathExists(const QString &path)
+{
+    const QString name = path.trimmed();
+    if (!db::isServerLocation(m_kv.DataLocation(name)))
+        return QDir(name).exists();
+    try {
+        return m_kv.KVAcctDatabase.isOpen() && m_kv.KVAcctDatabase.db().isServer()
+               && m_kv.KVAcctDatabase.db().schemaExists(name);
+    } catch (const KorvelError &) {
+        return false; // the question about making it follows
+    }
 }
 
 QString TCompanyDM::FolderChangeRefusal()

@@ -115,7 +115,12 @@ public:
     // write is refused (OtherUserError, nothing written) when the stored row
     // is no longer what was read. When its DataFolderName is another folder
     // than `oldFolder`, a folder that already holds company tables is opened
-    // as it is (the screen asks first), any other gets all tables anew. The
+    // as it is (the screen asks first) once its data version passes the
+    // check of a company opened from the list (TConvertDM::RefusalFor: data
+    // of a newer program or an unreadable version is refused, AppError, and
+    // the company stays where it was; an older one is left for the Version
+    // Update), data there that cannot be opened is refused with its reason,
+    // and any other folder gets all tables anew. The
     // flag goes into the `Defaults` of the folder the company goes on with.
     // A folder that cannot be made raises AppError and leaves the row and
     // company as they were.
@@ -126,6 +131,15 @@ public:
     void SaveCompanyEdit(Record row, bool multiCurrency, const QString &oldFolder);
     // Why the open company's data folder cannot be changed now, or empty.
     QString FolderChangeRefusal();
+    // Why `path` cannot become the current company's data path, or empty:
+    // a company on a server keeps its data in a schema there (a path that
+    // is no schema name is refused; SaveCompanyEdit refuses it too, as
+    // EntryRefusedError of DataFolderName). A move between a folder and a
+    // server is MoveCompanyToServer's.
+    QString DataPathRefusal(const QString &path) const;
+    // Whether the data path names a place that is there: a folder, or a
+    // schema on the server for a company kept there.
+    bool DataPathExists(const QString &path);
 
     // The multi-currency flag of the open company's first `Defaults` row
     // (`whenEmpty` without one).

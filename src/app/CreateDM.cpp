@@ -16,6 +16,9 @@ QString TCreateDM::createFailure(const QString &ownText, const DbError &e)
     switch (e.cause()) {
     case DbError::Cause::NoPrivilege:
     case DbError::Cause::Unreachable:
+    case DbError::Cause::ConnectionLimit:
+    case DbError::Cause::Busy:
+    case DbError::Cause::Damaged:
     case DbError::Cause::Disk: return ownText + QStringLiteral("\r\n") + e.message();
     case DbError::Cause::AlreadyExists:
     case DbError::Cause::Other: break;

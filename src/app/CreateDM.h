@@ -76,7 +76,7 @@ public:
     void FillInvoiceProjects();
 
     // The "Backup" folder inside the data folder exists or could be made
-    // (one level).
+    // (one level). When not, LastBackupError says why and what to do.
     bool CreateBackupFolder();
     QString BackupFolder() const;
     // The Backup folder of a data folder, or of a server company's location
@@ -103,8 +103,9 @@ public:
     using ByteProgress = std::function<void(qint64 bytesDone, qint64 bytesTotal)>;
     QString BackupDatabase(const QDateTime &when, BackupKind kind = BackupKind::Regular,
                            const companycopy::RowProgress &rows = {}, const ByteProgress &bytes = {});
-    // Why the last BackupDatabase wrote nothing, in words (a full disk, a
-    // folder that cannot be written, or the engine's own reason).
+    // Why the last BackupDatabase wrote nothing, or CreateBackupFolder
+    // failed, in words (a full disk, a folder that cannot be written, or
+    // the engine's own reason).
     const QString &LastBackupError() const { return m_lastBackupError; }
     // The regular backups in the Backup folder, oldest first.
     QStringList RegularBackups() const;

@@ -7,6 +7,7 @@
 #include "platform/core/Errors.h"
 #include "platform/core/FolderLock.h"
 #include "platform/core/ProgramFolder.h"
+#include "platform/core/SaveFile.h"
 #include "platform/db/FolderDatabase.h"
 #include "platform/db/Schema.h"
 #include "platform/db/SideConnection.h"
@@ -22,21 +23,83 @@
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <future>
 #include <unistd.h>
 #include <sqlite3.h>
 
+namespace {
+// Makes the folder (and, with `parents`, the folders above it); 0, or the
+// system's error number (EEXIST: something that is no folder is in its place).
+int makeFolderFor(const QString &folder, bool parents)
+{
+    const QByteArray path = QFile::encodeName(folder);
+    const auto madeOrThere = [&]() -> int {
+        if (::mkdir(path.constData(), 0777) == 0)
+            return 0;
+        const int error = errno;
+        struct stat st;
+        if (error == EEXIST)
+            return ::stat(path.constData(), &st) == 0 && S_ISDIR(st.st_mode) ? 0 : EEXIST;
+        return error;
+    };
+    const int error = madeOrThere();
+    if (error != ENOENT || !parents)
+        return error;
+    const QString parent = QFileInfo(folder).path();
+    if (parent == folder)
+        return error;
+    if (const int above = makeFolderFor(parent, true))
+        return above;
+    return madeOrThere();
+}
+
+// Why a Backup folder could not be made, and what to do: the system's
+// error in words.
+QString backupFolderReason(const QString &folder, int error)
+{
+    const QString path = QDir::toNativeSeparators(folder);
+    const QString above = QDir::toNativeSeparators(QFileInfo(folder).path());
+    switch (error) {
+    case EEXIST:
+        return QStringLiteral("a file named %1 is in its place. Move or rename that file, then try again.")
+            .arg(QFileInfo(folder).fileName());
+    case ENOENT:
+    case ENOTDIR:
+        return QStringLiteral("the folder %1 it goes in does not exist. Check the company's Data Path (File > Edit "
+                              "Current Company Info.), then try again.")
+            .arg(above);
+    case EACCES:
+    case EPERM:
+        return QStringLiteral("this account may not make a folder in %1. Ask whoever looks after this computer for "
+                              "the right to write in it, then try again.")
+            .arg(above);
+    case EROFS:
+        return QStringLiteral("%1 is on a read-only disk. Keep the company's data on a disk that can be written, "
+                              "then try again.")
+            .arg(above);
+    default:
+        if (const QString cause = korvel::fileWriteCause(error); !cause.isEmpty())
+            return cause;
+        return QStringLiteral("the reason is not known (%1).").arg(path);
+    }
+}
+} // namespace
+
 bool TCreateDM::CreateBackupFolder()
 {
+    m_lastBackupError.clear();
     const QString folder = m_database.folder();
-    if (db::isServerLocation(folder)) {
-        const QString backups = BackupFolder();
-        return !backups.isEmpty() && QDir().mkpath(backups) && QFileInfo(backups).isDir();
-    }
-    if (folder.isEmpty() || !QFileInfo(folder).isDir())
+    const QString backups = BackupFolder();
+    // A server company's backups go in a folder of the program folder,
+    // made with the folders above it; a data folder's Backup is one level.
+    const bool server = db::isServerLocation(folder);
+    if (backups.isEmpty() || (!server && folder.isEmpty()))
         return false;
-    QDir dir(folder);
-    return dir.exists(QStringLiteral("Backup")) ? QFileInfo(BackupFolder()).isDir() : dir.mkdir(QStringLiteral("Backup"));
+    const int error = makeFolderFor(backups, server);
+    if (error != 0)
+        m_lastBackupError = backupFolderReason(backups, error);
+    return error == 0;
 }
 
 QString TCreateDM::BackupFolder() const

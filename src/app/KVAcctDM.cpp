@@ -70,7 +70,21 @@ QString openFailureText(const KorvelError &e, const QString &subject, const QStr
         // do about it.
         return QStringLiteral("%1 could not be opened. Nothing in it was changed.\r\n%2 Then start the program again.")
             .arg(subject, e.message());
-    case DbOpenError::Reason::NotFound:
+    case DbOpenError::Reason::NotFound: {
+        // The place the list names is gone: a disk not connected, a folder
+        // moved or renamed, a file taken away.
+        const QFileInfo place(open->path());
+        if (!place.isAbsolute())
+            break; // a schema of a server: its message names it
+        const QString openAgain = QStringLiteral("Then open the company again (File > Select a Company).");
+        if (place.fileName() == datafiles::companyDataFileName() || place.fileName() == datafiles::catalogFileName())
+            return QStringLiteral("%1 could not be found: the file %2 is not there.\r\n\r\n%3")
+                .arg(subject, open->path(), restoreHint);
+        return QStringLiteral("%1 could not be found: the folder %2 does not exist.\r\n\r\n"
+                              "If it is on a disk that is not connected now (a USB disk, a network drive), connect "
+                              "it; if the folder was moved or renamed, put it back where it was. %3")
+            .arg(subject, open->path(), openAgain);
+    }
     case DbOpenError::Reason::Other:
         break;
     }
@@ -398,8 +412,10 @@ void TKVAcctDM::OpenCompany(int id)
     } catch (const KorvelError &e) {
         // Only a switch within one list: an id of another list (the move to
         // a server) names another company.
-        if (id == previous || CatalogLocation() != list)
+        if (id == previous || CatalogLocation() != list) {
+            KVAcctDatabase.close();
             throw;
+        }
         const QString refused = m_lastError.isEmpty() ? e.message() : m_lastError;
         if (wasOpen) {
             try {
@@ -465,17 +481,25 @@ void TKVAcctDM::openCompany(int id)
         return;
     }
 
+    const QString location = DataLocation(DataFolderName);
+    // A server session of the company open before stays when the server
+    // refused this one a session of its own: OpenCompany goes back to it
+    // without asking the server for another.
+    const auto closeWhatFailed = [&] {
+        if (KVAcctDatabase.folder() == location)
+            KVAcctDatabase.close();
+    };
     try {
-        KVAcctDatabase.openFolder(DataLocation(DataFolderName));
+        KVAcctDatabase.openFolder(location);
         if (KVAcctDatabase.db().isServer())
             checkServerCompanyComplete();
         ReadDatabaseVersion();
     } catch (const AppError &e) {
-        KVAcctDatabase.close();
+        closeWhatFailed();
         m_lastError = e.message();
         throw;
     } catch (const KorvelError &e) {
-        KVAcctDatabase.close();
+        closeWhatFailed();
         m_lastError = openFailureText(
             e, QStringLiteral("The data of %1").arg(CoName.trimmed()), QStringLiteral("company data"),
             QStringLiteral("Put back a copy of this file from the company's Backup folder or from your own "

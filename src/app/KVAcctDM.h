@@ -235,10 +235,15 @@ private:
     // the check, on every write to its data, that the company list still
     // names the folder it was opened in (what another program's change of
     // the data folder, or a hand on the list, would leave unread).
+    // A server that restarted took the mark with the sessions it ended: the
+    // company's connection, made again, takes it again, and so does the next
+    // write while it could not.
     void watchOpenCompany();
     void takeOpenMark();
+    void takeOpenMarkAgain();
     void checkDataFolderListed(int id, const QString &name, const QString &folder);
     db::RecordLock m_openMark;
+    bool m_openMarkLost = false;
     db::ChangeMark m_listedMark;
 
     QString m_lastError;

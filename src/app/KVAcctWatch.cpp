@@ -15,12 +15,19 @@ const QString kOpenMark = QStringLiteral("(company open)");
 
 void TKVAcctDM::watchOpenCompany()
 {
+    m_openMarkLost = false;
     takeOpenMark();
     m_listedMark = {};
     const int id = OpenCompanyId;
     const QString name = CoName.trimmed();
     const QString folder = DataFolderName;
-    KVAcctDatabase.db().setWriteCheck([this, id, name, folder] { checkDataFolderListed(id, name, folder); });
+    db::Database &data = KVAcctDatabase.db();
+    data.setWriteCheck([this, id, name, folder] {
+        if (m_openMarkLost)
+            takeOpenMark();
+        checkDataFolderListed(id, name, folder);
+    });
+    data.setAfterReconnect([this] { takeOpenMarkAgain(); });
 }
 
 void TKVAcctDM::takeOpenMark()
@@ -29,9 +36,19 @@ void TKVAcctDM::takeOpenMark()
     // only a change of the folder elsewhere cannot see it then.
     try {
         m_openMark = db::RecordLock::sharedTable(KVAcctDatabase.db(), kOpenMark);
+        m_openMarkLost = false;
     } catch (const KorvelError &e) {
         qCWarning(lcKVAcct).noquote() << e.message();
     }
+}
+
+void TKVAcctDM::takeOpenMarkAgain()
+{
+    // The lock went with its session; its connection is given up for a
+    // new one.
+    m_openMark.release();
+    m_openMarkLost = true;
+    takeOpenMark();
 }
 
 bool TKVAcctDM::OthersHaveCompanyOpen()

@@ -125,10 +125,10 @@ QString TableMaintenance::stamp(const QDateTime &when)
     return dateentry::toText(when, QStringLiteral("dd-MMM-yyyy hh:mm:ss"));
 }
 
-QString TableMaintenance::backupFolderMessage()
+QString TableMaintenance::backupFolderMessage(const QString &folder, const QString &reason)
 {
-    return QStringLiteral("An error occurred creating Backup folder.\r\n"
-                          "Please check Errors Section in the Users Manual for possible reasons.");
+    return QStringLiteral("An error occurred creating Backup folder.\r\nThe folder %1 could not be made: %2")
+        .arg(QDir::toNativeSeparators(folder), reason);
 }
 
 TableMaintenance::TableMaintenance(TCreateDM &create, AddLine addLine)
@@ -153,7 +153,7 @@ bool TableMaintenance::RunBackup(TCreateDM::BackupKind kind)
     m_lastBackup.clear();
     m_failure.clear();
     if (!m_create.CreateBackupFolder()) {
-        m_failure = backupFolderMessage();
+        m_failure = backupFolderMessage(m_create.BackupFolder(), m_create.LastBackupError());
         return false;
     }
     // One snapshot holds every table; the lines then report each table's

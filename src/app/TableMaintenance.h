@@ -41,7 +41,8 @@ public:
     static const QVector<RebuildEntry> &rebuildTables();
     static QString stamp(const QDateTime &when);
 
-    static QString backupFolderMessage();
+    // The Backup folder could not be made: where, why and what to do.
+    static QString backupFolderMessage(const QString &folder, const QString &reason);
     static QString finishedBackupMessage() { return QStringLiteral("Finished Backup"); }
     static QString finishedRebuildMessage() { return QStringLiteral("Finished Rebuild"); }
 

@@ -376,7 +376,7 @@ void TMenuForm::buildMenus()
     command(file, QStringLiteral("Delete Company"), 22010, [this] { DeleteCompanyMenuItemClick(); });
     // Only where the settings name a server: a local company copied there.
     if (m_kvacct.UsesServer())
-        command(file, QStringLiteral("&Move a Company to the Server..."), 22010,
+        command(file, QStringLiteral("&Move a Company to the Server..."), 22015,
                 [this] { MoveCompanyToServerMenuItemClick(); });
     file->addSeparator();
     modal(file, QStringLiteral("&Preferences"), 22020, QStringLiteral("TSetPreferencesForm"));
@@ -1139,10 +1139,14 @@ void TMenuForm::SetupNewCompanyMenuItemClick()
 
 void TMenuForm::EditCompanyMenuItemClick()
 {
-    if (RunDialog(QStringLiteral("TEditCompanyForm"), QStringLiteral("Edit Current Company Info."))) {
-        ShowCompanyCaption();
-        ShowCurrencyMenuItems();
-    }
+    if (!RunDialog(QStringLiteral("TEditCompanyForm"), QStringLiteral("Edit Current Company Info.")))
+        return;
+    ShowCompanyCaption();
+    // A Data Path onto another company file opens that file: of an older
+    // version, it is updated as a company selected from the list is.
+    if (!VersionCheckAfterSelect())
+        return;
+    ShowCurrencyMenuItems();
 }
 
 void TMenuForm::DeleteCompanyMenuItemClick()
@@ -1203,6 +1207,7 @@ void TMenuForm::MoveCompanyToServerMenuItemClick()
         names << movecompany::choiceText(r);
     QInputDialog ask(this);
     ask.setWindowTitle(title);
+    ui::setHelpContext(&ask, 22015);
     ask.setLabelText(QStringLiteral("Company to copy to the %1:").arg(m_kvacct.Server.displayName()));
     ask.setComboBoxItems(names);
     ask.setComboBoxEditable(false);

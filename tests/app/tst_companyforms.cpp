@@ -333,7 +333,9 @@ private slots:
         TEditCompanyForm form(c.kv, 2);
         form.show();
         auto *path = form.findChild<QLineEdit *>("DataFolderNameEdit");
-        path->setText(c.env.path("Moved"));
+        // A company on a server keeps its data there: its new place is a schema.
+        const QString moved = c.env.onServer() ? QString("company_5") : c.env.path("Moved");
+        path->setText(moved);
         path->setModified(true);
         box.queue(QMessageBox::No);
         QVERIFY(!form.DataFolderNameExit());
@@ -348,8 +350,8 @@ private slots:
         box.queue(QMessageBox::Yes);
         form.findChild<QPushButton *>("OkBtn")->click();
         QCOMPARE(form.result(), int(QDialog::Accepted));
-        QVERIFY(TCompanyDM::SameFolder(c.kv.DataFolderName, c.env.path("Moved")));
-        QVERIFY(TCompanyDM::FolderHoldsCompany(c.env.path("Moved")));
+        QVERIFY(TCompanyDM::SameFolder(c.kv.DataFolderName, moved));
+        QVERIFY(TCompanyDM::FolderHoldsCompany(c.kv.DataLocation(moved)));
     }
 
     void selectOpensAndDeleteRemoves()

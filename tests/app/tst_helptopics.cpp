@@ -31,6 +31,8 @@
 #include <QTemporaryDir>
 #include <QTextBrowser>
 #include <QTextBlock>
+#include <QTextDocument>
+#include <QMenu>
 #include <memory>
 
 // Every help context a person can reach (F1 on a screen or an open menu, a
@@ -83,6 +85,51 @@ QStringList linkTargets(const QString &html)
     for (auto m = href.globalMatch(html); m.hasNext();)
         out << m.next().captured(1);
     return out;
+}
+
+// A topic as the help window shows it: its text without markup, blanks
+// and line breaks as one blank.
+QString shownText(const QString &html)
+{
+    QTextDocument document;
+    document.setHtml(html);
+    return document.toPlainText().simplified();
+}
+
+// The topic's title and the headings of its parts, as shown.
+QStringList headings(const QString &html)
+{
+    static const QRegularExpression heading(QStringLiteral("<h[23]>(.*?)</h[23]>"),
+                                            QRegularExpression::DotMatchesEverythingOption);
+    QStringList out;
+    for (auto m = heading.globalMatch(html); m.hasNext();)
+        out << shownText(m.next().captured(1));
+    return out;
+}
+
+// A caption as its menu shows it: no accelerator mark, no dots that only
+// say a dialog follows.
+QString shownCaption(const QString &caption)
+{
+    QString text = caption;
+    text.remove(QLatin1Char('&'));
+    if (text.endsWith(QLatin1String("...")))
+        text.chop(3);
+    return text.trimmed();
+}
+
+// The menus a command sits in, as the menu bar shows them ("View >
+// Billings").
+QString menuPathOf(QAction *command)
+{
+    QStringList path;
+    for (QObject *o : command->associatedObjects())
+        if (auto *menu = qobject_cast<QMenu *>(o)) {
+            for (QMenu *at = menu; at; at = qobject_cast<QMenu *>(at->parentWidget()))
+                path.prepend(shownCaption(at->title()));
+            break;
+        }
+    return path.join(QStringLiteral(" > "));
 }
 
 // Clicks, where it is drawn and as the window system delivers the click,
@@ -256,9 +303,22 @@ void TestHelpTopics::menuCommandsOpenTheirTopic()
     QAction *a = m_menu->menuCommand(caption);
     QVERIFY(a && a->isVisible());
     const int context = ui::helpContext(a);
-    QVERIFY2(!ui::helpTopic(context).isEmpty(), qPrintable(QStringLiteral("no topic %1").arg(context)));
+    const QString topic = ui::helpTopic(context);
+    QVERIFY2(!topic.isEmpty(), qPrintable(QStringLiteral("no topic %1").arg(context)));
     QVERIFY(ui::showHelp(context));
     QCOMPARE(ui::HelpWindow::instance()->context(), context);
+    // The topic is about this command, named as the menu shows it: in its
+    // title or the heading of one of its parts, or where it says how it is
+    // opened (the menu, then the command).
+    const QString command = shownCaption(caption);
+    const QString menus = menuPathOf(a);
+    const QString text = shownText(topic);
+    bool named = text.contains(menus + QStringLiteral(" > ") + command, Qt::CaseInsensitive);
+    for (const QString &heading : headings(topic))
+        named = named || heading.contains(command, Qt::CaseInsensitive);
+    QVERIFY2(named, qPrintable(QStringLiteral("topic %1 (\"%2\") does not name %3 > %4")
+                                   .arg(context)
+                                   .arg(headings(topic).value(0), menus, command)));
 }
 
 void TestHelpTopics::gettingStartedMoreInformation_data()
@@ -300,6 +360,11 @@ void TestHelpTopics::topicLinksLeadToTopics()
     const QString html = QString::fromUtf8(f.readAll());
     QVERIFY2(topicNumber(path) > 0, "a topic file is named by its help context");
     QVERIFY2(html.contains(QLatin1String("<h2>")), "a topic starts with its title");
+    // Commands read as the menu shows them, never with their accelerator
+    // mark ("Setup a &NEW Company").
+    static const QRegularExpression accelerator(QStringLiteral("&\\w"));
+    const QRegularExpressionMatch mark = accelerator.match(shownText(html));
+    QVERIFY2(!mark.hasMatch(), qPrintable(shownText(html).mid(qMax(0, int(mark.capturedStart()) - 30), 60)));
     for (const QString &target : linkTargets(html)) {
         bool ok = false;
         const int n = target.section(QLatin1Char('#'), 0, 0).toInt(&ok);

@@ -83,6 +83,8 @@ private slots:
     void dataVersion_data();
     void dataVersion();
     void unreadableDataIsAnErrorNotAnOldCompany();
+    void dataThatIsGoneSaysWhatToDo_data();
+    void dataThatIsGoneSaysWhatToDo();
     void defaultsAndBaseCurrencyOfEachCompany();
     void singleEmployeeBecomesCurrent_data();
     void singleEmployeeBecomesCurrent();
@@ -343,6 +345,60 @@ void TestKVAcctDM::unreadableDataIsAnErrorNotAnOldCompany()
         QCOMPARE(dm.DataVersion, QString());
     }
     QVERIFY(!QFileInfo::exists(dataFolder(env, 1))); // never created behind the user's back
+}
+
+void TestKVAcctDM::dataThatIsGoneSaysWhatToDo_data()
+{
+    QTest::addColumn<bool>("folderGone"); // else only its data file
+    QTest::newRow("the folder") << true;
+    QTest::newRow("the data file") << false;
+}
+
+// The list names a data folder that is gone (a disk not connected, a
+// folder moved) or a folder whose data file is gone: the start and a switch
+// to it say so with what to do, nothing is made in its place, and a
+// switch keeps the company open before.
+void TestKVAcctDM::dataThatIsGoneSaysWhatToDo()
+{
+    QFETCH(bool, folderGone);
+    TestEnv env(TestEnv::Where::Local);
+    makeCatalog(env, {{1, "One"}, {2, "Two"}});
+    const QString file = datafiles::companyDataFile(dataFolder(env, 2));
+    const QString gone = QDir::toNativeSeparators(folderGone ? dataFolder(env, 2) : file);
+    if (folderGone)
+        QVERIFY(QDir(dataFolder(env, 2)).removeRecursively());
+    else
+        QVERIFY(QFile::remove(file));
+    const QString expected =
+        folderGone ? "The data of Two could not be found: the folder " + gone
+                         + " does not exist.\r\n\r\nIf it is on a disk that is not connected now (a USB disk, a "
+                           "network drive), connect it; if the folder was moved or renamed, put it back where it was. "
+                           "Then open the company again (File > Select a Company)."
+                   : "The data of Two could not be found: the file " + gone
+                         + " is not there.\r\n\r\nPut back a copy of this file from the company's Backup folder or "
+                           "from your own backups, then open the company again.";
+
+    writeSettings(env, "[General]\r\nCurrentCompany=1\r\n");
+    {
+        TKVAcctDM dm;
+        QVERIFY(dm.CompanyIsOpen());
+        try {
+            dm.OpenCompany(2);
+            QFAIL("opened a company whose data is gone");
+        } catch (const AppError &e) {
+            QCOMPARE(e.message(), expected);
+        }
+        QVERIFY(dm.CompanyIsOpen());
+        QCOMPARE(dm.CoName, QString("One"));
+    }
+    writeSettings(env, "[General]\r\nCurrentCompany=2\r\n");
+    {
+        TKVAcctDM dm;
+        QVERIFY(!dm.CompanyIsOpen());
+        QVERIFY(!dm.NeedsFirstRun());
+        QCOMPARE(dm.StartupError, expected);
+    }
+    QCOMPARE(QFileInfo::exists(folderGone ? dataFolder(env, 2) : file), false);
 }
 
 void TestKVAcctDM::defaultsAndBaseCurrencyOfEachCompany()

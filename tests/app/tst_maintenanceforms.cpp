@@ -112,21 +112,70 @@ private slots:
                  qPrintable(bar->text()));
     }
 
-    void backupWithoutItsFolderSaysSoAndCloses()
+    void backupWithoutItsFolderSaysWhyAndCloses_data()
     {
+        QTest::addColumn<QString>("blocker");
+        QTest::newRow("a file in its place") << "file";
+        QTest::newRow("a folder this account may not write") << "read-only";
+    }
+    // The Backup folder cannot be made: the message says which folder, why,
+    // and what to do about it; nothing is copied, and once the cause is
+    // gone the backup runs.
+    void backupWithoutItsFolderSaysWhyAndCloses()
+    {
+        QFETCH(QString, blocker);
         Installed c;
-        QVERIFY(QDir().mkpath(QFileInfo(c.backupFolder()).path()));
-        QFile blocker(c.backupFolder());
-        QVERIFY(blocker.open(QIODevice::WriteOnly));
-        blocker.close();
+        const QString folder = c.backupFolder();
+        const QString above = QFileInfo(folder).path();
+        QVERIFY(QDir().mkpath(above));
+        std::unique_ptr<ReadOnlyFolder> readOnly;
+        QString why;
+        if (blocker == "file") {
+            QFile file(folder);
+            QVERIFY(file.open(QIODevice::WriteOnly));
+            file.close();
+            why = QString("a file named %1 is in its place. Move or rename that file, then try again.")
+                      .arg(QFileInfo(folder).fileName());
+        } else {
+            readOnly = std::make_unique<ReadOnlyFolder>(above);
+            if (!readOnly->ok())
+                QSKIP(qPrintable("no read-only folder on this machine: " + readOnly->error()));
+            why = QString("this account may not make a folder in %1. Ask whoever looks after this computer for the "
+                          "right to write in it, then try again.")
+                      .arg(QDir::toNativeSeparators(above));
+        }
         ScriptedMessages box;
-        TBackupTablesForm form(c.kv.KVAcctDatabase);
-        form.show();
-        form.StartBackup();
-        QCOMPARE(said(box, 0), QString("Backup: An error occurred creating Backup folder.\r\n"
-                                      "Please check Errors Section in the Users Manual for possible reasons."));
-        QVERIFY(!form.isVisible());
-        QVERIFY(memoLines(form).isEmpty());
+        {
+            TBackupTablesForm form(c.kv.KVAcctDatabase);
+            form.show();
+            press(form.findChild<QPushButton *>("OkBtn"));
+            QCOMPARE(box.count(), 1);
+            const QString text = said(box, 0);
+            // A read-only disk and a folder this account may not write are
+            // told apart where the system tells them apart.
+            if (blocker == "read-only" && text.contains("read-only disk"))
+                why = QString("%1 is on a read-only disk. Keep the company's data on a disk that can be written, "
+                              "then try again.")
+                          .arg(QDir::toNativeSeparators(above));
+            QCOMPARE(text, QString("Backup: An error occurred creating Backup folder.\r\nThe folder %1 could not be "
+                                   "made: %2")
+                               .arg(QDir::toNativeSeparators(folder), why));
+            QCOMPARE(box.last().icon, ui::MsgIcon::Error);
+            QVERIFY(!form.isVisible());
+            QVERIFY(memoLines(form).isEmpty());
+        }
+        // What was there stays; without the cause the same backup is made.
+        if (blocker == "file") {
+            QVERIFY(QFileInfo(folder).isFile());
+            QVERIFY(QFile::remove(folder));
+        }
+        readOnly.reset();
+        box.clear();
+        TBackupTablesForm again(c.kv.KVAcctDatabase);
+        again.show();
+        press(again.findChild<QPushButton *>("OkBtn"));
+        QVERIFY(again.Finished);
+        QCOMPARE(said(box, 0), QString("Info: Finished Backup"));
     }
 
     void backupOnAFullDiskIsAnErrorNotFinished()

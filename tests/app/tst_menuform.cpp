@@ -1,7 +1,11 @@
 #include "Clicks.h"
 #include "ReadOnlyFolder.h"
+#include "app/CompanyCopy.h"
 #include "app/CompanyDM.h"
+#include "app/CreateDM.h"
+#include "app/forms/BackupTablesForm.h"
 #include "app/forms/SelectCompanyForm.h"
+#include "app/schema/CompanySchema.h"
 #include "platform/print/CaptureSink.h"
 #include "ScreenCheck.h"
 #include "TestEnv.h"
@@ -37,6 +41,7 @@
 #include <QMenuBar>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScopeGuard>
 #include <QTableView>
 #include <QTableWidget>
 #include <QScreen>
@@ -160,6 +165,8 @@ private slots:
     void everyViewNamedByItsHeading();
     void newCompanyThatFailsLeavesTheOpenOneNamed();
     void refusedSwitchLeavesTheOpenCompany();
+    void dataPathOntoOtherDataIsCheckedAsASelection_data();
+    void dataPathOntoOtherDataIsCheckedAsASelection();
     void editKeepsTextsStoredLongerThanTheirFields();
     void currencyItemsFollowTheOpenCompany_data();
     void currencyItemsFollowTheOpenCompany();
@@ -804,6 +811,140 @@ void TestMenuForm::newCompanyThatFailsLeavesTheOpenOneNamed()
     QCOMPARE(menu->windowTitle(), "Korvel Project Billing(tm)   (" + kCompany + ")");
     QVERIFY(kvacct->CompanyIsOpen());
     QCOMPARE(kvacct->Companies().size(), 1);
+}
+
+void TestMenuForm::dataPathOntoOtherDataIsCheckedAsASelection_data()
+{
+    QTest::addColumn<QString>("version");
+    QTest::addColumn<bool>("taken");
+    QTest::newRow("older: updated, its copy first") << "1.5.2" << true;
+    QTest::newRow("newer: refused") << "1.8.0" << false;
+    QTest::newRow("version that cannot be read: refused") << "1.x" << false;
+}
+
+// The Data Path pointed at other data of the company (a backup put back
+// beside the current data, as the README tells) passes the check of a
+// company selected from the list: data of an older version gets the Version
+// Update with its copy first, and the company then works on it; data of a
+// newer version, or of one that cannot be read, is refused in words, and
+// the company stays where it was.
+void TestMenuForm::dataPathOntoOtherDataIsCheckedAsASelection()
+{
+    QFETCH(QString, version);
+    QFETCH(bool, taken);
+    // Of this computer: a folder holding a copy of the company's file; on a
+    // server, a schema there holding a copy of its tables.
+    const bool server = m_env->onServer();
+    const QString place = server ? QString("company_9") : m_env->path("Restored");
+    const QString typed = server ? place : QDir::toNativeSeparators(place);
+    {
+        auto original = m_env->openCompany(1);
+        std::unique_ptr<db::Database> copy;
+        if (server) {
+            copy = db::Database::createServer({m_env->server(), place});
+            companycopy::copyTables(*original, *copy, companySchema());
+        } else {
+            QVERIFY(QDir().mkpath(place));
+            original->exec("VACUUM INTO ?", {datafiles::companyDataFile(place)});
+            copy = db::Database::open(datafiles::companyDataFile(place));
+        }
+        copy->exec("UPDATE Version SET VersionNo = ?", {version});
+        // What the update of an older company adds, missing as it was.
+        if (version == "1.5.2")
+            for (const char *column : {"NonBillable", "DontShowOnInvoice", "StartTime2", "EndTime2", "StartTime3",
+                                       "EndTime3", "StartTime4", "EndTime4", "StartTime5", "EndTime5"})
+                copy->exec(QString("ALTER TABLE TimeLog DROP COLUMN %1").arg(column));
+    }
+    const auto removeCopy = qScopeGuard([&] {
+        if (server)
+            m_env->openCompany(1)->exec("DROP SCHEMA IF EXISTS company_9 CASCADE");
+        else
+            QDir(place).removeRecursively();
+    });
+
+    ScriptedMessages messages;
+    Stubs stubs;
+    auto kvacct = startModule();
+    auto menu = startMenu(*kvacct);
+    const QString title = menu->windowTitle();
+    const QString before = kvacct->DataFolderName;
+    int updates = 0;
+    QString refusal;
+    // Edit Current Company Info. as a person uses it: the path typed, OK,
+    // Yes to working with the data found there; Cancel when refused.
+    const auto pointAt = [&](const QString &path) {
+        stubs.real = [&, path](QDialog *d) {
+            d->show();
+            const QString name = ui::formClassName(d);
+            if (name == "TEditCompanyForm") {
+                [&] {
+                    QVERIFY(clicks::activate(d));
+                    QVERIFY(clicks::typeInto(d->findChild<QLineEdit *>("DataFolderNameEdit"), path));
+                    messages.queue(QMessageBox::Yes); // "... already holds company data. ... work with that data?"
+                    const int asked = messages.count();
+                    QVERIFY(clicks::clickChild(d, "OkBtn"));
+                    if (d->isVisible()) {
+                        refusal = messages.count() > asked ? messages.last().text : QString("nothing said");
+                        messages.queue(QMessageBox::Yes); // "Discard Changes?"
+                        QVERIFY(clicks::clickChild(d, "CancelBtn"));
+                    }
+                }();
+            } else if (name == "TConvertVersionsForm") {
+                ++updates;
+                [&] { QVERIFY(clicks::clickChild(d, "OkBtn")); }();
+            } else if (auto *backup = qobject_cast<TBackupTablesForm *>(d)) {
+                [&] {
+                    QTRY_VERIFY(backup->Finished);
+                    QVERIFY(clicks::clickChild(d, "CancelBtn")); // "&Close"
+                }();
+            }
+            return d->result();
+        };
+        menu->menuCommand("&Edit Current Company Info.")->trigger();
+    };
+    pointAt(typed);
+
+    QVERIFY(menu->isVisible());
+    QVERIFY(!menu->Closing);
+    QCOMPARE(menu->windowTitle(), title);
+    QVERIFY(kvacct->CompanyIsOpen());
+    QCOMPARE(kvacct->DataVersion, QString("1.7.0"));
+    auto copy = server ? db::Database::openServer({m_env->server(), place})
+                       : db::Database::open(datafiles::companyDataFile(place));
+    if (!taken) {
+        QCOMPARE(updates, 0);
+        QVERIFY2(refusal.startsWith(TConvertDM::RefusalFor(version))
+                     && refusal.contains("The Data Folder of " + kCompany + " stays " + before),
+                 qPrintable(refusal));
+        QCOMPARE(kvacct->DataFolderName, before);
+        QCOMPARE(kvacct->CompanyRecord(kvacct->CurrentCompany)->text("DataFolderName"), before);
+        QCOMPARE(copy->scalar("SELECT VersionNo FROM Version").toString(), version);
+        return;
+    }
+    QCOMPARE(updates, 1);
+    QVERIFY2(refusal.isEmpty(), qPrintable(refusal));
+    QCOMPARE(kvacct->DataFolderName, typed);
+    QCOMPARE(copy->scalar("SELECT VersionNo FROM Version").toString(), QString("1.7.0"));
+    // What the older data lacked is there, and the company works on it.
+    QCOMPARE(kvacct->KVAcctDatabase.db().scalar("SELECT count(StartTime2) FROM TimeLog").toInt(), 0);
+    QVERIFY(kvacct->KVAcctDatabase.db().scalar("SELECT count(*) FROM TimeLog").toInt() > 0);
+    // The copy taken before the update, as it was.
+    const QDir backups(TCreateDM::BackupFolderFor(kvacct->DataLocation(place)));
+    const QStringList copies = backups.entryList({"KorvelData-before-update-*.db"}, QDir::Files);
+    QCOMPARE(copies.size(), 1);
+    QCOMPARE(db::Database::open(backups.filePath(copies.first()))->scalar("SELECT VersionNo FROM Version").toString(),
+             version);
+    if (server)
+        QDir(backups).removeRecursively();
+
+    // The way back: the Data Path onto the company's own data again.
+    refusal.clear();
+    pointAt(before);
+    QVERIFY2(refusal.isEmpty(), qPrintable(refusal));
+    QCOMPARE(updates, 1);
+    QCOMPARE(kvacct->DataFolderName, before);
+    QVERIFY(kvacct->CompanyIsOpen());
+    QCOMPARE(menu->windowTitle(), title);
 }
 
 void TestMenuForm::refusedSwitchLeavesTheOpenCompany()

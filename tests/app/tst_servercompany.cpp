@@ -7,7 +7,9 @@
 #include "app/DataFiles.h"
 #include "app/DebugDM.h"
 #include "app/KVAcctDM.h"
+#include "app/forms/EditCompanyForm.h"
 #include "app/forms/FirstTimeNoFolderForm.h"
+#include "app/forms/SelectCompanyForm.h"
 #include "app/forms/ServerLogin.h"
 #include "app/forms/SetupCompanyForm.h"
 #include "app/schema/CompanySchema.h"
@@ -33,8 +35,11 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScopeGuard>
+#include <QSqlError>
 #include <QSqlDatabase>
 #include <QSqlQuery>
+#include <QTableWidget>
 #include <QtTest>
 
 // Companies on a server through the program's own start-up paths, as an
@@ -918,6 +923,213 @@ private slots:
         QVERIFY2(cut.contains("nothing was saved"), qPrintable(cut));
         QCOMPARE(d.scalar("SELECT count(*) FROM Clients WHERE CltName = 'Renamed'").toInt(), 0);
     }
+
+    // Edit Current Company Info. of a company on the server: its data stays
+    // in its schema there. No folder is offered, and a folder of this
+    // computer typed in (one holding a company file, even) is refused in
+    // words; the list, and every other computer, go on with the schema.
+    void dataPathOfAServerCompanyStaysOnTheServer()
+    {
+        TestEnv env(TestEnv::Where::Local);
+        const QString localFolder = env.path("Data1");
+        {
+            TKVAcctDM local;
+            TCompanyDM(local).CreateFirstCompany(false);
+        }
+        QVERIFY(QFileInfo(datafiles::companyDataFile(localFolder)).isFile());
+        writeServerSettings(env, m_server->server);
+        TKVAcctDM kv;
+        TCompanyDM(kv).CreateFirstCompany(false);
+        kv.GettingStarted = false;
+        const QString schema = kv.DataFolderName;
+        QCOMPARE(schema, QString("company_1"));
+
+        ui::ScriptedMessages box;
+        TEditCompanyForm form(kv, 2);
+        QVERIFY(form.Located);
+        form.show();
+        QVERIFY(clicks::activate(&form));
+        QVERIFY(!form.findChild<QPushButton *>("BrowseBtn")->isVisible());
+        auto *path = form.findChild<QLineEdit *>("DataFolderNameEdit");
+        QCOMPARE(path->text(), schema);
+        QVERIFY(clicks::typeInto(path, QDir::toNativeSeparators(localFolder)));
+        QTest::keyClick(path, Qt::Key_Tab);
+        QCOMPARE(box.count(), 1);
+        const QString refusal = box.last().text;
+        QVERIFY2(refusal.contains("is kept on the " + m_server->server.displayName())
+                     && refusal.contains("not a folder of one computer")
+                     && refusal.contains("\"" + QDir::toNativeSeparators(localFolder) + "\" was not taken")
+                     && refusal.contains("Move a Company to the Server"),
+                 qPrintable(refusal));
+        QCOMPARE(box.last().icon, ui::MsgIcon::Warning);
+        // Back in the path, what was typed kept for mending.
+        QCOMPARE(QApplication::focusWidget(), path);
+        QCOMPARE(path->text(), QDir::toNativeSeparators(localFolder));
+        // OK with it as typed is refused the same way.
+        QVERIFY(clicks::clickChild(&form, "OkBtn"));
+        QCOMPARE(box.count(), 2);
+        QCOMPARE(box.last().text, refusal);
+        QVERIFY(form.isVisible());
+        QCOMPARE(kv.CompanyRecord(kv.CurrentCompany)->text("DataFolderName"), schema);
+        QVERIFY(kv.KVAcctDatabase.db().isServer());
+
+        // The way back: the schema typed again, OK keeps everything as it was.
+        QVERIFY(clicks::typeInto(path, schema));
+        QVERIFY(clicks::clickChild(&form, "OkBtn"));
+        QCOMPARE(form.result(), int(QDialog::Accepted));
+        QCOMPARE(box.count(), 2);
+        QCOMPARE(kv.CompanyRecord(kv.CurrentCompany)->text("DataFolderName"), schema);
+        QVERIFY(kv.CompanyIsOpen());
+        QVERIFY(kv.KVAcctDatabase.db().isServer());
+        QCOMPARE(kv.KVAcctDatabase.db().location().schema, schema);
+
+        // The new-company dialog offers no folder either.
+        TSetupCompanyForm newCompany(kv);
+        QVERIFY(!newCompany.findChild<QPushButton *>("BrowseBtn")->isVisibleTo(&newCompany));
+        box.queue(QMessageBox::Yes);
+        newCompany.reject();
+    }
+
+    // A server restart ends every session, and with them the marks of the
+    // programs that have the company open: each takes its mark again once
+    // its connection is made again, so a Data Folder change elsewhere is
+    // still refused while they have the company open.
+    void dataFolderChangeRefusedAfterAServerRestart()
+    {
+        testengine::PrivateCluster cluster;
+        if (!cluster.server())
+            QSKIP(qPrintable("no server of the test's own: " + cluster.why()));
+        TestEnv env(TestEnv::Where::Local);
+        writeServerSettings(env, *cluster.server());
+        TKVAcctDM kv;
+        TCompanyDM(kv).CreateFirstCompany(false);
+        kv.GettingStarted = false;
+        ChildProcess other;
+        QVERIFY(other.start({"hold"}));
+        QVERIFY2(other.waitForLine("open"), qPrintable(other.output()));
+
+        QVERIFY(cluster.stop());
+        QVERIFY(cluster.resume());
+        other.send("write");
+        QVERIFY2(other.waitForLine("written"), qPrintable(other.output()));
+
+        ui::ScriptedMessages box;
+        TEditCompanyForm form(kv, 2);
+        QVERIFY(form.Located);
+        form.show();
+        auto *path = form.findChild<QLineEdit *>("DataFolderNameEdit");
+        QVERIFY(clicks::typeInto(path, "company_7"));
+        box.queue(QMessageBox::Yes); // "Create NEW Data Folder?"
+        QVERIFY(clicks::clickChild(&form, "OkBtn"));
+        QCOMPARE(box.last().text,
+                 QString("The Data Folder of New Company cannot be changed now: another program has the company open "
+                         "(on this computer, or on another one that shares its data). Nothing was changed.\r\nClose "
+                         "the company there (close the program, or select another company in it), then change the "
+                         "Data Folder again."));
+        QVERIFY(form.isVisible());
+        QCOMPARE(kv.CompanyRecord(kv.CurrentCompany)->text("DataFolderName"), QString("company_1"));
+
+        // Once the other program is gone, the same OK moves the company.
+        other.send("quit");
+        QVERIFY(other.waitForExit());
+        box.clear();
+        QVERIFY(clicks::clickChild(&form, "OkBtn"));
+        QCOMPARE(form.result(), int(QDialog::Accepted));
+        QCOMPARE(kv.CompanyRecord(kv.CurrentCompany)->text("DataFolderName"), QString("company_7"));
+        QVERIFY(kv.CompanyIsOpen());
+    }
+
+    // A server whose every connection is in use refuses the session a
+    // program asks for next: the program says so in its own words, with
+    // what to do, and goes on with the company it had open. Once a
+    // connection is free, the same choice opens the other company.
+    void fullServerIsToldAndTheOpenCompanyKept()
+    {
+        constexpr int kMaxConnections = 20;
+        testengine::PrivateCluster cluster(kMaxConnections);
+        if (!cluster.server())
+            QSKIP(qPrintable("no server of the test's own: " + cluster.why()));
+        const db::ServerInfo admin = *cluster.server();
+        // An office login: the server keeps its last few connections for
+        // its administrator, and the office's programs meet the limit first.
+        db::ServerInfo anna = admin;
+        anna.user = "korvel_anna";
+        const QString password = cluster.password(anna.user);
+        QVERIFY(!password.isEmpty());
+        db::setServerPassword(anna, password);
+        TestEnv env(TestEnv::Where::Local);
+        writeServerSettings(env, anna);
+        TKVAcctDM kv;
+        TCompanyDM(kv).CreateFirstCompany(false);
+        Record second;
+        second.setValue("CoName", "Beta Partners");
+        second.setValue("DataFolderName", kv.NextDataFolder());
+        const int beta = TCompanyDM(kv).CreateNewCompany(second, false, [] { return false; });
+        kv.OpenCompany(1);
+        QCOMPARE(kv.CoName, QString("New Company"));
+
+        // The administrator takes every connection the office may have.
+        QStringList taken;
+        const auto release = [](const QString &name) {
+            QSqlDatabase::database(name, false).close();
+            QSqlDatabase::removeDatabase(name);
+        };
+        const auto releaseAll = qScopeGuard([&] {
+            for (const QString &name : std::as_const(taken))
+                release(name);
+        });
+        const auto inUse = [&] {
+            QSqlQuery q(QSqlDatabase::database(taken.first(), false));
+            return q.exec("SELECT count(*) FROM pg_stat_activity WHERE backend_type = 'client backend'") && q.next()
+                       ? q.value(0).toInt()
+                       : -1;
+        };
+        for (;;) {
+            const QString name = QString("filler-%1").arg(taken.size());
+            QSqlDatabase h = db::addServerConnection(admin, name, "filler");
+            QVERIFY2(h.open(), qPrintable(h.lastError().text()));
+            taken << name;
+            if (inUse() >= kMaxConnections - 3)
+                break;
+        }
+
+        ui::ScriptedMessages box;
+        TSelectCompanyForm select(kv);
+        select.show();
+        QVERIFY(clicks::activate(&select));
+        const auto choose = [&](const QString &name) {
+            int row = 0;
+            while (row < select.grid()->rowCount() && select.grid()->item(row, 0)->text() != name)
+                ++row;
+            return clicks::clickCell(select.grid(), row, 0) && clicks::clickChild(&select, "OkBtn");
+        };
+        QVERIFY(choose("Beta Partners"));
+        QCOMPARE(box.count(), 1);
+        const QString said = box.last().text;
+        QVERIFY2(said.contains(QString("The server %1 (database %2) accepts no more connections")
+                                   .arg(anna.hostAndPort(), anna.database))
+                     && said.contains("Close the program on a computer where it is not needed now")
+                     && said.contains("max_connections"),
+                 qPrintable(said));
+        for (const char *engine : {"FATAL", "remaining connection slots", "too many", "superuser"})
+            QVERIFY2(!said.contains(engine), qPrintable(said));
+        QVERIFY(select.isVisible());
+        // The company open before is still open, and works.
+        QVERIFY(kv.CompanyIsOpen());
+        QCOMPARE(kv.CurrentCompany, 1);
+        QCOMPARE(kv.CoName, QString("New Company"));
+        QCOMPARE(kv.KVAcctDatabase.db().location().schema, QString("company_1"));
+        QCOMPARE(kv.KVAcctDatabase.db().scalar("SELECT count(*) FROM Version").toInt(), 1);
+
+        // A connection free again: the same choice opens the other company.
+        release(taken.takeLast());
+        QTRY_VERIFY(inUse() < kMaxConnections - 3);
+        QVERIFY(choose("Beta Partners"));
+        QCOMPARE(box.count(), 1);
+        QCOMPARE(select.result(), int(QDialog::Accepted));
+        QCOMPARE(kv.CurrentCompany, beta);
+        QVERIFY(kv.CompanyIsOpen());
+    }
 };
 
 namespace {
@@ -944,12 +1156,37 @@ int moveAndStop(const QString &stop)
     return 0;
 }
 
+// "hold": the current company open, "open"; then "write" (one write of
+// the company's settings, as every save writes: "written", or what it said)
+// and "quit".
+int holdCompany()
+{
+    TKVAcctDM kv;
+    childSay(kv.CompanyIsOpen() ? "open" : "not open");
+    for (QString command = childHear(); !command.isEmpty() && command != "quit"; command = childHear()) {
+        if (command != "write")
+            continue;
+        try {
+            db::Database &data = kv.KVAcctDatabase.db();
+            db::Transaction tx(data);
+            data.exec("UPDATE Defaults SET InvoiceType = InvoiceType");
+            tx.commit();
+            childSay("written");
+        } catch (const KorvelError &e) {
+            childSay(qPrintable("said: " + QString(e.message()).replace("\r\n", " / ")));
+        }
+    }
+    return 0;
+}
+
 // "newcompany NAME": on the settings of KORVEL_HOME, takes the proposed data
 // name, waits for "go", then makes the company with it.
 int childMain(const QStringList &args)
 {
     if (args.value(0) == "move")
         return moveAndStop(args.value(1));
+    if (args.value(0) == "hold")
+        return holdCompany();
     if (args.value(0) != "newcompany")
         return 2;
     TKVAcctDM kv;

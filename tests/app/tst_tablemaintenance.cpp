@@ -446,7 +446,7 @@ private slots:
             other = testengine::openDatabase(server ? c.company.folder() : dataFile);
             held = std::make_unique<Transaction>(*other);
             other->exec("INSERT INTO CltTypes (Descr) VALUES ('held')");
-            why = server ? "The company's data on " : "The data in ";
+            why = "The data in ";
             todo = "Nothing in this table was changed. Close the company in the program on the other computers";
         }
         try {
@@ -457,6 +457,10 @@ private slots:
             QVERIFY2(lines.size() == 3, qPrintable(e.message()));
             QVERIFY2(lines[0].startsWith(first) && lines[0].endsWith(")"), qPrintable(e.message()));
             QVERIFY2(lines[1].startsWith(why) && lines[1].size() > why.size() - 1, qPrintable(e.message()));
+            if (fault == "held")
+                QVERIFY2(lines[1].endsWith("could not be saved: another program is writing to it at this moment (on "
+                                           "this computer or another one). Wait a moment, then try again."),
+                         qPrintable(e.message()));
             QVERIFY2(lines[2].startsWith(todo), qPrintable(e.message()));
             for (const char *sql : {"REINDEX", "CREATE INDEX", "PRAGMA", "ANALYZE"})
                 QVERIFY2(!e.message().contains(sql), qPrintable(e.message()));
@@ -498,8 +502,9 @@ private slots:
         const QStringList lines = message.split("\r\n");
         QVERIFY2(lines.size() == 3, qPrintable(message));
         QCOMPARE(lines[0], QString("An error occurred posting Fixing Invoices."));
-        const QString why = server ? "The company's data on " : "The data in ";
-        QVERIFY2(lines[1].startsWith(why) && lines[1].size() > why.size() + 10, qPrintable(message));
+        const QString why = "The data in ";
+        QVERIFY2(lines[1].startsWith(why) && lines[1].contains("another program is writing to it at this moment"),
+                 qPrintable(message));
         QVERIFY2(lines[2].startsWith("The tables were rebuilt; no open item was added. Close the company in the "
                                      "program on the other computers"),
                  qPrintable(message));

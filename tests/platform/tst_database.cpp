@@ -8,6 +8,8 @@
 #include "platform/db/Server.h"
 
 #include <QSqlError>
+#include <functional>
+#include <vector>
 
 #include <QtTest>
 
@@ -23,6 +25,7 @@ private slots:
     void unopenableFilesSayWhy();
     void lostSessionsAreTold_data();
     void lostSessionsAreTold();
+    void damagedPageIsToldWithWhatToDo();
     void roundTripsTypedValues();
     void rolledBackTransactionLeavesNothing();
     void nestedTransactionIsASavepoint();
@@ -377,9 +380,27 @@ void TestDatabase::writersOfOneCompanyTakeTurns()
     {
         Transaction writing(*mine);
         mine->exec("INSERT INTO X VALUES (1)");
-        // A second writer waits its turn and then gives up in words.
-        QVERIFY_THROWS_EXCEPTION(DbError, [&] { Transaction t(*theirs); }());
-        QVERIFY(!theirs->inTransaction());
+        // A second writer waits its turn and then gives up in words: what
+        // happened and what to do, never the engine's.
+        std::vector<std::function<void()>> writes{[&] { Transaction t(*theirs); }};
+        // On a file a statement of its own waits as a transaction does; on a
+        // server only for the rows and tables it meets.
+        if (!mine->isServer())
+            writes.push_back([&] { theirs->exec("INSERT INTO X VALUES (2)"); });
+        for (const auto &write : writes) {
+            try {
+                write();
+                QFAIL("written while another writer held the data");
+            } catch (const DbError &e) {
+                QCOMPARE(e.cause(), DbError::Cause::Busy);
+                const QString where = mine->isServer() ? testengine::server()->displayName()
+                                                       : "the file " + QDir::toNativeSeparators(mine->fileName());
+                QCOMPARE(e.message(), "The data in " + where
+                                          + " could not be saved: another program is writing to it at this moment "
+                                            "(on this computer or another one). Wait a moment, then try again.");
+            }
+            QVERIFY(!theirs->inTransaction());
+        }
         writing.commit();
     }
     Transaction now(*theirs);
@@ -432,6 +453,13 @@ void TestDatabase::lostSessionsAreTold_data()
     QTest::newRow("libpq's words") << "" << "server closed the connection unexpectedly" << true;
     QTest::newRow("a privilege") << "42501" << "permission denied for table timelog" << false;
     QTest::newRow("a statement's fault") << "" << "syntax error at or near \"FORM\"" << false;
+    // A full server answered: it is there, and refuses one more session.
+    QTest::newRow("full: reserved slots") << ""
+        << "connection to server on socket \"/tmp/x/.s.PGSQL.5432\" failed: FATAL:  remaining connection slots are "
+           "reserved for non-replication superuser connections"
+        << false;
+    QTest::newRow("full: no slot at all") << "" << "FATAL:  sorry, too many clients already" << false;
+    QTest::newRow("full: the login's own limit") << "53300" << "too many connections for role \"anna\"" << false;
 }
 
 void TestDatabase::lostSessionsAreTold()
@@ -439,7 +467,46 @@ void TestDatabase::lostSessionsAreTold()
     QFETCH(QString, code);
     QFETCH(QString, text);
     QFETCH(bool, lost);
-    QCOMPARE(db::isConnectionFailure(QSqlError(QString(), text, QSqlError::StatementError, code)), lost);
+    const QSqlError error(QString(), text, QSqlError::StatementError, code);
+    QCOMPARE(db::isConnectionFailure(error), lost);
+    QCOMPARE(db::isConnectionLimit(error), QString(QTest::currentDataTag()).startsWith("full"));
+}
+
+// A page of the file that no longer reads as a database page: the words
+// say the file is damaged and how to put a copy back, never the engine's.
+void TestDatabase::damagedPageIsToldWithWhatToDo()
+{
+    SQLITE_FILES_ONLY();
+    TestEnv env;
+    const QString file = env.path("a.db");
+    {
+        auto db = Database::create(file);
+        db->exec("CREATE TABLE T (v TEXT)");
+        Transaction tx(*db);
+        for (int i = 0; i < 400; ++i)
+            db->exec("INSERT INTO T (v) VALUES (?)", {QString(200, QChar('a' + i % 26))});
+        tx.commit();
+    }
+    QVERIFY(!QFile::exists(file + "-wal"));
+    {
+        QFile f(file);
+        QVERIFY(f.open(QIODevice::ReadWrite));
+        QVERIFY(f.size() > 8 * 4096);
+        // A page in the middle of the table's rows.
+        QVERIFY(f.seek(5 * 4096));
+        QCOMPARE(f.write(QByteArray(4096, '\x5a')), qint64(4096));
+    }
+    auto db = Database::open(file);
+    try {
+        db->query("SELECT count(*), max(v) FROM T");
+        QFAIL("read a damaged page");
+    } catch (const DbError &e) {
+        QCOMPARE(e.cause(), DbError::Cause::Damaged);
+        QCOMPARE(e.message(), "The data in the file " + QDir::toNativeSeparators(file)
+                                  + " could not be read: part of the file is damaged. Put back a copy of it taken "
+                                    "before the damage (for a company, the newest backup in its Backup folder; the "
+                                    "help topic Backup Data tells how), then open it again.");
+    }
 }
 
 #include "tst_database.moc"

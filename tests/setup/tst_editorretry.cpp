@@ -2,6 +2,7 @@
 #include "Clicks.h"
 #include "InstalledCompany.h"
 #include "RegionTypingBilling.h"
+#include "platform/db/Schema.h"
 #include "platform/ui/ModalRunner.h"
 #include "setup/forms/EditBankAcctWithCurrencyForm.h"
 #include "setup/forms/EditCurrencyForm.h"
@@ -21,6 +22,8 @@
 #include <QtTest>
 
 #include <functional>
+#include <memory>
+#include <optional>
 
 // Every record editor of the reference data: a save that fails keeps the
 // dialog open with what was typed, and OK again stores all of it, once.
@@ -187,20 +190,46 @@ private slots:
 void TestEditorRetry::failedSaveKeepsTheDialogAndOkAgainStoresOnce_data()
 {
     QTest::addColumn<QString>("name");
-    for (auto it = cases().cbegin(); it != cases().cend(); ++it)
-        QTest::newRow(qPrintable(it.key())) << it.key();
+    // "refused": the engine refuses the row; "busy": another program holds
+    // the company's data for a write of its own past the wait for it.
+    QTest::addColumn<QString>("failure");
+    for (const char *failure : {"refused", "busy"})
+        for (auto it = cases().cbegin(); it != cases().cend(); ++it)
+            QTest::newRow(qPrintable(it.key() + ", " + failure)) << it.key() << QString(failure);
 }
 
 void TestEditorRetry::failedSaveKeepsTheDialogAndOkAgainStoresOnce()
 {
     QFETCH(QString, name);
+    QFETCH(QString, failure);
     const EditorCase &t = cases()[name];
     InstalledCompany c(true);
     if (!t.prepare.isEmpty())
         c.db().exec(t.prepare);
     const qint64 rows = c.scalar("SELECT COUNT(*) FROM " + t.table).toLongLong();
-    testengine::addFailingTrigger(c.db(), "Refused", QString("BEFORE %1 ON %2").arg(t.adding ? "INSERT" : "UPDATE", t.table),
-                                  {}, "refused");
+    const bool busy = failure == "busy";
+    // Another program in the middle of a write: on a file it holds the
+    // file's write lock, on a server the company's write lock and the table.
+    std::unique_ptr<db::Database> other;
+    std::optional<db::Transaction> writing;
+    if (busy) {
+        other = testengine::openDatabase(c.db().fileName());
+        writing.emplace(*other);
+        if (other->isServer())
+            other->exec(QString("LOCK TABLE %1 IN EXCLUSIVE MODE").arg(db::quoteIdentifier(t.table)));
+    } else {
+        testengine::addFailingTrigger(c.db(), "Refused",
+                                      QString("BEFORE %1 ON %2").arg(t.adding ? "INSERT" : "UPDATE", t.table), {},
+                                      "refused");
+    }
+    const auto endFailure = [&] {
+        if (busy) {
+            writing.reset();
+            other.reset();
+        } else {
+            testengine::dropTrigger(c.db(), "Refused", t.table);
+        }
+    };
     ui::ScriptedMessages box;
     int shown = 0;
     bool openAfterFailure = false;
@@ -222,7 +251,7 @@ void TestEditorRetry::failedSaveKeepsTheDialogAndOkAgainStoresOnce()
         }
         for (const Record &r : c.db().query(t.storedSql))
             storedAfterFailure << r.value(0).toString();
-        testengine::dropTrigger(c.db(), "Refused", t.table);
+        endFailure();
         for (const Step &s : t.after)
             QVERIFY2(doStep(d, s), qPrintable(s.widget));
         QVERIFY(clicks::clickChild(d, "OkBtn"));
@@ -236,6 +265,16 @@ void TestEditorRetry::failedSaveKeepsTheDialogAndOkAgainStoresOnce()
     QVERIFY(openAfterFailure);
     QCOMPARE(storedAfterFailure, QStringList());
     QCOMPARE(box.count(), 1);
+    if (busy) {
+        // What happened and what to do, in the program's words.
+        const QString text = box.last().text;
+        QVERIFY2(text.contains("could not be saved: another program is writing to it at this moment (on this "
+                               "computer or another one). Wait a moment, then try again."),
+                 qPrintable(text));
+        QVERIFY2(text.contains(c.db().isServer() ? c.env.server().displayName() : c.db().fileName()), qPrintable(text));
+        for (const char *engine : {"locked", "lock timeout", "canceling statement"})
+            QVERIFY2(!text.contains(engine), qPrintable(text));
+    }
     QStringList stored;
     for (const Record &r : c.db().query(t.storedSql))
         stored << r.value(0).toString();

@@ -249,7 +249,7 @@ QString passwordLine(const QString &login)
     return {};
 }
 
-PrivateCluster::PrivateCluster()
+PrivateCluster::PrivateCluster(int maxConnections) : m_maxConnections(maxConnections)
 {
     QTemporaryDir parent(QDir::temp().filePath(QStringLiteral("korvel-own-pg-XXXXXX")));
     parent.setAutoRemove(false);
@@ -286,10 +286,28 @@ bool PrivateCluster::resume()
     return script({QStringLiteral("resume"), m_dir});
 }
 
+QString PrivateCluster::password(const QString &login) const
+{
+    QFile f(QDir(m_dir).filePath(QStringLiteral("office.pgpass")));
+    if (!f.open(QIODevice::ReadOnly | QIODevice::Text))
+        return {};
+    for (const QByteArray &raw : f.readAll().split('\n')) {
+        const QString line = QString::fromUtf8(raw).trimmed();
+        if (!line.startsWith(QLatin1Char('#')) && line.section(QLatin1Char(':'), 3, 3) == login)
+            return line.section(QLatin1Char(':'), 4);
+    }
+    return {};
+}
+
 bool PrivateCluster::script(const QStringList &args, QString *output)
 {
     QProcess p;
     p.setProcessChannelMode(QProcess::MergedChannels);
+    if (m_maxConnections > 0) {
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("KORVEL_PG_MAX_CONNECTIONS"), QString::number(m_maxConnections));
+        p.setProcessEnvironment(env);
+    }
     p.start(QStringLiteral(KORVEL_SOURCE_DIR "/scripts/pg-cluster.sh"), args);
     const bool ok = p.waitForFinished(120000) && p.exitStatus() == QProcess::NormalExit && p.exitCode() == 0;
     if (output)

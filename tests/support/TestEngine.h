@@ -90,7 +90,9 @@ QString passwordLine(const QString &login);
 class PrivateCluster
 {
 public:
-    PrivateCluster();
+    // `maxConnections` above 0: the server's max_connections (of which its
+    // superuser_reserved_connections, 3, are for the administrator).
+    explicit PrivateCluster(int maxConnections = 0);
     ~PrivateCluster();
     PrivateCluster(const PrivateCluster &) = delete;
     PrivateCluster &operator=(const PrivateCluster &) = delete;
@@ -101,9 +103,13 @@ public:
     // At once, as a crash or a power cut would ("pg_ctl stop -m immediate").
     bool stop();
     bool resume();
+    // The password of one of the cluster's office logins (korvel_anna,
+    // korvel_ben); empty when there is none.
+    QString password(const QString &login) const;
 
 private:
     bool script(const QStringList &args, QString *output = nullptr);
+    int m_maxConnections = 0;
     QString m_dir;
     std::optional<db::ServerInfo> m_server;
     QString m_why;

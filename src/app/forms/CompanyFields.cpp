@@ -104,6 +104,11 @@ CompanyFields::CompanyFields(QWidget *owner, QFormLayout *form, Kind kind)
     form->addRow(QString(), currencyRow);
 }
 
+void CompanyFields::keepDataOnServer()
+{
+    m_browse->hide();
+}
+
 void CompanyFields::load(const Record &row)
 {
     m_loaded = row;

@@ -35,6 +35,10 @@ public:
     // false. Other errors go on to the caller.
     bool saveOrRefuse(const std::function<void()> &save) const;
 
+    // For a company kept on a server: its data path names its place there,
+    // and no folder of this computer is offered for it.
+    void keepDataOnServer();
+
     QLineEdit *dataPath() const { return m_dataPath; }
     QPushButton *browse() const { return m_browse; }
     QCheckBox *multiCurrency() const { return m_multiCurrency; }

@@ -7,6 +7,7 @@
 #include "platform/ui/BusyCursor.h"
 #include "platform/ui/HelpWindow.h"
 #include "platform/ui/Messages.h"
+#include "platform/ui/WindowOpening.h"
 
 #include <QCheckBox>
 #include <QDir>
@@ -47,6 +48,8 @@ TEditCompanyForm::TEditCompanyForm(TKVAcctDM &kv, int openForms, QWidget *parent
     layout->addLayout(form);
     layout->addLayout(buttons);
 
+    if (kv.UsesServer())
+        m_fields->keepDataOnServer();
     if (kv.GettingStarted || openForms > 2) {
         m_fields->dataPath()->setEnabled(false);
         m_fields->browse()->setEnabled(false);
@@ -84,12 +87,28 @@ bool TEditCompanyForm::DataFolderNameExit()
 {
     const QString path = m_fields->dataPath()->text().trimmed();
     m_fields->dataPath()->setModified(false);
-    if (path.isEmpty() || QDir(path).exists())
+    if (TCompanyDM::SameFolder(path, m_oldFolder))
+        return true;
+    if (refuseDataPath(path))
+        return false;
+    if (path.isEmpty() || m_dm->DataPathExists(path))
         return true;
     if (ui::Messages::confirm(QStringLiteral("Create NEW Data Folder?")))
         return true;
     m_fields->dataPath()->setFocus();
     return false;
+}
+
+bool TEditCompanyForm::refuseDataPath(const QString &path)
+{
+    if (TCompanyDM::SameFolder(path, m_oldFolder))
+        return false;
+    const QString why = m_dm->DataPathRefusal(path);
+    if (why.isEmpty())
+        return false;
+    ui::Messages::warning(why, windowTitle());
+    ui::focusForTyping(m_fields->dataPath());
+    return true;
 }
 
 void TEditCompanyForm::BrowseBtnClick()
@@ -117,13 +136,15 @@ void TEditCompanyForm::OkBtnClick()
     const QString folder = row.text(QStringLiteral("DataFolderName"));
     if (!TCompanyDM::SameFolder(folder, m_oldFolder)) {
         // Before any question about the new folder: no answer would help.
+        if (refuseDataPath(folder))
+            return;
         if (const QString why = m_dm->FolderChangeRefusal(); !why.isEmpty()) {
             ui::Messages::error(why);
             m_fields->dataPath()->setFocus();
             return;
         }
     }
-    if (!TCompanyDM::SameFolder(folder, m_oldFolder) && TCompanyDM::FolderHoldsCompany(folder)
+    if (!TCompanyDM::SameFolder(folder, m_oldFolder) && TCompanyDM::FolderHoldsCompany(m_kv.DataLocation(folder))
         && !ui::Messages::confirm(QStringLiteral("This Data Folder already holds company data.  Do you wish to "
                                                  "work with that data?"))) {
         m_fields->dataPath()->setFocus();

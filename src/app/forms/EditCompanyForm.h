@@ -31,6 +31,10 @@ public:
     void reject() override;
 
 private:
+    // Says why the data path cannot be `path` (a company on a server keeps
+    // its data there) and sends the person back to it; false when it can.
+    bool refuseDataPath(const QString &path);
+
     TKVAcctDM &m_kv;
     std::unique_ptr<TCompanyDM> m_dm;
     std::unique_ptr<CompanyFields> m_fields;

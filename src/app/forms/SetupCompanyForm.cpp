@@ -46,6 +46,8 @@ TSetupCompanyForm::TSetupCompanyForm(TKVAcctDM &kv, QWidget *parent)
     layout->addLayout(form);
     layout->addLayout(buttons);
 
+    if (kv.UsesServer())
+        m_fields->keepDataOnServer();
     bool multi = true;
     if (kv.KVAcctDatabase.isOpen())
         multi = m_dm->MultiCurrencyFlag(true);

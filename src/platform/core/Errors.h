@@ -28,6 +28,9 @@ public:
         NoPrivilege,   // the login lacks a privilege on the server
         AlreadyExists, // a schema or table of that name is there already
         Disk,          // the disk is full or failing; the text says which and what to do
+        Busy,          // another program was writing and the wait ran out; nothing was saved, try again
+        Damaged,       // the file is damaged; the text says how to put a copy back
+        ConnectionLimit, // the server accepts no more connections; nothing was saved
     };
     explicit DbError(QString message, Cause cause = Cause::Other) : KorvelError(std::move(message)), m_cause(cause) {}
     Cause cause() const { return m_cause; }
@@ -45,7 +48,7 @@ public:
         FolderReadOnly, // its folder cannot be written (read-only disk, no permission)
         FileReadOnly,   // the file itself cannot be written
         NotADatabase,   // damaged, or not a database at all
-        NotFound,       // no such company schema on the server (nothing was made)
+        NotFound,       // no such folder or file, or company schema on the server (nothing was made)
         Disk,           // its disk is full or failing (the text says which and what to do)
         Other,
     };

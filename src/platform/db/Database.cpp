@@ -121,8 +121,28 @@ int diskErrorOf(sqlite3 *h, int code)
     }
 }
 
+// Another writer held the data past the wait for it (SQLite's busy
+// timeout, the server's lock_timeout), or the server broke off one of two
+// writers waiting for each other: nothing was written, and the same thing
+// done again a moment later goes through.
+QString busyReason()
+{
+    return QStringLiteral("another program is writing to it at this moment (on this computer or another one). Wait a "
+                          "moment, then try again");
+}
+
+// A page of the file that no longer reads as the engine wrote it. Only a
+// copy taken before helps; rebuilding mends what the indexes hold.
+QString damagedReason()
+{
+    return QStringLiteral("part of the file is damaged. Put back a copy of it taken before the damage (for a "
+                          "company, the newest backup in its Backup folder; the help topic Backup Data tells how), "
+                          "then open it again");
+}
+
 // A SQLite statement's failure: a disk's in the words every disk failure
-// is told in, any other in the engine's.
+// is told in, another writer's or a damaged file's in the program's, any
+// other in the engine's.
 [[noreturn]] void throwSqliteStatementError(const QString &where, const QString &sql, sqlite3 *h, int code,
                                             const QString &reason, const QString &engineText)
 {
@@ -134,7 +154,21 @@ int diskErrorOf(sqlite3 *h, int code)
     }
     if (const int error = diskErrorOf(h, code))
         throwStatementError(where, sql, korvel::fileWriteCause(error), engineText, DbError::Cause::Disk);
+    switch (code & 0xff) {
+    case SQLITE_BUSY:
+    case SQLITE_LOCKED: throwStatementError(where, sql, busyReason(), engineText, DbError::Cause::Busy);
+    case SQLITE_CORRUPT:
+    case SQLITE_NOTADB: throwStatementError(where, sql, damagedReason(), engineText, DbError::Cause::Damaged);
+    default: break;
+    }
     throwStatementError(where, sql, reason, engineText);
+}
+
+// The server's codes for a writer that waited in vain: lock_not_available
+// (lock_timeout ran out), deadlock_detected, serialization_failure.
+bool isBusyCode(const QString &code)
+{
+    return code == QLatin1String("55P03") || code == QLatin1String("40P01") || code == QLatin1String("40001");
 }
 
 // Qt's PostgreSQL driver sends the values bound to a prepared statement as
@@ -407,10 +441,14 @@ void checkWritable(const QFileInfo &info)
 std::unique_ptr<Database> Database::open(const QString &fileName, const Session &session)
 {
     const QFileInfo info(fileName);
-    if (!info.dir().exists())
-        throw DbError(QStringLiteral("The folder %1 does not exist.").arg(QDir::toNativeSeparators(info.absolutePath())));
-    if (!info.exists())
-        throw DbError(QStringLiteral("The database %1 does not exist.").arg(QDir::toNativeSeparators(info.absoluteFilePath())));
+    if (!info.dir().exists()) {
+        const QString folder = QDir::toNativeSeparators(info.absolutePath());
+        throw DbOpenError(DbOpenError::Reason::NotFound, folder, QStringLiteral("The folder %1 does not exist.").arg(folder));
+    }
+    if (!info.exists()) {
+        const QString file = QDir::toNativeSeparators(info.absoluteFilePath());
+        throw DbOpenError(DbOpenError::Reason::NotFound, file, QStringLiteral("The database %1 does not exist.").arg(file));
+    }
     checkWritable(info);
     std::unique_ptr<Database> db(new Database(info.absoluteFilePath(), session));
     db->connect(false);
@@ -464,6 +502,8 @@ QString serverFailureText(const ServerInfo &server, const QSqlError &error)
     const QString detail = error.databaseText().isEmpty() ? error.driverText() : error.databaseText();
     const QString lower = detail.toLower();
     const QString name = server.displayName();
+    if (isConnectionLimit(error))
+        return serverConnectionLimitText(server);
     if (lower.contains(QLatin1String("password authentication failed"))
         || lower.contains(QLatin1String("no password supplied"))
         || lower.contains(QLatin1String("authentication failed"))
@@ -502,6 +542,10 @@ DbError::Cause causeOf(const QSqlError &error)
         return DbError::Cause::NoPrivilege;
     if (code == QLatin1String("42P06") || code == QLatin1String("42P07"))
         return DbError::Cause::AlreadyExists;
+    if (isBusyCode(code))
+        return DbError::Cause::Busy;
+    if (isConnectionLimit(error))
+        return DbError::Cause::ConnectionLimit;
     if (isConnectionFailure(error))
         return DbError::Cause::Unreachable;
     return DbError::Cause::Other;
@@ -661,8 +705,13 @@ void Database::reconnect()
     QSqlDatabase h = handle();
     h.close();
     if (!h.open()) {
-        const QString why = serverFailureText(server, h.lastError());
-        logStatement(QStringLiteral("(connect)"), h.lastError().text());
+        const QSqlError err = h.lastError();
+        logStatement(QStringLiteral("(connect)"), err.text());
+        // A server that is back but full keeps this program's work as it
+        // is, and says so in its own words.
+        if (isConnectionLimit(err))
+            throw DbError(serverConnectionLimitText(server), DbError::Cause::ConnectionLimit);
+        const QString why = serverFailureText(server, err);
         throw DbError(why.contains(QLatin1String("cannot be reached")) ? serverUnreachableText(server) : why,
                       DbError::Cause::Unreachable);
     }
@@ -676,6 +725,8 @@ void Database::reconnect()
         throw DbError(serverUnreachableText(server), DbError::Cause::Unreachable);
     }
     m_connectionLost = false;
+    if (m_afterReconnect)
+        m_afterReconnect();
 }
 
 bool Database::connectionLostBy(const QSqlError &error)
@@ -937,6 +988,8 @@ QSqlQuery Database::run(const QString &sql, const QVariantList &params)
         throw MoneySumRangeError();
     }
     const DbError::Cause cause = causeOf(err);
+    if (cause == DbError::Cause::Busy)
+        throwStatementError(whereText(), sql, busyReason(), err.text(), cause);
     if (cause == DbError::Cause::NoPrivilege) {
         logStatement(sql, err.text());
         throw DbError(QStringLiteral("User %1 lacks a privilege needed on the %2: %3. Ask the server's administrator "
@@ -1798,11 +1851,12 @@ void Transaction::begin()
         try {
             m_db.exec(companyWriteLock() + QStringLiteral("; BEGIN"));
         } catch (const DbError &e) {
-            if (e.cause() != DbError::Cause::Other)
+            if (e.cause() != DbError::Cause::Other && e.cause() != DbError::Cause::Busy)
                 throw;
-            throw DbError(QStringLiteral("The company's data on %1 is being changed by another user; "
-                                         "try again in a moment.")
-                              .arg(m_db.location().server.displayName()));
+            // The lock waited as long as a file's writer would: the same words.
+            throw DbError(QStringLiteral("The data in %1 could not be saved: %2.")
+                              .arg(m_db.whereText(), busyReason()),
+                          DbError::Cause::Busy);
         }
         // Counted from here: a statement of the transaction is never sent
         // again on a new session.

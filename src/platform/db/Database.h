@@ -132,6 +132,14 @@ public:
         if (m_writeCheck)
             m_writeCheck();
     }
+    // Called once a lost server session has been made again (the server
+    // restarted or was out of reach): what this program held on the server
+    // beside it, such as advisory locks on lock connections of their own,
+    // went with the old sessions and may be taken again here. It runs
+    // outside any transaction, before the statement that found the session
+    // gone is sent again. Empty: nothing.
+    void setAfterReconnect(std::function<void()> after) { m_afterReconnect = std::move(after); }
+
     // Whether this server session may serve a new opening of its schema
     // (the schema still there and usable, the column names read again), so
     // that no new session need be made; false for a SQLite file, inside a
@@ -186,6 +194,7 @@ private:
     int m_txDepth = 0;
     std::function<void()> m_writeCheck;
     bool m_checkingWrite = false;
+    std::function<void()> m_afterReconnect;
 };
 
 // Makes `fileName` an empty file (an empty database to SQLite) when it does

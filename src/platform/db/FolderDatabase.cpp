@@ -34,8 +34,17 @@ bool FolderDatabase::keepOpen(const QString &folder)
     // new process): one already open at the same place serves again.
     if (m_db && m_folder == folder && isServerLocation(folder) && m_db->stillUsable())
         return true;
-    close();
+    // One that does not is of no use to anyone; a session at another place
+    // on a server stays until the new one is there (take()).
+    if (!isServerLocation(folder) || m_folder == folder)
+        close();
     return false;
+}
+
+void FolderDatabase::take(std::unique_ptr<Database> opened, const QString &folder)
+{
+    m_db = std::move(opened);
+    m_folder = folder;
 }
 
 void FolderDatabase::openFolder(const QString &folder)
@@ -43,10 +52,9 @@ void FolderDatabase::openFolder(const QString &folder)
     if (keepOpen(folder))
         return;
     if (isServerLocation(folder))
-        m_db = Database::openServer(serverLocation(folder), m_session);
+        take(Database::openServer(serverLocation(folder), m_session), folder);
     else
-        m_db = Database::open(filePath(folder), m_session);
-    m_folder = folder;
+        take(Database::open(filePath(folder), m_session), folder);
 }
 
 void FolderDatabase::createInFolder(const QString &folder)
@@ -54,13 +62,11 @@ void FolderDatabase::createInFolder(const QString &folder)
     if (keepOpen(folder))
         return;
     if (isServerLocation(folder)) {
-        m_db = Database::createServer(serverLocation(folder), m_session);
-        m_folder = folder;
+        take(Database::createServer(serverLocation(folder), m_session), folder);
         return;
     }
     const QString path = filePath(folder);
-    m_db = QFileInfo::exists(path) ? Database::open(path, m_session) : Database::create(path, m_session);
-    m_folder = folder;
+    take(QFileInfo::exists(path) ? Database::open(path, m_session) : Database::create(path, m_session), folder);
 }
 
 void FolderDatabase::close()

@@ -20,6 +20,9 @@ public:
 
     // Connects to the file in `folder`; it must exist. A server session
     // already open at that place is kept when its schema is still usable.
+    // A server session open at another place is closed only once the new
+    // one is made: when the server refuses it (every connection it allows
+    // in use), the database stays open where it was.
     void openFolder(const QString &folder);
     // Connects to the file in `folder`, creating the file when it is missing
     // (the folder itself must exist); a server session as openFolder.
@@ -34,8 +37,10 @@ public:
     Database &db() const;
 
 private:
-    // True when the open session serves `folder`; else closed.
+    // True when the open session serves `folder`; else closed, unless it
+    // is a server session and `folder` another place.
     bool keepOpen(const QString &folder);
+    void take(std::unique_ptr<Database> opened, const QString &folder);
     QString m_fileName;
     Session m_session;
     QString m_folder;

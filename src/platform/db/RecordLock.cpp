@@ -144,6 +144,8 @@ void unlock(int fd, qint64 offset)
 // the user), the server's reason otherwise.
 [[noreturn]] void throwServerLockFailure(const ServerInfo &server, const QSqlError &error)
 {
+    if (isConnectionLimit(error))
+        throw DbError(serverConnectionLimitText(server), DbError::Cause::ConnectionLimit);
     if (isConnectionFailure(error))
         throw DbError(serverUnreachableText(server), DbError::Cause::Unreachable);
     throw DbError(QStringLiteral("Could not lock on the %1: %2").arg(server.displayName(), error.text()));

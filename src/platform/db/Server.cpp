@@ -217,8 +217,25 @@ QSqlDatabase addServerConnection(const ServerInfo &server, const QString &connec
     return h;
 }
 
+bool isConnectionLimit(const QSqlError &error)
+{
+    // too_many_connections. A refused connection comes with no code through
+    // the driver, only libpq's words around the server's.
+    if (error.nativeErrorCode() == QLatin1String("53300"))
+        return true;
+    const QString text = error.text().toLower();
+    for (const char *words : {"too many clients already", "remaining connection slots are reserved",
+                              "too many connections for"})
+        if (text.contains(QLatin1String(words)))
+            return true;
+    return false;
+}
+
 bool isConnectionFailure(const QSqlError &error)
 {
+    // A server that answered, only to refuse one more session, is there.
+    if (isConnectionLimit(error))
+        return false;
     // The server's codes: connection exceptions, an administrator's or a
     // crash's shutdown, a server not yet or no longer taking sessions.
     const QString code = error.nativeErrorCode();
@@ -247,6 +264,14 @@ QString serverUnreachableText(const ServerInfo &server)
 {
     return QStringLiteral("The server %1 (database %2) cannot be reached; nothing was saved. Check that it is "
                           "running and that this computer may connect to it, then try again.")
+        .arg(server.hostAndPort(), server.database);
+}
+
+QString serverConnectionLimitText(const ServerInfo &server)
+{
+    return QStringLiteral("The server %1 (database %2) accepts no more connections: every connection it allows is in "
+                          "use; nothing was saved. Close the program on a computer where it is not needed now, or ask "
+                          "the server's administrator to raise its max_connections; then try again.")
         .arg(server.hostAndPort(), server.database);
 }
 

@@ -89,4 +89,12 @@ bool isConnectionFailure(const QSqlError &error);
 // database, that nothing was saved, and what to do.
 QString serverUnreachableText(const ServerInfo &server);
 
+// Whether a driver error is the server's refusal of one more session: all
+// the connections it allows (max_connections, or a limit of the login or
+// the database) are in use.
+bool isConnectionLimit(const QSqlError &error);
+// The one message for that refusal: the server, that nothing was saved, and
+// what to do (close a program, or have the limit raised).
+QString serverConnectionLimitText(const ServerInfo &server);
+
 } // namespace db
