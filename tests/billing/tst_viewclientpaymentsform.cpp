@@ -390,9 +390,12 @@ void TestViewClientPaymentsForm::totalOfPaymentsNearTheMoneyLimit()
     QCOMPARE(view->CltIdCombo->currentText(), QString("Whitfield & Kerr CPAs"));
     QCOMPARE(messages.count(), told + 1);
     const QString amount = FormatAmount(Money::fromRaw(nineHundredTrillion));
+    // A cell read as plain text, as plainLines reads it (a no-break group
+    // separator, fr_FR's, reads as a blank there).
+    const QString shown = QTextDocumentFragment::fromHtml(amount.toHtmlEscaped()).toPlainText();
     QCOMPARE(plainLines(view->DataGrid), QStringList({"1:Main Street Bank - Operating||",
-                                                      "2:Whitfield & Kerr CPAs|9900|" + amount, ":||",
-                                                      "3:Final Total:||" + amount}));
+                                                      "2:Whitfield & Kerr CPAs|9900|" + shown, ":||",
+                                                      "3:Final Total:||" + shown}));
     TCaptureSink sink;
     QVERIFY(clicks::clickAnchor(view->LinksPanel, "print"));
     QCOMPARE(sink.reports.size(), 1);
