@@ -770,8 +770,11 @@ bool TMenuForm::refuseWhileOthersOpen(const QString &text, const QString &title)
     ui::Messages::show(text + QStringLiteral("\n\nStill open: ") + (docked + names).join(QStringLiteral(", "))
                            + QLatin1Char('.'),
                        title, ui::MsgIcon::Warning, QMessageBox::Ok);
-    for (QWidget *window : std::as_const(windows))
+    for (QWidget *window : std::as_const(windows)) {
+        if (window->isMinimized())
+            window->setWindowState(window->windowState() & ~Qt::WindowMinimized);
         window->raise();
+    }
     return true;
 }
 

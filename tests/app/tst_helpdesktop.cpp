@@ -1,4 +1,5 @@
 #include "DesktopDisplay.h"
+#include "DesktopSteps.h"
 #include "ProgramScreens.h"
 #include "app/KVAcctDM.h"
 #include "platform/print/PrintSink.h"
@@ -20,7 +21,6 @@
 #include <QTextEdit>
 #include <QTimer>
 #include <functional>
-#include <xcb/xcb.h>
 
 // The help window on a desktop: an X server with a window manager (Xvfb and
 // openbox, started here on a display of their own), the program on the xcb
@@ -29,56 +29,12 @@
 // X server shows: which windows are mapped (WM_STATE), where their frames
 // are, which window has the input focus. Without those programs the tests
 // skip and say which is missing.
+using namespace desktop;
+
 namespace {
 
 // The screen the window manager places the windows on.
 const QRect kScreen(0, 0, 1280, 1024);
-
-// Runs an X program on the desktop; what it printed.
-QString x(const QStringList &command)
-{
-    return DesktopDisplay::run(command);
-}
-
-QString id(const QWidget *w)
-{
-    return QString::number(w->winId());
-}
-
-// The window manager shows the window: it is mapped and in the normal state.
-bool mapped(const QWidget *w)
-{
-    return w && x({QStringLiteral("xprop"), QStringLiteral("-id"), id(w), QStringLiteral("WM_STATE")})
-                    .contains(QLatin1String("window state: Normal"));
-}
-
-// The window that has the X input focus.
-WId focusWindow()
-{
-    return x({QStringLiteral("xdotool"), QStringLiteral("getwindowfocus")}).trimmed().toULongLong();
-}
-
-bool hasKeyboard(const QWidget *w)
-{
-    return w && focusWindow() == w->winId();
-}
-
-// The window's frame on the screen as the X server has it.
-QRect frameOnScreen(const QWidget *w)
-{
-    const QString info = x({QStringLiteral("xwininfo"), QStringLiteral("-id"), id(w)});
-    auto field = [&](const char *name) {
-        const QRegularExpression re(QLatin1String(name) + QStringLiteral(":\\s*(-?\\d+)"));
-        return re.match(info).captured(1).toInt();
-    };
-    QRect r(field("Absolute upper-left X"), field("Absolute upper-left Y"), field("Width"), field("Height"));
-    const QString extents =
-        x({QStringLiteral("xprop"), QStringLiteral("-id"), id(w), QStringLiteral("_NET_FRAME_EXTENTS")});
-    const auto m = QRegularExpression(QStringLiteral("=\\s*(\\d+),\\s*(\\d+),\\s*(\\d+),\\s*(\\d+)")).match(extents);
-    if (m.hasMatch())
-        r.adjust(-m.captured(1).toInt(), -m.captured(3).toInt(), m.captured(2).toInt(), m.captured(4).toInt());
-    return r;
-}
 
 // Empty when the help's frame is beside the window's and on the screen.
 QString beside(const QWidget *help, const QWidget *window)
@@ -93,156 +49,13 @@ QString beside(const QWidget *help, const QWidget *window)
     return QString();
 }
 
-// The window a window is transient for (WM_TRANSIENT_FOR), 0 for none.
-WId transientFor(const QWidget *w)
-{
-    const QString prop = x({QStringLiteral("xprop"), QStringLiteral("-id"), id(w), QStringLiteral("WM_TRANSIENT_FOR")});
-    const auto m = QRegularExpression(QStringLiteral("window id # (0x[0-9a-fA-F]+)")).match(prop);
-    return m.hasMatch() ? m.captured(1).toULongLong(nullptr, 16) : 0;
-}
-
-// What a taskbar does to close a window: asks the window manager
-// (_NET_CLOSE_WINDOW), which asks the program.
-void closeFromTheWindowManager(const QWidget *w)
-{
-    auto *x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
-    xcb_connection_t *c = x11->connection();
-    const QByteArray name("_NET_CLOSE_WINDOW");
-    xcb_intern_atom_reply_t *atom =
-        xcb_intern_atom_reply(c, xcb_intern_atom(c, 0, uint16_t(name.size()), name.constData()), nullptr);
-    xcb_client_message_event_t ev{};
-    ev.response_type = XCB_CLIENT_MESSAGE;
-    ev.format = 32;
-    ev.window = xcb_window_t(w->winId());
-    ev.type = atom->atom;
-    ev.data.data32[0] = XCB_CURRENT_TIME;
-    ev.data.data32[1] = 2; // from a pager or taskbar
-    free(atom);
-    const xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(c)).data->root;
-    xcb_send_event(c, 0, root, XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY | XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT,
-                   reinterpret_cast<const char *>(&ev));
-    xcb_flush(c);
-}
-
-void xdotool(const QStringList &args)
-{
-    x(QStringList{QStringLiteral("xdotool")} + args);
-}
-
-void pointAt(const QWidget *w)
-{
-    const QPoint at = w->mapToGlobal(w->rect().center());
-    xdotool({QStringLiteral("mousemove"), QString::number(at.x()), QString::number(at.y())});
-}
-
-// Brings the window to the front with the keyboard, as a click on it does.
-void bringToFront(const QWidget *w)
-{
-    xdotool({QStringLiteral("windowraise"), id(w), QStringLiteral("windowfocus"), id(w)});
-}
-
-// Whether the window has the keyboard; if not, it is clicked again, as a
-// person does when the window manager handed the keyboard elsewhere after
-// their click (the help's own request for it came late).
-std::function<bool()> keyboardIn(std::function<const QWidget *()> window)
-{
-    return [window] {
-        const QWidget *w = window();
-        if (!w)
-            return false;
-        if (hasKeyboard(w))
-            return true;
-        bringToFront(w);
-        return false;
-    };
-}
-
-std::function<bool()> keyboardIn(const QWidget *w)
-{
-    return keyboardIn([w] { return w; });
-}
-
-// A window opened by an earlier step: the one there when the step runs.
-template <typename T>
-std::function<bool()> keyboardIn(const QPointer<T> &w)
-{
-    return keyboardIn([&w]() -> const QWidget * { return w; });
-}
-
-// Steps a person takes, each once what it waits for is on the screen, run
-// from whatever event loop runs (a dialog's, a question's). A step that
-// waits in vain ends the run, and what it waited for is the fault.
-class Steps : public QObject
-{
-public:
-    void add(const QString &waitFor, std::function<bool()> ready, std::function<void()> then = {})
-    {
-        m_steps.append({waitFor, std::move(ready), std::move(then)});
-    }
-    void start()
-    {
-        connect(&m_tick, &QTimer::timeout, this, [this] { step(); });
-        m_clock.start();
-        m_tick.start(20);
-    }
-    bool finished() const { return !m_tick.isActive(); }
-    QString fault() const { return m_fault; }
-
-private:
-    struct Step
-    {
-        QString waitFor;
-        std::function<bool()> ready;
-        std::function<void()> then;
-    };
-    void step()
-    {
-        if (m_busy)
-            return; // a step's action runs a dialog of its own
-        if (m_at >= m_steps.size()) {
-            m_tick.stop();
-            return;
-        }
-        const Step &s = m_steps.at(m_at);
-        if (!s.ready()) {
-            if (m_clock.elapsed() > 10000) {
-                m_fault = QStringLiteral("step %1: %2").arg(m_at + 1).arg(s.waitFor);
-                m_tick.stop();
-                // Nothing left open for the next test.
-                while (auto *d = qobject_cast<QDialog *>(QApplication::activeModalWidget()))
-                    d->done(QDialog::Rejected);
-            }
-            return;
-        }
-        ++m_at;
-        m_clock.restart();
-        if (s.then) {
-            m_busy = true;
-            s.then();
-            m_busy = false;
-        }
-    }
-    QList<Step> m_steps;
-    int m_at = 0;
-    bool m_busy = false;
-    QElapsedTimer m_clock;
-    QTimer m_tick;
-    QString m_fault;
-};
-
-QDialog *runningDialog(const char *className)
-{
-    QWidget *modal = QApplication::activeModalWidget();
-    return modal && modal->inherits(className) && modal->isVisible() ? static_cast<QDialog *>(modal) : nullptr;
-}
-
 } // namespace
 
 class TestHelpDesktop : public QObject
 {
     Q_OBJECT
 public:
-    explicit TestHelpDesktop(QString missing) : m_missing(std::move(missing)) {}
+    explicit TestHelpDesktop(DesktopDisplay &desktop) : m_desktop(desktop), m_missing(desktop.skipReason()) {}
 
 private slots:
     void initTestCase();
@@ -253,8 +66,10 @@ private slots:
     void helpKeepsItsSizeAndPlaceOnceClosed();
     void placeGivenBesideADialogIsKept();
     void dialogKeepsTheKeyboardWhenHelpIsAsked();
+    void helpBackAtThePersonsPlaceAfterADialog();
 
 private:
+    DesktopDisplay &m_desktop;
     QString m_missing;
     std::unique_ptr<SampleProgram> m_program;
 };
@@ -474,7 +289,9 @@ void TestHelpDesktop::helpKeepsItsSizeAndPlaceOnceClosed()
         steps.add(r + QStringLiteral("the main window has the keyboard"), keyboardIn(menu),
                   [] { xdotool({QStringLiteral("key"), QStringLiteral("F1")}); });
         if (round == 1) {
-            steps.add(r + QStringLiteral("F1 shows the help"), [&] { return help() && mapped(help()); }, [&] {
+            // Once the window manager has placed it and the program has
+            // taken that in, which a person's eye is slower than.
+            steps.add(r + QStringLiteral("F1 shows the help"), [&] { return help() && shownAndPlaced(help()); }, [&] {
                 xdotool({QStringLiteral("windowsize"), id(help()), QStringLiteral("500"), QStringLiteral("430")});
                 xdotool({QStringLiteral("windowmove"), id(help()), QStringLiteral("700"), QStringLiteral("150")});
             });
@@ -622,12 +439,110 @@ void TestHelpDesktop::dialogKeepsTheKeyboardWhenHelpIsAsked()
     menu->hide();
 }
 
+void TestHelpDesktop::helpBackAtThePersonsPlaceAfterADialog()
+{
+    // F1 in the main window; the person makes the help 600 x 560 at (300,
+    // 200), over where the time log opens, and closes it. Round after
+    // round: Ctrl+L, F1: the help shows, and the time log keeps the
+    // keyboard; Escape, "y": the help back at the person's size and place;
+    // closed again. In the first rounds the help stands beside the time
+    // log; in the later ones the window manager places it itself as it
+    // maps it (in the screen's corner, as a rule of its own says), which is
+    // not the person's place, nor is it when F1 in the main window opens
+    // the help there. Their place is what the run keeps, and the next start
+    // opens the help there.
+    m_program->menu->showNormal();
+    QVERIFY(QTest::qWaitForWindowExposed(m_program->menu.get()));
+    delete ui::HelpWindow::instance();
+    auto menu = [this] { return m_program->menu.get(); };
+    auto help = [] { return ui::HelpWindow::instance(); };
+    const auto placesAsAsked = qScopeGuard([this] { m_desktop.placeWindowsItself(QString(), QPoint()); });
+    QPointer<QDialog> editor;
+    QRect theirs, theirsClient;
+    bool placedByTheWindowManager = false;
+    Steps steps;
+    steps.add(QStringLiteral("the main window has the keyboard"), keyboardIn(menu),
+              [] { xdotool({QStringLiteral("key"), QStringLiteral("F1")}); });
+    steps.add(QStringLiteral("F1 shows the help"), [&] { return help() && shownAndPlaced(help()); }, [&] {
+        xdotool({QStringLiteral("windowsize"), id(help()), QStringLiteral("600"), QStringLiteral("560")});
+        xdotool({QStringLiteral("windowmove"), id(help()), QStringLiteral("300"), QStringLiteral("200")});
+    });
+    steps.add(QStringLiteral("the help at the person's size and place"), [&] {
+        theirs = frameOnScreen(help());
+        theirsClient = help()->geometry();
+        return help()->size() == QSize(600, 560) && help()->frameGeometry() == theirs && qAbs(theirs.left() - 300) <= 2
+               && qAbs(theirs.top() - 200) <= 30;
+    }, [&] { closeFromTheWindowManager(help()); });
+    steps.add(QStringLiteral("the help closed"), [&] { return !help(); }, [&] { bringToFront(menu()); });
+    for (int round = 1; round <= 4; ++round) {
+        const QString r = QStringLiteral("round %1: ").arg(round);
+        const bool byTheWindowManager = round > 2;
+        steps.add(r + QStringLiteral("the main window has the keyboard"), keyboardIn(menu), [&, byTheWindowManager] {
+            if (byTheWindowManager)
+                placedByTheWindowManager = m_desktop.placeWindowsItself(QStringLiteral("Korvel Project Billing Help"),
+                                                                         kScreen.topLeft());
+            xdotool({QStringLiteral("key"), QStringLiteral("ctrl+l")});
+        });
+        steps.add(r + QStringLiteral("the new time log opens with the keyboard"), [&] {
+            editor = runningDialog("TEditBillingTimeForm");
+            return editor && mapped(editor) && hasKeyboard(editor);
+        }, [] { xdotool({QStringLiteral("key"), QStringLiteral("F1")}); });
+        if (byTheWindowManager)
+            steps.add(r + QStringLiteral("F1 shows the help where the window manager puts it, the time log keeps the "
+                                         "keyboard"), [&] {
+                return placedByTheWindowManager && help() && mapped(help()) && hasKeyboard(editor)
+                       && frameOnScreen(help()).topLeft() == kScreen.topLeft();
+            }, [] { xdotool({QStringLiteral("key"), QStringLiteral("Escape")}); });
+        else
+            steps.add(r + QStringLiteral("F1 shows the help beside the time log, which keeps the keyboard"), [&] {
+                return help() && mapped(help()) && beside(help(), editor).isEmpty() && hasKeyboard(editor);
+            }, [] { xdotool({QStringLiteral("key"), QStringLiteral("Escape")}); });
+        steps.add(r + QStringLiteral("Escape asks \"Discard Changes?\""), [&] {
+            QDialog *question = runningDialog("QMessageBox");
+            return question && mapped(question) && hasKeyboard(question);
+        }, [] { xdotool({QStringLiteral("key"), QStringLiteral("y")}); });
+        steps.add(r + QStringLiteral("\"y\" closes the time log: the help at the person's size and place"), [&] {
+            return !editor && !QApplication::activeModalWidget() && mapped(help()) && frameOnScreen(help()) == theirs;
+        }, [&] { closeFromTheWindowManager(help()); });
+        steps.add(r + QStringLiteral("the help closed"), [&] { return !help(); }, [&] { bringToFront(menu()); });
+    }
+    // Opened on its own, the help is where the window manager puts it, and
+    // closed so: still not the person's place.
+    steps.add(QStringLiteral("the main window has the keyboard once more"), keyboardIn(menu),
+              [] { xdotool({QStringLiteral("key"), QStringLiteral("F1")}); });
+    steps.add(QStringLiteral("F1 in the main window shows the help where the window manager puts it"), [&] {
+        return help() && mapped(help()) && frameOnScreen(help()).topLeft() == kScreen.topLeft();
+    }, [&] { closeFromTheWindowManager(help()); });
+    steps.add(QStringLiteral("the help closed once more"), [&] { return !help(); });
+    steps.start();
+    QVERIFY(QTest::qWaitFor([&] { return steps.finished(); }, 180000));
+    QCOMPARE(steps.fault(), QString());
+
+    // The next start, from what the run kept.
+    QVERIFY(m_desktop.placeWindowsItself(QString(), QPoint()));
+    m_program->startAgain();
+    const THelpWindowSettings &kept = m_program->kv->HelpWindowSettings;
+    QCOMPARE(QRect(kept.Left, kept.Top, kept.Width, kept.Height), theirsClient);
+    m_program->menu->showNormal();
+    QVERIFY(QTest::qWaitForWindowExposed(m_program->menu.get()));
+    Steps next;
+    next.add(QStringLiteral("the next start: the main window has the keyboard"), keyboardIn(menu),
+             [] { xdotool({QStringLiteral("key"), QStringLiteral("F1")}); });
+    next.add(QStringLiteral("the next start: F1 shows the help at the person's size and place"),
+             [&] { return help() && mapped(help()) && frameOnScreen(help()) == theirs; });
+    next.start();
+    QVERIFY(QTest::qWaitFor([&] { return next.finished(); }, 60000));
+    QCOMPARE(next.fault(), QString());
+    delete help();
+    m_program->menu->hide();
+}
+
 int main(int argc, char *argv[])
 {
     // The desktop before the application, which connects to it.
     DesktopDisplay desktop(kScreen.size(), {QStringLiteral("xdotool"), QStringLiteral("xwininfo")});
     QApplication app(argc, argv);
-    TestHelpDesktop tc(desktop.skipReason());
+    TestHelpDesktop tc(desktop);
     QTEST_SET_MAIN_SOURCE_PATH
     return QTest::qExec(&tc, argc, argv);
 }

@@ -5,20 +5,29 @@
 #include "billing/forms/ViewClientArActyForm.h"
 #include "billing/forms/ViewClientArForm.h"
 #include "billing/forms/ViewClientPaymentsForm.h"
+#include "platform/ui/DateEdit.h"
 #include "platform/ui/Messages.h"
+#include "platform/ui/ModalRunner.h"
+#include "platform/ui/WindowOpening.h"
 #include "print/forms/PreviewSink.h"
 #include "shell/MenuForm.h"
 
 #include <QtTest>
 #include <QAction>
+#include <QDialog>
 #include <QLabel>
+#include <QPointer>
+#include <QRegion>
 #include <QScreen>
 #include <QTableView>
 #include <QTimer>
+#include <QWindow>
 #include <memory>
 
 // The views that open as windows of their own come up centred on the main
-// window, wherever that is, with their first field ready for typing.
+// window, wherever that is, with their first field ready for typing; they
+// belong to the main window, so that they stay in front of it, and each
+// opens clear of those already open, so that all are seen.
 namespace {
 
 template<class T>
@@ -28,6 +37,40 @@ T *openWindow()
         if (auto *t = qobject_cast<T *>(w); t && t->isVisible())
             return t;
     return nullptr;
+}
+
+// The window opened last of those shown now that were not shown before.
+QWidget *openedSince(const QList<QWidget *> &before)
+{
+    QWidget *opened = nullptr;
+    for (QWidget *w : QApplication::topLevelWidgets())
+        if (w->isVisible() && !before.contains(w) && !w->inherits("QMenu"))
+            opened = w;
+    return opened;
+}
+
+QList<QWidget *> shownWindows()
+{
+    QList<QWidget *> shown;
+    for (QWidget *w : QApplication::topLevelWidgets())
+        if (w->isVisible())
+            shown << w;
+    return shown;
+}
+
+// Empty when the window beneath is seen beside the one over it: not
+// covered whole, and its title bar (the top of its frame) in sight.
+QString bothSeen(const QWidget *over, const QWidget *beneath)
+{
+    const QRect o = over->frameGeometry(), b = beneath->frameGeometry();
+    if (o.contains(b))
+        return QStringLiteral("covered whole");
+    const QRect titleBar(b.topLeft(), QSize(b.width(), qMin(b.height(), 22)));
+    const QRegion seen = QRegion(titleBar).subtracted(o);
+    if (!seen.contains(titleBar.topLeft()) || seen.boundingRect().height() < titleBar.height())
+        return QStringLiteral("its title bar covered: over (%1, %2), beneath (%3, %4)")
+            .arg(o.left()).arg(o.top()).arg(b.left()).arg(b.top());
+    return QString();
 }
 
 } // namespace
@@ -42,6 +85,12 @@ private slots:
     void viewsOpenCentredOnTheMainWindow_data();
     void viewsOpenCentredOnTheMainWindow();
     void reportDialogInFrontAfterItsPreview();
+    void furtherInstancesOwnedAndOffset_data();
+    void furtherInstancesOwnedAndOffset();
+    void placeClearOfTheWindowsOpen_data();
+    void placeClearOfTheWindowsOpen();
+    void quitWithADateBeingTyped_data();
+    void quitWithADateBeingTyped();
 
 private:
     void verifyCentred(QWidget *window);
@@ -116,7 +165,13 @@ void TestWindowPlacement::viewsOpenCentredOnTheMainWindow()
     }
     QVERIFY(QTest::qWaitForWindowExposed(clientAr));
     QVERIFY(clicks::clickAnchor(clientAr->AdvPanel1, "activity"));
-    verifyCentred(openWindow<TViewClientArActyForm>());
+    // Over the Client A/R it comes from, which stays in sight.
+    auto *activity = openWindow<TViewClientArActyForm>();
+    QVERIFY(activity);
+    QVERIFY(QTest::qWaitForWindowExposed(activity));
+    QCOMPARE(bothSeen(activity, clientAr), QString());
+    QVERIFY(QApplication::primaryScreen()->availableGeometry().contains(activity->frameGeometry()));
+    QTRY_COMPARE(QApplication::activeWindow(), activity);
 }
 
 // A/R → "Print Detail A/R" → View → the preview closed: the report's
@@ -134,7 +189,8 @@ void TestWindowPlacement::reportDialogInFrontAfterItsPreview()
     QVERIFY(clicks::clickAnchor(aging->AdvPanel1, "printdetail"));
     auto *dialog = openWindow<TPrintArDetailAgingForm>();
     QVERIFY(dialog);
-    QVERIFY(QTest::qWaitForWindowActive(dialog));
+    // Active itself, not only as a window that belongs to the active one.
+    QTRY_COMPARE(QApplication::activeWindow(), dialog);
 
     // The preview is closed by its Exit button once it is up; then the main
     // window is activated, as a window manager does when the preview goes.
@@ -153,8 +209,7 @@ void TestWindowPlacement::reportDialogInFrontAfterItsPreview()
     QVERIFY(clicks::click(dialog->ViewBtn));
     QVERIFY(previewSeen);
     QVERIFY(dialog->isVisible());
-    QVERIFY(QTest::qWaitForWindowActive(dialog));
-    QCOMPARE(QApplication::activeWindow(), dialog);
+    QTRY_COMPARE(QApplication::activeWindow(), dialog);
 
     QAction *rebuild = m_menu->menuCommand("&Rebuild Tables");
     QVERIFY(rebuild);
@@ -164,6 +219,183 @@ void TestWindowPlacement::reportDialogInFrontAfterItsPreview()
                                            "Still open: Client A/R, A/R Detail Aging Report."));
     dialog->close();
     aging->close();
+}
+
+void TestWindowPlacement::furtherInstancesOwnedAndOffset_data()
+{
+    QTest::addColumn<QString>("command");
+    for (const char *command : {"Enter Client Payments", "Print Statements", "A/R Summary Aging", "A/R Detail Aging",
+                                "A/R Activity", "By &Client", "By C&lient / Task", "By Client T&ype",
+                                "By Client Ty&pe / Client", "By &Employee", "By E&mployee / Client",
+                                "By Em&ployee / Task", "By &Task"})
+        QTest::newRow(command) << QString(command);
+}
+
+// A command that opens a window of its own, the main window clicked, the
+// same command again: two windows, each belonging to the main window (the
+// window manager keeps them in front of it), the second clear of the first.
+// Rebuild Tables names both and brings them back, a minimized one too;
+// closed, they count no more, at once.
+void TestWindowPlacement::furtherInstancesOwnedAndOffset()
+{
+    QFETCH(QString, command);
+    ui::ScriptedMessages messages;
+    m_menu->setGeometry(QApplication::primaryScreen()->availableGeometry().adjusted(40, 60, -40, -60));
+    m_menu->show();
+    QVERIFY(QTest::qWaitForWindowExposed(m_menu));
+    QAction *action = m_menu->menuCommand(command);
+    QVERIFY(action);
+
+    QList<QPointer<QWidget>> windows;
+    for (int instance = 1; instance <= 2; ++instance) {
+        QVERIFY(clicks::activate(m_menu));
+        const QList<QWidget *> before = shownWindows();
+        action->trigger();
+        QWidget *window = openedSince(before);
+        QVERIFY2(window, qPrintable(QStringLiteral("instance %1").arg(instance)));
+        QVERIFY(QTest::qWaitForWindowExposed(window));
+        QCOMPARE(window->parentWidget(), m_menu);
+        QVERIFY(window->isWindow());
+        QCOMPARE(window->windowHandle()->transientParent(), m_menu->windowHandle());
+        QVERIFY(window->testAttribute(Qt::WA_DeleteOnClose));
+        QVERIFY(QApplication::primaryScreen()->availableGeometry().contains(window->frameGeometry()));
+        windows << window;
+    }
+    QCOMPARE(windows[0]->metaObject()->className(), windows[1]->metaObject()->className());
+    QCOMPARE(bothSeen(windows[1], windows[0]), QString());
+    QTRY_COMPARE(QApplication::activeWindow(), windows[1].data());
+
+    // One of them minimized: named all the same, and brought back.
+    windows[0]->showMinimized();
+    QTRY_VERIFY(windows[0]->isMinimized());
+    QAction *rebuild = m_menu->menuCommand("&Rebuild Tables");
+    rebuild->trigger();
+    QVERIFY(!windows[0]->isMinimized());
+    QVERIFY(windows[0]->isVisible());
+    QCOMPARE(messages.count(), 1);
+    const QString title = windows[0]->windowTitle().remove('&').trimmed();
+    QCOMPARE(messages.last().text, QString("Please close any other window you have open before Rebuild Tables.\n\n"
+                                           "Still open: %1, %1.").arg(title));
+
+    // Closed, not yet freed: no longer open.
+    for (const QPointer<QWidget> &w : std::as_const(windows))
+        QVERIFY(w->close());
+    QStringList ran;
+    ui::ScopedModalRunner runner([&](QDialog *d) {
+        ran << QString(d->metaObject()->className());
+        return int(QDialog::Rejected);
+    });
+    rebuild->trigger();
+    QCOMPARE(messages.count(), 1);
+    QCOMPARE(ran, QStringList{"TRepairTablesForm"});
+    QTRY_VERIFY(!windows[0] && !windows[1]);
+}
+
+void TestWindowPlacement::placeClearOfTheWindowsOpen_data()
+{
+    // A window 400 x 300 on a room of 1000 x 800; title bars 22 high.
+    QTest::addColumn<QPoint>("wanted");
+    QTest::addColumn<QList<QRect>>("open");
+    QTest::addColumn<QPoint>("placed");
+    const QSize size(400, 300);
+    const QPoint at(300, 200);
+    QTest::newRow("nothing open") << at << QList<QRect>{} << at;
+    QTest::newRow("one of its size there") << at << QList<QRect>{QRect(at, size)} << QPoint(322, 222);
+    QTest::newRow("two stepped already")
+        << at << QList<QRect>{QRect(at, size), QRect(at + QPoint(22, 22), size)} << QPoint(344, 244);
+    QTest::newRow("over a larger one, its title bar clear")
+        << at << QList<QRect>{QRect(200, 100, 700, 600)} << at;
+    QTest::newRow("a smaller one it would cover whole")
+        << at << QList<QRect>{QRect(350, 260, 200, 150)} << QPoint(388, 288);
+    QTest::newRow("a smaller one whose title bar it would cover")
+        << at << QList<QRect>{QRect(350, 190, 200, 150)} << QPoint(322, 222);
+    QTest::newRow("one above, its title bar clear") << at << QList<QRect>{QRect(300, 100, 400, 300)} << at;
+    // The steps reach the room's edge at once: from the room's corner on.
+    QTest::newRow("at the room's edge")
+        << QPoint(600, 500) << QList<QRect>{QRect(QPoint(600, 500), size)} << QPoint(0, 0);
+    QList<QRect> everywhere;
+    for (int y = 0; y < 800; y += 10)
+        everywhere << QRect(0, y, 1000, 10);
+    QTest::newRow("no place clear") << at << everywhere << at;
+}
+
+void TestWindowPlacement::placeClearOfTheWindowsOpen()
+{
+    QFETCH(QPoint, wanted);
+    QFETCH(QList<QRect>, open);
+    QFETCH(QPoint, placed);
+    QCOMPARE(ui::placeClearOf(QRect(wanted, QSize(400, 300)), open, QRect(0, 0, 1000, 800), 22), placed);
+}
+
+void TestWindowPlacement::quitWithADateBeingTyped_data()
+{
+    QTest::addColumn<QString>("command");
+    for (const char *command : {"Enter Client Payments", "Print Statements", "A/R Summary Aging", "A/R Detail Aging",
+                                "A/R Activity", "By &Client"})
+        QTest::newRow(command) << QString(command);
+}
+
+namespace {
+
+// What the window a field stands in was each time the field lost the
+// keyboard: its own class while it is whole, a base class once the part of
+// its own is gone.
+class FocusGoing : public QObject
+{
+public:
+    explicit FocusGoing(QWidget *field) { field->installEventFilter(this); }
+    QStringList windowsSeen() const { return m_seen; }
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() == QEvent::FocusOut)
+            m_seen << QString::fromLatin1(static_cast<QWidget *>(watched)->window()->metaObject()->className());
+        return false;
+    }
+
+private:
+    QStringList m_seen;
+};
+
+} // namespace
+
+// A window of its own with a date being changed (Up steps it a day, not yet
+// entered) when the program ends: the main window closed from the task
+// list while that window has the keyboard, then freed with the windows it
+// owns, as the program ends. The date's field loses the focus as its window
+// goes: nothing it does then may reach what its window already freed.
+void TestWindowPlacement::quitWithADateBeingTyped()
+{
+    QFETCH(QString, command);
+    ui::ScriptedMessages messages;
+    m_menu->show();
+    QVERIFY(QTest::qWaitForWindowExposed(m_menu));
+    QAction *action = m_menu->menuCommand(command);
+    QVERIFY(action);
+    const QList<QWidget *> before = shownWindows();
+    action->trigger();
+    QPointer<QWidget> window = openedSince(before);
+    QVERIFY(window);
+    QVERIFY(QTest::qWaitForWindowExposed(window));
+    QTRY_COMPARE(QApplication::activeWindow(), window.data());
+    auto *date = window->findChild<ui::DateEdit *>();
+    QVERIFY(date);
+    QTest::mouseClick(date, Qt::LeftButton, {}, date->rect().center());
+    QTRY_COMPARE(clicks::focused(), date);
+    const QString shown = date->text();
+    QTest::keyClick(date, Qt::Key_Up);
+    QVERIFY(date->text() != shown);
+    QCOMPARE(QApplication::activeWindow(), window.data());
+
+    const QString whole = QString::fromLatin1(window->metaObject()->className());
+    QVERIFY(m_menu->close());
+    FocusGoing going(date);
+    m_program->startAgain();
+    m_menu = m_program->menu.get();
+    QVERIFY(!window);
+    QCOMPARE(going.windowsSeen(), QStringList{whole});
+    QCOMPARE(messages.count(), 0);
 }
 
 void TestWindowPlacement::verifyCentred(QWidget *window)
@@ -177,7 +409,7 @@ void TestWindowPlacement::verifyCentred(QWidget *window)
              qPrintable(QStringLiteral("window centre (%1, %2), main window centre (%3, %4)")
                             .arg(centre.x()).arg(centre.y()).arg(mainCentre.x()).arg(mainCentre.y())));
     // Its first field takes the keys.
-    QVERIFY(QTest::qWaitForWindowActive(window));
+    QTRY_COMPARE(QApplication::activeWindow(), window);
     QWidget *focused = clicks::focused();
     QVERIFY(focused && focused->window() == window);
 }

@@ -1,11 +1,16 @@
 #include "DesktopDisplay.h"
 
 #include <QDeadlineTimer>
+#include <QFile>
+#include <QPoint>
 #include <QProcessEnvironment>
 #include <QStandardPaths>
 #include <QThread>
 
 namespace {
+
+// openbox's own configuration, which the rules are added to.
+const char kSystemConfig[] = "/etc/xdg/openbox/rc.xml";
 
 QString runWith(const QStringList &command, const QProcessEnvironment &environment)
 {
@@ -64,7 +69,11 @@ DesktopDisplay::DesktopDisplay(QSize screen, const QStringList &tools)
     environment.insert(QStringLiteral("DISPLAY"), QString::fromLatin1(display));
     m_manager.setProcessEnvironment(environment);
     m_manager.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-    m_manager.start(QStandardPaths::findExecutable(QStringLiteral("openbox")), {});
+    // On a configuration file of its own, which rules can be added to.
+    QStringList options;
+    if (m_config.isValid() && QFile::copy(QLatin1String(kSystemConfig), m_config.filePath(QStringLiteral("rc.xml"))))
+        options << QStringLiteral("--config-file") << m_config.filePath(QStringLiteral("rc.xml"));
+    m_manager.start(QStandardPaths::findExecutable(QStringLiteral("openbox")), options);
     // openbox runs once it has named its check window on the root window.
     auto managed = [&] {
         return runWith({QStringLiteral("xprop"), QStringLiteral("-root"), QStringLiteral("_NET_SUPPORTING_WM_CHECK")},
@@ -105,4 +114,30 @@ DesktopDisplay::~DesktopDisplay()
 QString DesktopDisplay::run(const QStringList &command)
 {
     return runWith(command, QProcessEnvironment::systemEnvironment());
+}
+
+bool DesktopDisplay::placeWindowsItself(const QString &title, const QPoint &at)
+{
+    QFile system{QLatin1String(kSystemConfig)};
+    if (!running() || !system.open(QIODevice::ReadOnly))
+        return false;
+    QString config = QString::fromUtf8(system.readAll());
+    const qsizetype end = config.lastIndexOf(QLatin1String("</applications>"));
+    if (end < 0)
+        return false;
+    if (!title.isEmpty())
+        config.insert(end, QStringLiteral("<application title=\"%1\"><position force=\"yes\"><x>%2</x><y>%3</y>"
+                                          "</position></application>\n")
+                               .arg(title.toHtmlEscaped())
+                               .arg(at.x())
+                               .arg(at.y()));
+    QFile file(m_config.filePath(QStringLiteral("rc.xml")));
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) || file.write(config.toUtf8()) < 0)
+        return false;
+    file.close();
+    // The request reaches the window manager as an event before any that
+    // a later step causes, and it reads its configuration then.
+    QProcess reconfigure;
+    reconfigure.start(QStandardPaths::findExecutable(QStringLiteral("openbox")), {QStringLiteral("--reconfigure")});
+    return reconfigure.waitForFinished(10000) && reconfigure.exitCode() == 0;
 }

@@ -5,6 +5,9 @@
 #include <QSize>
 #include <QString>
 #include <QStringList>
+#include <QTemporaryDir>
+
+class QPoint;
 
 // A private X server with a window manager on it, for the life of the
 // object: Xvfb on a display it picks itself (-displayfd), openbox managing
@@ -34,8 +37,16 @@ public:
     // it printed, empty when it did not end within ten seconds.
     static QString run(const QStringList &command);
 
+    // From now on the window manager places every window titled `title`
+    // itself as it maps it, its frame's corner at `at`, whatever place the
+    // program asked for (a rule of openbox's own configuration); with an
+    // empty title it places windows as they ask again. The window manager
+    // has taken the rule before anything done afterwards reaches it.
+    bool placeWindowsItself(const QString &title, const QPoint &at);
+
 private:
     QString m_skipReason;
+    QTemporaryDir m_config;
     QProcess m_server;
     QProcess m_manager;
     QByteArray m_oldDisplay;

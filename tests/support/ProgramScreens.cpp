@@ -17,6 +17,7 @@
 #include "billing/forms/ViewClientArActyForm.h"
 #include "billing/forms/ViewClientArForm.h"
 #include "platform/core/Resources.h"
+#include "platform/ui/HelpWindow.h"
 #include "platform/ui/Messages.h"
 #include "platform/ui/UiResources.h"
 #include "print/forms/ExportGridsForm.h"
@@ -45,6 +46,11 @@ SampleProgram::SampleProgram(bool mainWindow)
         TKVAcctDM first;
         CreateFirstCompany(first, true);
     }
+    start(mainWindow);
+}
+
+void SampleProgram::start(bool mainWindow)
+{
     kv = std::make_unique<TKVAcctDM>();
     kv->GettingStarted = false;
     kv->DefaultView = 3; // nothing docked
@@ -56,6 +62,19 @@ SampleProgram::SampleProgram(bool mainWindow)
         ui::ScriptedMessages messages;
         menu->FormActivate();
     }
+}
+
+void SampleProgram::startAgain()
+{
+    const bool mainWindow = menu != nullptr;
+    if (menu)
+        menu->close();
+    menu.reset();
+    debug.reset();
+    kv.reset();
+    // A new process knows only what the settings say.
+    ui::HelpWindow::setOwnPlacement(QRect());
+    start(mainWindow);
 }
 
 SampleProgram::~SampleProgram()

@@ -19,6 +19,10 @@ struct SampleProgram
 {
     explicit SampleProgram(bool mainWindow);
     ~SampleProgram();
+    // The run ended as the program ends it (the main window closed, its
+    // settings written) and the next one started in the same program
+    // folder, as the first was.
+    void startAgain();
     SampleProgram(const SampleProgram &) = delete;
     SampleProgram &operator=(const SampleProgram &) = delete;
 
@@ -26,6 +30,9 @@ struct SampleProgram
     std::unique_ptr<TKVAcctDM> kv;
     std::unique_ptr<TDebugDM> debug;
     std::unique_ptr<TMenuForm> menu;
+
+private:
+    void start(bool mainWindow);
 };
 
 // The screens the program makes without the screen registry: the dialogs

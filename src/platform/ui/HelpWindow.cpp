@@ -18,6 +18,7 @@
 #include <QWindow>
 
 #include <algorithm>
+#include <xcb/xcb.h>
 
 namespace ui {
 
@@ -167,7 +168,7 @@ void HelpWindow::remember() const
         g_own = m_own;
         g_ownPlace = m_ownPlace;
     } else if (m_shown) {
-        g_own = geometry();
+        g_own = personsGeometry();
         g_ownPlace = true;
     }
 }
@@ -200,6 +201,12 @@ void HelpWindow::showTopic(int context, const QString &section)
     }
     display(context, section);
     followModalDialog();
+    // An X window manager places a window it maps where its own rules say,
+    // which may be elsewhere than the place given.
+    if (!isVisible() && QGuiApplication::platformName() == QLatin1String("xcb")) {
+        m_placing = Placing::Unmapped;
+        m_shownAt = geometry();
+    }
     if (m_dialog) {
         // Asked for in a dialog: the help shows beside it, and the person
         // types on into the dialog.
@@ -342,7 +349,9 @@ void HelpWindow::place(const QRect &rect)
 {
     if (!m_aside) {
         m_aside = true;
-        m_own = geometry();
+        m_own = personsGeometry();
+        m_placedByManager = QRect();
+        m_placeTaken.reset();
         m_ownPlace = isVisible() || m_placed;
         m_given = {m_own};
     }
@@ -357,6 +366,14 @@ void HelpWindow::given(const QRect &rect)
     m_given.append(rect);
     if (m_given.size() > 8)
         m_given.removeAt(1);
+}
+
+QRect HelpWindow::personsGeometry() const
+{
+    QRect r = geometry();
+    if (!m_placedByManager.isNull())
+        r.moveTopLeft(m_shownAt.topLeft());
+    return r;
 }
 
 void HelpWindow::placeAsOwn()
@@ -405,6 +422,7 @@ void HelpWindow::takePersonsPlace()
     }
     if (any([&](const QRect &r) { return r.size() == now.size(); })
         && !any([&](const QRect &r) { return r.topLeft() == now.topLeft(); })) {
+        m_placeTaken = {m_own.topLeft(), m_ownPlace, now};
         m_own.moveTopLeft(now.topLeft());
         m_ownPlace = true;
         given(now);
@@ -418,8 +436,20 @@ void HelpWindow::takePersonsSize()
     const QSize now = size();
     if (std::none_of(m_given.cbegin(), m_given.cend(), [&](const QRect &r) { return r.size() == now; })) {
         m_own.setSize(now);
+        // A window manager that gives a window the person's size moves it
+        // to keep it on the screen, and may report that move before the
+        // size: the place taken from it just before is not theirs.
+        if (m_placeTaken && m_placeTaken->at.topLeft() == geometry().topLeft()
+            && std::any_of(m_given.cbegin(), m_given.cend(), [&](const QRect &r) {
+                   return r != m_placeTaken->at && r.topLeft() != geometry().topLeft()
+                          && onScreen(QRect(r.topLeft(), now)).topLeft() == geometry().topLeft();
+               })) {
+            m_own.moveTopLeft(m_placeTaken->own);
+            m_ownPlace = m_placeTaken->ownPlace;
+        }
         given(geometry());
     }
+    m_placeTaken.reset();
 }
 
 void HelpWindow::returnKeyboard()
@@ -448,14 +478,75 @@ bool HelpWindow::event(QEvent *event)
             if (m_dialog && isActiveWindow())
                 m_dialog->activateWindow();
         });
-    // Resized by the person (through the window manager) while it stands
-    // aside: that is the size they want it at.
-    if (event->type() == QEvent::Resize && event->spontaneous() && m_aside)
+    const bool moveOrSize = event->type() == QEvent::Resize || event->type() == QEvent::Move;
+    if (moveOrSize && !event->spontaneous()) {
+        // Placed by the program while the window manager places it: the
+        // place it was given.
+        if (m_placing != Placing::Done)
+            m_shownAt = geometry();
+    } else if (moveOrSize && m_placing != Placing::Done) {
+        // The window manager placing the help as it shows it.
+        if (m_aside)
+            given(geometry());
+    } else if (moveOrSize && !m_aside) {
+        // Moved or sized by the person while it stands on its own.
+        if (geometry() != m_placedByManager)
+            m_placedByManager = QRect();
+    } else if (event->type() == QEvent::Resize) {
+        // Resized by the person (through the window manager) while it
+        // stands aside: that is the size they want it at.
         takePersonsSize();
-    // Moved by the person while it stands aside: their place.
-    if (event->type() == QEvent::Move && event->spontaneous() && m_aside)
+    } else if (event->type() == QEvent::Move) {
+        // Moved by the person while it stands aside: their place.
         takePersonsPlace();
+    }
     return QWidget::event(event);
+}
+
+bool HelpWindow::nativeEvent(const QByteArray &eventType, void *message, qintptr *result)
+{
+    // Seen before the application takes the event in. The window manager
+    // places the window as it maps it: what it reports before the map, and
+    // with it (its own report of where it put it, a ConfigureNotify it
+    // sends, ICCCM 4.1.5), is its placing; what comes after is the person's.
+    if (m_placing != Placing::Done && eventType == "xcb_generic_event_t") {
+        const auto *e = static_cast<const xcb_generic_event_t *>(message);
+        switch (e->response_type & 0x7f) {
+        case XCB_MAP_NOTIFY:
+            if (m_placing == Placing::Unmapped) {
+                m_placing = Placing::Mapped;
+                // The events that came with the map are taken in first.
+                QTimer::singleShot(0, this, [this] {
+                    if (m_placing == Placing::Mapped)
+                        placedByManager(geometry());
+                });
+            }
+            break;
+        case XCB_CONFIGURE_NOTIFY:
+            if ((e->response_type & 0x80) && m_placing == Placing::Mapped) {
+                const auto *c = static_cast<const xcb_configure_notify_event_t *>(message);
+                const qreal ratio = devicePixelRatioF();
+                placedByManager(QRect(qRound(c->x / ratio), qRound(c->y / ratio), qRound(c->width / ratio),
+                                      qRound(c->height / ratio)));
+            }
+            break;
+        default:
+            break;
+        }
+    }
+    return QWidget::nativeEvent(eventType, message, result);
+}
+
+void HelpWindow::placedByManager(const QRect &placed)
+{
+    m_placing = Placing::Done;
+    // Beside a dialog: a place it was given, which the application may yet
+    // take in as a move. On its own: the place kept is still the one the
+    // person gave it.
+    if (m_aside)
+        given(placed);
+    else if (m_placed && placed.topLeft() != m_shownAt.topLeft())
+        m_placedByManager = placed;
 }
 
 bool HelpWindow::eventFilter(QObject *watched, QEvent *event)

@@ -3,6 +3,7 @@
 #include <QPointer>
 #include <QString>
 #include <QWidget>
+#include <optional>
 
 class QAction;
 class QTextBrowser;
@@ -64,6 +65,7 @@ public:
 
 protected:
     bool event(QEvent *event) override;
+    bool nativeEvent(const QByteArray &eventType, void *message, qintptr *result) override;
     void closeEvent(QCloseEvent *event) override;
     bool eventFilter(QObject *watched, QEvent *event) override;
 
@@ -80,6 +82,9 @@ private:
     void given(const QRect &geometry);
     // Back to the size, and the place where it had one, the person gave it.
     void placeAsOwn();
+    // Its geometry, at the place the person gave it where the window
+    // manager put it elsewhere as it showed it.
+    QRect personsGeometry() const;
     // A size the window system reports that the help was not given: the
     // person's own.
     void takePersonsSize();
@@ -113,6 +118,26 @@ private:
     bool m_keyboardToDialog = false;
     void returnKeyboard();
     bool m_placed = false;
+    // Shown, and not yet placed by the window manager: it maps the window,
+    // then reports the place and size it gave it. Whatever is reported
+    // until then is its placing, not the person's move.
+    enum class Placing { Done, Unmapped, Mapped };
+    Placing m_placing = Placing::Done;
+    // Shown on its own at the place the person gave it, and put elsewhere
+    // by the window manager (there, while the person has not moved or sized
+    // it since): the place kept is still theirs.
+    QRect m_shownAt;
+    QRect m_placedByManager;
+    void placedByManager(const QRect &placed);
+    // The person's place as it was before a move was last taken for
+    // theirs, and the geometry that move reported.
+    struct PlaceTaken
+    {
+        QPoint own;
+        bool ownPlace;
+        QRect at;
+    };
+    std::optional<PlaceTaken> m_placeTaken;
 };
 
 // Opens the topic; false (and nothing opens) for context 0 or below.

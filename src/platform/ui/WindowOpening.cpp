@@ -1,5 +1,7 @@
 #include "platform/ui/WindowOpening.h"
 
+#include "platform/ui/FormUtils.h"
+
 #include <QAbstractButton>
 #include <QAbstractItemView>
 #include <QAbstractSpinBox>
@@ -11,12 +13,16 @@
 #include <QLineEdit>
 #include <QMainWindow>
 #include <QPlainTextEdit>
+#include <QPointer>
 #include <QPushButton>
 #include <QScreen>
 #include <QSpacerItem>
 #include <QStyle>
 #include <QTextEdit>
 #include <QToolButton>
+
+#include <algorithm>
+#include <climits>
 
 namespace ui {
 
@@ -102,6 +108,17 @@ void centreOnMainWindow(QWidget *window)
     window->move(r.topLeft());
 }
 
+namespace {
+
+// A title bar's height as a window manager draws one: the style's, or a
+// common one where the style's is smaller.
+int titleBarHeight(const QWidget *window)
+{
+    return qMax(window->style()->pixelMetric(QStyle::PM_TitleBarHeight, nullptr, window), 22);
+}
+
+} // namespace
+
 int captionWidth(const QWidget *window)
 {
     QFont font = window->font();
@@ -109,9 +126,100 @@ int captionWidth(const QWidget *window)
     const int text = QFontMetrics(font).horizontalAdvance(window->windowTitle());
     // The icon at the left; minimize, maximize and close at the right (a
     // window manager shows them whatever the window asks); the gaps around.
-    const int button = qMax(window->style()->pixelMetric(QStyle::PM_TitleBarHeight, nullptr, window), 22);
+    const int button = titleBarHeight(window);
     return text + 4 * button + 24;
 }
+
+QPoint placeClearOf(const QRect &wanted, const QList<QRect> &open, const QRect &room, int step)
+{
+    // Clear of every title bar: each window beneath can be told and taken.
+    const auto clear = [&](const QRect &r) {
+        return std::none_of(open.cbegin(), open.cend(), [&](const QRect &o) {
+            return r.intersects(QRect(o.topLeft(), QSize(o.width(), step)));
+        });
+    };
+    const auto fitted = [&](QPoint at) {
+        at.setX(qBound(room.left(), at.x(), qMax(room.left(), room.right() + 1 - wanted.width())));
+        at.setY(qBound(room.top(), at.y(), qMax(room.top(), room.bottom() + 1 - wanted.height())));
+        return at;
+    };
+    if (step <= 0)
+        return wanted.topLeft();
+    // Down and right from the wanted place, then from the room's corner.
+    for (const QPoint start : {wanted.topLeft(), room.topLeft()}) {
+        QPoint before(INT_MIN, INT_MIN);
+        for (QPoint at = fitted(start); at != before; at = fitted(at + QPoint(step, step))) {
+            if (clear(QRect(at, wanted.size())))
+                return at;
+            before = at;
+        }
+    }
+    return wanted.topLeft();
+}
+
+namespace {
+
+// Hides a window owned by the main window as the main window frees what it
+// owns, just before the window itself goes. A window freed while shown
+// hands the keyboard on only once its own part is gone: its fields would
+// report being left to a screen whose data modules are already freed.
+// Made just before the window is given to the main window, it is freed
+// just before it (children go in the order they came).
+class HideBeforeFreed : public QObject
+{
+public:
+    HideBeforeFreed(QWidget *window, QWidget *main) : QObject(main), m_window(window)
+    {
+        connect(window, &QObject::destroyed, this, &QObject::deleteLater);
+    }
+    ~HideBeforeFreed() override
+    {
+        if (m_window)
+            m_window->hide();
+    }
+
+private:
+    QPointer<QWidget> m_window;
+};
+
+// Owned by the main window, a window stays in front of it: the window
+// manager keeps a transient window above the one it belongs to. Qt makes
+// only a dialog's window transient for its parent's (a plain window's
+// transient parent it does not tell the window manager), and asks for no
+// skipping of the task list for it. It keeps the buttons it has.
+void ownByMainWindow(QWidget *window, QWidget *main)
+{
+    if (!main || window == main || window->parentWidget())
+        return;
+    new HideBeforeFreed(window, main);
+    const Qt::WindowFlags flags = window->windowFlags();
+    window->setParent(main, (flags & ~Qt::WindowType_Mask) | Qt::Dialog);
+}
+
+// Clear of the windows of their own already open, so that each is seen.
+void placeClearOfOpenWindows(QWidget *window, const QWidget *main)
+{
+    const QScreen *screen = main ? main->screen() : QApplication::primaryScreen();
+    if (!screen)
+        return;
+    // A window not shown yet has no frame: it will have one like the main
+    // window's.
+    const QMargins frame = main ? QMargins(main->geometry().left() - main->frameGeometry().left(),
+                                           main->geometry().top() - main->frameGeometry().top(),
+                                           main->frameGeometry().right() - main->geometry().right(),
+                                           main->frameGeometry().bottom() - main->geometry().bottom())
+                                : QMargins();
+    const QRect wanted(window->pos(), window->size().grownBy(frame));
+    QList<QRect> open;
+    for (QWidget *w : QApplication::topLevelWidgets())
+        if (w != window && w != main && w->isVisible() && !isNotAForm(w)
+            && (w->windowType() == Qt::Window || w->windowType() == Qt::Dialog))
+            open << w->frameGeometry();
+    const int step = qMax(frame.top(), titleBarHeight(window));
+    window->move(placeClearOf(wanted, open, screen->availableGeometry(), step));
+}
+
+} // namespace
 
 namespace {
 
@@ -181,8 +289,13 @@ Q_COREAPP_STARTUP_FUNCTION(installCaptionOnShow)
 
 void showWindow(QWidget *window)
 {
-    centreOnMainWindow(window);
-    focusFirstField(window);
+    if (!window->isVisible()) {
+        QWidget *main = mainWindow();
+        ownByMainWindow(window, main);
+        centreOnMainWindow(window);
+        placeClearOfOpenWindows(window, main);
+        focusFirstField(window);
+    }
     window->show();
     window->raise();
     window->activateWindow();

@@ -1,5 +1,9 @@
 #pragma once
 
+#include <QList>
+#include <QPoint>
+#include <QRect>
+
 class QWidget;
 
 // What every dialog and window does as it opens: the first field takes the
@@ -24,8 +28,18 @@ void focusForTyping(QWidget *field);
 // Places a top-level window centred on the program's main window (on the
 // screen when there is none), keeping it on that screen.
 void centreOnMainWindow(QWidget *window);
-// Opens a window of its own: centred on the main window, its first field
-// focused, shown in front.
+// Where a window whose frame would be `wanted` goes so that the windows
+// already open (their frames `open`) are still seen: `wanted`'s corner when
+// it lies over none of their title bars (`step` high), else stepped down
+// and right by `step` until it does, within `room`; from `room`'s corner on
+// where the steps reach its edge; `wanted`'s corner where no place is
+// clear.
+QPoint placeClearOf(const QRect &wanted, const QList<QRect> &open, const QRect &room, int step);
+// Opens a window of its own: owned by the main window, so that it stays in
+// front of it (and is still reached from the task list, and closes with
+// it); centred on it, and offset from the windows of their own already
+// there; its first field focused, shown in front. A window already shown
+// only comes to the front.
 void showWindow(QWidget *window);
 // The width a window needs for its title to read whole in a window
 // manager's title bar: the caption in a bold face, the icon and the
