@@ -1,6 +1,6 @@
 #include "Clicks.h"
 #include "InvoiceFixture.h"
-#include "RegionTypingBilling.h"
+#include "RegionTyping.h"
 
 #include "platform/core/Formats.h"
 #include "billing/ArTransDM.h"

@@ -2,7 +2,7 @@
 #include "Clicks.h"
 #include "CreationFixture.h"
 #include "platform/core/Formats.h"
-#include "RegionTypingBilling.h"
+#include "RegionTyping.h"
 #include "ScreenCheck.h"
 
 #include "billing/forms/OverrideInvoiceForms.h"

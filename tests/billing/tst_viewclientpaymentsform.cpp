@@ -1,7 +1,7 @@
 #include "TestEngine.h"
 #include "Clicks.h"
 #include "InvoiceFixture.h"
-#include "RegionTypingBilling.h"
+#include "RegionTyping.h"
 #include "ScreenCheck.h"
 
 #include "billing/ArTransDM.h"

@@ -2,7 +2,6 @@
 #include "Clicks.h"
 #include "ClientFormsFixture.h"
 #include "RegionTyping.h"
-#include "RegionTypingBilling.h"
 #include "setup/forms/EditClientsForm.h"
 #include "setup/forms/EditClientsWithCurrencyForm.h"
 #include "setup/forms/EditorUtils.h"

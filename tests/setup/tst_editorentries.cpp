@@ -1,7 +1,7 @@
 #include "Clicks.h"
 #include "ClientFormsFixture.h"
 #include "InstalledCompany.h"
-#include "RegionTypingBilling.h"
+#include "RegionTyping.h"
 #include "ScreenCheck.h"
 #include "TestEngine.h"
 #include "app/forms/EditCompanyForm.h"

@@ -1,7 +1,7 @@
 #include "TestEngine.h"
 #include "Clicks.h"
 #include "InstalledCompany.h"
-#include "RegionTypingBilling.h"
+#include "RegionTyping.h"
 #include "platform/db/Schema.h"
 #include "platform/ui/ModalRunner.h"
 #include "setup/forms/EditBankAcctWithCurrencyForm.h"

@@ -1,6 +1,6 @@
 #include "TestEngine.h"
 #include "Clicks.h"
-#include "RegionTypingBilling.h"
+#include "RegionTyping.h"
 #include "TestEnv.h"
 #include "platform/core/Formats.h"
 #include "app/FirstCompany.h"

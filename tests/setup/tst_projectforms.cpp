@@ -1,7 +1,6 @@
 #include "TestEngine.h"
 #include "Clicks.h"
 #include "RegionTyping.h"
-#include "RegionTypingBilling.h"
 #include "SetupTestCompany.h"
 #include "app/forms/ScreenRegistry.h"
 #include "platform/core/Errors.h"

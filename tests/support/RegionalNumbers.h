@@ -39,10 +39,18 @@ inline QString regionalFigures(const QString &cText)
     return out + cText.mid(at);
 }
 
-inline QStringList regionalFigures(const QStringList &cTexts)
+// Each text of a list as `each` writes one.
+template<class Each>
+QStringList eachText(const QStringList &texts, Each each)
 {
     QStringList out;
-    for (const QString &t : cTexts)
-        out << regionalFigures(t);
+    out.reserve(texts.size());
+    for (const QString &t : texts)
+        out << each(t);
     return out;
+}
+
+inline QStringList regionalFigures(const QStringList &cTexts)
+{
+    return eachText(cTexts, [](const QString &t) { return regionalFigures(t); });
 }
