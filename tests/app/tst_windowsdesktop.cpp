@@ -176,13 +176,30 @@ void TestWindowsDesktop::windowsOfTheirOwnStayInSight()
         return mapped(windows[0]) && mapped(windows[1]) && inFrontAndListed(windows[0], menu).isEmpty()
                && inFrontAndListed(windows[1], menu).isEmpty() && bothInSight(over, beneath).isEmpty();
     }, [menu] { bringToFront(menu); });
-    steps.add(QStringLiteral("the main window has the keyboard, the windows still in front of it"), [&] {
-        return keyboardIn(menu)() && inFrontAndListed(windows[0], menu).isEmpty()
+    // Alt held as a person holds it while Tab is pressed, not let go within
+    // the same few milliseconds.
+    QElapsedTimer sinceSwitch;
+    auto altTab = [&sinceSwitch] {
+        xdotool({QStringLiteral("keydown"), QStringLiteral("alt"), QStringLiteral("key"), QStringLiteral("Tab"),
+                 QStringLiteral("sleep"), QStringLiteral("0.2"), QStringLiteral("keyup"), QStringLiteral("alt")});
+        sinceSwitch.start();
+    };
+    steps.add(QStringLiteral("the main window has the keyboard and is the window manager's active one, the windows "
+                             "still in front of it"), [&] {
+        // The task switcher starts from the window the window manager has
+        // taken in as active, which follows the keyboard a moment later.
+        return keyboardIn(menu)() && activeWindow() == menu->winId() && inFrontAndListed(windows[0], menu).isEmpty()
                && inFrontAndListed(windows[1], menu).isEmpty();
-    }, [] { xdotool({QStringLiteral("key"), QStringLiteral("alt+Tab")}); });
-    steps.add(QStringLiteral("the task switcher gives the keyboard to a window of its own"),
-              [&] { return hasKeyboard(windows[0]) || hasKeyboard(windows[1]); },
-              [menu] { clickMenuTitle(menu, QStringLiteral("&File")); });
+    }, altTab);
+    steps.add(QStringLiteral("the task switcher gives the keyboard to a window of its own"), [&] {
+        if (hasKeyboard(windows[0]) || hasKeyboard(windows[1]))
+            return true;
+        // A switch that did not take is tried again, as a person would: a
+        // window never reached still fails once the step's wait runs out.
+        if (sinceSwitch.elapsed() > 3000 && keyboardIn(menu)())
+            altTab();
+        return false;
+    }, [menu] { clickMenuTitle(menu, QStringLiteral("&File")); });
     steps.add(QStringLiteral("a click on File opens its menu, Rebuild Tables clicked"),
               [menu] { return clickCommandWhenShown(menu, QStringLiteral("&Rebuild Tables")); });
     steps.add(QStringLiteral("Rebuild Tables is refused, naming both windows"), [&] {

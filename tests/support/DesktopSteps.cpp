@@ -42,6 +42,13 @@ WId focusWindow()
     return x({QStringLiteral("xdotool"), QStringLiteral("getwindowfocus")}).trimmed().toULongLong();
 }
 
+WId activeWindow()
+{
+    const QString prop = x({QStringLiteral("xprop"), QStringLiteral("-root"), QStringLiteral("_NET_ACTIVE_WINDOW")});
+    const auto m = QRegularExpression(QStringLiteral("window id # (0x[0-9a-fA-F]+)")).match(prop);
+    return m.hasMatch() ? m.captured(1).toULongLong(nullptr, 16) : 0;
+}
+
 bool hasKeyboard(const QWidget *w)
 {
     return w && focusWindow() == w->winId();
@@ -173,6 +180,9 @@ void Steps::step()
     if (!s.ready()) {
         if (m_clock.elapsed() > 10000) {
             m_fault = QStringLiteral("step %1: %2").arg(m_at + 1).arg(s.waitFor);
+            // What the desktop showed then, for whoever reads the failure.
+            qWarning("%s: the keyboard in window 0x%llx, the window manager's active window 0x%llx",
+                     qPrintable(m_fault), qulonglong(focusWindow()), qulonglong(activeWindow()));
             m_tick.stop();
             // Nothing left open for the next test.
             while (auto *d = qobject_cast<QDialog *>(QApplication::activeModalWidget()))

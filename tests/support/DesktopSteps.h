@@ -32,6 +32,9 @@ bool mapped(const QWidget *w);
 bool shownAndPlaced(const QWidget *w);
 // The window that has the X input focus.
 WId focusWindow();
+// The window the window manager takes as the active one (_NET_ACTIVE_WINDOW):
+// where its task switcher starts from. It follows the X focus a moment later.
+WId activeWindow();
 bool hasKeyboard(const QWidget *w);
 // The window's frame on the screen as the X server has it.
 QRect frameOnScreen(const QWidget *w);
