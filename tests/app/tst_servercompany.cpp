@@ -1,4 +1,5 @@
 #include "ChildProcess.h"
+#include "RegionalNumbers.h"
 #include "Clicks.h"
 #include "TestEngine.h"
 #include "TestEnv.h"
@@ -276,7 +277,7 @@ private slots:
             QVERIFY(!kv.KVAcctDatabase.db().isServer());
             local = figures(kv.KVAcctDatabase.db());
         }
-        QVERIFY(local.contains("A/R 2,079.65"));
+        QVERIFY(local.contains("A/R " + regional("2,079.65")));
         for (int no : {5007, 5008, 5009, 5010})
             QVERIFY(!local.filter(QString("invoice %1 ").arg(no)).isEmpty());
 

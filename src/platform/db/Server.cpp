@@ -1,5 +1,6 @@
 #include "platform/db/Server.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
 #include <QHash>
@@ -8,10 +9,27 @@
 #include <QSqlDatabase>
 #include <QSqlError>
 
+#include <clocale>
+
 namespace db {
 
 namespace {
 const QString LocationPrefix = QStringLiteral("pgsql:");
+
+// Why a connection failed, the server library says only in words (a refused
+// or lost connection comes with no code through the driver), and the
+// program reads those words to tell a person what happened and what to do.
+// The library writes them in the C library's message language, which Qt's
+// application object takes from the region as it starts: a German region
+// would turn "could not connect" into words nothing here recognises, and a
+// stopped server would be reported as some unknown failure. The program's
+// own messages are English, so the library's are kept English too, for the
+// whole run, right after the application object sets the region (before any
+// other thread runs, as setlocale needs).
+void keepLibraryMessagesEnglish()
+{
+    std::setlocale(LC_MESSAGES, "C");
+}
 
 QString connectionValue(const QString &value)
 {
@@ -98,6 +116,8 @@ QHash<QString, QString> &passwords()
     return p;
 }
 } // namespace
+
+Q_COREAPP_STARTUP_FUNCTION(keepLibraryMessagesEnglish)
 
 QString ServerInfo::hostAndPort() const
 {
