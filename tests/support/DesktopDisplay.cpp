@@ -73,7 +73,8 @@ DesktopDisplay::DesktopDisplay(QSize screen, const QStringList &tools)
     QStringList options;
     if (m_config.isValid() && QFile::copy(QLatin1String(kSystemConfig), m_config.filePath(QStringLiteral("rc.xml"))))
         options << QStringLiteral("--config-file") << m_config.filePath(QStringLiteral("rc.xml"));
-    m_manager.start(QStandardPaths::findExecutable(QStringLiteral("openbox")), options);
+    const QString openbox = QStandardPaths::findExecutable(QStringLiteral("openbox"));
+    m_manager.start(openbox, options);
     // openbox runs once it has named its check window on the root window.
     auto managed = [&] {
         return runWith({QStringLiteral("xprop"), QStringLiteral("-root"), QStringLiteral("_NET_SUPPORTING_WM_CHECK")},
@@ -81,8 +82,15 @@ DesktopDisplay::DesktopDisplay(QSize screen, const QStringList &tools)
             .contains(QLatin1String("window id"));
     };
     bool up = false;
-    while (!deadline.hasExpired() && m_manager.state() != QProcess::NotRunning && !(up = managed()))
+    while (!deadline.hasExpired() && !(up = managed())) {
+        // On a loaded machine openbox now and then cannot open the display
+        // Xvfb has just named, says so and ends: started again, it comes up.
+        if (m_manager.state() == QProcess::NotRunning) {
+            QThread::msleep(100);
+            m_manager.start(openbox, options);
+        }
         QThread::msleep(20);
+    }
     if (!up) {
         m_skipReason = QStringLiteral("%1: openbox did not start").arg(reason);
         return;
