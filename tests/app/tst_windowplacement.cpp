@@ -1,5 +1,6 @@
 #include "Clicks.h"
 #include "ProgramScreens.h"
+#include "ScreenCheck.h"
 #include "billing/forms/PrintArDetailAgingForm.h"
 #include "billing/forms/ViewArSummaryAgingForm.h"
 #include "billing/forms/ViewClientArActyForm.h"
@@ -17,7 +18,6 @@
 #include <QDialog>
 #include <QLabel>
 #include <QPointer>
-#include <QRegion>
 #include <QScreen>
 #include <QTableView>
 #include <QTimer>
@@ -58,19 +58,12 @@ QList<QWidget *> shownWindows()
     return shown;
 }
 
-// Empty when the window beneath is seen beside the one over it: not
-// covered whole, and its title bar (the top of its frame) in sight.
+// Empty when the window beneath is seen beside the one over it: its title
+// bar in sight, taken as the 22 pixels the program steps windows by at the
+// least (the platform here draws no frames).
 QString bothSeen(const QWidget *over, const QWidget *beneath)
 {
-    const QRect o = over->frameGeometry(), b = beneath->frameGeometry();
-    if (o.contains(b))
-        return QStringLiteral("covered whole");
-    const QRect titleBar(b.topLeft(), QSize(b.width(), qMin(b.height(), 22)));
-    const QRegion seen = QRegion(titleBar).subtracted(o);
-    if (!seen.contains(titleBar.topLeft()) || seen.boundingRect().height() < titleBar.height())
-        return QStringLiteral("its title bar covered: over (%1, %2), beneath (%3, %4)")
-            .arg(o.left()).arg(o.top()).arg(b.left()).arg(b.top());
-    return QString();
+    return screencheck::titleBarCovered(over->frameGeometry(), beneath->frameGeometry(), 22);
 }
 
 } // namespace

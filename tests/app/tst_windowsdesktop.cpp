@@ -1,6 +1,7 @@
 #include "DesktopDisplay.h"
 #include "DesktopSteps.h"
 #include "ProgramScreens.h"
+#include "ScreenCheck.h"
 #include "billing/forms/ViewClientPaymentsForm.h"
 #include "shell/MenuForm.h"
 
@@ -11,7 +12,6 @@
 #include <QMenuBar>
 #include <QMessageBox>
 #include <QPointer>
-#include <QRegion>
 #include <QWindow>
 
 // Windows of their own on a desktop: an X server with a window manager
@@ -86,12 +86,7 @@ QString bothInSight(const QWidget *over, const QWidget *beneath)
     const QRect o = frameOnScreen(over), b = frameOnScreen(beneath);
     if (!kScreen.contains(o) || !kScreen.contains(b))
         return QStringLiteral("partly off the screen");
-    const int titleBar = beneath->geometry().top() - beneath->frameGeometry().top();
-    const QRect bar(b.topLeft(), QSize(b.width(), qMax(titleBar, 1)));
-    if (QRegion(bar).subtracted(o) != QRegion(bar))
-        return QStringLiteral("the title bar of the one beneath (%1, %2) is covered by the one over it (%3, %4)")
-            .arg(b.left()).arg(b.top()).arg(o.left()).arg(o.top());
-    return QString();
+    return screencheck::titleBarCovered(o, b, beneath->geometry().top() - beneath->frameGeometry().top());
 }
 
 } // namespace

@@ -18,6 +18,7 @@
 #include <QMainWindow>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QRegion>
 #include <QRegularExpression>
 #include <QScrollBar>
 #include <QStyle>
@@ -598,6 +599,15 @@ QStringList linkTargets(const QString &markup)
     for (auto it = href.globalMatch(markup); it.hasNext();)
         out << it.next().captured(1);
     return out;
+}
+
+QString titleBarCovered(const QRect &over, const QRect &beneath, int titleBarHeight)
+{
+    const QRect bar(beneath.topLeft(), QSize(beneath.width(), qBound(1, titleBarHeight, beneath.height())));
+    if (QRegion(bar).subtracted(over) == QRegion(bar))
+        return QString();
+    return QStringLiteral("the title bar of the one beneath (%1, %2) is covered by the one over it (%3, %4)")
+        .arg(beneath.left()).arg(beneath.top()).arg(over.left()).arg(over.top());
 }
 
 } // namespace screencheck

@@ -2,6 +2,8 @@
 
 #include <QStringList>
 
+class QRect;
+
 class QWidget;
 
 // Looks at a screen as it is shown now, the way a person reads it, and
@@ -25,5 +27,10 @@ void savePicture(QWidget *w, const QString &name);
 
 // The links a label's markup names (its href values), in order.
 QStringList linkTargets(const QString &markup);
+
+// Empty when the window beneath keeps its whole title bar (the top
+// titleBarHeight pixels of its frame) in sight beside the window over it,
+// frames given on the screen; else where the two stand.
+QString titleBarCovered(const QRect &over, const QRect &beneath, int titleBarHeight);
 
 } // namespace screencheck
