@@ -1022,11 +1022,7 @@ private slots:
         QVERIFY(clicks::typeInto(path, "company_7"));
         box.queue(QMessageBox::Yes); // "Create NEW Data Folder?"
         QVERIFY(clicks::clickChild(&form, "OkBtn"));
-        QCOMPARE(box.last().text,
-                 QString("The Data Folder of New Company cannot be changed now: another program has the company open "
-                         "(on this computer, or on another one that shares its data). Nothing was changed.\r\nClose "
-                         "the company there (close the program, or select another company in it), then change the "
-                         "Data Folder again."));
+        QCOMPARE(box.last().text, dataFolderChangeRefusedText("New Company"));
         QVERIFY(form.isVisible());
         QCOMPARE(kv.CompanyRecord(kv.CurrentCompany)->text("DataFolderName"), QString("company_1"));
 

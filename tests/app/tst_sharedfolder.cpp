@@ -438,11 +438,7 @@ void TestSharedFolder::folderChangeRefusedWhileOpenElsewhere()
     QVERIFY(clicks::typeInto(folder, after));
     box.queue(QMessageBox::Yes); // "Create NEW Data Folder?"
     QVERIFY(clicks::clickChild(&form, "OkBtn"));
-    QCOMPARE(box.last().text,
-             QString("The Data Folder of New Company cannot be changed now: another program has the company open (on "
-                     "this computer, or on another one that shares its data). Nothing was changed.\r\nClose the "
-                     "company there (close the program, or select another company in it), then change the Data "
-                     "Folder again."));
+    QCOMPARE(box.last().text, dataFolderChangeRefusedText("New Company"));
     QVERIFY(form.isVisible());
     QCOMPARE(folder->text(), after);
     QCOMPARE(office.stored().text("DataFolderName"), before);

@@ -50,3 +50,14 @@ QString childHear();
         QTEST_SET_MAIN_SOURCE_PATH                                                         \
         return QTest::qExec(&tc, argc, argv);                                              \
     }
+
+// What a Data Folder change says while another program (a child holding the
+// company) has the company open.
+inline QString dataFolderChangeRefusedText(const QString &company)
+{
+    return QStringLiteral("The Data Folder of %1 cannot be changed now: another program has the company open (on this "
+                          "computer, or on another one that shares its data). Nothing was changed.\r\nClose the "
+                          "company there (close the program, or select another company in it), then change the Data "
+                          "Folder again.")
+        .arg(company);
+}
