@@ -15,6 +15,7 @@
 #include "platform/ui/HelpWindow.h"
 #include "platform/ui/Hints.h"
 #include "platform/ui/Messages.h"
+#include "platform/ui/Mnemonics.h"
 #include "platform/ui/ModalRunner.h"
 #include "platform/ui/WindowOpening.h"
 #include "shell/GettingStartedForm.h"
@@ -52,7 +53,8 @@ QString plainCaption(QString caption)
 // fills the panel and covers the banner with its own background; the ones
 // beneath are hidden (so they neither show through nor take the focus by
 // Tab) and still count as open. When the top view closes or hides, the one
-// shown before it comes back.
+// shown before it comes back. A view shown gives up the Alt+letters of the
+// window's menus, so that Alt+F opens File whichever view is docked.
 class ParentPanelWidget : public QWidget
 {
 public:
@@ -113,6 +115,7 @@ private:
         }
         m_arranging = false;
         form->raise();
+        ui::yieldMnemonics(form);
     }
 
     // After the top view went away: the latest covered view that is still
