@@ -33,7 +33,7 @@ void TClientPaymentsRpt::PrintReport(TArRptDM &arRptDM, int bankId, int cltId)
                                      : QStringLiteral("CLIENT PAYMENTS (BY BANK)"),
                           FontName, 10, fsBold);
     m_ph->SetColumn(1, 15, 25, 0, m_byClient ? QStringLiteral("Bank") : QStringLiteral("Client"));
-    m_ph->AddColumn(2, 9, 0, QStringLiteral("Date"));
+    m_ph->AddColumn(2, m_ph->DateColumnChars(9), 0, QStringLiteral("Date"));
     m_ph->AddColumn(3, 10, 0, QStringLiteral("Client's"), QStringLiteral("Check No."));
     m_ph->AddColumn(4, 10, 0, QStringLiteral("Invoice No."), QStringLiteral("Applied To"));
     m_ph->AddColumn(5, 11, 2, QStringLiteral("Invoice"), QStringLiteral("Amount"));

@@ -45,25 +45,26 @@ void TInvoicesListRpt::defineColumns()
     const QString date = QStringLiteral("Date");
     const QString project = QStringLiteral("Project");
     const QString client = QStringLiteral("Client");
+    const double dateWidth = m_ph->DateColumnChars(10);
     switch (m_kind) {
     case Kind::ByClientJob:
         m_ph->SetColumn(1, 20, 30, 0, project);
         m_ph->AddColumn(2, 10, 2, invNo);
-        m_ph->AddColumn(3, 10, 0, date);
+        m_ph->AddColumn(3, dateWidth, 0, date);
         break;
     case Kind::ByClientDate:
         m_ph->SetColumn(1, 20, 10, 2, invNo);
-        m_ph->AddColumn(2, 10, 0, date);
+        m_ph->AddColumn(2, dateWidth, 0, date);
         m_ph->AddColumn(3, 30, 0, project);
         break;
     case Kind::ByNo:
         m_ph->SetColumn(1, 1, 10, 2, invNo);
-        m_ph->AddColumn(2, 10, 0, date);
+        m_ph->AddColumn(2, dateWidth, 0, date);
         m_ph->AddColumn(3, 20, 0, client);
         m_ph->AddColumn(4, 20, 0, project);
         break;
     case Kind::ByDate:
-        m_ph->SetColumn(1, 1, 10, 0, date);
+        m_ph->SetColumn(1, 1, dateWidth, 0, date);
         m_ph->AddColumn(2, 10, 2, invNo);
         m_ph->AddColumn(3, 20, 0, client);
         m_ph->AddColumn(4, 20, 0, project);

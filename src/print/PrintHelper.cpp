@@ -9,6 +9,8 @@
 #include <QDateTime>
 #include <QLocale>
 
+#include <algorithm>
+
 namespace {
 TPrintHelper::AmountFormatter &amountFormatter()
 {
@@ -316,7 +318,20 @@ void TPrintHelper::WriteAmount(int index, Money amount)
 
 void TPrintHelper::WriteDate(int index, const QDate &date)
 {
-    WriteColumn(index, date.toString(QStringLiteral("MM/dd/yyyy")));
+    WriteColumn(index, dateentry::toText(date, dateentry::digitsFormat()));
+}
+
+double TPrintHelper::DateColumnChars(double chars) const
+{
+    // Every day, month and year at its full width, in the widest digit of
+    // most faces; the page keeps positions in whole pixels of its 96-dpi
+    // layout, so a pixel more on either side.
+    QString widest = dateentry::digitsFormat();
+    for (QChar &c : widest)
+        if (c.isLetter())
+            c = QLatin1Char('0');
+    const double inset = 0.02, pixels = 2.0 / 96;
+    return std::max(chars, (m_prn->GetTextWidth(widest) + inset + pixels) / m_prn->GetTextWidth(QStringLiteral("X")));
 }
 
 void TPrintHelper::WriteInteger(int index, qint64 value)

@@ -86,7 +86,15 @@ public:
     QStringList WrapToWidth(const QString &text, double width) const;
     QStringList FitToColumn(int index, const QString &text) const;
     void WriteAmount(int index, Money amount);
+    // In digits as the region writes them (dateentry::digitsFormat): a
+    // column of "12/01/2026" would read as 12 January where the day comes
+    // first.
     void WriteDate(int index, const QDate &date);
+    // The width of a column of such dates: `chars` characters of the font
+    // current now (as SetColumn and AddColumn count them), or more where
+    // that does not hold a date whole behind the inset of a left-aligned
+    // cell (ten characters of a fixed-pitch face do not).
+    double DateColumnChars(double chars) const;
     void WriteInteger(int index, qint64 value);
 
     TPrintFont BodyFont() const { return m_body; }

@@ -34,6 +34,7 @@ ColumnDef columnDef(L::Column c, const QString &descrHeading)
     switch (c) {
     case L::ProjectCol: return {20, 0, QStringLiteral("Project"), {}};
     case L::InitialsCol: return {6, 0, QStringLiteral("Emp."), QStringLiteral("Initials")};
+    // Wider where a date needs more, as the columns are set (defineColumns).
     case L::DateCol: return {10, 0, QStringLiteral("Date"), {}};
     // 41 wide (the wrapping box is narrower still), so that the widest
     // listing ends inside the printable width of a landscape sheet.
@@ -179,7 +180,9 @@ void TTimeLogsReport::defineColumns(const TTimeLogsOptions &options)
     const QString descr = DescrHeading(options.showTaskInfo, options.showDescr);
     int index = 0;
     for (L::Column c : m_layout.columns) {
-        const ColumnDef d = columnDef(c, descr);
+        ColumnDef d = columnDef(c, descr);
+        if (c == L::DateCol)
+            d.width = m_ph->DateColumnChars(d.width);
         ++index;
         if (index == 1)
             m_ph->SetColumn(1, m_layout.labelColumn ? 20 : 1, d.width, d.align, d.heading1, d.heading2);

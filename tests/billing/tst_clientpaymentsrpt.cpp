@@ -1,6 +1,6 @@
 #include "InvoiceFixture.h"
 #include "PageCheck.h"
-#include "RegionalNumbers.h"
+#include "RegionTyping.h"
 
 #include "billing/ArRptDM.h"
 #include "billing/ArTransDM.h"
@@ -105,8 +105,8 @@ void TestClientPaymentsRpt::printsGroupsAndTotals()
     QFETCH(QDate, from);
     QFETCH(QStringList, expected);
     QFETCH(QStringList, absent);
-    expected = regionalFigures(expected);
-    absent = regionalFigures(absent);
+    expected = regionalDigitDates(regionalFigures(expected));
+    absent = regionalDigitDates(regionalFigures(absent));
     InvoiceFixture f;
     if (splitCheck) {
         TArTransDM pay(f.company.companyDatabase(), BillingContext::fromCompany(f.db()));

@@ -1,4 +1,4 @@
-#include "RegionalNumbers.h"
+#include "RegionTyping.h"
 #include "InvoiceFixture.h"
 
 #include "billing/InvViewsDM.h"
@@ -107,8 +107,8 @@ void TestInvoicesListRpt::printsGroupsAndTotals()
     QFETCH(bool, empty);
     QFETCH(QStringList, expected);
     QFETCH(QStringList, absent);
-    expected = regionalFigures(expected);
-    absent = regionalFigures(absent);
+    expected = regionalDigitDates(regionalFigures(expected));
+    absent = regionalDigitDates(regionalFigures(absent));
     InvoiceFixture f;
     TInvViewsDM views(f.company.companyDatabase(), BillingContext::fromCompany(f.db()));
     const QDate from = empty ? QDate(2010, 1, 1) : QDate(2008, 12, 1);

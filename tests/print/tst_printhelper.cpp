@@ -1,4 +1,4 @@
-#include "RegionalNumbers.h"
+#include "RegionTyping.h"
 #include "platform/print/CaptureSink.h"
 #include "print/PrintHelper.h"
 #include "platform/print/PrintObject.h"
@@ -37,6 +37,8 @@ private slots:
     void pageHeadings();
     void cellWriters_data();
     void cellWriters();
+    void datesFollowTheRegion_data();
+    void datesFollowTheRegion();
     void amountsFollowRegionalSettings_data();
     void amountsFollowRegionalSettings();
     void columnOutsideRangeWritesNothing();
@@ -290,7 +292,55 @@ void TestPrintHelper::cellWriters()
             ph.WriteInteger(1, raw);
         prn.EndReport();
     }
-    QCOMPARE(sink.last().texts(1), QStringList{kind == 1 ? text : regional(text)});
+    QCOMPARE(sink.last().texts(1), QStringList{kind == 1 ? regionalDigitDates(text) : regional(text)});
+}
+
+void TestPrintHelper::datesFollowTheRegion_data()
+{
+    // The 1st and the 13th: month first, the first would read as another
+    // day and the second as no date at all where the day comes first.
+    QTest::addColumn<QString>("locale");
+    QTest::addColumn<QDate>("date");
+    QTest::addColumn<QString>("text");
+    QTest::newRow("de_DE, 1st") << "de_DE" << QDate(2026, 12, 1) << "01.12.2026";
+    QTest::newRow("de_DE, 13th") << "de_DE" << QDate(2026, 12, 13) << "13.12.2026";
+    QTest::newRow("fr_FR, 1st") << "fr_FR" << QDate(2026, 12, 1) << "01/12/2026";
+    QTest::newRow("fr_FR, 13th") << "fr_FR" << QDate(2026, 2, 13) << "13/02/2026";
+    QTest::newRow("en_US, 1st") << "en_US" << QDate(2026, 12, 1) << "12/01/2026";
+    QTest::newRow("en_US, 13th") << "en_US" << QDate(2026, 2, 13) << "02/13/2026";
+    QTest::newRow("ja_JP: year first") << "ja_JP" << QDate(2026, 2, 13) << "2026/02/13";
+    QTest::newRow("C: month names in its short date") << "C" << QDate(2026, 12, 1) << "12/01/2026";
+}
+
+void TestPrintHelper::datesFollowTheRegion()
+{
+    QFETCH(QString, locale);
+    QFETCH(QDate, date);
+    QFETCH(QString, text);
+    ScopedRegionalSettings region(RegionalSettings::fromLocale(QLocale(locale)));
+    TCaptureSink sink;
+    double columnLeft = 0, columnRight = 0;
+    {
+        TPrintObject prn;
+        TPrintHelper ph(&prn);
+        ph.SetPortraitPage();
+        ph.SetBodyFont("Lucida Console", 8);
+        ph.SetColumn(1, 1, ph.DateColumnChars(10), 0, "Date");
+        ph.AddColumn(2, 10, 2, "Amount");
+        columnLeft = prn.GetColumnLeft(1);
+        columnRight = prn.GetColumnRight(1);
+        ph.PrintColumnHeadings();
+        prn.NextLine();
+        ph.WriteDate(1, date);
+        ph.WriteAmount(2, Money::fromUnits(5));
+        prn.NextLine();
+        prn.EndReport();
+    }
+    const QVector<TDrawnItem> items = sink.last().drawn.value(0);
+    const TDrawnItem *written = findText(items, text);
+    QVERIFY2(written, qPrintable(sink.last().texts(1).join('|')));
+    QVERIFY2(written->x >= columnLeft && written->right() <= columnRight,
+             qPrintable(QString("%1 in %2..%3").arg(written->toString()).arg(columnLeft).arg(columnRight)));
 }
 
 void TestPrintHelper::amountsFollowRegionalSettings_data()

@@ -77,6 +77,42 @@ inline QStringList regionalDates(const QStringList &englishTexts)
     return eachText(englishTexts, [](const QString &t) { return regionalDates(t); });
 }
 
+// Every date written in digits month first, as in the United States
+// ("12/01/2008"), in a text written as the region writes a date in digits:
+// "01.12.2008" in Germany, "01/12/2008" in France, year first where the
+// region puts the year first; the same where the region names its months
+// in a short date (the C locale), as it has no such form of its own.
+inline QString regionalDigitDates(const QString &monthFirstText)
+{
+    const QString shortFormat = RegionalSettings::current().shortDateFormat;
+    if (shortFormat.contains(QStringLiteral("MMM")))
+        return monthFirstText;
+    static const QRegularExpression order(QStringLiteral("([dMy])+([^dMy]+)([dMy])+[^dMy]+([dMy])+"));
+    const QRegularExpressionMatch m = order.match(shortFormat);
+    if (!m.hasMatch())
+        return monthFirstText;
+    const QString sep = m.captured(2);
+    static const QRegularExpression monthFirst(QStringLiteral("\\b(\\d{2})/(\\d{2})/(\\d{4})\\b"));
+    QString out;
+    qsizetype at = 0;
+    for (auto it = monthFirst.globalMatch(monthFirstText); it.hasNext();) {
+        const QRegularExpressionMatch d = it.next();
+        QStringList parts;
+        for (int i : {1, 3, 4}) {
+            const QChar part = m.captured(i).at(0);
+            parts << (part == QLatin1Char('d') ? d.captured(2) : part == QLatin1Char('M') ? d.captured(1) : d.captured(3));
+        }
+        out += monthFirstText.mid(at, d.capturedStart() - at) + parts.join(sep);
+        at = d.capturedEnd();
+    }
+    return out + monthFirstText.mid(at);
+}
+
+inline QStringList regionalDigitDates(const QStringList &monthFirstTexts)
+{
+    return eachText(monthFirstTexts, [](const QString &t) { return regionalDigitDates(t); });
+}
+
 // A text as the region shows it: its figures with decimals and its dates.
 inline QString regionalText(const QString &cText)
 {

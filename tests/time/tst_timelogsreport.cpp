@@ -1,6 +1,6 @@
 #include "FigureLines.h"
 #include "PageCheck.h"
-#include "RegionalNumbers.h"
+#include "RegionTyping.h"
 #include "platform/core/Formats.h"
 #include "platform/print/CaptureSink.h"
 #include "print/PrintHelper.h"
@@ -154,7 +154,7 @@ void TestTimeLogsReport::oneGroupPrintsEveryLevelTotal()
                                "  Totals for Web Site:", "5.00", "500.00",
                                "Totals for Acme:", "5.00", "500.00",
                                "FINAL TOTALS:", "5.00", "500.00"};
-    QCOMPARE(body.mid(0, expected.size()), regionalFigures(expected));
+    QCOMPARE(body.mid(0, expected.size()), regionalDigitDates(regionalFigures(expected)));
     // Only the client total is closed by the rule across the whole listing.
     int wide = 0;
     for (const TDrawnItem &i : r.drawn[0])
@@ -197,7 +197,7 @@ void TestTimeLogsReport::rowCells()
     log.rate = rate;
     log.invNo = invNo;
     const QStringList texts = allTexts(::run(6, {log}));
-    QVERIFY2(containsRun(texts, regionalFigures(run)), qPrintable(texts.join(" | ")));
+    QVERIFY2(containsRun(texts, regionalDigitDates(regionalFigures(run))), qPrintable(texts.join(" | ")));
 }
 
 void TestTimeLogsReport::descriptionFollowsTheOptions_data()
@@ -364,10 +364,10 @@ void TestTimeLogsReport::byDatePrintsEachDateOnce()
     Log c;
     c.date = QDate(2024, 3, 5);
     const QStringList texts = allTexts(run(7, {a, b, c}));
-    QCOMPARE(texts.count("03/04/2024"), 1);
-    QCOMPARE(texts.count("03/05/2024"), 1);
+    QCOMPARE(texts.count(regionalDigitDates("03/04/2024")), 1);
+    QCOMPARE(texts.count(regionalDigitDates("03/05/2024")), 1);
     // Each date closes with its own hours and amount, then the next date starts.
-    QVERIFY2(containsRun(texts, regionalFigures({"200.00", "4.00", "400.00", "Web Site", "Acme", "03/05/2024"})),
+    QVERIFY2(containsRun(texts, regionalDigitDates(regionalFigures({"200.00", "4.00", "400.00", "Web Site", "Acme", "03/05/2024"}))),
              qPrintable(texts.join(" | ")));
     QVERIFY(containsRun(texts, regionalFigures({"200.00", "2.00", "200.00", "FINAL TOTALS:", "6.00", "600.00"})));
 }

@@ -196,6 +196,15 @@ QString freeEditFormat()
     return out;
 }
 
+// Day, month and year in `order` at their full widths, apart by `sep`.
+QString digitsFormat(const QString &order, QChar sep, int yearWidth)
+{
+    QStringList parts;
+    for (const QChar part : order)
+        parts << QString(part == QLatin1Char('y') ? yearWidth : 2, part);
+    return parts.join(sep);
+}
+
 } // namespace
 
 QString displayFormat()
@@ -219,14 +228,17 @@ QString editFormat(const QString &editMask)
 {
     if (editMask.isEmpty())
         return freeEditFormat();
-    QStringList parts;
-    for (const QChar part : regionalOrder()) {
-        if (part == QLatin1Char('y'))
-            parts << QString(maskYearWidth(editMask), QLatin1Char('y'));
-        else
-            parts << QString(2, part);
-    }
-    return parts.join(separator());
+    return digitsFormat(regionalOrder(), separator(), maskYearWidth(editMask));
+}
+
+QString digitsFormat()
+{
+    // A region that writes the month by name (the C locale's
+    // "d MMM yyyy") has no form of its own in digits: there a date is
+    // written month first with slashes, as the C library writes one.
+    if (RegionalSettings::current().shortDateFormat.contains(QStringLiteral("MMM")))
+        return digitsFormat(QStringLiteral("Mdy"), QLatin1Char('/'), 4);
+    return digitsFormat(regionalOrder(), separator(), 4);
 }
 
 QString inputMask(const QString &editMask)

@@ -26,6 +26,12 @@ QString displayFormat();
 // an export, is written by this.
 QString toText(QDate date, const QString &format = displayFormat());
 QString toText(const QDateTime &when, const QString &format);
+// A date in digits as a column of dates is written: the region's order
+// and separator, two digits for the day and the month and four for the
+// year ("12/01/2026" in the United States, "01.12.2026" in Germany,
+// "01/12/2026" in France), so that it reads as the same day where it is
+// read; month first with slashes where the region names its months.
+QString digitsFormat();
 // The regional date separator: the first character of the short date
 // format that is not a letter ("/" when there is none).
 QChar separator();
