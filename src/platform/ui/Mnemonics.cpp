@@ -52,11 +52,6 @@ void give(const Mnemonic &m)
 
 } // namespace
 
-QKeySequence mnemonicKey(const QString &text)
-{
-    return QKeySequence::mnemonic(text);
-}
-
 QString withoutMnemonic(const QString &text)
 {
     const qsizetype at = mnemonicAt(text);
@@ -76,7 +71,7 @@ QList<Mnemonic> mnemonics(QWidget *root)
         if (auto *label = qobject_cast<QLabel *>(w)) {
             // Qt gives a label its letter only while it has a buddy.
             if (label->buddy())
-                add(w, nullptr, -1, mnemonicKey(label->text()), label->text());
+                add(w, nullptr, -1, QKeySequence::mnemonic(label->text()), label->text());
         } else if (auto *button = qobject_cast<QAbstractButton *>(w)) {
             // A button's "&" becomes its shortcut; one given outright counts
             // only when it is an Alt+letter as well.
@@ -84,13 +79,13 @@ QList<Mnemonic> mnemonics(QWidget *root)
             if (key.count() == 1 && key[0].keyboardModifiers() == Qt::AltModifier)
                 add(w, nullptr, -1, key, button->text());
         } else if (auto *box = qobject_cast<QGroupBox *>(w)) {
-            add(w, nullptr, -1, mnemonicKey(box->title()), box->title());
+            add(w, nullptr, -1, QKeySequence::mnemonic(box->title()), box->title());
         } else if (auto *tabs = qobject_cast<QTabBar *>(w)) {
             for (int i = 0; i < tabs->count(); ++i)
-                add(w, nullptr, i, mnemonicKey(tabs->tabText(i)), tabs->tabText(i));
+                add(w, nullptr, i, QKeySequence::mnemonic(tabs->tabText(i)), tabs->tabText(i));
         } else if (auto *bar = qobject_cast<QMenuBar *>(w)) {
             for (QAction *a : bar->actions())
-                add(w, a, -1, mnemonicKey(a->text()), a->text());
+                add(w, a, -1, QKeySequence::mnemonic(a->text()), a->text());
         }
     }
     return found;

@@ -9,12 +9,10 @@ class QWidget;
 
 namespace ui {
 
-// The Alt+letter a control's text answers, by Qt's own rule: the first "&"
-// before a printable character ("&From:" gives Alt+F; "&&" is an
-// ampersand). Empty for none.
-QKeySequence mnemonicKey(const QString &text);
-// The text without that "&": the letter written plainly, the ampersands
-// written "&&" kept ("Save && &Next" gives "Save && Next").
+// A control's text without the "&" that gives it its Alt+letter (the one
+// QKeySequence::mnemonic reads: the first before a printable character),
+// the letter written plainly and the ampersands written "&&" kept
+// ("Save && &Next" gives "Save && Next").
 QString withoutMnemonic(const QString &text);
 
 // A control that answers an Alt+letter: a label with a buddy, a button, a
