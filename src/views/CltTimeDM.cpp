@@ -41,9 +41,11 @@ TCltTimeDM::TCltTimeDM(TKVAcctDM &acct, QObject *parent)
 {
 }
 
-void TCltTimeDM::BuildClientRecap(bool addTotalRow, QDate fromDate, QDate thruDate)
+void TCltTimeDM::BuildClientRecap(bool addTotalRow, QDate fromDate, QDate thruDate,
+                                  const std::function<void()> &breathe)
 {
-    BuildRecap(m_db, m_context, clientStatement(), addTotalRow, fromDate, thruDate, CltRecapMem, CltRecapTotalMem);
+    BuildRecap(m_db, m_context, clientStatement(), addTotalRow, fromDate, thruDate, CltRecapMem, CltRecapTotalMem,
+               breathe);
 }
 
 namespace {

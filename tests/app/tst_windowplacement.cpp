@@ -306,10 +306,22 @@ void TestWindowPlacement::placeClearOfTheWindowsOpen_data()
     // The steps reach the room's edge at once: from the room's corner on.
     QTest::newRow("at the room's edge")
         << QPoint(600, 500) << QList<QRect>{QRect(QPoint(600, 500), size)} << QPoint(0, 0);
+    // A crowded screen: title bars everywhere (of windows reaching past the
+    // room's sides). A further window steps on from the one opened last (the
+    // last of the list), never exactly over one already there.
     QList<QRect> everywhere;
     for (int y = 0; y < 800; y += 10)
-        everywhere << QRect(0, y, 1000, 10);
-    QTest::newRow("no place clear") << at << everywhere << at;
+        everywhere << QRect(-5, y, 1010, 10);
+    QTest::newRow("no place clear, the last one where it is wanted")
+        << at << everywhere + QList<QRect>{QRect(at, size)} << QPoint(322, 222);
+    QTest::newRow("no place clear, the last one elsewhere")
+        << at << everywhere + QList<QRect>{QRect(QPoint(100, 50), size)} << QPoint(122, 72);
+    QTest::newRow("no place clear, a window a step on already")
+        << at << everywhere + QList<QRect>{QRect(QPoint(322, 222), size), QRect(at, size)} << QPoint(344, 244);
+    QTest::newRow("no place clear, the last one at the room's edge")
+        << at << everywhere + QList<QRect>{QRect(QPoint(600, 500), size)} << QPoint(0, 0);
+    QTest::newRow("no place clear, the last one at the right edge")
+        << at << everywhere + QList<QRect>{QRect(QPoint(590, 100), size)} << QPoint(0, 122);
 }
 
 void TestWindowPlacement::placeClearOfTheWindowsOpen()
