@@ -33,7 +33,8 @@ public:
     // when either list is empty), with the logged and billed values side
     // by side: HoursVariance, CvtBillingAmt, CvtAmtBilled (base currency,
     // at the rate stored on the log) and AmtVariance.
-    void OpenWriteUpDown(const TParamsDM &params, QDate fromDate, QDate thruDate);
+    void OpenWriteUpDown(const TParamsDM &params, QDate fromDate, QDate thruDate,
+                         const std::function<void()> &breathe = {});
     RecordSet ClientWriteUpDownQry;
 
     db::MemTable CltRecapMem;
