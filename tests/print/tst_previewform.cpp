@@ -345,18 +345,20 @@ void TestPreviewForm::failedPrintIsReported()
 
 void TestPreviewForm::longPrintShowsItsProgress_data()
 {
+    QTest::addColumn<bool>("reportPreview");
     QTest::addColumn<bool>("escape");
-    QTest::newRow("Cancel clicked") << false;
-    QTest::newRow("Escape pressed") << true;
+    QTest::newRow("the engine's preview, Cancel clicked") << false << false;
+    QTest::newRow("the report preview, Escape pressed") << true << true;
 }
 
-// A report of thousands of pages printed to a PDF file from its preview, as
-// a person does it: the hourglass at once, then the progress window counts
+// A report of thousands of pages printed to a PDF file from either preview,
+// as a person does it: the hourglass at once, then the progress window counts
 // the pages printed; Print is disabled meanwhile and a click on it starts
 // nothing. Cancelled part-way, no file is left; printed again and left to
 // run, the file holds every page.
 void TestPreviewForm::longPrintShowsItsProgress()
 {
+    QFETCH(bool, reportPreview);
     QFETCH(bool, escape);
     QVERIFY2(havePoppler(), "poppler-utils (scripts/install-deps.sh) is needed");
     TestEnv env;
@@ -364,11 +366,20 @@ void TestPreviewForm::longPrintShowsItsProgress()
     ScriptedDialog dialog(env.path("long report.pdf"));
     dialog.answer = std::make_pair(1, Pages);
     withReport(Pages, [&](TPrintObject &prn) {
-        TPreviewForm form(&prn);
-        form.FormShow();
-        form.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&form));
-        auto *print = form.findChild<QToolButton *>("PrintBtn");
+        std::unique_ptr<QDialog> form;
+        if (reportPreview) {
+            auto *preview = TQReportsPreviewForm::CreatePreview(nullptr, &prn);
+            form.reset(preview);
+            preview->FormShow();
+            preview->PageAvailable(prn.PageCount(), TQReportsPreviewForm::Status::Finished);
+        } else {
+            auto *preview = new TPreviewForm(&prn);
+            form.reset(preview);
+            preview->FormShow();
+        }
+        form->show();
+        QVERIFY(QTest::qWaitForWindowExposed(form.get()));
+        auto *print = form->findChild<QToolButton *>("PrintBtn");
         QVERIFY(print->isEnabled());
 
         bool cancel = true, hourglass = true, enabledMeanwhile = false;
