@@ -82,6 +82,7 @@ private slots:
     void furtherInstancesOwnedAndOffset();
     void placeClearOfTheWindowsOpen_data();
     void placeClearOfTheWindowsOpen();
+    void crowdedScreenStacksNoTwoExactly();
     void quitWithADateBeingTyped_data();
     void quitWithADateBeingTyped();
 
@@ -330,6 +331,37 @@ void TestWindowPlacement::placeClearOfTheWindowsOpen()
     QFETCH(QList<QRect>, open);
     QFETCH(QPoint, placed);
     QCOMPARE(ui::placeClearOf(QRect(wanted, QSize(400, 300)), open, QRect(0, 0, 1000, 800), 22), placed);
+}
+
+// More A/R Activity windows than the screen has places clear of every
+// title bar (here past some twenty): each further one still opens where no
+// other stands, on the screen.
+void TestWindowPlacement::crowdedScreenStacksNoTwoExactly()
+{
+    ui::ScriptedMessages messages;
+    const QRect screen = QApplication::primaryScreen()->availableGeometry();
+    m_menu->setGeometry(screen);
+    m_menu->show();
+    QVERIFY(QTest::qWaitForWindowExposed(m_menu));
+    QAction *action = m_menu->menuCommand("A/R Activity");
+    QVERIFY(action);
+    QList<QPointer<QWidget>> windows;
+    for (int instance = 1; instance <= 30; ++instance) {
+        QVERIFY(clicks::activate(m_menu));
+        const QList<QWidget *> before = shownWindows();
+        action->trigger();
+        QWidget *window = openedSince(before);
+        QVERIFY2(window, qPrintable(QStringLiteral("instance %1").arg(instance)));
+        QVERIFY(QTest::qWaitForWindowExposed(window));
+        QVERIFY(screen.contains(window->frameGeometry()));
+        for (const QPointer<QWidget> &other : std::as_const(windows))
+            QVERIFY2(other->frameGeometry().topLeft() != window->frameGeometry().topLeft(),
+                     qPrintable(QStringLiteral("instance %1 exactly over another").arg(instance)));
+        windows << window;
+    }
+    QCOMPARE(messages.count(), 0);
+    for (const QPointer<QWidget> &w : std::as_const(windows))
+        w->close();
 }
 
 void TestWindowPlacement::quitWithADateBeingTyped_data()
