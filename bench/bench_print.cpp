@@ -1,15 +1,25 @@
 // Records a 500-page listing through the column layer, writes it to PDF and
-// reports pages per second for both and the peak memory.
+// reports pages per second for both and the peak memory. Then prints the
+// same pages to a PDF file as the program's Print does (the print dialog
+// answered at once: every page to a file), and reports how long that takes,
+// when its progress window shows, the longest stretch in which the event
+// loop did not run (nothing on screen could paint), and the pages the
+// progress counted.
 //
 //   bench_print [pages] [--png first-page.png] [--keep report.pdf]
 
+#include "Heartbeat.h"
 #include "platform/print/CaptureSink.h"
 #include "platform/print/PrintObject.h"
 #include "print/PrintHelper.h"
+#include "print/forms/PrintReport.h"
+#include "print/forms/ReportProgressForm.h"
 
+#include <QApplication>
 #include <QDir>
 #include <QElapsedTimer>
-#include <QGuiApplication>
+#include <QLabel>
+#include <QPrinter>
 #include <QTemporaryDir>
 #include <cstdio>
 #include <sys/resource.h>
@@ -78,7 +88,7 @@ void recordListing(TPrintObject &prn, int pages)
 int main(int argc, char *argv[])
 {
     qputenv("QT_QPA_PLATFORM", "offscreen");
-    QGuiApplication app(argc, argv);
+    QApplication app(argc, argv);
     int pages = 500;
     QString png, keep;
     const QStringList args = app.arguments();
@@ -98,6 +108,18 @@ int main(int argc, char *argv[])
     qint64 recordMs = 0, pdfMs = 0;
     QElapsedTimer timer;
     bool written = false;
+    // The program's Print.
+    const QString printed = dir.filePath(QStringLiteral("printed.pdf"));
+    bool printedOk = false;
+    double printMs = 0, progressMs = -1, longestGapMs = 0;
+    QString lastCount;
+    SetPrintDialogRunner([&](QPrinter &printer, int minPage, int maxPage, int *from, int *to, QWidget *) {
+        printer.setOutputFormat(QPrinter::PdfFormat);
+        printer.setOutputFileName(printed);
+        *from = minPage;
+        *to = maxPage;
+        return true;
+    });
     sink.onReport = [&](TPrintObject &prn) {
         recordMs = timer.elapsed();
         if (!png.isEmpty())
@@ -106,6 +128,25 @@ int main(int argc, char *argv[])
         t.start();
         written = prn.WritePdf(pdf);
         pdfMs = t.elapsed();
+
+        prn.ShowPrintDialog = true;
+        const std::unique_ptr<QPrinter> printer = MakeReportPrinter(prn);
+        QTimer watch;
+        watch.setInterval(10);
+        Heartbeat heart;
+        QObject::connect(&watch, &QTimer::timeout, [&] {
+            for (QWidget *w : QApplication::topLevelWidgets())
+                if (auto *progress = qobject_cast<TReportProgressForm *>(w); progress && progress->isVisible()) {
+                    if (progressMs < 0)
+                        progressMs = heart.clockMs();
+                    lastCount = progress->PagesLabel->text();
+                }
+        });
+        watch.start();
+        printedOk = PrintReport(prn, *printer);
+        heart.stop();
+        printMs = heart.clockMs();
+        longestGapMs = heart.longestMs(0);
     };
     TPrintObject prn;
     timer.start();
@@ -117,5 +158,10 @@ int main(int argc, char *argv[])
                 pageCount * 1000.0 / std::max<qint64>(pdfMs, 1), written ? "written" : "FAILED",
                 QFileInfo(pdf).size());
     std::printf("peak memory:      %ld KiB\n", peakKiB());
-    return written ? 0 : 1;
+    std::printf("program's Print:  %.0f ms, %.0f pages/s (%s, %lld bytes)\n", printMs,
+                pageCount * 1000.0 / std::max(printMs, 1.0), printedOk ? "printed" : "FAILED",
+                QFileInfo(printed).size());
+    std::printf("  progress shown after %.0f ms, last read \"%s\"\n", progressMs, qPrintable(lastCount));
+    std::printf("  longest stretch without a turn of the event loop: %.0f ms\n", longestGapMs);
+    return written && printedOk ? 0 : 1;
 }

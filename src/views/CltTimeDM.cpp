@@ -41,9 +41,11 @@ TCltTimeDM::TCltTimeDM(TKVAcctDM &acct, QObject *parent)
 {
 }
 
-void TCltTimeDM::BuildClientRecap(bool addTotalRow, QDate fromDate, QDate thruDate)
+void TCltTimeDM::BuildClientRecap(bool addTotalRow, QDate fromDate, QDate thruDate,
+                                  const std::function<void()> &breathe)
 {
-    BuildRecap(m_db, m_context, clientStatement(), addTotalRow, fromDate, thruDate, CltRecapMem, CltRecapTotalMem);
+    BuildRecap(m_db, m_context, clientStatement(), addTotalRow, fromDate, thruDate, CltRecapMem, CltRecapTotalMem,
+               breathe);
 }
 
 namespace {
@@ -57,7 +59,8 @@ bool listHas(const RecordSet &list, const QString &field, int id)
 
 } // namespace
 
-void TCltTimeDM::OpenWriteUpDown(const TParamsDM &params, QDate fromDate, QDate thruDate)
+void TCltTimeDM::OpenWriteUpDown(const TParamsDM &params, QDate fromDate, QDate thruDate,
+                                 const std::function<void()> &breathe)
 {
     ClientWriteUpDownQry.clear();
     SqlText = QStringLiteral(
@@ -76,7 +79,11 @@ void TCltTimeDM::OpenWriteUpDown(const TParamsDM &params, QDate fromDate, QDate 
     const RecordSet rows = m_db.query(SqlText, WhereParams);
     if (params.SelClientsMem.isEmpty() || params.SelEmployeeMem.isEmpty())
         return;
+    constexpr int BreatheEvery = 256;
+    int read = 0;
     for (Record row : rows) {
+        if (breathe && ++read % BreatheEvery == 0)
+            breathe();
         if (!listHas(params.SelClientsMem, QStringLiteral("CltId"), row.id(QStringLiteral("CltId")))
             || !listHas(params.SelEmployeeMem, QStringLiteral("EmpId"), row.id(QStringLiteral("EmpId"))))
             continue;

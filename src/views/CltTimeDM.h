@@ -4,6 +4,7 @@
 #include "time/AcctContext.h"
 
 #include <QDate>
+#include <functional>
 #include <QObject>
 
 namespace db { class Database; }
@@ -22,14 +23,18 @@ public:
     // three amounts and their texts), and with addTotalRow a last row
     // "TOTAL:"; CltRecapTotalMem holds the grand totals in one row. Both
     // stay empty when the range has no time.
-    void BuildClientRecap(bool addTotalRow, QDate fromDate, QDate thruDate);
+    // `breathe` is called every few hundred rows read (a report's layout
+    // keeps the windows painting).
+    void BuildClientRecap(bool addTotalRow, QDate fromDate, QDate thruDate,
+                          const std::function<void()> &breathe = {});
 
     // Billed time logs of From..Thru, by client name, day and id, of the
     // clients and employees picked in the params' selection lists (none
     // when either list is empty), with the logged and billed values side
     // by side: HoursVariance, CvtBillingAmt, CvtAmtBilled (base currency,
     // at the rate stored on the log) and AmtVariance.
-    void OpenWriteUpDown(const TParamsDM &params, QDate fromDate, QDate thruDate);
+    void OpenWriteUpDown(const TParamsDM &params, QDate fromDate, QDate thruDate,
+                         const std::function<void()> &breathe = {});
     RecordSet ClientWriteUpDownQry;
 
     db::MemTable CltRecapMem;

@@ -46,9 +46,11 @@ TEmpTimeDM::TEmpTimeDM(TKVAcctDM &acct, QObject *parent)
 {
 }
 
-void TEmpTimeDM::BuildEmployeeRecap(bool addTotalRow, QDate fromDate, QDate thruDate)
+void TEmpTimeDM::BuildEmployeeRecap(bool addTotalRow, QDate fromDate, QDate thruDate,
+                                    const std::function<void()> &breathe)
 {
-    BuildRecap(m_db, m_context, employeeStatement(), addTotalRow, fromDate, thruDate, EmpRecapMem, EmpRecapTotalMem);
+    BuildRecap(m_db, m_context, employeeStatement(), addTotalRow, fromDate, thruDate, EmpRecapMem, EmpRecapTotalMem,
+               breathe);
 }
 
 void TEmpTimeDM::BuildDayRecap(QDate fromDate, QDate thruDate)

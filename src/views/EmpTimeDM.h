@@ -4,6 +4,7 @@
 #include "time/AcctContext.h"
 
 #include <QDate>
+#include <functional>
 #include <QObject>
 
 namespace db { class Database; }
@@ -18,7 +19,10 @@ public:
     explicit TEmpTimeDM(TKVAcctDM &acct, QObject *parent = nullptr);
 
     // The client recap keyed by employee (EmpName in place of CltName).
-    void BuildEmployeeRecap(bool addTotalRow, QDate fromDate, QDate thruDate);
+    // `breathe` is called every few hundred rows read (a report's layout
+    // keeps the windows painting).
+    void BuildEmployeeRecap(bool addTotalRow, QDate fromDate, QDate thruDate,
+                            const std::function<void()> &breathe = {});
     // For each employee by name, then id, one row per day of the range
     // (EmpId, EmpName, LogDate, NoHoursBilled, AmtBilled), days without time
     // included; then the same days once more for the company (EmpId 0, no

@@ -104,7 +104,7 @@ RecordSet RecapRows(db::Database &db, const AcctContext &ctx, const RecapStateme
 }
 
 void BuildRecap(db::Database &db, const AcctContext &ctx, const RecapStatement &st, bool addTotalRow, QDate from,
-                QDate thru, db::MemTable &recap, db::MemTable &total)
+                QDate thru, db::MemTable &recap, db::MemTable &total, const std::function<void()> &breathe)
 {
     recap = db::MemTable(RecapFields(st.nameField));
     total = db::MemTable(RecapTotalFields());
@@ -129,7 +129,11 @@ void BuildRecap(db::Database &db, const AcctContext &ctx, const RecapStatement &
         recap.append(r);
         client = Sums();
     };
+    constexpr int BreatheEvery = 256;
+    int read = 0;
     while (row.next()) {
+        if (breathe && ++read % BreatheEvery == 0)
+            breathe();
         const QString text = row.text(cDay);
         if (text != dayText) {
             dayText = text;

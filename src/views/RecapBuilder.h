@@ -5,6 +5,7 @@
 #include "time/AcctContext.h"
 
 #include <QDate>
+#include <functional>
 
 namespace db { class Database; }
 
@@ -41,5 +42,6 @@ QString RecapAmountText(const AcctContext &ctx, Money amount);
 // The time logs of From..Thru, both included, in the statement's order.
 RecordSet RecapRows(db::Database &db, const AcctContext &ctx, const RecapStatement &st, QDate from, QDate thru);
 
+// `breathe`, when given, is called every few hundred rows read.
 void BuildRecap(db::Database &db, const AcctContext &ctx, const RecapStatement &st, bool addTotalRow, QDate from,
-                QDate thru, db::MemTable &recap, db::MemTable &total);
+                QDate thru, db::MemTable &recap, db::MemTable &total, const std::function<void()> &breathe = {});

@@ -82,6 +82,7 @@ private slots:
     void furtherInstancesOwnedAndOffset();
     void placeClearOfTheWindowsOpen_data();
     void placeClearOfTheWindowsOpen();
+    void crowdedScreenStacksNoTwoExactly();
     void quitWithADateBeingTyped_data();
     void quitWithADateBeingTyped();
 
@@ -306,10 +307,22 @@ void TestWindowPlacement::placeClearOfTheWindowsOpen_data()
     // The steps reach the room's edge at once: from the room's corner on.
     QTest::newRow("at the room's edge")
         << QPoint(600, 500) << QList<QRect>{QRect(QPoint(600, 500), size)} << QPoint(0, 0);
+    // A crowded screen: title bars everywhere (of windows reaching past the
+    // room's sides). A further window steps on from the one opened last (the
+    // last of the list), never exactly over one already there.
     QList<QRect> everywhere;
     for (int y = 0; y < 800; y += 10)
-        everywhere << QRect(0, y, 1000, 10);
-    QTest::newRow("no place clear") << at << everywhere << at;
+        everywhere << QRect(-5, y, 1010, 10);
+    QTest::newRow("no place clear, the last one where it is wanted")
+        << at << everywhere + QList<QRect>{QRect(at, size)} << QPoint(322, 222);
+    QTest::newRow("no place clear, the last one elsewhere")
+        << at << everywhere + QList<QRect>{QRect(QPoint(100, 50), size)} << QPoint(122, 72);
+    QTest::newRow("no place clear, a window a step on already")
+        << at << everywhere + QList<QRect>{QRect(QPoint(322, 222), size), QRect(at, size)} << QPoint(344, 244);
+    QTest::newRow("no place clear, the last one at the room's edge")
+        << at << everywhere + QList<QRect>{QRect(QPoint(600, 500), size)} << QPoint(0, 0);
+    QTest::newRow("no place clear, the last one at the right edge")
+        << at << everywhere + QList<QRect>{QRect(QPoint(590, 100), size)} << QPoint(0, 122);
 }
 
 void TestWindowPlacement::placeClearOfTheWindowsOpen()
@@ -318,6 +331,37 @@ void TestWindowPlacement::placeClearOfTheWindowsOpen()
     QFETCH(QList<QRect>, open);
     QFETCH(QPoint, placed);
     QCOMPARE(ui::placeClearOf(QRect(wanted, QSize(400, 300)), open, QRect(0, 0, 1000, 800), 22), placed);
+}
+
+// More A/R Activity windows than the screen has places clear of every
+// title bar (here past some twenty): each further one still opens where no
+// other stands, on the screen.
+void TestWindowPlacement::crowdedScreenStacksNoTwoExactly()
+{
+    ui::ScriptedMessages messages;
+    const QRect screen = QApplication::primaryScreen()->availableGeometry();
+    m_menu->setGeometry(screen);
+    m_menu->show();
+    QVERIFY(QTest::qWaitForWindowExposed(m_menu));
+    QAction *action = m_menu->menuCommand("A/R Activity");
+    QVERIFY(action);
+    QList<QPointer<QWidget>> windows;
+    for (int instance = 1; instance <= 30; ++instance) {
+        QVERIFY(clicks::activate(m_menu));
+        const QList<QWidget *> before = shownWindows();
+        action->trigger();
+        QWidget *window = openedSince(before);
+        QVERIFY2(window, qPrintable(QStringLiteral("instance %1").arg(instance)));
+        QVERIFY(QTest::qWaitForWindowExposed(window));
+        QVERIFY(screen.contains(window->frameGeometry()));
+        for (const QPointer<QWidget> &other : std::as_const(windows))
+            QVERIFY2(other->frameGeometry().topLeft() != window->frameGeometry().topLeft(),
+                     qPrintable(QStringLiteral("instance %1 exactly over another").arg(instance)));
+        windows << window;
+    }
+    QCOMPARE(messages.count(), 0);
+    for (const QPointer<QWidget> &w : std::as_const(windows))
+        w->close();
 }
 
 void TestWindowPlacement::quitWithADateBeingTyped_data()

@@ -6,6 +6,8 @@
 #include "print/forms/PreviewForm.h"
 #include "print/forms/PrintReport.h"
 #include "print/forms/QReportsPreviewForm.h"
+#include "print/forms/ReportLayoutPump.h"
+#include "print/forms/ReportProgressForm.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -109,6 +111,10 @@ private slots:
     void cancelledDialogPrintsNothing();
     void programsDialogOffersPdfAndTheRange();
     void failedPrintIsReported();
+    void longPrintShowsItsProgress_data();
+    void longPrintShowsItsProgress();
+    void pageBoxShowsItsWholeText_data();
+    void pageBoxShowsItsWholeText();
     void suggestedPdfNames_data();
     void suggestedPdfNames();
     void landscapeChoiceIsKeptForTheNextPrint();
@@ -335,6 +341,163 @@ void TestPreviewForm::failedPrintIsReported()
     });
     QCOMPARE(messages.messages,
              QStringList{"The report could not be printed on " + QDir::toNativeSeparators(path) + "."});
+}
+
+void TestPreviewForm::longPrintShowsItsProgress_data()
+{
+    QTest::addColumn<bool>("reportPreview");
+    QTest::addColumn<bool>("escape");
+    QTest::newRow("the engine's preview, Cancel clicked") << false << false;
+    QTest::newRow("the report preview, Escape pressed") << true << true;
+}
+
+// A report of thousands of pages printed to a PDF file from either preview,
+// as a person does it: the hourglass at once, then the progress window counts
+// the pages printed; Print is disabled meanwhile and a click on it starts
+// nothing. Cancelled part-way, no file is left; printed again and left to
+// run, the file holds every page.
+void TestPreviewForm::longPrintShowsItsProgress()
+{
+    QFETCH(bool, reportPreview);
+    QFETCH(bool, escape);
+    QVERIFY2(havePoppler(), "poppler-utils (scripts/install-deps.sh) is needed");
+    TestEnv env;
+    constexpr int Pages = 2000;
+    ScriptedDialog dialog(env.path("long report.pdf"));
+    dialog.answer = std::make_pair(1, Pages);
+    withReport(Pages, [&](TPrintObject &prn) {
+        std::unique_ptr<QDialog> form;
+        if (reportPreview) {
+            auto *preview = TQReportsPreviewForm::CreatePreview(nullptr, &prn);
+            form.reset(preview);
+            preview->FormShow();
+            preview->PageAvailable(prn.PageCount(), TQReportsPreviewForm::Status::Finished);
+        } else {
+            auto *preview = new TPreviewForm(&prn);
+            form.reset(preview);
+            preview->FormShow();
+        }
+        form->show();
+        QVERIFY(QTest::qWaitForWindowExposed(form.get()));
+        auto *print = form->findChild<QToolButton *>("PrintBtn");
+        QVERIFY(print->isEnabled());
+
+        bool cancel = true, hourglass = true, enabledMeanwhile = false;
+        int ticks = 0, printedAtCancel = -1, lastCount = 0;
+        QStringList odd;
+        QTimer watch;
+        watch.setInterval(5);
+        connect(&watch, &QTimer::timeout, [&] {
+            if (!TReportLayoutPump::Shared().Printing())
+                return;
+            ++ticks;
+            hourglass = hourglass && QApplication::overrideCursor()
+                        && QApplication::overrideCursor()->shape() == Qt::WaitCursor;
+            enabledMeanwhile = enabledMeanwhile || print->isEnabled();
+            TReportProgressForm *progress = nullptr;
+            for (QWidget *w : QApplication::topLevelWidgets())
+                if (auto *p = qobject_cast<TReportProgressForm *>(w); p && p->isVisible())
+                    progress = p;
+            if (!progress)
+                return;
+            const QString text = progress->PagesLabel->text();
+            const QRegularExpressionMatch m = QRegularExpression("^(\\d+) of (\\d+) pages printed$").match(text);
+            if (!m.hasMatch() || m.captured(2).toInt() != Pages || m.captured(1).toInt() < lastCount) {
+                if (text != "Printing the report ...")
+                    odd << text;
+                return;
+            }
+            lastCount = m.captured(1).toInt();
+            if (!cancel || printedAtCancel >= 0 || lastCount < 2)
+                return;
+            printedAtCancel = lastCount;
+            // Print again meanwhile: nothing.
+            QTest::mouseClick(print, Qt::LeftButton, {}, print->rect().center());
+            if (escape)
+                QTest::keyClick(progress, Qt::Key_Escape);
+            else
+                QTest::mouseClick(progress->CancelBtn, Qt::LeftButton, {}, progress->CancelBtn->rect().center());
+        });
+        watch.start();
+
+        QTest::mouseClick(print, Qt::LeftButton, {}, print->rect().center());
+        QVERIFY2(printedAtCancel >= 2, "the progress never showed two pages printed");
+        QVERIFY(printedAtCancel < Pages);
+        QVERIFY2(odd.isEmpty(), qPrintable(odd.join(" | ")));
+        QVERIFY(ticks > 0 && hourglass);
+        QVERIFY(!enabledMeanwhile);
+        QCOMPARE(dialog.runs, 1);
+        QVERIFY(!QFile::exists(dialog.path));
+        QVERIFY(!QApplication::overrideCursor());
+        for (QWidget *w : QApplication::topLevelWidgets())
+            QVERIFY(!qobject_cast<TReportProgressForm *>(w) || !w->isVisible());
+        QVERIFY(print->isEnabled());
+
+        // Again, left to run.
+        cancel = false;
+        lastCount = 0;
+        QTest::mouseClick(print, Qt::LeftButton, {}, print->rect().center());
+        QCOMPARE(dialog.runs, 2);
+        QVERIFY(lastCount > printedAtCancel);
+        QVERIFY(print->isEnabled());
+        QVERIFY(!QApplication::overrideCursor());
+    });
+    QVERIFY(QFile::exists(dialog.path));
+    QVERIFY(tool("pdfinfo", {dialog.path}).contains(QRegularExpression(QStringLiteral("Pages:\\s+%1\\b").arg(Pages))));
+}
+
+void TestPreviewForm::pageBoxShowsItsWholeText_data()
+{
+    QTest::addColumn<int>("pages");
+    QTest::newRow("a few pages") << 3;
+    QTest::newRow("thousands of pages") << 3040;
+}
+
+// The page boxes of both previews at the last page of the report: the
+// text shows whole, not scrolled to its end. As the box draws it, the end
+// of the text lies its whole width to the right of its start (a box too
+// narrow scrolls the start out to show the end).
+void TestPreviewForm::pageBoxShowsItsWholeText()
+{
+    QFETCH(int, pages);
+    const auto wholeText = [](QLineEdit *box) {
+        const QString text = box->text();
+        const auto cursorAt = [box](int position) {
+            box->setCursorPosition(position);
+            return box->inputMethodQuery(Qt::ImCursorRectangle).toRect();
+        };
+        const int start = cursorAt(0).center().x();
+        const int end = cursorAt(int(text.size())).center().x();
+        const int advance = box->fontMetrics().horizontalAdvance(text);
+        return qAbs(end - start - advance) <= 1
+                   ? QString()
+                   : QStringLiteral("\"%1\" in a box %2 wide: %3 of its %4 pixels between start and end")
+                         .arg(text)
+                         .arg(box->width())
+                         .arg(end - start)
+                         .arg(advance);
+    };
+    withReport(pages, [&](TPrintObject &prn) {
+        TPreviewForm form(&prn);
+        form.FormShow();
+        form.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&form));
+        QTest::keyClick(&form, Qt::Key_F5);
+        auto *box = form.findChild<QLineEdit *>("PgNumb");
+        QCOMPARE(box->text(), QString::number(pages));
+        QCOMPARE(wholeText(box), QString());
+
+        std::unique_ptr<TQReportsPreviewForm> report(TQReportsPreviewForm::CreatePreview(nullptr, &prn));
+        report->FormShow();
+        report->PageAvailable(prn.PageCount(), TQReportsPreviewForm::Status::Finished);
+        report->show();
+        QVERIFY(QTest::qWaitForWindowExposed(report.get()));
+        auto *last = report->findChild<QToolButton *>("LastPageLast");
+        QTest::mouseClick(last, Qt::LeftButton, {}, last->rect().center());
+        auto *reportBox = report->findChild<QLineEdit *>("PageNoEdit");
+        QCOMPARE(reportBox->text(), QStringLiteral("Page %1 of %1").arg(pages));
+        QCOMPARE(wholeText(reportBox), QString());
+    });
 }
 
 void TestPreviewForm::suggestedPdfNames_data()

@@ -23,6 +23,7 @@
 #include <QApplication>
 #include <QLabel>
 #include <QTableWidget>
+#include <QScopeGuard>
 #include <QTextDocumentFragment>
 #include <QtTest>
 
@@ -42,6 +43,8 @@ private slots:
     void employeeRecapRefreshRereads();
     void printedRecapHasItsLinesAndTotals_data();
     void printedRecapHasItsLinesAndTotals();
+    void printReadsItsRowsAsItsLayoutRuns_data();
+    void printReadsItsRowsAsItsLayoutRuns();
     void dailyRecapGroupsAndRefreshRereads();
     void hoursLeaveOutNonHourlyAsTheTimeLogsDo_data();
     void hoursLeaveOutNonHourlyAsTheTimeLogsDo();
@@ -223,6 +226,45 @@ void TestRecapForms::printedRecapHasItsLinesAndTotals()
     const QString grandTotal = view->CellText(view->RowCount() - 1, 6);
     QCOMPARE(texts.count(grandTotal), 1); // in the summary only
     QVERIFY(texts.filter("** Denotes Local Currency (").size() == 1);
+}
+
+void TestRecapForms::printReadsItsRowsAsItsLayoutRuns_data()
+{
+    QTest::addColumn<bool>("employee");
+    QTest::newRow("client") << false;
+    QTest::newRow("employee") << true;
+}
+
+// Years of work printed: the layout (its hourglass, the windows painting,
+// its Cancel) begins before the rows are read, and hears from the reading
+// many times before its first page is done.
+void TestRecapForms::printReadsItsRowsAsItsLayoutRuns()
+{
+    QFETCH(bool, employee);
+    const QDate first(2031, 1, 1);
+    constexpr int Days = 1000;
+    const auto cleanup = qScopeGuard([this] { db().exec("DELETE FROM TimeLog WHERE LogDate >= '2031-01-01'"); });
+    {
+        // A row of its own for each day: one client's and employee's work.
+        const int cltId = db().scalar("SELECT MIN(ID) FROM Clients").toInt();
+        const int empId = db().scalar("SELECT MIN(ID) FROM Employee").toInt();
+        db::Transaction write(db());
+        for (int d = 0; d < Days; ++d)
+            db().exec("INSERT INTO TimeLog (EmpId, CltId, JobId, LogDate, NoHoursBilled, AmtBilled, Billed, "
+                      "BillingCurrencyId, BillingExchangeRate) VALUES (?, ?, 0, ?, 1.5, 1000000, 0, 1, 1.0)",
+                      {empId, cltId, first.addDays(d).toString(Qt::ISODate)});
+        write.commit();
+    }
+    std::unique_ptr<TRecapView> view(makeView(employee));
+    activate(view.get());
+    setRange(view.get(), first, first.addDays(Days - 1));
+    TCaptureSink sink;
+    sink.keepPages = false;
+    QVERIFY(clicks::clickAnchor(view->AdvPanel1, "print"));
+    QCOMPARE(sink.reports.size(), 1);
+    QVERIFY(!sink.layout.isEmpty());
+    QCOMPARE(sink.layout.first(), QString("started"));
+    QVERIFY2(sink.layout.count("progress 0") >= Days / 256, qPrintable(sink.layout.join(", ")));
 }
 
 void TestRecapForms::dailyRecapGroupsAndRefreshRereads()

@@ -951,7 +951,8 @@ QVector<TDrawnItem> TPrintObject::TracePage(int pageNo, double dpi)
     return items;
 }
 
-bool TPrintObject::PrintPages(QPagedPaintDevice *device, int first, int last, const std::function<void()> &afterPage)
+bool TPrintObject::PrintPages(QPagedPaintDevice *device, int first, int last,
+                              const std::function<bool(int pagesDone)> &afterPage)
 {
     if (!m_active || !m_pages || !device)
         return false;
@@ -990,8 +991,10 @@ bool TPrintObject::PrintPages(QPagedPaintDevice *device, int first, int last, co
             break;
         }
         ReplayPage(m_pages->GetPage(p), p);
-        if (afterPage)
-            afterPage();
+        if (afterPage && !afterPage(p - first + 1)) {
+            ok = false;
+            break;
+        }
     }
     painter.end();
     m_zoom = savedZoom;

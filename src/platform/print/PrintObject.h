@@ -149,9 +149,11 @@ public:
     // Page pageNo drawn on a white image at the zoom (1.0 = 96 dpi).
     QImage RenderPage(int pageNo, double zoom = 1.0);
     // Replays pages first..last on a printer or PDF writer, one sheet each,
-    // from the sheet's corner (full-page mode). False when the device cannot
-    // be painted on.
-    bool PrintPages(QPagedPaintDevice *device, int first, int last, const std::function<void()> &afterPage = {});
+    // from the sheet's corner (full-page mode). After each sheet
+    // `afterPage` is told how many are done; false from it stops there.
+    // False when the device cannot be painted on, or when stopped.
+    bool PrintPages(QPagedPaintDevice *device, int first, int last,
+                    const std::function<bool(int pagesDone)> &afterPage = {});
     // The whole report as a PDF file of the report's paper and orientation.
     bool WritePdf(const QString &path);
     // What drawing page pageNo puts on a device of that resolution, in inches.

@@ -154,7 +154,27 @@ QPoint placeClearOf(const QRect &wanted, const QList<QRect> &open, const QRect &
             before = at;
         }
     }
-    return wanted.topLeft();
+    // No place clear (a crowded screen): a step on from the window opened
+    // last, so that no two stack exactly and the newest is still told
+    // apart; wrapping to the room's edge where the step leaves it.
+    if (open.isEmpty())
+        return wanted.topLeft();
+    const auto taken = [&](QPoint at) {
+        return std::any_of(open.cbegin(), open.cend(), [&](const QRect &o) { return o.topLeft() == at; });
+    };
+    const auto wrapped = [&](QPoint at) {
+        if (at.x() + wanted.width() > room.right() + 1)
+            at.setX(room.left());
+        if (at.y() + wanted.height() > room.bottom() + 1)
+            at.setY(room.top());
+        return fitted(at);
+    };
+    QPoint at = wrapped(open.last().topLeft() + QPoint(step, step));
+    // Each window stands at most once on a step's place: past as many steps
+    // as there are windows one is free.
+    for (qsizetype tries = 0; taken(at) && tries < open.size(); ++tries)
+        at = wrapped(at + QPoint(step, step));
+    return at;
 }
 
 namespace {
@@ -196,6 +216,9 @@ void ownByMainWindow(QWidget *window, QWidget *main)
     window->setParent(main, (flags & ~Qt::WindowType_Mask) | Qt::Dialog);
 }
 
+// Which window of its own opened after which.
+constexpr const char *OpenedAsNumber = "korvelOpenedAs";
+
 // Clear of the windows of their own already open, so that each is seen.
 void placeClearOfOpenWindows(QWidget *window, const QWidget *main)
 {
@@ -210,13 +233,23 @@ void placeClearOfOpenWindows(QWidget *window, const QWidget *main)
                                            main->frameGeometry().bottom() - main->geometry().bottom())
                                 : QMargins();
     const QRect wanted(window->pos(), window->size().grownBy(frame));
-    QList<QRect> open;
+    // In the order they opened, the newest last (the application's list of
+    // windows keeps no order).
+    QList<QWidget *> shown;
     for (QWidget *w : QApplication::topLevelWidgets())
         if (w != window && w != main && w->isVisible() && !isNotAForm(w)
             && (w->windowType() == Qt::Window || w->windowType() == Qt::Dialog))
-            open << w->frameGeometry();
+            shown << w;
+    std::stable_sort(shown.begin(), shown.end(), [](const QWidget *a, const QWidget *b) {
+        return a->property(OpenedAsNumber).toLongLong() < b->property(OpenedAsNumber).toLongLong();
+    });
+    QList<QRect> open;
+    for (const QWidget *w : std::as_const(shown))
+        open << w->frameGeometry();
     const int step = qMax(frame.top(), titleBarHeight(window));
     window->move(placeClearOf(wanted, open, screen->availableGeometry(), step));
+    static qint64 opened = 0;
+    window->setProperty(OpenedAsNumber, ++opened);
 }
 
 } // namespace

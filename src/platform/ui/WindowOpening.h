@@ -32,8 +32,9 @@ void centreOnMainWindow(QWidget *window);
 // already open (their frames `open`) are still seen: `wanted`'s corner when
 // it lies over none of their title bars (`step` high), else stepped down
 // and right by `step` until it does, within `room`; from `room`'s corner on
-// where the steps reach its edge; `wanted`'s corner where no place is
-// clear.
+// where the steps reach its edge. Where no place is clear, a step on from
+// the last of `open` (they come in the order they opened), wrapping within
+// `room`, and on past any window whose corner is there already.
 QPoint placeClearOf(const QRect &wanted, const QList<QRect> &open, const QRect &room, int step);
 // Opens a window of its own: owned by the main window, so that it stays in
 // front of it (and is still reached from the task list, and closes with

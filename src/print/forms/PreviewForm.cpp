@@ -4,6 +4,7 @@
 #include "platform/print/PrintObject.h"
 #include "platform/print/PrintSink.h"
 #include "print/forms/PrintReport.h"
+#include "print/forms/ReportLayoutPump.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -29,13 +30,6 @@ QToolButton *toolButton(QWidget *parent, const char *name, const QString &text, 
     b->setFocusPolicy(Qt::NoFocus);
     return b;
 }
-
-// The hourglass for as long as it lives.
-struct BusyCursor
-{
-    BusyCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
-    ~BusyCursor() { QApplication::restoreOverrideCursor(); }
-};
 } // namespace
 
 TPreviewForm::TPreviewForm(TPrintObject *printer, QWidget *parent) : QDialog(parent), m_prn(printer)
@@ -102,6 +96,10 @@ TPreviewForm::TPreviewForm(TPrintObject *printer, QWidget *parent) : QDialog(par
         const QRect s = screen->geometry();
         setGeometry(10, 10, std::max(200, s.width() - 20), std::max(200, s.height() - 72));
     }
+    // One report prints at a time.
+    connect(&TReportLayoutPump::Shared(), &TReportLayoutPump::PrintingChanged, this,
+            [this](bool printing) { PrintBtn->setEnabled(!printing); });
+    PrintBtn->setEnabled(!TReportLayoutPump::Shared().Printing());
     // Keys act window-wide, whichever control has the focus.
     qApp->installEventFilter(this);
 }
@@ -138,6 +136,7 @@ void TPreviewForm::FormShow()
         ZoomFactor->setCurrentIndex(m_prn ? int(m_prn->StartPercent) : int(P6_Full));
     }
     m_currentPage = 1;
+    FitPageBox(PgNumb, QString::number(m_prn ? m_prn->PageCount() : 1));
     PgNumb->setText(QStringLiteral("1"));
     FirstPage->setToolTip(QStringLiteral("Page 1"));
     LastPage->setToolTip(QStringLiteral("Page %1").arg(m_prn ? m_prn->PageCount() : 1));
@@ -250,7 +249,6 @@ void TPreviewForm::PrintBtnClick()
 {
     if (!m_prn)
         return;
-    BusyCursor busy;
     const double zoom = m_prn->Zoom();
     m_prn->SetZoom(1.0);
     try {

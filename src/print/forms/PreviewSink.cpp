@@ -36,9 +36,7 @@ void TPreviewSink::ShowPreview(TPrintObject &prn)
 
 TReportLayoutPump &TPreviewSink::pump()
 {
-    if (!m_pump)
-        m_pump = new TReportLayoutPump(QCoreApplication::instance());
-    return *m_pump;
+    return TReportLayoutPump::Shared();
 }
 
 void TPreviewSink::LayoutStarted(TPrintObject &prn)

@@ -3,7 +3,6 @@
 #include "platform/print/PrintSink.h"
 #include "print/forms/ReportLayoutPump.h"
 
-#include <QPointer>
 
 // The program's print sink: finished reports open in their preview window
 // (the engine's preview or the report preview), or print straight away;
@@ -19,10 +18,8 @@ public:
     void LayoutEnded(TPrintObject &prn) override;
 
 private:
-    // Made with the first layout, owned by the application object (the
-    // sink may outlive it).
-    TReportLayoutPump &pump();
-    QPointer<TReportLayoutPump> m_pump;
+    // The program's one pump, which every report's Print shares.
+    static TReportLayoutPump &pump();
 };
 
 // Installs the preview sink and shows the print messages in message boxes.

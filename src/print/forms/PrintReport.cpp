@@ -2,9 +2,15 @@
 
 #include "platform/print/PrintObject.h"
 #include "platform/print/PrintSink.h"
+#include "print/forms/ReportLayoutPump.h"
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QFile>
+#include <QScopeGuard>
+#include <QLineEdit>
+#include <QStyle>
+#include <QStyleOptionFrame>
 #include <QPrintDialog>
 #include <QPrinter>
 #include <QPrinterInfo>
@@ -85,7 +91,7 @@ std::unique_ptr<QPrinter> MakeReportPrinter(const TPrintObject &prn)
 bool PrintReport(TPrintObject &prn, QPrinter &printer, QWidget *parent)
 {
     TMWPages *pages = prn.Pages();
-    if (!prn.Active() || !pages)
+    if (!prn.Active() || !pages || TReportLayoutPump::Shared().Printing())
         return false;
     if (prn.ShowPrintDialog) {
         int from = 1, to = prn.PageCount();
@@ -96,8 +102,30 @@ bool PrintReport(TPrintObject &prn, QPrinter &printer, QWidget *parent)
     }
     printer.setDocName(prn.Title);
     printer.setFullPage(true);
-    const bool printed = prn.PrintPages(&printer, pages->FirstPrintPage, pages->LastPrintPage,
-                                        [] { QCoreApplication::processEvents(); });
+    // The hourglass at once; the windows paint throughout, and a long print
+    // shows its pages and may be cancelled.
+    TReportLayoutPump &pump = TReportLayoutPump::Shared();
+    pump.Started(prn, TReportLayoutPump::Work::Print, pages->LastPrintPage - pages->FirstPrintPage + 1);
+    auto ended = qScopeGuard([&] { pump.Ended(prn); });
+    bool cancelled = false;
+    const bool printed = prn.PrintPages(&printer, pages->FirstPrintPage, pages->LastPrintPage, [&](int done) {
+        if (pump.Progress(prn, done))
+            return true;
+        cancelled = true;
+        // A print engine that can abort its job drops what it holds; Qt's
+        // own (PDF, and CUPS, which spools a PDF) cannot, and print no
+        // further page.
+        printer.abort();
+        return false;
+    });
+    ended.dismiss();
+    pump.Ended(prn);
+    if (cancelled) {
+        // Part of a report is no report: a file cut short goes.
+        if (printer.outputFormat() == QPrinter::PdfFormat && !printer.outputFileName().isEmpty())
+            QFile::remove(printer.outputFileName());
+        return false;
+    }
     // A printer that cannot be opened (or a PDF file that cannot be
     // written) must not pass for a printed report.
     if (!printed)
@@ -106,4 +134,23 @@ bool PrintReport(TPrintObject &prn, QPrinter &printer, QWidget *parent)
                                       ? QDir::toNativeSeparators(printer.outputFileName())
                                       : printer.printerName()));
     return printed;
+}
+
+void FitPageBox(QLineEdit *box, const QString &widest)
+{
+    box->ensurePolished(); // a style sheet's font counts
+    // What the box lays its text out in: the text, the margins Qt keeps
+    // beside it and the cursor's pixel, inside the style's frame.
+    constexpr int TextMargin = 2;
+    const QMargins text = box->textMargins(), contents = box->contentsMargins();
+    const int inner = box->fontMetrics().horizontalAdvance(widest) + 2 * TextMargin + 2 + text.left() + text.right()
+                      + contents.left() + contents.right();
+    QStyleOptionFrame frame;
+    frame.initFrom(box);
+    frame.lineWidth = box->style()->pixelMetric(QStyle::PM_DefaultFrameWidth, &frame, box);
+    frame.midLineWidth = 0;
+    frame.state |= QStyle::State_Sunken;
+    const int need = box->style()->sizeFromContents(QStyle::CT_LineEdit, &frame, QSize(inner, box->height()), box).width();
+    if (need > box->width())
+        box->setFixedWidth(need);
 }

@@ -4,6 +4,7 @@
 #include <functional>
 #include <memory>
 
+class QLineEdit;
 class QPrinter;
 class QWidget;
 class TPrintObject;
@@ -30,5 +31,13 @@ void SetPrinterSettings(const TPrintObject &prn, QPrinter &printer);
 // Prints the recorded pages: with ShowPrintDialog the user first picks the
 // page range (and may turn the page or change the paper, which the printer
 // keeps for the next print of the same report); Cancel prints nothing.
-// Without the dialog the report's print range prints. True when printed.
+// Without the dialog the report's print range prints. The hourglass shows
+// from the start, the windows paint throughout and a long print shows its
+// progress (TReportLayoutPump): cancelled there, what was printed is
+// withdrawn where the engine can (a PDF file is removed). While one report
+// prints no other starts. True when printed.
 bool PrintReport(TPrintObject &prn, QPrinter &printer, QWidget *parent = nullptr);
+
+// Widens a preview's page box (never narrows it) so that `widest`, the
+// longest text it will show, reads whole in its font.
+void FitPageBox(QLineEdit *box, const QString &widest);

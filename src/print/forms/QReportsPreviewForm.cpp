@@ -2,6 +2,7 @@
 
 #include "platform/print/PrintObject.h"
 #include "print/forms/PrintReport.h"
+#include "print/forms/ReportLayoutPump.h"
 
 #include <QCoreApplication>
 #include <QGuiApplication>
@@ -105,6 +106,9 @@ TQReportsPreviewForm::TQReportsPreviewForm(QWidget *owner, TPrintObject *reportP
     connect(ExitBtn, &QPushButton::clicked, this, &TQReportsPreviewForm::ExitBtnClick);
 
     PrintBtn->setEnabled(false);
+    // One report prints at a time.
+    connect(&TReportLayoutPump::Shared(), &TReportLayoutPump::PrintingChanged, this,
+            [this](bool printing) { PrintBtn->setEnabled(!printing && m_printable); });
     if (const QScreen *screen = QGuiApplication::primaryScreen()) {
         const QRect s = screen->geometry();
         const QSize size(std::max(200, s.width() - 96), std::max(200, s.height() - 96));
@@ -132,7 +136,8 @@ void TQReportsPreviewForm::PageAvailable(int pages, Status status)
     if (m_firstPage) {
         m_zoom = 100;
         m_page = 1;
-        PrintBtn->setEnabled(true);
+        m_printable = true;
+        PrintBtn->setEnabled(!TReportLayoutPump::Shared().Printing());
         PrintBtn->show();
         showPage();
         UpdatePageLabel();
@@ -159,6 +164,8 @@ void TQReportsPreviewForm::PageAvailable(int pages, Status status)
 
 void TQReportsPreviewForm::UpdatePageLabel()
 {
+    // The widest it will read: the last page of as many pages.
+    FitPageBox(PageNoEdit, QStringLiteral("Page %1 of %1").arg(m_pages));
     PageNoEdit->setText(QStringLiteral("Page %1 of %2").arg(m_page).arg(m_pages));
 }
 

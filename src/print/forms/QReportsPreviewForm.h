@@ -56,6 +56,7 @@ private:
 
     TPrintObject *m_prn;
     bool m_firstPage = false;
+    bool m_printable = false; // its pages are shown
     int m_page = 1;
     int m_zoom = 100;
     int m_pages = 0;

@@ -4,6 +4,7 @@
 
 #include <QApplication>
 #include <QGuiApplication>
+#include <QPointer>
 #include <QScreen>
 
 namespace {
@@ -40,7 +41,15 @@ int TReportLayoutPump::ProgressDelay()
     return g_progressDelayMs;
 }
 
-void TReportLayoutPump::Started(const TPrintObject &prn)
+TReportLayoutPump &TReportLayoutPump::Shared()
+{
+    static QPointer<TReportLayoutPump> shared;
+    if (!shared)
+        shared = new TReportLayoutPump(QCoreApplication::instance());
+    return *shared;
+}
+
+void TReportLayoutPump::Started(const TPrintObject &prn, Work work, int total)
 {
     if (m_open.contains(&prn))
         return;
@@ -48,7 +57,13 @@ void TReportLayoutPump::Started(const TPrintObject &prn)
     if (m_open.size() > 1)
         return;
     m_cancelled = false;
+    m_work = work;
+    m_total = total;
     hold();
+    if (work == Work::Print && !m_printing) {
+        m_printing = true;
+        emit PrintingChanged(true);
+    }
 }
 
 bool TReportLayoutPump::Progress(const TPrintObject &prn, int pagesDone)
@@ -68,8 +83,20 @@ void TReportLayoutPump::Ended(const TPrintObject &prn)
 {
     if (!m_open.remove(&prn) || !m_open.isEmpty())
         return;
+    if (m_printing) {
+        // What the person clicked or typed while the hourglass showed
+        // reaches the windows now, while Print is still disabled: a click
+        // on Print then starts no second print of the same pages.
+        m_inTurn = true;
+        QCoreApplication::processEvents();
+        m_inTurn = false;
+    }
     letGo();
     m_cancelled = false;
+    if (m_printing) {
+        m_printing = false;
+        emit PrintingChanged(false);
+    }
 }
 
 void TReportLayoutPump::hold()
@@ -95,7 +122,7 @@ void TReportLayoutPump::letGo()
 void TReportLayoutPump::turn(const TPrintObject &prn, int pagesDone)
 {
     if (!m_form && m_clock.elapsed() >= g_progressDelayMs && qobject_cast<QApplication *>(QCoreApplication::instance())) {
-        m_form = std::make_unique<TReportProgressForm>(prn.Title);
+        m_form = std::make_unique<TReportProgressForm>(prn.Title, m_work, m_total);
         m_form->adjustSize();
         // Over the window the report was asked from.
         QRect over;

@@ -10,32 +10,47 @@
 
 class TPrintObject;
 
-// Keeps the program alive while reports are laid out on its one thread. A
-// layout shows the hourglass from its start; every few hundredths of a
-// second, at a page break, the event loop runs, so that every window
-// paints; past a moment the progress window shows, application-modal, so
-// that the person may cancel and can change or close nothing the report
-// reads meanwhile (before it shows, the person's input waits). A layout
-// that its report left without ending it (an error on its way to the error
-// box, a message shown in the middle of it) is let go as soon as an event
-// loop runs outside the layout, and taken up again at its next page.
+// Keeps the program alive while reports are laid out or printed on its one
+// thread. A layout or print shows the hourglass from its start; every few
+// hundredths of a second, at a page, the event loop runs, so that every
+// window paints; past a moment the progress window shows, application-
+// modal, so that the person may cancel and can change or close nothing the
+// report reads meanwhile (before it shows, the person's input waits). A
+// layout that its report left without ending it (an error on its way to
+// the error box, a message shown in the middle of it) is let go as soon as
+// an event loop runs outside the layout, and taken up again at its next
+// page. One pump serves the whole program (Shared): the preview sink's
+// layouts and every report's Print.
 class TReportLayoutPump : public QObject
 {
     Q_OBJECT
 public:
+    using Work = TReportProgressForm::Work;
+
     explicit TReportLayoutPump(QObject *owner = nullptr);
     ~TReportLayoutPump() override;
 
-    void Started(const TPrintObject &prn);
-    // `pagesDone` pages of `prn` are laid out. False once the person has
-    // cancelled.
+    // The program's pump, owned by the application object.
+    static TReportLayoutPump &Shared();
+
+    // `total`: the pages a print is to print.
+    void Started(const TPrintObject &prn, Work work = Work::Layout, int total = 0);
+    // `pagesDone` pages of `prn` are laid out (printed). False once the
+    // person has cancelled.
     bool Progress(const TPrintObject &prn, int pagesDone);
     void Ended(const TPrintObject &prn);
+
+    // A report is printing: a further print must wait for it (the preview
+    // windows' Print is disabled meanwhile).
+    bool Printing() const { return m_printing; }
 
     // How long a layout runs before its progress window shows: a moment a
     // person waits without being told.
     static void SetProgressDelay(int ms);
     static int ProgressDelay();
+
+signals:
+    void PrintingChanged(bool printing);
 
 private:
     void hold();
@@ -48,6 +63,9 @@ private:
     bool m_holding = false; // the hourglass is ours
     bool m_inTurn = false;
     bool m_cancelled = false;
+    bool m_printing = false;
+    Work m_work = Work::Layout;
+    int m_total = 0;
     std::unique_ptr<TReportProgressForm> m_form;
     QTimer m_watch;
 };

@@ -5,23 +5,27 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-TReportProgressForm::TReportProgressForm(const QString &title)
+TReportProgressForm::TReportProgressForm(const QString &title, Work work, int total)
+    : m_work(work), m_total(std::max(0, total))
 {
     setObjectName(QStringLiteral("ReportProgressForm"));
-    setWindowTitle(title.trimmed().isEmpty() ? QStringLiteral("Preparing Report") : title);
+    setWindowTitle(!title.trimmed().isEmpty() ? title
+                   : work == Work::Print      ? QStringLiteral("Printing Report")
+                                              : QStringLiteral("Preparing Report"));
     setWindowModality(Qt::ApplicationModal);
     auto *layout = new QVBoxLayout(this);
     PagesLabel = new QLabel(this);
     PagesLabel->setObjectName(QStringLiteral("PagesLabel"));
     PagesLabel->setMinimumWidth(280);
-    auto *bar = new QProgressBar(this);
-    bar->setObjectName(QStringLiteral("ProgressBar"));
-    bar->setRange(0, 0); // how many pages are to come is not known
-    bar->setTextVisible(false);
+    m_bar = new QProgressBar(this);
+    m_bar->setObjectName(QStringLiteral("ProgressBar"));
+    // How many pages a layout makes is not known until it ends.
+    m_bar->setRange(0, m_work == Work::Print ? std::max(1, m_total) : 0);
+    m_bar->setTextVisible(false);
     CancelBtn = new QPushButton(QStringLiteral("&Cancel"), this);
     CancelBtn->setObjectName(QStringLiteral("CancelBtn"));
     layout->addWidget(PagesLabel);
-    layout->addWidget(bar);
+    layout->addWidget(m_bar);
     layout->addWidget(CancelBtn, 0, Qt::AlignHCenter);
     connect(CancelBtn, &QPushButton::clicked, this, &TReportProgressForm::reject);
     SetPages(0);
@@ -29,6 +33,14 @@ TReportProgressForm::TReportProgressForm(const QString &title)
 
 void TReportProgressForm::SetPages(int pages)
 {
+    if (m_work == Work::Print) {
+        m_bar->setValue(std::clamp(pages, 0, m_bar->maximum()));
+        if (pages <= 0)
+            PagesLabel->setText(QStringLiteral("Printing the report ..."));
+        else
+            PagesLabel->setText(QStringLiteral("%1 of %2 pages printed").arg(pages).arg(std::max(pages, m_total)));
+        return;
+    }
     // Before the first page is done the report is reading its rows.
     if (pages <= 0)
         PagesLabel->setText(QStringLiteral("Preparing the report ..."));
@@ -39,8 +51,8 @@ void TReportProgressForm::SetPages(int pages)
 
 void TReportProgressForm::reject()
 {
-    // The window stays until the layout has stopped: the report takes it
-    // down with its pages.
+    // The window stays until the layout or print has stopped: the report
+    // takes it down.
     m_cancelled = true;
     CancelBtn->setEnabled(false);
 }

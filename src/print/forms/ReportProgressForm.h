@@ -3,16 +3,20 @@
 #include <QDialog>
 
 class QLabel;
+class QProgressBar;
 class QPushButton;
 
-// The window a report shows while a long layout runs: the report's title,
-// the pages laid out so far and Cancel (Escape and closing the window
-// cancel as well).
+// The window a report shows while a long layout or a long print runs: the
+// report's title, the pages laid out or printed so far and Cancel (Escape
+// and closing the window cancel as well).
 class TReportProgressForm : public QDialog
 {
     Q_OBJECT
 public:
-    explicit TReportProgressForm(const QString &title);
+    enum class Work { Layout, Print };
+
+    // `total`: the pages a print is to print (a layout does not know).
+    explicit TReportProgressForm(const QString &title, Work work = Work::Layout, int total = 0);
 
     void SetPages(int pages);
     bool Cancelled() const { return m_cancelled; }
@@ -24,5 +28,8 @@ public slots:
     void reject() override;
 
 private:
+    Work m_work;
+    int m_total;
+    QProgressBar *m_bar;
     bool m_cancelled = false;
 };

@@ -7,9 +7,10 @@ TClientRecapRptForm::TClientRecapRptForm(db::Database &database, const AcctConte
 {
 }
 
-void TClientRecapRptForm::Build(QDate fromDate, QDate thruDate, db::MemTable &recap, db::MemTable &total)
+void TClientRecapRptForm::Build(QDate fromDate, QDate thruDate, db::MemTable &recap, db::MemTable &total,
+                              const std::function<void()> &breathe)
 {
-    CltTimeDM.BuildClientRecap(false, fromDate, thruDate);
+    CltTimeDM.BuildClientRecap(false, fromDate, thruDate, breathe);
     recap = CltTimeDM.CltRecapMem;
     total = CltTimeDM.CltRecapTotalMem;
 }

@@ -12,5 +12,6 @@ public:
     TCltTimeDM CltTimeDM;
 
 protected:
-    void Build(QDate fromDate, QDate thruDate, db::MemTable &recap, db::MemTable &total) override;
+    void Build(QDate fromDate, QDate thruDate, db::MemTable &recap, db::MemTable &total,
+               const std::function<void()> &breathe) override;
 };

@@ -6,6 +6,7 @@
 #include "platform/report/ReportFields.h"
 
 #include <QLocale>
+#include <QScopeGuard>
 
 namespace {
 // Column lefts and widths, inches from the left margin (landscape body: 10").
@@ -46,12 +47,16 @@ void TClientWriteUpDownRptForm::PreviewReport(const TParamsDM &params)
 {
     const QDate from = params.ParamsMem.date(QStringLiteral("FromDate"));
     const QDate thru = params.ParamsMem.date(QStringLiteral("ThruDate"));
+    // The form goes however the preview ends: closed, cancelled, or an
+    // error on the way.
+    const auto done = qScopeGuard([this] { deleteLater(); });
     FromThruDateLabel = QStringLiteral("From: ") + ReportDate(from) + QStringLiteral(" Thru: ") + ReportDate(thru);
-    CltTimeDM.OpenWriteUpDown(params, from, thru);
-    qrpt.SetData(CltTimeDM.ClientWriteUpDownQry);
     layout();
-    qrpt.Preview();
-    deleteLater();
+    // Read as the layout begins, under its hourglass.
+    qrpt.Preview([&](const std::function<void()> &breathe) {
+        CltTimeDM.OpenWriteUpDown(params, from, thru, breathe);
+        qrpt.SetData(std::exchange(CltTimeDM.ClientWriteUpDownQry, RecordSet()));
+    });
 }
 
 void TClientWriteUpDownRptForm::layout()

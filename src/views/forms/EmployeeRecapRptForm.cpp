@@ -8,9 +8,10 @@ TEmployeeRecapRptForm::TEmployeeRecapRptForm(db::Database &database, const AcctC
 {
 }
 
-void TEmployeeRecapRptForm::Build(QDate fromDate, QDate thruDate, db::MemTable &recap, db::MemTable &total)
+void TEmployeeRecapRptForm::Build(QDate fromDate, QDate thruDate, db::MemTable &recap, db::MemTable &total,
+                            const std::function<void()> &breathe)
 {
-    EmpTimeDM.BuildEmployeeRecap(false, fromDate, thruDate);
+    EmpTimeDM.BuildEmployeeRecap(false, fromDate, thruDate, breathe);
     recap = EmpTimeDM.EmpRecapMem;
     total = EmpTimeDM.EmpRecapTotalMem;
 }

@@ -2,6 +2,8 @@
 
 #include "platform/report/ReportFields.h"
 
+#include <QScopeGuard>
+
 namespace {
 const QString Mask = QStringLiteral("##,###,##0.00");
 const double LabelWidth = 2.6;
@@ -22,11 +24,13 @@ TJobsBudgetVsActualRptForm::TJobsBudgetVsActualRptForm(db::Database &database, c
 
 void TJobsBudgetVsActualRptForm::PreviewReport(int cltId, int jobId, bool openOnly)
 {
-    JobTimeDM.BuildBudgetVsActual(cltId, jobId, openOnly);
-    qrpt.SetData(JobTimeDM.JobsRecapMem.records());
+    const auto done = qScopeGuard([this] { deleteLater(); });
     layout();
-    qrpt.Preview();
-    deleteLater();
+    // Read as the layout begins, under its hourglass.
+    qrpt.Preview([&](const std::function<void()> &) {
+        JobTimeDM.BuildBudgetVsActual(cltId, jobId, openOnly);
+        qrpt.SetData(JobTimeDM.JobsRecapMem.records());
+    });
 }
 
 void TJobsBudgetVsActualRptForm::layout()

@@ -5,6 +5,7 @@
 #include "platform/report/ReportFields.h"
 
 #include <QLocale>
+#include <QScopeGuard>
 
 namespace {
 const double NameWidth = 2.2;
@@ -36,16 +37,23 @@ TRecapRptForm::TRecapRptForm(const AcctContext &context, const QString &coName, 
 
 void TRecapRptForm::PreviewReport(QDate fromDate, QDate thruDate)
 {
+    // The form goes however the preview ends: closed, cancelled, or an
+    // error on the way.
+    const auto done = qScopeGuard([this] { deleteLater(); });
     FromThruDateLabel = QStringLiteral("From: ") + ReportDate(fromDate) + QStringLiteral(" Thru: ") + ReportDate(thruDate);
-    db::MemTable recap, total;
-    Build(fromDate, thruDate, recap, total);
-    qrpt.SetData(recap);
-    layout(total.isEmpty() ? Record() : total.at(0).toRecord());
-    qrpt.Preview();
-    deleteLater();
+    layout();
+    // Years of time logs take a while to read: read as the layout begins,
+    // under its hourglass, the windows painting and the progress's Cancel
+    // heeded meanwhile.
+    qrpt.Preview([&](const std::function<void()> &breathe) {
+        db::MemTable recap, total;
+        Build(fromDate, thruDate, recap, total, breathe);
+        m_totals = total.isEmpty() ? Record() : total.at(0).toRecord();
+        qrpt.SetData(std::move(recap));
+    });
 }
 
-void TRecapRptForm::layout(const Record &totals)
+void TRecapRptForm::layout()
 {
     const double width = qrpt.BodyWidth();
     TReportBand &ph = qrpt.Band(TBandType::PageHeader, 1.15);
@@ -74,12 +82,16 @@ void TRecapRptForm::layout(const Record &totals)
     summary.AddLabel(QStringLiteral("Report Totals:"), 0, 0.06, NameWidth, TAlign::Left, ArialBold(8));
     // Over the hours and amounts, to the right edge of the last amount.
     summary.AddLine(hoursLeft(0), 0.02, amountLeft(2) + AmountWidth - hoursLeft(0), 3);
-    if (!totals.fieldNames().isEmpty())
-        for (int i = 0; i < 3; ++i) {
-            const QString hours = FormatHours(totals.real(RecapHourFields()[i]), true);
-            summary.AddLabel(hours, hoursLeft(i), 0.06, HoursWidth, TAlign::Right, ArialBold(8));
-            summary.AddLabel(totals.text(RecapAmountTextFields()[i]), amountLeft(i), 0.06, AmountWidth, TAlign::Right, ArialBold(8));
-        }
+    // The totals are known once the rows are read, as the layout begins.
+    for (int i = 0; i < 3; ++i) {
+        summary.AddLabel(QString(), hoursLeft(i), 0.06, HoursWidth, TAlign::Right, ArialBold(8)).onPrint =
+            [this, i](const QString &) {
+                return m_totals.fieldNames().isEmpty() ? QString()
+                                                       : FormatHours(m_totals.real(RecapHourFields()[i]), true);
+            };
+        summary.AddLabel(QString(), amountLeft(i), 0.06, AmountWidth, TAlign::Right, ArialBold(8)).onPrint =
+            [this, i](const QString &) { return m_totals.text(RecapAmountTextFields()[i]); };
+    }
     if (CurrencyLblVisible)
         summary.AddLabel(CurrencyLbl, 0, 0.3, width, TAlign::Left);
 }

@@ -28,12 +28,15 @@ protected:
     TRecapRptForm(const AcctContext &context, const QString &coName, const QString &title,
                   const QString &nameField, const QString &nameHeading);
 
-    // Fills the recap (without its total row) and the totals.
-    virtual void Build(QDate fromDate, QDate thruDate, db::MemTable &recap, db::MemTable &total) = 0;
+    // Fills the recap (without its total row) and the totals, calling
+    // `breathe` every few hundred rows read.
+    virtual void Build(QDate fromDate, QDate thruDate, db::MemTable &recap, db::MemTable &total,
+                       const std::function<void()> &breathe) = 0;
 
 private:
-    void layout(const Record &totals);
+    void layout();
 
+    Record m_totals;
     QString m_title;
     QString m_nameField;
     QString m_nameHeading;
