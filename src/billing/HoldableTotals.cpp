@@ -46,10 +46,11 @@ struct Known
     Money bound;
 };
 
-// By database connection, on the thread that posts.
-QHash<const db::Database *, Known> &known()
+// By database connection (its name, never reused in a run), on the thread
+// that posts.
+QHash<QString, Known> &known()
 {
-    static QHash<const db::Database *, Known> k;
+    static QHash<QString, Known> k;
     return k;
 }
 
@@ -57,15 +58,6 @@ QHash<const db::Database *, Known> &known()
 
 void require(db::Database &db, unsigned tables)
 {
-    if (tables & Invoices) {
-        const auto sums = db.queryOne(QStringLiteral(
-            "SELECT SUM(ABS(TimeLogAmt)) AS T, SUM(ABS(ExpensesAmt)) AS E, SUM(ABS(TaxAmt)) AS X, "
-            "SUM(ABS(TimeLogTaxAmt)), SUM(ABS(ExpensesTaxAmt)), SUM(ABS(InvAmt)), SUM(ABS(DepositAmt)), "
-            "SUM(ABS(Balance)) FROM Invoices"));
-        if (sums)
-            (void)(sums->money(QStringLiteral("T")) + sums->money(QStringLiteral("E"))
-                   + sums->money(QStringLiteral("X")));
-    }
     if (tables & ArOpen)
         db.queryOne(QStringLiteral("SELECT SUM(ABS(Amt)), SUM(ABS(Balance)) FROM ArOpen"));
     if (tables & ArActy)
@@ -77,10 +69,10 @@ void require(db::Database &db, unsigned tables)
 
 InvoiceWrites::InvoiceWrites(db::Database &db) : m_db(db)
 {
-    const auto it = known().constFind(&db);
+    const auto it = known().constFind(db.connectionName());
     if (it != known().constEnd() && db.unchangedSince(it->mark))
         m_bound = it->bound;
-    known().remove(&db);
+    known().remove(db.connectionName());
     m_after = m_bound;
 }
 
@@ -109,7 +101,7 @@ void InvoiceWrites::require()
 void InvoiceWrites::committed()
 {
     if (m_after)
-        known().insert(&m_db, {m_db.changeMark(), *m_after});
+        known().insert(m_db.connectionName(), {m_db.changeMark(), *m_after});
 }
 
 } // namespace holdabletotals

@@ -15,7 +15,6 @@ namespace db { class Database; }
 namespace holdabletotals {
 
 enum Table : unsigned {
-    Invoices = 1, // the invoices' parts, totals and balances
     ArOpen = 2,   // the open items' amounts and balances
     ArActy = 4,   // the activity's amounts, cash, discounts and adjustments
     ArPymt = 8,   // the payments' amounts
