@@ -416,6 +416,20 @@ int main(int argc, char *argv[])
         db::Database &database = company.db();
         sqlite3 *h = database.sqliteHandle();
         const int client = prepareCompany(database, lines, invoices, out);
+        // The bare posting works on a copy of its own: its writes are not the
+        // program's, and on the program's file they would be another
+        // writer's between two of its postings.
+        QTemporaryDir bareWork;
+        database.exec(QStringLiteral("VACUUM INTO ?"), {datafiles::companyDataFile(bareWork.path())});
+        db::FolderDatabase bareCompany(datafiles::companyDataFileName());
+        bareCompany.openFolder(bareWork.path());
+        TInvTransDM bareTrans(bareCompany);
+        int bareInvId = 0;
+        const auto undoBare = [&] {
+            if (bareInvId > 0)
+                bareTrans.VoidInvoice(bareInvId, 0, kInvDate);
+            bareInvId = 0;
+        };
         out << runs << " timed runs of each; working copy in " << work.path() << ".\n\n";
 
         TInvoiceDM dm(company, BillingContext::fromCompany(database));
@@ -460,22 +474,28 @@ int main(int argc, char *argv[])
         // The program's posting and the bare one in turn, each from the
         // lines unbilled and loaded again, so that a machine whose speed
         // drifts moves both alike.
-        BarePosting bare(h);
-        Runs programRuns, bareRuns, readRuns, writeRuns;
+        BarePosting bare(bareCompany.db().sqliteHandle());
+        Runs programRuns, bareRuns, readRuns, writeRuns, loadPostRuns;
         const auto add = [](Runs &to, const Runs &r) {
             to.ms << r.ms;
             to.cpuMs << r.cpuMs;
         };
         for (int i = 0; i < runs; ++i) {
             add(programRuns, timeRuns(1, freshLines, [&] { lastInvId = dm.PostInvoice(1); }));
-            add(bareRuns, timeRuns(1, freshLines, [&] { lastInvId = int(bare.post(client, lines)); }));
-            add(readRuns, timeRuns(1, freshLines, [&] { bare.read(client, lines); }));
-            add(writeRuns, timeRuns(1, [] {}, [&] { lastInvId = int(bare.write(client)); }));
+            add(loadPostRuns, timeRuns(1, undoPost, [&] {
+                    loadInvoice(dm, client);
+                    tickFirst(dm, lines);
+                    lastInvId = dm.PostInvoice(1);
+                }));
+            add(bareRuns, timeRuns(1, undoBare, [&] { bareInvId = int(bare.post(client, lines)); }));
+            add(readRuns, timeRuns(1, undoBare, [&] { bare.read(client, lines); }));
+            add(writeRuns, timeRuns(1, [] {}, [&] { bareInvId = int(bare.write(client)); }));
         }
-        QVector<double> ratios, writeRatios;
+        QVector<double> ratios, writeRatios, loadPostRatios;
         for (int i = 0; i < runs; ++i) {
             ratios << programRuns.ms.at(i) / bareRuns.ms.at(i);
             writeRatios << programRuns.ms.at(i) / writeRuns.ms.at(i);
+            loadPostRatios << loadPostRuns.ms.at(i) / bareRuns.ms.at(i);
         }
         timings.append({QStringLiteral("post an invoice of %1 lines").arg(lines), QStringLiteral("TInvoiceDM::PostInvoice"),
                         programRuns,
@@ -483,9 +503,15 @@ int main(int argc, char *argv[])
                                        "having been written since they were loaded; %1 x the bare posting (median of "
                                        "the runs' ratios)")
                             .arg(medianOf(ratios), 0, 'f', 2)});
+        timings.append({QStringLiteral("load and post them"), QStringLiteral("TInvoiceDM loaders + PostInvoice"),
+                        loadPostRuns,
+                        QStringLiteral("the lines loaded, then posted as above; %1 x the bare posting, which reads "
+                                       "and writes the same (median of the runs' ratios)")
+                            .arg(medianOf(loadPostRatios), 0, 'f', 2)});
         timings.append({QStringLiteral("post an invoice of %1 lines").arg(lines), QStringLiteral("SQLite C API"), bareRuns,
                         QStringLiteral("bare posting: the lines read, the number, the invoice, its open item and "
-                                       "activity row, each line billed; statements prepared once")});
+                                       "activity row, each line billed; statements prepared once; on a copy of "
+                                       "the file of its own")});
         timings.append({QStringLiteral("  its read of the lines"), QStringLiteral("SQLite C API"), readRuns,
                         QStringLiteral("the client's unbilled time logs, expenses and vendor purchases")});
         timings.append({QStringLiteral("  its writes"), QStringLiteral("SQLite C API"), writeRuns,

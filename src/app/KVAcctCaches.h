@@ -13,6 +13,7 @@ struct TCurrencyRow
     double ExchangeRate = 0.0;
     bool BaseCurrencyFlag = false;
     QString CurrencySymbol; // amount template, "%" for the number
+    bool operator==(const TCurrencyRow &) const = default;
 };
 
 // One `Language` row: the text the company prints for an invoice label.

@@ -13,6 +13,7 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QLoggingCategory>
+#include <QTimer>
 
 Q_LOGGING_CATEGORY(lcKVAcct, "korvel.kvacct")
 
@@ -438,6 +439,9 @@ void TKVAcctDM::OpenCompany(int id)
 
 void TKVAcctDM::openCompany(int id)
 {
+    // Opened again (its information saved): what changed is said; another
+    // company's views are not this one's.
+    const int reopened = m_companyOpen ? OpenCompanyId : -1;
     MultiCurrencyFlag = false;
     OpenCompanyId = -1;
     clearCompanyCopies();
@@ -518,6 +522,10 @@ void TKVAcctDM::openCompany(int id)
     }
     m_companyOpen = true;
     watchOpenCompany();
+    if (OpenCompanyId == reopened)
+        sayIfCurrenciesChanged();
+    else
+        m_currencyState = currencyState();
 }
 
 TKVAcctDM::SettingsRows TKVAcctDM::readSettingsRows()
@@ -585,7 +593,40 @@ bool TKVAcctDM::RefreshSettingsIfChanged()
     if (m_settingsRows->company)
         copyCompanyDetails(*m_settingsRows->company);
     ++m_settingsGeneration;
+    sayIfCurrenciesChanged();
     return true;
+}
+
+void TKVAcctDM::NoteCurrenciesChanged()
+{
+    RefreshSettingsIfChanged();
+    m_currencyState = currencyState();
+    sayCurrenciesChanged();
+}
+
+TKVAcctDM::CurrencyState TKVAcctDM::currencyState() const
+{
+    return {MultiCurrencyFlag, BaseCurrencyId, CurrencyMem.rows()};
+}
+
+void TKVAcctDM::sayIfCurrenciesChanged()
+{
+    CurrencyState now = currencyState();
+    if (now == m_currencyState)
+        return;
+    m_currencyState = std::move(now);
+    sayCurrenciesChanged();
+}
+
+void TKVAcctDM::sayCurrenciesChanged()
+{
+    if (m_currenciesChangePending)
+        return;
+    m_currenciesChangePending = true;
+    QTimer::singleShot(0, this, [this] {
+        m_currenciesChangePending = false;
+        emit CurrenciesChanged();
+    });
 }
 
 void TKVAcctDM::checkServerCompanyComplete()
@@ -679,6 +720,9 @@ void TKVAcctDM::LoadCurrencyMem()
         qCWarning(lcKVAcct).noquote() << e.message();
         CurrencyMem.clear();
     }
+    // Read while a company is opened: said once it is open.
+    if (m_companyOpen)
+        sayIfCurrenciesChanged();
 }
 
 void TKVAcctDM::takeCurrencies(const RecordSet &rows)

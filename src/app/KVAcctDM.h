@@ -116,7 +116,22 @@ public:
     // Raised each time the settings are taken anew (a company opened, a
     // refresh that found a change), for copies of them to compare.
     quint64 SettingsGeneration() const { return m_settingsGeneration; }
+    // This program changed what the company's amounts are converted and
+    // named by in a way the settings do not show (the currency a client is
+    // billed in), or changed the currencies themselves: the settings are
+    // taken anew and CurrenciesChanged follows.
+    void NoteCurrenciesChanged();
 
+signals:
+    // The company's currencies are not what they were: multi-currency
+    // switched on or off, the base currency, a currency added, changed or
+    // deleted, or a client's currency (NoteCurrenciesChanged). Said once on
+    // the next turn of the event loop, however many changes that turn made,
+    // so that the open views that refresh on it do so outside the work that
+    // made the change.
+    void CurrenciesChanged();
+
+public:
     // True when a company is open with its data version read.
     bool CompanyIsOpen() const { return m_companyOpen; }
     // Whether another program (of this or another account, or on another
@@ -251,4 +266,20 @@ private:
     bool m_destroyed = false;
     std::optional<SettingsRows> m_settingsRows;
     quint64 m_settingsGeneration = 0;
+
+    // What CurrenciesChanged was last said about.
+    struct CurrencyState
+    {
+        bool multiCurrency = false;
+        int baseCurrencyId = 0;
+        QVector<TCurrencyRow> currencies;
+        bool operator==(const CurrencyState &) const = default;
+    };
+    CurrencyState currencyState() const;
+    // Says CurrenciesChanged when the currencies taken differ from those
+    // last said.
+    void sayIfCurrenciesChanged();
+    void sayCurrenciesChanged();
+    CurrencyState m_currencyState;
+    bool m_currenciesChangePending = false;
 };

@@ -1,4 +1,5 @@
 #include "billing/ArRptDM.h"
+#include "platform/core/MoneyTotal.h"
 #include "platform/core/Money.h"
 
 #include "app/KVAcctUtils.h"
@@ -82,6 +83,11 @@ QString TArRptDM::TypeTransDescr(int typeTrans)
 Money TArRptDM::Convert(Money amount, double exchangeRate) const
 {
     return m_ctx.multiCurrency ? AmountAtRate(amount, exchangeRate) : amount;
+}
+
+QString TArRptDM::TooLargeText()
+{
+    return QStringLiteral("too large");
 }
 
 QString TArRptDM::AgingText(Money amount) const
@@ -230,19 +236,23 @@ void TArRptDM::BuildAging(bool withTotalRow, QDate agingDate)
     BuildingAging = true;
     AgingMem.clear();
     TotalAgingMem.clear();
-    Money grand[5];
-    Money client[5];
+    // A total past what an amount holds (amounts put into the data by other
+    // means than posting) is left out, saying so, and every client is still
+    // listed, so that the items at fault can be found.
+    MoneyTotal grand[5];
+    MoneyTotal client[5];
     int currentId = -1;
     QString currentName;
 
-    const auto fill = [this](Record &row, const Money (&sums)[5]) {
+    const auto fill = [this](Record &row, const MoneyTotal (&sums)[5]) {
         static const char *const texts[] = {"CurrentStr", "Days31to60Str", "Days61to90Str", "Days91PlusStr",
                                             "TotalArStr"};
+        const auto amount = [](const MoneyTotal &sum) { return sum.tooLarge() ? QVariant() : money(sum.value()); };
         for (int i = 0; i < 4; ++i)
-            row.setValue(QLatin1String(kBuckets[i]), money(sums[i]));
-        row.setValue(QStringLiteral("TotalAr"), money(sums[4]));
+            row.setValue(QLatin1String(kBuckets[i]), amount(sums[i]));
+        row.setValue(QStringLiteral("TotalAr"), amount(sums[4]));
         for (int i = 0; i < 5; ++i)
-            row.setValue(QLatin1String(texts[i]), AgingText(sums[i]));
+            row.setValue(QLatin1String(texts[i]), sums[i].tooLarge() ? TooLargeText() : AgingText(sums[i].value()));
     };
     const auto closeClient = [&] {
         Record row = AgingMem.newRecord();
@@ -252,7 +262,7 @@ void TArRptDM::BuildAging(bool withTotalRow, QDate agingDate)
         AgingMem.append(row);
         for (int i = 0; i < 5; ++i) {
             grand[i] += client[i];
-            client[i] = Money();
+            client[i] = MoneyTotal();
         }
     };
 

@@ -1,4 +1,5 @@
 #include "billing/ArTransDM.h"
+#include "billing/HoldableTotals.h"
 #include "platform/core/Money.h"
 
 #include "app/DebugDM.h"
@@ -52,19 +53,6 @@ Money appliedRounded(const Record &r)
 {
     return RoundCurrency(r.money(QStringLiteral("CashAmt"))) + RoundCurrency(r.money(QStringLiteral("DiscAmt")))
            + RoundCurrency(r.money(QStringLiteral("AdjAmt")));
-}
-
-// Every total a list, a view or a statement takes of the payments and the
-// open items must be one an amount can hold. With a payment's rows written,
-// the sizes of each kind of amount the company holds are added up: no total
-// of some of them is larger. One that the engine cannot hold is refused by
-// it (MoneySumRangeError), and the payment with it.
-void requireHoldableTotals(db::Database &db)
-{
-    db.queryOne(QStringLiteral("SELECT SUM(ABS(Amt)), SUM(ABS(CashAmt)), SUM(ABS(DiscAmt)), SUM(ABS(AdjAmt)) "
-                               "FROM ArActy"));
-    db.queryOne(QStringLiteral("SELECT SUM(ABS(Amt)), SUM(ABS(Balance)) FROM ArOpen"));
-    db.queryOne(QStringLiteral("SELECT SUM(ABS(Amt)) FROM ArPymt"));
 }
 
 } // namespace
@@ -397,7 +385,8 @@ int TArTransDM::PostPayment()
             paymentId = int(db.insert(QStringLiteral("ArPymt"), pymt));
             m_ctx.AddDebugLine(QStringLiteral("A/R Payment Posted"));
             postRows(paymentId);
-            requireHoldableTotals(db);
+            holdabletotals::require(db, holdabletotals::ArActy | holdabletotals::ArOpen
+                                            | holdabletotals::ArPymt);
         }
         tx.commit();
         m_ctx.AddDebugLine(QStringLiteral("Commit"));

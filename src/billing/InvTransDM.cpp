@@ -1,4 +1,5 @@
 #include "billing/InvTransDM.h"
+#include "billing/HoldableTotals.h"
 #include "platform/core/Money.h"
 
 #include "app/KVAcctDM.h"
@@ -95,6 +96,7 @@ void TInvTransDM::VoidInvoice(int invId, int invNo, const QDate &voidDate)
     }
     try {
         db::Transaction tx(db);
+        holdabletotals::InvoiceWrites totals(db);
         const auto inv = db.queryOne(QStringLiteral("SELECT * FROM Invoices WHERE ID = ?"), {invId});
         if (!inv) {
             tx.commit();
@@ -161,7 +163,13 @@ void TInvTransDM::VoidInvoice(int invId, int invNo, const QDate &voidDate)
                                "ExpensesTaxAmt = ?, InvAmt = ?, DepositAmt = ?, TaxAmt = ?, Balance = ?, Voided = 1, "
                                "VoidDate = ? WHERE ID = ?"),
                 {zero, zero, zero, zero, zero, zero, zero, zero, voidDate, invId});
+        // The invoice's amounts go to nothing; its credit (an activity row
+        // and, when part of it was paid, an open item) is what it adds.
+        const Money size = minusTotal < Money() ? -minusTotal : minusTotal;
+        totals.add(size);
+        totals.add(size);
         tx.commit();
+        totals.committed();
     } catch (...) {
         throwWriteFailure(failed);
     }

@@ -93,6 +93,8 @@ QString TInvViewsDM::InvoiceListOrder(int sortBy)
 
 void TInvViewsDM::SelectInvoices(int cltId, const QString &orderBy, const QDate &fromDate, const QDate &thruDate)
 {
+    // Converted and named by the currencies as they are now.
+    m_ctx.followSettings();
     InvListMem.clear();
     QString sql = QStringLiteral(
         "SELECT Invoices.InvNo, Invoices.InvDate, Invoices.ID, Invoices.CltId, Clients.CltName, Invoices.JobId, "
@@ -201,6 +203,7 @@ ConvertedFigures TInvViewsDM::ClientLineInLocal(int cltId, const std::vector<Mon
 
 void TInvViewsDM::BuildUnbilledWork()
 {
+    m_ctx.followSettings();
     WorkDtlMem.clear();
     m_workClients.clear();
     m_workClientCurrencies.clear();

@@ -2,6 +2,7 @@
 #include "platform/core/Money.h"
 
 #include "platform/core/Formats.h"
+#include "billing/HoldableTotals.h"
 #include "billing/InvoiceCodes.h"
 #include "platform/core/Errors.h"
 #include "platform/db/Database.h"
@@ -24,6 +25,10 @@ const QString kPostError = QStringLiteral("An error occurred posting New Invoice
 const QString kRatesChangedText =
     QStringLiteral("The currencies or exchange rates were changed after this invoice's lines were loaded. Nothing "
                    "was posted.");
+
+const QString kTooLargeText =
+    QStringLiteral("Its amounts are too large: with the invoices already recorded, the company's totals could no "
+                   "longer be worked out. Nothing was posted. Check the amounts of its time logs and expenses.");
 
 // Raised inside the posting when it must stop for a reason the user can act
 // on: a line billed, changed or deleted by someone else after it was loaded
@@ -295,6 +300,7 @@ int TInvoiceDM::PostInvoice(int invoiceType)
     try {
         m_ctx.AddDebugLine(QStringLiteral("Start Transaction"));
         db::Transaction tx(db);
+        holdabletotals::InvoiceWrites totals(db);
         // Given another currency since the check above, the client would
         // get an invoice in the one its lines are not in.
         if (storedCurrency() != currencyId)
@@ -415,6 +421,14 @@ int TInvoiceDM::PostInvoice(int invoiceType)
         m_ctx.AddDebugLine(QStringLiteral("A/R Acty Append"));
         db.insert(QStringLiteral("ArActy"), item);
         m_ctx.AddDebugLine(QStringLiteral("A/R Acty Posted"));
+        // The invoice's amounts join the company's totals: refused here, before
+        // any line is billed, when those could no longer be held.
+        for (const Money &m : {timeAmt, timeTax, expAmt, expTax, timeAmt + expAmt, timeTax + expTax, total})
+            totals.add(m < Money() ? -m : m);
+        // The open item's amount and balance, and the activity row's amount.
+        for (int i = 0; i < (total.isZero() ? 1 : 3); ++i)
+            totals.add(total < Money() ? -total : total);
+        totals.require();
 
         QSet<int> jobs;
         // The selected lines as stored now, under the write lock: read back
@@ -496,6 +510,9 @@ int TInvoiceDM::PostInvoice(int invoiceType)
                 db.exec(QStringLiteral("UPDATE Jobs SET Closed = 1 WHERE ID = ?"), {job});
         }
         tx.commit();
+        totals.committed();
+    } catch (const MoneySumRangeError &) {
+        throw RefusedError(kPostError + QLatin1Char('\n') + kTooLargeText);
     } catch (...) {
         throwWriteFailure(kPostError);
     }

@@ -151,6 +151,7 @@ SetupContext SetupContext::from(TKVAcctDM &kvacct)
     c.dateMask = kvacct.DateMask;
     c.installLanguageTemplate = [&kvacct] { kvacct.InstallLanguageTemplate(); };
     c.loadLanguageMem = [&kvacct] { kvacct.LoadLanguageMem(); };
+    c.currenciesChanged = [&kvacct] { kvacct.NoteCurrenciesChanged(); };
     return c;
 }
 
@@ -272,6 +273,16 @@ void TSetupDM::DataModuleCreate()
         QStringLiteral("An error occurred changing this Client.\r\nThis Client may already be on file.\r\n"
                        "Or, someone may have already changed it.")};
     ClientsTbl.setMessages(clients);
+    // The open views convert a client's amounts by its currency, and every
+    // amount by the currencies' rates and names.
+    if (m_context.currenciesChanged) {
+        ClientsTbl.setPostedHandler([this](const Record &asRead, const Record &written) {
+            if (!asRead.fieldNames().isEmpty()
+                && asRead.id(QStringLiteral("DefaultCurrencyId")) != written.id(QStringLiteral("DefaultCurrencyId")))
+                m_context.currenciesChanged();
+        });
+        CurrencyTbl.setPostedHandler([this](const Record &, const Record &) { m_context.currenciesChanged(); });
+    }
     CltPhonesTbl.setMessages(
         {QStringLiteral("An error occurred changing this Client's Phone.\r\nSomeone else is probably making changes."),
          QStringLiteral("An error occurred adding a Phone number to this Client.\r\n"

@@ -25,6 +25,9 @@ struct SetupContext
     std::function<void()> installLanguageTemplate;
     // Reloads the invoice label texts that invoices print from.
     std::function<void()> loadLanguageMem;
+    // A currency, or the currency a client is billed in, was written: the
+    // open views convert and name amounts anew. May be empty.
+    std::function<void()> currenciesChanged;
 
     // All of it from the start-up module.
     static SetupContext from(TKVAcctDM &kvacct);

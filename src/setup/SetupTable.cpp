@@ -200,13 +200,19 @@ qint64 SetupTable::Post(const std::function<void(qint64)> &alongside)
             throw;
         }
     };
+    const Record asRead = m_onPosted && !adding ? ed.buffer().original() : Record();
+    const Record written = m_onPosted ? ed.buffer().record() : Record();
+    qint64 key = 0;
     try {
-        return alongside ? ed.post(step) : ed.post();
+        key = alongside ? ed.post(step) : ed.post();
     } catch (...) {
         if (fromAlongside)
             std::rethrow_exception(fromAlongside);
         rethrowPostError(message);
     }
+    if (m_onPosted)
+        m_onPosted(asRead, written);
+    return key;
 }
 
 void SetupTable::rethrowPostError(const QString &message)

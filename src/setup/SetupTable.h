@@ -100,6 +100,12 @@ public:
     void setPostCheck(std::function<void(const db::EditBuffer &)> check) { m_postCheck = std::move(check); }
     void setNewRecordHandler(std::function<void(db::EditBuffer &)> handler) { m_onNewRecord = std::move(handler); }
     void setCalcFields(std::function<void(Record &)> calc) { m_calc = std::move(calc); }
+    // Told of each row Post wrote: as it was read (empty for a new row) and
+    // as it was written.
+    void setPostedHandler(std::function<void(const Record &asRead, const Record &written)> handler)
+    {
+        m_onPosted = std::move(handler);
+    }
 
     db::Database &database() const;
 
@@ -126,4 +132,5 @@ private:
     std::function<void(db::EditBuffer &)> m_onNewRecord;
     std::function<void(Record &)> m_calc;
     std::function<void(const db::EditBuffer &)> m_postCheck;
+    std::function<void(const Record &, const Record &)> m_onPosted;
 };

@@ -47,6 +47,8 @@ private slots:
     void cancelledOverrideLeavesTheTick();
     void closingMessages_data();
     void closingMessages();
+    void postingPastTheMoneyLimitRefused_data();
+    void postingPastTheMoneyLimitRefused();
     void refusedPostGoesOnWithTheLinesReloaded_data();
     void refusedPostGoesOnWithTheLinesReloaded();
     void taskPreviewGroupsByTask_data();
@@ -507,6 +509,71 @@ void TestInvoiceCreation::closingMessages()
         QCOMPARE(first.defaultButton, QMessageBox::No);
     QCOMPARE(stillOpen, !closed);
     QCOMPARE(f.dump("Invoices"), invoices);
+}
+
+void TestInvoiceCreation::postingPastTheMoneyLimitRefused_data()
+{
+    QTest::addColumn<QString>("recorded"); // an amount of 900 trillion on file
+    QTest::addColumn<QString>("line");     // line 32's amount, the invoice's total
+    QTest::addColumn<bool>("posted");
+    // An amount holds up to 922,337,203,685,477.5807: 900 trillion and 22
+    // trillion more can be added up, 900 trillion and 30 trillion cannot,
+    // whichever kind of amount holds the 900 trillion, and whatever its sign.
+    const QString invoice = "UPDATE Invoices SET TimeLogAmt = 9000000000000000000 WHERE InvNo = 5007";
+    QTest::newRow("an invoice's time, then 30 trillion") << invoice << "300000000000000000" << false;
+    QTest::newRow("an invoice's time, then 22 trillion") << invoice << "220000000000000000" << true;
+    QTest::newRow("an open item, then 30 trillion")
+        << "UPDATE ArOpen SET Amt = 9000000000000000000 WHERE ID = (SELECT MIN(ID) FROM ArOpen)"
+        << "300000000000000000" << false;
+    QTest::newRow("a credit of the activity, then 30 trillion")
+        << "UPDATE ArActy SET Amt = -9000000000000000000 WHERE ID = (SELECT MIN(ID) FROM ArActy)"
+        << "300000000000000000" << false;
+}
+
+// An invoice whose posting would make the company's totals too large to be
+// held is refused in words through its screen, which stays open with its
+// lines, and nothing of it is written; one that keeps them holdable posts.
+void TestInvoiceCreation::postingPastTheMoneyLimitRefused()
+{
+    QFETCH(QString, recorded);
+    QFETCH(QString, line);
+    QFETCH(bool, posted);
+    CreationFixture f;
+    f.db().exec(recorded);
+    f.db().exec("UPDATE TimeLog SET BillingAmt = " + line + ", NoHours = 1, BillingRate = " + line
+                + " / 10000.0 WHERE ID = 32");
+    ui::ScriptedMessages messages;
+    const RecordSet before[] = {f.dump("Invoices"), f.dump("ArOpen"), f.dump("ArActy"), f.dump("TimeLog"),
+                                f.dump("NextNums")};
+    int resultAfterOk = -1;
+    Runner run;
+    run.work = [&](TInvoicePreviewForm &s) {
+        QVERIFY(clicks::click(s.OkBtn));
+        resultAfterOk = s.result();
+        if (resultAfterOk == 0) {
+            messages.queue(QMessageBox::Yes);
+            QVERIFY(clicks::click(s.CancelBtn));
+        }
+    };
+    TNewDetailJobsInvoiceWithCurrencyForm screen(f.context());
+    screen.ShowForProject(1, 1, kInvDate, QDate(), false);
+    if (posted) {
+        QCOMPARE(resultAfterOk, int(QDialog::Accepted));
+        QCOMPARE(messages.count(), 0);
+        const auto inv = f.invoice(5011);
+        QVERIFY(inv);
+        QCOMPARE(inv->money("TimeLogAmt"), Money::fromRaw(line.toLongLong()) + f.money("168.75"));
+        return;
+    }
+    QCOMPARE(resultAfterOk, 0);
+    QVERIFY(messages.count() >= 1);
+    QCOMPARE(messages.shown().first().text,
+             QString("An error occurred posting New Invoice.\nIts amounts are too large: with the invoices already "
+                     "recorded, the company's totals could no longer be worked out. Nothing was posted. Check the "
+                     "amounts of its time logs and expenses."));
+    const char *tables[] = {"Invoices", "ArOpen", "ArActy", "TimeLog", "NextNums"};
+    for (int i = 0; i < 5; ++i)
+        QVERIFY2(f.dump(tables[i]) == before[i], tables[i]);
 }
 
 void TestInvoiceCreation::refusedPostGoesOnWithTheLinesReloaded_data()

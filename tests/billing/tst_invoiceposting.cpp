@@ -3,6 +3,7 @@
 #include "RegionTyping.h"
 
 #include "app/CreateDM.h"
+#include "app/DataFiles.h"
 #include "app/DebugDM.h"
 #include "app/KVAcctDM.h"
 #include "billing/InvTransDM.h"
@@ -22,6 +23,8 @@ class TestInvoicePosting : public QObject
 private slots:
     void initTestCase() { KORVEL_SKIP_WITHOUT_TEST_SERVER(); }
     void postsNumberInvoiceReceivablesAndLines();
+    void postingAfterAnotherStillRefusesPastTheLimit_data();
+    void postingAfterAnotherStillRefusesPastTheLimit();
     void invoiceTakesClientCurrency_data();
     void invoiceTakesClientCurrency();
     void numbersFollowLastNumberUsed_data();
@@ -65,6 +68,50 @@ int rowOf(const db::MemTable &t, int id)
     return t.find({db::SortKey{QStringLiteral("ID")}}, {id});
 }
 } // namespace
+
+void TestInvoicePosting::postingAfterAnotherStillRefusesPastTheLimit_data()
+{
+    QTest::addColumn<bool>("otherProgram"); // else this program's own connection
+    QTest::addColumn<bool>("voidFirst");
+    QTest::newRow("another program's amount") << true << false;
+    QTest::newRow("this program's amount") << false << false;
+    QTest::newRow("another program's amount, after a void") << true << true;
+}
+
+// What a posting (and a void) leaves known of the company's totals spares
+// the next posting reading them all, but an amount of 900 trillion written
+// meanwhile, by another program or by this one, is still counted: a
+// posting of 30 trillion more is refused and writes nothing.
+void TestInvoicePosting::postingAfterAnotherStillRefusesPastTheLimit()
+{
+    QFETCH(bool, otherProgram);
+    QFETCH(bool, voidFirst);
+    InvoiceFixture f;
+    f.db().exec("UPDATE TimeLog SET BillingAmt = 300000000000000000, NoHours = 1, BillingRate = 30000000000000 "
+                "WHERE ID = 32");
+    auto dm = f.newDM();
+    startInvoice(*dm, 2, 6);
+    const int first = dm->PostInvoice(3);
+    QVERIFY(first > 0);
+    if (voidFirst)
+        TInvTransDM(f.company.companyDatabase()).VoidInvoice(first, dm->postedInvoiceNo(), kInvDate);
+
+    db::FolderDatabase other(datafiles::companyDataFileName());
+    other.openFolder(f.company.folder());
+    (otherProgram ? other.db() : f.db())
+        .exec("UPDATE ArOpen SET Amt = 9000000000000000000 WHERE ID = (SELECT MIN(ID) FROM ArOpen)");
+    const RecordSet before[] = {f.dump("Invoices"), f.dump("ArOpen"), f.dump("ArActy"), f.dump("TimeLog")};
+    startInvoice(*dm, 1, 1);
+    try {
+        dm->PostInvoice(3);
+        QFAIL("posted");
+    } catch (const RefusedError &e) {
+        QVERIFY2(e.message().contains("Its amounts are too large"), qPrintable(e.message()));
+    }
+    const char *tables[] = {"Invoices", "ArOpen", "ArActy", "TimeLog"};
+    for (int i = 0; i < 4; ++i)
+        QVERIFY2(f.dump(tables[i]) == before[i], tables[i]);
+}
 
 void TestInvoicePosting::postsNumberInvoiceReceivablesAndLines()
 {

@@ -6,6 +6,7 @@
 #include "Clicks.h"
 #include "TestEnv.h"
 #include "app/CompanyDM.h"
+#include "app/forms/EditCompanyForm.h"
 #include "app/KVAcctDM.h"
 #include "billing/InvTransDM.h"
 #include "billing/forms/CellGrid.h"
@@ -15,7 +16,12 @@
 #include "billing/forms/InvoiceWorksheetDetailForm.h"
 #include "billing/forms/InvoiceWorksheetForm.h"
 #include "billing/forms/SelectVoidDateForm.h"
+#include "billing/forms/ViewArSummaryAgingForm.h"
+#include "billing/ArContext.h"
 #include "billing/InvoicesListRpt.h"
+#include "setup/forms/EditClientsWithCurrencyForm.h"
+#include "setup/forms/EditCurrencyForm.h"
+#include "setup/forms/SetupScreenContext.h"
 #include "platform/core/Errors.h"
 #include "platform/core/RegionalSettings.h"
 #include "platform/db/Database.h"
@@ -30,6 +36,7 @@
 #include <QComboBox>
 #include <QJsonDocument>
 #include <QPushButton>
+#include <QTabWidget>
 #include <QLabel>
 #include <QLineEdit>
 #include <QtTest>
@@ -135,6 +142,8 @@ private slots:
     void worksheetsExportNumbersInTheirCurrency_data();
     void worksheetsExportNumbersInTheirCurrency();
     void clientsCurrencyExportNamesEachInvoicesCurrency();
+    void openViewsFollowACurrencyChange();
+    void totalsPastTheLimitLeftOutAndRowsListed();
 };
 
 void TestInvoiceViews::listRowsBySort_data()
@@ -1092,6 +1101,182 @@ void TestInvoiceViews::clientsCurrencyExportNamesEachInvoicesCurrency()
                 QCOMPARE(fields.at(5), AmountFromText(total5010).toPlainText(2));
         }
     }
+}
+
+namespace {
+
+// Every cell of the grid's rows, as the user reads them.
+QStringList cells(const TCellGrid &g, int columns)
+{
+    QStringList out;
+    for (int r = 1; r < g.RowCount(); ++r) {
+        QStringList row;
+        for (int c = 0; c < columns; ++c)
+            row << g.CellText(r, c);
+        out << row.join('|');
+    }
+    return out;
+}
+
+// Brings the page that holds `w` to the front, by a click on its tab.
+bool showPageOf(QWidget *w)
+{
+    for (QWidget *page = w; page && !page->isWindow(); page = page->parentWidget()) {
+        QWidget *stack = page->parentWidget();
+        auto *tabs = stack ? qobject_cast<QTabWidget *>(stack->parentWidget()) : nullptr;
+        if (tabs && tabs->indexOf(page) >= 0)
+            return clicks::clickTab(tabs, tabs->tabText(tabs->indexOf(page)));
+    }
+    return true;
+}
+
+} // namespace
+
+// The Invoices view and the worksheet stay open while multiple currencies
+// are switched on, a currency is added and a client is given it, each
+// through its screen: both show at once what they would show opened now
+// (the currency links, each client's line in its currency, the totals in
+// the local one), and an invoice in the client's currency counts in the
+// totals at its rate.
+void TestInvoiceViews::openViewsFollowACurrencyChange()
+{
+    WorkFixture f;
+    ScriptedMessages messages;
+    TInvoiceClientsForm view(f.kv);
+    view.show();
+    TInvoiceWorksheetForm sheet(f.kv);
+    sheet.show();
+    sheet.CutoffDateEdit->setDate(WorkFixture::cutoff());
+    sheet.TotalByComboBox->setCurrentIndex(0);
+    sheet.RefreshWorksheet();
+    QVERIFY(!clicks::anchors(view.AdvPanel1).contains("cltcurr"));
+    const QStringList sheetBefore = summary(*sheet.DataGrid);
+    // As a view or a worksheet opened now shows the company.
+    const auto freshView = [&] {
+        TInvoiceClientsForm fresh(f.kv);
+        return cells(*fresh.DataGrid, 9);
+    };
+    const auto freshSheet = [&] {
+        TInvoiceWorksheetForm fresh(f.kv);
+        fresh.CutoffDateEdit->setDate(WorkFixture::cutoff());
+        fresh.TotalByComboBox->setCurrentIndex(0);
+        fresh.RefreshWorksheet();
+        return summary(*fresh.DataGrid);
+    };
+
+    {
+        TEditCompanyForm company(f.kv, 2);
+        company.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&company));
+        QVERIFY(clicks::clickChild(&company, "MultiCurrencyCheckBox"));
+        QVERIFY(clicks::clickChild(&company, "OkBtn"));
+        QCOMPARE(company.result(), int(QDialog::Accepted));
+    }
+    QVERIFY(f.kv.MultiCurrencyFlag);
+    QTRY_VERIFY(clicks::anchors(view.AdvPanel1).contains("cltcurr"));
+    QCOMPARE(cells(*view.DataGrid, 9), freshView());
+    QCOMPARE(summary(*sheet.DataGrid), freshSheet());
+
+    {
+        ui::ScopedModalRunner runner([](QDialog *d) {
+            auto *form = expectedDialog<TEditCurrencyForm>(d);
+            if (!form)
+                return int(QDialog::Rejected);
+            clicks::typeInto(form->DescrEdit, "Canadian Dollars");
+            clicks::typeInto(form->SymbolEdit, "CAD");
+            clicks::typeInto(form->ExchangeRateEdit, regional("0.7843"));
+            clicks::click(form->OkBtn);
+            return d->result();
+        });
+        TEditCurrencyForm currency(f.kv);
+        QVERIFY(currency.NewCurrency());
+    }
+    const int cad = f.scalar("SELECT ID FROM Currency WHERE Symbol = 'CAD'").toInt();
+    QVERIFY(cad > 1);
+    {
+        ui::ScopedModalRunner runner([](QDialog *d) {
+            auto *editor = expectedDialog<TEditClientsForm>(d);
+            if (!editor)
+                return int(QDialog::Rejected);
+            editor->show();
+            auto *combo = editor->findChild<QComboBox *>("CurrencyCombo");
+            if (!combo || !showPageOf(combo) || !clicks::chooseItem(combo, "Canadian Dollars"))
+                return int(QDialog::Rejected);
+            clicks::click(editor->OkBtn);
+            return editor->result();
+        });
+        TEditClientsWithCurrencyForm editor(SetupScreenContext::from(f.kv));
+        QCOMPARE(editor.EditClient(3, "Granite Ridge Stone Co."), int(QDialog::Accepted));
+    }
+    QCOMPARE(f.scalar("SELECT DefaultCurrencyId FROM Clients WHERE ID = 3").toInt(), cad);
+    // Granite Ridge's line in Canadian dollars, saying so; the total in the local
+    // currency, as before.
+    QTRY_COMPARE(summary(*sheet.DataGrid), freshSheet());
+    QVERIFY(summary(*sheet.DataGrid) != sheetBefore);
+    QVERIFY2(summary(*sheet.DataGrid).first().startsWith("Granite Ridge Stone Co.=CAD "),
+             qPrintable(summary(*sheet.DataGrid).join('|')));
+    QCOMPARE(summary(*sheet.DataGrid).last(), regionalFigures("Total to Bill: =USD 505.00"));
+
+    // Its invoice of 400.00 Canadian dollars counts as 313.72 in the local total.
+    f.db().exec("INSERT INTO Invoices (InvNo, InvDate, CltId, JobId, TypeInvoice, TimeLogAmt, ExpensesAmt, InvAmt, "
+                "TaxAmt, DepositAmt, Balance, Voided, CurrencyId, ExchangeRate) VALUES (5011, '2008-12-30', 3, 0, 1, "
+                "4000000, 0, 4000000, 0, 0, 4000000, 0, ?, 0.7843)",
+                {cad});
+    QVERIFY(clicks::clickAnchor(view.AdvPanel1, "refresh"));
+    QCOMPARE(cells(*view.DataGrid, 9), freshView());
+    const TCellGrid &g = *view.DataGrid;
+    QCOMPARE(g.CellText(g.RowCount() - 1, 3), QString("Final Totals:"));
+    QVERIFY2(g.CellText(g.RowCount() - 1, 7).endsWith(regional("5,155.87")), qPrintable(g.CellText(g.RowCount() - 1, 7)));
+    QCOMPARE(messages.count(), 0);
+}
+
+// Two invoices of 900 trillion and open items of as much, put into the data
+// by other means than posting: the Invoices view and the A/R view still
+// open and list every row, leave out the totals that cannot be held saying
+// so, and one of the invoices is voided from the view.
+void TestInvoiceViews::totalsPastTheLimitLeftOutAndRowsListed()
+{
+    Fixture f;
+    const QString huge = "9000000000000000000";
+    f.db().exec("UPDATE Invoices SET TimeLogAmt = " + huge + ", InvAmt = " + huge + ", Balance = " + huge
+                + " WHERE InvNo IN (5009, 5010)");
+    f.db().exec("UPDATE ArOpen SET Amt = " + huge + ", Balance = " + huge);
+    QVERIFY(f.scalar("SELECT COUNT(*) FROM ArOpen").toInt() >= 2);
+    ScriptedMessages messages;
+
+    TInvoiceClientsForm view(f.kv);
+    view.show();
+    TCellGrid &g = *view.DataGrid;
+    QCOMPARE(rows(g, 3, 1), QStringList({"5007", "5008", "5009", "5010", "Final Totals:"}));
+    const int last = g.RowCount() - 1;
+    // The time, the total and the balance cannot be held; the expenses and
+    // the tax are shown as ever.
+    QCOMPARE(g.CellText(last, 4), QString("too large"));
+    QCOMPARE(g.CellText(last, 7), QString("too large"));
+    QCOMPARE(g.CellText(last, 8), QString("too large"));
+    for (int c : {5, 6})
+        QVERIFY(!g.CellText(last, c).isEmpty() && g.CellText(last, c) != "too large");
+
+    {
+        TViewArSummaryAgingForm ar(ArContext::fromKVAcct(f.kv));
+        ar.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&ar));
+        QAbstractItemModel &m = *ar.AgingGrid->model();
+        QStringList names;
+        for (int r = 0; r < m.rowCount(); ++r)
+            names << m.index(r, 0).data().toString();
+        QVERIFY2(names.size() >= 2 && names.last().contains("TOTAL:"), qPrintable(names.join('|')));
+        const QString total = m.index(m.rowCount() - 1, 1).data().toString();
+        QVERIFY2(total.contains("too large"), qPrintable(total));
+    }
+
+    view.DataGrid->SelectRow(rowOfInvoice(g, 5010));
+    messages.queue(QMessageBox::Yes);
+    ui::ScopedModalRunner runner(voidOn(QDate(2009, 1, 15)));
+    QVERIFY(clicks::clickAnchor(view.AdvPanel1, "void"));
+    QVERIFY(f.db().scalar("SELECT Voided FROM Invoices WHERE InvNo = 5010").toBool());
+    QCOMPARE(g.CellText(rowOfInvoice(g, 5010), 8), regional("0.00"));
+    QCOMPARE(messages.count(), 1); // the question alone
 }
 
 QTEST_MAIN(TestInvoiceViews)

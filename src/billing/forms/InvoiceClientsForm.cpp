@@ -12,6 +12,7 @@
 #include "billing/forms/OpenScreens.h"
 #include "billing/forms/SelectVoidDateForm.h"
 #include "platform/core/Errors.h"
+#include "platform/core/MoneyTotal.h"
 #include "platform/ui/DateEdit.h"
 #include "platform/ui/FormUtils.h"
 #include "platform/ui/HelpWindow.h"
@@ -36,11 +37,20 @@ namespace {
 
 const int kEmptyRows = 100; // header row included
 
+// In place of a total that cannot be held.
+QString tooLargeText()
+{
+    return QStringLiteral("too large");
+}
+
 } // namespace
 
+// A total past what an amount holds (amounts put into the data by other
+// means than posting) is left out of its row, saying so, while every
+// invoice is still listed, so that the one at fault can be found and voided.
 struct TInvoiceClientsForm::Sums
 {
-    Money time, expenses, tax, total, balance;
+    MoneyTotal time, expenses, tax, total, balance;
     // `at` holds where the five converted amounts sit in the row.
     void add(const db::Row &r, const int (&at)[5])
     {
@@ -53,7 +63,7 @@ struct TInvoiceClientsForm::Sums
 };
 
 TInvoiceClientsForm::TInvoiceClientsForm(TKVAcctDM &kvacct, bool shortCaptions, QWidget *parent)
-    : QWidget(parent), m_kvacct(kvacct)
+    : QWidget(parent), m_kvacct(kvacct), m_shortCaptions(shortCaptions)
 {
     setAttribute(Qt::WA_DeleteOnClose);
     setWindowTitle(QStringLiteral("Invoice Clients"));
@@ -174,6 +184,7 @@ TInvoiceClientsForm::TInvoiceClientsForm(TKVAcctDM &kvacct, bool shortCaptions, 
         RefreshInvoices();
     });
     RefreshInvoices();
+    connect(&kvacct, &TKVAcctDM::CurrenciesChanged, this, &TInvoiceClientsForm::FollowCurrencies);
 }
 
 TInvoiceClientsForm::~TInvoiceClientsForm()
@@ -217,9 +228,10 @@ void TInvoiceClientsForm::writeTotal(const QString &label, const Sums &s)
 {
     const int row = DataGrid->nextRow();
     DataGrid->setCell(row, 3, label, TCellGrid::RightBold);
-    const Money amounts[] = {s.time, s.expenses, s.tax, s.total, s.balance};
+    const MoneyTotal *amounts[] = {&s.time, &s.expenses, &s.tax, &s.total, &s.balance};
     for (int i = 0; i < 5; ++i)
-        DataGrid->setCell(row, 4 + i, amountText(amounts[i]), TCellGrid::RightBold);
+        DataGrid->setCell(row, 4 + i, amounts[i]->tooLarge() ? tooLargeText() : amountText(amounts[i]->value()),
+                          TCellGrid::RightBold);
     DataGrid->setCell(row, KindCol, QString::number(TotalRow));
 }
 
@@ -321,6 +333,25 @@ void TInvoiceClientsForm::RefreshInvoices()
     DataGrid->endFill(DataGrid->rowsWritten() > 1 ? DataGrid->rowsWritten() + 1 : -1);
     m_kvacct.InvoicesSettings.FromDate = from;
     m_kvacct.InvoicesSettings.ThruDate = thru;
+}
+
+void TInvoiceClientsForm::FollowCurrencies()
+{
+    if (!m_kvacct.CompanyIsOpen())
+        return;
+    SetHeaderLinks(m_shortCaptions);
+    // A company of one currency has its amounts in the local one only.
+    if (!m_kvacct.MultiCurrencyFlag)
+        m_mode = LocalCurrency;
+    // The invoice the person was on stays selected.
+    const int at = selectedInvoice();
+    const int id = at < 0 ? 0 : m_views->InvListMem.at(at).id(QStringLiteral("ID"));
+    RefreshInvoices();
+    for (int row = 1; id > 0 && row < DataGrid->RowCount(); ++row)
+        if (DataGrid->CellInt(row, KindCol) == InvoiceRow && DataGrid->CellInt(row, IdCol) == id) {
+            DataGrid->SelectRow(row);
+            break;
+        }
 }
 
 int TInvoiceClientsForm::selectedInvoice() const

@@ -36,6 +36,9 @@ public:
     ~TInvoiceClientsForm() override;
 
     void RefreshInvoices();
+    // The company's currencies changed: the links, the amounts and the
+    // totals as a view opened now would show them.
+    void FollowCurrencies();
     void NewInvoice();
     void ViewInvoice();
     void VoidInvoice();
@@ -82,6 +85,7 @@ private:
     TParamsDM *m_params;
     TFieldSource *m_dates;
     CurrencyMode m_mode = LocalCurrency;
+    bool m_shortCaptions = false;
     // By grid row, the template of the invoice's own currency, which the
     // clients' currency view shows bare: the export names it.
     QHash<int, QString> m_rowCurrency;

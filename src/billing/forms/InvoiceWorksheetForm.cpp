@@ -411,6 +411,12 @@ TInvoiceWorksheetForm::TInvoiceWorksheetForm(TKVAcctDM &kvacct, QWidget *parent)
     CutoffDateEdit->installEventFilter(this);
     connect(CutoffDateEdit, &ui::DateEdit::dateEntered, this, [this] { RefreshWorksheet(); });
     RefreshWorksheet();
+    // The lines are in their clients' currencies and the total in the local
+    // one: as a worksheet made now would show them.
+    connect(&kvacct, &TKVAcctDM::CurrenciesChanged, this, [this] {
+        if (m_kvacct.CompanyIsOpen())
+            RefreshWorksheet();
+    });
 }
 
 TInvoiceWorksheetForm::~TInvoiceWorksheetForm() = default;

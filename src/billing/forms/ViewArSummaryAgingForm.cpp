@@ -149,6 +149,9 @@ void TViewArSummaryAgingForm::OpenClientAr()
         return;
     auto *view = m_ctx.billing.multiCurrency ? new TViewClientArWithCurrencyForm(m_ctx) : new TViewClientArForm(m_ctx);
     view->ShowFor(r.id(QStringLiteral("CltID")), CutoffDate(), r.money(QStringLiteral("TotalAr")));
+    // A total that cannot be held is said so there too, not shown as none.
+    if (r.isNull(QStringLiteral("TotalAr")))
+        view->TotalDueEdit->setText(r.text(QStringLiteral("TotalArStr")));
 }
 
 void TViewArSummaryAgingForm::PrintSummaryAging()

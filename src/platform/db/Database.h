@@ -96,6 +96,9 @@ public:
     // Index names of a table as stored (any case).
     QStringList indexNames(const QString &table);
     bool inTransaction() const { return m_txDepth > 0; }
+    // Unique to this connection in the run: a connection opened later never
+    // has it, whatever place in memory it takes.
+    const QString &connectionName() const { return m_connectionName; }
 
     // Marks where the data stands now; unchangedSince tells whether nothing
     // was written since (always false on a server).
