@@ -1020,8 +1020,8 @@ private slots:
         form.show();
         auto *path = form.findChild<QLineEdit *>("DataFolderNameEdit");
         QVERIFY(clicks::typeInto(path, "company_7"));
-        box.queue(QMessageBox::Yes); // "Create NEW Data Folder?"
         QVERIFY(clicks::clickChild(&form, "OkBtn"));
+        QCOMPARE(box.count(), 1); // refused before any question about the new place
         QCOMPARE(box.last().text, dataFolderChangeRefusedText("New Company"));
         QVERIFY(form.isVisible());
         QCOMPARE(kv.CompanyRecord(kv.CurrentCompany)->text("DataFolderName"), QString("company_1"));
@@ -1030,6 +1030,7 @@ private slots:
         other.send("quit");
         QVERIFY(other.waitForExit());
         box.clear();
+        box.queue(QMessageBox::Yes); // "Create a NEW place "company_7" ...?"
         QVERIFY(clicks::clickChild(&form, "OkBtn"));
         QCOMPARE(form.result(), int(QDialog::Accepted));
         QCOMPARE(kv.CompanyRecord(kv.CurrentCompany)->text("DataFolderName"), QString("company_7"));

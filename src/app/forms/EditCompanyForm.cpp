@@ -93,10 +93,26 @@ bool TEditCompanyForm::DataFolderNameExit()
         return false;
     if (path.isEmpty() || m_dm->DataPathExists(path))
         return true;
-    if (ui::Messages::confirm(QStringLiteral("Create NEW Data Folder?")))
+    // Asked only of a change that may go ahead: no answer would help one
+    // refused anyway. Asked once it may (OK again, the other program gone).
+    if (refuseFolderChange()) {
+        m_fields->dataPath()->setModified(true);
+        return false;
+    }
+    if (ui::Messages::confirm(m_dm->NewDataPlaceQuestion(path)))
         return true;
     m_fields->dataPath()->setFocus();
     return false;
+}
+
+bool TEditCompanyForm::refuseFolderChange()
+{
+    const QString why = m_dm->FolderChangeRefusal();
+    if (why.isEmpty())
+        return false;
+    ui::Messages::error(why);
+    m_fields->dataPath()->setFocus();
+    return true;
 }
 
 bool TEditCompanyForm::refuseDataPath(const QString &path)
@@ -138,11 +154,8 @@ void TEditCompanyForm::OkBtnClick()
         // Before any question about the new folder: no answer would help.
         if (refuseDataPath(folder))
             return;
-        if (const QString why = m_dm->FolderChangeRefusal(); !why.isEmpty()) {
-            ui::Messages::error(why);
-            m_fields->dataPath()->setFocus();
+        if (refuseFolderChange())
             return;
-        }
     }
     if (!TCompanyDM::SameFolder(folder, m_oldFolder) && TCompanyDM::FolderHoldsCompany(m_kv.DataLocation(folder))
         && !ui::Messages::confirm(QStringLiteral("This Data Folder already holds company data.  Do you wish to "
