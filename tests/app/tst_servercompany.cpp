@@ -1111,7 +1111,19 @@ private slots:
                  qPrintable(said));
         for (const char *engine : {"FATAL", "remaining connection slots", "too many", "superuser"})
             QVERIFY2(!said.contains(engine), qPrintable(said));
+        // Nothing was being saved: nothing is said of saving.
+        QVERIFY2(!said.contains("saved"), qPrintable(said));
         QVERIFY(select.isVisible());
+        {
+            // A program started meanwhile: its first message says the same,
+            // and nothing of saving either.
+            TKVAcctDM starting;
+            QVERIFY(!starting.CompanyIsOpen());
+            QVERIFY2(starting.StartupError.contains(QString("The server %1 (database %2) accepts no more connections")
+                                                        .arg(anna.hostAndPort(), anna.database))
+                         && !starting.StartupError.contains("saved"),
+                     qPrintable(starting.StartupError));
+        }
         // The company open before is still open, and works.
         QVERIFY(kv.CompanyIsOpen());
         QCOMPARE(kv.CurrentCompany, 1);
