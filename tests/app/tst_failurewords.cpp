@@ -279,8 +279,8 @@ Outcome secondCheckOfTheSameClient()
     return o;
 }
 
-// Another program has the company open: a new Data Path is refused as it
-// is left, before any question about making the new place.
+// Another program has the company open: a new Data Path is refused at OK,
+// before any question about making the new place.
 Outcome newDataPathWhileOpenElsewhere(QString *expected)
 {
     auto env = sampleInstall();
@@ -297,7 +297,7 @@ Outcome newDataPathWhileOpenElsewhere(QString *expected)
         [&] {
             QVERIFY(clicks::activate(&form));
             QVERIFY(clicks::typeInto(form.findChild<QLineEdit *>("DataFolderNameEdit"), place));
-            clicks::tab();
+            QVERIFY(clicks::clickChild(&form, "OkBtn"));
         }();
         o.said = texts(box);
         o.focus = focusName();

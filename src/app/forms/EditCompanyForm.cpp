@@ -93,12 +93,14 @@ bool TEditCompanyForm::DataFolderNameExit()
         return false;
     if (path.isEmpty() || m_dm->DataPathExists(path))
         return true;
-    // Asked only of a change that may go ahead: no answer would help one
-    // refused anyway. Asked once it may (OK again, the other program gone).
-    if (refuseFolderChange()) {
-        m_fields->dataPath()->setModified(true);
-        return false;
+    // Asked only of a change that may go ahead: one refused anyway (another
+    // program has the company open) is told at OK, and asked there once it
+    // may go ahead.
+    if (!m_dm->FolderChangeRefusal().isEmpty()) {
+        m_unasked = path;
+        return true;
     }
+    m_unasked.clear();
     if (ui::Messages::confirm(m_dm->NewDataPlaceQuestion(path)))
         return true;
     m_fields->dataPath()->setFocus();
@@ -156,6 +158,12 @@ void TEditCompanyForm::OkBtnClick()
             return;
         if (refuseFolderChange())
             return;
+        if (!m_unasked.isEmpty() && TCompanyDM::SameFolder(folder, m_unasked) && !m_dm->DataPathExists(folder)
+            && !ui::Messages::confirm(m_dm->NewDataPlaceQuestion(folder))) {
+            m_fields->dataPath()->setFocus();
+            return;
+        }
+        m_unasked.clear();
     }
     if (!TCompanyDM::SameFolder(folder, m_oldFolder) && TCompanyDM::FolderHoldsCompany(m_kv.DataLocation(folder))
         && !ui::Messages::confirm(QStringLiteral("This Data Folder already holds company data.  Do you wish to "
