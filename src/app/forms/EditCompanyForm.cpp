@@ -107,16 +107,6 @@ bool TEditCompanyForm::DataFolderNameExit()
     return false;
 }
 
-bool TEditCompanyForm::refuseFolderChange()
-{
-    const QString why = m_dm->FolderChangeRefusal();
-    if (why.isEmpty())
-        return false;
-    ui::Messages::error(why);
-    m_fields->dataPath()->setFocus();
-    return true;
-}
-
 bool TEditCompanyForm::refuseDataPath(const QString &path)
 {
     if (TCompanyDM::SameFolder(path, m_oldFolder))
@@ -156,8 +146,11 @@ void TEditCompanyForm::OkBtnClick()
         // Before any question about the new folder: no answer would help.
         if (refuseDataPath(folder))
             return;
-        if (refuseFolderChange())
+        if (const QString why = m_dm->FolderChangeRefusal(); !why.isEmpty()) {
+            ui::Messages::error(why);
+            m_fields->dataPath()->setFocus();
             return;
+        }
         if (!m_unasked.isEmpty() && TCompanyDM::SameFolder(folder, m_unasked) && !m_dm->DataPathExists(folder)
             && !ui::Messages::confirm(m_dm->NewDataPlaceQuestion(folder))) {
             m_fields->dataPath()->setFocus();

@@ -34,9 +34,6 @@ private:
     // Says why the data path cannot be `path` (a company on a server keeps
     // its data there) and sends the person back to it; false when it can.
     bool refuseDataPath(const QString &path);
-    // Says why the data folder cannot change now (another program has the
-    // company open) and sends the person back to it; false when it can.
-    bool refuseFolderChange();
 
     TKVAcctDM &m_kv;
     std::unique_ptr<TCompanyDM> m_dm;
