@@ -549,7 +549,7 @@ void TCompanyDM::SaveCompanyEdit(Record row, bool multiCurrency, const QString &
                 // Version Update, with its copy first).
                 const QString refusal = TConvertDM::RefusalFor(TConvertDM(m_kv.KVAcctDatabase).ReadDataVersion());
                 if (!refusal.isEmpty())
-                    throw AppError(QStringLiteral("%1\r\n\r\nThe Data Folder of %2 stays %3.")
+                    throw AppError(QStringLiteral("%1\r\n\r\nThe Data Path of %2 stays %3.")
                                        .arg(refusal, m_kv.CoName.trimmed(),
                                             QDir::toNativeSeparators(oldFolder.trimmed())));
             } else {
@@ -560,6 +560,23 @@ void TCompanyDM::SaveCompanyEdit(Record row, bool multiCurrency, const QString &
             try {
                 m_kv.OpenCompany(id);
             } catch (const KorvelError &) {
+            }
+            // A file there that is no company's data is the path's fault,
+            // not the data's: told where the path is typed, with what to do.
+            if (const auto *open = dynamic_cast<const DbOpenError *>(&e);
+                open && open->reason() == DbOpenError::Reason::NotADatabase) {
+                const QFileInfo file(open->path());
+                const QString what = file.exists() && file.size() == 0
+                                         ? QStringLiteral("is empty (0 bytes)")
+                                         : QStringLiteral("is damaged or is not company data");
+                throw EntryRefusedError(
+                    QStringLiteral("DataFolderName"),
+                    QStringLiteral("The file %1 %2. It was left untouched, and the Data Path of %3 stays %4.\r\n\r\n"
+                                   "Type the folder that holds the company's data, or put a good copy of %5 in "
+                                   "that folder (from the company's Backup folder or your own backups) and try "
+                                   "again.")
+                        .arg(open->path(), what, m_kv.CoName.trimmed(), QDir::toNativeSeparators(oldFolder.trimmed()),
+                             datafiles::companyDataFileName()));
             }
             throw AppError(e.message());
         }
@@ -625,6 +642,14 @@ bool TCompanyDM::DataPathExists(const QString &path)
     } catch (const KorvelError &) {
         return false; // the question about making it follows
     }
+}
+
+QString TCompanyDM::NewDataPlaceQuestion(const QString &path) const
+{
+    if (!db::isServerLocation(m_kv.DataLocation(path.trimmed())))
+        return QStringLiteral("Create NEW Data Folder?");
+    return QStringLiteral("Create a NEW place \"%1\" for the data of %2 in the %3?")
+        .arg(path.trimmed(), m_kv.CoName.trimmed(), m_kv.Server.displayName());
 }
 
 QString TCompanyDM::FolderChangeRefusal()

@@ -140,6 +140,10 @@ public:
     // Whether the data path names a place that is there: a folder, or a
     // schema on the server for a company kept there.
     bool DataPathExists(const QString &path);
+    // The question before a data path that is not there is made: a folder
+    // of this computer, or a new place on the server for a company kept
+    // there.
+    QString NewDataPlaceQuestion(const QString &path) const;
 
     // The multi-currency flag of the open company's first `Defaults` row
     // (`whenEmpty` without one).

@@ -49,11 +49,16 @@ QString openFailureText(const KorvelError &e, const QString &subject, const QStr
         return fallback + QStringLiteral("\r\n") + e.message();
     const QString again = QStringLiteral("then start the program again.");
     switch (open->reason()) {
-    case DbOpenError::Reason::NotADatabase:
+    case DbOpenError::Reason::NotADatabase: {
+        const QFileInfo file(open->path());
+        const QString what = file.exists() && file.size() == 0
+                                 ? QStringLiteral("The file is empty (0 bytes).")
+                                 : QStringLiteral("The file is damaged or is not %1.").arg(fileKind);
         return QStringLiteral("%1 could not be read from the file %2.\r\n"
-                              "The file is damaged or is not %3. It was left untouched.\r\n\r\n"
+                              "%3 It was left untouched.\r\n\r\n"
                               "%4")
-            .arg(subject, open->path(), fileKind, restoreHint);
+            .arg(subject, open->path(), what, restoreHint);
+    }
     case DbOpenError::Reason::FolderReadOnly:
         return QStringLiteral("%1 is in the folder %2, which cannot be written to.\r\n"
                               "The folder may be on a read-only disk, or you may not have permission to change "
@@ -162,6 +167,9 @@ TKVAcctDM::TKVAcctDM(QObject *parent)
     , CompanyDatabase(datafiles::catalogFileName(), KVAcctSession)
 {
     setObjectName(QStringLiteral("KVAcctDM"));
+    // What every command meets while no company is open (its data gone at
+    // the start, a switch that failed): what to do about it.
+    KVAcctDatabase.setClosedText(NoCompanyOpenText());
     if (!g_kvAcctDM) {
         g_kvAcctDM = this;
         // Report headings carry the open company's name.
@@ -401,6 +409,13 @@ db::Database &TKVAcctDM::catalog()
         throw AppError(QStringLiteral("There is no list of companies in %1.")
                            .arg(UsesServer() ? Server.displayName() : QDir::toNativeSeparators(CompanyFolderName)));
     return CompanyDatabase.db();
+}
+
+QString TKVAcctDM::NoCompanyOpenText()
+{
+    return QStringLiteral("No company is open, so this cannot be done now.\r\n\r\n"
+                          "Open a company with File > Select a Company, or set one up with File > Setup a NEW "
+                          "Company; then try again.");
 }
 
 void TKVAcctDM::OpenCompany(int id)

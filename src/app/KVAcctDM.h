@@ -134,6 +134,8 @@ signals:
 public:
     // True when a company is open with its data version read.
     bool CompanyIsOpen() const { return m_companyOpen; }
+    // What a command that needs a company says while none is open.
+    static QString NoCompanyOpenText();
     // Whether another program (of this or another account, or on another
     // machine of the server) has the open company open now, so that a
     // change of its data folder would leave it writing where nobody looks.

@@ -299,6 +299,20 @@ void TArTransDM::AddCashOnAccount()
     const Money remaining = CashHdrMem.money(QStringLiteral("Remaining"));
     if (remaining.isZero())
         return;
+    // Worked out before the row goes in: a check the client's balance
+    // cannot take leaves the payment as it was, and is said at its amount.
+    const Money balance = CashHdrMem.money(QStringLiteral("TotalBalance"));
+    Money newBalance;
+    try {
+        newBalance = R(balance - R(remaining));
+    } catch (const MoneySumRangeError &) {
+        throw EntryRefusedError(
+            QStringLiteral("CheckAmt"),
+            QStringLiteral("This check cannot be put on account: with the client's balance of %1, the balance would "
+                           "come to more than the largest amount the program can hold, %2 (either way).\r\n"
+                           "Please check the Client Check Amount.")
+                .arg(FormatAmount(balance), LargestAmountText()));
+    }
     Loading = true;
     const QString checkNo = CashHdrMem.text(QStringLiteral("CheckNo"));
     Record r = CashDtlMem.newRecord();
@@ -321,7 +335,7 @@ void TArTransDM::AddCashOnAccount()
 
     setHdrMoney(QStringLiteral("Remaining"), Money());
     setHdrMoney(QStringLiteral("TotalCashAmt"), Money());
-    setHdrMoney(QStringLiteral("TotalBalance"), R(CashHdrMem.money(QStringLiteral("TotalBalance")) - amt));
+    setHdrMoney(QStringLiteral("TotalBalance"), newBalance);
 }
 
 bool TArTransDM::IsPaymentEmpty() const

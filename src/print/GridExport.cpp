@@ -97,9 +97,19 @@ QString aligned(const QString &text, int width, Qt::Alignment a)
 }
 } // namespace
 
+namespace {
+// A NUL in a stored text (pasted in, or written by another program) ends a
+// workbook's cell and is no character of a text file: every format drops
+// it, as paper does, and keeps what follows.
+QString withoutNul(QString text)
+{
+    return text.remove(QChar(0));
+}
+} // namespace
+
 QString GridHeadingText(const QAbstractItemModel &model, int column)
 {
-    return plainOf(model.headerData(column, Qt::Horizontal, Qt::DisplayRole), QVariant());
+    return withoutNul(plainOf(model.headerData(column, Qt::Horizontal, Qt::DisplayRole), QVariant()));
 }
 
 QString GridCellText(const QAbstractItemModel &model, int row, int column)
@@ -107,8 +117,8 @@ QString GridCellText(const QAbstractItemModel &model, int row, int column)
     const QModelIndex i = model.index(row, column);
     const QVariant plain = model.data(i, db::RecordTableModel::PlainTextRole);
     if (plain.isValid())
-        return plain.toString();
-    return plainOf(model.data(i, Qt::DisplayRole), model.data(i, db::RecordTableModel::HtmlRole));
+        return withoutNul(plain.toString());
+    return withoutNul(plainOf(model.data(i, Qt::DisplayRole), model.data(i, db::RecordTableModel::HtmlRole)));
 }
 
 QString CsvField(const QString &text, QChar separator)

@@ -24,6 +24,7 @@ struct TGridExportSource
 QString GridHeadingText(const QAbstractItemModel &model, int column);
 // A cell as a plain text: the model's own plain text where it offers one,
 // otherwise the display text with any markup removed (line breaks kept).
+// Neither holds a NUL: every export drops it.
 QString GridCellText(const QAbstractItemModel &model, int row, int column);
 // Rich text reduced to its plain text, <br> and paragraphs as line breaks.
 QString StripHtml(const QString &html);

@@ -376,8 +376,16 @@ void TSetupDM::DataModuleCreate()
 
 void TSetupDM::JobsTblCalcFields(Record &row)
 {
-    row.setValue(QStringLiteral("TotalAmt"),
-                 QVariant::fromValue(row.money(QStringLiteral("BillingAmt")) + row.money(QStringLiteral("ExpenseAmt"))));
+    Money total;
+    try {
+        total = row.money(QStringLiteral("BillingAmt")) + row.money(QStringLiteral("ExpenseAmt"));
+    } catch (const MoneySumRangeError &) {
+        // Said at the budget just typed, which the project keeps as it was.
+        throw AppError(QStringLiteral("The Billing Budget and the Expenses Budget together come to more than the "
+                                      "largest amount the program can hold, %1.\r\nPlease enter smaller budgets.")
+                           .arg(LargestAmountText()));
+    }
+    row.setValue(QStringLiteral("TotalAmt"), QVariant::fromValue(total));
 }
 
 void TSetupDM::JobsTblCltIDChange(db::EditBuffer &job)

@@ -339,7 +339,11 @@ private slots:
         path->setModified(true);
         box.queue(QMessageBox::No);
         QVERIFY(!form.DataFolderNameExit());
-        QCOMPARE(said(box, 0), QString("Confirm: Create NEW Data Folder?"));
+        // On a server, a new place there, named.
+        QCOMPARE(said(box, 0), c.env.onServer() ? "Confirm: Create a NEW place \"company_5\" for the data of "
+                                                      + c.kv.CoName.trimmed() + " in the "
+                                                      + c.kv.Server.displayName() + "?"
+                                                : QString("Confirm: Create NEW Data Folder?"));
 
         box.queue(QMessageBox::No);
         form.reject();

@@ -914,7 +914,7 @@ void TestMenuForm::dataPathOntoOtherDataIsCheckedAsASelection()
     if (!taken) {
         QCOMPARE(updates, 0);
         QVERIFY2(refusal.startsWith(TConvertDM::RefusalFor(version))
-                     && refusal.contains("The Data Folder of " + kCompany + " stays " + before),
+                     && refusal.contains("The Data Path of " + kCompany + " stays " + before),
                  qPrintable(refusal));
         QCOMPARE(kvacct->DataFolderName, before);
         QCOMPARE(kvacct->CompanyRecord(kvacct->CurrentCompany)->text("DataFolderName"), before);

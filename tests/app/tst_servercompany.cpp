@@ -1020,8 +1020,8 @@ private slots:
         form.show();
         auto *path = form.findChild<QLineEdit *>("DataFolderNameEdit");
         QVERIFY(clicks::typeInto(path, "company_7"));
-        box.queue(QMessageBox::Yes); // "Create NEW Data Folder?"
         QVERIFY(clicks::clickChild(&form, "OkBtn"));
+        QCOMPARE(box.count(), 1); // refused before any question about the new place
         QCOMPARE(box.last().text, dataFolderChangeRefusedText("New Company"));
         QVERIFY(form.isVisible());
         QCOMPARE(kv.CompanyRecord(kv.CurrentCompany)->text("DataFolderName"), QString("company_1"));
@@ -1030,6 +1030,7 @@ private slots:
         other.send("quit");
         QVERIFY(other.waitForExit());
         box.clear();
+        box.queue(QMessageBox::Yes); // "Create a NEW place "company_7" ...?"
         QVERIFY(clicks::clickChild(&form, "OkBtn"));
         QCOMPARE(form.result(), int(QDialog::Accepted));
         QCOMPARE(kv.CompanyRecord(kv.CurrentCompany)->text("DataFolderName"), QString("company_7"));
@@ -1110,7 +1111,19 @@ private slots:
                  qPrintable(said));
         for (const char *engine : {"FATAL", "remaining connection slots", "too many", "superuser"})
             QVERIFY2(!said.contains(engine), qPrintable(said));
+        // Nothing was being saved: nothing is said of saving.
+        QVERIFY2(!said.contains("saved"), qPrintable(said));
         QVERIFY(select.isVisible());
+        {
+            // A program started meanwhile: its first message says the same,
+            // and nothing of saving either.
+            TKVAcctDM starting;
+            QVERIFY(!starting.CompanyIsOpen());
+            QVERIFY2(starting.StartupError.contains(QString("The server %1 (database %2) accepts no more connections")
+                                                        .arg(anna.hostAndPort(), anna.database))
+                         && !starting.StartupError.contains("saved"),
+                     qPrintable(starting.StartupError));
+        }
         // The company open before is still open, and works.
         QVERIFY(kv.CompanyIsOpen());
         QCOMPARE(kv.CurrentCompany, 1);

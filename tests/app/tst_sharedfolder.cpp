@@ -436,9 +436,9 @@ void TestSharedFolder::folderChangeRefusedWhileOpenElsewhere()
     form.show();
     auto *folder = form.findChild<QLineEdit *>("DataFolderNameEdit");
     QVERIFY(clicks::typeInto(folder, after));
-    box.queue(QMessageBox::Yes); // "Create NEW Data Folder?"
     QVERIFY(clicks::clickChild(&form, "OkBtn"));
-    QCOMPARE(box.last().text, dataFolderChangeRefusedText("New Company"));
+    // Refused before any question about making the new place.
+    QCOMPARE(oneLine(box), dataFolderChangeRefusedText("New Company").replace("\r\n", " / "));
     QVERIFY(form.isVisible());
     QCOMPARE(folder->text(), after);
     QCOMPARE(office.stored().text("DataFolderName"), before);
@@ -448,9 +448,13 @@ void TestSharedFolder::folderChangeRefusedWhileOpenElsewhere()
     other.send("quit");
     QVERIFY(other.waitForExit());
     box.clear();
+    box.queue(QMessageBox::Yes); // asked now that the change may go ahead
     QVERIFY(clicks::clickChild(&form, "OkBtn"));
     QCOMPARE(form.result(), int(QDialog::Accepted));
-    QCOMPARE(oneLine(box), QString());
+    QCOMPARE(oneLine(box), office.env.onServer()
+                               ? "Create a NEW place \"company_7\" for the data of New Company in the "
+                                     + office.env.server().displayName() + "?"
+                               : QString("Create NEW Data Folder?"));
     QCOMPARE(office.stored().text("DataFolderName"), after);
     QVERIFY(office.kv->CompanyIsOpen());
 }

@@ -284,10 +284,10 @@ void TestArTrans::paymentsNearTheMoneyLimit_data()
     QTest::newRow("another client's minus 900 trillion") << 3 << "-900000000000000.00" << posting;
     QTest::newRow("another client's 22 trillion") << 3 << "22000000000000.00" << "";
     QTest::newRow("the same client's 22 trillion") << 2 << "22000000000000.00" << "";
-    // The client's own balance would be past the limit as the check is
-    // entered: refused there already.
+    // The client's own balance would be past the limit as the check goes
+    // on account: refused there already, at the check's amount.
     QTest::newRow("the same client's 900 trillion")
-        << 2 << "900000000000000.00" << "A total of these amounts is too large to be worked out.";
+        << 2 << "900000000000000.00" << "This check cannot be put on account: with the client's balance of ";
 }
 
 // Two checks on account near the largest amount: the one that would make

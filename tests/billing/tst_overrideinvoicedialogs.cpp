@@ -173,7 +173,7 @@ void TestOverrideInvoiceDialogs::refusedEntryChangesNothing_data()
         << "RateBilledEdit" << typedFigure("1,5") << InvalidNumberMessage(typedFigure("1,5"));
     QTest::newRow("amount: letters") << "AmtBilledEdit" << "12abc" << InvalidNumberMessage("12abc");
     QTest::newRow("hours whose amount cannot be held") << "NoHoursBilledEdit" << typedFigure("10,000,000,000,000")
-                                                       << "The amount is too large.";
+                                                       << MoneyRangeError().message();
 }
 
 void TestOverrideInvoiceDialogs::refusedEntryChangesNothing()

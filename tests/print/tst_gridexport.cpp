@@ -154,6 +154,8 @@ private slots:
     void csvSafeText();
     void formulaTextStaysTextInCsvAndWorkbook();
     void longCellIsCutAndTheRestExported();
+    void nulIsDroppedAlikeInEveryFormat_data();
+    void nulIsDroppedAlikeInEveryFormat();
     void fileModesOfAllThreeFormatsAgree();
     void numericCellConversion_data();
     void numericCellConversion();
@@ -417,6 +419,64 @@ void TestGridExport::longCellIsCutAndTheRestExported()
     QCOMPARE(rows[3].toArray()[0].toArray()[1].toString(), QString(TExportDM::MaxCellLength - 1, QLatin1Char('y')));
     QCOMPARE(rows[3].toArray()[1].toArray(), (QJsonArray{"n", 3.0}));
     QCOMPARE(TExportDM::CutCellsWarning(1).left(51), QString("One cell held more than 32,767 characters, the most"));
+}
+
+void TestGridExport::nulIsDroppedAlikeInEveryFormat_data()
+{
+    QTest::addColumn<int>("type");
+    QTest::addColumn<QString>("file");
+    QTest::newRow("workbook") << int(TExportGridsForm::ftExcel) << "nul.xlsx";
+    QTest::newRow("comma-separated") << int(TExportGridsForm::ftCsv) << "nul.csv";
+    QTest::newRow("text") << int(TExportGridsForm::ftText) << "nul.txt";
+}
+
+// A NUL in a text (pasted into a memo, written by another program) is
+// dropped the same way in every format, and what follows it is exported;
+// a cell as long as a workbook cell holds once it is gone is not cut, and
+// the export says nothing of a cut.
+void TestGridExport::nulIsDroppedAlikeInEveryFormat()
+{
+    QFETCH(int, type);
+    QFETCH(QString, file);
+    TestEnv env;
+    const QChar nul(0);
+    QStandardItemModel model(2, 2);
+    model.setHorizontalHeaderLabels({QString("Descr") + nul + "iption", "Hours"});
+    const QString fullOnceDropped = QString(TExportDM::MaxCellLength - 1, QLatin1Char('y')) + nul + "z";
+    model.setData(model.index(0, 0), QString("Acme") + nul + "Works, after");
+    model.setData(model.index(0, 1), regionalFigures("1.50"));
+    model.setData(model.index(1, 0), fullOnceDropped);
+    model.setData(model.index(1, 1), regionalFigures("2.00"));
+
+    ui::ScriptedMessages box;
+    TExportGridsForm form;
+    form.AddNumericColumn(1);
+    form.SetItemIndex(TExportGridsForm::FileType(type));
+    form.runSaveDialog = [&](const TSaveFileRequest &) { return env.path(file); };
+    QTimer::singleShot(0, &form, [&] {
+        auto *save = form.findChild<QPushButton *>("SaveBtn");
+        QTest::mouseClick(save, Qt::LeftButton, {}, save->rect().center());
+    });
+    QCOMPARE(form.ExecuteExport(&model, "Time Logs"), int(QDialog::Accepted));
+    QCOMPARE(box.count(), 0);
+
+    const QString longCell = QString(TExportDM::MaxCellLength - 1, QLatin1Char('y')) + "z";
+    if (type == TExportGridsForm::ftExcel) {
+        const QJsonArray rows = readback::workbookRows(env.path(file));
+        QCOMPARE(rows[0].toArray()[0].toArray()[1].toString(), QString("Description"));
+        QCOMPARE(rows[1].toArray()[0].toArray()[1].toString(), QString("AcmeWorks, after"));
+        QCOMPARE(rows[2].toArray()[0].toArray()[1].toString(), longCell);
+        return;
+    }
+    QFile f(env.path(file));
+    QVERIFY(f.open(QIODevice::ReadOnly));
+    const QByteArray bytes = f.readAll();
+    QVERIFY(!bytes.contains('\0'));
+    const QString text = QString::fromUtf8(bytes);
+    QVERIFY2(text.contains("Description"), qPrintable(text.left(200)));
+    QVERIFY2(text.contains(type == TExportGridsForm::ftCsv ? "\"AcmeWorks, after\"" : "AcmeWorks, after"),
+             qPrintable(text.left(200)));
+    QVERIFY(text.contains(longCell));
 }
 
 void TestGridExport::fileModesOfAllThreeFormatsAgree()

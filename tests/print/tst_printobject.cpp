@@ -58,6 +58,7 @@ private slots:
     void rightAlignedTextEndsAtFixedEdge_data();
     void rightAlignedTextEndsAtFixedEdge();
     void pageNumbersOfDifferentLengthEndTogether();
+    void nulInATextIsDroppedOnPaper();
     void fontStackKeepsTenAndRestoresEleven();
     void columnOutsideRangeRefused_data();
     void columnOutsideRangeRefused();
@@ -164,6 +165,35 @@ void TestPrintObject::rightAlignedTextEndsAtFixedEdge()
     prn.EndReport();
     QCOMPARE(sink.reports.size(), 1);
     QVERIFY(sink.last().recorded.at(0).contains("text right 1.000 \"Right short\""));
+}
+
+// A NUL in a stored text is dropped on paper as in every export: the text
+// around it is printed whole, as wide as without it, in the preview and in
+// what is recorded for the printer alike.
+void TestPrintObject::nulInATextIsDroppedOnPaper()
+{
+    TCaptureSink sink;
+    const QString withNul = QString("Acme") + QChar(0) + QString("Works");
+    sink.onReport = [&](TPrintObject &prn) {
+        const auto items = prn.TracePage(1, 96);
+        const auto right = textsStarting(items, "Acme");
+        QCOMPARE(right.size(), 2);
+        for (const TDrawnItem &i : right)
+            QCOMPARE(i.text, QString("AcmeWorks"));
+        // Right-aligned: it ends at the same edge as the text without it.
+        QVERIFY(qAbs(right[1].right() - textsStarting(items, "Edge").at(0).right()) <= 1.0 / 96);
+    };
+    TPrintObject prn;
+    prn.BeginReport();
+    prn.SetFont("Arial", 10, {});
+    QCOMPARE(prn.GetTextWidth(withNul), prn.GetTextWidth("AcmeWorks"));
+    prn.WriteLine(withNul, 1.0, 1.0);
+    prn.WriteLineRight(withNul, 2.0);
+    prn.WriteLineRight("Edge", 3.0);
+    prn.EndReport();
+    QCOMPARE(sink.reports.size(), 1);
+    QVERIFY(sink.last().recorded.at(0).contains("\"AcmeWorks\""));
+    QVERIFY(!sink.last().recorded.at(0).contains(QChar(0)));
 }
 
 void TestPrintObject::pageNumbersOfDifferentLengthEndTogether()

@@ -512,7 +512,7 @@ private slots:
         QTest::addColumn<QString>("field");
         QTest::addColumn<QString>("typed");
         QTest::addColumn<QString>("message");
-        const QString tooLarge = QStringLiteral("The amount is too large.");
+        const QString tooLarge = MoneyRangeError().message();
         for (Kind kind : {Kind::Employee, Kind::Vendor}) {
             const char *who = kind == Kind::Vendor ? "vendor" : "employee";
             for (const char *field : {"NoUnitsEdit", "BillingRateEdit", "BillingAmtEdit", "BillingTaxRateEdit",

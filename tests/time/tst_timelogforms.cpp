@@ -425,7 +425,7 @@ void TestTimeLogForms::typedHoursAreStoredAsShown_data()
     QTest::newRow("group separator as a decimal") << "1,5" << invalid << "1,5" << "0.00" << 2.0 << "180.00";
     QTest::newRow("exponent") << "1e15" << invalid << "1e15" << "0.00" << 2.0 << "180.00";
     QTest::newRow("letters") << "abc" << invalid << "abc" << "0.00" << 2.0 << "180.00";
-    QTest::newRow("an amount too large to hold") << "1000000000000000" << "The amount is too large."
+    QTest::newRow("an amount too large to hold") << "1000000000000000" << MoneyRangeError().message()
                                                  << "1000000000000000" << "0.00" << 2.0 << "180.00";
 }
 
@@ -1973,7 +1973,7 @@ void TestTimeLogForms::timerLogTypedHours_data()
     // A refused text keeps the focus; mended to 0:50 it is saved as 1.0.
     QTest::newRow("minutes beyond 59 refused") << "1:75" << "Invalid Entry for Hours" << 1.0;
     QTest::newRow("group separator as a decimal refused") << "1,5" << "Invalid Entry for Hours" << 1.0;
-    QTest::newRow("hours whose amount cannot be held refused") << "1000000000000000" << "The amount is too large."
+    QTest::newRow("hours whose amount cannot be held refused") << "1000000000000000" << MoneyRangeError().message()
                                                                << 1.0;
 }
 

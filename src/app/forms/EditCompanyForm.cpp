@@ -93,7 +93,15 @@ bool TEditCompanyForm::DataFolderNameExit()
         return false;
     if (path.isEmpty() || m_dm->DataPathExists(path))
         return true;
-    if (ui::Messages::confirm(QStringLiteral("Create NEW Data Folder?")))
+    // Asked only of a change that may go ahead: one refused anyway (another
+    // program has the company open) is told at OK, and asked there once it
+    // may go ahead.
+    if (!m_dm->FolderChangeRefusal().isEmpty()) {
+        m_unasked = path;
+        return true;
+    }
+    m_unasked.clear();
+    if (ui::Messages::confirm(m_dm->NewDataPlaceQuestion(path)))
         return true;
     m_fields->dataPath()->setFocus();
     return false;
@@ -143,6 +151,12 @@ void TEditCompanyForm::OkBtnClick()
             m_fields->dataPath()->setFocus();
             return;
         }
+        if (!m_unasked.isEmpty() && TCompanyDM::SameFolder(folder, m_unasked) && !m_dm->DataPathExists(folder)
+            && !ui::Messages::confirm(m_dm->NewDataPlaceQuestion(folder))) {
+            m_fields->dataPath()->setFocus();
+            return;
+        }
+        m_unasked.clear();
     }
     if (!TCompanyDM::SameFolder(folder, m_oldFolder) && TCompanyDM::FolderHoldsCompany(m_kv.DataLocation(folder))
         && !ui::Messages::confirm(QStringLiteral("This Data Folder already holds company data.  Do you wish to "

@@ -40,5 +40,8 @@ private:
     std::unique_ptr<CompanyFields> m_fields;
     Record m_row;
     QString m_oldFolder;
+    // A new place typed while its making would be refused, not asked about
+    // yet: asked at the OK that may go ahead.
+    QString m_unasked;
     bool m_multiAtStart = false;
 };

@@ -467,7 +467,8 @@ void TNewCltDepositForm::OkBtnClick()
         hdr.setValue(QStringLiteral("Remaining"),
                      QVariant::fromValue(RoundCurrency(hdr.money(QStringLiteral("CheckAmt"))
                                                        - hdr.money(QStringLiteral("TotalCashAmt")))));
-        m_dm->AddCashOnAccount();
+        if (!ui::saveOrRefuse(this, [&] { m_dm->AddCashOnAccount(); }))
+            return;
     }
     // A check of nothing applied to nothing would post a payment with no
     // activity behind it.

@@ -1,5 +1,7 @@
 #include "platform/core/Errors.h"
 
+#include "platform/core/Formats.h"
+
 namespace {
 QString headlineOf(const QString &text)
 {
@@ -25,6 +27,13 @@ void throwWriteFailure(const QString &ownText)
         throw AppError(headlineOf(ownText));
     }
     throw OtherUserError(ownText);
+}
+
+MoneyRangeError::MoneyRangeError()
+    : AppError(QStringLiteral("The amount is too large: the largest amount the program can hold is %1.\r\n"
+                              "Please correct the figures entered.")
+                   .arg(LargestAmountText()))
+{
 }
 
 MoneySumRangeError::MoneySumRangeError()

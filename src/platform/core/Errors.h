@@ -136,11 +136,12 @@ public:
 };
 
 // An amount beyond what Money holds (about 922 trillion units either way),
-// or a computation that gave no number at all.
+// or a computation that gave no number at all. Its words give the largest
+// amount, as the region writes it when the error is raised.
 class MoneyRangeError : public AppError
 {
 public:
-    MoneyRangeError() : AppError(QStringLiteral("The amount is too large.")) {}
+    MoneyRangeError();
 
 protected:
     explicit MoneyRangeError(QString message) : AppError(std::move(message)) {}

@@ -6,6 +6,7 @@
 #include "platform/core/RegionalSettings.h"
 
 #include <cmath>
+#include <limits>
 
 namespace {
 
@@ -166,6 +167,12 @@ Money TypedAmount(const QString &typed)
     if (!Money::fromDecimalText(plain, &amount))
         throw MoneyRangeError();
     return amount;
+}
+
+QString LargestAmountText()
+{
+    constexpr qint64 largest = std::numeric_limits<qint64>::max();
+    return FormatAmount(Money::fromRaw(largest - largest % 100));
 }
 
 QString ParseAmount(const QString &typed, const QString &currencyTemplate)

@@ -59,6 +59,10 @@ double TypedNumber(const QString &typed);
 // that what is stored and used is what the field shows; -1 keeps them all.
 double TypedNumber(const QString &typed, int shownDecimals);
 Money TypedAmount(const QString &typed);
+// The largest amount a field, a sum or a balance holds, as FormatAmount
+// writes it (to the cent, never rounded past what can be held): what a
+// refusal of a larger one names.
+QString LargestAmountText();
 // The typed amount formatted again by FormatAmount.
 QString ParseAmount(const QString &typed, const QString &currencyTemplate);
 // Rounded to the regional currency decimals, halves away from zero.

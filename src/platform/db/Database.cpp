@@ -396,7 +396,7 @@ bool hasSqliteHeader(const QString &file)
     if (!f.open(QIODevice::ReadOnly))
         return true; // unreadable is not the same as foreign; the engine says why
     if (f.size() == 0)
-        return true; // an empty file is an empty database
+        return true; // made just now by Database::create
     static const QByteArray magic("SQLite format 3", 16);
     return f.read(magic.size()) == magic;
 }
@@ -450,6 +450,15 @@ std::unique_ptr<Database> Database::open(const QString &fileName, const Session 
         throw DbOpenError(DbOpenError::Reason::NotFound, file, QStringLiteral("The database %1 does not exist.").arg(file));
     }
     checkWritable(info);
+    // The engine would take an empty file for a new database and write one
+    // into it: a company's file emptied by a failing disk or a copy cut
+    // short is refused as it is, and stays empty. Only the creation
+    // commands make a database of an empty file (createInFolder).
+    if (info.size() == 0) {
+        const QString file = QDir::toNativeSeparators(info.absoluteFilePath());
+        throw DbOpenError(DbOpenError::Reason::NotADatabase, file,
+                          QStringLiteral("The file %1 is empty: it holds no data.").arg(file));
+    }
     std::unique_ptr<Database> db(new Database(info.absoluteFilePath(), session));
     db->connect(false);
     return db;
@@ -502,8 +511,9 @@ QString serverFailureText(const ServerInfo &server, const QSqlError &error)
     const QString detail = error.databaseText().isEmpty() ? error.driverText() : error.databaseText();
     const QString lower = detail.toLower();
     const QString name = server.displayName();
+    // A session being opened: nothing was being saved.
     if (isConnectionLimit(error))
-        return serverConnectionLimitText(server);
+        return serverConnectionLimitText(server, false);
     if (lower.contains(QLatin1String("password authentication failed"))
         || lower.contains(QLatin1String("no password supplied"))
         || lower.contains(QLatin1String("authentication failed"))

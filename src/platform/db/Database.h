@@ -27,8 +27,10 @@ class MemTable;
 
 // One open database: a SQLite file, or a schema of a PostgreSQL database
 // (the connection's search_path is that schema, so the same SQL names the
-// same tables). Opening never creates anything: a missing file, folder or
-// schema is an error; only create() makes a new database.
+// same tables). Opening never creates or writes anything: a missing file,
+// folder or schema is an error, and so is an empty file (DbOpenError
+// NotADatabase, the file left at 0 bytes); only create() makes a new
+// database.
 //
 // Values read come back as SQLite gives them on either engine: integers as
 // qint64 (booleans as 0/1), exact sums of integers as qint64, reals as

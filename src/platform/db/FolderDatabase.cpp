@@ -66,7 +66,11 @@ void FolderDatabase::createInFolder(const QString &folder)
         return;
     }
     const QString path = filePath(folder);
-    take(QFileInfo::exists(path) ? Database::open(path, m_session) : Database::create(path, m_session), folder);
+    // An empty file is made a database here, and only here: what a
+    // creation cut short leaves behind.
+    const QFileInfo file(path);
+    take(file.exists() && file.size() > 0 ? Database::open(path, m_session) : Database::create(path, m_session),
+         folder);
 }
 
 void FolderDatabase::close()
@@ -78,7 +82,7 @@ void FolderDatabase::close()
 Database &FolderDatabase::db() const
 {
     if (!m_db)
-        throw DbError(QStringLiteral("The database is not connected."));
+        throw DbError(m_closedText.isEmpty() ? QStringLiteral("The database is not connected.") : m_closedText);
     return *m_db;
 }
 

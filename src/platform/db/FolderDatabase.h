@@ -33,8 +33,11 @@ public:
     const QString &folder() const { return m_folder; }
     QString filePath(const QString &folder) const;
     const Session &session() const { return m_session; }
-    // The connected database; throws DbError when not connected.
+    // The connected database; throws DbError when not connected, with
+    // `closedText` when one was set: the owner's words for what is not
+    // open and how to open it.
     Database &db() const;
+    void setClosedText(const QString &text) { m_closedText = text; }
 
 private:
     // True when the open session serves `folder`; else closed, unless it
@@ -44,6 +47,7 @@ private:
     QString m_fileName;
     Session m_session;
     QString m_folder;
+    QString m_closedText;
     std::unique_ptr<Database> m_db;
 };
 

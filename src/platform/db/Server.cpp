@@ -287,12 +287,13 @@ QString serverUnreachableText(const ServerInfo &server)
         .arg(server.hostAndPort(), server.database);
 }
 
-QString serverConnectionLimitText(const ServerInfo &server)
+QString serverConnectionLimitText(const ServerInfo &server, bool atWork)
 {
     return QStringLiteral("The server %1 (database %2) accepts no more connections: every connection it allows is in "
-                          "use; nothing was saved. Close the program on a computer where it is not needed now, or ask "
+                          "use%3. Close the program on a computer where it is not needed now, or ask "
                           "the server's administrator to raise its max_connections; then try again.")
-        .arg(server.hostAndPort(), server.database);
+        .arg(server.hostAndPort(), server.database,
+             atWork ? QStringLiteral("; nothing was saved") : QString());
 }
 
 } // namespace db

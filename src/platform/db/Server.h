@@ -93,8 +93,10 @@ QString serverUnreachableText(const ServerInfo &server);
 // the connections it allows (max_connections, or a limit of the login or
 // the database) are in use.
 bool isConnectionLimit(const QSqlError &error);
-// The one message for that refusal: the server, that nothing was saved, and
-// what to do (close a program, or have the limit raised).
-QString serverConnectionLimitText(const ServerInfo &server);
+// The one message for that refusal: the server, what to do (close a
+// program, or have the limit raised), and, for a session lost at work
+// (`atWork`), that nothing was saved; a session being opened (a start, a
+// company selected) saves nothing, and its message says nothing of saving.
+QString serverConnectionLimitText(const ServerInfo &server, bool atWork = true);
 
 } // namespace db

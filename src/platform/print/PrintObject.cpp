@@ -16,6 +16,11 @@
 #include <stdexcept>
 
 namespace {
+QString withoutNul(QString text)
+{
+    return text.remove(QChar(0));
+}
+
 const TPrintFont DefaultFont{QStringLiteral("Arial"), 10, {}};
 
 // Dots per meter that a QImage needs to report `dpi` as its logical dpi.
@@ -339,10 +344,11 @@ double TPrintObject::GetLineHeight() const
     return m_lineHeightPx / m_zoom / m_out.resY;
 }
 
-double TPrintObject::textWidthPx(const QString &text) const
+double TPrintObject::textWidthPx(const QString &given) const
 {
     if (!m_fm)
         return 0.0;
+    const QString text = withoutNul(given);
     if (!m_widths)
         return m_fm->horizontalAdvance(text);
     // Most texts of a long report come again and again (dates, amounts of
@@ -370,7 +376,7 @@ int TPrintObject::FontSizeToFit(const QString &text, double width) const
     int size = m_font.size;
     for (; size > 1; --size) {
         const QFontMetricsF fm(MakePrintFont(m_font.name, size, m_font.style), m_out.device);
-        if (fm.horizontalAdvance(text) / m_zoom / m_out.resX <= width + 1e-9)
+        if (fm.horizontalAdvance(withoutNul(text)) / m_zoom / m_out.resX <= width + 1e-9)
             break;
     }
     return size;
@@ -490,10 +496,13 @@ void TPrintObject::RestoreCurrentFont()
 
 // ---- writers ------------------------------------------------------------------
 
-void TPrintObject::WriteLine(const QString &text, double x, double y)
+void TPrintObject::WriteLine(const QString &given, double x, double y)
 {
     if (!m_active)
         return;
+    // A NUL in a stored text is no character: dropped on paper as in every
+    // export, and measured without it (textWidthPx).
+    const QString text = withoutNul(given);
     if (y > -0.01)
         m_y = y;
     else if (isCode(y, -1))
