@@ -1072,6 +1072,23 @@ int MemTable::lowerBound(const SortKeys &keys, const QVariantList &values) const
     return lo;
 }
 
+int MemTable::findInteger(int fieldIndex, qint64 value, int from) const
+{
+    const Column &c = d->columns[size_t(fieldIndex)];
+    const int n = count();
+    if (c.kind == Column::Kind::Integer) {
+        // Where the numbers lie, without a value made of each.
+        for (int row = std::max(0, from); row < n; ++row)
+            if (c.integers[size_t(row)] == value && !c.nulls[size_t(row)])
+                return row;
+        return -1;
+    }
+    for (int row = std::max(0, from); row < n; ++row)
+        if (!isNullAt(row, fieldIndex) && integerAt(row, fieldIndex) == value)
+            return row;
+    return -1;
+}
+
 int MemTable::locate(const QStringList &fields, const QVariantList &values, LocateOptions options) const
 {
     QVector<int> at;
