@@ -285,10 +285,12 @@ QVector<ViewCase> viewCases()
             .arg(join, key);
     };
     return {
+        // The rows as they are read, in the order of the dates' index (the
+        // view sorts them itself).
         {QStringLiteral("Time Logs (wide)"), QStringLiteral("TEnterTimeLogsWithCurrencyForm"),
-         {kTimeLogSelect + QStringLiteral("ORDER BY Employee.EmpName, TimeLog.LogDate, TimeLog.ID")}, timeLogs},
+         {kTimeLogSelect + QStringLiteral("ORDER BY TimeLog.LogDate, TimeLog.ID")}, timeLogs},
         {QStringLiteral("Time Logs (narrow)"), QStringLiteral("TEnterTimeLogs800Form"),
-         {kTimeLogSelect + QStringLiteral("ORDER BY Employee.EmpName, TimeLog.LogDate, TimeLog.ID")}, timeLogs},
+         {kTimeLogSelect + QStringLiteral("ORDER BY TimeLog.LogDate, TimeLog.ID")}, timeLogs},
         {QStringLiteral("Employee Expenses"), QStringLiteral("TEnterExpensesForm"),
          {QStringLiteral("SELECT Expenses.ExpDate, Expenses.ID, Expenses.CltId, Clients.CltName, Expenses.JobId, "
                          "Jobs.JobName, Expenses.EmpId, Employee.EmpName, Employee.Initials, Expenses.Descr, "

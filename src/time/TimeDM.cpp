@@ -810,24 +810,6 @@ const char *const kSelectTimeLogs =
     "LEFT JOIN TaskCode ON TimeLog.TaskId = TaskCode.ID "
     "LEFT JOIN Invoices ON TimeLog.InvId = Invoices.ID ";
 
-// The TimeMem fields the database can order by, as the values TimeMem holds
-// (a missing name is an empty text, which sorts as SQLite's binary order
-// sorts it, the program's one text order).
-QString orderTerm(const QString &field)
-{
-    static const QHash<QString, QString> terms{
-        {QStringLiteral("empname"), QStringLiteral("COALESCE(Employee.EmpName, '')")},
-        {QStringLiteral("initials"), QStringLiteral("COALESCE(Employee.Initials, '')")},
-        {QStringLiteral("cltname"), QStringLiteral("COALESCE(Clients.CltName, '')")},
-        {QStringLiteral("jobname"), QStringLiteral("COALESCE(Jobs.JobName, '')")},
-        {QStringLiteral("taskdescr"),
-         QStringLiteral("CASE WHEN COALESCE(TimeLog.TaskId, 0) > 0 THEN CASE WHEN TaskCode.ID IS NULL "
-                        "THEN 'TASK NOT ASSIGNED' ELSE COALESCE(TaskCode.Descr, '') END ELSE '' END")},
-        {QStringLiteral("logdate"), QStringLiteral("TimeLog.LogDate")},
-        {QStringLiteral("id"), QStringLiteral("TimeLog.ID")}};
-    return terms.value(field.trimmed().toLower());
-}
-
 QStringList timeMemFields()
 {
     QStringList f{"Id", "LogDate", "CltId", "CltName", "JobId", "JobName", "EmpId", "EmpName", "Initials", "TaskId",
@@ -889,26 +871,17 @@ void TTimeDM::SelectTimeLogs(int empId, int cltId, int jobId, const QDate &fromD
     if (billedOnly)
         AddWhereCondition(QStringLiteral("COALESCE(TimeLog.Billed, 0)"), QStringLiteral("<>"), QStringLiteral("0"));
 
-    // The rows come sorted by the fields asked for, then by date and id: the
-    // order a stable sort of the rows in date and id order would give. Only
-    // a field the database cannot order by is sorted here.
+    // The rows are read in date and id order, which the dates' index gives
+    // as it is, and sorted here by the fields asked for: a stable sort, so
+    // that rows alike in those go by date and id. The database would sort
+    // a year of rows first, before it gave the first one.
     db::SortKeys keys;
-    QStringList order;
-    bool sortHere = false;
-    for (const QString &k : sortFields.split(QLatin1Char(';'), Qt::SkipEmptyParts)) {
+    for (const QString &k : sortFields.split(QLatin1Char(';'), Qt::SkipEmptyParts))
         keys.append({k.trimmed()});
-        const QString term = orderTerm(k);
-        if (term.isEmpty())
-            sortHere = true;
-        order << term;
-    }
-    if (sortHere)
-        order.clear();
-    order << QStringLiteral("TimeLog.LogDate") << QStringLiteral("TimeLog.ID");
     const QString where = WhereClause;
     const QVariantList params = WhereParams;
-    readTimeLogs(selected, where, params, order.join(QStringLiteral(", ")), breathe);
-    if (sortHere && !selected.isEmpty())
+    readTimeLogs(selected, where, params, QStringLiteral("TimeLog.LogDate, TimeLog.ID"), breathe);
+    if (!keys.isEmpty() && selected.count() > 1)
         selected.sort(keys);
     m_timeMem = std::move(selected);
     keys.append({QStringLiteral("LogDate")});

@@ -304,8 +304,8 @@ void TEnterTimeLogsForm::RefreshTimeLogs()
     {
         Reading reading(*this);
         m_dm->SelectFromHeader(reading.breather());
+        showTimeMem(reading.breather());
     }
-    showTimeMem();
 
     TTimeLogSettings &remembered = m_kvacct.TimeLogSettings;
     remembered.FromDate = FromDateEdit->date();
@@ -324,13 +324,15 @@ TEnterTimeLogsForm::Key TEnterTimeLogsForm::keyOf(const db::Row &r, QHash<QStrin
             int(r.integer(m_f.taskId)), *day};
 }
 
-void TEnterTimeLogsForm::layOut(Rows &rows, int from, int to, Sums &s)
+void TEnterTimeLogsForm::layOut(Rows &rows, int from, int to, Sums &s, const std::function<void()> &breathe)
 {
     const db::MemTable &logs = m_dm->TimeMem();
     const TimeFields &f = m_f;
     // A year has a few hundred days: each is read once.
     QHash<QString, QDate> days;
     for (int i = from; i <= to; ++i) {
+        if (breathe && (i - from) % 1000 == 999)
+            breathe();
         const db::Row r = logs.at(i);
         const Key key = keyOf(r, days);
         if (IsNewGroup(key, s))
@@ -351,7 +353,7 @@ void TEnterTimeLogsForm::layOut(Rows &rows, int from, int to, Sums &s)
     AddGroupTotalRow(rows, s);
 }
 
-void TEnterTimeLogsForm::showTimeMem()
+void TEnterTimeLogsForm::showTimeMem(const std::function<void()> &breathe)
 {
     Sums s;
     s.sortBy = int(m_dm->timeHdr().integer(QStringLiteral("SortBy")));
@@ -366,7 +368,7 @@ void TEnterTimeLogsForm::showTimeMem()
            at("InvNo"),     at("AmtBilled"),     at("RateBilled")};
     m_sortBy = s.sortBy;
     if (!logs.isEmpty())
-        layOut(rows, 0, logs.count() - 1, s);
+        layOut(rows, 0, logs.count() - 1, s, breathe);
     AddFinalTotalRow(rows, s);
     showRows(std::move(rows));
 }

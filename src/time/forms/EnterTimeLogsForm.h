@@ -63,11 +63,11 @@ private:
     struct Sums;
     struct Key;
     bool IsNewGroup(const Key &row, const Sums &s) const;
-    // The grid made from every row of TimeMem.
-    void showTimeMem();
+    // The grid made from every row of TimeMem; `breathe` as for the read.
+    void showTimeMem(const std::function<void()> &breathe = {});
     // Rows `from` to `to` of TimeMem into `rows`, whole groups, each with
     // its total row.
-    void layOut(Rows &rows, int from, int to, Sums &s);
+    void layOut(Rows &rows, int from, int to, Sums &s, const std::function<void()> &breathe = {});
     Key keyOf(const db::Row &r, QHash<QString, QDate> &days) const;
     // Whether rows `a` and `b` of TimeMem are of one group.
     bool sameGroup(int a, int b) const;
