@@ -880,6 +880,12 @@ void TTimeDM::SelectTimeLogs(int empId, int cltId, int jobId, const QDate &fromD
         keys.append({k.trimmed()});
     const QString where = WhereClause;
     const QVariantList params = WhereParams;
+    // Counted first (from the dates' index alone), the rows' columns are
+    // made to their size once instead of growing, copied, as they come;
+    // with room for the logs saved while the view is open, which would
+    // otherwise copy every column whole at the first.
+    const int count = database().scalar(QStringLiteral("SELECT COUNT(*) FROM TimeLog") + where, params).toInt();
+    selected.reserve(count + count / 100 + 256);
     readTimeLogs(selected, where, params, QStringLiteral("TimeLog.LogDate, TimeLog.ID"), breathe);
     if (!keys.isEmpty() && selected.count() > 1)
         selected.sort(keys);

@@ -77,6 +77,7 @@ struct Column
     enum class Kind : quint8 { Empty, Integer, Real, Text, Mixed };
 
     Kind kind = Kind::Empty; // Empty: every value so far is NULL
+    int reserved = 0;        // rows asked room for (taken once the kind is known)
     // Integer: QMetaType::Int or LongLong, or kBothIntegers when the column
     // holds both (asInt then tells which row holds an int).
     int integerType = 0;
@@ -268,6 +269,9 @@ struct Column
         case Kind::Empty:
             break;
         }
+        // Room asked for before the first value came.
+        if (reserved > rows)
+            reserve(reserved);
     }
 
     void toMixed(int rows)
@@ -480,6 +484,7 @@ struct Column
 
     void reserve(int rows)
     {
+        reserved = std::max(reserved, rows);
         switch (kind) {
         case Kind::Empty:
             break;

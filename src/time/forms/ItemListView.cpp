@@ -242,7 +242,10 @@ void TItemListView::showRows(Rows rows)
 {
     m_shownFrom = FromDateEdit->date();
     m_shownThru = ThruDateEdit->date();
-    const bool narrowed = rows.source.count() < m_heldRows / 2;
+    // Far fewer rows than a view of years held: the memory those took goes
+    // back to the system. Less than that the heap keeps for the next read
+    // (ui::Application), which would otherwise fault it all in afresh.
+    const bool narrowed = m_heldRows > 250000 && rows.source.count() < m_heldRows / 2;
     m_heldRows = rows.source.count();
     DataGrid->setUpdatesEnabled(false);
     if (rows.counter > 1)
@@ -254,7 +257,6 @@ void TItemListView::showRows(Rows rows)
     if (rows.counter > 1)
         SelectRow(rows.lastItemRow);
     DataGrid->setUpdatesEnabled(true);
-    // Fewer rows than before: the memory the others took goes back.
     if (narrowed)
         korvel::giveBackFreedMemory();
 }

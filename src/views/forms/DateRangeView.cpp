@@ -1,5 +1,7 @@
 #include "views/forms/DateRangeView.h"
 
+#include "platform/ui/BusyCursor.h"
+
 #include "app/KVAcctDM.h"
 #include "app/ParamsDM.h"
 #include "platform/ui/DateEdit.h"
@@ -113,6 +115,7 @@ void TDateRangeView::datesEntered()
         return;
     m_shownFrom = FromDateEdit->date();
     m_shownThru = ThruDateEdit->date();
+    const ui::BusyCursor hourglass;
     reloadForDates();
 }
 
