@@ -484,7 +484,7 @@ void timeLogYears(TKVAcctDM &kv, const ViewCase &c, const Range &month, int runs
         const int empId = db.scalar(QStringLiteral("SELECT MIN(ID) FROM Employee")).toInt();
         const int cltId = db.scalar(QStringLiteral("SELECT MIN(ID) FROM Clients WHERE Active <> 0")).toInt();
         QVector<double> save, change, drop;
-        double stretch = 0;
+        double stretch = 0, longestSave = 0, longestShow = 0;
         for (int i = 0; i < runs; ++i) {
             QElapsedTimer t;
             t.start();
@@ -495,8 +495,13 @@ void timeLogYears(TKVAcctDM &kv, const ViewCase &c, const Range &month, int runs
             dm.setValue(QStringLiteral("LogDate"), month.from.addDays(10));
             dm.setValue(QStringLiteral("Descr"), QStringLiteral("Saved by the bench"));
             dm.setValue(QStringLiteral("NoHours"), 1.5);
+            QElapsedTimer part;
+            part.start();
             const int id = dm.SaveTimeLog();
+            longestSave = std::max(longestSave, ms(part));
+            part.start();
             TEditBillingTimeForm::ShowTimeLogInViews(id);
+            longestShow = std::max(longestShow, ms(part));
             save << ms(t);
             t.start();
             dm.editTimeLog(id);
@@ -513,6 +518,8 @@ void timeLogYears(TKVAcctDM &kv, const ViewCase &c, const Range &month, int runs
         std::printf("   a save with %s open: new %.1f ms, changed %.1f ms, deleted %.1f ms (medians); longest "
                     "stretch without a turn %.0f ms\n",
                     what, medianOf(save), medianOf(change), medianOf(drop), stretch);
+        std::printf("   (of a new log: the save at most %.0f ms, its showing at most %.0f ms)\n", longestSave,
+                    longestShow);
     };
     saves("every year");
     refresh(w, month);

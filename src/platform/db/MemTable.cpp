@@ -446,11 +446,14 @@ struct Column
     }
 
     // Keeps the rows listed, in that order.
-    void select(const std::vector<int> &rows)
+    // `keepRoom`: with the room asked for kept, so that a table sorted
+    // still takes its further rows without copying every column.
+    void select(const std::vector<int> &rows, bool keepRoom = false)
     {
-        const auto pick = [&rows](const auto &from) {
+        const size_t room = std::max(rows.size(), keepRoom ? size_t(std::max(reserved, 0)) : size_t(0));
+        const auto pick = [&rows, room](const auto &from) {
             std::decay_t<decltype(from)> out;
-            out.reserve(rows.size());
+            out.reserve(room);
             for (int r : rows)
                 out.push_back(from[size_t(r)]);
             return out;
@@ -473,7 +476,7 @@ struct Column
             break;
         case Kind::Mixed: {
             QVector<QVariant> out;
-            out.reserve(qsizetype(rows.size()));
+            out.reserve(qsizetype(room));
             for (int r : rows)
                 out.append(mixed.at(r));
             mixed = std::move(out);
@@ -1051,7 +1054,7 @@ void MemTable::sort(const SortKeys &keys)
         return false;
     });
     for (Column &c : d->columns)
-        c.select(order);
+        c.select(order, true);
 }
 
 int MemTable::find(const SortKeys &keys, const QVariantList &values, int from) const
