@@ -32,6 +32,8 @@
 #include "platform/ui/Messages.h"
 #include "platform/ui/UiResources.h"
 #include "print/forms/PreviewSink.h"
+#include "time/TimeDM.h"
+#include "time/forms/EditBillingTimeForm.h"
 
 #include <QAbstractItemModel>
 #include <QApplication>
@@ -45,6 +47,7 @@
 #include <QRegularExpression>
 #include <QTableView>
 #include <QTemporaryDir>
+#include <QTimer>
 #include <QWidget>
 
 #include <sqlite3.h>
@@ -133,6 +136,43 @@ int gridRows(QWidget *w)
             rows = std::max(rows, t->model()->rowCount());
     return rows;
 }
+
+// The longest stretch the event loop does not turn while it watches: a
+// timer due every millisecond notes each turn.
+class LoopWatch
+{
+public:
+    LoopWatch()
+    {
+        m_timer.setInterval(1);
+        QObject::connect(&m_timer, &QTimer::timeout, [this] { turned(); });
+    }
+    void start()
+    {
+        m_clock.start();
+        m_last = 0;
+        m_longest = 0;
+        m_timer.start();
+    }
+    // Stops watching; the longest stretch, in ms, to now.
+    double stop()
+    {
+        turned();
+        m_timer.stop();
+        return m_longest / 1e6;
+    }
+
+private:
+    void turned()
+    {
+        const qint64 now = m_clock.nsecsElapsed();
+        m_longest = std::max(m_longest, now - m_last);
+        m_last = now;
+    }
+    QTimer m_timer;
+    QElapsedTimer m_clock;
+    qint64 m_last = 0, m_longest = 0;
+};
 
 struct ViewCase
 {
@@ -245,10 +285,12 @@ QVector<ViewCase> viewCases()
             .arg(join, key);
     };
     return {
+        // The rows as they are read, in the order of the dates' index (the
+        // view sorts them itself).
         {QStringLiteral("Time Logs (wide)"), QStringLiteral("TEnterTimeLogsWithCurrencyForm"),
-         {kTimeLogSelect + QStringLiteral("ORDER BY Employee.EmpName, TimeLog.LogDate, TimeLog.ID")}, timeLogs},
+         {kTimeLogSelect + QStringLiteral("ORDER BY TimeLog.LogDate, TimeLog.ID")}, timeLogs},
         {QStringLiteral("Time Logs (narrow)"), QStringLiteral("TEnterTimeLogs800Form"),
-         {kTimeLogSelect + QStringLiteral("ORDER BY Employee.EmpName, TimeLog.LogDate, TimeLog.ID")}, timeLogs},
+         {kTimeLogSelect + QStringLiteral("ORDER BY TimeLog.LogDate, TimeLog.ID")}, timeLogs},
         {QStringLiteral("Employee Expenses"), QStringLiteral("TEnterExpensesForm"),
          {QStringLiteral("SELECT Expenses.ExpDate, Expenses.ID, Expenses.CltId, Clients.CltName, Expenses.JobId, "
                          "Jobs.JobName, Expenses.EmpId, Employee.EmpName, Employee.Initials, Expenses.Descr, "
@@ -390,6 +432,105 @@ struct StatementLog
             std::fprintf(stderr, "   %7.2f ms  %s\n", rows[i].first / 1e6, qPrintable(rows[i].second));
     }
 };
+
+// ---- every year of time logs, and a save with them open ----
+
+// The view of every day with time logs (ten years of bench_generate's
+// company): the refresh beside the bare read, and the longest stretch in
+// which the event loop did not turn (the window did not paint). Then a time
+// log saved with it open, as the editor saves one and shows it in the open
+// views, beside the same with the month open; then that log changed and
+// deleted the same way. Last, the memory held with every year shown and
+// after the view is narrowed to the month again.
+void timeLogYears(TKVAcctDM &kv, const ViewCase &c, const Range &month, int runs)
+{
+    db::Database &db = kv.KVAcctDatabase.db();
+    sqlite3 *h = db.sqliteHandle();
+    const Range all{db::dateFromText(db.scalar(QStringLiteral("SELECT MIN(LogDate) FROM TimeLog")).toString()),
+                    db::dateFromText(db.scalar(QStringLiteral("SELECT MAX(LogDate) FROM TimeLog")).toString())};
+    malloc_trim(0);
+    const long before = currentKb();
+    QWidget *w = openScreen(c.screen);
+    LoopWatch watch;
+    double longest = 0;
+    Result r;
+    r.what = c.label + QStringLiteral(", refresh (every year)");
+    r.ms = median(runs, [&] {
+        refresh(w, {all.from.addDays(-1), all.from.addDays(-1)});
+        QElapsedTimer t;
+        t.start();
+        watch.start();
+        refresh(w, all);
+        longest = std::max(longest, watch.stop());
+        return ms(t);
+    });
+    r.rows = gridRows(w);
+    r.rawMs = median(runs, [&] {
+        QElapsedTimer t;
+        t.start();
+        r.rawRows = rawRun(h, c.raw, all);
+        return ms(t);
+    });
+    printRow(r);
+    std::printf("   every year: longest stretch without a turn of the event loop %.0f ms\n", longest);
+    malloc_trim(0);
+    const long wide = currentKb();
+
+    // A log saved, then changed, then deleted, each shown in the open view
+    // the way the editor shows it; timed with the years open, then the month.
+    const auto saves = [&](const char *what) {
+        TTimeDM dm(kv);
+        dm.openMasters(true);
+        const int empId = db.scalar(QStringLiteral("SELECT MIN(ID) FROM Employee")).toInt();
+        const int cltId = db.scalar(QStringLiteral("SELECT MIN(ID) FROM Clients WHERE Active <> 0")).toInt();
+        QVector<double> save, change, drop;
+        double stretch = 0, longestSave = 0, longestShow = 0;
+        for (int i = 0; i < runs; ++i) {
+            QElapsedTimer t;
+            t.start();
+            watch.start();
+            dm.newTimeLog();
+            dm.setValue(QStringLiteral("EmpID"), empId);
+            dm.setValue(QStringLiteral("CltID"), cltId);
+            dm.setValue(QStringLiteral("LogDate"), month.from.addDays(10));
+            dm.setValue(QStringLiteral("Descr"), QStringLiteral("Saved by the bench"));
+            dm.setValue(QStringLiteral("NoHours"), 1.5);
+            QElapsedTimer part;
+            part.start();
+            const int id = dm.SaveTimeLog();
+            longestSave = std::max(longestSave, ms(part));
+            part.start();
+            TEditBillingTimeForm::ShowTimeLogInViews(id);
+            longestShow = std::max(longestShow, ms(part));
+            save << ms(t);
+            t.start();
+            dm.editTimeLog(id);
+            dm.setValue(QStringLiteral("NoHours"), 2.25);
+            dm.SaveTimeLog();
+            TEditBillingTimeForm::ShowTimeLogInViews(id);
+            change << ms(t);
+            t.start();
+            dm.DeleteTimeLog(id, QString());
+            TEditBillingTimeForm::ShowTimeLogInViews(id);
+            drop << ms(t);
+            stretch = std::max(stretch, watch.stop());
+        }
+        std::printf("   a save with %s open: new %.1f ms, changed %.1f ms, deleted %.1f ms (medians); longest "
+                    "stretch without a turn %.0f ms\n",
+                    what, medianOf(save), medianOf(change), medianOf(drop), stretch);
+        std::printf("   (of a new log: the save at most %.0f ms, its showing at most %.0f ms)\n", longestSave,
+                    longestShow);
+    };
+    saves("every year");
+    refresh(w, month);
+    malloc_trim(0);
+    const long narrow = currentKb();
+    saves("the month");
+    std::printf("   memory held: every year %.0f MB, narrowed to the month again %.0f MB (%.0f MB before it "
+                "opened)\n\n",
+                (wide - before) / 1024.0, (narrow - before) / 1024.0, before / 1024.0);
+    delete w;
+}
 
 // ---- start-up ----
 
@@ -643,6 +784,8 @@ int main(int argc, char **argv)
                 printRow(r);
             }
             delete w;
+            if (c.screen == QLatin1String("TEnterTimeLogsWithCurrencyForm"))
+                timeLogYears(kv, c, month, runs);
             if (c.screen == QLatin1String("TEnterTimeLogsWithCurrencyForm")) {
                 // What an open year costs: the memory the view holds once it
                 // shows the year, beside the size of the rows it read.

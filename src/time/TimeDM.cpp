@@ -785,12 +785,12 @@ QStringList TTimeDM::FilterLines() const
     return viewFilterLines(database(), f);
 }
 
-void TTimeDM::SelectFromHeader()
+void TTimeDM::SelectFromHeader(const std::function<void()> &breathe)
 {
     SelectTimeLogs(m_hdr.id(QStringLiteral("EmpId")), m_hdr.id(QStringLiteral("CltId")), m_hdr.id(QStringLiteral("JobId")),
                    m_hdr.date(QStringLiteral("FromDate")), m_hdr.date(QStringLiteral("ThruDate")),
                    m_hdr.flag(QStringLiteral("BilledOnly")), m_hdr.flag(QStringLiteral("UnbilledOnly")),
-                   m_hdr.flag(QStringLiteral("IgnoreDates")), m_hdr.text(QStringLiteral("SortByStr")));
+                   m_hdr.flag(QStringLiteral("IgnoreDates")), m_hdr.text(QStringLiteral("SortByStr")), breathe);
 }
 
 // ---- selection ----
@@ -809,24 +809,6 @@ const char *const kSelectTimeLogs =
     "LEFT JOIN Employee ON TimeLog.EmpId = Employee.Id "
     "LEFT JOIN TaskCode ON TimeLog.TaskId = TaskCode.ID "
     "LEFT JOIN Invoices ON TimeLog.InvId = Invoices.ID ";
-
-// The TimeMem fields the database can order by, as the values TimeMem holds
-// (a missing name is an empty text, which sorts as SQLite's binary order
-// sorts it, the program's one text order).
-QString orderTerm(const QString &field)
-{
-    static const QHash<QString, QString> terms{
-        {QStringLiteral("empname"), QStringLiteral("COALESCE(Employee.EmpName, '')")},
-        {QStringLiteral("initials"), QStringLiteral("COALESCE(Employee.Initials, '')")},
-        {QStringLiteral("cltname"), QStringLiteral("COALESCE(Clients.CltName, '')")},
-        {QStringLiteral("jobname"), QStringLiteral("COALESCE(Jobs.JobName, '')")},
-        {QStringLiteral("taskdescr"),
-         QStringLiteral("CASE WHEN COALESCE(TimeLog.TaskId, 0) > 0 THEN CASE WHEN TaskCode.ID IS NULL "
-                        "THEN 'TASK NOT ASSIGNED' ELSE COALESCE(TaskCode.Descr, '') END ELSE '' END")},
-        {QStringLiteral("logdate"), QStringLiteral("TimeLog.LogDate")},
-        {QStringLiteral("id"), QStringLiteral("TimeLog.ID")}};
-    return terms.value(field.trimmed().toLower());
-}
 
 QStringList timeMemFields()
 {
@@ -863,12 +845,15 @@ struct NameCache
 } // namespace
 
 void TTimeDM::SelectTimeLogs(int empId, int cltId, int jobId, const QDate &fromDate, const QDate &thruDate,
-                             bool billedOnly, bool unbilledOnly, bool ignoreDates, const QString &sortFields)
+                             bool billedOnly, bool unbilledOnly, bool ignoreDates, const QString &sortFields,
+                             const std::function<void()> &breathe)
 {
+    // The rows held so far go first: a year read again is not held twice.
+    m_timeMem = db::MemTable();
+    m_selection = Selection();
     const QStringList fields = timeMemFields();
-    m_timeMem = db::MemTable(fields);
+    db::MemTable selected(fields);
 
-    SqlText = QString::fromLatin1(kSelectTimeLogs);
     ClearWhereClause();
     if (empId > 0)
         AddWhereParam(QStringLiteral("TimeLog.EmpId"), QStringLiteral("="), empId);
@@ -886,28 +871,86 @@ void TTimeDM::SelectTimeLogs(int empId, int cltId, int jobId, const QDate &fromD
     if (billedOnly)
         AddWhereCondition(QStringLiteral("COALESCE(TimeLog.Billed, 0)"), QStringLiteral("<>"), QStringLiteral("0"));
 
-    // The rows come sorted by the fields asked for, then by date and id: the
-    // order a stable sort of the rows in date and id order would give. Only
-    // a field the database cannot order by is sorted here.
+    // The rows are read in date and id order, which the dates' index gives
+    // as it is, and sorted here by the fields asked for: a stable sort, so
+    // that rows alike in those go by date and id. The database would sort
+    // a year of rows first, before it gave the first one.
     db::SortKeys keys;
-    QStringList order;
-    bool sortHere = false;
-    for (const QString &k : sortFields.split(QLatin1Char(';'), Qt::SkipEmptyParts)) {
+    for (const QString &k : sortFields.split(QLatin1Char(';'), Qt::SkipEmptyParts))
         keys.append({k.trimmed()});
-        const QString term = orderTerm(k);
-        if (term.isEmpty())
-            sortHere = true;
-        order << term;
-    }
-    if (sortHere)
-        order.clear();
-    order << QStringLiteral("TimeLog.LogDate") << QStringLiteral("TimeLog.ID");
-    SqlText += WhereClause + QStringLiteral(" ORDER BY ") + order.join(QStringLiteral(", ")) + QLatin1Char(';');
+    const QString where = WhereClause;
+    const QVariantList params = WhereParams;
+    // Counted first (from the dates' index alone), the rows' columns are
+    // made to their size once instead of growing, copied, as they come;
+    // with room for the logs saved while the view is open, which would
+    // otherwise copy every column whole at the first.
+    const int count = database().scalar(QStringLiteral("SELECT COUNT(*) FROM TimeLog") + where, params).toInt();
+    selected.reserve(count + count / 100 + 256);
+    readTimeLogs(selected, where, params, QStringLiteral("TimeLog.LogDate, TimeLog.ID"), breathe);
+    if (!keys.isEmpty() && selected.count() > 1)
+        selected.sort(keys);
+    m_timeMem = std::move(selected);
+    keys.append({QStringLiteral("LogDate")});
+    keys.append({QStringLiteral("Id")});
+    m_selection = {true, where, params, keys};
+}
 
-    db::Cursor q(database(), SqlText, WhereParams);
+void TTimeDM::ReleaseTimeMem()
+{
+    m_timeMem = db::MemTable();
+    m_selection = Selection();
+}
+
+TTimeDM::RowMove TTimeDM::ReselectTimeLog(int id)
+{
+    RowMove move;
+    if (!m_selection.made)
+        return move;
+    db::MemTable read(timeMemFields());
+    readTimeLogs(read,
+                 m_selection.where + (m_selection.where.isEmpty() ? QStringLiteral(" WHERE ") : QStringLiteral(" AND "))
+                     + QStringLiteral("TimeLog.ID = ? "),
+                 m_selection.params + QVariantList{id}, QStringLiteral("TimeLog.ID"), {});
+    const int idField = m_timeMem.fieldIndex(QStringLiteral("Id"));
+    move.removed = m_timeMem.findInteger(idField, id);
+    if (read.isEmpty()) {
+        if (move.removed >= 0)
+            m_timeMem.remove(move.removed);
+        return move;
+    }
+    const Record log = read.at(0).toRecord();
+    QVariantList key;
+    for (const db::SortKey &k : std::as_const(m_selection.keys))
+        key << log.value(k.field);
+    // Where it stood, when it still sorts there (a description or hours
+    // changed): the row is changed where it lies.
+    if (move.removed >= 0) {
+        const int at = move.removed;
+        const db::SortKeys &keys = m_selection.keys;
+        const bool afterPrevious = at == 0 || db::compareRecords(m_timeMem.at(at - 1).toRecord(), log, keys) < 0;
+        const bool beforeNext =
+            at + 1 >= m_timeMem.count() || db::compareRecords(log, m_timeMem.at(at + 1).toRecord(), keys) < 0;
+        if (afterPrevious && beforeNext) {
+            m_timeMem.update(at, log);
+            move.inserted = at;
+            return move;
+        }
+        m_timeMem.remove(at);
+    }
+    move.inserted = m_timeMem.lowerBound(m_selection.keys, key);
+    m_timeMem.insert(move.inserted, log);
+    return move;
+}
+
+void TTimeDM::readTimeLogs(db::MemTable &into, const QString &where, const QVariantList &params, const QString &order,
+                           const std::function<void()> &breathe)
+{
+    SqlText = QString::fromLatin1(kSelectTimeLogs) + where + QStringLiteral(" ORDER BY ") + order + QLatin1Char(';');
+    db::Cursor q(database(), SqlText, params);
+    db::MemTable &t = into;
     // Each row goes straight into the table's columns, typed; a year is
     // over a hundred thousand rows.
-    const auto out = [this](const char *name) { return m_timeMem.fieldIndex(QString::fromLatin1(name)); };
+    const auto out = [&t](const char *name) { return t.fieldIndex(QString::fromLatin1(name)); };
     const auto in = [&q](const char *name) { return q.columnOf(QString::fromLatin1(name)); };
     // Fields copied as they are, query column -> TimeMem field.
     const std::pair<int, int> copied[] = {
@@ -930,9 +973,9 @@ void TTimeDM::SelectTimeLogs(int empId, int cltId, int jobId, const QDate &fromD
     for (int p = 0; p < 5; ++p) {
         qStart[p] = q.columnOf(pairField("StartTime", p + 1));
         qEnd[p] = q.columnOf(pairField("EndTime", p + 1));
-        oStart[p] = m_timeMem.fieldIndex(pairField("StartTime", p + 1));
-        oEnd[p] = m_timeMem.fieldIndex(pairField("EndTime", p + 1));
-        oText[p] = m_timeMem.fieldIndex(pairField("StartEndDescr", p + 1));
+        oStart[p] = t.fieldIndex(pairField("StartTime", p + 1));
+        oEnd[p] = t.fieldIndex(pairField("EndTime", p + 1));
+        oText[p] = t.fieldIndex(pairField("StartEndDescr", p + 1));
     }
     const auto time = [](const QVariant &v) {
         return v.isNull() ? QTime() : QTime::fromString(v.toString(), QStringLiteral("HH:mm:ss"));
@@ -942,8 +985,12 @@ void TTimeDM::SelectTimeLogs(int empId, int cltId, int jobId, const QDate &fromD
 
     // Amounts repeat (hours times a few rates): each is written out once.
     QHash<qint64, QString> amountTexts;
-    db::MemTable &t = m_timeMem;
+    int sinceBreath = 0;
     while (q.next()) {
+        if (breathe && ++sinceBreath == 1000) {
+            sinceBreath = 0;
+            breathe();
+        }
         const int row = t.appendRow();
         for (const auto &[from, to] : copied)
             q.copyTo(t, row, to, from);
@@ -996,6 +1043,4 @@ void TTimeDM::SelectTimeLogs(int empId, int cltId, int jobId, const QDate &fromD
         else
             t.setText(row, oDescr, q.text(qDescr) + startStopLines);
     }
-    if (sortHere && !m_timeMem.isEmpty())
-        m_timeMem.sort(keys);
 }

@@ -8,6 +8,7 @@
 #include "time/MasterList.h"
 
 #include <QObject>
+#include <functional>
 #include <memory>
 #include <optional>
 
@@ -167,13 +168,31 @@ public:
 
     // ---- selection ----
     // Ids of 0 or less do not restrict; sortFields are TimeMem field names
-    // separated by ";".
+    // separated by ";". `breathe`, when given, is called every thousand
+    // rows read, so that a view reading many keeps its window painting.
     void SelectTimeLogs(int empId, int cltId, int jobId, const QDate &fromDate, const QDate &thruDate,
-                        bool billedOnly, bool unbilledOnly, bool ignoreDates, const QString &sortFields);
+                        bool billedOnly, bool unbilledOnly, bool ignoreDates, const QString &sortFields,
+                        const std::function<void()> &breathe = {});
     // SelectTimeLogs with the view state.
-    void SelectFromHeader();
+    void SelectFromHeader(const std::function<void()> &breathe = {});
     // The selected rows, sorted; the views and the time-log reports read it.
     const db::MemTable &TimeMem() const { return m_timeMem; }
+    // Lets the selected rows go (a view about to read others).
+    void ReleaseTimeMem();
+
+    // One time log saved or deleted since the rows were selected, put
+    // right among them without reading the others again: read as the
+    // last selection would read it now, it takes its sorted place, or
+    // leaves the rows when it is gone or no longer one the selection
+    // takes (its dates, filter or billed state). `removed` is the row it
+    // held before (-1: none), `inserted` the row it holds now (-1: none).
+    struct RowMove
+    {
+        int removed = -1;
+        int inserted = -1;
+        bool any() const { return removed >= 0 || inserted >= 0; }
+    };
+    RowMove ReselectTimeLog(int id);
 
     static QString changedByOtherMessage();
     static QString deleteFailedMessage(const QString &empName);
@@ -212,6 +231,19 @@ private:
     Record m_dtl;
     Record m_hdr;
     db::MemTable m_timeMem;
+    // What the last selection asked: its conditions and their values, and
+    // the keys its rows are sorted by (ending in the date and the id).
+    struct Selection
+    {
+        bool made = false;
+        QString where;
+        QVariantList params;
+        db::SortKeys keys;
+    };
+    Selection m_selection;
+    // Appends the rows of the time-log statement with `where` to `into`.
+    void readTimeLogs(db::MemTable &into, const QString &where, const QVariantList &params, const QString &order,
+                      const std::function<void()> &breathe);
     bool m_inDescrChange = false;
     billable::GivenTaxRate m_taxRate;
     billable::TaxAmount m_taxAmount;

@@ -39,13 +39,16 @@ using ui::ScriptedMessages;
 
 namespace {
 
-// An open time-log view as the editors see it: it counts its reloads.
+// An open time-log view as the editors see it: it counts its reloads and
+// the logs it is told of.
 class ViewStub : public QWidget
 {
     Q_OBJECT
 public:
     int reloads = 0;
+    QList<int> shown;
     Q_INVOKABLE void RefreshTimeLogs() { ++reloads; }
+    Q_INVOKABLE void ShowTimeLog(int id) { shown << id; }
 };
 
 void pick(QComboBox *combo, int id)
@@ -321,7 +324,7 @@ private slots:
     void clickIntoAnEmptyTimeAndType_data();
     void clickIntoAnEmptyTimeAndType();
     void flatRateTaskLocksTheHours();
-    void savingReloadsOpenViews();
+    void savingShowsTheLogInOpenViews();
     void savesShowInAnOpenViewAtOnce_data();
     void savesShowInAnOpenViewAtOnce();
     void typedFiguresOutliveTheirPairs_data();
@@ -1638,7 +1641,8 @@ void TestTimeLogForms::flatRateTaskLocksTheHours()
     QCOMPARE(runner.count(), 1);
 }
 
-void TestTimeLogForms::savingReloadsOpenViews()
+// A save tells the open views of the log saved; none reads its rows again.
+void TestTimeLogForms::savingShowsTheLogInOpenViews()
 {
     ViewStub view;
     ui::setFormClassName(&view, "TEnterTimeLogsWithCurrencyForm");
@@ -1652,7 +1656,9 @@ void TestTimeLogForms::savingReloadsOpenViews()
         return form.result();
     });
     form.NewTimeLogForEmployee(1, QDate(2009, 3, 5));
-    QCOMPARE(view.reloads, 1);
+    QCOMPARE(view.reloads, 0);
+    const QVariant saved = m_kvacct->KVAcctDatabase.db().scalar("SELECT MAX(ID) FROM TimeLog");
+    QCOMPARE(view.shown, QList<int>{saved.toInt()});
 }
 
 void TestTimeLogForms::savesShowInAnOpenViewAtOnce_data()
@@ -1690,6 +1696,7 @@ void TestTimeLogForms::savesShowInAnOpenViewAtOnce()
         return out;
     };
     QCOMPARE(listed(), QStringList());
+    const int reads = view.ReadCount();
 
     TEditBillingTimeForm form(*m_kvacct);
     ScriptedMessages box;
@@ -1716,6 +1723,15 @@ void TestTimeLogForms::savesShowInAnOpenViewAtOnce()
     QCOMPARE(timeLogCount(), 2);
     QCOMPARE(listedBeforeCancel, days);
     QCOMPARE(listed(), days);
+    // Not by reading the month again, and with the totals a read gives.
+    QCOMPARE(view.ReadCount(), reads);
+    QStringList shown;
+    for (int r = 1; r < view.RowCount(); ++r)
+        shown << view.CellText(r, view.HoursCol()) + " " + view.CellText(r, view.AmountCol());
+    view.RefreshTimeLogs();
+    QCOMPARE(shown.size(), view.RowCount() - 1);
+    for (int r = 1; r < view.RowCount(); ++r)
+        QCOMPARE(shown.value(r - 1), view.CellText(r, view.HoursCol()) + " " + view.CellText(r, view.AmountCol()));
 }
 
 void TestTimeLogForms::typedFiguresOutliveTheirPairs_data()

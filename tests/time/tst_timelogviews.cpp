@@ -24,6 +24,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTableView>
+#include <QToolButton>
 #include <QtTest>
 #include <memory>
 
@@ -102,6 +103,19 @@ QJsonArray exportedRows(TEnterTimeLogsForm &view, TExportGridsForm::FileType typ
     for (int i = 0; i < head.size(); ++i)
         if ((workbook ? head[i].toArray()[1].toString() : head[i].toString()) == heading)
             *column = i;
+    return rows;
+}
+
+// Every row of the grid as it reads: its kind and the text of each cell.
+QStringList gridTexts(const TEnterTimeLogsForm &v)
+{
+    QStringList rows;
+    for (int r = 1; r < v.RowCount(); ++r) {
+        QStringList cells{QString::number(v.RowKind(r))};
+        for (int c = 1; c <= v.InvNoCol(); ++c)
+            cells << v.CellText(r, c);
+        rows << cells.join(QLatin1Char('|'));
+    }
     return rows;
 }
 
@@ -297,6 +311,133 @@ private slots:
         leave(view.ThruDateEdit);
         QCOMPARE(kinds(view).count(1), 3);
         QCOMPARE(f.kv.TimeLogSettings.ThruDate, f.day(4));
+    }
+
+    // Clicking into a date and leaving it as it was, or closing its
+    // calendar without a date, reads nothing again; a date changed reads
+    // the rows of the new range.
+    void aDateLeftAsItWasReadsNothing_data()
+    {
+        QTest::addColumn<QString>("field");
+        QTest::addColumn<int>("day"); // typed; 0: clicked into and left; -1: its calendar closed
+        QTest::addColumn<int>("reads");
+        QTest::addColumn<int>("logs");
+        QTest::newRow("From clicked and left") << "FromDate" << 0 << 0 << 3;
+        QTest::newRow("Thru clicked and left") << "ThruDate" << 0 << 0 << 3;
+        QTest::newRow("Thru typed as it was") << "ThruDate" << 31 << 0 << 3;
+        QTest::newRow("From's calendar closed") << "FromDate" << -1 << 0 << 3;
+        QTest::newRow("From changed") << "FromDate" << 2 << 1 << 2;
+        QTest::newRow("Thru changed") << "ThruDate" << 2 << 1 << 2;
+    }
+    void aDateLeftAsItWasReadsNothing()
+    {
+        QFETCH(QString, field);
+        QFETCH(int, day);
+        QFETCH(int, reads);
+        QFETCH(int, logs);
+        TimeViews f;
+        TEnterTimeLogsWithCurrencyForm view(f.kv);
+        view.resize(900, 600);
+        view.show();
+        QVERIFY(clicks::activate(&view));
+        QCOMPARE(view.ReadCount(), 1);
+        const QStringList shown = gridTexts(view);
+        auto *edit = view.findChild<ui::DateEdit *>(field + "Edit");
+        if (day > 0) {
+            QVERIFY(clicks::typeInto(edit, typedDate(f.day(day), !edit->editMask().isEmpty())));
+        } else if (day == 0) {
+            QTest::mouseClick(edit, Qt::LeftButton, {}, edit->rect().center());
+            QVERIFY(edit->hasFocus());
+        } else {
+            ui::ScopedModalRunner runner([](QDialog *) { return int(QDialog::Rejected); });
+            QVERIFY(clicks::click(view.findChild<QToolButton *>(field + "Btn")));
+            QCOMPARE(runner.count(), 1);
+        }
+        clicks::tab();
+        QCOMPARE(view.ReadCount(), 1 + reads);
+        QCOMPARE(kinds(view).count(1), logs);
+        if (reads == 0)
+            QCOMPARE(gridTexts(view), shown);
+    }
+
+    // A log saved or deleted elsewhere takes its place among the rows
+    // shown (ShowTimeLog, as the editors call it), with its group's total
+    // and the final totals, without the other rows being read again: the
+    // grid then reads as it would read after a refresh.
+    void aChangedLogTakesItsPlace_data()
+    {
+        QTest::addColumn<int>("sortBy");
+        QTest::addColumn<QString>("change");
+        for (const int sortBy : {0, 1, 5, 7}) {
+            const auto row = [&](const char *change) {
+                QTest::addRow("order %d, %s", sortBy, change) << sortBy << QString(change);
+            };
+            row("new log in a group");
+            row("new log, a group of its own");
+            row("new log outside the dates");
+            row("hours changed");
+            row("client changed");
+            row("moved outside the dates");
+            row("moved into the dates");
+            row("deleted");
+            row("deleted, the last of its group");
+        }
+    }
+    void aChangedLogTakesItsPlace()
+    {
+        QFETCH(int, sortBy);
+        QFETCH(QString, change);
+        TimeViews f;
+        db::Database &db = f.kv.KVAcctDatabase.db();
+        // One more log of client 901 ("Acme" too), on the 5th, and one in April.
+        const int l4 = f.timeLog(5, 901, 0, 0, 0.5, 700, "Fax");
+        const int april = int(db.insert("TimeLog", ViewFixture::rec({{"EmpId", 900}, {"CltId", 900}, {"JobId", 900},
+                                                                      {"LogDate", "2031-04-02"}, {"Descr", "April"},
+                                                                      {"NoHoursBilled", 3.0}, {"AmtBilled", 3000},
+                                                                      {"BillingCurrencyId", 1},
+                                                                      {"BillingExchangeRate", 1.0}})));
+        f.kv.TimeLogSettings.SortBy = sortBy;
+        f.kv.TimeLogSettings.ShowTaskInfo = true;
+        TEnterTimeLogsWithCurrencyForm view(f.kv);
+        view.resize(900, 600);
+        view.show();
+        const int reads = view.ReadCount();
+        const QStringList before = gridTexts(view);
+        int id = 0;
+        if (change == "new log in a group")
+            id = f.timeLog(2, 900, 900, 900, 1.25, 1500, "Review");
+        else if (change == "new log, a group of its own")
+            id = int(db.insert("TimeLog", ViewFixture::rec({{"EmpId", 1}, {"CltId", 902}, {"JobId", 0},
+                                                            {"LogDate", "2031-03-04"}, {"Descr", "Other"},
+                                                            {"NoHoursBilled", 2.0}, {"AmtBilled", 2500},
+                                                            {"BillingCurrencyId", 1}, {"BillingExchangeRate", 1.0}})));
+        else if (change == "new log outside the dates")
+            id = f.timeLog(1, 900, 900, 900, 1.0, 100, "Late");
+        else if (change == "hours changed")
+            id = f.l2, db.exec("UPDATE TimeLog SET NoHoursBilled = 4.5, AmtBilled = 4500 WHERE ID = ?", {id});
+        else if (change == "client changed")
+            id = f.l1, db.exec("UPDATE TimeLog SET CltId = 901, JobId = 0 WHERE ID = ?", {id});
+        else if (change == "moved outside the dates")
+            id = f.l1, db.exec("UPDATE TimeLog SET LogDate = '2031-04-01' WHERE ID = ?", {id});
+        else if (change == "moved into the dates")
+            id = april, db.exec("UPDATE TimeLog SET LogDate = '2031-03-02' WHERE ID = ?", {id});
+        else if (change == "deleted")
+            id = f.l2, db.exec("DELETE FROM TimeLog WHERE ID = ?", {id});
+        else if (change == "deleted, the last of its group")
+            id = l4, db.exec("DELETE FROM TimeLog WHERE ID = ?", {id}), db.exec("DELETE FROM TimeLog WHERE ID = ?", {f.l2});
+        if (change == "new log outside the dates")
+            db.exec("UPDATE TimeLog SET LogDate = '2031-02-28' WHERE ID = ?", {id});
+        QVERIFY(QMetaObject::invokeMethod(&view, "ShowTimeLog", Q_ARG(int, id)));
+        if (change == "deleted, the last of its group")
+            QVERIFY(QMetaObject::invokeMethod(&view, "ShowTimeLog", Q_ARG(int, f.l2)));
+        QCOMPARE(view.ReadCount(), reads);
+        const QStringList shown = gridTexts(view);
+        if (change == "new log outside the dates")
+            QCOMPARE(shown, before);
+        else
+            QVERIFY(shown != before);
+        view.RefreshTimeLogs();
+        QCOMPARE(shown, gridTexts(view));
     }
 
     void sortChangeIsRemembered()

@@ -169,7 +169,7 @@ void TestRecapForms::datesStepAndReload()
 }
 
 // Time logged meanwhile through another connection shows after "Refresh",
-// with the dates unchanged.
+// with the dates unchanged; not after a date is entered as it was.
 void TestRecapForms::employeeRecapRefreshRereads()
 {
     std::unique_ptr<TRecapView> view(makeView(true));
@@ -185,6 +185,11 @@ void TestRecapForms::employeeRecapRefreshRereads()
         other->exec("INSERT INTO TimeLog (EmpId, CltId, LogDate, NoHoursBilled, AmtBilled, BillingCurrencyId, "
                     "BillingExchangeRate) VALUES (1, 1, '2008-12-31', 1.5, 990000, 1, 1.0)");
     }
+    // A date clicked into and left as it was reads nothing again.
+    QTest::mouseClick(view->FromDateEdit, Qt::LeftButton, {}, view->FromDateEdit->rect().center());
+    QVERIFY(view->FromDateEdit->hasFocus());
+    clicks::tab();
+    QCOMPARE(view->CellText(last, 6), FormatAmount(QString(), before));
     QVERIFY(clicks::clickAnchor(view->AdvPanel1, "refresh"));
     db().exec("DELETE FROM TimeLog WHERE AmtBilled = 990000");
     QCOMPARE(view->RowCount(), last + 1);

@@ -77,6 +77,7 @@ struct Column
     enum class Kind : quint8 { Empty, Integer, Real, Text, Mixed };
 
     Kind kind = Kind::Empty; // Empty: every value so far is NULL
+    int reserved = 0;        // rows asked room for (taken once the kind is known)
     // Integer: QMetaType::Int or LongLong, or kBothIntegers when the column
     // holds both (asInt then tells which row holds an int).
     int integerType = 0;
@@ -268,6 +269,9 @@ struct Column
         case Kind::Empty:
             break;
         }
+        // Room asked for before the first value came.
+        if (reserved > rows)
+            reserve(reserved);
     }
 
     void toMixed(int rows)
@@ -442,11 +446,14 @@ struct Column
     }
 
     // Keeps the rows listed, in that order.
-    void select(const std::vector<int> &rows)
+    // `keepRoom`: with the room asked for kept, so that a table sorted
+    // still takes its further rows without copying every column.
+    void select(const std::vector<int> &rows, bool keepRoom = false)
     {
-        const auto pick = [&rows](const auto &from) {
+        const size_t room = std::max(rows.size(), keepRoom ? size_t(std::max(reserved, 0)) : size_t(0));
+        const auto pick = [&rows, room](const auto &from) {
             std::decay_t<decltype(from)> out;
-            out.reserve(rows.size());
+            out.reserve(room);
             for (int r : rows)
                 out.push_back(from[size_t(r)]);
             return out;
@@ -469,7 +476,7 @@ struct Column
             break;
         case Kind::Mixed: {
             QVector<QVariant> out;
-            out.reserve(qsizetype(rows.size()));
+            out.reserve(qsizetype(room));
             for (int r : rows)
                 out.append(mixed.at(r));
             mixed = std::move(out);
@@ -480,6 +487,7 @@ struct Column
 
     void reserve(int rows)
     {
+        reserved = std::max(reserved, rows);
         switch (kind) {
         case Kind::Empty:
             break;
@@ -1046,7 +1054,7 @@ void MemTable::sort(const SortKeys &keys)
         return false;
     });
     for (Column &c : d->columns)
-        c.select(order);
+        c.select(order, true);
 }
 
 int MemTable::find(const SortKeys &keys, const QVariantList &values, int from) const
@@ -1070,6 +1078,23 @@ int MemTable::lowerBound(const SortKeys &keys, const QVariantList &values) const
             hi = mid;
     }
     return lo;
+}
+
+int MemTable::findInteger(int fieldIndex, qint64 value, int from) const
+{
+    const Column &c = d->columns[size_t(fieldIndex)];
+    const int n = count();
+    if (c.kind == Column::Kind::Integer) {
+        // Where the numbers lie, without a value made of each.
+        for (int row = std::max(0, from); row < n; ++row)
+            if (c.integers[size_t(row)] == value && !c.nulls[size_t(row)])
+                return row;
+        return -1;
+    }
+    for (int row = std::max(0, from); row < n; ++row)
+        if (!isNullAt(row, fieldIndex) && integerAt(row, fieldIndex) == value)
+            return row;
+    return -1;
 }
 
 int MemTable::locate(const QStringList &fields, const QVariantList &values, LocateOptions options) const

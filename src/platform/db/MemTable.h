@@ -192,6 +192,9 @@ public:
     // First row whose fields match `values`: text fields optionally without
     // regard to case, or by their beginning; -1 when none.
     int locate(const QStringList &fields, const QVariantList &values, LocateOptions options = {}) const;
+    // The first row from `from` on whose field holds the whole number
+    // `value` (a row found by its id among a great many), -1 when none.
+    int findInteger(int fieldIndex, qint64 value, int from = 0) const;
 
     MemTable filtered(const std::function<bool(const Row &)> &keep) const;
     int removeIf(const std::function<bool(const Row &)> &drop);

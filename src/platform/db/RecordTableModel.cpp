@@ -1,5 +1,7 @@
 #include "platform/db/RecordTableModel.h"
 
+#include <algorithm>
+
 namespace db {
 
 QString htmlEscaped(const QString &plainText)
@@ -94,6 +96,87 @@ void RecordTableModel::setColumnTitle(int column, const QString &title)
         return;
     m_columns[column].title = title;
     emit headerDataChanged(Qt::Horizontal, column, column);
+}
+
+void RecordTableModel::changeSource(const MemTable &shared, const std::function<void()> &change)
+{
+    Q_ASSERT(m_mapped);
+    m_source = MemTable();
+    try {
+        change();
+    } catch (...) {
+        m_source = shared;
+        throw;
+    }
+    m_source = shared;
+}
+
+void RecordTableModel::replaceRows(int row, int count, const QVector<qint32> &entries, const MemTable &own,
+                                   const std::function<qint32(qint32)> &renumber)
+{
+    Q_ASSERT(m_mapped && row >= 0 && row + count <= m_map.size());
+    for (qint32 &e : m_map)
+        if (e >= 0)
+            e = renumber(e);
+    // An own row of the model's and one of `own` alike in every cell.
+    const auto alike = [&](qint32 mine, qint32 theirs) {
+        if (mine >= 0 || theirs >= 0 || mine == Gone)
+            return mine == theirs;
+        const int a = -mine - 1, b = -theirs - 1;
+        const int fields = int(m_table.fields().size());
+        if (fields != int(own.fields().size()))
+            return false;
+        for (int f = 0; f < fields; ++f)
+            if (m_table.valueAt(a, f) != own.valueAt(b, f))
+                return false;
+        return true;
+    };
+    const int added = int(entries.size());
+    int head = 0;
+    while (head < count && head < added && alike(m_map.at(row + head), entries.at(head)))
+        ++head;
+    int tail = 0;
+    while (tail < count - head && tail < added - head
+           && alike(m_map.at(row + count - 1 - tail), entries.at(added - 1 - tail)))
+        ++tail;
+    QVector<qint32> middle;
+    for (int i = head; i < added - tail; ++i) {
+        qint32 e = entries.at(i);
+        if (e < 0)
+            e = -(m_table.append(own.at(-e - 1).toRecord()) + 1);
+        middle.append(e);
+    }
+    const int first = row + head;
+    const int gone = count - head - tail;
+    const int shared = std::min(gone, int(middle.size()));
+    // Rows that stay in number change in place; the rest come or go.
+    for (int i = 0; i < shared; ++i)
+        m_map[first + i] = middle.at(i);
+    if (shared > 0)
+        emit dataChanged(index(first, 0), index(first + shared - 1, qMax(0, columnCount() - 1)));
+    if (gone > shared) {
+        beginRemoveRows(QModelIndex(), first + shared, first + gone - 1);
+        m_map.remove(first + shared, gone - shared);
+        endRemoveRows();
+    } else if (middle.size() > shared) {
+        const int more = int(middle.size()) - shared;
+        beginInsertRows(QModelIndex(), first + shared, first + shared + more - 1);
+        m_map.insert(first + shared, more, 0);
+        for (int i = 0; i < more; ++i)
+            m_map[first + shared + i] = middle.at(shared + i);
+        endInsertRows();
+    }
+}
+
+void RecordTableModel::setOwnValue(int row, int column, const QVariant &value)
+{
+    const int own = m_mapped ? -m_map.at(row) - 1 : row;
+    const int field = m_fieldAt.value(column, -1);
+    if (own < 0 || field < 0)
+        return;
+    m_table.setValue(own, field, value);
+    const QModelIndex i = index(row, column);
+    emit dataChanged(i, i);
 }
 
 void RecordTableModel::setRecords(const RecordSet &records)

@@ -4,6 +4,7 @@
 
 #include <QAbstractTableModel>
 #include <functional>
+#include <limits>
 
 namespace db {
 
@@ -59,6 +60,8 @@ public:
 
     explicit RecordTableModel(QObject *parent = nullptr);
 
+    static constexpr qint32 Gone = std::numeric_limits<qint32>::min();
+
     void setColumns(const QVector<GridColumn> &columns);
     const QVector<GridColumn> &columns() const { return m_columns; }
     int columnOf(const QString &field) const;
@@ -79,6 +82,25 @@ public:
     // The row of the source a row of the model shows, -1 for an own row.
     int sourceRow(int row) const { return m_mapped ? m_map.at(row) : -1; }
     void setColumnTitle(int column, const QString &title);
+
+    // A few rows among those setRows gave changed, the others kept as they
+    // are shown (their heights, the selection, the place scrolled to).
+    // `change` changes the source the model shares with `shared` (a record
+    // saved elsewhere put in its place), the model letting go of its copy
+    // meanwhile, so that the change is made in place rather than on a copy
+    // of every row; the model then shares `shared` again. No row is drawn
+    // in between: replaceRows follows at once.
+    void changeSource(const MemTable &shared, const std::function<void()> &change);
+    // Rows `row` to `row + count - 1` give way to `entries`, numbered as
+    // setRows numbers them, the own rows among them being rows of `own`;
+    // every other row showing a source row shows `renumber` of it (the
+    // source having had a row inserted or removed; Gone for a source row
+    // no longer there, which only a row replaced may show). The rows the
+    // old and the new have alike at either end stay as they are.
+    void replaceRows(int row, int count, const QVector<qint32> &entries, const MemTable &own,
+                     const std::function<qint32(qint32)> &renumber);
+    // A cell of an own row (a total) changed.
+    void setOwnValue(int row, int column, const QVariant &value);
 
     int appendRecord(const Record &record);
     void updateRecord(int row, const Record &record);

@@ -2,6 +2,8 @@
 
 #include <QApplication>
 
+#include <algorithm>
+
 namespace {
 // Entries pushed by SetHourglassCursor and not yet restored; guards keep
 // their own count, so a stray RestoreCursor cannot pop a guard's entry.
@@ -26,6 +28,33 @@ void BusyCursor::restore()
         return;
     m_active = false;
     QApplication::restoreOverrideCursor();
+}
+
+namespace {
+// The event loop runs at most this often during a long read: the windows
+// paint some twenty times a second, and the read loses next to nothing.
+constexpr int BreatheEveryMs = 40;
+} // namespace
+
+BusyLoad::BusyLoad()
+{
+    m_clock.start();
+}
+
+void BusyLoad::breathe()
+{
+    const qint64 now = m_clock.elapsed();
+    if (now - m_lastTurn < BreatheEveryMs)
+        return;
+    m_longest = std::max(m_longest, now - m_lastTurn);
+    QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+    ++m_turns;
+    m_lastTurn = m_clock.elapsed();
+}
+
+qint64 BusyLoad::longestStretchMs() const
+{
+    return std::max(m_longest, m_clock.elapsed() - m_lastTurn);
 }
 
 } // namespace ui

@@ -533,12 +533,12 @@ bool TEditBillingTimeForm::checkRequired()
     return true;
 }
 
-void TEditBillingTimeForm::RefreshTimeLogViews()
+void TEditBillingTimeForm::ShowTimeLogInViews(int id)
 {
     for (const char *name : {"TEnterTimeLogs800Form", "TEnterTimeLogsWithCurrencyForm"}) {
         QWidget *view = FindFormByClassName(QLatin1String(name));
-        if (view && view->metaObject()->indexOfMethod("RefreshTimeLogs()") >= 0)
-            QMetaObject::invokeMethod(view, "RefreshTimeLogs");
+        if (view && view->metaObject()->indexOfMethod("ShowTimeLog(int)") >= 0)
+            QMetaObject::invokeMethod(view, "ShowTimeLog", Q_ARG(int, id));
     }
 }
 
@@ -564,10 +564,11 @@ void TEditBillingTimeForm::OkBtnClick()
 bool TEditBillingTimeForm::saveTimeLog()
 {
     try {
-        m_dm->SaveTimeLog();
+        const int id = m_dm->SaveTimeLog();
         // Every save shows in the open views at once: after Save & More
         // the dialog may yet be cancelled, and the views not asked again.
-        RefreshTimeLogViews();
+        // Only the log saved is read: a view of years is not read again.
+        ShowTimeLogInViews(id);
         return true;
     } catch (const StaleRowsError &) {
         const QString reloaded = m_dm->ReloadTimeLog();

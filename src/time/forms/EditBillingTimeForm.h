@@ -83,8 +83,9 @@ public:
     void SaveNextDayBtnClick();
     void CancelBtnClick();
 
-    // The time-log views that are open read their rows again.
-    static void RefreshTimeLogViews();
+    // The time-log views that are open show time log `id` as it is stored
+    // now, without reading their other rows again.
+    static void ShowTimeLogInViews(int id);
 
 protected:
     enum class Mode { Editor, FromTimer };
@@ -103,7 +104,7 @@ protected:
     // and the focus moved) when one fails.
     bool checkRequired();
     void saveAndNext(int daysLater);
-    // Saves the log, and the open time-log views read their rows again;
+    // Saves the log, and the open time-log views show it;
     // false when another user changed it meanwhile: it is then shown as
     // stored with what was typed kept, and the message says so.
     bool saveTimeLog();

@@ -222,10 +222,13 @@ void TExpenseListView::RefreshItems()
                h.flag(QStringLiteral("UnbilledOnly")), h.flag(QStringLiteral("IgnoreDates")),
                h.text(QStringLiteral("SortByStr")));
     };
-    if (vendor())
-        args([this](auto... a) { m_dm->SelectVendorExpenses(a...); });
-    else
-        args([this](auto... a) { m_dm->SelectExpenses(a...); });
+    {
+        Reading reading(*this);
+        if (vendor())
+            args([this](auto... a) { m_dm->SelectVendorExpenses(a...); });
+        else
+            args([this](auto... a) { m_dm->SelectExpenses(a...); });
+    }
 
     Sums s;
     Rows rows = emptyRows();

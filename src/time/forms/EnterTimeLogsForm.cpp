@@ -17,6 +17,8 @@
 #include "time/forms/FilterTimeLogsForm.h"
 #include "platform/ui/HtmlCellDelegate.h"
 
+#include <algorithm>
+
 #include <QCheckBox>
 #include <QHash>
 #include <QComboBox>
@@ -294,34 +296,45 @@ void TEnterTimeLogsForm::RefreshTimeLogs()
     setDescriptionHeader(DescrCol(), m_showTask ? (m_showDescr ? QStringLiteral("Task / Description")
                                                                : QStringLiteral("Task"))
                                                 : QStringLiteral("Description"));
-    Sums s;
-    s.sortBy = int(m_dm->timeHdr().integer(QStringLiteral("SortBy")));
     // Currencies and rates as the company has them now, not as they were
     // when the view opened: a currency added or a company made
     // multi-currency since is converted like any other, never added into
     // the local total as it stands.
     m_dm->context() = AcctContext::from(m_kvacct);
-    m_dm->SelectFromHeader();
-    Rows rows = emptyRows();
+    {
+        Reading reading(*this);
+        m_dm->SelectFromHeader(reading.breather());
+        showTimeMem(reading.breather());
+    }
+
+    TTimeLogSettings &remembered = m_kvacct.TimeLogSettings;
+    remembered.FromDate = FromDateEdit->date();
+    remembered.ThruDate = ThruDateEdit->date();
+    remembered.ShowTaskInfo = ShowTaskCheckBox->isChecked();
+    remembered.ShowDescr = ShowDescrCheckBox->isChecked();
+}
+
+TEnterTimeLogsForm::Key TEnterTimeLogsForm::keyOf(const db::Row &r, QHash<QString, QDate> &days) const
+{
+    const QString dayText = r.text(m_f.logDate);
+    auto day = days.constFind(dayText);
+    if (day == days.cend())
+        day = days.insert(dayText, db::dateFromText(dayText));
+    return {int(r.integer(m_f.empId)), int(r.integer(m_f.cltId)), int(r.integer(m_f.jobId)),
+            int(r.integer(m_f.taskId)), *day};
+}
+
+void TEnterTimeLogsForm::layOut(Rows &rows, int from, int to, Sums &s, const std::function<void()> &breathe)
+{
     const db::MemTable &logs = m_dm->TimeMem();
-    rows.source = logs;
-    // Fields by position, found once: a year is over a hundred thousand rows.
-    const auto at = [&logs](const char *name) { return logs.fieldIndex(QString::fromLatin1(name)); };
-    m_f = {at("Id"),        at("LogDate"),       at("EmpId"),        at("CltId"),    at("JobId"),
-           at("TaskId"),    at("NonHourly"),     at("NoHoursBilled"), at("CvtAmtBilled"), at("Initials"),
-           at("CltName"),   at("JobName"),       at("TaskDescr"),    at("Descr"),    at("AmtBilledStr"),
-           at("InvNo"),     at("AmtBilled"),     at("RateBilled")};
     const TimeFields &f = m_f;
     // A year has a few hundred days: each is read once.
     QHash<QString, QDate> days;
-    for (int i = 0; i < logs.count(); ++i) {
+    for (int i = from; i <= to; ++i) {
+        if (breathe && (i - from) % 1000 == 999)
+            breathe();
         const db::Row r = logs.at(i);
-        const QString dayText = r.text(f.logDate);
-        auto day = days.constFind(dayText);
-        if (day == days.cend())
-            day = days.insert(dayText, db::dateFromText(dayText));
-        const Key key{int(r.integer(f.empId)), int(r.integer(f.cltId)), int(r.integer(f.jobId)),
-                      int(r.integer(f.taskId)), *day};
+        const Key key = keyOf(r, days);
         if (IsNewGroup(key, s))
             AddGroupTotalRow(rows, s);
         s.empId = key.empId;
@@ -338,14 +351,138 @@ void TEnterTimeLogsForm::RefreshTimeLogs()
         rows.lastItemRow = rows.nextItem(i);
     }
     AddGroupTotalRow(rows, s);
+}
+
+void TEnterTimeLogsForm::showTimeMem(const std::function<void()> &breathe)
+{
+    Sums s;
+    s.sortBy = int(m_dm->timeHdr().integer(QStringLiteral("SortBy")));
+    Rows rows = emptyRows();
+    const db::MemTable &logs = m_dm->TimeMem();
+    rows.source = logs;
+    // Fields by position, found once: a year is over a hundred thousand rows.
+    const auto at = [&logs](const char *name) { return logs.fieldIndex(QString::fromLatin1(name)); };
+    m_f = {at("Id"),        at("LogDate"),       at("EmpId"),        at("CltId"),    at("JobId"),
+           at("TaskId"),    at("NonHourly"),     at("NoHoursBilled"), at("CvtAmtBilled"), at("Initials"),
+           at("CltName"),   at("JobName"),       at("TaskDescr"),    at("Descr"),    at("AmtBilledStr"),
+           at("InvNo"),     at("AmtBilled"),     at("RateBilled")};
+    m_sortBy = s.sortBy;
+    if (!logs.isEmpty())
+        layOut(rows, 0, logs.count() - 1, s, breathe);
     AddFinalTotalRow(rows, s);
     showRows(std::move(rows));
+}
 
-    TTimeLogSettings &remembered = m_kvacct.TimeLogSettings;
-    remembered.FromDate = FromDateEdit->date();
-    remembered.ThruDate = ThruDateEdit->date();
-    remembered.ShowTaskInfo = ShowTaskCheckBox->isChecked();
-    remembered.ShowDescr = ShowDescrCheckBox->isChecked();
+bool TEnterTimeLogsForm::sameGroup(int a, int b) const
+{
+    const db::MemTable &logs = m_dm->TimeMem();
+    const auto same = [&](int field) { return logs.integerAt(a, field) == logs.integerAt(b, field); };
+    const bool emp = same(m_f.empId), clt = same(m_f.cltId), job = same(m_f.jobId), task = same(m_f.taskId);
+    switch (m_sortBy) {
+    case 0: return emp;
+    case 1: return clt;
+    case 2: return clt && emp;
+    case 3: return clt && job;
+    case 4: return clt && job && emp;
+    case 5: return clt && job && task;
+    case 6: return clt && job && task && emp;
+    case 7: return logs.textAt(a, m_f.logDate) == logs.textAt(b, m_f.logDate);
+    default: return true;
+    }
+}
+
+void TEnterTimeLogsForm::finalTotals(double *hours, Money *amount) const
+{
+    const db::MemTable &logs = m_dm->TimeMem();
+    *hours = 0.0;
+    *amount = Money();
+    // In the order a reload adds them, so that the hours come to the very
+    // same figure.
+    for (int i = 0; i < logs.count(); ++i) {
+        *hours += CountedHours(logs.flagAt(i, m_f.nonHourly), logs.realAt(i, m_f.hours));
+        *amount += logs.moneyAt(i, m_f.cvt);
+    }
+}
+
+void TEnterTimeLogsForm::ShowTimeLog(int id)
+{
+    // Before the first read, and while the rows are being read, there is
+    // nothing to put right: the read takes the log as it is.
+    if (reading() || m_f.id < 0)
+        return;
+    const int before = m_dm->TimeMem().count();
+    TTimeDM::RowMove move;
+    m_model->changeSource(m_dm->TimeMem(), [&] { move = m_dm->ReselectTimeLog(id); });
+    if (!move.any())
+        return;
+    const db::MemTable &logs = m_dm->TimeMem();
+    const int n = logs.count();
+    if (before == 0 || n == 0) {
+        // The first row or the last: the grid is made afresh, a few rows.
+        showTimeMem();
+        return;
+    }
+    const int removed = move.removed, inserted = move.inserted;
+    // A row's number before the change becomes this.
+    const auto renumber = [removed, inserted](qint32 p) -> qint32 {
+        if (p == removed)
+            return db::RecordTableModel::Gone;
+        const qint32 y = removed >= 0 && p > removed ? p - 1 : p;
+        return inserted >= 0 && y >= inserted ? y + 1 : y;
+    };
+    // The rows next to where the log went and came, in whole groups: the
+    // rest of the grid stays as it is.
+    int lo = n - 1, hi = 0;
+    const auto touch = [&](int row) {
+        row = std::clamp(row, 0, n - 1);
+        lo = std::min(lo, row);
+        hi = std::max(hi, row);
+    };
+    if (removed >= 0) {
+        const auto after = [inserted](int y) { return inserted >= 0 && y >= inserted ? y + 1 : y; };
+        touch(after(removed - 1));
+        touch(after(removed));
+    }
+    if (inserted >= 0) {
+        touch(inserted - 1);
+        touch(inserted);
+        touch(inserted + 1);
+    }
+    int first = lo, last = hi;
+    while (first > 0 && sameGroup(first - 1, first))
+        --first;
+    while (last < n - 1 && sameGroup(last, last + 1))
+        ++last;
+    // Where those groups stood in the grid: from the row after the total
+    // and blank row of the group before them, up to the first row of the
+    // group after them (or the final totals).
+    const auto gridRowOf = [this](int sourceRow) {
+        for (int g = 0; g < m_model->rowCount(); ++g)
+            if (m_model->sourceRow(g) == sourceRow)
+                return g;
+        return -1;
+    };
+    const int gridRows = m_model->rowCount();
+    const int startRow = first == 0 ? 0 : gridRowOf(first - 1) + 3;
+    const int endRow = last == n - 1 ? gridRows - 1 : gridRowOf(last + 1 - (inserted >= 0 ? 1 : 0) + (removed >= 0 ? 1 : 0));
+    if (startRow < 0 || endRow < startRow || (first > 0 && startRow < 3)) {
+        showTimeMem();
+        return;
+    }
+    Rows rows;
+    rows.table = db::MemTable(m_model->table().fields());
+    Sums s;
+    s.sortBy = m_sortBy;
+    layOut(rows, first, last, s);
+    rows.map.resize(rows.counter);
+    m_model->replaceRows(startRow, endRow - startRow, rows.map, rows.table, renumber);
+
+    double hours = 0.0;
+    Money amount;
+    finalTotals(&hours, &amount);
+    const int finalRow = m_model->rowCount() - 1;
+    m_model->setOwnValue(finalRow, HoursCol(), FormatHours(hours, true));
+    m_model->setOwnValue(finalRow, AmountCol(), FormatAmount(m_kvacct.BaseCurrencySymbol, amount));
 }
 
 void TEnterTimeLogsForm::SortChanged(int index)
@@ -357,15 +494,19 @@ void TEnterTimeLogsForm::SortChanged(int index)
     DataGrid->setFocus();
 }
 
+// The editor shows each log it saves in the open views (ShowTimeLog): the
+// rows are not read again after it.
 void TEnterTimeLogsForm::NewTimeLog()
 {
-    keepingRow([this] {
-        runScreen(QStringLiteral("TEditBillingTimeForm"), QStringLiteral("New"), [this](QObject *editor) {
-            QMetaObject::invokeMethod(editor, "NewTimeLogForEmployee",
-                                      Q_ARG(int, m_dm->timeHdr().id(QStringLiteral("EmpId"))),
-                                      Q_ARG(QDate, m_dm->timeHdr().date(QStringLiteral("ThruDate"))));
-        });
-    });
+    keepingRow(
+        [this] {
+            runScreen(QStringLiteral("TEditBillingTimeForm"), QStringLiteral("New"), [this](QObject *editor) {
+                QMetaObject::invokeMethod(editor, "NewTimeLogForEmployee",
+                                          Q_ARG(int, m_dm->timeHdr().id(QStringLiteral("EmpId"))),
+                                          Q_ARG(QDate, m_dm->timeHdr().date(QStringLiteral("ThruDate"))));
+            });
+        },
+        false);
 }
 
 void TEnterTimeLogsForm::EditSelectedTimeLog()
@@ -375,11 +516,16 @@ void TEnterTimeLogsForm::EditSelectedTimeLog()
         return;
     const int id = RowId(row);
     const QString text = CellText(row, DescrCol());
-    keepingRow([&] {
-        runScreen(QStringLiteral("TEditBillingTimeForm"), QStringLiteral("Edit"), [&](QObject *editor) {
-            QMetaObject::invokeMethod(editor, "EditTimeLog", Q_ARG(int, id), Q_ARG(QString, text));
-        });
-    });
+    keepingRow(
+        [&] {
+            runScreen(QStringLiteral("TEditBillingTimeForm"), QStringLiteral("Edit"), [&](QObject *editor) {
+                QMetaObject::invokeMethod(editor, "EditTimeLog", Q_ARG(int, id), Q_ARG(QString, text));
+            });
+            // A log another user deleted or billed meanwhile shows as it is
+            // now, saved here or not.
+            ShowTimeLog(id);
+        },
+        false);
 }
 
 void TEnterTimeLogsForm::DeleteSelectedTimeLog()
@@ -402,7 +548,7 @@ void TEnterTimeLogsForm::DeleteSelectedTimeLog()
         // Billed by someone else since the list was read.
         ui::Messages::warning(e.message(), QStringLiteral("Warning"));
     }
-    RefreshTimeLogs();
+    ShowTimeLog(id);
 }
 
 void TEnterTimeLogsForm::ShowFilter()

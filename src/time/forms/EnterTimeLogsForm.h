@@ -33,8 +33,12 @@ public:
     int AmountCol() const { return 6 + m_wide; }
     int InvNoCol() const { return 7 + m_wide; }
 
-    // The editors of time logs call this after a save.
     Q_INVOKABLE void RefreshTimeLogs();
+    // The editors of time logs call this after a save: time log `id` as
+    // stored now takes its place among the rows shown, or leaves them
+    // when it is gone or no longer one the view shows; the totals follow.
+    // The other rows are not read again.
+    Q_INVOKABLE void ShowTimeLog(int id);
     void UpdateFilterText();
     void NewTimeLog();
     void EditSelectedTimeLog();
@@ -59,6 +63,16 @@ private:
     struct Sums;
     struct Key;
     bool IsNewGroup(const Key &row, const Sums &s) const;
+    // The grid made from every row of TimeMem; `breathe` as for the read.
+    void showTimeMem(const std::function<void()> &breathe = {});
+    // Rows `from` to `to` of TimeMem into `rows`, whole groups, each with
+    // its total row.
+    void layOut(Rows &rows, int from, int to, Sums &s, const std::function<void()> &breathe = {});
+    Key keyOf(const db::Row &r, QHash<QString, QDate> &days) const;
+    // Whether rows `a` and `b` of TimeMem are of one group.
+    bool sameGroup(int a, int b) const;
+    // Every row's hours and amount added up, as the final totals show them.
+    void finalTotals(double *hours, Money *amount) const;
     void AddGroupTotalRow(Rows &rows, Sums &s);
     void AddFinalTotalRow(Rows &rows, const Sums &s);
     void setHdr(const QString &field, const QVariant &value);
@@ -76,6 +90,7 @@ private:
             amt = -1, rate = -1;
     };
     TimeFields m_f;
+    int m_sortBy = 0; // the order of the rows shown
     // The task and description switches as of the last refresh.
     bool m_showTask = false;
     bool m_showDescr = false;

@@ -2,6 +2,7 @@
 
 #include "app/KVAcctDM.h"
 #include "app/forms/ScreenRegistry.h"
+#include "platform/core/FreedMemory.h"
 #include "platform/db/RecordTableModel.h"
 #include "platform/ui/DateEdit.h"
 #include "platform/ui/FormUtils.h"
@@ -120,7 +121,7 @@ TItemListView::TItemListView(TKVAcctDM &kvacct, Setup setup, QWidget *parent)
         grid->addWidget(l, row, 0);
         grid->addWidget(edit, row, 1);
         grid->addWidget(btn, row, 2);
-        connect(edit, &ui::DateEdit::dateEntered, this, [this] { Reload(); });
+        connect(edit, &ui::DateEdit::dateEntered, this, [this] { datesEntered(); });
     };
     dateRow(0, QStringLiteral("&From:"), FromDateEdit, FromDateBtn, "FromDate");
     dateRow(1, QStringLiteral("&Thru:"), ThruDateEdit, ThruDateBtn, "ThruDate");
@@ -210,8 +211,42 @@ TItemListView::Rows TItemListView::emptyRows() const
     return rows;
 }
 
+TItemListView::Reading::Reading(TItemListView &view) : m_view(view)
+{
+    ++view.m_reads;
+    view.m_readingNow = true;
+    // The grid keeps its picture, and nothing is drawn of the rows it
+    // shows while they go.
+    view.DataGrid->setUpdatesEnabled(false);
+    const Rows empty = view.emptyRows();
+    view.m_model->setRows(empty.table, empty.source, empty.map);
+}
+
+TItemListView::Reading::~Reading()
+{
+    m_view.m_readingNow = false;
+    // After a failed read as well, the grid draws what it holds.
+    m_view.DataGrid->setUpdatesEnabled(true);
+}
+
+void TItemListView::datesEntered()
+{
+    // A date entered as it was (a click into From and out again) reads
+    // nothing: the rows shown are those of these dates.
+    if (m_shownFrom.isValid() && FromDateEdit->date() == m_shownFrom && ThruDateEdit->date() == m_shownThru)
+        return;
+    Reload();
+}
+
 void TItemListView::showRows(Rows rows)
 {
+    m_shownFrom = FromDateEdit->date();
+    m_shownThru = ThruDateEdit->date();
+    // Far fewer rows than a view of years held: the memory those took goes
+    // back to the system. Less than that the heap keeps for the next read
+    // (ui::Application), which would otherwise fault it all in afresh.
+    const bool narrowed = m_heldRows > 250000 && rows.source.count() < m_heldRows / 2;
+    m_heldRows = rows.source.count();
     DataGrid->setUpdatesEnabled(false);
     if (rows.counter > 1)
         rows.map.resize(rows.counter);
@@ -222,6 +257,8 @@ void TItemListView::showRows(Rows rows)
     if (rows.counter > 1)
         SelectRow(rows.lastItemRow);
     DataGrid->setUpdatesEnabled(true);
+    if (narrowed)
+        korvel::giveBackFreedMemory();
 }
 
 void TItemListView::setDescriptionHeader(int col, const QString &title)
@@ -283,11 +320,12 @@ int TItemListView::RowId(int row) const
     return CellValue(row, m_idCol).toInt();
 }
 
-void TItemListView::keepingRow(const std::function<void()> &action)
+void TItemListView::keepingRow(const std::function<void()> &action, bool reload)
 {
     const int row = SelectedRow();
     action();
-    Reload();
+    if (reload)
+        Reload();
     if (row < RowCount())
         SelectRow(row);
 }
@@ -434,7 +472,7 @@ void TItemListView::pickDate(ui::DateEdit *edit)
         edit->setDate(*d);
     edit->setFocus();
     edit->selectAll();
-    Reload();
+    datesEntered();
 }
 
 bool TItemListView::runScreen(const QString &className, const QString &caption,

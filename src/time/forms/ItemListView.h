@@ -1,6 +1,9 @@
 #pragma once
 
 #include "platform/db/MemTable.h"
+#include "platform/ui/BusyCursor.h"
+
+#include <QDate>
 
 #include <QWidget>
 
@@ -46,6 +49,10 @@ public:
     int RowKind(int row) const;
     int RowId(int row) const;
 
+    // The reads of the view's rows so far (a reload, a refresh): a date
+    // left as it was reads nothing again.
+    int ReadCount() const { return m_reads; }
+
     void AdvPanel1AnchorClick(const QString &anchor);
     QString AdvPanel1AnchorHint(const QString &anchor) const;
 
@@ -86,6 +93,26 @@ protected:
     void setColumns(const QVector<db::GridColumn> &columns, const QVector<int> &widths, int firstHidden,
                     int kindCol, int idCol);
     Rows emptyRows() const;
+    // A read of the view's rows begins: the hourglass from now on, the rows
+    // shown let go (the grid keeps its picture until the new ones show),
+    // and the event loop run as the rows come in (breathe), every few
+    // hundredths of a second, so that the windows paint meanwhile.
+    class Reading
+    {
+    public:
+        explicit Reading(TItemListView &view);
+        ~Reading();
+        Reading(const Reading &) = delete;
+        Reading &operator=(const Reading &) = delete;
+        std::function<void()> breather() { return m_load.breather(); }
+
+    private:
+        TItemListView &m_view;
+        ui::BusyLoad m_load;
+    };
+    // Whether rows are being read (a change reported meanwhile is read
+    // with them).
+    bool reading() const { return m_readingNow; }
     // Puts the rows into the grid and selects the last item row.
     void showRows(Rows rows);
     void setDescriptionHeader(int col, const QString &title);
@@ -114,9 +141,10 @@ protected:
     void resizeEvent(QResizeEvent *event) override;
     bool eventFilter(QObject *watched, QEvent *event) override;
 
-    // Remembers the selected row, runs `action`, reloads and selects the
-    // remembered row again when the grid still has it.
-    void keepingRow(const std::function<void()> &action);
+    // Remembers the selected row, runs `action`, reloads (unless the view
+    // was told of every change the action made) and selects the remembered
+    // row again when the grid still has it.
+    void keepingRow(const std::function<void()> &action, bool reload = true);
 
     TKVAcctDM &m_kvacct;
     db::RecordTableModel *m_model;
@@ -129,6 +157,13 @@ private:
     void stepDate(ui::DateEdit *edit, int days);
     void pickDate(ui::DateEdit *edit);
     void gridEntered(bool entered);
+
+    // The dates of the rows shown, or none before the first read.
+    void datesEntered();
+    QDate m_shownFrom, m_shownThru;
+    int m_reads = 0;
+    int m_heldRows = 0;
+    bool m_readingNow = false;
 
     Setup m_setup;
     QVBoxLayout *m_extras;

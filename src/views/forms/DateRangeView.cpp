@@ -1,5 +1,7 @@
 #include "views/forms/DateRangeView.h"
 
+#include "platform/ui/BusyCursor.h"
+
 #include "app/KVAcctDM.h"
 #include "app/ParamsDM.h"
 #include "platform/ui/DateEdit.h"
@@ -77,10 +79,7 @@ TDateRangeView::TDateRangeView(TKVAcctDM &kvacct, const Frame &frame, QWidget *p
         edit->setEditMask(m_params->editMask(QString::fromLatin1(name)));
         edit->setDate(m_params->ParamsMem.date(QString::fromLatin1(name)));
         edit->installEventFilter(this);
-        connect(edit, &ui::DateEdit::dateEntered, this, [this] {
-            datesToParams();
-            reloadForDates();
-        });
+        connect(edit, &ui::DateEdit::dateEntered, this, [this] { datesEntered(); });
         btn = new QToolButton(criteria);
         btn->setObjectName(QString::fromLatin1(name) + QStringLiteral("Btn"));
         ui::makeDateButton(btn);
@@ -103,6 +102,21 @@ TDateRangeView::TDateRangeView(TKVAcctDM &kvacct, const Frame &frame, QWidget *p
     connect(FromDateBtn, &QToolButton::clicked, this, [this] { pickDate(FromDateEdit); });
     connect(ThruDateBtn, &QToolButton::clicked, this, [this] { pickDate(ThruDateEdit); });
     m_layout->addWidget(criteria);
+    m_shownFrom = FromDateEdit->date();
+    m_shownThru = ThruDateEdit->date();
+}
+
+void TDateRangeView::datesEntered()
+{
+    datesToParams();
+    // A date entered as it was (a click into From and out again) reads
+    // nothing again: the view shows these dates.
+    if (FromDateEdit->date() == m_shownFrom && ThruDateEdit->date() == m_shownThru)
+        return;
+    m_shownFrom = FromDateEdit->date();
+    m_shownThru = ThruDateEdit->date();
+    const ui::BusyCursor hourglass;
+    reloadForDates();
 }
 
 void TDateRangeView::setUpGrid(QTableView *grid, int rowHeight)
@@ -173,8 +187,7 @@ void TDateRangeView::pickDate(ui::DateEdit *edit)
         edit->setDate(*d);
     edit->setFocus();
     edit->selectAll();
-    datesToParams();
-    reloadForDates();
+    datesEntered();
 }
 
 void TDateRangeView::resizeEvent(QResizeEvent *event)

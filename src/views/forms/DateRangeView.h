@@ -68,6 +68,8 @@ protected:
     TKVAcctDM &m_kvacct;
 
 private:
+    // Reloads for the dates entered unless they are those shown.
+    void datesEntered();
     void stepDate(ui::DateEdit *edit, int days);
     void pickDate(ui::DateEdit *edit);
 
@@ -75,4 +77,5 @@ private:
     QVBoxLayout *m_layout;
     QTableView *m_stretchGrid = nullptr;
     bool m_stretchVisible = false;
+    QDate m_shownFrom, m_shownThru; // the dates last read for
 };
