@@ -85,7 +85,10 @@ void KeptLock::takeNow()
     try {
         m_lock = m_take();
     } catch (const KorvelError &e) {
-        qCWarning(lcDb).noquote() << "A lock kept open could not be taken:" << e.message();
+        // Once for a server that stays away, not at every try.
+        if (m_waitMs == 0)
+            qCWarning(lcDb).noquote() << "A lock kept open could not be taken (tried again until it is):"
+                                      << e.message();
         tryAgainLater();
         return;
     }
