@@ -15,7 +15,9 @@
 #
 # KORVEL_PG_MAX_CONNECTIONS (start and resume) gives the server another
 # connection limit than 300, for a test of a full server on a cluster of its
-# own.
+# own. KORVEL_PG_LC_MESSAGES (start and resume) gives the language of the
+# server's messages (lc_messages, such as de_DE.UTF-8: a locale installed on
+# this machine); English when unset.
 set -euo pipefail
 cmd=${1:?start or stop}
 dir=${2:?folder}
@@ -38,7 +40,7 @@ run_server() {
   # key triggers run in, is loaded once for all sessions rather than by
   # each of the many short ones.
   as_owner "$bindir/pg_ctl" -D "$dir/data" -l "$dir/server.log" -w -s \
-    -o "-c listen_addresses='' -c unix_socket_directories='$dir' -p $port -c fsync=off -c synchronous_commit=off -c full_page_writes=off -c max_connections=${KORVEL_PG_MAX_CONNECTIONS:-300} -c wal_level=minimal -c max_wal_senders=0 -c autovacuum=off -c shared_preload_libraries=plpgsql" \
+    -o "-c listen_addresses='' -c unix_socket_directories='$dir' -p $port -c fsync=off -c synchronous_commit=off -c full_page_writes=off -c max_connections=${KORVEL_PG_MAX_CONNECTIONS:-300} -c lc_messages=${KORVEL_PG_LC_MESSAGES:-C} -c wal_level=minimal -c max_wal_senders=0 -c autovacuum=off -c shared_preload_libraries=plpgsql" \
     start >/dev/null || { cat "$dir/server.log" >&2; exit 1; }
 }
 case "$cmd" in

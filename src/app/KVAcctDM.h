@@ -5,7 +5,7 @@
 #include "app/SmtpSettings.h"
 #include "platform/db/ChangeMark.h"
 #include "platform/db/FolderDatabase.h"
-#include "platform/db/RecordLock.h"
+#include "platform/db/KeptLock.h"
 
 #include <QObject>
 #include <functional>
@@ -252,15 +252,15 @@ private:
     // the check, on every write to its data, that the company list still
     // names the folder it was opened in (what another program's change of
     // the data folder, or a hand on the list, would leave unread).
-    // A server that restarted took the mark with the sessions it ended: the
-    // company's connection, made again, takes it again, and so does the next
-    // write while it could not.
+    // A server that stops takes the mark with its session: the mark is
+    // kept (taken again within seconds of the server being back, whether
+    // or not this program does anything), and since another program may
+    // have changed the data folder while it was gone, reading and writing
+    // alike check the list again before they go on.
     void watchOpenCompany();
-    void takeOpenMark();
-    void takeOpenMarkAgain();
-    void checkDataFolderListed(int id, const QString &name, const QString &folder);
-    db::RecordLock m_openMark;
-    bool m_openMarkLost = false;
+    void checkDataFolderListed(int id, const QString &name, const QString &folder, bool writing);
+    db::KeptLock m_openMark;
+    bool m_placeUnverified = false;
     db::ChangeMark m_listedMark;
 
     QString m_lastError;

@@ -15,40 +15,32 @@ const QString kOpenMark = QStringLiteral("(company open)");
 
 void TKVAcctDM::watchOpenCompany()
 {
-    m_openMarkLost = false;
-    takeOpenMark();
+    m_placeUnverified = false;
     m_listedMark = {};
     const int id = OpenCompanyId;
     const QString name = CoName.trimmed();
     const QString folder = DataFolderName;
     db::Database &data = KVAcctDatabase.db();
-    data.setWriteCheck([this, id, name, folder] {
-        if (m_openMarkLost)
-            takeOpenMark();
-        checkDataFolderListed(id, name, folder);
-    });
-    data.setAfterReconnect([this] { takeOpenMarkAgain(); });
-}
-
-void TKVAcctDM::takeOpenMark()
-{
     // At best: a program that cannot take it still works on the company;
     // only a change of the folder elsewhere cannot see it then.
-    try {
-        m_openMark = db::RecordLock::sharedTable(KVAcctDatabase.db(), kOpenMark);
-        m_openMarkLost = false;
-    } catch (const KorvelError &e) {
-        qCWarning(lcKVAcct).noquote() << e.message();
-    }
-}
-
-void TKVAcctDM::takeOpenMarkAgain()
-{
-    // The lock went with its session; its connection is given up for a
-    // new one.
-    m_openMark.release();
-    m_openMarkLost = true;
-    takeOpenMark();
+    m_openMark.keep([this] { return db::RecordLock::sharedTable(KVAcctDatabase.db(), kOpenMark); },
+                    [this] { m_placeUnverified = true; });
+    data.setWriteCheck([this, id, name, folder] {
+        m_openMark.ensureHeld();
+        checkDataFolderListed(id, name, folder, true);
+    });
+    data.setUseCheck([this, id, name, folder](bool writing) {
+        if (!m_placeUnverified)
+            return;
+        // The mark first: once it is held again, no change of the folder
+        // can come between the look at the list and what follows.
+        const bool held = m_openMark.ensureHeld();
+        checkDataFolderListed(id, name, folder, writing);
+        m_placeUnverified = !held;
+    });
+    // The lock's session went down with the company's: found now rather
+    // than when the event loop next runs.
+    data.setAfterReconnect([this] { m_openMark.ensureHeld(); });
 }
 
 bool TKVAcctDM::OthersHaveCompanyOpen()
@@ -57,7 +49,7 @@ bool TKVAcctDM::OthersHaveCompanyOpen()
         return false;
     db::Database &data = KVAcctDatabase.db();
     // Our own mark would stand in the way like anyone's.
-    m_openMark.release();
+    m_openMark.pause();
     bool others = false;
     try {
         db::Session once = data.session();
@@ -68,32 +60,35 @@ bool TKVAcctDM::OthersHaveCompanyOpen()
     } catch (const KorvelError &e) {
         qCWarning(lcKVAcct).noquote() << e.message();
     }
-    takeOpenMark();
+    m_openMark.resume();
     return others;
 }
 
-void TKVAcctDM::checkDataFolderListed(int id, const QString &name, const QString &folder)
+void TKVAcctDM::checkDataFolderListed(int id, const QString &name, const QString &folder, bool writing)
 {
     if (!CompanyDatabase.isOpen())
         return;
     db::Database &list = CompanyDatabase.db();
     // On a file nothing is read while nobody wrote to the list.
-    if (list.unchangedSince(m_listedMark))
+    if (writing && list.unchangedSince(m_listedMark))
         return;
     const db::ChangeMark mark = list.changeMark();
     const std::optional<Record> row =
         list.queryOne(QStringLiteral("SELECT DataFolderName FROM Company WHERE ID = ?"), {id});
+    // A read finds no more than a write would have saved.
+    const QString nothingDone = writing ? QStringLiteral("Nothing was saved.")
+                                        : QStringLiteral("Nothing is read or saved there any more.");
     if (!row)
         throw DbError(QStringLiteral("%1 is no longer in the list of companies: it was deleted since this program "
-                                     "opened it. Nothing was saved.\r\nSelect a company from the list (File > "
-                                     "Select a Company).")
-                          .arg(name));
+                                     "opened it. %2\r\nSelect a company from the list (File > Select a Company).")
+                          .arg(name, nothingDone));
     const QString listed = row->text(QStringLiteral("DataFolderName")).trimmed();
     if (!TCompanyDM::SameFolder(listed, folder))
         throw DbError(QStringLiteral("The data of %1 is now kept in %2, no longer in %3 where this program opened "
-                                     "it: its Data Folder was changed since. Nothing was saved.\r\nSelect the "
-                                     "company again (File > Select a Company) to go on with its data where it is "
-                                     "now, then make your change again.")
-                          .arg(name, QDir::toNativeSeparators(listed), QDir::toNativeSeparators(folder.trimmed())));
+                                     "it: its Data Folder was changed since. %4\r\nSelect the company again (File > "
+                                     "Select a Company) to go on with its data where it is now%5.")
+                          .arg(name, QDir::toNativeSeparators(listed), QDir::toNativeSeparators(folder.trimmed()),
+                               nothingDone,
+                               writing ? QStringLiteral(", then make your change again") : QString()));
     m_listedMark = mark;
 }

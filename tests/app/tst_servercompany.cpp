@@ -129,6 +129,40 @@ struct HomeFolder
     QString pgpass() const { return dir.filePath(".pgpass"); }
 };
 
+// One answer of a server as its administrator asks it, on a connection of
+// its own for the one question (a restart ends any kept one).
+QVariant askServer(const db::ServerInfo &server, const QString &sql)
+{
+    static int asked = 0;
+    const QString name = QString("asking-%1").arg(++asked);
+    QVariant answer;
+    {
+        QSqlDatabase h = db::addServerConnection(server, name, "asking");
+        if (h.open()) {
+            QSqlQuery q(h);
+            if (q.exec(sql) && q.next())
+                answer = q.value(0);
+        }
+        h.close();
+    }
+    QSqlDatabase::removeDatabase(name);
+    return answer;
+}
+
+// How many programs hold a company open on the server (the shared mark
+// each takes as it opens one).
+int programsWithACompanyOpen(const db::ServerInfo &server)
+{
+    const QVariant n = askServer(server, "SELECT count(DISTINCT pid) FROM pg_locks WHERE locktype = 'advisory' "
+                                         "AND mode = 'ShareLock' AND granted");
+    return n.isValid() ? n.toInt() : -1;
+}
+
+bool schemaOnServer(const db::ServerInfo &server, const QString &schema)
+{
+    return askServer(server, QString("SELECT count(*) FROM pg_namespace WHERE nspname = '%1'").arg(schema)).toInt() > 0;
+}
+
 // What a person reads off the books: invoice numbers with their balances,
 // each client's open balance, and the A/R aging total.
 QStringList figures(db::Database &d)
@@ -1037,14 +1071,219 @@ private slots:
         QVERIFY(kv.CompanyIsOpen());
     }
 
+    // A program that has the company open and does nothing at all holds it
+    // through a restart of the server: within seconds of the server being
+    // back its mark is there again, so a Data Folder change elsewhere is
+    // refused; the idle program then reads and writes where the data is,
+    // and nothing is made in the new place.
+    void idleProgramHoldsTheCompanyThroughAServerRestart()
+    {
+        testengine::PrivateCluster cluster;
+        if (!cluster.server())
+            QSKIP(qPrintable("no server of the test's own: " + cluster.why()));
+        const db::ServerInfo server = *cluster.server();
+        TestEnv env(TestEnv::Where::Local);
+        writeServerSettings(env, server);
+        TKVAcctDM kv;
+        TCompanyDM(kv).CreateFirstCompany(false);
+        kv.GettingStarted = false;
+        ChildProcess other;
+        QVERIFY(other.start({"hold"}));
+        QVERIFY2(other.waitForLine("open"), qPrintable(other.output()));
+        QCOMPARE(programsWithACompanyOpen(server), 2);
+
+        QVERIFY(cluster.stop());
+        QVERIFY(cluster.resume());
+        // Nothing asked of either program: both take their marks again.
+        QTRY_COMPARE_WITH_TIMEOUT(programsWithACompanyOpen(server), 2, 20000);
+
+        ui::ScriptedMessages box;
+        TEditCompanyForm form(kv, 2);
+        QVERIFY(form.Located);
+        form.show();
+        QVERIFY(clicks::typeInto(form.findChild<QLineEdit *>("DataFolderNameEdit"), "company_7"));
+        box.queue(QMessageBox::Yes); // "Create NEW Data Folder?"
+        QVERIFY(clicks::clickChild(&form, "OkBtn"));
+        QCOMPARE(box.last().text, dataFolderChangeRefusedText("New Company"));
+        QVERIFY(clicks::clickChild(&form, "CancelBtn"));
+        QCOMPARE(kv.CompanyRecord(kv.CurrentCompany)->text("DataFolderName"), QString("company_1"));
+
+        other.send("phrase Kept through the restart");
+        QVERIFY2(other.waitForLine("written"), qPrintable(other.output()));
+        other.send("read");
+        QCOMPARE(other.nextLine(), QString("read Kept through the restart"));
+        QCOMPARE(askServer(server, "SELECT InvoiceTermsPhrase1 FROM company_1.Defaults").toString(),
+                 QString("Kept through the restart"));
+        QVERIFY(!schemaOnServer(server, "company_7"));
+        other.send("quit");
+        QVERIFY(other.waitForExit());
+    }
+
+    // A program that could not hold the company while the server was away
+    // (its computer asleep), and whose company was moved meanwhile, does
+    // not go on where the data was: its next read says so as its next
+    // write does, and what it would have written lands nowhere.
+    void programWokenAfterItsCompanyMovedSaysSoOnReadAndWrite()
+    {
+        testengine::PrivateCluster cluster;
+        if (!cluster.server())
+            QSKIP(qPrintable("no server of the test's own: " + cluster.why()));
+        const db::ServerInfo server = *cluster.server();
+        TestEnv env(TestEnv::Where::Local);
+        writeServerSettings(env, server);
+        TKVAcctDM kv;
+        TCompanyDM(kv).CreateFirstCompany(false);
+        kv.GettingStarted = false;
+        ChildProcess other;
+        QVERIFY(other.start({"hold"}));
+        QVERIFY2(other.waitForLine("open"), qPrintable(other.output()));
+        other.send("phrase Before");
+        QVERIFY2(other.waitForLine("written"), qPrintable(other.output()));
+
+        QVERIFY(other.pause());
+        QVERIFY(cluster.stop());
+        QVERIFY(cluster.resume());
+        {
+            ui::ScriptedMessages box;
+            TEditCompanyForm form(kv, 2);
+            QVERIFY(form.Located);
+            form.show();
+            QVERIFY(clicks::typeInto(form.findChild<QLineEdit *>("DataFolderNameEdit"), "company_7"));
+            box.queue(QMessageBox::Yes); // "Create NEW Data Folder?"
+            QVERIFY(clicks::clickChild(&form, "OkBtn"));
+            QCOMPARE(form.result(), int(QDialog::Accepted));
+        }
+        QCOMPARE(kv.CompanyRecord(kv.CurrentCompany)->text("DataFolderName"), QString("company_7"));
+        QVERIFY(other.carryOn());
+
+        const QString moved = "said: The data of New Company is now kept in company_7, no longer in company_1 where "
+                              "this program opened it: its Data Folder was changed since. ";
+        const QString again = " / Select the company again (File > Select a Company) to go on with its data where it "
+                              "is now";
+        other.send("read");
+        QCOMPARE(other.nextLine(), moved + "Nothing is read or saved there any more." + again + ".");
+        other.send("phrase While asleep");
+        QCOMPARE(other.nextLine(), moved + "Nothing was saved." + again + ", then make your change again.");
+        // Asked again, it says the same: it never goes on without a word.
+        other.send("read");
+        QVERIFY(other.nextLine().startsWith(moved));
+        QCOMPARE(askServer(server, "SELECT InvoiceTermsPhrase1 FROM company_1.Defaults").toString(), QString("Before"));
+        QVERIFY(askServer(server, "SELECT InvoiceTermsPhrase1 FROM company_7.Defaults").toString() != "While asleep");
+        other.send("quit");
+        QVERIFY(other.waitForExit());
+    }
+
+    // What the server refuses is read from its codes, not its words: with
+    // its messages in German, a stored password it refuses still asks for
+    // the password, a write another program holds still says to wait and
+    // try again, and a server gone still says so, in the program's words,
+    // with none of the server's.
+    void serverInAnyLanguageIsToldInTheProgramsWords_data()
+    {
+        QTest::addColumn<QString>("messages");
+        QTest::newRow("English") << QString();
+        QTest::newRow("German") << QString("de_DE.UTF-8");
+    }
+    void serverInAnyLanguageIsToldInTheProgramsWords()
+    {
+        QFETCH(QString, messages);
+        testengine::PrivateCluster cluster(0, messages);
+        if (!cluster.server())
+            QSKIP(qPrintable("no server of the test's own: " + cluster.why()));
+        const db::ServerInfo admin = *cluster.server();
+        QCOMPARE(askServer(admin, "SHOW lc_messages").toString(), messages.isEmpty() ? QString("C") : messages);
+        db::ServerInfo anna = admin;
+        anna.user = "korvel_anna";
+        const QString password = cluster.password(anna.user);
+        QVERIFY(!password.isEmpty());
+        const auto inOwnWords = [](const QString &said) {
+            for (const char *server : {"FATAL", "FEHLER", "ERROR", "Passwort", "password authentication", "Sperre",
+                                       "lock", "Verbindung"})
+                if (said.contains(QLatin1String(server)))
+                    return false;
+            return true;
+        };
+
+        // A stored password the server refuses.
+        HomeFolder home({QString("%1:%2:*:%3:not-%4").arg(anna.host).arg(anna.port).arg(anna.user, password)});
+        db::setServerPassword(anna, QString());
+        QStringList asked;
+        ui::ScopedModalRunner runner([&](QDialog *d) {
+            d->show();
+            asked << d->findChild<QLabel *>()->text();
+            auto *buttons = d->findChild<QDialogButtonBox *>();
+            if (!clicks::typeInto(d->findChild<QLineEdit *>(), password) || !buttons
+                || !clicks::click(buttons->button(QDialogButtonBox::Ok)))
+                return int(QDialog::Rejected);
+            return d->result();
+        });
+        askServerPassword(anna, TKVAcctDM::ServerCatalogSchema());
+        QCOMPARE(asked.size(), 1);
+        QVERIFY2(asked.at(0).startsWith("Password of user korvel_anna"), qPrintable(asked.at(0)));
+        QCOMPARE(db::serverPassword(anna), password);
+
+        TestEnv env(TestEnv::Where::Local);
+        writeServerSettings(env, anna);
+        TKVAcctDM kv;
+        TCompanyDM(kv).CreateFirstCompany(false);
+        QVERIFY(kv.CompanyIsOpen());
+        db::Database &data = kv.KVAcctDatabase.db();
+
+        // A write held by another program.
+        {
+            std::unique_ptr<db::Database> elsewhere = db::Database::openServer(data.location());
+            db::Transaction holding(*elsewhere);
+            elsewhere->exec("UPDATE Defaults SET InvoiceType = InvoiceType");
+            try {
+                db::Transaction tx(data);
+                data.exec("UPDATE Defaults SET InvoiceType = InvoiceType");
+                tx.commit();
+                QFAIL("a write went through while another program held the company's writes");
+            } catch (const DbError &e) {
+                QCOMPARE(e.cause(), DbError::Cause::Busy);
+                QVERIFY2(e.message().contains("another program is writing to it at this moment")
+                             && e.message().contains("Wait a moment, then try again") && inOwnWords(e.message()),
+                         qPrintable(e.message()));
+            }
+        }
+
+        // The server gone.
+        QVERIFY(cluster.stop());
+        try {
+            data.scalar("SELECT count(*) FROM Defaults");
+            QFAIL("a read went through with the server stopped");
+        } catch (const DbError &e) {
+            QCOMPARE(e.cause(), DbError::Cause::Unreachable);
+            QCOMPARE(e.message(), db::serverUnreachableText(anna));
+        }
+        // And a login while it is gone.
+        try {
+            db::Database::openServer(data.location());
+            QFAIL("a session was made with the server stopped");
+        } catch (const DbError &e) {
+            QCOMPARE(e.cause(), DbError::Cause::Unreachable);
+            QVERIFY2(e.message().contains("cannot be reached") && inOwnWords(e.message()), qPrintable(e.message()));
+        }
+        db::setServerPassword(anna, QString());
+    }
+
     // A server whose every connection is in use refuses the session a
     // program asks for next: the program says so in its own words, with
     // what to do, and goes on with the company it had open. Once a
     // connection is free, the same choice opens the other company.
+    void fullServerIsToldAndTheOpenCompanyKept_data()
+    {
+        // The server's messages: English, or German, which a refusal is
+        // never read from.
+        QTest::addColumn<QString>("messages");
+        QTest::newRow("English") << QString();
+        QTest::newRow("German") << QString("de_DE.UTF-8");
+    }
     void fullServerIsToldAndTheOpenCompanyKept()
     {
+        QFETCH(QString, messages);
         constexpr int kMaxConnections = 20;
-        testengine::PrivateCluster cluster(kMaxConnections);
+        testengine::PrivateCluster cluster(kMaxConnections, messages);
         if (!cluster.server())
             QSKIP(qPrintable("no server of the test's own: " + cluster.why()));
         const db::ServerInfo admin = *cluster.server();
@@ -1109,7 +1348,7 @@ private slots:
                      && said.contains("Close the program on a computer where it is not needed now")
                      && said.contains("max_connections"),
                  qPrintable(said));
-        for (const char *engine : {"FATAL", "remaining connection slots", "too many", "superuser"})
+        for (const char *engine : {"FATAL", "remaining connection slots", "too many", "superuser", "Verbindung"})
             QVERIFY2(!said.contains(engine), qPrintable(said));
         // Nothing was being saved: nothing is said of saving.
         QVERIFY2(!said.contains("saved"), qPrintable(said));
@@ -1166,20 +1405,31 @@ int moveAndStop(const QString &stop)
     return 0;
 }
 
-// "hold": the current company open, "open"; then "write" (one write of
-// the company's settings, as every save writes: "written", or what it said)
-// and "quit".
+// "hold": the current company open, "open"; then, its event loop running
+// between commands as an idle program's does, "write" (one write of the
+// company's settings, as every save writes: "written", or what it said),
+// "phrase TEXT" (the settings' first terms phrase made TEXT: "written"),
+// "read" (that phrase: "read TEXT") and "quit".
 int holdCompany()
 {
     TKVAcctDM kv;
     childSay(kv.CompanyIsOpen() ? "open" : "not open");
-    for (QString command = childHear(); !command.isEmpty() && command != "quit"; command = childHear()) {
-        if (command != "write")
-            continue;
+    for (QString command = childHearWhileIdle(); !command.isEmpty() && command != "quit";
+         command = childHearWhileIdle()) {
         try {
             db::Database &data = kv.KVAcctDatabase.db();
+            if (command == "read") {
+                childSay(qPrintable("read " + data.scalar("SELECT InvoiceTermsPhrase1 FROM Defaults").toString()));
+                continue;
+            }
+            const bool phrase = command.startsWith("phrase ");
+            if (command != "write" && !phrase)
+                continue;
             db::Transaction tx(data);
-            data.exec("UPDATE Defaults SET InvoiceType = InvoiceType");
+            if (phrase)
+                data.exec("UPDATE Defaults SET InvoiceTermsPhrase1 = ?", {command.mid(7)});
+            else
+                data.exec("UPDATE Defaults SET InvoiceType = InvoiceType");
             tx.commit();
             childSay("written");
         } catch (const KorvelError &e) {

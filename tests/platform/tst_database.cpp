@@ -453,12 +453,18 @@ void TestDatabase::lostSessionsAreTold_data()
     QTest::newRow("libpq's words") << "" << "server closed the connection unexpectedly" << true;
     QTest::newRow("a privilege") << "42501" << "permission denied for table timelog" << false;
     QTest::newRow("a statement's fault") << "" << "syntax error at or near \"FORM\"" << false;
+    // No server answered a login: the code the login's second try gives.
+    QTest::newRow("no server answered") << "08001" << "" << true;
+    // The server refused the login: it is there. Its words, in whatever
+    // language it speaks, tell nothing.
+    QTest::newRow("a refused password") << "28P01"
+        << "FATAL:  28P01: Passwort-Authentifizierung für Benutzer »ben« fehlgeschlagen" << false;
     // A full server answered: it is there, and refuses one more session.
-    QTest::newRow("full: reserved slots") << ""
-        << "connection to server on socket \"/tmp/x/.s.PGSQL.5432\" failed: FATAL:  remaining connection slots are "
-           "reserved for non-replication superuser connections"
+    QTest::newRow("full: reserved slots") << "53300"
+        << "connection to server on socket \"/tmp/x/.s.PGSQL.5432\" failed: FATAL:  53300: remaining connection "
+           "slots are reserved for non-replication superuser connections"
         << false;
-    QTest::newRow("full: no slot at all") << "" << "FATAL:  sorry, too many clients already" << false;
+    QTest::newRow("full: in German") << "53300" << "FATAL:  53300: tut mir leid, schon zu viele Verbindungen" << false;
     QTest::newRow("full: the login's own limit") << "53300" << "too many connections for role \"anna\"" << false;
 }
 

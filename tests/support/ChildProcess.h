@@ -21,13 +21,22 @@ public:
     // Reads lines until one equals `line`; false when the child ends first.
     // The wait is a safety net against a hung child, not a measurement.
     bool waitForLine(const QString &line, int safetyMs = 60000);
+    // The next line the child says, whatever it is (null when it ends or
+    // the wait runs out first).
+    QString nextLine(int safetyMs = 60000) { return nextLine(safetyMs, QString()); }
     void send(const QString &line);
+    // Stops the child where it is and lets it go on (SIGSTOP, SIGCONT), as
+    // a computer put to sleep and woken.
+    bool pause();
+    bool carryOn();
     // SIGKILL: the child gets no chance to clean up.
     void kill();
     bool waitForExit(int safetyMs = 60000);
     QString output() const { return m_seen.join(QLatin1Char('\n')); }
 
 private:
+    // The next line, or the next that equals `wanted` when it is not null.
+    QString nextLine(int safetyMs, const QString &wanted);
     QProcess m_process;
     QStringList m_seen;
     QByteArray m_pending;
@@ -37,6 +46,9 @@ private:
 void childSay(const char *line);
 // For the child side: the next line from the parent ("" at end of input).
 QString childHear();
+// The same while the child's event loop runs, as a program's runs while
+// nobody touches it. Not to be mixed with childHear in one child.
+QString childHearWhileIdle();
 
 // A test main() that also serves the child modes: "--child ..." goes to
 // childMain(arguments after "--child") and the tests run otherwise.

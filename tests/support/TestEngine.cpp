@@ -249,7 +249,8 @@ QString passwordLine(const QString &login)
     return {};
 }
 
-PrivateCluster::PrivateCluster(int maxConnections) : m_maxConnections(maxConnections)
+PrivateCluster::PrivateCluster(int maxConnections, const QString &messages)
+    : m_maxConnections(maxConnections), m_messages(messages)
 {
     QTemporaryDir parent(QDir::temp().filePath(QStringLiteral("korvel-own-pg-XXXXXX")));
     parent.setAutoRemove(false);
@@ -303,11 +304,12 @@ bool PrivateCluster::script(const QStringList &args, QString *output)
 {
     QProcess p;
     p.setProcessChannelMode(QProcess::MergedChannels);
-    if (m_maxConnections > 0) {
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    if (m_maxConnections > 0)
         env.insert(QStringLiteral("KORVEL_PG_MAX_CONNECTIONS"), QString::number(m_maxConnections));
-        p.setProcessEnvironment(env);
-    }
+    if (!m_messages.isEmpty())
+        env.insert(QStringLiteral("KORVEL_PG_LC_MESSAGES"), m_messages);
+    p.setProcessEnvironment(env);
     p.start(QStringLiteral(KORVEL_SOURCE_DIR "/scripts/pg-cluster.sh"), args);
     const bool ok = p.waitForFinished(120000) && p.exitStatus() == QProcess::NormalExit && p.exitCode() == 0;
     if (output)

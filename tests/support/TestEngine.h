@@ -92,7 +92,9 @@ class PrivateCluster
 public:
     // `maxConnections` above 0: the server's max_connections (of which its
     // superuser_reserved_connections, 3, are for the administrator).
-    explicit PrivateCluster(int maxConnections = 0);
+    // `messages`: the language of the server's messages (its lc_messages,
+    // a locale of this machine such as de_DE.UTF-8); empty: English.
+    explicit PrivateCluster(int maxConnections = 0, const QString &messages = QString());
     ~PrivateCluster();
     PrivateCluster(const PrivateCluster &) = delete;
     PrivateCluster &operator=(const PrivateCluster &) = delete;
@@ -110,6 +112,7 @@ public:
 private:
     bool script(const QStringList &args, QString *output = nullptr);
     int m_maxConnections = 0;
+    QString m_messages;
     QString m_dir;
     std::optional<db::ServerInfo> m_server;
     QString m_why;

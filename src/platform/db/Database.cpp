@@ -506,18 +506,16 @@ std::unique_ptr<Database> Database::createServer(const ServerLocation &location,
 
 namespace {
 // The server's refusal in words: which server, and what the user can do.
+// Told by the server's code, never by its words, which come in whatever
+// language the server speaks; those go to the debug log only.
 QString serverFailureText(const ServerInfo &server, const QSqlError &error)
 {
-    const QString detail = error.databaseText().isEmpty() ? error.driverText() : error.databaseText();
-    const QString lower = detail.toLower();
+    const QString code = error.nativeErrorCode();
     const QString name = server.displayName();
     // A session being opened: nothing was being saved.
     if (isConnectionLimit(error))
         return serverConnectionLimitText(server, false);
-    if (lower.contains(QLatin1String("password authentication failed"))
-        || lower.contains(QLatin1String("no password supplied"))
-        || lower.contains(QLatin1String("authentication failed"))
-        || (lower.contains(QLatin1String("role \"")) && lower.contains(QLatin1String("does not exist")))) {
+    if (isLoginRefused(error)) {
         // libpq passes over a password file others may read, and the
         // server then sees no password at all.
         const QString unsafe = unsafePasswordFile();
@@ -530,15 +528,18 @@ QString serverFailureText(const ServerInfo &server, const QSqlError &error)
                               "password (in your .pgpass file or as entered at start).")
             .arg(server.user, name);
     }
-    if (lower.contains(QLatin1String("does not exist")) && lower.contains(QLatin1String("database \"")))
+    // invalid_catalog_name
+    if (code == QLatin1String("3D000"))
         return QStringLiteral("The %1 does not exist. Ask the server's administrator to create it.").arg(name);
-    if (lower.contains(QLatin1String("permission denied")))
+    // insufficient_privilege: at a login, CONNECT on the database.
+    if (code == QLatin1String("42501") && error.type() == QSqlError::ConnectionError)
+        return QStringLiteral("User %1 may not connect to the %2: the privilege CONNECT on it is missing. Ask the "
+                              "server's administrator to grant it.")
+            .arg(server.user, name);
+    if (code == QLatin1String("42501"))
         return QStringLiteral("User %1 lacks a privilege needed on %2: %3. Ask the server's administrator to grant it.")
             .arg(server.user, name, serverReason(error));
-    if (lower.contains(QLatin1String("could not connect")) || lower.contains(QLatin1String("connection refused"))
-        || lower.contains(QLatin1String("could not translate host name")) || lower.contains(QLatin1String("timeout"))
-        || lower.contains(QLatin1String("no such file or directory"))
-        || lower.contains(QLatin1String("the database system is")) || isConnectionFailure(error))
+    if (isConnectionFailure(error))
         return QStringLiteral("The %1 cannot be reached. Check that the server is running and that this "
                               "computer may connect to it.")
             .arg(name);
@@ -572,8 +573,7 @@ void Database::setUpServerSession()
             throw DbError(serverFailureText(server, err), causeOf(err));
         }
     };
-    // Messages of the server in English words the program can read,
-    // notices kept out of the log, and a wait for another writer as long
+    // Notices kept out of the log, and a wait for another writer as long
     // as SQLite's busy timeout.
     run(QStringLiteral("SET client_min_messages = warning; SET lock_timeout = %1; SET standard_conforming_strings = on; "
                        "SET search_path TO %2")
@@ -584,12 +584,15 @@ void Database::setUpServerSession()
         // role, so every login of the office may change and upgrade it.
         if (!q.exec(QStringLiteral("SET ROLE ") + quoteIdentifier(server.role))) {
             const QSqlError err = q.lastError();
-            if (causeOf(err) == DbError::Cause::NoPrivilege || serverReason(err).contains(QLatin1String("does not exist")))
+            // undefined_object: no role of that name.
+            if (causeOf(err) == DbError::Cause::NoPrivilege || err.nativeErrorCode() == QLatin1String("42704")) {
+                logStatement(QStringLiteral("SET ROLE"), err.text());
                 throw DbError(QStringLiteral("User %1 may not act as the role %2 on the %3 (set as Role= in the "
-                                             "[Server] settings): %4. Ask the server's administrator to make %1 a "
-                                             "member of %2.")
-                                  .arg(server.user, server.role, server.displayName(), serverReason(err)),
+                                             "[Server] settings): the role does not exist, or %1 is not a member "
+                                             "of it. Ask the server's administrator to make %1 a member of %2.")
+                                  .arg(server.user, server.role, server.displayName()),
                               DbError::Cause::NoPrivilege);
+            }
             throw DbError(serverFailureText(server, err), causeOf(err));
         }
     }
@@ -611,10 +614,10 @@ void Database::connectServer(bool create)
     QString failure;
     DbError::Cause cause = DbError::Cause::Other;
     bool missing = false;
-    if (!h.open()) {
-        failure = serverFailureText(server, h.lastError());
-        cause = failure.contains(QLatin1String("cannot be reached")) ? DbError::Cause::Unreachable
-                                                                      : causeOf(h.lastError());
+    if (const QSqlError refused = openServerConnection(h, server); refused.type() != QSqlError::NoError) {
+        logStatement(QStringLiteral("(connect)"), refused.text());
+        failure = serverFailureText(server, refused);
+        cause = causeOf(refused);
     } else {
         h = QSqlDatabase();
         try {
@@ -709,21 +712,20 @@ void Database::dropSchema(const QString &schema)
     exec(QStringLiteral("DROP SCHEMA IF EXISTS %1 CASCADE").arg(quoteIdentifier(schema)));
 }
 
-void Database::reconnect()
+void Database::reconnect(bool writing)
 {
     const ServerInfo &server = m_location.server;
     QSqlDatabase h = handle();
     h.close();
-    if (!h.open()) {
-        const QSqlError err = h.lastError();
+    if (const QSqlError err = openServerConnection(h, server); err.type() != QSqlError::NoError) {
         logStatement(QStringLiteral("(connect)"), err.text());
         // A server that is back but full keeps this program's work as it
         // is, and says so in its own words.
         if (isConnectionLimit(err))
             throw DbError(serverConnectionLimitText(server), DbError::Cause::ConnectionLimit);
-        const QString why = serverFailureText(server, err);
-        throw DbError(why.contains(QLatin1String("cannot be reached")) ? serverUnreachableText(server) : why,
-                      DbError::Cause::Unreachable);
+        if (isConnectionFailure(err))
+            throw DbError(serverUnreachableText(server), DbError::Cause::Unreachable);
+        throw DbError(serverFailureText(server, err), DbError::Cause::Unreachable);
     }
     h = QSqlDatabase();
     try {
@@ -737,6 +739,16 @@ void Database::reconnect()
     m_connectionLost = false;
     if (m_afterReconnect)
         m_afterReconnect();
+    checkUse(writing);
+}
+
+void Database::checkUse(bool writing)
+{
+    if (!m_useCheck || m_checkingUse)
+        return;
+    m_checkingUse = true;
+    const auto done = qScopeGuard([this] { m_checkingUse = false; });
+    m_useCheck(writing);
 }
 
 bool Database::connectionLostBy(const QSqlError &error)
@@ -948,12 +960,14 @@ QSqlQuery Database::run(const QString &sql, const QVariantList &params)
         return q;
     }
     const ServerInfo &server = m_location.server;
+    const bool writing = m_txDepth > 0 || writesData(sql);
+    checkUse(writing);
     if (m_connectionLost) {
         // A transaction cut by the lost session is gone with it: nothing of
         // it was saved, and it must not go on as if it were.
         if (m_txDepth > 0)
             throw DbError(serverUnreachableText(server), DbError::Cause::Unreachable);
-        reconnect();
+        reconnect(writing);
     }
     // Statements of many rows' markers (a batch of a few hundred rows, in as
     // many lengths as batches come) are not kept: the cache would grow with
@@ -978,7 +992,7 @@ QSqlQuery Database::run(const QString &sql, const QVariantList &params)
         // The server came back (restarted) since the last statement: a
         // statement that changed nothing runs again on a new session.
         if (m_txDepth == 0 && mayRunAgain(sql)) {
-            reconnect();
+            reconnect(writing);
             QSqlQuery again(handle());
             if (execute(again, serverSql, params, true))
                 return again;
@@ -1858,6 +1872,7 @@ void Transaction::begin()
         // turns the statement's own transaction, lock held, into the one
         // that goes on until commit or rollback. A lock not granted fails
         // the whole and leaves no transaction open.
+        m_db.checkUse(true);
         try {
             m_db.exec(companyWriteLock() + QStringLiteral("; BEGIN"));
         } catch (const DbError &e) {

@@ -144,6 +144,13 @@ public:
     // outside any transaction, before the statement that found the session
     // gone is sent again. Empty: nothing.
     void setAfterReconnect(std::function<void()> after) { m_afterReconnect = std::move(after); }
+    // A check run before every statement on a server (after the write
+    // check) and at the start of each outermost transaction, and once more
+    // after a lost session was made again, before the statement that found
+    // it gone is sent again: it throws to refuse reading and writing alike
+    // (the data is no longer where this connection looks). `writing` tells
+    // which of the two was asked for. Empty: none.
+    void setUseCheck(std::function<void(bool writing)> check) { m_useCheck = std::move(check); }
 
     // Whether this server session may serve a new opening of its schema
     // (the schema still there and usable, the column names read again), so
@@ -166,7 +173,7 @@ private:
         bool usable = false; // the login has USAGE on it
     };
     SchemaState schemaState();
-    void reconnect();
+    void reconnect(bool writing);
     bool connectionLostBy(const QSqlError &error);
     QString whereText() const;
     QSqlQuery run(const QString &sql, const QVariantList &params);
@@ -200,6 +207,9 @@ private:
     std::function<void()> m_writeCheck;
     bool m_checkingWrite = false;
     std::function<void()> m_afterReconnect;
+    std::function<void(bool writing)> m_useCheck;
+    bool m_checkingUse = false;
+    void checkUse(bool writing);
 };
 
 // Makes `fileName` an empty file (an empty database to SQLite) when it does

@@ -205,8 +205,7 @@ struct LockConnectionPool
     {
         const QString name = QStringLiteral("korvel-lock-") + QUuid::createUuid().toString(QUuid::WithoutBraces);
         QSqlDatabase h = addServerConnection(server, name, QStringLiteral("Korvel-locks"));
-        if (!h.open()) {
-            const QSqlError why = h.lastError();
+        if (const QSqlError why = openServerConnection(h, server); why.type() != QSqlError::NoError) {
             h = QSqlDatabase();
             QSqlDatabase::removeDatabase(name);
             throwServerLockFailure(server, why);
@@ -317,6 +316,16 @@ bool firstLock(const ServerInfo &server, QString &connection, bool kept,
     return tryServerLock(connection, function, key);
 }
 } // namespace
+
+bool RecordLock::sessionGone() const
+{
+    return !m_connection.isEmpty() && serverSessionGone(QSqlDatabase::database(m_connection, false));
+}
+
+int RecordLock::sessionSocket() const
+{
+    return m_connection.isEmpty() ? -1 : serverSessionSocket(QSqlDatabase::database(m_connection, false));
+}
 
 QString RecordLock::defaultRowMessage()
 {

@@ -71,6 +71,13 @@ public:
 
     bool isHeld() const { return m_fd >= 0 || !m_connection.isEmpty(); }
     void release();
+    // A lock held on a server went with its session when that session is
+    // gone (the server stopped or restarted); a lock on a file cannot be
+    // lost. Read without a statement.
+    bool sessionGone() const;
+    // The socket of the session holding a server lock (-1 for a lock on a
+    // file), for a watcher that learns at once when the server ends it.
+    int sessionSocket() const;
 
     static QString lockFilePath(const QString &dbFile);
     // Byte offsets in the lock file (exposed for tests of the key mapping).

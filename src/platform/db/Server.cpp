@@ -6,26 +6,31 @@
 #include <QHash>
 #include <QMutex>
 #include <QRegularExpression>
+#include <QDeadlineTimer>
 #include <QSqlDatabase>
+#include <QSqlDriver>
 #include <QSqlError>
 
+#include <cerrno>
 #include <clocale>
+#include <libpq-fe.h>
+#include <poll.h>
 
 namespace db {
 
 namespace {
 const QString LocationPrefix = QStringLiteral("pgsql:");
 
-// Why a connection failed, the server library says only in words (a refused
-// or lost connection comes with no code through the driver), and the
-// program reads those words to tell a person what happened and what to do.
-// The library writes them in the C library's message language, which Qt's
-// application object takes from the region as it starts: a German region
-// would turn "could not connect" into words nothing here recognises, and a
-// stopped server would be reported as some unknown failure. The program's
-// own messages are English, so the library's are kept English too, for the
-// whole run, right after the application object sets the region (before any
-// other thread runs, as setlocale needs).
+// A session that broke under a statement comes with no code, only the
+// server library's own words, which the program reads to tell a server gone
+// from a statement refused. The library writes them in the C library's
+// message language, which Qt's application object takes from the region as
+// it starts: a German region would turn them into words nothing here
+// recognises. The program's own messages are English, so the library's are
+// kept English too, for the whole run, right after the application object
+// sets the region (before any other thread runs, as setlocale needs). What
+// the server itself says comes in the server's language and is never read
+// (openServerConnection, isConnectionFailure).
 void keepLibraryMessagesEnglish()
 {
     std::setlocale(LC_MESSAGES, "C");
@@ -237,44 +242,162 @@ QSqlDatabase addServerConnection(const ServerInfo &server, const QString &connec
     return h;
 }
 
+namespace {
+PGconn *sessionOf(const QSqlDatabase &h)
+{
+    if (!h.isValid() || !h.driver())
+        return nullptr;
+    const QVariant v = h.driver()->handle();
+    // Named as declared, or as the compiler names the typedef's struct.
+    if (v.isValid() && (qstrcmp(v.typeName(), "PGconn*") == 0 || qstrcmp(v.typeName(), "pg_conn*") == 0))
+        return *static_cast<PGconn *const *>(v.constData());
+    return nullptr;
+}
+
+struct LoginTry
+{
+    bool opened = false;
+    QString code;  // the server's, or one that stands for what the library found
+    QString words; // the server's and the library's, for the debug log
+};
+
+// One login as the driver makes it, through the server library itself,
+// with its messages in full: the server's code stands in them after the
+// level ("FATAL:  28P01: ..."), whatever language the words are in.
+LoginTry tryLogin(const ServerInfo &server)
+{
+    QList<QByteArray> keys, values;
+    const auto add = [&](const char *key, const QString &value) {
+        if (!value.isEmpty()) {
+            keys << QByteArray(key);
+            values << value.toUtf8();
+        }
+    };
+    add("host", server.host);
+    add("port", QString::number(server.port));
+    add("dbname", server.database);
+    add("user", server.user);
+    add("password", serverPassword(server));
+    add("application_name", QStringLiteral("Korvel"));
+    std::vector<const char *> k, v;
+    for (qsizetype i = 0; i < keys.size(); ++i) {
+        k.push_back(keys.at(i).constData());
+        v.push_back(values.at(i).constData());
+    }
+    k.push_back(nullptr);
+    v.push_back(nullptr);
+    LoginTry out;
+    PGconn *conn = PQconnectStartParams(k.data(), v.data(), 0);
+    if (!conn) {
+        out.code = QStringLiteral("08001");
+        return out;
+    }
+    PQsetErrorVerbosity(conn, PQERRORS_VERBOSE);
+    // As long as the driver waits for a server (connect_timeout).
+    const QDeadlineTimer deadline(10000);
+    PostgresPollingStatusType state = PGRES_POLLING_WRITING;
+    bool timedOut = false;
+    while (PQstatus(conn) != CONNECTION_BAD && state != PGRES_POLLING_OK && state != PGRES_POLLING_FAILED) {
+        pollfd fd{PQsocket(conn), short(state == PGRES_POLLING_READING ? POLLIN : POLLOUT), 0};
+        const int ready = ::poll(&fd, 1, int(qMax<qint64>(0, deadline.remainingTime())));
+        if (ready < 0 && errno == EINTR)
+            continue;
+        if (ready == 0) {
+            timedOut = true;
+            break;
+        }
+        state = PQconnectPoll(conn);
+    }
+    out.opened = !timedOut && PQstatus(conn) == CONNECTION_OK;
+    out.words = QString::fromUtf8(PQerrorMessage(conn)).trimmed();
+    if (!out.opened) {
+        static const QRegularExpression coded(QStringLiteral(":  ([0-9A-Z]{5}): "));
+        QRegularExpressionMatchIterator it = coded.globalMatch(out.words);
+        while (it.hasNext())
+            out.code = it.next().captured(1);
+        // The server asked for a password and there was none to give.
+        if (out.code.isEmpty() && PQconnectionNeedsPassword(conn))
+            out.code = QStringLiteral("28P01");
+        // No server answered: none there, out of reach, or too slow.
+        if (out.code.isEmpty())
+            out.code = QStringLiteral("08001");
+    }
+    PQfinish(conn);
+    return out;
+}
+} // namespace
+
+QSqlError openServerConnection(QSqlDatabase &h, const ServerInfo &server)
+{
+    if (h.open())
+        return {};
+    const QSqlError refused = h.lastError();
+    const LoginTry again = tryLogin(server);
+    // What stood in the way is gone (a connection freed, the server up).
+    if (again.opened) {
+        if (h.open())
+            return {};
+        return h.lastError();
+    }
+    return QSqlError(refused.driverText(), again.words.isEmpty() ? refused.databaseText() : again.words,
+                     QSqlError::ConnectionError, again.code);
+}
+
+bool serverSessionGone(const QSqlDatabase &h)
+{
+    PGconn *conn = sessionOf(h);
+    if (!conn || PQstatus(conn) == CONNECTION_BAD)
+        return true;
+    // What the server sent meanwhile is read without waiting: a session it
+    // ended says why and then closes, which the second read finds.
+    for (int i = 0; i < 2; ++i)
+        if (!PQconsumeInput(conn))
+            break;
+    return PQstatus(conn) == CONNECTION_BAD;
+}
+
+int serverSessionSocket(const QSqlDatabase &h)
+{
+    PGconn *conn = sessionOf(h);
+    return conn && PQstatus(conn) == CONNECTION_OK ? PQsocket(conn) : -1;
+}
+
+bool isLoginRefused(const QSqlError &error)
+{
+    // invalid_password, invalid_authorization_specification (a login the
+    // server does not know, or no password where one is needed).
+    const QString code = error.nativeErrorCode();
+    return code == QLatin1String("28P01") || code == QLatin1String("28000");
+}
+
 bool isConnectionLimit(const QSqlError &error)
 {
-    // too_many_connections. A refused connection comes with no code through
-    // the driver, only libpq's words around the server's.
-    if (error.nativeErrorCode() == QLatin1String("53300"))
-        return true;
-    const QString text = error.text().toLower();
-    for (const char *words : {"too many clients already", "remaining connection slots are reserved",
-                              "too many connections for"})
-        if (text.contains(QLatin1String(words)))
-            return true;
-    return false;
+    // too_many_connections: max_connections, the slots kept for the
+    // administrator, or a limit of the login or the database.
+    return error.nativeErrorCode() == QLatin1String("53300");
 }
 
 bool isConnectionFailure(const QSqlError &error)
 {
-    // A server that answered, only to refuse one more session, is there.
-    if (isConnectionLimit(error))
-        return false;
-    // The server's codes: connection exceptions, an administrator's or a
-    // crash's shutdown, a server not yet or no longer taking sessions.
+    // The server's codes: connection exceptions (and 08001 where no server
+    // answered a login), an administrator's or a crash's shutdown, a
+    // server not yet or no longer taking sessions.
     const QString code = error.nativeErrorCode();
     if (code.startsWith(QLatin1String("08")) || code == QLatin1String("57P01") || code == QLatin1String("57P02")
         || code == QLatin1String("57P03"))
         return true;
     if (!code.isEmpty())
         return false;
-    // No word at all: the session was closed under the statement (the
-    // driver only logs that the database is not open).
+    // No code: no server answered the statement. No word at all: the
+    // session was closed under it (the driver only logs that the database
+    // is not open).
     const QString text = error.text().toLower();
     if (text.trimmed().isEmpty())
         return true;
-    // libpq's own words when no server answered with a code.
-    for (const char *words :
-         {"server closed the connection", "no connection to the server", "could not connect", "connection refused",
-          "no such file or directory",
-          "terminating connection", "could not send data", "could not receive data",
-          "the database system is", "timeout expired", "ssl syscall error"})
+    // The server library's own words for a session that broke (kept
+    // English in every region: keepLibraryMessagesEnglish).
+    for (const char *words : {"server closed the connection", "no connection to the server", "could not send data",
+                              "could not receive data", "ssl syscall error", "connection not open"})
         if (text.contains(QLatin1String(words)))
             return true;
     return false;

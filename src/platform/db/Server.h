@@ -81,6 +81,25 @@ bool serverDriverAvailable();
 QSqlDatabase addServerConnection(const ServerInfo &server, const QString &connectionName,
                                  const QString &applicationName);
 
+// Opens a connection made by addServerConnection. A login the server
+// refuses comes through the driver with no code, only with the server's
+// words in the server's language: the same login is then tried once more
+// through the server library itself, and the error returned carries the
+// server's code (28P01 a refused password, 53300 a full server, ...), or
+// 08001 where no server answered. NoError when it opened.
+QSqlError openServerConnection(QSqlDatabase &h, const ServerInfo &server);
+// Whether the session of an open connection is gone (the server stopped,
+// restarted, or ended it), read from what the server library has received
+// so far, without a statement.
+bool serverSessionGone(const QSqlDatabase &h);
+// The socket of a connection's session with the server, -1 when it has
+// none: readable once the server sends or closes anything while the
+// session is idle.
+int serverSessionSocket(const QSqlDatabase &h);
+// Whether a driver error is the server's refusal of a login: a wrong or
+// missing password, or a login it does not know.
+bool isLoginRefused(const QSqlError &error);
+
 // Whether a driver error says that the session with the server is gone or
 // could not be made (the server stopped, shutting down, restarted, out of
 // reach), rather than that a statement was refused.

@@ -1,0 +1,142 @@
+#include "platform/db/KeptLock.h"
+
+#include "platform/core/Errors.h"
+
+#include <QCoreApplication>
+#include <QLoggingCategory>
+#include <QSocketNotifier>
+#include <QThread>
+#include <QTimer>
+
+Q_DECLARE_LOGGING_CATEGORY(lcDb)
+
+namespace db {
+
+namespace {
+// The first wait after a failed take, doubled up to the longest: a server
+// that restarts is back within seconds, and one that stays away costs a
+// refused connection every few seconds.
+constexpr int FirstWaitMs = 250;
+constexpr int LongestWaitMs = 3000;
+
+bool inEventLoopThread()
+{
+    const QCoreApplication *app = QCoreApplication::instance();
+    return app && QThread::currentThread() == app->thread();
+}
+} // namespace
+
+KeptLock::KeptLock() = default;
+
+KeptLock::~KeptLock()
+{
+    release();
+}
+
+void KeptLock::keep(Take take, std::function<void()> lost)
+{
+    release();
+    m_take = std::move(take);
+    m_lost = std::move(lost);
+    m_keeping = true;
+    takeNow();
+}
+
+void KeptLock::release()
+{
+    pause();
+    m_keeping = false;
+    m_take = {};
+    m_lost = {};
+}
+
+void KeptLock::pause()
+{
+    if (m_notifier) {
+        m_notifier->setEnabled(false);
+        m_notifier.release()->deleteLater();
+    }
+    if (m_retry)
+        m_retry->stop();
+    m_lock.release();
+}
+
+void KeptLock::resume()
+{
+    if (m_keeping && !m_lock.isHeld())
+        takeNow();
+}
+
+bool KeptLock::ensureHeld()
+{
+    if (!m_keeping)
+        return false;
+    if (m_lock.isHeld() && m_lock.sessionGone())
+        lose();
+    else if (!m_lock.isHeld())
+        takeNow();
+    return m_lock.isHeld();
+}
+
+void KeptLock::takeNow()
+{
+    if (m_retry)
+        m_retry->stop();
+    try {
+        m_lock = m_take();
+    } catch (const KorvelError &e) {
+        // Once for a server that stays away, not at every try.
+        if (m_waitMs == 0)
+            qCWarning(lcDb).noquote() << "A lock kept open could not be taken (tried again until it is):"
+                                      << e.message();
+        tryAgainLater();
+        return;
+    }
+    m_waitMs = 0;
+    watch();
+}
+
+void KeptLock::lose()
+{
+    if (m_notifier) {
+        m_notifier->setEnabled(false);
+        m_notifier.release()->deleteLater();
+    }
+    // Its session is gone: giving it back only closes the connection.
+    m_lock.release();
+    if (m_lost)
+        m_lost();
+    takeNow();
+}
+
+void KeptLock::watch()
+{
+    const int socket = m_lock.sessionSocket();
+    if (socket < 0 || !inEventLoopThread())
+        return;
+    // An idle lock session receives nothing until the server ends it: then
+    // its reason and the end of the stream arrive.
+    m_notifier = std::make_unique<QSocketNotifier>(qintptr(socket), QSocketNotifier::Read);
+    QObject::connect(m_notifier.get(), &QSocketNotifier::activated, m_notifier.get(), [this] {
+        if (m_lock.sessionGone())
+            lose();
+    });
+}
+
+void KeptLock::tryAgainLater()
+{
+    if (!m_keeping || !inEventLoopThread())
+        return;
+    if (!m_retry) {
+        m_retry = std::make_unique<QTimer>();
+        m_retry->setSingleShot(true);
+        QObject::connect(m_retry.get(), &QTimer::timeout, m_retry.get(), [this] {
+            if (m_keeping && !m_lock.isHeld())
+                takeNow();
+        });
+    }
+    m_waitMs = m_waitMs == 0 ? FirstWaitMs : qMin(m_waitMs * 2, LongestWaitMs);
+    m_retry->start(m_waitMs);
+}
+
+} // namespace db
