@@ -5,6 +5,9 @@
 
 class QCheckBox;
 class QLabel;
+namespace ui {
+class LinkLabel;
+}
 class TKVAcctDM;
 class TMenuForm;
 
@@ -34,7 +37,7 @@ public:
 
     QLabel *HeaderLabel;
     QLabel *CloseLink;
-    QLabel *LinksPanel;
+    ui::LinkLabel *LinksPanel;
     QLabel *HintPanel;
     QCheckBox *DontShowCheckbox;
 
