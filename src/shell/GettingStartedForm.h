@@ -1,13 +1,12 @@
 #pragma once
 
+#include "platform/ui/LinkHeader.h"
+
 #include <QVector>
 #include <QWidget>
 
 class QCheckBox;
 class QLabel;
-namespace ui {
-class LinkLabel;
-}
 class TKVAcctDM;
 class TMenuForm;
 
