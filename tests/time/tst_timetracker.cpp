@@ -573,11 +573,14 @@ void TestTimeTracker::keyboardWorksARunningTimer()
 {
     auto form = makeForm();
     QVERIFY(clicks::activate(form.get()));
+    ScriptedMessages box;
     const auto tabTo = [](QWidget *w) {
         for (int i = 0; i < 30 && clicks::focused() != w; ++i)
             clicks::tab();
         return clicks::focused() == w;
     };
+    QVERIFY(tabTo(form->CltIDCombo));
+    QVERIFY(clicks::chooseItem(form->CltIDCombo, form->CltIDCombo->itemText(form->CltIDCombo->findData(1))));
     QVERIFY(tabTo(form->StartBtn));
     QTest::keyClick(form->StartBtn, Qt::Key_Space);
     QVERIFY(tabTo(form->AddBtn));
@@ -602,11 +605,11 @@ void TestTimeTracker::keyboardWorksARunningTimer()
     });
     QVERIFY(clicks::keyAnchor(form->AdvPanel1, "stop"));
     QCOMPARE(logs, QStringList{"00:45"});
+    QCOMPARE(box.count(), 0);
     QCOMPARE(db().scalar("SELECT COUNT(*) FROM TimeLog").toInt(), 1);
     QCOMPARE(form->TimerCount, 1);
 
     // Stop/Cancel: asked, and Yes drops the last timer and the window.
-    ScriptedMessages box;
     box.queue(QMessageBox::Yes);
     form->selectTimer(1);
     QVERIFY(clicks::keyAnchor(form->AdvPanel1, "cancel"));

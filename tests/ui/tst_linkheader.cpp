@@ -19,6 +19,8 @@ private slots:
     void keysGiveTheFocusedLink();
     void focusedLinkIsDrawn();
     void clickLeavesTheFocusWhereItWas();
+    void clickWhileTheKeyboardIsOnALink();
+    void windowOpensOnItsFirstFieldNotALink();
     void linksChangedWhileFocused();
     void returnOnARowOpensIt();
 
@@ -155,6 +157,43 @@ void TestLinkHeader::clickLeavesTheFocusWhereItWas()
     QCOMPARE(spy.at(0).at(0).toString(), QString("edit"));
     QCOMPARE(clicks::focused(), m_before);
     QCOMPARE(m_before->text(), QString("typed"));
+}
+
+// The mouse gives the link it clicks, whichever the keyboard is on; the
+// keyboard's mark comes back after it.
+void TestLinkHeader::clickWhileTheKeyboardIsOnALink()
+{
+    QSignalSpy spy(m_links, &QLabel::linkActivated);
+    clicks::tab();
+    QCOMPARE(m_links->focusedLink(), QString("new"));
+    QVERIFY(clicks::clickAnchor(m_links, "help"));
+    QCOMPARE(spy.count(), 1);
+    QCOMPARE(spy.at(0).at(0).toString(), QString("help"));
+    QCOMPARE(m_links->focusedLink(), QString("new"));
+    QCOMPARE(m_links->selectedText(), QString("New Client"));
+}
+
+void TestLinkHeader::windowOpensOnItsFirstFieldNotALink()
+{
+    QWidget window;
+    auto *layout = new QVBoxLayout(&window);
+    auto *links = new ui::LinkLabel("<a href=\"new\">New</a>", &window);
+    auto *close = new ui::LinkLabel("<a href=\"close\">Close</a>", &window);
+    auto *field = new QLineEdit(&window);
+    layout->addWidget(links);
+    layout->addWidget(close);
+    layout->addWidget(field);
+    m_window->hide();
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    QVERIFY(clicks::activate(&window));
+    QTRY_COMPARE(clicks::focused(), field);
+    // Shift+Tab reaches the links all the same.
+    clicks::tab(true);
+    QCOMPARE(clicks::focused(), close);
+    clicks::tab(true);
+    QCOMPARE(clicks::focused(), links);
+    QCOMPARE(links->focusedLink(), QString("new"));
 }
 
 // A header whose links change with what the view shows (a Pause that

@@ -4,6 +4,8 @@
 #include <QFocusEvent>
 #include <QHBoxLayout>
 #include <QKeyEvent>
+#include <QMouseEvent>
+#include <QPointer>
 #include <QTextBlock>
 #include <QTextDocument>
 #include <QToolTip>
@@ -64,7 +66,7 @@ QString LinkLabel::focusedLink() const
     return hasFocus() && m_focused >= 0 && m_focused < all.size() ? all.at(m_focused).href : QString();
 }
 
-void LinkLabel::focusAnchor(int index)
+void LinkLabel::focusAnchor(int index, bool tell)
 {
     const auto &all = anchors();
     m_focused = index;
@@ -73,13 +75,26 @@ void LinkLabel::focusAnchor(int index)
     else
         setSelection(0, 0);
     update();
-    if (index >= 0 && index < all.size())
+    if (tell && index >= 0 && index < all.size())
         emit linkFocused(all.at(index).href);
 }
 
 void LinkLabel::focusInEvent(QFocusEvent *event)
 {
     QLabel::focusInEvent(event);
+    const bool back = m_leftWithWindow;
+    m_leftWithWindow = false;
+    // A window opening gives its first control the focus: that is the
+    // first field to type into, not a link.
+    if (event->reason() == Qt::ActiveWindowFocusReason && !back) {
+        for (QWidget *w = nextInFocusChain(); w && w != this; w = w->nextInFocusChain()) {
+            if (w->window() == window() && (w->focusPolicy() & Qt::TabFocus) && w->isEnabled() && w->isVisible()
+                && !w->focusProxy() && !qobject_cast<LinkLabel *>(w)) {
+                w->setFocus(Qt::ActiveWindowFocusReason);
+                return;
+            }
+        }
+    }
     const int count = int(anchors().size());
     if (count == 0)
         return;
@@ -95,8 +110,27 @@ void LinkLabel::focusOutEvent(QFocusEvent *event)
 {
     QLabel::focusOutEvent(event);
     const auto reason = event->reason();
-    if (reason != Qt::ActiveWindowFocusReason && reason != Qt::PopupFocusReason)
+    m_leftWithWindow = reason == Qt::ActiveWindowFocusReason || reason == Qt::PopupFocusReason;
+    if (!m_leftWithWindow)
         focusAnchor(-1);
+}
+
+// A label with a selection takes a click as the start of selecting, not as
+// a click on a link: the keyboard's mark is taken off while the mouse works.
+void LinkLabel::mousePressEvent(QMouseEvent *event)
+{
+    if (hasSelectedText())
+        setSelection(0, 0);
+    QLabel::mousePressEvent(event);
+}
+
+void LinkLabel::mouseReleaseEvent(QMouseEvent *event)
+{
+    // The link clicked may close the screen and free the label.
+    QPointer<LinkLabel> self(this);
+    QLabel::mouseReleaseEvent(event);
+    if (self && hasFocus() && m_focused >= 0 && m_focused < anchors().size())
+        focusAnchor(m_focused, false);
 }
 
 bool LinkLabel::focusNextPrevChild(bool next)

@@ -42,6 +42,8 @@ protected:
     void focusOutEvent(QFocusEvent *event) override;
     bool focusNextPrevChild(bool next) override;
     void keyPressEvent(QKeyEvent *event) override;
+    void mousePressEvent(QMouseEvent *event) override;
+    void mouseReleaseEvent(QMouseEvent *event) override;
 
 private:
     struct Anchor
@@ -51,11 +53,13 @@ private:
         int length = 0;
     };
     const QVector<Anchor> &anchors() const;
-    void focusAnchor(int index);
+    void focusAnchor(int index, bool tell = true);
 
     mutable QString m_parsedText;
     mutable QVector<Anchor> m_anchors;
     int m_focused = -1;
+    // The focus left with the window, to come back with it.
+    bool m_leftWithWindow = false;
 };
 
 // The right end of a view's header of links: `links` stretches over the
