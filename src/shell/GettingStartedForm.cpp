@@ -4,6 +4,7 @@
 #include "platform/ui/HelpWindow.h"
 #include "platform/ui/Hints.h"
 #include "shell/MenuForm.h"
+#include "platform/ui/LinkHeader.h"
 
 #include <QCheckBox>
 #include <QHBoxLayout>
@@ -106,7 +107,7 @@ TGettingStartedForm::TGettingStartedForm(TMenuForm *menu, TKVAcctDM &kvacct, QWi
     header.setBold(true);
     HeaderLabel->setFont(header);
     HeaderLabel->setStyleSheet(QStringLiteral("color: #0000FF"));
-    CloseLink = new QLabel(QStringLiteral("<a href=\"close\">Close</a>"), this);
+    CloseLink = new ui::LinkLabel(QStringLiteral("<a href=\"close\">Close</a>"), this);
     CloseLink->setObjectName(QStringLiteral("CloseLink"));
     auto *banner = new QLabel(
         QStringLiteral("Below is the suggested order of getting started.  Just click the item you want to work with."),
@@ -118,10 +119,10 @@ TGettingStartedForm::TGettingStartedForm(TMenuForm *menu, TKVAcctDM &kvacct, QWi
     for (const Link &l : links())
         list += QStringLiteral("<p style=\"margin: 3px 0\"><a href=\"%1\">%2</a></p>")
                     .arg(QLatin1String(l.anchor), QLatin1String(l.text));
-    LinksPanel = new QLabel(list, this);
+    LinksPanel = new ui::LinkLabel(list, this);
     LinksPanel->setObjectName(QStringLiteral("LinksPanel"));
     LinksPanel->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-    HintPanel = new QLabel(this);
+    HintPanel = new ui::LinkLabel(this);
     HintPanel->setObjectName(QStringLiteral("HintPanel"));
     HintPanel->setWordWrap(true);
     HintPanel->setAlignment(Qt::AlignLeft | Qt::AlignTop);
@@ -143,6 +144,8 @@ TGettingStartedForm::TGettingStartedForm(TMenuForm *menu, TKVAcctDM &kvacct, QWi
     layout->addWidget(DontShowCheckbox);
 
     connect(LinksPanel, &QLabel::linkHovered, this, &TGettingStartedForm::LinkHover);
+    // The keyboard on a link shows its hint as the mouse on it does.
+    connect(LinksPanel, &ui::LinkLabel::linkFocused, this, &TGettingStartedForm::LinkHover);
     connect(LinksPanel, &QLabel::linkActivated, this, &TGettingStartedForm::LinkClick);
     connect(HintPanel, &QLabel::linkActivated, this, [this] { MoreInformationClick(); });
     connect(CloseLink, &QLabel::linkActivated, this, &QWidget::close);

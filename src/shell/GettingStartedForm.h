@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/ui/LinkHeader.h"
+
 #include <QVector>
 #include <QWidget>
 
@@ -34,7 +36,7 @@ public:
 
     QLabel *HeaderLabel;
     QLabel *CloseLink;
-    QLabel *LinksPanel;
+    ui::LinkLabel *LinksPanel;
     QLabel *HintPanel;
     QCheckBox *DontShowCheckbox;
 

@@ -18,6 +18,7 @@
 #include "platform/ui/DateEdit.h"
 #include "platform/ui/FigureCells.h"
 #include "platform/ui/FormUtils.h"
+#include "platform/ui/LinkHeader.h"
 #include "platform/ui/Messages.h"
 #include "platform/ui/ModalRunner.h"
 #include "platform/ui/SelectADateForm.h"
@@ -86,6 +87,8 @@ private slots:
     void fitsAtDefaultSize();
     void linksRenderAndClick_data();
     void linksRenderAndClick();
+    void everyLinkByKeyboard_data();
+    void everyLinkByKeyboard();
     void screensWithRows_data();
     void screensWithRows();
     void everyDateFieldTakesOrRefusesWhatIsTyped_data();
@@ -322,6 +325,95 @@ void TestEveryScreen::linksRenderAndClick()
         for (const QString &href : targets) {
             QVERIFY2(clicks::clickAnchor(label, href), qPrintable(where + " " + href));
             QVERIFY2(!spy.isEmpty() && spy.takeLast().at(0).toString() == href, qPrintable(where + " " + href));
+        }
+    }
+    if (panels == 0)
+        QSKIP("no link panel");
+}
+
+void TestEveryScreen::everyLinkByKeyboard_data()
+{
+    screens();
+}
+
+namespace {
+
+// The control before `w` in the order Tab follows.
+QWidget *beforeInTabOrder(QWidget *w)
+{
+    for (QWidget *p = w->previousInFocusChain(); p && p != w; p = p->previousInFocusChain())
+        if ((p->focusPolicy() & Qt::TabFocus) && p->isEnabled() && p->isVisible() && !p->focusProxy()
+            && p->window() == w->window())
+            return p;
+    return nullptr;
+}
+
+} // namespace
+
+// Every link of every link panel from the keyboard alone: Tab from the
+// control before the panel enters it at its first link and steps to each
+// link in turn, Return or Space on each gives it as a click does, Tab past
+// the last leaves the panel; Shift+Tab comes back through every link.
+void TestEveryScreen::everyLinkByKeyboard()
+{
+    QFETCH(QString, className);
+    QWidget *w = open(className);
+    if (!w)
+        QSKIP("a report form: it shows no screen of its own");
+    int panels = 0;
+    for (QLabel *label : w->findChildren<QLabel *>()) {
+        const QStringList targets = screencheck::linkTargets(label->text());
+        if (targets.isEmpty() || !label->isVisible())
+            continue;
+        if (panels++ == 0)
+            QVERIFY(clicks::activate(w->window()));
+        const QString where = className + "." + label->objectName() + ": ";
+        auto *links = qobject_cast<ui::LinkLabel *>(label);
+        QVERIFY2(links, qPrintable(where + "a label the keyboard cannot enter"));
+        QCOMPARE(links->links(), targets);
+        // What each link runs is tested with its screen; here only that the
+        // keys reach the screen as a click does.
+        QObject::disconnect(label, &QLabel::linkActivated, nullptr, nullptr);
+        QSignalSpy spy(label, &QLabel::linkActivated);
+        QWidget *before = beforeInTabOrder(label);
+        QVERIFY2(before, qPrintable(where + "no control before it"));
+        // A link panel before it is left from its last link.
+        if (QWidget *had = clicks::focused())
+            had->clearFocus();
+        before->setFocus(qobject_cast<ui::LinkLabel *>(before) ? Qt::BacktabFocusReason : Qt::OtherFocusReason);
+        // A grid typed into steps through its cells with Tab: from its
+        // last, Tab leaves it.
+        if (qobject_cast<QAbstractItemView *>(before))
+            QTest::keyClick(before, Qt::Key_End, Qt::ControlModifier);
+        for (int i = 0; i < 3 && clicks::focused() != label; ++i)
+            clicks::tab();
+        for (int i = 0; i < targets.size(); ++i) {
+            QVERIFY2(clicks::focused() == label,
+                     qPrintable(where + "Tab went to " + (clicks::focused() ? clicks::focused()->objectName() : "nothing")
+                                + " before " + targets.at(i)));
+            QCOMPARE(links->focusedLink(), targets.at(i));
+            QVERIFY2(links->hasSelectedText(), qPrintable(where + targets.at(i) + " not drawn as focused"));
+            QTest::keyClick(label, i % 2 ? Qt::Key_Space : Qt::Key_Return);
+            QVERIFY2(spy.count() == 1 && spy.takeFirst().at(0).toString() == targets.at(i),
+                     qPrintable(where + targets.at(i) + " not given"));
+            clicks::tab();
+        }
+        QVERIFY2(clicks::focused() != label, qPrintable(where + "Tab does not leave it"));
+        QWidget *after = clicks::focused();
+        // A grid typed into takes Shift+Tab for its cells.
+        auto *grid = qobject_cast<QAbstractItemView *>(after);
+        if (grid && grid->editTriggers() != QAbstractItemView::NoEditTriggers)
+            continue;
+        clicks::tab(true);
+        for (int i = int(targets.size()) - 1; i >= 0; --i) {
+            if (i < targets.size() - 1)
+                clicks::tab(true);
+            QVERIFY2(clicks::focused() == label && links->focusedLink() == targets.at(i),
+                     qPrintable(where + "Shift+Tab from " + (after ? after->objectName() : QString())
+                                + " missed " + targets.at(i) + ", went to "
+                                + (clicks::focused() ? clicks::focused()->metaObject()->className() + QString(" ")
+                                                           + clicks::focused()->objectName()
+                                                     : QString("nothing"))));
         }
     }
     if (panels == 0)

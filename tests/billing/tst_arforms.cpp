@@ -46,6 +46,8 @@ class TestArForms : public QObject
 private slots:
     void cleanup();
     void summaryViewDrillsDown();
+    void returnOnAnAgingRowOpensItsClient_data();
+    void returnOnAnAgingRowOpensItsClient();
     void cutoffConfirmedWithEnterAgesAgain();
     void agingGridSharesTheWindowsWidth_data();
     void agingGridSharesTheWindowsWidth();
@@ -158,6 +160,42 @@ void TestArForms::summaryViewDrillsDown()
     auto *bluewater = topLevel<TViewClientArForm>();
     QVERIFY(bluewater);
     QCOMPARE(bluewater->CltNameEdit->text(), QString("Bluewater Printing"));
+}
+
+void TestArForms::returnOnAnAgingRowOpensItsClient_data()
+{
+    QTest::addColumn<int>("row");
+    QTest::addColumn<QString>("client");
+    QTest::newRow("first client") << 0 << "Bluewater Printing";
+    QTest::newRow("second client") << 1 << "Harbor Lumber & Supply";
+    QTest::newRow("the total row: nothing") << 2 << QString();
+}
+
+// From the keyboard, as a double-click: Tab into the grid, the arrows to
+// the row, Return.
+void TestArForms::returnOnAnAgingRowOpensItsClient()
+{
+    QFETCH(int, row);
+    QFETCH(QString, client);
+    ArFixture f;
+    ArContext ctx = context(f);
+    auto *view = new TViewArSummaryAgingForm(ctx);
+    view->AgingDateEdit->setDate(QDate(2009, 2, 1));
+    view->show();
+    QVERIFY(clicks::activate(view));
+    view->AgingDateEdit->setFocus();
+    // Leaving the date ages again; Tab goes on to the grid.
+    for (int i = 0; i < 20 && clicks::focused() != view->AgingGrid; ++i)
+        clicks::tab();
+    QCOMPARE(clicks::focused(), view->AgingGrid);
+    QCOMPARE(cells(view->AgingGrid, 0), QStringList({"Bluewater Printing", "Harbor Lumber & Supply", "TOTAL:"}));
+    QTest::keyClick(view->AgingGrid, Qt::Key_Home, Qt::ControlModifier);
+    for (int i = 0; i < row; ++i)
+        QTest::keyClick(view->AgingGrid, Qt::Key_Down);
+    QCOMPARE(view->AgingGrid->currentIndex().row(), row);
+    QTest::keyClick(view->AgingGrid, Qt::Key_Return);
+    auto *clientAr = topLevel<TViewClientArForm>();
+    QCOMPARE(clientAr ? clientAr->CltNameEdit->text() : QString(), client);
 }
 
 void TestArForms::cutoffConfirmedWithEnterAgesAgain()

@@ -130,6 +130,7 @@ private slots:
     void deleteVoidedInvoice();
     void totalRowsDoNothing();
     void printsTheSelectedInvoice();
+    void printAndVoidFromTheKeyboard();
     void worksheetSummary_data();
     void worksheetSummary();
     void worksheetCutoffAndPrint();
@@ -499,6 +500,51 @@ void TestInvoiceViews::printsTheSelectedInvoice()
     QCOMPARE(messages.count(), 0);
     QCOMPARE(sink.reports.size(), 1);
     QVERIFY(sink.reports[0].texts(1).join(' ').contains(regional("1,819.65")));
+}
+
+// From the keyboard alone: arrows to the invoice in the grid, Tab on to
+// "Print Invoice" or "Void" and Return, Shift+Tab back to the grid; Return
+// on the voided row offers to delete it, as a double-click does.
+void TestInvoiceViews::printAndVoidFromTheKeyboard()
+{
+    Fixture f;
+    const ScopedScreen printer("TPrintInvoiceForm", [&f] { return new TPrintInvoiceForm(f.kv); });
+    TInvoiceClientsForm view(f.kv);
+    view.show();
+    QVERIFY(clicks::activate(&view));
+    view.DataGrid->setFocus();
+    const auto toInvoice = [&](int invNo) {
+        for (int i = 0; i < 20 && clicks::focused() != view.DataGrid; ++i)
+            clicks::tab(true);
+        const int row = rowOfInvoice(*view.DataGrid, invNo);
+        QTest::keyClick(view.DataGrid, Qt::Key_Home);
+        for (int i = 0; i < 50 && view.DataGrid->SelectedRow() < row; ++i)
+            QTest::keyClick(view.DataGrid, Qt::Key_Down);
+        return clicks::focused() == view.DataGrid && row > 0 && view.DataGrid->SelectedRow() == row;
+    };
+
+    ScriptedMessages messages;
+    TCaptureSink sink;
+    QVERIFY(toInvoice(5009));
+    QVERIFY(clicks::keyAnchor(view.AdvPanel1, "print"));
+    QCOMPARE(sink.reports.size(), 1);
+    QVERIFY(sink.reports[0].texts(1).join(' ').contains(regional("1,819.65")));
+
+    QVERIFY(toInvoice(5010));
+    messages.queue(QMessageBox::Yes);
+    ui::ScopedModalRunner runner(voidOn(QDate(2009, 1, 15)));
+    QVERIFY(clicks::keyAnchor(view.AdvPanel1, "void", Qt::Key_Space));
+    QCOMPARE(messages.count(), 1);
+    QCOMPARE(messages.last().text, QString("Void Invoice number 5010?"));
+    QVERIFY(f.db().scalar("SELECT Voided FROM Invoices WHERE InvNo = 5010").toBool());
+
+    QVERIFY(toInvoice(5010));
+    messages.queue(QMessageBox::No);
+    QTest::keyClick(view.DataGrid, Qt::Key_Return);
+    QCOMPARE(messages.count(), 2);
+    QVERIFY2(messages.last().text.startsWith("Delete VOIDED Invoice 5010?"), qPrintable(messages.last().text));
+    QCOMPARE(f.db().scalar("SELECT count(*) FROM Invoices WHERE InvNo = 5010").toInt(), 1);
+    QCOMPARE(sink.reports.size(), 1);
 }
 
 void TestInvoiceViews::totalRowsDoNothing()

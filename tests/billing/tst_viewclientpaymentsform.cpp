@@ -32,6 +32,7 @@ private slots:
     void listsGroupsChecksAndTotals_data();
     void listsGroupsChecksAndTotals();
     void deleteNewAndPrint();
+    void newPaymentFromTheKeyboard();
     void linksStayPutAsTheSelectionMoves();
     void everyGroupClosesWithItsOwnTotals_data();
     void everyGroupClosesWithItsOwnTotals();
@@ -183,6 +184,30 @@ void TestViewClientPaymentsForm::deleteNewAndPrint()
     QCOMPARE(sink.reports.size(), 1);
     QVERIFY(sink.last().texts(1).contains("CLIENT PAYMENTS (BY BANK)"));
     QVERIFY(sink.last().texts(1).contains("3030"));
+}
+
+// From the grid, where a person reads the payments, Tab goes on round the
+// view into the links: "New" is reached and Return opens the payment dialog.
+void TestViewClientPaymentsForm::newPaymentFromTheKeyboard()
+{
+    InvoiceFixture f;
+    ScriptedMessages messages;
+    auto view = openView(f);
+    QVERIFY(clicks::activate(view.get()));
+    QVERIFY(clicks::clickCell(view->DataGrid, 5, 0));
+    QStringList opened;
+    ui::ScopedModalRunner runner([&](QDialog *d) {
+        opened << d->metaObject()->className();
+        d->done(QDialog::Rejected);
+        return int(QDialog::Rejected);
+    });
+    QVERIFY(clicks::keyAnchor(view->LinksPanel, "new"));
+    QCOMPARE(opened, QStringList{"TNewCltDepositForm"});
+    // Back from the dialog the keyboard is where it was: Return again.
+    QCOMPARE(clicks::focused(), view->LinksPanel);
+    QTest::keyClick(view->LinksPanel, Qt::Key_Return);
+    QCOMPARE(opened.size(), 2);
+    QCOMPARE(messages.count(), 0);
 }
 
 void TestViewClientPaymentsForm::linksStayPutAsTheSelectionMoves()

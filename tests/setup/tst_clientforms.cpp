@@ -383,6 +383,55 @@ private slots:
         QCOMPARE(gridTexts(list.DataGrid).contains("Zenith Tools"), !deleted);
     }
 
+    // A client added and deleted from the keyboard alone: Insert or Tab to
+    // "New Client" and Return; Delete or Tab to "Delete Client" and Return.
+    void addAndDeleteFromTheKeyboard_data()
+    {
+        QTest::addColumn<bool>("byKeys");
+        QTest::newRow("Insert and Delete in the grid") << true;
+        QTest::newRow("the links reached by Tab") << false;
+    }
+    void addAndDeleteFromTheKeyboard()
+    {
+        QFETCH(bool, byKeys);
+        ClientFormsFixture f;
+        TSetupClientsForm list(f.context);
+        list.show();
+        QVERIFY(clicks::activate(&list));
+        list.DataGrid->setFocus(); // as the main window opens the list
+        const QStringList before = gridTexts(list.DataGrid);
+        f.onDialog = [&](QDialog *d) {
+            auto *e = editor(d);
+            QTest::keyClicks(e->findChild<QLineEdit *>("CltNameEdit"), "Acme Anvils");
+            e->OkBtn->click();
+        };
+        if (byKeys)
+            QTest::keyClick(list.DataGrid, Qt::Key_Insert);
+        else
+            QVERIFY(clicks::keyAnchor(list.AdvPanel1, "newclient"));
+        QCOMPARE(f.dialogs, 1);
+        QCOMPARE(f.c.count("SELECT COUNT(*) FROM Clients WHERE CltName = 'Acme Anvils'"), 1);
+        QVERIFY(gridTexts(list.DataGrid).contains("Acme Anvils"));
+
+        // Back in the grid (Tab round from the links), down to the new client.
+        for (int i = 0; i < 10 && clicks::focused() != list.DataGrid; ++i)
+            clicks::tab();
+        QCOMPARE(clicks::focused(), list.DataGrid);
+        QTest::keyClick(list.DataGrid, Qt::Key_Home, Qt::ControlModifier);
+        for (int i = 0; i < 50 && list.currentRecord().text("CltName") != "Acme Anvils"; ++i)
+            QTest::keyClick(list.DataGrid, Qt::Key_Down);
+        QCOMPARE(list.currentRecord().text("CltName"), QString("Acme Anvils"));
+        f.box.queue(QMessageBox::Yes);
+        if (byKeys)
+            QTest::keyClick(list.DataGrid, Qt::Key_Delete);
+        else
+            QVERIFY(clicks::keyAnchor(list.AdvPanel1, "deleteclient"));
+        QCOMPARE(f.box.shown().last().text, QString("Delete \"Acme Anvils\"?"));
+        QCOMPARE(f.c.count("SELECT COUNT(*) FROM Clients WHERE CltName = 'Acme Anvils'"), 0);
+        QCOMPARE(gridTexts(list.DataGrid), before);
+        QCOMPARE(f.dialogs, 1);
+    }
+
     void clientGoneOrHeldByAnother()
     {
         ClientFormsFixture f;

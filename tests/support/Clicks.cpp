@@ -1,4 +1,5 @@
 #include "Clicks.h"
+#include "platform/ui/LinkHeader.h"
 
 #include <QAbstractItemView>
 #include <QApplication>
@@ -257,6 +258,22 @@ bool chooseItem(QComboBox *combo, const QString &text)
             QTest::keyClick(combo->view(), Qt::Key_Escape);
     }
     return combo->currentText() == text;
+}
+
+bool keyAnchor(QLabel *label, const QString &href, int key, int tabs)
+{
+    auto *links = qobject_cast<ui::LinkLabel *>(label);
+    if (!links || !reachable(label))
+        return false;
+    for (int i = 0; i <= tabs; ++i) {
+        if (focused() == label && links->focusedLink() == href) {
+            QTest::keyClick(label, Qt::Key(key));
+            return true;
+        }
+        tab();
+    }
+    qWarning("clicks: Tab never reaches the link \"%s\" of %s", qPrintable(href), qPrintable(label->objectName()));
+    return false;
 }
 
 void tab(bool backwards)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QPoint>
+#include <Qt>
 #include <QString>
 #include <QStringList>
 
@@ -39,6 +40,10 @@ QPoint anchorPosition(QLabel *label, const QString &href);
 // Every link the label draws, in the order found (top to bottom).
 QStringList anchors(QLabel *label);
 bool clickAnchor(QLabel *label, const QString &href);
+// Gives the link from the keyboard alone: Tab from whatever has the focus
+// until the keyboard is on the link (at most `tabs` presses), then `key`
+// (Return, or Space) on it. False when Tab never reaches it.
+bool keyAnchor(QLabel *label, const QString &href, int key = Qt::Key_Return, int tabs = 60);
 
 // Makes `window` (a dialog, a top-level screen) the active window, as the
 // user's click on it would, so that focus moves and focus-out rules run as

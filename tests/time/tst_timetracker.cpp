@@ -74,6 +74,7 @@ private slots:
     void cancelTimerAsks();
     void closeLinkAsksWhileTimersRun();
     void linksWorkARunningTimer();
+    void keyboardWorksARunningTimer();
 
 private:
     std::unique_ptr<TNewTimeTrackerForm> makeForm()
@@ -563,6 +564,59 @@ void TestTimeTracker::linksWorkARunningTimer()
         QCOMPARE(box.last().text, QString("Cancel Timer?"));
         QCOMPARE(form->TimerCount, left);
     }
+    QCOMPARE(m_kvacct->TimerRunning, 0);
+}
+
+// The same from the keyboard alone: Tab to the buttons and on into the
+// links, Space and Return to give them.
+void TestTimeTracker::keyboardWorksARunningTimer()
+{
+    auto form = makeForm();
+    QVERIFY(clicks::activate(form.get()));
+    ScriptedMessages box;
+    const auto tabTo = [](QWidget *w) {
+        for (int i = 0; i < 30 && clicks::focused() != w; ++i)
+            clicks::tab();
+        return clicks::focused() == w;
+    };
+    QVERIFY(tabTo(form->CltIDCombo));
+    QVERIFY(clicks::chooseItem(form->CltIDCombo, form->CltIDCombo->itemText(form->CltIDCombo->findData(1))));
+    QVERIFY(tabTo(form->StartBtn));
+    QTest::keyClick(form->StartBtn, Qt::Key_Space);
+    QVERIFY(tabTo(form->AddBtn));
+    QTest::keyClick(form->AddBtn, Qt::Key_Space);
+    QCOMPARE(form->TimerCount, 2);
+    form->selectTimer(1);
+    QCOMPARE(form->cell(1, Col::ColState), QString("Running"));
+
+    QVERIFY(clicks::keyAnchor(form->AdvPanel1, "pause"));
+    QCOMPARE(form->cell(1, Col::ColState), QString("Paused"));
+    QVERIFY(clicks::keyAnchor(form->AdvPanel1, "resume", Qt::Key_Space));
+    QCOMPARE(form->cell(1, Col::ColState), QString("Running"));
+
+    // Stop/Log: the log of the run, stored on OK; the timer is gone.
+    m_clock.advance(2700);
+    QStringList logs;
+    ui::ScopedModalRunner runner([&](QDialog *d) {
+        auto *log = static_cast<TEditBillingTimeFromTimerForm *>(d);
+        logs << log->DurationEdit->text();
+        log->OkBtn->click();
+        return d->result();
+    });
+    QVERIFY(clicks::keyAnchor(form->AdvPanel1, "stop"));
+    QCOMPARE(logs, QStringList{"00:45"});
+    QCOMPARE(box.count(), 0);
+    QCOMPARE(db().scalar("SELECT COUNT(*) FROM TimeLog").toInt(), 1);
+    QCOMPARE(form->TimerCount, 1);
+
+    // Stop/Cancel: asked, and Yes drops the last timer and the window.
+    box.queue(QMessageBox::Yes);
+    form->selectTimer(1);
+    QVERIFY(clicks::keyAnchor(form->AdvPanel1, "cancel"));
+    QCOMPARE(box.last().text, QString("Cancel Timer?"));
+    QCOMPARE(form->TimerCount, 0);
+    QCOMPARE(db().scalar("SELECT COUNT(*) FROM TimeLog").toInt(), 1);
+    QVERIFY(!form->isVisible());
     QCOMPARE(m_kvacct->TimerRunning, 0);
 }
 

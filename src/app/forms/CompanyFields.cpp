@@ -10,6 +10,7 @@
 #include "platform/ui/FormUtils.h"
 #include "platform/ui/MemoEdit.h"
 #include "platform/ui/ModalRunner.h"
+#include "platform/ui/LinkHeader.h"
 
 #include <QCheckBox>
 #include <QDialog>
@@ -85,7 +86,7 @@ CompanyFields::CompanyFields(QWidget *owner, QFormLayout *form, Kind kind)
 
     m_multiCurrency = new QCheckBox(QStringLiteral("Multiple Currencies"), owner);
     m_multiCurrency->setObjectName(QStringLiteral("MultiCurrencyCheckBox"));
-    auto *info = new QLabel(QStringLiteral("<a href=\"#\">Information on Currency</a>"), owner);
+    auto *info = new ui::LinkLabel(QStringLiteral("<a href=\"#\">Information on Currency</a>"), owner);
     info->setObjectName(QStringLiteral("CurrencyInfoLabel"));
     QObject::connect(info, &QLabel::linkActivated, owner, [] {
         const QString name = QStringLiteral("TViewCurrencyMessageForm");

@@ -11,6 +11,7 @@
 #include "platform/ui/HelpWindow.h"
 #include "platform/ui/Messages.h"
 #include "platform/ui/ModalRunner.h"
+#include "platform/ui/LinkHeader.h"
 
 #include <QComboBox>
 #include <QHBoxLayout>
@@ -73,7 +74,7 @@ TFirstTimeNoFolderForm::TFirstTimeNoFolderForm(TKVAcctDM &kv, QWidget *parent) :
     m_companyToMove->setEnabled(false);
     connect(m_move, &QRadioButton::toggled, m_companyToMove, &QComboBox::setEnabled);
 
-    auto *overview = new QLabel(QStringLiteral("<a href=\"#\">Overview</a>"), this);
+    auto *overview = new ui::LinkLabel(QStringLiteral("<a href=\"#\">Overview</a>"), this);
     overview->setObjectName(QStringLiteral("OverviewLabel"));
     connect(overview, &QLabel::linkActivated, this, [] { ui::HelpWindow::open()->showTopic(HelpContext); });
 

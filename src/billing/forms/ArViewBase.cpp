@@ -6,6 +6,7 @@
 #include "platform/ui/HelpWindow.h"
 #include "platform/ui/SendKeys.h"
 #include "platform/ui/HtmlCellDelegate.h"
+#include "platform/ui/LinkHeader.h"
 
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -24,7 +25,7 @@ TArViewBase::TArViewBase(const ArContext &context, const QString &caption, int h
     auto *header = new QWidget(this);
     auto *headerLayout = new QHBoxLayout(header);
     headerLayout->setContentsMargins(0, 0, 0, 0);
-    AdvPanel1 = new QLabel(header);
+    AdvPanel1 = new ui::LinkLabel(header);
     AdvPanel1->setObjectName(QStringLiteral("AdvPanel1"));
     const QString heading = QStringLiteral("Client A/R");
     ui::setHeading(this, heading);
@@ -33,7 +34,7 @@ TArViewBase::TArViewBase(const ArContext &context, const QString &caption, int h
         html += QStringLiteral("&nbsp;&nbsp;<a href=\"%1\">%2</a>").arg(l.first, l.second);
     AdvPanel1->setTextFormat(Qt::RichText);
     AdvPanel1->setText(html);
-    HTMLabel1 = new QLabel(QStringLiteral("<a href=\"close\">Close</a>"), header);
+    HTMLabel1 = new ui::LinkLabel(QStringLiteral("<a href=\"close\">Close</a>"), header);
     HTMLabel1->setObjectName(QStringLiteral("HTMLabel1"));
     headerLayout->addWidget(AdvPanel1, 1);
     headerLayout->addWidget(HTMLabel1);
@@ -58,6 +59,7 @@ QTableView *TArViewBase::makeGrid(const QString &name, const QVector<db::GridCol
     grid->setSelectionBehavior(QAbstractItemView::SelectRows);
     grid->setSelectionMode(QAbstractItemView::SingleSelection);
     grid->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    ui::tabLeavesGrid(grid);
     grid->verticalHeader()->hide();
     // One line a row, as in the other lists.
     grid->verticalHeader()->setDefaultSectionSize(21);

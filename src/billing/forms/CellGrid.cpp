@@ -4,6 +4,7 @@
 #include "platform/ui/FormUtils.h"
 #include "platform/db/RecordTableModel.h"
 #include "platform/ui/HtmlCellDelegate.h"
+#include "platform/ui/LinkHeader.h"
 
 #include <QHeaderView>
 
@@ -31,6 +32,7 @@ TCellGrid::TCellGrid(QWidget *parent) : QTableView(parent)
     setSelectionBehavior(QAbstractItemView::SelectRows);
     setSelectionMode(QAbstractItemView::SingleSelection);
     setEditTriggers(QAbstractItemView::NoEditTriggers);
+    ui::tabLeavesGrid(this);
     verticalHeader()->setDefaultSectionSize(21);
     verticalHeader()->hide();
     QFont hf = horizontalHeader()->font();

@@ -76,7 +76,7 @@ TInvoiceClientsForm::TInvoiceClientsForm(TKVAcctDM &kvacct, bool shortCaptions, 
     auto *header = new QWidget(this);
     header->setMinimumHeight(40);
     auto *headerLayout = new QHBoxLayout(header);
-    AdvPanel1 = new QLabel(header);
+    AdvPanel1 = new ui::LinkLabel(header);
     AdvPanel1->setObjectName(QStringLiteral("AdvPanel1"));
     AdvPanel1->setTextFormat(Qt::RichText);
     // The links of a multi-currency company run to a second line where the
@@ -133,6 +133,7 @@ TInvoiceClientsForm::TInvoiceClientsForm(TKVAcctDM &kvacct, bool shortCaptions, 
     layout->addWidget(DataGrid, 1);
     DataGrid->installEventFilter(this);
     connect(DataGrid, &QTableView::doubleClicked, this, [this] { DataGridDblClick(); });
+    ui::openRowsOnReturn(DataGrid);
 
     // Creation, in the order the view has always done it.
     SetHeaderLinks(shortCaptions);

@@ -17,6 +17,7 @@
 #include "print/PrintHelper.h"
 #include "platform/print/PrintObject.h"
 #include "print/forms/ExportGridsForm.h"
+#include "platform/ui/LinkHeader.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -84,11 +85,11 @@ TInvoiceWorksheetDetailForm::TInvoiceWorksheetDetailForm(TKVAcctDM &kvacct, QWid
 
     auto *layout = new QVBoxLayout(this);
     auto *header = new QHBoxLayout;
-    AdvPanel1 = new QLabel(this);
+    AdvPanel1 = new ui::LinkLabel(this);
     AdvPanel1->setObjectName(QStringLiteral("AdvPanel1"));
     AdvPanel1->setText(QStringLiteral("<a href=\"print\">Print</a>&nbsp;&nbsp;<a href=\"export\">Export</a>"
                                       "&nbsp;&nbsp;<a href=\"help\">Help</a>"));
-    HTMLabel1 = new QLabel(QStringLiteral("<a href=\"close\">Close</a>"), this);
+    HTMLabel1 = new ui::LinkLabel(QStringLiteral("<a href=\"close\">Close</a>"), this);
     HTMLabel1->setObjectName(QStringLiteral("HTMLabel1"));
     header->addWidget(AdvPanel1, 1);
     header->addWidget(HTMLabel1);

@@ -326,7 +326,7 @@ TInvoiceWorksheetForm::TInvoiceWorksheetForm(TKVAcctDM &kvacct, QWidget *parent)
     auto *header = new QWidget(this);
     header->setFixedHeight(40);
     auto *headerLayout = new QHBoxLayout(header);
-    AdvPanel1 = new QLabel(header);
+    AdvPanel1 = new ui::LinkLabel(header);
     AdvPanel1->setObjectName(QStringLiteral("AdvPanel1"));
     AdvPanel1->setTextFormat(Qt::RichText);
     AdvPanel1->setText(QStringLiteral(
@@ -381,6 +381,7 @@ TInvoiceWorksheetForm::TInvoiceWorksheetForm(TKVAcctDM &kvacct, QWidget *parent)
     DataGrid->setWrapsText();
     layout->addWidget(DataGrid, 1);
     connect(DataGrid, &QTableView::doubleClicked, this, [this] { ViewClientDetail(); });
+    ui::openRowsOnReturn(DataGrid);
 
     auto *footer = new QLabel(QStringLiteral("To view Client detail, click on one your Clients in the view above and "
                                              "then select \"View Client Detail\"."),

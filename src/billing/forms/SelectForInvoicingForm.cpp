@@ -16,6 +16,7 @@
 #include "platform/ui/Messages.h"
 #include "platform/ui/ModalRunner.h"
 #include "platform/ui/SelectADateForm.h"
+#include "platform/ui/LinkHeader.h"
 
 #include <QCheckBox>
 #include <QCloseEvent>
@@ -88,7 +89,7 @@ TSelectForInvoicingForm::TSelectForInvoicingForm(const InvoiceScreenContext &con
                              QStringLiteral("Invoice Summarized by Project / Task"),
                              QStringLiteral("Invoice Summarized by Project / Task / Date")});
     InvByComboBox->setCurrentIndex(0);
-    HTMLabel2 = new QLabel(QStringLiteral("<a href=\"types\"> Which Invoice do I select?</a>"), this);
+    HTMLabel2 = new ui::LinkLabel(QStringLiteral("<a href=\"types\"> Which Invoice do I select?</a>"), this);
     HTMLabel2->setObjectName(QStringLiteral("HTMLabel2"));
     connect(HTMLabel2, &QLabel::linkActivated, this, [this] { HTMLabel2Click(); });
     BillingCurrencyLabel = new QLabel(this);

@@ -11,6 +11,7 @@
 #include "platform/ui/HtmlCellDelegate.h"
 #include "platform/ui/SelectADateForm.h"
 #include "platform/ui/SendKeys.h"
+#include "platform/ui/LinkHeader.h"
 
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -91,6 +92,7 @@ TViewArSummaryAgingForm::TViewArSummaryAgingForm(const ArContext &context, QWidg
         cells->setWrapsText(true);
     FitVisibleRowsToText(AgingGrid);
     connect(AgingGrid, &QTableView::doubleClicked, this, [this] { OpenClientAr(); });
+    ui::openRowsOnReturn(AgingGrid);
 
     CurrencyLbl = new QLabel(this);
     CurrencyLbl->setObjectName(QStringLiteral("CurrencyLbl"));

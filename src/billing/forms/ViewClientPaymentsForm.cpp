@@ -18,6 +18,7 @@
 #include "platform/ui/SelectADateForm.h"
 #include "platform/ui/SendKeys.h"
 #include "platform/ui/HtmlCellDelegate.h"
+#include "platform/ui/LinkHeader.h"
 
 #include <QComboBox>
 #include <QGridLayout>
@@ -73,8 +74,8 @@ TViewClientPaymentsForm::TViewClientPaymentsForm(db::FolderDatabase &companyDb, 
     CltIdCombo = named(new QComboBox(this), "CltIdCombo");
     SortByComboBox = named(new QComboBox(this), "SortByComboBox");
     SortByComboBox->addItems({QStringLiteral("Bank / Date"), QStringLiteral("Client / Date")});
-    LinksPanel = named(new QLabel(linksText(false), this), "LinksPanel");
-    HTMLabel1 = named(new QLabel(QStringLiteral("<a href=\"close\">Close</a>"), this), "HTMLabel1");
+    LinksPanel = named(new ui::LinkLabel(linksText(false), this), "LinksPanel");
+    HTMLabel1 = named(new ui::LinkLabel(QStringLiteral("<a href=\"close\">Close</a>"), this), "HTMLabel1");
     DataGrid = named(new QTableWidget(0, 11, this), "DataGrid");
     DataGrid->setHorizontalHeaderLabels({QStringLiteral("Bank / Client"), QStringLiteral("Date"),
                                          QStringLiteral("Client's Check No."), QStringLiteral("Invoice No. Applied To"),
@@ -94,6 +95,7 @@ TViewClientPaymentsForm::TViewClientPaymentsForm(db::FolderDatabase &companyDb, 
     wrapTextInRows(DataGrid);
     DataGrid->verticalHeader()->hide();
     DataGrid->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    ui::tabLeavesGrid(DataGrid);
     DataGrid->setSelectionBehavior(QAbstractItemView::SelectRows);
     DataGrid->setSelectionMode(QAbstractItemView::SingleSelection);
 

@@ -1,16 +1,172 @@
 #include "platform/ui/LinkHeader.h"
 
+#include <QAbstractItemView>
+#include <QFocusEvent>
 #include <QHBoxLayout>
-#include <QLabel>
+#include <QKeyEvent>
+#include <QMouseEvent>
+#include <QPointer>
+#include <QTextBlock>
+#include <QTextDocument>
 #include <QToolTip>
 
 namespace ui {
 
-QLabel *addLinksAndClose(QWidget *view, QHBoxLayout *headerLayout, QLabel *links,
-                         std::function<void(const QString &anchor)> click,
-                         std::function<QString(const QString &anchor)> hint)
+LinkLabel::LinkLabel(QWidget *parent) : LinkLabel(QString(), parent) {}
+
+LinkLabel::LinkLabel(const QString &html, QWidget *parent) : QLabel(parent)
 {
-    auto *close = new QLabel(QStringLiteral("<a href=\"close\">Close</a>"), links->parentWidget());
+    setTextFormat(Qt::RichText);
+    // The keys are handled here, not by the label's own link handling: it
+    // enters a label at no link, so Return there does nothing, and draws
+    // the focused link only as a dotted outline of its letters.
+    setTextInteractionFlags(Qt::LinksAccessibleByMouse);
+    setFocusPolicy(Qt::TabFocus);
+    setText(html);
+}
+
+const QVector<LinkLabel::Anchor> &LinkLabel::anchors() const
+{
+    if (m_parsedText == text() && !m_parsedText.isNull())
+        return m_anchors;
+    m_parsedText = text();
+    m_anchors.clear();
+    // The label lays its text out in a document made from the same markup,
+    // so the places found here are the places of its links.
+    QTextDocument doc;
+    doc.setHtml(m_parsedText);
+    for (QTextBlock block = doc.begin(); block.isValid(); block = block.next()) {
+        for (auto it = block.begin(); !it.atEnd(); ++it) {
+            const QTextFragment f = it.fragment();
+            const QTextCharFormat format = f.charFormat();
+            if (!format.isAnchor() || format.anchorHref().isEmpty())
+                continue;
+            const QString href = format.anchorHref();
+            if (!m_anchors.isEmpty() && m_anchors.last().href == href
+                && m_anchors.last().start + m_anchors.last().length == f.position())
+                m_anchors.last().length += f.length();
+            else
+                m_anchors.append({href, f.position(), f.length()});
+        }
+    }
+    return m_anchors;
+}
+
+QStringList LinkLabel::links() const
+{
+    QStringList out;
+    for (const Anchor &a : anchors())
+        out << a.href;
+    return out;
+}
+
+QString LinkLabel::focusedLink() const
+{
+    const auto &all = anchors();
+    return hasFocus() && m_focused >= 0 && m_focused < all.size() ? all.at(m_focused).href : QString();
+}
+
+void LinkLabel::focusAnchor(int index, bool tell)
+{
+    const auto &all = anchors();
+    m_focused = index;
+    if (index >= 0 && index < all.size())
+        setSelection(all.at(index).start, all.at(index).length);
+    else
+        setSelection(0, 0);
+    update();
+    if (tell && index >= 0 && index < all.size())
+        emit linkFocused(all.at(index).href);
+}
+
+void LinkLabel::focusInEvent(QFocusEvent *event)
+{
+    QLabel::focusInEvent(event);
+    const bool back = m_leftWithWindow;
+    m_leftWithWindow = false;
+    // A window opening gives its first control the focus: that is the
+    // first field to type into, not a link.
+    if (event->reason() == Qt::ActiveWindowFocusReason && !back) {
+        for (QWidget *w = nextInFocusChain(); w && w != this; w = w->nextInFocusChain()) {
+            if (w->window() == window() && (w->focusPolicy() & Qt::TabFocus) && w->isEnabled() && w->isVisible()
+                && !w->focusProxy() && !qobject_cast<LinkLabel *>(w)) {
+                w->setFocus(Qt::ActiveWindowFocusReason);
+                return;
+            }
+        }
+    }
+    const int count = int(anchors().size());
+    if (count == 0)
+        return;
+    if (event->reason() == Qt::BacktabFocusReason)
+        focusAnchor(count - 1);
+    else if (event->reason() == Qt::TabFocusReason || m_focused < 0 || m_focused >= count)
+        focusAnchor(0);
+    else
+        focusAnchor(m_focused); // back in an activated window: where it was
+}
+
+void LinkLabel::focusOutEvent(QFocusEvent *event)
+{
+    QLabel::focusOutEvent(event);
+    const auto reason = event->reason();
+    m_leftWithWindow = reason == Qt::ActiveWindowFocusReason || reason == Qt::PopupFocusReason;
+    if (!m_leftWithWindow)
+        focusAnchor(-1);
+}
+
+// A label with a selection takes a click as the start of selecting, not as
+// a click on a link: the keyboard's mark is taken off while the mouse works.
+void LinkLabel::mousePressEvent(QMouseEvent *event)
+{
+    if (hasSelectedText())
+        setSelection(0, 0);
+    QLabel::mousePressEvent(event);
+}
+
+void LinkLabel::mouseReleaseEvent(QMouseEvent *event)
+{
+    // The link clicked may close the screen and free the label.
+    QPointer<LinkLabel> self(this);
+    QLabel::mouseReleaseEvent(event);
+    if (self && hasFocus() && m_focused >= 0 && m_focused < anchors().size())
+        focusAnchor(m_focused, false);
+}
+
+bool LinkLabel::focusNextPrevChild(bool next)
+{
+    const int count = int(anchors().size());
+    if (hasFocus() && count > 0) {
+        const int to = qBound(-1, m_focused, count) + (next ? 1 : -1);
+        if (to >= 0 && to < count) {
+            focusAnchor(to);
+            return true;
+        }
+    }
+    // Past the last (before the first) link: the next control.
+    return QWidget::focusNextPrevChild(next);
+}
+
+void LinkLabel::keyPressEvent(QKeyEvent *event)
+{
+    const int key = event->key();
+    const bool plain = (event->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier;
+    if (plain && (key == Qt::Key_Return || key == Qt::Key_Enter || key == Qt::Key_Space)) {
+        const QString href = focusedLink();
+        if (!href.isEmpty()) {
+            event->accept();
+            emit linkActivated(href);
+            return;
+        }
+    }
+    QLabel::keyPressEvent(event);
+}
+
+LinkLabel *addLinksAndClose(QWidget *view, QHBoxLayout *headerLayout, QLabel *links,
+                            std::function<void(const QString &anchor)> click,
+                            std::function<QString(const QString &anchor)> hint)
+{
+    auto *close = new LinkLabel(QStringLiteral("<a href=\"close\">Close</a>"), links->parentWidget());
     close->setObjectName(QStringLiteral("HTMLabel1"));
     headerLayout->addWidget(links, 1);
     headerLayout->addWidget(close);
@@ -23,6 +179,101 @@ QLabel *addLinksAndClose(QWidget *view, QHBoxLayout *headerLayout, QLabel *links
             QToolTip::hideText();
     });
     return close;
+}
+
+namespace {
+
+// Keys a grid gets itself, not those a cell editor left unused and passed
+// on to it (through its viewport): Return in an edited cell ends the edit,
+// no more.
+class GridKeys : public QObject
+{
+public:
+    explicit GridKeys(QAbstractItemView *grid) : QObject(grid), m_grid(grid)
+    {
+        grid->installEventFilter(this);
+        grid->viewport()->installEventFilter(this);
+    }
+
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() != QEvent::KeyPress)
+            return false;
+        auto *k = static_cast<QKeyEvent *>(event);
+        if (watched != m_grid) {
+            m_passedOn = {event, k->timestamp()};
+            return false;
+        }
+        const bool passedOn = m_passedOn == std::pair<const QEvent *, quint64>(event, k->timestamp());
+        m_passedOn = {};
+        if (passedOn || (k->modifiers() & ~Qt::KeypadModifier) != Qt::NoModifier)
+            return false;
+        return key(k->key());
+    }
+
+protected:
+    virtual bool key(int key) = 0;
+    QAbstractItemView *m_grid;
+
+private:
+    std::pair<const QEvent *, quint64> m_passedOn;
+};
+
+class ReturnOpensRow : public GridKeys
+{
+public:
+    using GridKeys::GridKeys;
+
+protected:
+    bool key(int key) override
+    {
+        if (key != Qt::Key_Return && key != Qt::Key_Enter)
+            return false;
+        const QModelIndex current = m_grid->currentIndex();
+        if (current.isValid())
+            emit m_grid->doubleClicked(current);
+        return true;
+    }
+};
+
+class KeysGiveLinks : public GridKeys
+{
+public:
+    KeysGiveLinks(QAbstractItemView *grid, QLabel *links, const QHash<int, QString> &keys)
+        : GridKeys(grid), m_links(links), m_keys(keys)
+    {
+    }
+
+protected:
+    bool key(int key) override
+    {
+        if (!m_keys.contains(key))
+            return false;
+        emit m_links->linkActivated(m_keys.value(key));
+        return true;
+    }
+
+private:
+    QLabel *m_links;
+    QHash<int, QString> m_keys;
+};
+
+} // namespace
+
+void openRowsOnReturn(QAbstractItemView *grid)
+{
+    new ReturnOpensRow(grid);
+    tabLeavesGrid(grid);
+}
+
+void tabLeavesGrid(QAbstractItemView *grid)
+{
+    grid->setTabKeyNavigation(false);
+}
+
+void keysGiveLinks(QAbstractItemView *grid, QLabel *links, const QHash<int, QString> &keyToAnchor)
+{
+    new KeysGiveLinks(grid, links, keyToAnchor);
 }
 
 } // namespace ui

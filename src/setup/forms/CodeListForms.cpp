@@ -12,6 +12,7 @@
 #include "platform/ui/TextCellDelegate.h"
 #include "setup/forms/EditorUtils.h"
 #include "setup/forms/TableEditSource.h"
+#include "platform/ui/LinkHeader.h"
 
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -108,10 +109,10 @@ TCodeListForm::TCodeListForm(const SetupContext &context, Layout layout, QWidget
     QStringList links;
     for (const auto &[anchor, text] : std::as_const(m_layout.links))
         links << anchorLink(anchor, text);
-    AdvPanel1 = new QLabel(links.join(QStringLiteral("&nbsp;&nbsp;&nbsp;")), this);
+    AdvPanel1 = new ui::LinkLabel(links.join(QStringLiteral("&nbsp;&nbsp;&nbsp;")), this);
     AdvPanel1->setObjectName(QStringLiteral("AdvPanel1"));
     AdvPanel1->setTextFormat(Qt::RichText);
-    HTMLabel1 = new QLabel(anchorLink(QStringLiteral("close"), QStringLiteral("Close")), this);
+    HTMLabel1 = new ui::LinkLabel(anchorLink(QStringLiteral("close"), QStringLiteral("Close")), this);
     HTMLabel1->setObjectName(QStringLiteral("HTMLabel1"));
 
     const int cols = int(m_layout.columns.size());

@@ -7,6 +7,7 @@
 #include "platform/ui/HelpWindow.h"
 #include "platform/ui/SendKeys.h"
 #include "setup/SetupDM.h"
+#include "platform/ui/LinkHeader.h"
 
 #include <QCheckBox>
 #include <QHBoxLayout>
@@ -41,7 +42,7 @@ PeopleListForm::PeopleListForm(TKVAcctDM &kvacct, const Design &design, QWidget 
     setAttribute(Qt::WA_DeleteOnClose);
     m_table = design.table(*m_setup);
 
-    AdvPanel1 = new QLabel(this);
+    AdvPanel1 = new ui::LinkLabel(this);
     AdvPanel1->setObjectName(QStringLiteral("AdvPanel1"));
     AdvPanel1->setTextFormat(Qt::RichText);
     const QString &n = design.noun;
@@ -52,7 +53,7 @@ PeopleListForm::PeopleListForm(TKVAcctDM &kvacct, const Design &design, QWidget 
     ActiveCheckBox = new QCheckBox(QStringLiteral("Active Only"), this);
     ActiveCheckBox->setObjectName(QStringLiteral("ActiveCheckBox"));
     ActiveCheckBox->setChecked(true);
-    HTMLabel1 = new QLabel(QStringLiteral("<a href=\"close\">Close</a>"), this);
+    HTMLabel1 = new ui::LinkLabel(QStringLiteral("<a href=\"close\">Close</a>"), this);
     HTMLabel1->setObjectName(QStringLiteral("HTMLabel1"));
 
     DataGrid = new QTableView(this);
@@ -62,7 +63,6 @@ PeopleListForm::PeopleListForm(TKVAcctDM &kvacct, const Design &design, QWidget 
     DataGrid->setEditTriggers(QAbstractItemView::NoEditTriggers);
     DataGrid->verticalHeader()->hide();
     DataGrid->horizontalHeader()->setDefaultAlignment(Qt::AlignCenter);
-    DataGrid->installEventFilter(this);
 
     auto *top = new QHBoxLayout;
     top->addWidget(AdvPanel1, 1);
@@ -79,6 +79,9 @@ PeopleListForm::PeopleListForm(TKVAcctDM &kvacct, const Design &design, QWidget 
     connect(HTMLabel1, &QLabel::linkActivated, this, [this] { HTMLabel1AnchorClick(); });
     connect(ActiveCheckBox, &QCheckBox::clicked, this, [this] { ActiveCheckBoxClick(); });
     connect(DataGrid, &QTableView::doubleClicked, this, [this] { DataGridDblClick(); });
+    ui::openRowsOnReturn(DataGrid);
+    ui::keysGiveLinks(DataGrid, AdvPanel1,
+                      {{Qt::Key_Insert, QStringLiteral("new")}, {Qt::Key_Delete, QStringLiteral("delete")}});
 
     // FormCreate.
     m_model = new db::RecordTableModel(this);
@@ -153,18 +156,6 @@ void PeopleListForm::reopen(qint64 id)
     }
     DataGrid->setCurrentIndex(m_model->index(row, 0));
     DataGrid->selectRow(row);
-}
-
-bool PeopleListForm::eventFilter(QObject *watched, QEvent *event)
-{
-    if (watched == DataGrid && event->type() == QEvent::KeyPress) {
-        const int key = static_cast<QKeyEvent *>(event)->key();
-        if (key == Qt::Key_Return || key == Qt::Key_Enter) {
-            editCurrent();
-            return true;
-        }
-    }
-    return QWidget::eventFilter(watched, event);
 }
 
 void PeopleListForm::resizeEvent(QResizeEvent *event)

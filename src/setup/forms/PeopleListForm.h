@@ -60,7 +60,6 @@ protected:
     TSetupDM &setup() const { return *m_setup; }
     TKVAcctDM &kvacct() const { return m_kvacct; }
 
-    bool eventFilter(QObject *watched, QEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
 
 private:

@@ -7,6 +7,7 @@
 #include "setup/SetupDM.h"
 #include "setup/forms/EditBankAcctWithCurrencyForm.h"
 #include "setup/forms/SetupFormKit.h"
+#include "platform/ui/LinkHeader.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -46,6 +47,7 @@ TSetupBankAcctsWithCurrencyForm::TSetupBankAcctsWithCurrencyForm(TKVAcctDM &kvac
 
     connect(HeaderPanel, &QLabel::linkActivated, this, &TSetupBankAcctsWithCurrencyForm::LinkClick);
     connect(BankAcctGrid, &QTableView::doubleClicked, this, [this] { LinkClick(QStringLiteral("edit")); });
+    ui::openRowsOnReturn(BankAcctGrid);
     connect(CloseBtn, &QPushButton::clicked, this, &QDialog::accept);
     Requery();
 }

@@ -7,6 +7,7 @@
 #include "setup/SetupDM.h"
 #include "setup/forms/EditCurrencyForm.h"
 #include "setup/forms/SetupFormKit.h"
+#include "platform/ui/LinkHeader.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -46,6 +47,7 @@ TSetupCurrenciesForm::TSetupCurrenciesForm(TKVAcctDM &kvacct, QWidget *parent)
 
     connect(HeaderPanel, &QLabel::linkActivated, this, &TSetupCurrenciesForm::LinkClick);
     connect(CurrencyGrid, &QTableView::doubleClicked, this, [this] { LinkClick(QStringLiteral("edit")); });
+    ui::openRowsOnReturn(CurrencyGrid);
     connect(CloseBtn, &QPushButton::clicked, this, &TSetupCurrenciesForm::CloseBtnClick);
     Reopen();
 }

@@ -7,6 +7,7 @@
 #include "platform/ui/DataBinding.h"
 #include "platform/ui/FormUtils.h"
 #include "platform/ui/Messages.h"
+#include "platform/ui/LinkHeader.h"
 
 #include <QDialog>
 #include <QHeaderView>
@@ -50,10 +51,8 @@ QLabel *linkHeader(QWidget *parent, const QVector<QPair<QString, QString>> &link
     QStringList parts;
     for (const auto &[caption, target] : links)
         parts << QStringLiteral("<a href=\"%1\">%2</a>").arg(target, caption.toHtmlEscaped());
-    auto *header = new QLabel(parts.join(QStringLiteral(" &nbsp; ")), parent);
+    auto *header = new ui::LinkLabel(parts.join(QStringLiteral(" &nbsp; ")), parent);
     header->setObjectName(QStringLiteral("HeaderPanel"));
-    header->setTextFormat(Qt::RichText);
-    header->setTextInteractionFlags(Qt::LinksAccessibleByMouse | Qt::LinksAccessibleByKeyboard);
     return header;
 }
 
@@ -64,6 +63,7 @@ QTableView *grid(QWidget *parent, const QString &objectName)
     view->setSelectionBehavior(QAbstractItemView::SelectRows);
     view->setSelectionMode(QAbstractItemView::SingleSelection);
     view->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    ui::tabLeavesGrid(view);
     view->verticalHeader()->hide();
     view->horizontalHeader()->setDefaultAlignment(Qt::AlignCenter);
     return view;

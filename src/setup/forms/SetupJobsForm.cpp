@@ -6,6 +6,7 @@
 #include "platform/ui/Messages.h"
 #include "platform/ui/SendKeys.h"
 #include "setup/forms/EditJobsWithCurrencyForm.h"
+#include "platform/ui/LinkHeader.h"
 
 #include <QCheckBox>
 #include <QDialog>
@@ -34,14 +35,14 @@ TSetupJobsForm::TSetupJobsForm(const SetupContext &context, bool multiCurrency, 
     setWindowTitle(QStringLiteral("Projects"));
     setProperty("helpContext", HelpContext);
 
-    AdvPanel1 = new QLabel(QStringList{anchorLink("newproject", "New Project"), anchorLink("editproject", "Edit Project"),
+    AdvPanel1 = new ui::LinkLabel(QStringList{anchorLink("newproject", "New Project"), anchorLink("editproject", "Edit Project"),
                                        anchorLink("deleteproject", "Delete Project"), anchorLink("timelog", "Log Time"),
                                        anchorLink("help", "Help")}
                                .join(QStringLiteral("&nbsp;&nbsp;&nbsp;")),
                            this);
     AdvPanel1->setObjectName(QStringLiteral("AdvPanel1"));
     AdvPanel1->setTextFormat(Qt::RichText);
-    HTMLabel1 = new QLabel(anchorLink("close", "Close"), this);
+    HTMLabel1 = new ui::LinkLabel(anchorLink("close", "Close"), this);
     HTMLabel1->setObjectName(QStringLiteral("HTMLabel1"));
     OpenJobsCheckBox = new QCheckBox(QStringLiteral("Open Projects Only"), this);
     OpenJobsCheckBox->setObjectName(QStringLiteral("OpenJobsCheckBox"));
@@ -72,7 +73,6 @@ TSetupJobsForm::TSetupJobsForm(const SetupContext &context, bool multiCurrency, 
     const int widths[] = {168, 203, 52, 60, 57};
     for (int i = 0; i < 5; ++i)
         DataGrid->setColumnWidth(i, widths[i]);
-    DataGrid->installEventFilter(this);
     // A client's and a project's names run to several lines.
     FitVisibleRowsToText(DataGrid);
 
@@ -88,6 +88,9 @@ TSetupJobsForm::TSetupJobsForm(const SetupContext &context, bool multiCurrency, 
     connect(HTMLabel1, &QLabel::linkActivated, this, [this] { close(); });
     connect(OpenJobsCheckBox, &QCheckBox::clicked, this, &TSetupJobsForm::OpenJobsCheckBoxClick);
     connect(DataGrid, &QTableView::doubleClicked, this, [this] { EditCurrentProject(); });
+    ui::openRowsOnReturn(DataGrid);
+    ui::keysGiveLinks(DataGrid, AdvPanel1,
+                      {{Qt::Key_Insert, QStringLiteral("newproject")}, {Qt::Key_Delete, QStringLiteral("deleteproject")}});
 
     requery();
 }
@@ -204,17 +207,4 @@ void TSetupJobsForm::resizeEvent(QResizeEvent *event)
 {
     QWidget::resizeEvent(event);
     StretchGridColumns(0, DataGrid);
-}
-
-bool TSetupJobsForm::eventFilter(QObject *watched, QEvent *event)
-{
-    if (watched == DataGrid && event->type() == QEvent::KeyPress) {
-        const int key = static_cast<QKeyEvent *>(event)->key();
-        if (key == Qt::Key_Return || key == Qt::Key_Enter) {
-            // DataGridKeyPress: Enter edits the project and goes no further.
-            EditCurrentProject();
-            return true;
-        }
-    }
-    return QWidget::eventFilter(watched, event);
 }

@@ -47,7 +47,6 @@ public:
 
 protected:
     void resizeEvent(QResizeEvent *event) override;
-    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     // Reads the list again and selects the project `jobId`, else the first.

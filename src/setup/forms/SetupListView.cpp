@@ -4,6 +4,7 @@
 #include "platform/ui/FormUtils.h"
 #include "platform/ui/HelpWindow.h"
 #include "platform/ui/SendKeys.h"
+#include "platform/ui/LinkHeader.h"
 
 #include <QHeaderView>
 #include <QKeyEvent>
@@ -21,14 +22,14 @@ SetupListView::SetupListView(const QString &title, const QVector<Link> &links, i
     QStringList anchors;
     for (const Link &l : links)
         anchors << QStringLiteral("<a href=\"%1\">%2</a>").arg(l.anchor, l.caption.toHtmlEscaped());
-    AdvPanel1 = new QLabel(this);
+    AdvPanel1 = new ui::LinkLabel(this);
     AdvPanel1->setObjectName(QStringLiteral("AdvPanel1"));
     AdvPanel1->setTextFormat(Qt::RichText);
     AdvPanel1->setText(QStringLiteral("<b>%1</b>&nbsp;&nbsp;&nbsp;%2")
                            .arg(title.toHtmlEscaped(), anchors.join(QStringLiteral("&nbsp;&nbsp;"))));
     connect(AdvPanel1, &QLabel::linkActivated, this, &SetupListView::AdvPanel1AnchorClick);
 
-    HTMLabel1 = new QLabel(QStringLiteral("<a href=\"close\">Close</a>"), this);
+    HTMLabel1 = new ui::LinkLabel(QStringLiteral("<a href=\"close\">Close</a>"), this);
     HTMLabel1->setObjectName(QStringLiteral("HTMLabel1"));
     HTMLabel1->setTextFormat(Qt::RichText);
     connect(HTMLabel1, &QLabel::linkActivated, this, &SetupListView::HTMLabel1AnchorClick);
@@ -41,8 +42,17 @@ SetupListView::SetupListView(const QString &title, const QVector<Link> &links, i
     DataGrid->setEditTriggers(QAbstractItemView::NoEditTriggers);
     DataGrid->horizontalHeader()->setDefaultAlignment(Qt::AlignCenter);
     DataGrid->verticalHeader()->hide();
-    DataGrid->installEventFilter(this);
     connect(DataGrid, &QTableView::doubleClicked, this, [this] { DataGridDblClick(); });
+    ui::openRowsOnReturn(DataGrid);
+    // Insert and Delete give the list's own "New ..." and "Delete ..." links.
+    QHash<int, QString> keys;
+    for (const Link &l : links) {
+        if (l.anchor.startsWith(QLatin1String("new")))
+            keys.insert(Qt::Key_Insert, l.anchor);
+        else if (l.anchor.startsWith(QLatin1String("delete")))
+            keys.insert(Qt::Key_Delete, l.anchor);
+    }
+    ui::keysGiveLinks(DataGrid, AdvPanel1, keys);
 
     auto *top = new QHBoxLayout;
     top->addWidget(AdvPanel1, 1);
@@ -114,16 +124,4 @@ void SetupListView::resizeEvent(QResizeEvent *event)
 {
     QWidget::resizeEvent(event);
     StretchGridColumns(0, DataGrid);
-}
-
-bool SetupListView::eventFilter(QObject *watched, QEvent *event)
-{
-    if (watched == DataGrid && event->type() == QEvent::KeyPress) {
-        const int key = static_cast<QKeyEvent *>(event)->key();
-        if (key == Qt::Key_Return || key == Qt::Key_Enter) {
-            DataGridDblClick();
-            return true;
-        }
-    }
-    return QWidget::eventFilter(watched, event);
 }

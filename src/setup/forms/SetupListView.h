@@ -10,8 +10,9 @@ class QVBoxLayout;
 
 // A reference list docked in the main window: a header with the title and
 // its command links, the "Close" link and a grid of rows, one whole row
-// selected. Double-click or Enter in the grid edits the current row; the
-// grid's spare width is spread over its columns.
+// selected. Double-click or Enter in the grid edits the current row, Insert
+// and Delete give the "new" and "delete" links; the grid's spare width is
+// spread over its columns.
 class SetupListView : public QWidget
 {
     Q_OBJECT
@@ -51,7 +52,6 @@ protected:
     virtual void refresh() = 0;
 
     void resizeEvent(QResizeEvent *event) override;
-    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     db::RecordTableModel *m_model;

@@ -18,6 +18,7 @@
 #include "time/TimeDM.h"
 #include "time/forms/EnterStartStopTimesForm.h"
 #include "time/forms/TimeLogSources.h"
+#include "platform/ui/LinkHeader.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -140,7 +141,7 @@ TEditBillingTimeForm::TEditBillingTimeForm(TKVAcctDM &kvacct, Mode mode, QWidget
         SaveNextDayBtn = named(new QPushButton(QStringLiteral("Save && &Next Day"), this), "SaveNextDayBtn");
     }
     CancelBtn = named(new QPushButton(QStringLiteral("&Cancel"), this), "CancelBtn");
-    HTMLabel1 = named(new QLabel(QStringLiteral("<a href=\"help\">More Information</a>"), this), "HTMLabel1");
+    HTMLabel1 = named(new ui::LinkLabel(QStringLiteral("<a href=\"help\">More Information</a>"), this), "HTMLabel1");
 
     auto *grid = new QGridLayout(this);
     int row = 0;

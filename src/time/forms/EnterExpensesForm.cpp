@@ -258,7 +258,8 @@ void TExpenseListView::RefreshItems()
     AddGroupTotalRow(rows, s);
     AddFinalTotalRow(rows, s);
     showRows(std::move(rows));
-    DataGrid->setFocus();
+    // The focus stays where the person is: a reload on leaving a date must
+    // not take Tab and Shift+Tab to the grid.
     remember();
 }
 

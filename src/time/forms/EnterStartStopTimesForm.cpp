@@ -6,6 +6,7 @@
 #include "platform/ui/SendKeys.h"
 #include "time/TimeDM.h"
 #include "time/forms/TimeLogSources.h"
+#include "platform/ui/LinkHeader.h"
 
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -76,7 +77,7 @@ TEnterStartStopTimesForm::TEnterStartStopTimesForm(QWidget *parent) : QDialog(pa
     OkBtn->setDefault(true);
     CancelBtn = new QPushButton(QStringLiteral("&Cancel"), this);
     CancelBtn->setObjectName(QStringLiteral("CancelBtn"));
-    HTMLabel1 = new QLabel(QStringLiteral("<a href=\"help\">More Information</a>"), this);
+    HTMLabel1 = new ui::LinkLabel(QStringLiteral("<a href=\"help\">More Information</a>"), this);
     HTMLabel1->setObjectName(QStringLiteral("HTMLabel1"));
     auto *buttons = new QHBoxLayout;
     buttons->addWidget(HTMLabel1);

@@ -94,7 +94,7 @@ TItemListView::TItemListView(TKVAcctDM &kvacct, Setup setup, QWidget *parent)
     header->setMinimumHeight(40);
     header->setAutoFillBackground(true);
     auto *headerLayout = new QHBoxLayout(header);
-    AdvPanel1 = new QLabel(header);
+    AdvPanel1 = new ui::LinkLabel(header);
     AdvPanel1->setObjectName(QStringLiteral("AdvPanel1"));
     QString html = QStringLiteral("<b><font color=\"navy\">%1</font></b>").arg(m_setup.title.toHtmlEscaped());
     for (const QString &a : m_setup.anchors)
@@ -155,6 +155,7 @@ TItemListView::TItemListView(TKVAcctDM &kvacct, Setup setup, QWidget *parent)
     DataGrid->setSelectionBehavior(QAbstractItemView::SelectRows);
     DataGrid->setSelectionMode(QAbstractItemView::SingleSelection);
     DataGrid->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    ui::tabLeavesGrid(DataGrid);
     DataGrid->verticalHeader()->setDefaultSectionSize(21);
     DataGrid->verticalHeader()->hide();
     DataGrid->horizontalHeader()->setFixedHeight(37);

@@ -13,6 +13,7 @@
 #include "time/TimeDM.h"
 #include "time/forms/EditBillingTimeFromTimerForm.h"
 #include "time/forms/TimeLogSources.h"
+#include "platform/ui/LinkHeader.h"
 
 #include <QCheckBox>
 #include <QCloseEvent>
@@ -112,9 +113,9 @@ TNewTimeTrackerForm::TNewTimeTrackerForm(TKVAcctDM &kvacct, QWidget *parent)
     HTMLabel2 = new QLabel(this);
     HTMLabel2->setObjectName(QStringLiteral("HTMLabel2"));
     HTMLabel2->setWordWrap(true);
-    HTMLabel1 = new QLabel(QStringLiteral("<A href=\"close\">Close</A>"), this);
+    HTMLabel1 = new ui::LinkLabel(QStringLiteral("<A href=\"close\">Close</A>"), this);
     HTMLabel1->setObjectName(QStringLiteral("HTMLabel1"));
-    AdvPanel1 = new QLabel(this);
+    AdvPanel1 = new ui::LinkLabel(this);
     AdvPanel1->setObjectName(QStringLiteral("AdvPanel1"));
     AdvPanel1->setTextFormat(Qt::RichText);
 
@@ -131,6 +132,7 @@ TNewTimeTrackerForm::TNewTimeTrackerForm(TKVAcctDM &kvacct, QWidget *parent)
     DataGrid->setSelectionBehavior(QAbstractItemView::SelectRows);
     DataGrid->setSelectionMode(QAbstractItemView::SingleSelection);
     DataGrid->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    ui::tabLeavesGrid(DataGrid);
     // Names and descriptions wrap in their columns, a long unbroken word
     // too, and the rows grow to show them whole.
     wrapTextInRows(DataGrid);

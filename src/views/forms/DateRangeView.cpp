@@ -10,6 +10,7 @@
 #include "platform/ui/SelectADateForm.h"
 #include "platform/ui/SendKeys.h"
 #include "platform/ui/HtmlCellDelegate.h"
+#include "platform/ui/LinkHeader.h"
 
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -49,7 +50,7 @@ TDateRangeView::TDateRangeView(TKVAcctDM &kvacct, const Frame &frame, QWidget *p
     auto *header = new QWidget(this);
     header->setFixedHeight(40);
     auto *headerLayout = new QHBoxLayout(header);
-    AdvPanel1 = new QLabel(header);
+    AdvPanel1 = new ui::LinkLabel(header);
     AdvPanel1->setObjectName(QStringLiteral("AdvPanel1"));
     QString html;
     if (!frame.title.isEmpty())
@@ -61,7 +62,7 @@ TDateRangeView::TDateRangeView(TKVAcctDM &kvacct, const Frame &frame, QWidget *p
     }
     AdvPanel1->setTextFormat(Qt::RichText);
     AdvPanel1->setText(html);
-    HTMLabel1 = new QLabel(QStringLiteral("<a href=\"close\">Close</a>"), header);
+    HTMLabel1 = new ui::LinkLabel(QStringLiteral("<a href=\"close\">Close</a>"), header);
     HTMLabel1->setObjectName(QStringLiteral("HTMLabel1"));
     headerLayout->addWidget(AdvPanel1, 1);
     headerLayout->addWidget(HTMLabel1);
@@ -124,6 +125,7 @@ void TDateRangeView::setUpGrid(QTableView *grid, int rowHeight)
     grid->setObjectName(QStringLiteral("DataGrid"));
     grid->setSelectionBehavior(QAbstractItemView::SelectRows);
     grid->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    ui::tabLeavesGrid(grid);
     grid->horizontalHeader()->hide();
     grid->verticalHeader()->hide();
     grid->verticalHeader()->setDefaultSectionSize(rowHeight);
