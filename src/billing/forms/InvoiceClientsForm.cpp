@@ -101,7 +101,10 @@ TInvoiceClientsForm::TInvoiceClientsForm(TKVAcctDM &kvacct, bool shortCaptions, 
         grid->addWidget(edit, row, 1);
         grid->addWidget(btn, row, 2);
         edit->installEventFilter(this);
-        connect(edit, &ui::DateEdit::dateEntered, this, [this] { RefreshInvoices(); });
+        connect(edit, &ui::DateEdit::dateEntered, this, [this] {
+            if (m_shown.differs({FromDateEdit->date(), ThruDateEdit->date()}))
+                RefreshInvoices();
+        });
     };
     dateRow(0, QStringLiteral("&From:"), FromDateEdit, FromDateBtn, "FromDate");
     dateRow(1, QStringLiteral("&Thru:"), ThruDateEdit, ThruDateBtn, "ThruDate");
@@ -248,6 +251,7 @@ void TInvoiceClientsForm::RefreshInvoices()
     const int sortBy = SortByComboBox->currentIndex();
     const QDate from = m_params->ParamsMem.date(QStringLiteral("FromDate"));
     const QDate thru = m_params->ParamsMem.date(QStringLiteral("ThruDate"));
+    m_shown.read({from, thru});
     m_views->SelectInvoices(cltId, TInvViewsDM::InvoiceListOrder(sortBy), from, thru);
 
     DataGrid->beginFill(kEmptyRows);

@@ -4,6 +4,7 @@
 
 #include <QHash>
 #include <QWidget>
+#include "platform/ui/ShownFor.h"
 
 class QComboBox;
 namespace ui {
@@ -68,6 +69,7 @@ protected:
     void resizeEvent(QResizeEvent *event) override;
 
 private:
+    ui::ShownFor m_shown;
     struct Sums;
     void SetHeaderLinks(bool shortCaptions);
     // The InvListMem row of the grid's current invoice row, else -1.

@@ -410,7 +410,10 @@ TInvoiceWorksheetForm::TInvoiceWorksheetForm(TKVAcctDM &kvacct, QWidget *parent)
     });
     connect(TotalByComboBox, &QComboBox::activated, this, [this] { RefreshWorksheet(); });
     CutoffDateEdit->installEventFilter(this);
-    connect(CutoffDateEdit, &ui::DateEdit::dateEntered, this, [this] { RefreshWorksheet(); });
+    connect(CutoffDateEdit, &ui::DateEdit::dateEntered, this, [this] {
+        if (m_shown.differs({CutoffDateEdit->date()}))
+            RefreshWorksheet();
+    });
     RefreshWorksheet();
     // The lines are in their clients' currencies and the total in the local
     // one: as a worksheet made now would show them.
@@ -535,6 +538,7 @@ void TInvoiceWorksheetForm::RefreshWorksheet()
 {
     if (m_closing)
         return;
+    m_shown.read({CutoffDateEdit->date()});
     DataGrid->beginFill(100);
     DataGrid->setColumnTitle(0, TotalByComboBox->currentText());
     m_views->BuildUnbilledWork();

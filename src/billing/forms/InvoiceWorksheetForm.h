@@ -3,6 +3,7 @@
 #include <QDate>
 #include <QWidget>
 #include <memory>
+#include "platform/ui/ShownFor.h"
 
 class QComboBox;
 namespace ui {
@@ -56,6 +57,7 @@ protected:
     void closeEvent(QCloseEvent *event) override;
 
 private:
+    ui::ShownFor m_shown;
     void walk(TWorksheetOutput &out);
 
     TKVAcctDM &m_kvacct;

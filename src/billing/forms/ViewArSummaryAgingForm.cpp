@@ -44,7 +44,10 @@ TViewArSummaryAgingForm::TViewArSummaryAgingForm(const ArContext &context, QWidg
     ui::setDataField(AgingDateEdit, QStringLiteral("CutoffDate"));
     AgingDateEdit->installEventFilter(this);
     // The list ages again as the date is entered: left, or Enter pressed.
-    connect(AgingDateEdit, &ui::DateEdit::dateEntered, this, [this] { Rebuild(); });
+    connect(AgingDateEdit, &ui::DateEdit::dateEntered, this, [this] {
+        if (m_shown.differs({AgingDateEdit->date()}))
+            Rebuild();
+    });
     label->setBuddy(AgingDateEdit);
     CutoffDateBtn = new QToolButton(this);
     CutoffDateBtn->setObjectName(QStringLiteral("CutoffDateBtn"));
@@ -122,6 +125,7 @@ QDate TViewArSummaryAgingForm::CutoffDate() const
 
 void TViewArSummaryAgingForm::Rebuild()
 {
+    m_shown.read({CutoffDate()});
     ArRptDM.BuildAging(true, CutoffDate());
     m_model->setTable(ArRptDM.AgingMem);
     // Every client's name is read whole: the names' column keeps room for

@@ -4,6 +4,7 @@
 #include "billing/forms/ArViewBase.h"
 
 #include <QDate>
+#include "platform/ui/ShownFor.h"
 
 namespace ui {
 class DateEdit;
@@ -38,4 +39,7 @@ public:
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
+
+private:
+    ui::ShownFor m_shown;
 };

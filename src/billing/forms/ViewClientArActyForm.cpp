@@ -103,13 +103,24 @@ void TViewClientArActyForm::ShowFor(int cltId)
 
 void TViewClientArActyForm::Reload()
 {
+    m_shown.read(shownFor());
     ArRptDM.SelectActivity(ParamsDS->record().id(QStringLiteral("CltId")), param(QStringLiteral("FromDate")),
                            param(QStringLiteral("ThruDate")));
     m_model->setTable(ArRptDM.ArActyQry);
 }
 
+QVariantList TViewClientArActyForm::shownFor() const
+{
+    return {ParamsDS->record().id(QStringLiteral("CltId")), param(QStringLiteral("FromDate")),
+            param(QStringLiteral("ThruDate"))};
+}
+
 void TViewClientArActyForm::trigger()
 {
+    // A client or a date entered as it was, or the client list left
+    // untouched, reads nothing again.
+    if (!m_shown.differs(shownFor()))
+        return;
     if (m_withCurrency)
         ShowFor(ParamsDS->record().id(QStringLiteral("CltId")));
     else

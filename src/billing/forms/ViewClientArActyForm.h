@@ -4,6 +4,7 @@
 #include "billing/forms/ArViewBase.h"
 
 #include <QDate>
+#include "platform/ui/ShownFor.h"
 
 class QComboBox;
 namespace ui {
@@ -40,7 +41,10 @@ protected:
 private:
     QDate param(const QString &field) const;
     void trigger();
+    // The client and dates the activity was last read for.
+    QVariantList shownFor() const;
     bool m_withCurrency;
+    ui::ShownFor m_shown;
 };
 
 class TViewClientArActyWithCurrencyForm : public TViewClientArActyForm

@@ -119,7 +119,10 @@ TViewBillingsForm::TViewBillingsForm(TBillingsBy by, TKVAcctDM &kvacct, QWidget 
         edit->installEventFilter(this);
         // Leaving a date for another control, or Enter, reloads; the window
         // losing the focus or a popup opening is no leaving.
-        connect(edit, &ui::DateEdit::dateEntered, this, [this] { LoadBillings(); });
+        connect(edit, &ui::DateEdit::dateEntered, this, [this] {
+            if (m_shown.differs({FromDateEdit->date(), ThruDateEdit->date()}))
+                LoadBillings();
+        });
     };
     dateRow(0, QStringLiteral("&From:"), Label6, FromDateEdit, FromDateBtn, QStringLiteral("FromDate"),
             QStringLiteral("Label6"));
@@ -230,6 +233,7 @@ void TViewBillingsForm::LoadBillings()
 {
     const QDate from = m_params->ParamsMem.date(QStringLiteral("FromDate"));
     const QDate thru = m_params->ParamsMem.date(QStringLiteral("ThruDate"));
+    m_shown.read({from, thru});
     {
         ui::BusyCursor busy;
         m_sales->Load(m_layout.by, from, thru);

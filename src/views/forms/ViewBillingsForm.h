@@ -5,6 +5,7 @@
 #include "views/BillingsLayout.h"
 
 #include <QWidget>
+#include "platform/ui/ShownFor.h"
 
 namespace ui {
 class DateEdit;
@@ -80,6 +81,7 @@ private:
     TParamsDM *m_params;
     TSalesDM *m_sales;
     TFieldSource *m_dates;
+    ui::ShownFor m_shown;
     db::RecordTableModel *m_model;
     bool m_firstShow = true;
     bool m_gridFocused = false;
