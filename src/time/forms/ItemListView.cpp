@@ -234,15 +234,14 @@ void TItemListView::datesEntered()
 {
     // A date entered as it was (a click into From and out again) reads
     // nothing: the rows shown are those of these dates.
-    if (m_shownFrom.isValid() && FromDateEdit->date() == m_shownFrom && ThruDateEdit->date() == m_shownThru)
+    if (!m_datesShown.differs({FromDateEdit->date(), ThruDateEdit->date()}))
         return;
     Reload();
 }
 
 void TItemListView::showRows(Rows rows)
 {
-    m_shownFrom = FromDateEdit->date();
-    m_shownThru = ThruDateEdit->date();
+    m_datesShown.read({FromDateEdit->date(), ThruDateEdit->date()});
     // Far fewer rows than a view of years held: the memory those took goes
     // back to the system. Less than that the heap keeps for the next read
     // (ui::Application), which would otherwise fault it all in afresh.

@@ -6,6 +6,7 @@
 #include <QDate>
 
 #include <QWidget>
+#include "platform/ui/ShownFor.h"
 
 class QComboBox;
 namespace ui {
@@ -160,7 +161,7 @@ private:
 
     // The dates of the rows shown, or none before the first read.
     void datesEntered();
-    QDate m_shownFrom, m_shownThru;
+    ui::ShownFor m_datesShown;
     int m_reads = 0;
     int m_heldRows = 0;
     bool m_readingNow = false;

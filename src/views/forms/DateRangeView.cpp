@@ -103,8 +103,7 @@ TDateRangeView::TDateRangeView(TKVAcctDM &kvacct, const Frame &frame, QWidget *p
     connect(FromDateBtn, &QToolButton::clicked, this, [this] { pickDate(FromDateEdit); });
     connect(ThruDateBtn, &QToolButton::clicked, this, [this] { pickDate(ThruDateEdit); });
     m_layout->addWidget(criteria);
-    m_shownFrom = FromDateEdit->date();
-    m_shownThru = ThruDateEdit->date();
+    m_datesShown.read({FromDateEdit->date(), ThruDateEdit->date()});
 }
 
 void TDateRangeView::datesEntered()
@@ -112,10 +111,9 @@ void TDateRangeView::datesEntered()
     datesToParams();
     // A date entered as it was (a click into From and out again) reads
     // nothing again: the view shows these dates.
-    if (FromDateEdit->date() == m_shownFrom && ThruDateEdit->date() == m_shownThru)
+    if (!m_datesShown.differs({FromDateEdit->date(), ThruDateEdit->date()}))
         return;
-    m_shownFrom = FromDateEdit->date();
-    m_shownThru = ThruDateEdit->date();
+    m_datesShown.read({FromDateEdit->date(), ThruDateEdit->date()});
     const ui::BusyCursor hourglass;
     reloadForDates();
 }

@@ -2,6 +2,7 @@
 
 #include <QDate>
 #include <QWidget>
+#include "platform/ui/ShownFor.h"
 
 namespace ui {
 class DateEdit;
@@ -77,5 +78,5 @@ private:
     QVBoxLayout *m_layout;
     QTableView *m_stretchGrid = nullptr;
     bool m_stretchVisible = false;
-    QDate m_shownFrom, m_shownThru; // the dates last read for
+    ui::ShownFor m_datesShown;
 };
