@@ -19,8 +19,9 @@ TNewViewEmployeeRecapForm::TNewViewEmployeeRecapForm(TKVAcctDM &kvacct, QWidget 
 
 void TNewViewEmployeeRecapForm::LoadRecap()
 {
-    ui::BusyCursor busy;
-    m_dm->BuildEmployeeRecap(true, FromDate(), ThruDate());
+    // Years of logs: the hourglass, and the windows painting as they are read.
+    ui::BusyLoad busy;
+    m_dm->BuildEmployeeRecap(true, FromDate(), ThruDate(), busy.breather());
     showRecap(m_dm->EmpRecapMem);
 }
 

@@ -18,8 +18,9 @@ TViewClientRecapForm::TViewClientRecapForm(TKVAcctDM &kvacct, QWidget *parent)
 
 void TViewClientRecapForm::LoadRecap()
 {
-    ui::BusyCursor busy;
-    m_dm->BuildClientRecap(true, FromDate(), ThruDate());
+    // Years of logs: the hourglass, and the windows painting as they are read.
+    ui::BusyLoad busy;
+    m_dm->BuildClientRecap(true, FromDate(), ThruDate(), busy.breather());
     showRecap(m_dm->CltRecapMem);
 }
 
