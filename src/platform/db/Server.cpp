@@ -364,8 +364,8 @@ int serverSessionSocket(const QSqlDatabase &h)
 
 bool isLoginRefused(const QSqlError &error)
 {
-    // invalid_password, invalid_authorization_specification (a login the
-    // server does not know, or no password where one is needed).
+    // 28P01: a wrong password; 28000: a login the server does not know, or
+    // no password given where one is needed.
     const QString code = error.nativeErrorCode();
     return code == QLatin1String("28P01") || code == QLatin1String("28000");
 }
