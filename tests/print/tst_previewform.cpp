@@ -363,6 +363,11 @@ void TestPreviewForm::longPrintShowsItsProgress()
     QVERIFY2(havePoppler(), "poppler-utils (scripts/install-deps.sh) is needed");
     TestEnv env;
     constexpr int Pages = 2000;
+    // The progress from the first page: on a fast machine the whole run may
+    // take less than the half second a person waits for it.
+    const int delay = TReportLayoutPump::ProgressDelay();
+    TReportLayoutPump::SetProgressDelay(0);
+    const auto restoreDelay = qScopeGuard([delay] { TReportLayoutPump::SetProgressDelay(delay); });
     ScriptedDialog dialog(env.path("long report.pdf"));
     dialog.answer = std::make_pair(1, Pages);
     withReport(Pages, [&](TPrintObject &prn) {

@@ -50,12 +50,18 @@ void KeptLock::release()
     m_lost = {};
 }
 
-void KeptLock::pause()
+void KeptLock::stopWatching()
 {
+    // Later: this may run inside the notifier's own signal.
     if (m_notifier) {
         m_notifier->setEnabled(false);
         m_notifier.release()->deleteLater();
     }
+}
+
+void KeptLock::pause()
+{
+    stopWatching();
     if (m_retry)
         m_retry->stop();
     m_lock.release();
@@ -98,10 +104,7 @@ void KeptLock::takeNow()
 
 void KeptLock::lose()
 {
-    if (m_notifier) {
-        m_notifier->setEnabled(false);
-        m_notifier.release()->deleteLater();
-    }
+    stopWatching();
     // Its session is gone: giving it back only closes the connection.
     m_lock.release();
     if (m_lost)

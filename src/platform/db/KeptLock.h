@@ -47,6 +47,7 @@ public:
 private:
     void takeNow();
     void lose();
+    void stopWatching();
     void watch();
     void tryAgainLater();
 

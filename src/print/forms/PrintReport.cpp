@@ -105,21 +105,22 @@ bool PrintReport(TPrintObject &prn, QPrinter &printer, QWidget *parent)
     // The hourglass at once; the windows paint throughout, and a long print
     // shows its pages and may be cancelled.
     TReportLayoutPump &pump = TReportLayoutPump::Shared();
-    pump.Started(prn, TReportLayoutPump::Work::Print, pages->LastPrintPage - pages->FirstPrintPage + 1);
-    auto ended = qScopeGuard([&] { pump.Ended(prn); });
     bool cancelled = false;
-    const bool printed = prn.PrintPages(&printer, pages->FirstPrintPage, pages->LastPrintPage, [&](int done) {
-        if (pump.Progress(prn, done))
-            return true;
-        cancelled = true;
-        // A print engine that can abort its job drops what it holds; Qt's
-        // own (PDF, and CUPS, which spools a PDF) cannot, and print no
-        // further page.
-        printer.abort();
-        return false;
-    });
-    ended.dismiss();
-    pump.Ended(prn);
+    bool printed = false;
+    {
+        pump.Started(prn, TReportLayoutPump::Work::Print, pages->LastPrintPage - pages->FirstPrintPage + 1);
+        const auto ended = qScopeGuard([&] { pump.Ended(prn); });
+        printed = prn.PrintPages(&printer, pages->FirstPrintPage, pages->LastPrintPage, [&](int done) {
+            if (pump.Progress(prn, done))
+                return true;
+            cancelled = true;
+            // A print engine that can abort its job drops what it holds;
+            // Qt's own (PDF, and CUPS, which spools a PDF) cannot, and
+            // print no further page.
+            printer.abort();
+            return false;
+        });
+    }
     if (cancelled) {
         // Part of a report is no report: a file cut short goes.
         if (printer.outputFormat() == QPrinter::PdfFormat && !printer.outputFileName().isEmpty())
