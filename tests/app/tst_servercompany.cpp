@@ -1139,6 +1139,9 @@ private slots:
         QVERIFY2(other.waitForLine("open"), qPrintable(other.output()));
         other.send("phrase Before");
         QVERIFY2(other.waitForLine("written"), qPrintable(other.output()));
+        // The test cluster commits without waiting for its disk: on the
+        // disk before the crash below, or the crash may take the phrase.
+        askServer(server, "CHECKPOINT");
 
         QVERIFY(other.pause());
         QVERIFY(cluster.stop());
