@@ -4,6 +4,7 @@
 #include "RegionTyping.h"
 #include "ScreenCheck.h"
 #include "Clicks.h"
+#include "CurrencySteps.h"
 #include "TestEnv.h"
 #include "app/CompanyDM.h"
 #include "app/forms/EditCompanyForm.h"
@@ -1164,18 +1165,6 @@ QStringList cells(const TCellGrid &g, int columns)
     return out;
 }
 
-// Brings the page that holds `w` to the front, by a click on its tab.
-bool showPageOf(QWidget *w)
-{
-    for (QWidget *page = w; page && !page->isWindow(); page = page->parentWidget()) {
-        QWidget *stack = page->parentWidget();
-        auto *tabs = stack ? qobject_cast<QTabWidget *>(stack->parentWidget()) : nullptr;
-        if (tabs && tabs->indexOf(page) >= 0)
-            return clicks::clickTab(tabs, tabs->tabText(tabs->indexOf(page)));
-    }
-    return true;
-}
-
 } // namespace
 
 // The Invoices view and the worksheet stay open while multiple currencies
@@ -1210,50 +1199,15 @@ void TestInvoiceViews::openViewsFollowACurrencyChange()
         return summary(*fresh.DataGrid);
     };
 
-    {
-        TEditCompanyForm company(f.kv, 2);
-        company.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&company));
-        QVERIFY(clicks::clickChild(&company, "MultiCurrencyCheckBox"));
-        QVERIFY(clicks::clickChild(&company, "OkBtn"));
-        QCOMPARE(company.result(), int(QDialog::Accepted));
-    }
+    QVERIFY(currencysteps::switchMultiCurrency(f.kv));
     QVERIFY(f.kv.MultiCurrencyFlag);
     QTRY_VERIFY(clicks::anchors(view.AdvPanel1).contains("cltcurr"));
     QCOMPARE(cells(*view.DataGrid, 9), freshView());
     QCOMPARE(summary(*sheet.DataGrid), freshSheet());
 
-    {
-        ui::ScopedModalRunner runner([](QDialog *d) {
-            auto *form = expectedDialog<TEditCurrencyForm>(d);
-            if (!form)
-                return int(QDialog::Rejected);
-            clicks::typeInto(form->DescrEdit, "Canadian Dollars");
-            clicks::typeInto(form->SymbolEdit, "CAD");
-            clicks::typeInto(form->ExchangeRateEdit, regional("0.7843"));
-            clicks::click(form->OkBtn);
-            return d->result();
-        });
-        TEditCurrencyForm currency(f.kv);
-        QVERIFY(currency.NewCurrency());
-    }
-    const int cad = f.scalar("SELECT ID FROM Currency WHERE Symbol = 'CAD'").toInt();
+    const int cad = currencysteps::addCurrency(f.kv, "Canadian Dollars", "CAD", "0.7843");
     QVERIFY(cad > 1);
-    {
-        ui::ScopedModalRunner runner([](QDialog *d) {
-            auto *editor = expectedDialog<TEditClientsForm>(d);
-            if (!editor)
-                return int(QDialog::Rejected);
-            editor->show();
-            auto *combo = editor->findChild<QComboBox *>("CurrencyCombo");
-            if (!combo || !showPageOf(combo) || !clicks::chooseItem(combo, "Canadian Dollars"))
-                return int(QDialog::Rejected);
-            clicks::click(editor->OkBtn);
-            return editor->result();
-        });
-        TEditClientsWithCurrencyForm editor(SetupScreenContext::from(f.kv));
-        QCOMPARE(editor.EditClient(3, "Granite Ridge Stone Co."), int(QDialog::Accepted));
-    }
+    QVERIFY(currencysteps::giveClientCurrency(f.kv, 3, "Granite Ridge Stone Co.", "Canadian Dollars"));
     QCOMPARE(f.scalar("SELECT DefaultCurrencyId FROM Clients WHERE ID = 3").toInt(), cad);
     // Granite Ridge's line in Canadian dollars, saying so; the total in the local
     // currency, as before.

@@ -120,17 +120,7 @@ QString shown(QWidget *w)
     return QString();
 }
 
-// Brings the page that holds `w` to the front, by a click on its tab.
-bool showPageOf(QWidget *w)
-{
-    for (QWidget *page = w; page && !page->isWindow(); page = page->parentWidget()) {
-        QWidget *stack = page->parentWidget();
-        auto *tabs = stack ? qobject_cast<QTabWidget *>(stack->parentWidget()) : nullptr;
-        if (tabs && tabs->indexOf(page) >= 0)
-            return clicks::clickTab(tabs, tabs->tabText(tabs->indexOf(page)));
-    }
-    return true;
-}
+using clicks::showPageOf;
 
 // Types into a field of the dialog as a person does: its page to the
 // front, a click, the keys.

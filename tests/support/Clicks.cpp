@@ -311,6 +311,17 @@ bool clickTab(QTabWidget *tabs, const QString &text)
     return false;
 }
 
+bool showPageOf(QWidget *w)
+{
+    for (QWidget *page = w; page && !page->isWindow(); page = page->parentWidget()) {
+        QWidget *stack = page->parentWidget();
+        auto *tabs = stack ? qobject_cast<QTabWidget *>(stack->parentWidget()) : nullptr;
+        if (tabs && tabs->indexOf(page) >= 0)
+            return clickTab(tabs, tabs->tabText(tabs->indexOf(page)));
+    }
+    return true;
+}
+
 namespace {
 bool cellAction(QAbstractItemView *view, int row, int column, bool twice)
 {

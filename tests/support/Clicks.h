@@ -68,6 +68,8 @@ QWidget *focused();
 
 // Clicks the tab of a page, found by its text ("&" marks ignored).
 bool clickTab(QTabWidget *tabs, const QString &text);
+// Brings the tab page that holds `w` to the front, by a click on its tab.
+bool showPageOf(QWidget *w);
 
 // Clicks (or double-clicks) the centre of a grid cell, scrolling it into view.
 bool clickCell(QAbstractItemView *view, int row, int column);
