@@ -5,6 +5,7 @@
 # comma-separated files back; desktop-file-utils: they validate the desktop
 # entry that `cmake --install` puts in place; postgresql, libqt6sql6-psql and
 # libpq-dev: companies kept on a PostgreSQL server, and the tests' throwaway cluster;
+# libcups2-dev: a print to a printer is handed to CUPS as one job;
 # xvfb, openbox, xdotool and x11-utils: the tests that look at windows on a
 # desktop run the program under an X server and a window manager of their
 # own, drive it with X input and read what the X server shows; locales: the
@@ -12,7 +13,8 @@
 set -euo pipefail
 pkgs=(g++ cmake ninja-build pkg-config qt6-base-dev libqt6sql6-sqlite libsqlite3-dev sqlite3
       libxlsxwriter-dev fonts-liberation poppler-utils unzip python3 python3-openpyxl desktop-file-utils
-      postgresql libqt6sql6-psql libpq-dev xvfb openbox xdotool x11-utils libxcb1-dev locales)
+      postgresql libqt6sql6-psql libpq-dev xvfb openbox xdotool x11-utils libxcb1-dev locales
+      libcups2-dev)
 missing=()
 for p in "${pkgs[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")

@@ -1,5 +1,7 @@
+#include "QueuePrinter.h"
 #include "TestEnv.h"
 #include "platform/print/CaptureSink.h"
+#include "platform/print/PrintJob.h"
 #include "platform/print/PrintObject.h"
 #include "platform/report/BandedReport.h"
 #include "platform/report/ReportFields.h"
@@ -11,6 +13,7 @@
 
 #include <QApplication>
 #include <QComboBox>
+#include <QDirIterator>
 #include <QLineEdit>
 #include <QPrinter>
 #include <QProcess>
@@ -22,6 +25,8 @@
 #include <QScrollArea>
 #include <QPrinterInfo>
 #include <QtTest>
+
+#include <cups/cups.h>
 
 namespace {
 // Records a report of `pages` pages, each with "Page n of N" at the top
@@ -62,7 +67,9 @@ bool havePoppler()
 }
 
 // A print dialog that answers with a page range (or Cancel) and sends the
-// output to a PDF file; it records what the dialog was offered.
+// output to a PDF file (an empty path: to the printer as it is, after
+// `choose` has set what the person chose); it records what the dialog was
+// offered.
 struct ScriptedDialog
 {
     explicit ScriptedDialog(QString file) : path(std::move(file))
@@ -71,8 +78,12 @@ struct ScriptedDialog
             ++runs;
             offered = {minPage, maxPage};
             offeredOrientation = printer.pageLayout().orientation();
-            printer.setOutputFormat(QPrinter::PdfFormat);
-            printer.setOutputFileName(path);
+            if (!path.isEmpty()) {
+                printer.setOutputFormat(QPrinter::PdfFormat);
+                printer.setOutputFileName(path);
+            }
+            if (choose)
+                choose(printer);
             if (turnLandscape)
                 printer.setPageOrientation(QPageLayout::Landscape);
             if (!answer)
@@ -86,13 +97,118 @@ struct ScriptedDialog
 
     QString path;
     std::optional<std::pair<int, int>> answer;
+    std::function<void(QPrinter &)> choose;
     bool turnLandscape = false;
     int runs = 0;
     std::pair<int, int> offered;
     QPageLayout::Orientation offeredOrientation = QPageLayout::Portrait;
     TPrintDialogRunner previous;
 };
+
+// The reports' printer is a print queue of an office (TQueuePrinter).
+struct OfficePrinter
+{
+    explicit OfficePrinter(QString queueName = QStringLiteral("Office Laser"), QMarginsF margins = {})
+        : queue(std::move(queueName)), unprintable(margins)
+    {
+        previous = SetReportPrinterMaker([this] { return std::make_unique<TQueuePrinter>(queue, unprintable); });
+    }
+    ~OfficePrinter() { SetReportPrinterMaker(previous); }
+    QString queue;
+    QMarginsF unprintable;
+    TReportPrinterMaker previous;
+};
+
+// The temporary folder, for this test alone: what a print leaves there
+// is seen.
+struct OwnTempFolder
+{
+    OwnTempFolder() : previous(qgetenv("TMPDIR")) { qputenv("TMPDIR", QFile::encodeName(dir.path())); }
+    ~OwnTempFolder()
+    {
+        if (previous.isNull())
+            qunsetenv("TMPDIR");
+        else
+            qputenv("TMPDIR", previous);
+    }
+    QStringList left() const
+    {
+        QStringList found;
+        QDirIterator it(dir.path(), QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System,
+                        QDirIterator::Subdirectories);
+        while (it.hasNext())
+            found << it.next();
+        return found;
+    }
+    QTemporaryDir dir;
+    QByteArray previous;
+};
+
+TReportProgressForm *shownProgress()
+{
+    for (QWidget *w : QApplication::topLevelWidgets())
+        if (auto *p = qobject_cast<TReportProgressForm *>(w); p && p->isVisible())
+            return p;
+    return nullptr;
+}
+
+// Stands in for CUPS: records every job handed over, with what its file
+// held and how the program stood while it was handed over.
+struct JobRecorder
+{
+    struct Job
+    {
+        QString printer, title;
+        TPrintJobOptions options;
+        int pages = 0;
+        QString pageSize;
+        double bodyLeft = -1; // where "Body" starts on the first page, in points
+        QFile::Permissions fileMode, folderMode;
+        bool inTempFolder = false;
+        bool printEnabled = true, hourglass = false, cancelOffered = false;
+    };
+    JobRecorder()
+    {
+        previous = SetPrintJobHandOver([this](const QString &file, const QString &printer, const QString &title,
+                                              const TPrintJobOptions &options, QString *refusal) {
+            Job job{printer, title, options};
+            const QString info = tool("pdfinfo", {file});
+            job.pages = QRegularExpression("Pages:\\s+(\\d+)").match(info).captured(1).toInt();
+            job.pageSize = QRegularExpression("Page size:\\s+([\\d.]+ x [\\d.]+ pts)").match(info).captured(1);
+            const QRegularExpressionMatch body = QRegularExpression("<word xMin=\"([\\d.]+)\"[^>]*>Body</word>")
+                                                     .match(tool("pdftotext", {"-bbox", "-f", "1", "-l", "1", file, "-"}));
+            if (body.hasMatch())
+                job.bodyLeft = body.captured(1).toDouble();
+            // The bits the file and folder were made with (the user's own
+            // rights come from the running user: root may read anything).
+            const QFile::Permissions userRights = QFile::ReadUser | QFile::WriteUser | QFile::ExeUser;
+            const QFileInfo fi(file);
+            job.fileMode = fi.permissions() & ~userRights;
+            job.folderMode = QFileInfo(fi.path()).permissions() & ~userRights;
+            job.inTempFolder = QFileInfo(fi.path()).dir() == QDir(QDir::tempPath());
+            job.printEnabled = !printButton || printButton->isEnabled();
+            job.hourglass = QApplication::overrideCursor() && QApplication::overrideCursor()->shape() == Qt::WaitCursor;
+            if (TReportProgressForm *progress = shownProgress())
+                job.cancelOffered = progress->CancelBtn->isEnabled();
+            jobs << job;
+            if (refuse && refusal)
+                *refusal = QStringLiteral("client-error-not-found");
+            return !refuse;
+        });
+    }
+    ~JobRecorder() { SetPrintJobHandOver(previous); }
+    QList<Job> jobs;
+    bool refuse = false;
+    QToolButton *printButton = nullptr;
+    TPrintJobHandOver previous;
+};
+
+constexpr QFile::Permissions OwnerOnlyFile = QFile::ReadOwner | QFile::WriteOwner;
+constexpr QFile::Permissions OwnerOnlyFolder = OwnerOnlyFile | QFile::ExeOwner;
 } // namespace
+
+using Options = QList<std::pair<QByteArray, QByteArray>>;
+Q_DECLARE_METATYPE(Options)
 
 class TestPreviewForm : public QObject
 {
@@ -113,6 +229,10 @@ private slots:
     void failedPrintIsReported();
     void longPrintShowsItsProgress_data();
     void longPrintShowsItsProgress();
+    void printerJobCarriesTheChosenOptions_data();
+    void printerJobCarriesTheChosenOptions();
+    void refusedPrinterJobIsTold_data();
+    void refusedPrinterJobIsTold();
     void pageBoxShowsItsWholeText_data();
     void pageBoxShowsItsWholeText();
     void suggestedPdfNames_data();
@@ -347,28 +467,39 @@ void TestPreviewForm::longPrintShowsItsProgress_data()
 {
     QTest::addColumn<bool>("reportPreview");
     QTest::addColumn<bool>("escape");
-    QTest::newRow("the engine's preview, Cancel clicked") << false << false;
-    QTest::newRow("the report preview, Escape pressed") << true << true;
+    QTest::addColumn<bool>("toPrinter");
+    QTest::newRow("to a file, the engine's preview, Cancel clicked") << false << false << false;
+    QTest::newRow("to a file, the report preview, Escape pressed") << true << true << false;
+    QTest::newRow("to a printer, the engine's preview, Escape pressed") << false << true << true;
+    QTest::newRow("to a printer, the report preview, Cancel clicked") << true << false << true;
 }
 
-// A report of thousands of pages printed to a PDF file from either preview,
-// as a person does it: the hourglass at once, then the progress window counts
-// the pages printed; Print is disabled meanwhile and a click on it starts
-// nothing. Cancelled part-way, no file is left; printed again and left to
-// run, the file holds every page.
+// A report of thousands of pages printed to a PDF file or a printer from
+// either preview, as a person does it: the hourglass at once, then the
+// progress window counts the pages printed; Print is disabled meanwhile and
+// a click on it starts nothing. Cancelled part-way, no file is left and no
+// job reaches the printer; printed again and left to run, the file holds
+// every page, or the printer is handed one job whose file holds every page.
+// A print to a printer leaves nothing in the temporary folder.
 void TestPreviewForm::longPrintShowsItsProgress()
 {
     QFETCH(bool, reportPreview);
     QFETCH(bool, escape);
+    QFETCH(bool, toPrinter);
     QVERIFY2(havePoppler(), "poppler-utils (scripts/install-deps.sh) is needed");
     TestEnv env;
+    OwnTempFolder temp;
+    std::optional<OfficePrinter> office;
+    if (toPrinter)
+        office.emplace();
+    JobRecorder cups;
     constexpr int Pages = 2000;
     // The progress from the first page: on a fast machine the whole run may
     // take less than the half second a person waits for it.
     const int delay = TReportLayoutPump::ProgressDelay();
     TReportLayoutPump::SetProgressDelay(0);
     const auto restoreDelay = qScopeGuard([delay] { TReportLayoutPump::SetProgressDelay(delay); });
-    ScriptedDialog dialog(env.path("long report.pdf"));
+    ScriptedDialog dialog(toPrinter ? QString() : env.path("long report.pdf"));
     dialog.answer = std::make_pair(1, Pages);
     withReport(Pages, [&](TPrintObject &prn) {
         std::unique_ptr<QDialog> form;
@@ -386,8 +517,10 @@ void TestPreviewForm::longPrintShowsItsProgress()
         QVERIFY(QTest::qWaitForWindowExposed(form.get()));
         auto *print = form->findChild<QToolButton *>("PrintBtn");
         QVERIFY(print->isEnabled());
+        cups.printButton = print;
 
         bool cancel = true, hourglass = true, enabledMeanwhile = false;
+        QStringList spooled;
         int ticks = 0, printedAtCancel = -1, lastCount = 0;
         QStringList odd;
         QTimer watch;
@@ -416,6 +549,7 @@ void TestPreviewForm::longPrintShowsItsProgress()
             if (!cancel || printedAtCancel >= 0 || lastCount < 2)
                 return;
             printedAtCancel = lastCount;
+            spooled = temp.left();
             // Print again meanwhile: nothing.
             QTest::mouseClick(print, Qt::LeftButton, {}, print->rect().center());
             if (escape)
@@ -432,7 +566,14 @@ void TestPreviewForm::longPrintShowsItsProgress()
         QVERIFY(ticks > 0 && hourglass);
         QVERIFY(!enabledMeanwhile);
         QCOMPARE(dialog.runs, 1);
-        QVERIFY(!QFile::exists(dialog.path));
+        if (toPrinter) {
+            // The pages went to a file of the print's own, which went.
+            QCOMPARE(spooled.size(), 2);
+            QVERIFY2(cups.jobs.isEmpty(), "a cancelled print reached the printer");
+            QCOMPARE(temp.left(), QStringList());
+        } else {
+            QVERIFY(!QFile::exists(dialog.path));
+        }
         QVERIFY(!QApplication::overrideCursor());
         for (QWidget *w : QApplication::topLevelWidgets())
             QVERIFY(!qobject_cast<TReportProgressForm *>(w) || !w->isVisible());
@@ -447,8 +588,178 @@ void TestPreviewForm::longPrintShowsItsProgress()
         QVERIFY(print->isEnabled());
         QVERIFY(!QApplication::overrideCursor());
     });
-    QVERIFY(QFile::exists(dialog.path));
-    QVERIFY(tool("pdfinfo", {dialog.path}).contains(QRegularExpression(QStringLiteral("Pages:\\s+%1\\b").arg(Pages))));
+    if (!toPrinter) {
+        QVERIFY(cups.jobs.isEmpty());
+        QVERIFY(QFile::exists(dialog.path));
+        QVERIFY(tool("pdfinfo", {dialog.path}).contains(QRegularExpression(QStringLiteral("Pages:\\s+%1\\b").arg(Pages))));
+        return;
+    }
+    QCOMPARE(cups.jobs.size(), 1);
+    const JobRecorder::Job &job = cups.jobs.first();
+    QCOMPARE(job.printer, QString("Office Laser"));
+    QCOMPARE(job.title, QString("Korvel Project Billing"));
+    QCOMPARE(job.pages, Pages);
+    // Handed over while the print still held the program, past its Cancel.
+    QVERIFY(!job.printEnabled);
+    QVERIFY(job.hourglass);
+    QVERIFY(!job.cancelOffered);
+    QCOMPARE(temp.left(), QStringList());
+}
+
+void TestPreviewForm::printerJobCarriesTheChosenOptions_data()
+{
+    QTest::addColumn<QString>("queue");
+    QTest::addColumn<double>("unprintable"); // points the printer cannot print on, at every edge
+    QTest::addColumn<int>("pages");
+    QTest::addColumn<int>("from");
+    QTest::addColumn<int>("to");
+    QTest::addColumn<std::function<void(QPrinter &)>>("choose");
+    QTest::addColumn<QString>("printer");
+    QTest::addColumn<Options>("options");
+    QTest::addColumn<QString>("pageSize");
+    QTest::addColumn<double>("bodyLeft");
+
+    QTest::newRow("as the printer is set")
+        << "Office Laser" << 0.0 << 3 << 1 << 3 << std::function<void(QPrinter &)>() << "Office Laser"
+        << Options{{"media", "Letter"}, {"sides", "one-sided"}} << "612 x 792 pts" << 36.0;
+    // The body starts half an inch in: on a printer that cannot print the
+    // outer inch it starts there, as on the paper the printer prints.
+    QTest::newRow("a printer's unprintable inch")
+        << "Office Laser" << 72.0 << 3 << 1 << 3 << std::function<void(QPrinter &)>() << "Office Laser"
+        << Options{{"media", "Letter"}, {"sides", "one-sided"}} << "612 x 792 pts" << 72.0;
+    QTest::newRow("copies collated, both sides, landscape on legal, the dialog's job options")
+        << "Office Laser" << 0.0 << 4 << 1 << 4 << std::function<void(QPrinter &)>([](QPrinter &p) {
+               p.setCopyCount(3);
+               p.setCollateCopies(true);
+               p.setDuplex(QPrinter::DuplexLongSide);
+               p.setPageOrientation(QPageLayout::Landscape);
+               p.setPageSize(QPageSize(QPageSize::Legal));
+               dynamic_cast<TQueuePrinter &>(p).setCupsOptions(
+                   {"job-priority", "80", "page-set", "odd", "number-up", "2", "job-billing", "Bürgi & Söhne"});
+           })
+        << "Office Laser"
+        << Options{{"media", "Legal"},        {"copies", "3"},        {"Collate", "True"},
+                   {"sides", "two-sided-long-edge"}, {"landscape", ""}, {"job-priority", "80"},
+                   {"page-set", "odd"},       {"number-up", "2"},     {"job-billing", "Bürgi & Söhne"}}
+        << "1008 x 612 pts" << 36.0;
+    QTest::newRow("copies not collated, sides chosen by the printer in landscape, a saved set of options")
+        << "Office Laser/draft" << 0.0 << 2 << 1 << 2 << std::function<void(QPrinter &)>([](QPrinter &p) {
+               p.setCopyCount(2);
+               p.setCollateCopies(false);
+               p.setDuplex(QPrinter::DuplexAuto);
+               p.setPageOrientation(QPageLayout::Landscape);
+           })
+        << "Office Laser"
+        << Options{{"media", "Letter"}, {"copies", "2"}, {"sides", "two-sided-short-edge"}, {"landscape", ""}}
+        << "792 x 612 pts" << 36.0;
+    // "Pages: 3-5,8" in the dialog: the report's pages 3 to 8 are the job's
+    // pages 1 to 6, of which CUPS prints the job's 1-3 and 6; the dialog
+    // counts odd and even from the job's first page already.
+    QTest::newRow("pages picked in the dialog, from the third")
+        << "Office Laser" << 0.0 << 10 << 3 << 8 << std::function<void(QPrinter &)>([](QPrinter &p) {
+               dynamic_cast<TQueuePrinter &>(p).setCupsOptions({"page-ranges", "3-5,8", "page-set", "even"});
+           })
+        << "Office Laser"
+        << Options{{"media", "Letter"}, {"sides", "one-sided"}, {"page-ranges", "1-3,6"}, {"page-set", "even"}}
+        << "612 x 792 pts" << 36.0;
+}
+
+// A print to a printer is one job, handed over when every page is painted:
+// to the queue the dialog chose, named after the report, with the options
+// as Qt's own engine gives them to CUPS, its file laid out for the printer's
+// paper and printable area, readable by its owner alone in a folder of its
+// own in the temporary folder, and gone afterwards.
+void TestPreviewForm::printerJobCarriesTheChosenOptions()
+{
+    QFETCH(QString, queue);
+    QFETCH(double, unprintable);
+    QFETCH(int, pages);
+    QFETCH(int, from);
+    QFETCH(int, to);
+    QFETCH(std::function<void(QPrinter &)>, choose);
+    QFETCH(QString, printer);
+    QFETCH(Options, options);
+    QFETCH(QString, pageSize);
+    QFETCH(double, bodyLeft);
+    QVERIFY2(havePoppler(), "poppler-utils (scripts/install-deps.sh) is needed");
+    OwnTempFolder temp;
+    OfficePrinter office(queue, QMarginsF(unprintable, unprintable, unprintable, unprintable));
+    JobRecorder cups;
+    ScriptedDialog dialog{QString()};
+    dialog.answer = std::make_pair(from, to);
+    dialog.choose = choose;
+    TPrintMessageCapture messages;
+    withReport(pages, [&](TPrintObject &prn) {
+        TPreviewForm form(&prn);
+        form.FormShow();
+        form.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&form));
+        auto *print = form.findChild<QToolButton *>("PrintBtn");
+        cups.printButton = print;
+        QTest::mouseClick(print, Qt::LeftButton, {}, print->rect().center());
+        QVERIFY(print->isEnabled());
+    });
+    QCOMPARE(messages.messages, QStringList());
+    QCOMPARE(dialog.runs, 1);
+    QCOMPARE(cups.jobs.size(), 1);
+    const JobRecorder::Job &job = cups.jobs.first();
+    QCOMPARE(job.printer, printer);
+    QCOMPARE(job.title, QString("Korvel Project Billing"));
+    QCOMPARE(job.options, options);
+    QCOMPARE(job.pages, to - from + 1);
+    QCOMPARE(job.pageSize, pageSize);
+    QVERIFY2(qAbs(job.bodyLeft - bodyLeft) < 1.0, qPrintable(QString::number(job.bodyLeft)));
+    QCOMPARE(job.fileMode, OwnerOnlyFile);
+    QCOMPARE(job.folderMode, OwnerOnlyFolder);
+    QVERIFY(job.inTempFolder);
+    QVERIFY(!job.printEnabled);
+    QVERIFY(job.hourglass);
+    QCOMPARE(temp.left(), QStringList());
+    QVERIFY(!QApplication::overrideCursor());
+}
+
+void TestPreviewForm::refusedPrinterJobIsTold_data()
+{
+    QTest::addColumn<bool>("realCups");
+    QTest::newRow("the queue refuses the job") << false;
+    // libcups itself, told of a server that is not there (CUPS stopped).
+    QTest::newRow("no print server") << true;
+}
+
+// A job the print system refuses is no printed report: the person is told
+// in words (CUPS' own go to the log), and its file goes all the same.
+void TestPreviewForm::refusedPrinterJobIsTold()
+{
+    QFETCH(bool, realCups);
+    OwnTempFolder temp;
+    OfficePrinter office;
+    std::optional<JobRecorder> cups;
+    if (!realCups) {
+        cups.emplace();
+        cups->refuse = true;
+    }
+    // Where libcups is to find the server: a socket nobody listens on.
+    const QByteArray noServer = QFile::encodeName(temp.dir.filePath("no-cups.sock"));
+    const QByteArray server = cupsServer();
+    if (realCups) {
+        cupsSetServer(noServer.constData());
+        QTest::ignoreMessage(QtWarningMsg, QRegularExpression("^The print job for Office Laser was refused: .+"));
+    }
+    const auto serverBack = qScopeGuard([&] { cupsSetServer(server.constData()); });
+    ScriptedDialog dialog{QString()};
+    dialog.answer = std::make_pair(1, 2);
+    TPrintMessageCapture messages;
+    bool printed = true;
+    withReport(2, [&](TPrintObject &prn) {
+        const std::unique_ptr<QPrinter> printer = MakeReportPrinter(prn);
+        printed = PrintReport(prn, *printer);
+    });
+    QVERIFY(!printed);
+    QCOMPARE(messages.messages, QStringList{"The report could not be printed on Office Laser."});
+    if (cups)
+        QCOMPARE(cups->jobs.size(), 1);
+    QCOMPARE(temp.left(), QStringList());
+    QVERIFY(!QApplication::overrideCursor());
 }
 
 void TestPreviewForm::pageBoxShowsItsWholeText_data()

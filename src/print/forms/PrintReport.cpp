@@ -1,5 +1,7 @@
 #include "print/forms/PrintReport.h"
 
+#include "app/DebugDM.h"
+#include "platform/print/PrintJob.h"
 #include "platform/print/PrintObject.h"
 #include "platform/print/PrintSink.h"
 #include "print/forms/ReportLayoutPump.h"
@@ -11,7 +13,9 @@
 #include <QLineEdit>
 #include <QStyle>
 #include <QStyleOptionFrame>
+#include <QPdfWriter>
 #include <QPrintDialog>
+#include <QPrintEngine>
 #include <QPrinter>
 #include <QPrinterInfo>
 #include <QStandardPaths>
@@ -43,6 +47,93 @@ TPrintDialogRunner &runner()
     static TPrintDialogRunner r = runPrintDialog;
     return r;
 }
+
+TReportPrinterMaker &printerMaker()
+{
+    static TReportPrinterMaker m;
+    return m;
+}
+
+// Where Qt's CUPS engine keeps the job options its print dialog chose (the
+// job tab, the printer's own options, the page set, pages per sheet), as
+// name, value, name, value. Qt keeps the key out of its public headers.
+constexpr auto CupsOptionsKey = QPrintEngine::PrintEnginePropertyKey(0xfe00);
+
+// A printer set to a print queue rather than to a file.
+bool printsToQueue(const QPrinter &printer)
+{
+    return printer.outputFileName().isEmpty() && !printer.printerName().isEmpty();
+}
+
+// "page-ranges" counts the pages of the job, which starts with the report's
+// page `first`: the report's pages "5-7,9" are the job's "1-3,5".
+QByteArray rangesOfJob(const QString &reportRanges, int first)
+{
+    QStringList job;
+    for (const QString &range : reportRanges.split(QLatin1Char(','), Qt::SkipEmptyParts)) {
+        QStringList ends = range.trimmed().split(QLatin1Char('-'));
+        for (QString &end : ends) {
+            bool ok = false;
+            const int page = end.trimmed().toInt(&ok);
+            if (ok)
+                end = QString::number(std::max(1, page - first + 1));
+        }
+        job << ends.join(QLatin1Char('-'));
+    }
+    return job.join(QLatin1Char(',')).toUtf8();
+}
+
+// The options of a job for `printer`, as Qt's CUPS engine passes them when
+// its painting ends: the paper, copies, collation, sides and orientation,
+// then the options its dialog chose.
+TPrintJobOptions jobOptions(const QPrinter &printer, int firstPage)
+{
+    TPrintJobOptions options;
+    const QPageLayout layout = printer.pageLayout();
+    options.emplace_back("media", layout.pageSize().key().toUtf8());
+    const int copies = printer.copyCount();
+    if (copies > 1)
+        options.emplace_back("copies", QByteArray::number(copies));
+    if (copies > 1 && printer.collateCopies())
+        options.emplace_back("Collate", "True");
+    switch (printer.duplex()) {
+    case QPrinter::DuplexNone:
+        options.emplace_back("sides", "one-sided");
+        break;
+    case QPrinter::DuplexAuto:
+        options.emplace_back("sides", layout.orientation() == QPageLayout::Portrait ? "two-sided-long-edge"
+                                                                                    : "two-sided-short-edge");
+        break;
+    case QPrinter::DuplexLongSide:
+        options.emplace_back("sides", "two-sided-long-edge");
+        break;
+    case QPrinter::DuplexShortSide:
+        options.emplace_back("sides", "two-sided-short-edge");
+        break;
+    }
+    if (layout.orientation() == QPageLayout::Landscape)
+        options.emplace_back("landscape", "");
+    const QStringList chosen = printer.printEngine()->property(CupsOptionsKey).toStringList();
+    for (qsizetype i = 0; i + 1 < chosen.size(); i += 2) {
+        const QString &name = chosen.at(i), &value = chosen.at(i + 1);
+        options.emplace_back(name.toUtf8(), name == QLatin1String("page-ranges") ? rangesOfJob(value, firstPage)
+                                                                                 : value.toUtf8());
+    }
+    return options;
+}
+
+// The print queue the job goes to: Qt names a printer's saved set of
+// options (an instance) "queue/instance"; CUPS takes the queue.
+QString queueOf(const QString &printerName)
+{
+    return printerName.section(QLatin1Char('/'), 0, 0);
+}
+
+void toDebugLog(const QString &line)
+{
+    if (TDebugDM *log = TDebugDM::instance())
+        log->AddDebugLine(line);
+}
 } // namespace
 
 TPrintDialogRunner SetPrintDialogRunner(TPrintDialogRunner r)
@@ -73,8 +164,21 @@ QString SuggestedPdfName(const QString &title)
     return name + QStringLiteral(".pdf");
 }
 
+TReportPrinterMaker SetReportPrinterMaker(TReportPrinterMaker maker)
+{
+    TReportPrinterMaker old = std::move(printerMaker());
+    printerMaker() = std::move(maker);
+    return old;
+}
+
 std::unique_ptr<QPrinter> MakeReportPrinter(const TPrintObject &prn)
 {
+    if (printerMaker()) {
+        std::unique_ptr<QPrinter> printer = printerMaker()();
+        printer->setFullPage(true);
+        SetPrinterSettings(prn, *printer);
+        return printer;
+    }
     auto printer = std::make_unique<QPrinter>(QPrinter::HighResolution);
     printer->setFullPage(true);
     if (QPrinterInfo::availablePrinterNames().isEmpty()) {
@@ -102,38 +206,68 @@ bool PrintReport(TPrintObject &prn, QPrinter &printer, QWidget *parent)
     }
     printer.setDocName(prn.Title);
     printer.setFullPage(true);
+    const int first = pages->FirstPrintPage, last = pages->LastPrintPage;
+    const bool toQueue = printsToQueue(printer);
+    const QString where = toQueue ? printer.printerName() : QDir::toNativeSeparators(printer.outputFileName());
+    // A print to a printer is painted into a file of its own, laid out as
+    // the printer lays out its pages, and handed over as one job when every
+    // page is painted: cancelled before that, nothing reaches the printer.
+    // (Qt's own engine for a printer spools to a file as well, but hands
+    // the pages painted so far to the printer when a print is cut short.)
+    std::unique_ptr<TSpoolFile> spool;
+    std::unique_ptr<QPdfWriter> spoolWriter;
+    if (toQueue) {
+        spool = std::make_unique<TSpoolFile>();
+        if (spool->isOpen()) {
+            spoolWriter = std::make_unique<QPdfWriter>(spool->device());
+            spoolWriter->setPageLayout(printer.pageLayout());
+            spoolWriter->setResolution(printer.resolution());
+            spoolWriter->setTitle(printer.docName());
+            spoolWriter->setCreator(printer.creator());
+            spoolWriter->setPdfVersion(printer.pdfVersion());
+        }
+    }
+    QPagedPaintDevice *device = toQueue ? static_cast<QPagedPaintDevice *>(spoolWriter.get()) : &printer;
     // The hourglass at once; the windows paint throughout, and a long print
     // shows its pages and may be cancelled.
     TReportLayoutPump &pump = TReportLayoutPump::Shared();
     bool cancelled = false;
     bool printed = false;
     {
-        pump.Started(prn, TReportLayoutPump::Work::Print, pages->LastPrintPage - pages->FirstPrintPage + 1);
+        pump.Started(prn, TReportLayoutPump::Work::Print, last - first + 1);
         const auto ended = qScopeGuard([&] { pump.Ended(prn); });
-        printed = prn.PrintPages(&printer, pages->FirstPrintPage, pages->LastPrintPage, [&](int done) {
+        printed = device && prn.PrintPages(device, first, last, [&](int done) {
             if (pump.Progress(prn, done))
                 return true;
             cancelled = true;
-            // A print engine that can abort its job drops what it holds;
-            // Qt's own (PDF, and CUPS, which spools a PDF) cannot, and
-            // print no further page.
-            printer.abort();
             return false;
         });
+        if (toQueue && !cancelled) {
+            spoolWriter.reset();
+            printed = spool->finish() && printed;
+            if (printed) {
+                pump.Finishing(prn);
+                QString refusal;
+                printed = HandOverPrintJob(spool->fileName(), queueOf(printer.printerName()), printer.docName(),
+                                           jobOptions(printer, first), &refusal);
+                if (!printed)
+                    toDebugLog(QStringLiteral("The print job for %1 was refused: %2").arg(where, refusal));
+            }
+        }
+        // The job's file goes whatever became of it.
+        spoolWriter.reset();
+        spool.reset();
     }
     if (cancelled) {
         // Part of a report is no report: a file cut short goes.
-        if (printer.outputFormat() == QPrinter::PdfFormat && !printer.outputFileName().isEmpty())
+        if (!toQueue && !printer.outputFileName().isEmpty())
             QFile::remove(printer.outputFileName());
         return false;
     }
-    // A printer that cannot be opened (or a PDF file that cannot be
-    // written) must not pass for a printed report.
+    // A printer that cannot be opened, a job it refuses (or a PDF file that
+    // cannot be written) must not pass for a printed report.
     if (!printed)
-        ShowPrintMessage(QStringLiteral("The report could not be printed on %1.")
-                             .arg(printer.outputFormat() == QPrinter::PdfFormat
-                                      ? QDir::toNativeSeparators(printer.outputFileName())
-                                      : printer.printerName()));
+        ShowPrintMessage(QStringLiteral("The report could not be printed on %1.").arg(where));
     return printed;
 }
 

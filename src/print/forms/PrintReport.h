@@ -24,6 +24,10 @@ TPrintDialogRunner SetPrintDialogRunner(TPrintDialogRunner runner);
 // "Report.pdf" for a report without a title.
 QString SuggestedPdfName(const QString &title);
 std::unique_ptr<QPrinter> MakeReportPrinter(const TPrintObject &prn);
+// Tests install their own maker of the printer MakeReportPrinter sets up (a
+// printer this machine does not have); an empty one puts the default back.
+using TReportPrinterMaker = std::function<std::unique_ptr<QPrinter>()>;
+TReportPrinterMaker SetReportPrinterMaker(TReportPrinterMaker maker);
 
 // Gives the printer the report's paper size (Letter or Legal) and orientation.
 void SetPrinterSettings(const TPrintObject &prn, QPrinter &printer);
@@ -33,9 +37,12 @@ void SetPrinterSettings(const TPrintObject &prn, QPrinter &printer);
 // keeps for the next print of the same report); Cancel prints nothing.
 // Without the dialog the report's print range prints. The hourglass shows
 // from the start, the windows paint throughout and a long print shows its
-// progress (TReportLayoutPump): cancelled there, what was printed is
-// withdrawn where the engine can (a PDF file is removed). While one report
-// prints no other starts. True when printed.
+// progress (TReportLayoutPump). A print to a printer is painted into a
+// private file of its own and handed to the printer as one job (with the
+// options the dialog chose, HandOverPrintJob) only when every page is
+// painted; cancelled before that, nothing reaches the printer, and the file
+// goes in every case. A print to a file cancelled part-way removes the file.
+// While one report prints no other starts. True when printed.
 bool PrintReport(TPrintObject &prn, QPrinter &printer, QWidget *parent = nullptr);
 
 // Widens a preview's page box (never narrows it) so that `widest`, the

@@ -99,6 +99,17 @@ void TReportLayoutPump::Ended(const TPrintObject &prn)
     }
 }
 
+void TReportLayoutPump::Finishing(const TPrintObject &prn)
+{
+    if (!m_open.contains(&prn) || !m_form)
+        return;
+    m_form->CancelBtn->setEnabled(false);
+    // Shown before the hand-over holds the program.
+    m_inTurn = true;
+    QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+    m_inTurn = false;
+}
+
 void TReportLayoutPump::hold()
 {
     m_clock.start();

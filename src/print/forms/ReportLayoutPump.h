@@ -39,6 +39,10 @@ public:
     // person has cancelled.
     bool Progress(const TPrintObject &prn, int pagesDone);
     void Ended(const TPrintObject &prn);
+    // Every page of `prn` is printed, and what is left (handing the job to
+    // the printer) can no longer be cancelled: the progress window's Cancel
+    // is disabled, and the hourglass stays until Ended.
+    void Finishing(const TPrintObject &prn);
 
     // A report is printing: a further print must wait for it (the preview
     // windows' Print is disabled meanwhile).
