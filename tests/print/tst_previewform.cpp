@@ -166,6 +166,7 @@ struct JobRecorder
         QFile::Permissions fileMode, folderMode;
         bool inTempFolder = false;
         bool printEnabled = true, hourglass = false, cancelOffered = false;
+        QString progressShown; // what the progress window said, if it showed
     };
     JobRecorder()
     {
@@ -188,8 +189,10 @@ struct JobRecorder
             job.inTempFolder = QFileInfo(fi.path()).dir() == QDir(QDir::tempPath());
             job.printEnabled = !printButton || printButton->isEnabled();
             job.hourglass = QApplication::overrideCursor() && QApplication::overrideCursor()->shape() == Qt::WaitCursor;
-            if (TReportProgressForm *progress = shownProgress())
+            if (TReportProgressForm *progress = shownProgress()) {
                 job.cancelOffered = progress->CancelBtn->isEnabled();
+                job.progressShown = progress->PagesLabel->text();
+            }
             jobs << job;
             if (refuse && refusal)
                 *refusal = QStringLiteral("client-error-not-found");
@@ -603,6 +606,7 @@ void TestPreviewForm::longPrintShowsItsProgress()
     QVERIFY(!job.printEnabled);
     QVERIFY(job.hourglass);
     QVERIFY(!job.cancelOffered);
+    QCOMPARE(job.progressShown, QStringLiteral("%1 of %1 pages printed").arg(Pages));
     QCOMPARE(temp.left(), QStringList());
 }
 

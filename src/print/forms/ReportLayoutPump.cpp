@@ -103,6 +103,7 @@ void TReportLayoutPump::Finishing(const TPrintObject &prn)
 {
     if (!m_open.contains(&prn) || !m_form)
         return;
+    m_form->SetPages(m_total);
     m_form->CancelBtn->setEnabled(false);
     // Shown before the hand-over holds the program.
     m_inTurn = true;
