@@ -1,4 +1,5 @@
 #include "QueuePrinter.h"
+#include "ReadOnlyFolder.h"
 #include "TestEnv.h"
 #include "platform/print/CaptureSink.h"
 #include "platform/print/PrintJob.h"
@@ -724,44 +725,63 @@ void TestPreviewForm::printerJobCarriesTheChosenOptions()
 
 void TestPreviewForm::refusedPrinterJobIsTold_data()
 {
-    QTest::addColumn<bool>("realCups");
-    QTest::newRow("the queue refuses the job") << false;
+    QTest::addColumn<QString>("trouble");
+    QTest::addColumn<int>("pages");
+    QTest::newRow("the queue refuses the job") << "refused" << 2;
     // libcups itself, told of a server that is not there (CUPS stopped).
-    QTest::newRow("no print server") << true;
+    QTest::newRow("no print server") << "no server" << 2;
+    QTest::newRow("a temporary folder that cannot be written") << "read-only" << 2;
+    QTest::newRow("the disk fills up while the pages are painted") << "disk full" << 60;
 }
 
-// A job the print system refuses is no printed report: the person is told
-// in words (CUPS' own go to the log), and its file goes all the same.
+// A job the print system refuses, or one that cannot be made whole, is no
+// printed report: the person is told in words (CUPS' own go to the log),
+// nothing incomplete reaches the printer, and the job's file goes all the
+// same.
 void TestPreviewForm::refusedPrinterJobIsTold()
 {
-    QFETCH(bool, realCups);
+    QFETCH(QString, trouble);
+    QFETCH(int, pages);
     OwnTempFolder temp;
     OfficePrinter office;
-    std::optional<JobRecorder> cups;
-    if (!realCups) {
-        cups.emplace();
-        cups->refuse = true;
+    JobRecorder cups;
+    cups.refuse = trouble == "refused";
+    std::optional<JobRecorder> realCups;
+    std::optional<ReadOnlyFolder> readOnly;
+    std::optional<FullDiskFolder> fullDisk;
+    if (trouble == "read-only") {
+        readOnly.emplace(temp.dir.path());
+        if (!readOnly->ok())
+            QSKIP(qPrintable(readOnly->error()));
+    } else if (trouble == "disk full") {
+        fullDisk.emplace(temp.dir.path(), "16k");
+        if (!fullDisk->ok())
+            QSKIP(qPrintable(fullDisk->error()));
     }
     // Where libcups is to find the server: a socket nobody listens on.
     const QByteArray noServer = QFile::encodeName(temp.dir.filePath("no-cups.sock"));
     const QByteArray server = cupsServer();
-    if (realCups) {
+    const TPrintJobHandOver recorder = trouble == "no server" ? SetPrintJobHandOver({}) : TPrintJobHandOver();
+    if (trouble == "no server") {
         cupsSetServer(noServer.constData());
         QTest::ignoreMessage(QtWarningMsg, QRegularExpression("^The print job for Office Laser was refused: .+"));
     }
-    const auto serverBack = qScopeGuard([&] { cupsSetServer(server.constData()); });
+    const auto restore = qScopeGuard([&] {
+        cupsSetServer(server.constData());
+        if (recorder)
+            SetPrintJobHandOver(recorder);
+    });
     ScriptedDialog dialog{QString()};
-    dialog.answer = std::make_pair(1, 2);
+    dialog.answer = std::make_pair(1, pages);
     TPrintMessageCapture messages;
     bool printed = true;
-    withReport(2, [&](TPrintObject &prn) {
+    withReport(pages, [&](TPrintObject &prn) {
         const std::unique_ptr<QPrinter> printer = MakeReportPrinter(prn);
         printed = PrintReport(prn, *printer);
     });
     QVERIFY(!printed);
     QCOMPARE(messages.messages, QStringList{"The report could not be printed on Office Laser."});
-    if (cups)
-        QCOMPARE(cups->jobs.size(), 1);
+    QCOMPARE(cups.jobs.size(), trouble == "refused" ? 1 : 0);
     QCOMPARE(temp.left(), QStringList());
     QVERIFY(!QApplication::overrideCursor());
 }
