@@ -2,6 +2,7 @@
 #include "CurrencySteps.h"
 #include "ExpectedDialog.h"
 #include "RegionTyping.h"
+#include "ScreenCheck.h"
 #include "TestEnv.h"
 #include "app/CompanyDM.h"
 #include "app/KVAcctDM.h"
@@ -22,7 +23,6 @@
 
 #include <QApplication>
 #include <QComboBox>
-#include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPointer>
@@ -216,11 +216,6 @@ QStringList titles(QTableView *grid)
     return out;
 }
 
-void picture(QWidget *w, const QString &name)
-{
-    w->grab().save(QStringLiteral("/tmp/arcur-%1.png").arg(name));
-}
-
 // The currency's row edited through its own dialog: its code and rate.
 bool editCurrency(TKVAcctDM &kv, int id, const QString &descr, const QString &symbol, const QString &rate)
 {
@@ -257,8 +252,8 @@ void TestArCurrencies::openWindowsFollowTheCurrencies()
     const QList<QStringList> first = shownByAll(open);
     QCOMPARE(first, shownFresh(f.kv));
     QVERIFY(!titles(open.clientAr->OpenItemsGrid).contains("Currency"));
-    picture(open.summary, "summary-before");
-    picture(open.clientAr, "clientar-before");
+    screencheck::savePicture(open.summary, "summary-before");
+    screencheck::savePicture(open.clientAr, "clientar-before");
 
     // Multiple currencies switched on: the multi-currency members' columns
     // and the local currency named, in every window already open.
@@ -301,9 +296,9 @@ void TestArCurrencies::openWindowsFollowTheCurrencies()
     QCOMPARE(open.payments->DataGrid->item(open.payments->DataGrid->currentRow(), 2)->text(), QString("10467"));
     QCOMPARE(open.activity->FromDateEdit->date(), kActyFrom);
     QCOMPARE(open.summary->CutoffDate(), kCutoff);
-    picture(open.summary, "summary-after");
-    picture(open.clientAr, "clientar-after");
-    picture(open.activity, "activity-after");
+    screencheck::savePicture(open.summary, "summary-after");
+    screencheck::savePicture(open.clientAr, "clientar-after");
+    screencheck::savePicture(open.activity, "activity-after");
 
     // The currency's code and rate changed: its new code where it shows;
     // the items keep the rate they were posted at.
@@ -345,7 +340,10 @@ void TestArCurrencies::openWindowsFollowTheCurrencies()
 }
 
 // The currency list's delete is said at once, not when the list closes;
-// a currency still used is refused and says nothing.
+// a currency still used is refused and says nothing. The currency deleted
+// was added by another program and taken by this one as a list closed:
+// its delete brings the currencies back to what the last look at the
+// settings saw, and still counts.
 void TestArCurrencies::aDeletedCurrencyIsToldWhileTheListIsOpen()
 {
     Fixture f;
