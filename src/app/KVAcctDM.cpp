@@ -614,6 +614,11 @@ bool TKVAcctDM::RefreshSettingsIfChanged()
 
 void TKVAcctDM::NoteCurrenciesChanged()
 {
+    // Read whatever the last look found: the currencies may have been taken
+    // since without it (LoadCurrencyMem), and a change that brings them
+    // back to what that look saw (a currency added elsewhere, then deleted
+    // here) would otherwise count as none and keep the deleted one.
+    m_settingsRows.reset();
     RefreshSettingsIfChanged();
     m_currencyState = currencyState();
     sayCurrenciesChanged();

@@ -24,3 +24,15 @@ bool SettingsSource::changed()
     m_seen = source->SettingsGeneration();
     return true;
 }
+
+void SettingsSource::whenCurrenciesChange(QObject *receiver, const std::function<void()> &follow) const
+{
+    TKVAcctDM *source = acct();
+    if (!source)
+        return;
+    QObject::connect(source, &TKVAcctDM::CurrenciesChanged, receiver, [source, follow] {
+        // Said after a company was closed: nothing of it is read any more.
+        if (source->CompanyIsOpen())
+            follow();
+    });
+}

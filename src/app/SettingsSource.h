@@ -2,6 +2,7 @@
 
 #include <QPointer>
 #include <QtGlobal>
+#include <functional>
 
 class QObject;
 class TKVAcctDM;
@@ -24,6 +25,10 @@ public:
     // module, TKVAcctDM::RefreshSettingsIfChanged). acct() then holds them.
     bool changed();
     TKVAcctDM *acct() const;
+    // Runs `follow` on each change of the company's currencies the module
+    // tells of (TKVAcctDM::CurrenciesChanged) while `receiver` lives: an
+    // open window takes them at once. Nothing for a copy without a source.
+    void whenCurrenciesChange(QObject *receiver, const std::function<void()> &follow) const;
 
 private:
     QPointer<QObject> m_acct;

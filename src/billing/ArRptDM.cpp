@@ -124,6 +124,7 @@ QString summaryArStatement(int cltId, QVariantList *params)
 
 const db::MemTable &TArRptDM::OpenSummaryArQry(int cltId, const std::function<void()> &everyThousandRows)
 {
+    FollowSettings();
     SummaryArQry.clear();
     QVariantList params;
     // Read into the table column by column, each value where it lies: a
@@ -175,6 +176,7 @@ const db::MemTable &TArRptDM::OpenSummaryArQry(int cltId, const std::function<vo
 
 void TArRptDM::SelectOpenItems(int cltId)
 {
+    FollowSettings();
     CltArOpenQry.clear();
     for (Record r : m_db.query(QStringLiteral("SELECT * FROM ArOpen WHERE CltID = ? AND Balance <> 0 "
                                               "ORDER BY TransDate, ID"),
@@ -193,6 +195,7 @@ void TArRptDM::SelectOpenItems(int cltId)
 
 void TArRptDM::SelectActivity(int cltId, QDate fromDate, QDate thruDate)
 {
+    FollowSettings();
     ArActyQry.clear();
     SqlText = QStringLiteral(
         "SELECT Clients.CltName, ArActy.ID, ArActy.CltId, ArActy.TransDate, ArActy.TypeTrans, ArActy.DocNo, "
@@ -233,6 +236,7 @@ std::optional<Record> TArRptDM::FindClient(int id) const
 
 void TArRptDM::BuildAging(bool withTotalRow, QDate agingDate)
 {
+    FollowSettings();
     BuildingAging = true;
     AgingMem.clear();
     TotalAgingMem.clear();
@@ -320,6 +324,7 @@ void TArRptDM::BuildAging(bool withTotalRow, QDate agingDate)
 
 void TArRptDM::LoadClientPayments(QDate fromDate, QDate thruDate)
 {
+    FollowSettings();
     CRMem.clear();
     SqlText = QStringLiteral(
         "SELECT BankAcct.AcctName, ArActy.TransDate, Clients.CltName, ArActy.ID, ArActy.CltId, ArActy.BankID, "

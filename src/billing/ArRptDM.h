@@ -18,7 +18,8 @@ namespace db { class Database; }
 //
 // Amounts are Money; with the multi-currency switch on every amount also has
 // a local-currency twin (`Cvt...`), the amount times the row's own stored
-// rate, rounded to the currency decimals.
+// rate, rounded to the currency decimals. Each read takes the switch and
+// the currencies as they are then, not as they were when the module was made.
 class TArRptDM : public QObject
 {
     Q_OBJECT
@@ -88,6 +89,10 @@ public:
     // In place of a total that cannot be held (AgingMem's amount then NULL).
     static QString TooLargeText();
     const BillingContext &Context() const { return m_ctx; }
+    // Takes the company's settings anew when they changed since they were
+    // taken (every read above asks first); true when the currencies, their
+    // rates or the multi-currency switch are not what they were.
+    bool FollowSettings() { return m_ctx.followSettings(); }
 
 private:
     void addCurrency(Record &row, bool withInvDescr) const;

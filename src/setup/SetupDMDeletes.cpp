@@ -170,6 +170,10 @@ void TSetupDM::DeleteCurrency(qint64 id, const QString &name)
           currencyRefusal("Vendor Expenses")}},
         failureText(QStringLiteral("An error occurred Deleting Currency: "), name,
                     QStringLiteral("Another user may have already deleted the Currency.")));
+    // The open views name and convert by the currencies: they hear of it
+    // now, not when the list closes.
+    if (m_context.currenciesChanged)
+        m_context.currenciesChanged();
 }
 
 void TSetupDM::DeleteBankAccount(qint64 id, const QString &name)

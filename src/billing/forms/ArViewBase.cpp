@@ -1,5 +1,7 @@
 #include "billing/forms/ArViewBase.h"
 
+#include "app/forms/Guarded.h"
+
 #include "platform/core/Formats.h"
 #include "platform/db/RecordTableModel.h"
 #include "platform/ui/FormUtils.h"
@@ -41,6 +43,52 @@ TArViewBase::TArViewBase(const ArContext &context, const QString &caption, int h
     layout->addWidget(header);
     connect(AdvPanel1, &QLabel::linkActivated, this, [this](const QString &a) { AdvPanel1AnchorClick(a); });
     connect(HTMLabel1, &QLabel::linkActivated, this, [this] { close(); });
+    // The context handed over may be older than the settings: a view
+    // opened from one made before a change is made for the change.
+    m_ctx.billing.followSettings();
+    ArRptDM.FollowSettings();
+    m_ctx.billing.settings.whenCurrenciesChange(this, guarded([this] { FollowCurrencies(); }));
+}
+
+void TArViewBase::takeCurrencies()
+{
+    m_ctx.billing.followSettings();
+    ArRptDM.FollowSettings();
+    Shape now{m_ctx.billing.multiCurrency, {}};
+    m_ctx.localCurrencyDescr(&now.localCurrency);
+    if (m_shapedFor == now)
+        return;
+    m_shapedFor = now;
+    shapeForCurrencies();
+}
+
+void TArViewBase::FollowCurrencies()
+{
+    // The place is taken before the columns change (which unselects), the
+    // read takes the currencies first; a view that has read nothing yet
+    // is shaped for them all the same.
+    rereadKeepingPlace();
+    takeCurrencies();
+}
+
+QVariant TArViewBase::currentKey(QTableView *grid, const QString &field) const
+{
+    const QModelIndex at = grid->currentIndex();
+    if (!at.isValid() || at.row() >= m_model->rowCount())
+        return {};
+    return m_model->record(at.row()).value(field);
+}
+
+bool TArViewBase::selectKey(QTableView *grid, const QString &field, const QVariant &key)
+{
+    if (!key.isValid() || key.isNull())
+        return false;
+    for (int row = 0; row < m_model->rowCount(); ++row)
+        if (m_model->record(row).value(field) == key) {
+            grid->selectRow(row);
+            return true;
+        }
+    return false;
 }
 
 namespace {

@@ -37,7 +37,13 @@ TPrintArDialog::TPrintArDialog(const ArContext &context, const QString &caption,
     buttons->addWidget(ViewBtn);
     buttons->addWidget(CloseBtn);
     layout->addLayout(buttons);
-    connect(ViewBtn, &QPushButton::clicked, this, [this] { ViewBtnClick(); });
+    connect(ViewBtn, &QPushButton::clicked, this, [this] {
+        // A dialog left open over a change of the currencies prints the
+        // report for the settings now in force (the member with currency
+        // while multi-currency is on).
+        m_ctx.billing.followSettings();
+        ViewBtnClick();
+    });
     connect(CloseBtn, &QPushButton::clicked, this, &QDialog::close);
 }
 

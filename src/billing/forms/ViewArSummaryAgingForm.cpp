@@ -58,7 +58,39 @@ TViewArSummaryAgingForm::TViewArSummaryAgingForm(const ArContext &context, QWidg
     row->addStretch();
     static_cast<QBoxLayout *>(layout())->addLayout(row);
 
-    const bool multi = context.billing.multiCurrency;
+    AgingGrid = makeGrid(QStringLiteral("AgingGrid"), {});
+    ui::setTag(AgingGrid, 2);
+    // The columns start at their designed widths and share what the window
+    // gives beyond them (resizeEvent), none taking it all; each keeps room
+    // for its heading and for the amounts it shows.
+    AgingGrid->horizontalHeader()->setSectionResizeMode(QHeaderView::Interactive);
+    AgingGrid->horizontalHeader()->setStretchLastSection(false);
+    if (auto *cells = qobject_cast<THtmlCellDelegate *>(AgingGrid->itemDelegate()))
+        cells->setWrapsText(true);
+    FitVisibleRowsToText(AgingGrid);
+    connect(AgingGrid, &QTableView::doubleClicked, this, [this] { OpenClientAr(); });
+    ui::openRowsOnReturn(AgingGrid);
+
+    CurrencyLbl = new QLabel(this);
+    CurrencyLbl->setObjectName(QStringLiteral("CurrencyLbl"));
+    layout()->addWidget(CurrencyLbl);
+    takeCurrencies();
+
+    SetDataSourceByTag(this, ParamsDS, 1);
+    connect(CutoffDateBtn, &QToolButton::clicked, this, [this] {
+        if (const std::optional<QDate> d = ui::selectADate(this)) {
+            AgingDateEdit->setDate(*d);
+            Rebuild();
+        }
+        AgingDateEdit->setFocus();
+        AgingDateEdit->selectAll();
+    });
+    Rebuild();
+}
+
+void TViewArSummaryAgingForm::shapeForCurrencies()
+{
+    const bool multi = withCurrency();
     QVector<db::GridColumn> columns;
     const auto column = [&](const QString &field, const QString &title, Qt::Alignment align) {
         db::GridColumn c(field, title, align | Qt::AlignVCenter);
@@ -78,44 +110,38 @@ TViewArSummaryAgingForm::TViewArSummaryAgingForm(const ArContext &context, QWidg
     column(QStringLiteral("Days31to60Str"), QStringLiteral("31 - 60 Days"), Qt::AlignRight);
     column(QStringLiteral("Days61to90Str"), QStringLiteral("61 - 90 Days"), Qt::AlignRight);
     column(QStringLiteral("Days91PlusStr"), QStringLiteral("91+ Days"), Qt::AlignRight);
-    AgingGrid = makeGrid(QStringLiteral("AgingGrid"), columns);
-    ui::setTag(AgingGrid, 2);
-    // The columns start at their designed widths and share what the window
-    // gives beyond them (resizeEvent), none taking it all; each keeps room
-    // for its heading and for the amounts it shows.
-    AgingGrid->horizontalHeader()->setSectionResizeMode(QHeaderView::Interactive);
-    AgingGrid->horizontalHeader()->setStretchLastSection(false);
-    const int widths[] = {161, 80, 80, 80, 80, 79};
-    for (int i = 0; i < 6; ++i)
-        AgingGrid->setColumnWidth(i, widths[i]);
-    for (int i = 1; i < 6; ++i)
-        FitColumnToSample(AgingGrid, i, FormatAmount(QString(), Money::fromDouble(99999999.99)));
+    if (m_model->columnCount() == 0) {
+        m_model->setColumns(columns);
+        const int widths[] = {161, 80, 80, 80, 80, 79};
+        for (int i = 0; i < 6; ++i)
+            AgingGrid->setColumnWidth(i, widths[i]);
+        for (int i = 1; i < 6; ++i)
+            FitColumnToSample(AgingGrid, i, FormatAmount(QString(), Money::fromDouble(99999999.99)));
+    } else {
+        // The widths the columns were given (or the person gave them) stay.
+        for (int i = 0; i < columns.size(); ++i)
+            m_model->setColumnTitle(i, columns.at(i).title);
+    }
     FitColumnHeadings(AgingGrid->horizontalHeader());
-    if (auto *cells = qobject_cast<THtmlCellDelegate *>(AgingGrid->itemDelegate()))
-        cells->setWrapsText(true);
-    FitVisibleRowsToText(AgingGrid);
-    connect(AgingGrid, &QTableView::doubleClicked, this, [this] { OpenClientAr(); });
-    ui::openRowsOnReturn(AgingGrid);
 
-    CurrencyLbl = new QLabel(this);
-    CurrencyLbl->setObjectName(QStringLiteral("CurrencyLbl"));
     QString descr;
-    if (multi && context.localCurrencyDescr(&descr))
-        CurrencyLbl->setText(QStringLiteral("** Denotes Amounts in Local Currency (") + descr + QLatin1Char(')'));
-    else
-        CurrencyLbl->hide();
-    layout()->addWidget(CurrencyLbl);
+    const bool named = multi && m_ctx.localCurrencyDescr(&descr);
+    CurrencyLbl->setText(named ? QStringLiteral("** Denotes Amounts in Local Currency (") + descr + QLatin1Char(')')
+                               : QString());
+    CurrencyLbl->setVisible(named);
+}
 
-    SetDataSourceByTag(this, ParamsDS, 1);
-    connect(CutoffDateBtn, &QToolButton::clicked, this, [this] {
-        if (const std::optional<QDate> d = ui::selectADate(this)) {
-            AgingDateEdit->setDate(*d);
-            Rebuild();
-        }
-        AgingDateEdit->setFocus();
-        AgingDateEdit->selectAll();
-    });
+void TViewArSummaryAgingForm::rereadKeepingPlace()
+{
+    // The client the person was on, or the "TOTAL:" row, which has none.
+    const int at = AgingGrid->currentIndex().isValid() ? AgingGrid->currentIndex().row() : -1;
+    const bool onTotal = at >= 0 && at < m_model->rowCount() && m_model->record(at).isNull(QStringLiteral("CltID"));
+    const QVariant client = currentKey(AgingGrid, QStringLiteral("CltID"));
     Rebuild();
+    if (onTotal && m_model->rowCount() > 0)
+        AgingGrid->selectRow(m_model->rowCount() - 1);
+    else
+        selectKey(AgingGrid, QStringLiteral("CltID"), client);
 }
 
 QDate TViewArSummaryAgingForm::CutoffDate() const
@@ -125,6 +151,7 @@ QDate TViewArSummaryAgingForm::CutoffDate() const
 
 void TViewArSummaryAgingForm::Rebuild()
 {
+    takeCurrencies();
     m_shown.read({CutoffDate()});
     ArRptDM.BuildAging(true, CutoffDate());
     m_model->setTable(ArRptDM.AgingMem);
@@ -153,6 +180,8 @@ void TViewArSummaryAgingForm::OpenClientAr()
     // 0 included).
     if (r.isNull(QStringLiteral("CltID")))
         return;
+    // The member for the switch as it is now.
+    m_ctx.billing.followSettings();
     auto *view = m_ctx.billing.multiCurrency ? new TViewClientArWithCurrencyForm(m_ctx) : new TViewClientArForm(m_ctx);
     view->ShowFor(r.id(QStringLiteral("CltID")), CutoffDate(), r.money(QStringLiteral("TotalAr")));
     // A total that cannot be held is said so there too, not shown as none.

@@ -37,6 +37,8 @@ public:
     void AdvPanel1AnchorClick(const QString &anchor) override;
 
 protected:
+    void shapeForCurrencies() override;
+    void rereadKeepingPlace() override;
     bool eventFilter(QObject *watched, QEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
 

@@ -19,9 +19,9 @@
 #include <QTableView>
 #include <QToolButton>
 
-TViewClientArActyForm::TViewClientArActyForm(const ArContext &context, bool withCurrency)
+TViewClientArActyForm::TViewClientArActyForm(const ArContext &context, bool)
     : TArViewBase(context, QStringLiteral("Client A/R Activity"), 52010, {{"print", "Print"}, {"help", "Help"}}),
-      ParamsDM(*context.companyDb, context.billing.dateMask), m_withCurrency(withCurrency)
+      ParamsDM(*context.companyDb, context.billing.dateMask)
 {
     ParamsDM.OpenClients();
     ParamsDS = new ui::RecordSource(ParamsDM.ParamsMem, this);
@@ -69,6 +69,15 @@ TViewClientArActyForm::TViewClientArActyForm(const ArContext &context, bool with
                             ThruDateBtn);
     static_cast<QBoxLayout *>(layout())->addLayout(grid);
 
+    ActivityGrid = makeGrid(QStringLiteral("ActivityGrid"), {});
+    takeCurrencies();
+    SetDataSourceByTag(this, ParamsDS, 1);
+    connect(CltIDCombo, &QComboBox::activated, this, [this] { trigger(); });
+    resize(760, 420);
+}
+
+void TViewClientArActyForm::shapeForCurrencies()
+{
     db::GridColumn date(QStringLiteral("TransDate"), QStringLiteral("Date"));
     date.format = [](const db::Row &r) {
         return dateentry::toText(r.date(QStringLiteral("TransDate")), QStringLiteral("dd-MMM-yyyy"));
@@ -76,17 +85,24 @@ TViewClientArActyForm::TViewClientArActyForm(const ArContext &context, bool with
     QVector<db::GridColumn> columns{date, db::GridColumn(QStringLiteral("TypeTransDescr"), QStringLiteral("Type")),
                                     db::GridColumn(QStringLiteral("DocNo"), QStringLiteral("Document No.")),
                                     db::GridColumn(QStringLiteral("ApplyToNo"), QStringLiteral("Applied To"))};
-    if (withCurrency)
+    if (withCurrency())
         columns << db::GridColumn(QStringLiteral("CurrencyCode"), QStringLiteral("Currency"));
     columns << moneyColumn(QStringLiteral("Amt"), QStringLiteral("Amount"))
             << moneyColumn(QStringLiteral("CashAmt"), QStringLiteral("Cash Amt"))
             << moneyColumn(QStringLiteral("DiscAmt"), QStringLiteral("Discount"))
             << moneyColumn(QStringLiteral("AdjAmt"), QStringLiteral("Adj."))
             << db::GridColumn(QStringLiteral("CommentsStr"), QStringLiteral("Comments"));
-    ActivityGrid = makeGrid(QStringLiteral("ActivityGrid"), columns);
-    SetDataSourceByTag(this, ParamsDS, 1);
-    connect(CltIDCombo, &QComboBox::activated, this, [this] { trigger(); });
-    resize(760, 420);
+    m_model->setColumns(columns);
+}
+
+void TViewClientArActyForm::rereadKeepingPlace()
+{
+    // Nothing read yet: nothing to read again.
+    if (!m_read)
+        return;
+    const QVariant row = currentKey(ActivityGrid, QStringLiteral("ID"));
+    Reload();
+    selectKey(ActivityGrid, QStringLiteral("ID"), row);
 }
 
 QDate TViewClientArActyForm::param(const QString &field) const
@@ -103,7 +119,9 @@ void TViewClientArActyForm::ShowFor(int cltId)
 
 void TViewClientArActyForm::Reload()
 {
+    takeCurrencies();
     m_shown.read(shownFor());
+    m_read = true;
     ArRptDM.SelectActivity(ParamsDS->record().id(QStringLiteral("CltId")), param(QStringLiteral("FromDate")),
                            param(QStringLiteral("ThruDate")));
     m_model->setTable(ArRptDM.ArActyQry);
@@ -121,7 +139,7 @@ void TViewClientArActyForm::trigger()
     // untouched, reads nothing again.
     if (!m_shown.differs(shownFor()))
         return;
-    if (m_withCurrency)
+    if (withCurrency())
         ShowFor(ParamsDS->record().id(QStringLiteral("CltId")));
     else
         Reload();
@@ -142,7 +160,7 @@ void TViewClientArActyForm::AdvPanel1AnchorClick(const QString &anchor)
 bool TViewClientArActyForm::eventFilter(QObject *watched, QEvent *event)
 {
     auto *edit = qobject_cast<ui::DateEdit *>(watched);
-    if (edit && !m_withCurrency && event->type() == QEvent::KeyPress) {
+    if (edit && !withCurrency() && event->type() == QEvent::KeyPress) {
         auto *k = static_cast<QKeyEvent *>(event);
         if (const int days = edit->stepOf(k)) {
             edit->setDate(edit->date().addDays(days));
@@ -154,7 +172,7 @@ bool TViewClientArActyForm::eventFilter(QObject *watched, QEvent *event)
     if (event->type() == QEvent::FocusOut) {
         const auto reason = static_cast<QFocusEvent *>(event)->reason();
         const bool left = reason != Qt::ActiveWindowFocusReason && reason != Qt::PopupFocusReason;
-        if (left && watched == CltIDCombo && !m_withCurrency)
+        if (left && watched == CltIDCombo && !withCurrency())
             trigger();
     }
     return TArViewBase::eventFilter(watched, event);

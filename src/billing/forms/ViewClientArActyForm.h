@@ -14,7 +14,9 @@ class QToolButton;
 namespace ui { class RecordSource; }
 
 // "Client A/R Activity": one client's receivable activity over a date range
-// (1 January of this year to today when opened).
+// (1 January of this year to today when opened). It is the multi-currency
+// member (its currency column, what reloads it) while the switch is on,
+// whichever member it was opened as.
 class TViewClientArActyForm : public TArViewBase
 {
     Q_OBJECT
@@ -36,6 +38,8 @@ public:
 
 protected:
     TViewClientArActyForm(const ArContext &context, bool withCurrency);
+    void shapeForCurrencies() override;
+    void rereadKeepingPlace() override;
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
@@ -43,8 +47,8 @@ private:
     void trigger();
     // The client and dates the activity was last read for.
     QVariantList shownFor() const;
-    bool m_withCurrency;
     ui::ShownFor m_shown;
+    bool m_read = false;
 };
 
 class TViewClientArActyWithCurrencyForm : public TViewClientArActyForm

@@ -2,6 +2,7 @@
 
 #include "platform/core/DateEntry.h"
 #include "platform/core/Formats.h"
+#include "platform/core/MoneyTotal.h"
 #include "billing/forms/PrintArDetailAgingForm.h"
 #include "billing/forms/ViewClientArActyForm.h"
 #include "platform/db/RecordTableModel.h"
@@ -13,10 +14,9 @@
 #include <QLocale>
 #include <QTableView>
 
-TViewClientArForm::TViewClientArForm(const ArContext &context, bool withCurrency)
+TViewClientArForm::TViewClientArForm(const ArContext &context, bool)
     : TArViewBase(context, QStringLiteral("Client A/R"), 52010,
-                  {{"activity", "Activity"}, {"print", "Print"}, {"help", "Help"}}),
-      m_withCurrency(withCurrency)
+                  {{"activity", "Activity"}, {"print", "Print"}, {"help", "Help"}})
 {
     auto *form = new QFormLayout;
     CltNameEdit = new QLineEdit(this);
@@ -30,6 +30,13 @@ TViewClientArForm::TViewClientArForm(const ArContext &context, bool withCurrency
     form->addRow(QStringLiteral("Total Due:"), TotalDueEdit);
     static_cast<QBoxLayout *>(layout())->addLayout(form);
 
+    OpenItemsGrid = makeGrid(QStringLiteral("OpenItemsGrid"), {});
+    takeCurrencies();
+    resize(640, 400);
+}
+
+void TViewClientArForm::shapeForCurrencies()
+{
     db::GridColumn date(QStringLiteral("TransDate"), QStringLiteral("Date"));
     date.format = [](const db::Row &r) {
         return dateentry::toText(r.date(QStringLiteral("TransDate")), QStringLiteral("dd-MMM-yyyy"));
@@ -38,12 +45,11 @@ TViewClientArForm::TViewClientArForm(const ArContext &context, bool withCurrency
                                     db::GridColumn(QStringLiteral("TypeTransDescr"), QStringLiteral("Type")),
                                     moneyColumn(QStringLiteral("Amt"), QStringLiteral("Amt")),
                                     moneyColumn(QStringLiteral("Balance"), QStringLiteral("Balance"))};
-    if (withCurrency)
+    if (withCurrency())
         columns << db::GridColumn(QStringLiteral("CurrencyCode"), QStringLiteral("Currency"))
                 << moneyColumn(QStringLiteral("CvtAmt"), QStringLiteral("Local Amt."))
                 << moneyColumn(QStringLiteral("CvtBalance"), QStringLiteral("Local Bal."));
-    OpenItemsGrid = makeGrid(QStringLiteral("OpenItemsGrid"), columns);
-    resize(640, 400);
+    m_model->setColumns(columns);
 }
 
 void TViewClientArForm::ShowFor(int cltId, QDate agingDate, Money totalDue)
@@ -55,15 +61,36 @@ void TViewClientArForm::ShowFor(int cltId, QDate agingDate, Money totalDue)
     // No client with that id (the "TOTAL:" row): the name stays empty.
     const std::optional<Record> client = ArRptDM.FindClient(cltId);
     CltNameEdit->setText(client ? client->text(QStringLiteral("CltName")) : QString());
+    takeCurrencies();
     ArRptDM.SelectOpenItems(cltId);
     m_model->setTable(ArRptDM.CltArOpenQry);
+    m_shown = true;
     ui::showWindow(this);
+}
+
+void TViewClientArForm::rereadKeepingPlace()
+{
+    if (!m_shown)
+        return;
+    const QVariant item = currentKey(OpenItemsGrid, QStringLiteral("ID"));
+    takeCurrencies();
+    ArRptDM.SelectOpenItems(CltId);
+    m_model->setTable(ArRptDM.CltArOpenQry);
+    // The aging's total of the client: every open item, whatever its date.
+    MoneyTotal due;
+    for (const db::Row &r : ArRptDM.CltArOpenQry)
+        due += r.money(QStringLiteral("CvtBalance"));
+    TotalDueEdit->setText(due.tooLarge() ? TArRptDM::TooLargeText() : FormatAmount(QString(), due.value()));
+    selectKey(OpenItemsGrid, QStringLiteral("ID"), item);
 }
 
 void TViewClientArForm::AdvPanel1AnchorClick(const QString &anchor)
 {
     if (anchor == QLatin1String("activity")) {
-        auto *view = m_withCurrency ? new TViewClientArActyWithCurrencyForm(m_ctx) : new TViewClientArActyForm(m_ctx);
+        // The member for the switch as it is now.
+        m_ctx.billing.followSettings();
+        auto *view = m_ctx.billing.multiCurrency ? new TViewClientArActyWithCurrencyForm(m_ctx)
+                                                 : new TViewClientArActyForm(m_ctx);
         view->ShowFor(CltId);
     } else if (anchor == QLatin1String("print")) {
         (new TPrintArDetailAgingForm(m_ctx))->ShowFor(CltId, AgingDate);

@@ -8,7 +8,8 @@
 class QLineEdit;
 
 // "Client A/R": one client's open items, with the total due handed over by
-// the summary view.
+// the summary view. Its columns are those of the multi-currency member
+// while the switch is on, whichever member it was opened as.
 class TViewClientArForm : public TArViewBase
 {
     Q_OBJECT
@@ -26,9 +27,13 @@ public:
 
 protected:
     TViewClientArForm(const ArContext &context, bool withCurrency);
+    void shapeForCurrencies() override;
+    // The total due as the summary view now hands it over: the client's
+    // balances, each in the local currency with the switch on.
+    void rereadKeepingPlace() override;
 
 private:
-    bool m_withCurrency;
+    bool m_shown = false;
 };
 
 class TViewClientArWithCurrencyForm : public TViewClientArForm

@@ -149,6 +149,27 @@ TViewClientPaymentsForm::TViewClientPaymentsForm(db::FolderDatabase &companyDb, 
         const QTableWidgetItem *kind = row >= 0 ? DataGrid->item(row, ColLineType) : nullptr;
         UpdateLinks(kind ? kind->text().toInt() : 0);
     });
+    // Its amounts are in the local currency with multi-currency on.
+    m_ctx.settings.whenCurrenciesChange(this, [this] { FollowCurrencies(); });
+}
+
+void TViewClientPaymentsForm::FollowCurrencies()
+{
+    if (!m_shown)
+        return;
+    m_ctx.followSettings();
+    // The payment line the person was on; else the line of that place.
+    const int row = DataGrid->currentRow();
+    const QTableWidgetItem *was = row >= 0 ? DataGrid->item(row, ColRowId) : nullptr;
+    const QString id = was ? was->text() : QString();
+    RefreshPayments();
+    for (int r = 0; !id.isEmpty() && r < DataGrid->rowCount(); ++r)
+        if (const QTableWidgetItem *item = DataGrid->item(r, ColRowId); item && item->text() == id) {
+            DataGrid->setCurrentCell(r, 0);
+            return;
+        }
+    if (row >= 0 && row < DataGrid->rowCount())
+        DataGrid->setCurrentCell(row, 0);
 }
 
 TViewClientPaymentsForm::~TViewClientPaymentsForm()

@@ -49,6 +49,9 @@ public:
     // read or totalled (a total too large to be held) is told in a message
     // and leaves the grid empty.
     void RefreshPayments();
+    // The company's currencies changed: the list of the same period and
+    // filters as a view opened now shows it, on the line it was on.
+    void FollowCurrencies();
     void NewPayment();
     void PrintPayments();
     void DeleteSelectedPayment();
