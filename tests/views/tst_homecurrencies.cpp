@@ -9,9 +9,11 @@
 #include "platform/core/Resources.h"
 #include "platform/db/Database.h"
 #include "platform/ui/DateEdit.h"
+#include "platform/ui/FormUtils.h"
 #include "platform/ui/Messages.h"
 #include "platform/ui/ModalRunner.h"
 #include "setup/forms/EditCurrencyForm.h"
+#include "shell/MenuForm.h"
 #include "time/forms/EnterExpensesForm.h"
 #include "time/forms/EnterTimeLogsForm.h"
 #include "views/forms/ClientHomeViewForm.h"
@@ -216,6 +218,7 @@ class TestHomeCurrencies : public QObject
 private slots:
     void initTestCase();
     void openViewsFollowTheCurrencies();
+    void menuBringsTheHomeViewThatFollowed();
 };
 
 void TestHomeCurrencies::initTestCase()
@@ -383,6 +386,45 @@ void TestHomeCurrencies::openViewsFollowTheCurrencies()
     QCOMPARE(shown(logs), first[1]);
     QCOMPARE(shown(expenses), first[2]);
     QCOMPARE(shown(purchases), first[3]);
+}
+
+// The home view docked before multiple currencies were switched on has
+// followed them: the menu's Client Home View brings that one to the front
+// instead of docking a second one beside it, and again once they are off.
+void TestHomeCurrencies::menuBringsTheHomeViewThatFollowed()
+{
+    Fixture f;
+    ui::ScriptedMessages messages;
+    f.kv.GettingStarted = false;
+    f.kv.DefaultView = 3;
+    f.kv.MainFormSettings.Top = -1000;
+    TMenuForm menu(f.kv);
+    menu.FormActivate();
+    menu.show();
+    QVERIFY(clicks::activate(&menu));
+    const auto homeViews = [] {
+        int n = 0;
+        for (QWidget *form : ui::openForms())
+            n += ui::formClassName(form).startsWith(QLatin1String("TClientHomeView"));
+        return n;
+    };
+    menu.menuCommand("Client Home View")->trigger();
+    QPointer<QWidget> home = FindFormByClassName("TClientHomeViewForm");
+    QVERIFY(home);
+    QCOMPARE(homeViews(), 1);
+
+    for (bool multi : {true, false}) {
+        QVERIFY(currencysteps::switchMultiCurrency(f.kv));
+        QTRY_COMPARE(static_cast<TClientHomeView *>(home.data())->ShowsCurrencies(), multi);
+        QVERIFY(clicks::activate(&menu));
+        menu.menuCommand("Client Home View")->trigger();
+        QCOMPARE(homeViews(), 1);
+        QVERIFY(home);
+        QVERIFY(home->isVisible());
+        QCOMPARE(QApplication::focusWidget(), home->findChild<QWidget *>("FromDateEdit"));
+    }
+    QCOMPARE(messages.count(), 0);
+    home->close();
 }
 
 QTEST_MAIN(TestHomeCurrencies)
