@@ -123,7 +123,7 @@ void TViewsDM::BuildClientHomeView(bool addTotalRow, QDate fromDate, QDate thruD
 {
     // The currencies as the company has them now: an open view builds
     // again after they changed.
-    m_context.followSettings();
+    FollowSettings();
     CltHomeMem.clear();
     QHash<int, int> rowOf;
     const int fId = CltHomeMem.fieldIndex(QStringLiteral("CltId"));

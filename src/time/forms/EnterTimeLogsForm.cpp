@@ -497,6 +497,7 @@ void TEnterTimeLogsForm::ShowForCurrencies()
         RefreshTimeLogs();
         return;
     }
+    const ui::BusyCursor hourglass;
     m_dm->context() = std::move(now);
     m_model->changeSource(m_dm->TimeMem(), [this] { m_dm->RewriteAmountTexts(); });
     showTimeMem();

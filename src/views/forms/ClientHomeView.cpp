@@ -136,13 +136,13 @@ void TClientHomeView::FollowCurrencies()
     takeShape();
     // The figures are read again only when they would read otherwise (the
     // switch, a rate); a changed template is the same figures written anew.
-    if (m_dm->context().readsAlike(AcctContext::from(m_kvacct))) {
-        showHomeMem();
-    } else {
+    const AcctContext read = m_dm->context();
+    m_dm->FollowSettings();
+    if (!read.readsAlike(m_dm->context())) {
         ui::BusyCursor busy;
         m_dm->BuildClientHomeView(true, FromDate(), ThruDate());
-        showHomeMem();
     }
+    showHomeMem();
     FitVisibleRowsNow(DataGrid);
 
     int select = row > 0 && row < RowCount() && CellText(row, 0) == client ? row : -1;
