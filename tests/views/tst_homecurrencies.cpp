@@ -24,6 +24,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTableView>
+#include <QTimer>
 #include <QtTest>
 #include <functional>
 #include <memory>
@@ -219,6 +220,7 @@ private slots:
     void initTestCase();
     void openViewsFollowTheCurrencies();
     void menuBringsTheHomeViewThatFollowed();
+    void aChangeDuringAReadIsFollowedAfterIt();
 };
 
 void TestHomeCurrencies::initTestCase()
@@ -425,6 +427,46 @@ void TestHomeCurrencies::menuBringsTheHomeViewThatFollowed()
     }
     QCOMPARE(messages.count(), 0);
     home->close();
+}
+
+// Another program switches multiple currencies on while the Time Logs view
+// reads its rows (the read turns the event loop as it goes): the rows read
+// are converted as the read began, every one of them, and the view reads
+// again once it is done.
+void TestHomeCurrencies::aChangeDuringAReadIsFollowedAfterIt()
+{
+    Fixture f;
+    ui::ScriptedMessages messages;
+    const int base = f.kv.BaseCurrencyId;
+    f.db().exec("UPDATE Currency SET CurrencySymbol = '% Loc' WHERE ID = ?", {base});
+    f.kv.NoteCurrenciesChanged();
+    f.db().exec("INSERT INTO TimeLog (EmpId, CltId, JobId, TaskId, LogDate, Descr, NoHoursBilled, RateBilled, "
+                "AmtBilled, NonHourly, Billed, BillingCurrencyId, BillingExchangeRate, PaymentCurrencyId) "
+                "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 60000) "
+                "SELECT 900, 1, 0, 0, '2031-03-05', 'Count', 1.5, 80, 1200000 + (i % 37) * 10000, 0, 0, ?, 1.0, ? "
+                "FROM n",
+                {base, base});
+    TEnterTimeLogsWithCurrencyForm logs(f.kv);
+    logs.setAttribute(Qt::WA_DeleteOnClose, false);
+    logs.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&logs));
+    const int reads = logs.ReadCount();
+    const int last = logs.RowCount() - 4; // the last log, before its group's total and the final totals
+    QCOMPARE(logs.RowKind(last), 1);
+    QVERIFY(!logs.CellText(1, logs.AmountCol()).endsWith("Loc"));
+
+    QTimer::singleShot(1, this, [&] {
+        f.db().exec("UPDATE Defaults SET MultiCurrencyFlag = 1");
+        f.kv.NoteCurrenciesChanged();
+    });
+    QVERIFY(clicks::clickAnchor(logs.AdvPanel1, "refresh"));
+    QTRY_COMPARE(logs.ReadCount(), reads + 2);
+    QVERIFY(f.kv.MultiCurrencyFlag);
+    for (int row : {1, last, logs.RowCount() - 1})
+        QVERIFY2(logs.CellText(row, logs.AmountCol()).endsWith(" Loc"), qPrintable(logs.CellText(row, logs.AmountCol())));
+    QTest::qWait(50);
+    QCOMPARE(logs.ReadCount(), reads + 2);
+    QCOMPARE(messages.count(), 0);
 }
 
 QTEST_MAIN(TestHomeCurrencies)
