@@ -440,6 +440,7 @@ void TestHomeCurrencies::aChangeDuringAReadIsFollowedAfterIt()
     const int base = f.kv.BaseCurrencyId;
     f.db().exec("UPDATE Currency SET CurrencySymbol = '% Loc' WHERE ID = ?", {base});
     f.kv.NoteCurrenciesChanged();
+    QTest::qWait(20);
     f.db().exec("INSERT INTO TimeLog (EmpId, CltId, JobId, TaskId, LogDate, Descr, NoHoursBilled, RateBilled, "
                 "AmtBilled, NonHourly, Billed, BillingCurrencyId, BillingExchangeRate, PaymentCurrencyId) "
                 "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 60000) "
@@ -455,11 +456,14 @@ void TestHomeCurrencies::aChangeDuringAReadIsFollowedAfterIt()
     QCOMPARE(logs.RowKind(last), 1);
     QVERIFY(!logs.CellText(1, logs.AmountCol()).endsWith("Loc"));
 
-    QTimer::singleShot(1, this, [&] {
+    // At the read's first turn of the event loop (the Refresh link's read,
+    // run here at once: a click would turn the loop before it).
+    QTimer::singleShot(0, this, [&] {
+        QVERIFY(logs.ReadCount() == reads + 1);
         f.db().exec("UPDATE Defaults SET MultiCurrencyFlag = 1");
         f.kv.NoteCurrenciesChanged();
     });
-    QVERIFY(clicks::clickAnchor(logs.AdvPanel1, "refresh"));
+    logs.RefreshTimeLogs();
     QTRY_COMPARE(logs.ReadCount(), reads + 2);
     QVERIFY(f.kv.MultiCurrencyFlag);
     for (int row : {1, last, logs.RowCount() - 1})
