@@ -1255,9 +1255,14 @@ void TMenuForm::NewTimeLogMenuItemClick()
 
 void TMenuForm::ClientHomeViewMenuItemClick()
 {
-    OpenScreen(MultiCurrency() ? QStringLiteral("TClientHomeViewWithCurrencyForm")
-                                          : QStringLiteral("TClientHomeViewForm"),
-               OpenWay::Docked, QStringLiteral("Client Home View"), QStringLiteral("FromDateEdit"));
+    const bool multi = MultiCurrency();
+    QString className = multi ? QStringLiteral("TClientHomeViewWithCurrencyForm") : QStringLiteral("TClientHomeViewForm");
+    // One opened before the company's currencies changed has followed them:
+    // that one comes to the front rather than a second beside it.
+    const QString other = multi ? QStringLiteral("TClientHomeViewForm") : QStringLiteral("TClientHomeViewWithCurrencyForm");
+    if (!FindFormByClassName(className) && FindFormByClassName(other))
+        className = other;
+    OpenScreen(className, OpenWay::Docked, QStringLiteral("Client Home View"), QStringLiteral("FromDateEdit"));
 }
 
 void TMenuForm::ShowOutlookBar(bool show)

@@ -60,6 +60,20 @@ AcctContext AcctContext::from(TKVAcctDM &acct)
     return c;
 }
 
+bool AcctContext::readsAlike(const AcctContext &other) const
+{
+    if (multiCurrency != other.multiCurrency)
+        return false;
+    if (!multiCurrency)
+        return true;
+    for (const CurrencyInfo &c : currencies) {
+        const CurrencyInfo *now = other.findCurrency(c.id);
+        if (!now || now->exchangeRate != c.exchangeRate || now->symbol != c.symbol)
+            return false;
+    }
+    return true;
+}
+
 bool AcctContext::followSettings()
 {
     if (!settings.changed())

@@ -52,6 +52,11 @@ struct AcctContext
     // (another program's change included); the start of every entry asks.
     // True when they were.
     bool followSettings();
+    // Whether every item reads alike under `other`: the same figures in the
+    // base currency and the same currency per item. Only the texts of the
+    // amounts (the base currency's template) may differ. A currency added
+    // counts for nothing: no item can be in a currency that did not exist.
+    bool readsAlike(const AcctContext &other) const;
 
     const CurrencyInfo *findCurrency(int id) const
     {

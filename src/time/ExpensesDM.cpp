@@ -444,6 +444,15 @@ void TExpensesDM::DeleteVendorExpense(int id, const QString &name)
 
 // ---- selections ----
 
+namespace {
+// Employee expenses keep the rate stored with them, billed or not; vendor
+// purchases not yet billed count at their currency's rate today.
+ConvertUnbilledAt unbilledRateOf(bool vendor)
+{
+    return vendor ? ConvertUnbilledAt::CurrentRate : ConvertUnbilledAt::StoredRate;
+}
+} // namespace
+
 RecordSet TExpensesDM::select(Kind kind, int partyId, int cltId, int jobId, const QDate &fromDate,
                               const QDate &thruDate, bool billedOnly, bool unbilledOnly, bool ignoreDates,
                               const QString &orderBy)
@@ -477,19 +486,31 @@ RecordSet TExpensesDM::select(Kind kind, int partyId, int cltId, int jobId, cons
     // sharing the query's field names.
     RecordSet rows = database().query(SqlText, WhereParams);
     const int descrWidth = s.vendor() ? 200 : 250;
-    // Employee expenses keep the rate stored with them, billed or not.
-    const ConvertUnbilledAt unbilledRate = s.vendor() ? ConvertUnbilledAt::CurrentRate : ConvertUnbilledAt::StoredRate;
+    const ConvertUnbilledAt unbilledRate = unbilledRateOf(s.vendor());
     for (Record &r : rows) {
         const bool billed = r.flag(QStringLiteral("Billed"));
         r.setValue(QStringLiteral("DescrStr"), r.text(QStringLiteral("Descr")).left(descrWidth));
         r.setValue(QStringLiteral("InvNo"), billed ? r.integer(QStringLiteral("InvoiceInvNo")) : 0);
-        const ConvertedAmount c = m_ctx.convert(r.money(QStringLiteral("AmtBilled")), billed,
-                                                r.real(QStringLiteral("BillingExchangeRate")),
-                                                r.id(QStringLiteral("BillingCurrencyId")), unbilledRate);
-        r.setValue(QStringLiteral("CvtAmtBilled"), money(c.amount));
-        r.setValue(QStringLiteral("AmtBilledStr"), c.text);
+        convertRow(r, unbilledRate);
     }
     return rows;
+}
+
+void TExpensesDM::convertRow(Record &r, ConvertUnbilledAt unbilledRate) const
+{
+    const ConvertedAmount c = m_ctx.convert(r.money(QStringLiteral("AmtBilled")), r.flag(QStringLiteral("Billed")),
+                                            r.real(QStringLiteral("BillingExchangeRate")),
+                                            r.id(QStringLiteral("BillingCurrencyId")), unbilledRate);
+    r.setValue(QStringLiteral("CvtAmtBilled"), money(c.amount));
+    r.setValue(QStringLiteral("AmtBilledStr"), c.text);
+}
+
+void TExpensesDM::ConvertSelections()
+{
+    for (Record &r : m_expenses)
+        convertRow(r, unbilledRateOf(false));
+    for (Record &r : m_venExps)
+        convertRow(r, unbilledRateOf(true));
 }
 
 void TExpensesDM::SelectExpenses(int empId, int cltId, int jobId, const QDate &fromDate, const QDate &thruDate,

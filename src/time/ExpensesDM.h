@@ -101,6 +101,10 @@ public:
                               bool billedOnly, bool unbilledOnly, bool ignoreDates, const QString &orderBy);
     const RecordSet &SelectExpensesQry() const { return m_expenses; }
     const RecordSet &SelectVenExpsQry() const { return m_venExps; }
+    // The selected rows' amounts in the base currency and their texts made
+    // again in the context now in force, from the amounts, currencies and
+    // rates the rows hold: nothing is read.
+    void ConvertSelections();
 
     // The filter and sort state of an expense view.
     const Record &expHdr() const { return m_hdr; }
@@ -122,6 +126,8 @@ private:
     Record masterRow(MasterList &list, int id);
     int save(Kind kind);
     void remove(Kind kind, int id, const QString &name);
+    // A selected row's CvtAmtBilled and AmtBilledStr in the context in force.
+    void convertRow(Record &r, ConvertUnbilledAt unbilledRate) const;
     RecordSet select(Kind kind, int partyId, int cltId, int jobId, const QDate &fromDate, const QDate &thruDate,
                      bool billedOnly, bool unbilledOnly, bool ignoreDates, const QString &orderBy);
 

@@ -942,6 +942,20 @@ TTimeDM::RowMove TTimeDM::ReselectTimeLog(int id)
     return move;
 }
 
+void TTimeDM::RewriteAmountTexts()
+{
+    const int cvt = m_timeMem.fieldIndex(QStringLiteral("CvtAmtBilled"));
+    const int text = m_timeMem.fieldIndex(QStringLiteral("AmtBilledStr"));
+    QHash<qint64, QString> texts;
+    for (int row = 0; row < m_timeMem.count(); ++row) {
+        const Money amount = m_timeMem.moneyAt(row, cvt);
+        auto it = texts.constFind(amount.raw());
+        if (it == texts.cend())
+            it = texts.insert(amount.raw(), m_ctx.amountText(amount));
+        m_timeMem.setText(row, text, *it);
+    }
+}
+
 void TTimeDM::readTimeLogs(db::MemTable &into, const QString &where, const QVariantList &params, const QString &order,
                            const std::function<void()> &breathe)
 {

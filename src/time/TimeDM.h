@@ -193,6 +193,10 @@ public:
         bool any() const { return removed >= 0 || inserted >= 0; }
     };
     RowMove ReselectTimeLog(int id);
+    // The amounts' texts of the selected rows written anew in the context
+    // now in force (the base currency's template changed, the figures
+    // not): nothing is read.
+    void RewriteAmountTexts();
 
     static QString changedByOtherMessage();
     static QString deleteFailedMessage(const QString &empName);

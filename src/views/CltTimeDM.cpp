@@ -44,6 +44,9 @@ TCltTimeDM::TCltTimeDM(TKVAcctDM &acct, QObject *parent)
 void TCltTimeDM::BuildClientRecap(bool addTotalRow, QDate fromDate, QDate thruDate,
                                   const std::function<void()> &breathe)
 {
+    // The currencies as the company has them now, not as they were when
+    // the view that holds this module opened.
+    m_context.followSettings();
     BuildRecap(m_db, m_context, clientStatement(), addTotalRow, fromDate, thruDate, CltRecapMem, CltRecapTotalMem,
                breathe);
 }
@@ -62,6 +65,7 @@ bool listHas(const RecordSet &list, const QString &field, int id)
 void TCltTimeDM::OpenWriteUpDown(const TParamsDM &params, QDate fromDate, QDate thruDate,
                                  const std::function<void()> &breathe)
 {
+    m_context.followSettings();
     ClientWriteUpDownQry.clear();
     SqlText = QStringLiteral(
         "SELECT Clients.CltName, TimeLog.LogDate, TimeLog.ID, TimeLog.CltId, Jobs.JobName, TimeLog.JobId, "

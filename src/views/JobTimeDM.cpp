@@ -33,6 +33,8 @@ TJobTimeDM::TJobTimeDM(TKVAcctDM &acct, QObject *parent)
 
 void TJobTimeDM::BuildBudgetVsActual(int cltId, int jobId, bool openOnly)
 {
+    // The budgets at today's rates of the currencies as they are now.
+    m_context.followSettings();
     JobsRecapMem.clear();
     runPass(QStringLiteral("TimeLog"), true, cltId, jobId, openOnly);
     runPass(QStringLiteral("Expenses"), false, cltId, jobId, openOnly);

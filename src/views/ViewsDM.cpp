@@ -121,6 +121,9 @@ Money fillSums(db::MemTable &home, const QHash<int, int> &rowOf, int field, cons
 
 void TViewsDM::BuildClientHomeView(bool addTotalRow, QDate fromDate, QDate thruDate)
 {
+    // The currencies as the company has them now: an open view builds
+    // again after they changed.
+    FollowSettings();
     CltHomeMem.clear();
     QHash<int, int> rowOf;
     const int fId = CltHomeMem.fieldIndex(QStringLiteral("CltId"));

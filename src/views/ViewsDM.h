@@ -30,6 +30,9 @@ public:
 
     static const QString TotalName;
     const AcctContext &context() const { return m_context; }
+    // Takes the company's settings anew when they changed since they were
+    // taken (each build asks too); true when they did.
+    bool FollowSettings() { return m_context.followSettings(); }
 
 private:
     db::Database &m_db;

@@ -882,6 +882,11 @@ void TestCompanySettings::mainWindowOpensTheVariantOfTheFlagAsItIsNow()
     made.clear();
 
     o.editCompany(true, 0.0);
+    // A home view still open follows the currencies itself: the main window
+    // would bring it forward rather than make the other. Closed, the other
+    // is made.
+    if (QWidget *docked = plain.isEmpty() ? nullptr : FindFormByClassName(plain))
+        docked->close();
     QCOMPARE(open(), !withCurrency.isEmpty());
     QCOMPARE(made, withCurrency.isEmpty() ? QStringList() : QStringList{withCurrency});
     QVERIFY(o.b->MultiCurrencyFlag);

@@ -1364,6 +1364,13 @@ void TestMenuForm::outlookBarItemsRunTheirCommands()
     QVERIFY(menu->OutlookBar->clickItem("Activities", "Client Payments"));
     QVERIFY(menu->OutlookBar->clickItem("View", "Home"));
     kvacct->MultiCurrencyFlag = true;
+    // The home view open follows the currencies itself: it comes forward,
+    // and once closed the multi-currency one is made.
+    QVERIFY(menu->OutlookBar->clickItem("View", "Home"));
+    QCOMPARE(dockedClassNames(*menu), QStringList{"TClientHomeViewForm"});
+    QPointer<QWidget> home = FindFormByClassName("TClientHomeViewForm");
+    home->close();
+    QTRY_VERIFY(!home);
     QVERIFY(menu->OutlookBar->clickItem("View", "Home"));
     QVERIFY(menu->OutlookBar->clickItem("View", "Client A/R"));
     QVERIFY(menu->OutlookBar->clickItem("Activities", "Timer"));
@@ -1372,8 +1379,8 @@ void TestMenuForm::outlookBarItemsRunTheirCommands()
     QCOMPARE(stubs.made, QStringList({"TViewClientPaymentsForm", "TViewClientPaymentsForm", "TClientHomeViewForm",
                                       "TClientHomeViewWithCurrencyForm", "TViewArSummaryAgingForm",
                                       "TNewTimeTrackerForm"}));
-    QCOMPARE(dockedClassNames(*menu), QStringList({"TClientHomeViewForm", "TClientHomeViewWithCurrencyForm",
-                                                   "TViewArSummaryAgingForm", "TNewTimeTrackerForm"}));
+    QCOMPARE(dockedClassNames(*menu),
+             QStringList({"TClientHomeViewWithCurrencyForm", "TViewArSummaryAgingForm", "TNewTimeTrackerForm"}));
     QWidget *payments = FindFormByClassName("TViewClientPaymentsForm");
     QVERIFY(payments && payments->isWindow());
 }

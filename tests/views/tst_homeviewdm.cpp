@@ -37,6 +37,9 @@ private:
     {
         AcctContext c = AcctContext::from(*m_kv);
         c.multiCurrency = multi;
+        // Made for the case by hand: it does not follow the company's
+        // settings as they change in the file.
+        c.settings = SettingsSource();
         return c;
     }
     int row(const TViewsDM &dm, int cltId) const

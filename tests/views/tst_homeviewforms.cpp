@@ -56,6 +56,15 @@ private:
                                        "1000000, %1, 1, 1.0)")
                             .arg(QLatin1String(billed)));
     }
+    // The company's multi-currency switch as a case needs it, and back
+    // after it.
+    struct MultiCurrency
+    {
+        TKVAcctDM &kv;
+        bool was;
+        MultiCurrency(TKVAcctDM &acct, bool on) : kv(acct), was(acct.MultiCurrencyFlag) { kv.MultiCurrencyFlag = on; }
+        ~MultiCurrency() { kv.MultiCurrencyFlag = was; }
+    };
     // The total row's three amounts as shown.
     static QStringList totals(const TClientHomeView &view)
     {
@@ -129,11 +138,15 @@ void TestHomeViewForms::viewShowsClientsAndBoldTotal()
     QFETCH(bool, multi);
     QFETCH(QStringList, harbor);
     QFETCH(QStringList, empty);
+    // The form the main window opens for such a company, which shows it
+    // in the shape its settings give.
+    const MultiCurrency company(*m_kv, multi);
     std::unique_ptr<TClientHomeView> view;
     if (multi)
         view = std::make_unique<TClientHomeViewWithCurrencyForm>(*m_kv);
     else
         view = std::make_unique<TClientHomeViewForm>(*m_kv);
+    QCOMPARE(view->ShowsCurrencies(), multi);
     view->setAttribute(Qt::WA_DeleteOnClose, false);
     view->show();
     const QDate today = QDate::currentDate();
@@ -278,11 +291,15 @@ void TestHomeViewForms::refreshShowsWhatOthersWrote()
 {
     QFETCH(bool, multi);
     QFETCH(QStringList, cells);
+    // The form the main window opens for such a company, which shows it
+    // in the shape its settings give.
+    const MultiCurrency company(*m_kv, multi);
     std::unique_ptr<TClientHomeView> view;
     if (multi)
         view = std::make_unique<TClientHomeViewWithCurrencyForm>(*m_kv);
     else
         view = std::make_unique<TClientHomeViewForm>(*m_kv);
+    QCOMPARE(view->ShowsCurrencies(), multi);
     view->setAttribute(Qt::WA_DeleteOnClose, false);
     activate(view.get());
     const int rows = view->RowCount();

@@ -229,7 +229,23 @@ void TExpenseListView::RefreshItems()
         else
             args([this](auto... a) { m_dm->SelectExpenses(a...); });
     }
+    showSelection();
+    // The focus stays where the person is: a reload on leaving a date must
+    // not take Tab and Shift+Tab to the grid.
+    remember();
+}
 
+void TExpenseListView::ShowForCurrencies()
+{
+    // Each row holds its amount, currency and rate: the figures are made
+    // again from them, nothing is read.
+    m_dm->context() = AcctContext::from(m_kvacct);
+    m_dm->ConvertSelections();
+    showSelection();
+}
+
+void TExpenseListView::showSelection()
+{
     Sums s;
     Rows rows = emptyRows();
     for (const Record &r : selection()) {
@@ -258,9 +274,6 @@ void TExpenseListView::RefreshItems()
     AddGroupTotalRow(rows, s);
     AddFinalTotalRow(rows, s);
     showRows(std::move(rows));
-    // The focus stays where the person is: a reload on leaving a date must
-    // not take Tab and Shift+Tab to the grid.
-    remember();
 }
 
 void TExpenseListView::remember(int sortBy)

@@ -41,6 +41,7 @@ protected:
     void ShowFilterDialog() override { ShowFilter(); }
     void ExportItems() override { ExportExpenses(); }
     void SortChanged(int index) override;
+    void ShowForCurrencies() override;
 
 private:
     struct Sums;
@@ -49,6 +50,8 @@ private:
     bool IsNewGroup(const Record &row, const Sums &s) const;
     void AddGroupTotalRow(Rows &rows, Sums &s);
     void AddFinalTotalRow(Rows &rows, const Sums &s);
+    // The grid made from the selected rows as they stand.
+    void showSelection();
     // The selected item's row of the selection, or none.
     const Record *selectedItem() const;
     const RecordSet &selection() const;

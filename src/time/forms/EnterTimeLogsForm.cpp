@@ -485,6 +485,24 @@ void TEnterTimeLogsForm::ShowTimeLog(int id)
     m_model->setOwnValue(finalRow, AmountCol(), FormatAmount(m_kvacct.BaseCurrencySymbol, amount));
 }
 
+void TEnterTimeLogsForm::ShowForCurrencies()
+{
+    AcctContext now = AcctContext::from(m_kvacct);
+    // The converted figures are made as the rows are read: they are read
+    // again when they would come out otherwise (multiple currencies
+    // switched, a rate changed). A new template, a currency added or a
+    // client given another currency leave every figure as it is: only the
+    // texts are written anew.
+    if (m_f.id < 0 || !m_dm->context().readsAlike(now)) {
+        RefreshTimeLogs();
+        return;
+    }
+    const ui::BusyCursor hourglass;
+    m_dm->context() = std::move(now);
+    m_model->changeSource(m_dm->TimeMem(), [this] { m_dm->RewriteAmountTexts(); });
+    showTimeMem();
+}
+
 void TEnterTimeLogsForm::SortChanged(int index)
 {
     m_kvacct.TimeLogSettings.SortBy = index;

@@ -58,6 +58,7 @@ protected:
     void ExportItems() override { ExportTimeLogs(); }
     void PrintItems() override { PrintTimeLogReport(); }
     void SortChanged(int index) override;
+    void ShowForCurrencies() override;
 
 private:
     struct Sums;

@@ -26,6 +26,7 @@
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QPointer>
+#include <QScrollBar>
 #include <QTableView>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -173,6 +174,34 @@ TItemListView::TItemListView(TKVAcctDM &kvacct, Setup setup, QWidget *parent)
     for (QWidget *w : {static_cast<QWidget *>(FromDateEdit), static_cast<QWidget *>(ThruDateEdit),
                        static_cast<QWidget *>(FilterMemo), static_cast<QWidget *>(SortByComboBox)})
         watchKeys(w);
+    connect(&kvacct, &TKVAcctDM::CurrenciesChanged, this, &TItemListView::currenciesChanged);
+}
+
+void TItemListView::currenciesChanged()
+{
+    // Before the first read there is nothing shown: that read takes the
+    // currencies as they are.
+    if (!m_kvacct.CompanyIsOpen() || !m_shown)
+        return;
+    if (m_readingNow) {
+        m_currenciesPending = true;
+        return;
+    }
+    const int row = SelectedRow();
+    const int kind = RowKind(row), id = RowId(row);
+    const int scrolled = DataGrid->verticalScrollBar()->value();
+    ShowForCurrencies();
+    // The row the person was on: where it was, else wherever it went.
+    int select = row > 0 && row < RowCount() && RowKind(row) == kind && RowId(row) == id ? row : 0;
+    for (int r = 1; select == 0 && kind == 1 && r < RowCount(); ++r)
+        if (RowKind(r) == 1 && RowId(r) == id)
+            select = r;
+    if (select == 0 && kind != 1 && row < RowCount())
+        select = row;
+    if (select > 0) {
+        SelectRow(select);
+        DataGrid->verticalScrollBar()->setValue(scrolled);
+    }
 }
 
 void TItemListView::watchKeys(QWidget *w)
@@ -228,6 +257,11 @@ TItemListView::Reading::~Reading()
     m_view.m_readingNow = false;
     // After a failed read as well, the grid draws what it holds.
     m_view.DataGrid->setUpdatesEnabled(true);
+    // The read took the currencies as they were when it began.
+    if (m_view.m_currenciesPending) {
+        m_view.m_currenciesPending = false;
+        QMetaObject::invokeMethod(&m_view, &TItemListView::currenciesChanged, Qt::QueuedConnection);
+    }
 }
 
 void TItemListView::datesEntered()

@@ -133,6 +133,10 @@ protected:
     virtual void ExportItems() = 0;
     virtual void PrintItems() {}
     virtual void SortChanged(int index) = 0;
+    // The company's currencies changed: the rows shown as a read now would
+    // show them (the converted amounts, their texts, the totals). Read
+    // again unless the view can make them from what it holds.
+    virtual void ShowForCurrencies() { Reload(); }
     void OpenUnbilledRecap();
     // Makes the screen registered under `className`, runs `call` on it and
     // frees it; tells the user when the screen is not part of the program.
@@ -158,6 +162,10 @@ private:
     void stepDate(ui::DateEdit *edit, int days);
     void pickDate(ui::DateEdit *edit);
     void gridEntered(bool entered);
+    // Follows a change of the company's currencies on the dates, filter and
+    // row shown; one told of during a read follows after it.
+    void currenciesChanged();
+    bool m_currenciesPending = false;
 
     // The dates of the rows shown, or none before the first read.
     void datesEntered();

@@ -2,13 +2,10 @@
 
 #include "views/forms/ClientHomeView.h"
 
-// The client home view of a single-currency company: whole currency units.
+// The client home view as opened for a single-currency company.
 class TClientHomeViewForm : public TClientHomeView
 {
     Q_OBJECT
 public:
-    explicit TClientHomeViewForm(TKVAcctDM &kvacct, QWidget *parent = nullptr);
-
-protected:
-    QString amountText(const db::Row &row, const QString &field) const override;
+    explicit TClientHomeViewForm(TKVAcctDM &kvacct, QWidget *parent = nullptr) : TClientHomeView(kvacct, parent) {}
 };
