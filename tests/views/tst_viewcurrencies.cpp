@@ -47,14 +47,15 @@ namespace {
 
 // What a view shows a person: its links, its column titles (the heading
 // rows of the recaps), every cell, the note under the grid, and the row
-// selected.
+// selected (by its names; the daily recap's by its place, its rows being
+// every day of every employee).
 struct Shown
 {
     QStringList links;
     QStringList titles;
     QStringList cells;
     QString note;
-    int selected = -1;
+    QString selected;
     // What a view opened now shows as well (a new one has no row selected).
     bool sameContent(const Shown &o) const
     {
@@ -63,9 +64,7 @@ struct Shown
     QString text() const
     {
         return QStringLiteral("links %1\ntitles %2\nnote %3\nselected %4\n%5")
-            .arg(links.join(' '), titles.join(" | "), note)
-            .arg(selected)
-            .arg(cells.join('\n'));
+            .arg(links.join(' '), titles.join(" | "), note, selected, cells.join('\n'));
     }
 };
 
@@ -82,7 +81,12 @@ Shown shownBy(const TViewBillingsForm &w)
             row << w.CellText(r, c);
         s.cells << row.join('|');
     }
-    s.selected = w.SelectedRow();
+    if (w.SelectedRow() > 0) {
+        QStringList names;
+        for (int c = 0; c + 1 < m->columnCount(); ++c)
+            names << w.CellText(w.SelectedRow(), c);
+        s.selected = names.join('|');
+    }
     return s;
 }
 
@@ -97,7 +101,8 @@ Shown shownBy(const TRecapView &w)
         (r < 2 ? s.titles : s.cells) << row.join('|');
     }
     s.note = w.CurrencyLbl->isHidden() ? QString() : w.CurrencyLbl->text();
-    s.selected = w.DataGrid->currentIndex().isValid() ? w.DataGrid->currentIndex().row() : -1;
+    if (w.DataGrid->currentIndex().isValid())
+        s.selected = w.CellText(w.DataGrid->currentIndex().row(), 0);
     return s;
 }
 
@@ -112,7 +117,8 @@ Shown shownBy(const TEmployeeDayRecapViewForm &w)
             row << (g.item(r, c) ? g.item(r, c)->text() : QString());
         (r == 0 ? s.titles : s.cells) << row.join('|');
     }
-    s.selected = g.currentIndex().isValid() ? g.currentRow() : -1;
+    if (g.currentIndex().isValid())
+        s.selected = QString::number(g.currentRow());
     return s;
 }
 
@@ -218,12 +224,15 @@ void TestViewCurrencies::openViewsFollowTheCurrencies()
                     .arg(i)
                     .arg(now[i].text(), fresh[i].text());
             if (now[i].selected != before[i].selected)
-                return QStringLiteral("view %1 has row %2 selected, not %3").arg(i).arg(now[i].selected).arg(
-                    before[i].selected);
+                return QStringLiteral("view %1 has row %2 selected, not %3").arg(i).arg(now[i].selected,
+                                                                                       before[i].selected);
         }
         return QString();
     };
     const QList<Shown> first = all();
+    for (const Shown &s : first)
+        QVERIFY(!s.selected.isEmpty());
+    QCOMPARE(first[1].selected, QString("|Harbor Lumber & Supply"));
     QCOMPARE(first[2].note, QString());
     QVERIFY(first[2].titles.at(1).startsWith("|Today|Month|Period|Today|"));
 
@@ -276,6 +285,8 @@ void TestViewCurrencies::openViewsFollowTheCurrencies()
     QVERIFY2(shownBy(*byEmployee).cells.contains("|Granite Ridge Stone Co.|" + regional("96.82")),
              qPrintable(shownBy(*byEmployee).text()));
     const QList<Shown> withCad = all();
+    // A row came in above the one selected: the selection stays on its names.
+    QCOMPARE(withCad[1].selected, QString("|Harbor Lumber & Supply"));
     for (int i = 0; i < withCad.size(); ++i)
         QVERIFY2(withCad[i].cells != multi[i].cells, qPrintable(QString::number(i)));
 
@@ -318,7 +329,7 @@ void TestViewCurrencies::aNoticeDuringAReadIsFollowedAfterIt()
         nested = nested || inRead;
         ++reads;
     }, nullptr);
-    viewReads.followCurrencies(&grid);
+    viewReads.followCurrencies(&grid, {0});
     {
         TViewReads::Reading reading(viewReads);
         inRead = true;

@@ -120,9 +120,9 @@ void TDateRangeView::datesEntered()
     reloadForDates();
 }
 
-void TDateRangeView::followCurrencies(QTableView *grid)
+void TDateRangeView::followCurrencies(QTableView *grid, QVector<int> nameColumns)
 {
-    m_reads->followCurrencies(grid);
+    m_reads->followCurrencies(grid, std::move(nameColumns));
 }
 
 void TDateRangeView::setUpGrid(QTableView *grid, int rowHeight)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QDate>
+#include <QVector>
 #include <QWidget>
 #include "platform/ui/ShownFor.h"
 
@@ -62,8 +63,9 @@ protected:
     // memory given back when narrowed.
     TViewReads &reads() const { return *m_reads; }
     // From now on the view reads again as if opened now when the company's
-    // currencies change, `grid` keeping the row selected.
-    void followCurrencies(QTableView *grid);
+    // currencies change, `grid` keeping the row selected (the row of the
+    // same names in `nameColumns`).
+    void followCurrencies(QTableView *grid, QVector<int> nameColumns);
 
     // Where the view puts its grid, under the dates.
     QVBoxLayout *viewLayout() const { return m_layout; }

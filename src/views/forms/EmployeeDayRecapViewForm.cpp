@@ -50,7 +50,7 @@ TEmployeeDayRecapViewForm::TEmployeeDayRecapViewForm(TKVAcctDM &kvacct, QWidget 
     setStretchGrid(DataGrid, true);
 
     LoadDayRecap();
-    followCurrencies(DataGrid);
+    followCurrencies(DataGrid, {0, 1});
     const char *headings[] = {"Employee", "Date", "Hours", "Billings"};
     for (int i = 0; i < 4; ++i)
         setCell(0, i, HtmlBold(QString::fromLatin1(headings[i])), Qt::AlignHCenter);

@@ -48,7 +48,7 @@ TRecapView::TRecapView(TKVAcctDM &kvacct, Setup setup, QWidget *parent)
     CurrencyLbl->hide();
     viewLayout()->addWidget(CurrencyLbl);
     showRecap(db::MemTable(QStringList{m_setup.nameField}), AcctContext::from(kvacct));
-    followCurrencies(DataGrid);
+    followCurrencies(DataGrid, {0});
 }
 
 void TRecapView::showRecap(const db::MemTable &recap, const AcctContext &ctx)

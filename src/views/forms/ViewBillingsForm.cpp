@@ -30,6 +30,8 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include <numeric>
+
 namespace {
 
 const int kEmptyRowCount = 100; // heading row included
@@ -198,7 +200,9 @@ TViewBillingsForm::TViewBillingsForm(TBillingsBy by, TKVAcctDM &kvacct, QWidget 
 
     m_sales = new TSalesDM(kvacct.KVAcctDatabase, AcctContext::from(kvacct), this);
     m_reads = new TViewReads(kvacct, [this] { LoadBillings(); }, this);
-    m_reads->followCurrencies(DataGrid);
+    QVector<int> names(titles.size() - 1);
+    std::iota(names.begin(), names.end(), 0);
+    m_reads->followCurrencies(DataGrid, names);
 
     prn.SetReportFormDefaults(poPortrait, true);
 

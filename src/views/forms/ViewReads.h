@@ -3,6 +3,8 @@
 #include "platform/ui/BusyCursor.h"
 
 #include <QObject>
+#include <QStringList>
+#include <QVector>
 
 #include <functional>
 
@@ -27,8 +29,10 @@ public:
     TViewReads(TKVAcctDM &kvacct, std::function<void()> reread, QObject *parent);
 
     // From now on the view reads again when the currencies change, keeping
-    // the row selected in `grid`.
-    void followCurrencies(QTableView *grid);
+    // the row selected in `grid`: the row of the same names in
+    // `nameColumns` nearest to where it was (the figures change, and rows
+    // may come or go), else the row at the same place.
+    void followCurrencies(QTableView *grid, QVector<int> nameColumns);
     // Reads again now, keeping the row selected (a read under way: once it
     // has ended).
     void FollowCurrencies();
@@ -56,7 +60,10 @@ public:
 private:
     TKVAcctDM &m_kvacct;
     std::function<void()> m_reread;
+    QStringList namesOf(int row) const;
+
     QTableView *m_grid = nullptr;
+    QVector<int> m_nameColumns;
     int m_reading = 0;
     bool m_followPending = false;
     qint64 m_heldRows = 0;
