@@ -272,20 +272,8 @@ struct TimeGroup
     Money sum, cvt;
 };
 
-struct TimeKey
-{
-    QString names[2];
-    qint64 ids[2] = {0, 0};
-    bool operator==(const TimeKey &o) const
-    {
-        return ids[0] == o.ids[0] && ids[1] == o.ids[1] && names[0] == o.names[0] && names[1] == o.names[1];
-    }
-};
-
-size_t qHash(const TimeKey &k, size_t seed = 0)
-{
-    return qHashMulti(seed, k.names[0], k.ids[0], k.names[1], k.ids[1]);
-}
+// A group is found again by its ids: a name is its id's (the join's).
+using TimeKey = std::pair<qint64, qint64>;
 
 bool groupBefore(const TimeGroup &a, const TimeGroup &b, int levels)
 {
@@ -332,19 +320,16 @@ void TSalesDM::loadTimeLogs(const Grouping &g, QDate from, QDate thru, const std
         const int amountCol = row.columnOf(QStringLiteral("AmtBilled"));
         const int rateCol = row.columnOf(QStringLiteral("BillingExchangeRate"));
         const int countCol = row.columnOf(QStringLiteral("ItemCount"));
-        TimeKey key;
         while (row.next()) {
             if (breathe && ++read % BreatheEvery == 0)
                 breathe();
-            for (int l = 0; l < levels; ++l) {
-                key.names[l] = row.text(nameCol[l]);
-                key.ids[l] = row.integer(idCol[l]);
-            }
+            const TimeKey key{row.integer(idCol[0]), levels > 1 ? row.integer(idCol[1]) : 0};
             auto at = groupAt.constFind(key);
             if (at == groupAt.constEnd()) {
                 TimeGroup grp;
                 for (int l = 0; l < levels; ++l)
-                    grp.levels[l] = {key.names[l], key.ids[l], row.isNull(nameCol[l]), row.isNull(idCol[l])};
+                    grp.levels[l] = {row.text(nameCol[l]), row.integer(idCol[l]), row.isNull(nameCol[l]),
+                                     row.isNull(idCol[l])};
                 groups.append(grp);
                 at = groupAt.insert(key, int(groups.size()) - 1);
             }
@@ -352,8 +337,10 @@ void TSalesDM::loadTimeLogs(const Grouping &g, QDate from, QDate thru, const std
             const Money amount = row.money(amountCol);
             const qint64 count = multi ? row.integer(countCol) : 1;
             grp.sum += amount.times(count);
+            // Each log converted and rounded on its own, as the invoice's
+            // one part.
             if (multi)
-                grp.cvt += ConvertedFigures(row.real(rateCol), true, {amount}).part(0).times(count);
+                grp.cvt += AmountAtRate(amount, row.real(rateCol)).times(count);
         }
         if (breathe)
             breathe();
