@@ -37,24 +37,32 @@ QStringList dayFields()
 
 TEmpTimeDM::TEmpTimeDM(db::Database &database, AcctContext context, QObject *parent)
     : QObject(parent), EmpRecapMem(RecapFields(QStringLiteral("EmpName"))), EmpRecapTotalMem(RecapTotalFields()),
-      DayRecapMem(dayFields()), m_db(database), m_context(std::move(context))
+      DayRecapMem(dayFields()), m_db(&database), m_context(std::move(context))
 {
 }
 
 TEmpTimeDM::TEmpTimeDM(TKVAcctDM &acct, QObject *parent)
-    : TEmpTimeDM(acct.KVAcctDatabase.db(), AcctContext::from(acct), parent)
+    : QObject(parent), EmpRecapMem(RecapFields(QStringLiteral("EmpName"))), EmpRecapTotalMem(RecapTotalFields()),
+      DayRecapMem(dayFields()), m_companyDb(&acct.KVAcctDatabase), m_context(AcctContext::from(acct))
 {
+}
+
+db::Database &TEmpTimeDM::database() const
+{
+    return m_companyDb ? m_companyDb->db() : *m_db;
 }
 
 void TEmpTimeDM::BuildEmployeeRecap(bool addTotalRow, QDate fromDate, QDate thruDate,
                                     const std::function<void()> &breathe)
 {
-    BuildRecap(m_db, m_context, employeeStatement(), addTotalRow, fromDate, thruDate, EmpRecapMem, EmpRecapTotalMem,
+    m_context.followSettings();
+    BuildRecap(database(), m_context, employeeStatement(), addTotalRow, fromDate, thruDate, EmpRecapMem, EmpRecapTotalMem,
                breathe);
 }
 
-void TEmpTimeDM::BuildDayRecap(QDate fromDate, QDate thruDate)
+void TEmpTimeDM::BuildDayRecap(QDate fromDate, QDate thruDate, const std::function<void()> &breathe)
 {
+    m_context.followSettings();
     DayRecapMem = db::MemTable(dayFields());
     // Each (employee, day) row is found again by key when its time is added.
     QHash<QPair<int, qint64>, int> rowOf;
@@ -67,9 +75,11 @@ void TEmpTimeDM::BuildDayRecap(QDate fromDate, QDate thruDate)
             r.setValue(QStringLiteral("NoHoursBilled"), 0.0);
             r.setValue(QStringLiteral("AmtBilled"), qint64(0));
             rowOf.insert({empId, d.toJulianDay()}, DayRecapMem.append(r));
+            if (breathe && DayRecapMem.count() % 256 == 0)
+                breathe();
         }
     };
-    for (const Record &e : m_db.query(QStringLiteral("SELECT Id, EmpName FROM Employee ORDER BY EmpName, Id")))
+    for (const Record &e : database().query(QStringLiteral("SELECT Id, EmpName FROM Employee ORDER BY EmpName, Id")))
         prefill(e.id(QStringLiteral("Id")), e.text(QStringLiteral("EmpName")));
     prefill(0, QString());
 
@@ -97,21 +107,21 @@ void TEmpTimeDM::BuildDayRecap(QDate fromDate, QDate thruDate)
         hours = 0;
         amount = Money();
     };
-    for (const Record &row : RecapRows(m_db, m_context, employeeStatement(), fromDate, thruDate)) {
-        const QDate day = row.date(QStringLiteral("LogDate"));
-        if (day < fromDate || day > thruDate)
-            continue;
-        const int id = row.id(QStringLiteral("EmpId"));
-        const QString name = row.text(QStringLiteral("EmpName"));
-        if (open && (id != currentId || name != currentName || day != currentDay))
+    // Years of time logs are read a stretch of days at a time; an
+    // employee's day is within one stretch.
+    const auto take = [&](const RecapRow &row) {
+        if (row.day < fromDate || row.day > thruDate)
+            return;
+        if (open && (row.id != currentId || row.name != currentName || row.day != currentDay))
             closeGroup();
         open = true;
-        currentId = id;
-        currentName = name;
-        currentDay = day;
-        amount += RecapRowAmount(m_context, row);
-        hours += row.real(QStringLiteral("NoHoursBilled"));
-    }
+        currentId = row.id;
+        currentName = row.name;
+        currentDay = row.day;
+        amount += row.amount;
+        hours += row.hours;
+    };
+    ReadRecapRows(database(), m_context, employeeStatement(), fromDate, thruDate, m_daysPerRead, take, breathe);
     if (open)
         closeGroup();
 }

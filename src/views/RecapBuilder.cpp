@@ -3,6 +3,11 @@
 #include "app/KVAcctUtils.h"
 #include "platform/core/Formats.h"
 #include "platform/db/Database.h"
+#include "views/TimeLogStretches.h"
+
+#include <QHash>
+
+#include <algorithm>
 
 namespace {
 struct Sums
@@ -74,33 +79,56 @@ Money rowAmount(const AcctContext &ctx, Money amount, bool billed, double stored
 }
 } // namespace
 
-Money RecapRowAmount(const AcctContext &ctx, const Record &row)
-{
-    return rowAmount(ctx, row.money(QStringLiteral("AmtBilled")), row.flag(QStringLiteral("Billed")),
-                     row.real(QStringLiteral("BillingExchangeRate")), row.id(QStringLiteral("BillingCurrencyId")));
-}
-
 QString RecapAmountText(const AcctContext &ctx, Money amount)
 {
     return FormatAmount(ctx.multiCurrency ? ctx.baseCurrencySymbol : QString(), amount).left(20);
 }
 
+
 namespace {
-void prepareRecapStatement(const AcctContext &ctx, const RecapStatement &st, QDate from, QDate thru)
-{
-    SqlText = ctx.multiCurrency ? st.multiSelect : st.singleSelect;
-    ClearWhereClause();
-    AddWhereDate(QStringLiteral("TimeLog.LogDate"), QStringLiteral(">="), from);
-    AddWhereDate(QStringLiteral("TimeLog.LogDate"), QStringLiteral("<="), thru);
-    SqlText += WhereClause;
-    SqlText += ctx.multiCurrency ? st.multiOrder : st.singleGroupOrder;
-}
+constexpr int BreatheEvery = 256; // rows read between two breaths
 } // namespace
 
-RecordSet RecapRows(db::Database &db, const AcctContext &ctx, const RecapStatement &st, QDate from, QDate thru)
+void ReadRecapRows(db::Database &db, const AcctContext &ctx, const RecapStatement &st, QDate from, QDate thru,
+                   int daysPerRead, const std::function<void(const RecapRow &)> &take,
+                   const std::function<void()> &breathe)
 {
-    prepareRecapStatement(ctx, st, from, thru);
-    return db.query(SqlText, WhereParams);
+    const QString sql = (ctx.multiCurrency ? st.multiSelect : st.singleSelect)
+                        + QStringLiteral(" WHERE TimeLog.LogDate >= ? AND TimeLog.LogDate <= ? ")
+                        + (ctx.multiCurrency ? st.multiOrder : st.singleGroupOrder);
+    int read = 0;
+    RecapRow out;
+    QString dayText;
+    for (const auto &[start, end] : TimeLogStretches(db, from, thru, daysPerRead)) {
+        db::Cursor row(db, sql, {start, end});
+        const int cDay = row.columnOf(QStringLiteral("LogDate")), cId = row.columnOf(st.idField);
+        const int cName = row.columnOf(st.nameField), cAmount = row.columnOf(QStringLiteral("AmtBilled"));
+        const int cHours = row.columnOf(QStringLiteral("NoHoursBilled"));
+        // The summed single-currency rows carry no currency columns.
+        const int cBilled = row.columnOf(QStringLiteral("Billed"));
+        const int cRate = row.columnOf(QStringLiteral("BillingExchangeRate"));
+        const int cCurrency = row.columnOf(QStringLiteral("BillingCurrencyId"));
+        while (row.next()) {
+            if (breathe && ++read % BreatheEvery == 0)
+                breathe();
+            const QString text = row.text(cDay);
+            if (text != dayText) {
+                dayText = text;
+                out.day = db::dateFromText(text);
+            }
+            out.id = row.id(cId);
+            out.nullId = row.isNull(cId);
+            out.name = row.text(cName);
+            out.nullName = row.isNull(cName);
+            out.hours = row.real(cHours);
+            out.amount = ctx.multiCurrency
+                ? rowAmount(ctx, row.money(cAmount), row.flag(cBilled), row.real(cRate), row.id(cCurrency))
+                : row.money(cAmount);
+            take(out);
+        }
+        if (breathe)
+            breathe();
+    }
 }
 
 void BuildRecap(db::Database &db, const AcctContext &ctx, const RecapStatement &st, bool addTotalRow, QDate from,
@@ -108,59 +136,40 @@ void BuildRecap(db::Database &db, const AcctContext &ctx, const RecapStatement &
 {
     recap = db::MemTable(RecapFields(st.nameField));
     total = db::MemTable(RecapTotalFields());
-    // The rows are summed as they are read, by column position.
-    prepareRecapStatement(ctx, st, from, thru);
-    db::Cursor row(db, SqlText, WhereParams);
-    const int cDay = row.columnOf(QStringLiteral("LogDate")), cId = row.columnOf(st.idField);
-    const int cName = row.columnOf(st.nameField), cAmount = row.columnOf(QStringLiteral("AmtBilled"));
-    const int cBilled = row.columnOf(QStringLiteral("Billed")), cRate = row.columnOf(QStringLiteral("BillingExchangeRate"));
-    const int cCurrency = row.columnOf(QStringLiteral("BillingCurrencyId"));
-    const int cHours = row.columnOf(QStringLiteral("NoHoursBilled"));
-    QString dayText;
-    QDate day;
-
-    Sums client, grand;
-    bool open = false;
-    int currentId = 0;
-    QString currentName;
-    const auto closeClient = [&] {
-        Record r = recapRecord(recap, ctx, client);
-        r.setValue(st.nameField, currentName);
-        recap.append(r);
-        client = Sums();
+    // Each client's (employee's) sums gathered stretch by stretch, then put
+    // in the statement's order: by name, then id.
+    struct Group
+    {
+        GroupLevel key;
+        Sums sums;
     };
-    constexpr int BreatheEvery = 256;
-    int read = 0;
-    while (row.next()) {
-        if (breathe && ++read % BreatheEvery == 0)
-            breathe();
-        const QString text = row.text(cDay);
-        if (text != dayText) {
-            dayText = text;
-            day = db::dateFromText(text);
+    QVector<Group> groups;
+    QHash<QPair<int, QString>, int> groupAt;
+    Sums grand;
+    const auto take = [&](const RecapRow &row) {
+        if (row.day < from || row.day > thru)
+            return;
+        auto at = groupAt.constFind({row.id, row.name});
+        if (at == groupAt.constEnd()) {
+            groups.append({{row.name, row.id, row.nullName, row.nullId}, Sums()});
+            at = groupAt.insert({row.id, row.name}, int(groups.size()) - 1);
         }
-        if (day < from || day > thru)
-            continue;
-        const int id = row.id(cId);
-        const QString name = row.text(cName);
-        if (open && (id != currentId || name != currentName))
-            closeClient();
-        open = true;
-        currentId = id;
-        currentName = name;
-        // The summed single-currency rows carry no currency columns.
-        const Money amount = ctx.multiCurrency
-            ? rowAmount(ctx, row.money(cAmount), row.flag(cBilled), row.real(cRate), row.id(cCurrency))
-            : row.money(cAmount);
-        const double hours = row.real(cHours);
-        const bool inMonth = day.year() == thru.year() && day.month() == thru.month();
-        const bool today = inMonth && day.day() == thru.day();
-        client.add(hours, amount, inMonth, today);
-        grand.add(hours, amount, inMonth, today);
+        const bool inMonth = row.day.year() == thru.year() && row.day.month() == thru.month();
+        const bool today = inMonth && row.day.day() == thru.day();
+        groups[*at].sums.add(row.hours, row.amount, inMonth, today);
+        grand.add(row.hours, row.amount, inMonth, today);
+    };
+    ReadRecapRows(db, ctx, st, from, thru, TimeLogDaysPerRead, take, breathe);
+    if (groups.isEmpty())
+        return; // every row outside the range: nothing to list or total
+    groupAt.clear();
+    std::stable_sort(groups.begin(), groups.end(),
+                     [](const Group &a, const Group &b) { return compareGroupLevels(a.key, b.key) < 0; });
+    for (const Group &g : std::as_const(groups)) {
+        Record r = recapRecord(recap, ctx, g.sums);
+        r.setValue(st.nameField, g.key.name);
+        recap.append(r);
     }
-    if (!open)
-        return; // every row outside the range: nothing to close or total
-    closeClient();
     if (addTotalRow) {
         Record r = recapRecord(recap, ctx, grand);
         r.setValue(st.nameField, QStringLiteral("TOTAL:"));

@@ -31,6 +31,8 @@ private slots:
     void sameNamedClientsAndEmployees();
     void employeeRecapAgreesWithDailyCompanyRows();
     void dailyRecapHasEveryDayOfEveryEmployee();
+    void dailyRecapReadInStepsAsOneRead_data();
+    void dailyRecapReadInStepsAsOneRead();
 
 private:
     db::Database &db() { return m_kv->KVAcctDatabase.db(); }
@@ -373,6 +375,60 @@ void TestRecapDM::dailyRecapHasEveryDayOfEveryEmployee()
     // The company's days come last, in order.
     QCOMPARE(dm.DayRecapMem.at(dm.DayRecapMem.count() - 7).id("EmpId"), 0);
     QCOMPARE(dm.DayRecapMem.at(dm.DayRecapMem.count() - 1).date("LogDate"), day(7));
+}
+
+void TestRecapDM::dailyRecapReadInStepsAsOneRead_data()
+{
+    QTest::addColumn<bool>("multi");
+    QTest::addColumn<int>("days");
+    for (const bool multi : {false, true})
+        for (const int days : {1, 6})
+            QTest::addRow("%s, %d day(s) a read", multi ? "multi" : "single", days) << multi << days;
+}
+
+// The time logs of a long range are read a stretch of days at a time, a
+// breath after each: every employee's day comes to what one read of the
+// whole range gives.
+void TestRecapDM::dailyRecapReadInStepsAsOneRead()
+{
+    QFETCH(bool, multi);
+    QFETCH(int, days);
+    // Work of a second employee of the same name, billed at a rate that
+    // rounds, on days a stretch may end or start.
+    db().exec("INSERT INTO Employee (ID, EmpName, Active) VALUES (902, 'Dana Whitcomb', 1)");
+    db().exec("INSERT INTO Clients (ID, CltName, Active) VALUES (903, 'Steps', 1)");
+    for (int i = 0; i < 12; ++i)
+        timeLog(903, QDate(2008, 9, 1).addDays(i * 5), 0.25 * (i + 1), 12345 + 777 * i, i % 2 ? 1 : 902, i % 3 == 0, 1,
+                0.7843);
+    const QDate from(2008, 8, 1), thru(2008, 12, 31);
+    TEmpTimeDM whole(db(), context(multi));
+    whole.setDaysPerRead(100000);
+    whole.BuildDayRecap(from, thru);
+    TEmpTimeDM steps(db(), context(multi));
+    steps.setDaysPerRead(days);
+    int breaths = 0;
+    steps.BuildDayRecap(from, thru, [&] { ++breaths; });
+    const auto all = [](const db::MemTable &t) {
+        QStringList out;
+        for (const db::Row &r : t)
+            out << QStringLiteral("%1|%2|%3|%4|%5")
+                       .arg(r.id("EmpId"))
+                       .arg(r.text("EmpName"), r.date("LogDate").toString(Qt::ISODate))
+                       .arg(r.real("NoHoursBilled"))
+                       .arg(r.money("AmtBilled").raw());
+        return out;
+    };
+    QCOMPARE(all(steps.DayRecapMem), all(whole.DayRecapMem));
+    QVERIFY(whole.DayRecapMem.count() > 300);
+    Money company;
+    for (const db::Row &r : whole.DayRecapMem)
+        if (r.id("EmpId") == 0)
+            company += r.money("AmtBilled");
+    QVERIFY(!company.isZero());
+    // A breath after every stretch of the days with time logs at least.
+    const QDate first = db::dateFromText(db().scalar("SELECT MIN(LogDate) FROM TimeLog WHERE LogDate >= ?", {from}).toString());
+    const QDate last = db::dateFromText(db().scalar("SELECT MAX(LogDate) FROM TimeLog WHERE LogDate <= ?", {thru}).toString());
+    QVERIFY2(breaths >= (first.daysTo(last) + days) / days, qPrintable(QString::number(breaths)));
 }
 
 QTEST_GUILESS_MAIN(TestRecapDM)

@@ -256,6 +256,120 @@ private slots:
         }
     }
 
+    // Billed time is read a stretch of days at a time with a breath after
+    // each, and comes to the groups, sums and order that the database gives
+    // for the whole range at once: names in the one text order ("Zeta"
+    // before "alpha"), a missing name first, two of one name apart by id.
+    // With several currencies each log converted and rounded on its own.
+    void readsInStepsAsOneRead_data()
+    {
+        QTest::addColumn<int>("by");
+        QTest::addColumn<bool>("multi");
+        QTest::addColumn<int>("days");
+        for (const auto &[by, name] : {std::pair{TBillingsBy::ClientTask, "client / task"},
+                                       std::pair{TBillingsBy::Employee, "employee"},
+                                       std::pair{TBillingsBy::EmployeeClient, "employee / client"},
+                                       std::pair{TBillingsBy::EmployeeTask, "employee / task"},
+                                       std::pair{TBillingsBy::Task, "task"}})
+            for (const bool multi : {false, true})
+                for (const int days : {1, 7})
+                    QTest::addRow("%s, %s, %d day(s) a read", name, multi ? "several currencies" : "one currency",
+                                  days)
+                        << int(by) << multi << days;
+    }
+    void readsInStepsAsOneRead()
+    {
+        QFETCH(int, by);
+        QFETCH(bool, multi);
+        QFETCH(int, days);
+        db().insert("Clients", rec({{"ID", 900}, {"CltName", "alpha & Sons"}}));
+        db().insert("Clients", rec({{"ID", 901}, {"CltName", "Zeta"}}));
+        db().insert("Clients", rec({{"ID", 902}, {"CltName", "Zeta"}}));
+        db().insert("Employee", rec({{"ID", 900}, {"EmpName", "Marco Reyes"}}));
+        db().insert("TaskCode", rec({{"ID", 900}, {"Descr", "Design"}}));
+        // Across the months, some of a day each; client 903 and task 901
+        // are gone (no name); rates that round.
+        const int clients[] = {900, 901, 902, 903, 1, 5};
+        const int employees[] = {1, 2, 900};
+        const int tasks[] = {2, 900, 901, 0, 7};
+        for (int i = 0; i < 40; ++i) {
+            const QDate d = kAug.addDays((i * 37) % 150);
+            db().insert("TimeLog", rec({{"EmpId", employees[i % 3]}, {"CltId", clients[i % 6]}, {"TaskId", tasks[i % 5]},
+                                        {"LogDate", d}, {"AmtBilled", qint64(12345 + 1111 * i)}, {"Billed", i % 9 != 0},
+                                        {"BillingExchangeRate", i % 2 ? 0.7843 : 1.3}}));
+        }
+        TSalesDM whole(sample->companyDatabase(), multi);
+        whole.setDaysPerRead(100000);
+        whole.Load(TBillingsBy(by), kAug, kDec);
+        TSalesDM steps(sample->companyDatabase(), multi);
+        steps.setDaysPerRead(days);
+        int breaths = 0;
+        steps.Load(TBillingsBy(by), kAug, kDec, [&] { ++breaths; });
+
+        QStringList fields = TSalesDM::salesFields();
+        const auto all = [&](const TSalesDM &dm) {
+            QStringList out;
+            for (const db::Row &r : dm.SalesMem) {
+                QStringList values;
+                for (const QString &f : fields)
+                    values << (r.isNull(f) ? QStringLiteral("null") : r.value(f).toString());
+                out << values.join(QLatin1Char('|'));
+            }
+            return out;
+        };
+        QVERIFY(whole.SalesMem.count() >= 3);
+        QCOMPARE(all(steps), all(whole));
+
+        // One statement a stretch, each followed by a breath.
+        const QVariant first = db().scalar("SELECT MIN(LogDate) FROM TimeLog WHERE LogDate >= ?", {kAug});
+        const QVariant last = db().scalar("SELECT MAX(LogDate) FROM TimeLog WHERE LogDate <= ?", {kDec});
+        const qint64 span = db::dateFromText(first.toString()).daysTo(db::dateFromText(last.toString())) + 1;
+        QCOMPARE(breaths >= (span + days - 1) / days, true);
+
+        if (multi)
+            return;
+        // The order and sums the database gives, all at once.
+        const bool twoLevels = by != int(TBillingsBy::Employee) && by != int(TBillingsBy::Task);
+        const QString name1 = by == int(TBillingsBy::ClientTask) ? "Clients.CltName" : by == int(TBillingsBy::Task)
+                                                                                              ? "TaskCode.Descr"
+                                                                                              : "Employee.EmpName";
+        const QString id1 = by == int(TBillingsBy::ClientTask) ? "TimeLog.CltId" : by == int(TBillingsBy::Task)
+                                                                                        ? "TimeLog.TaskId"
+                                                                                        : "TimeLog.EmpId";
+        const QString name2 = by == int(TBillingsBy::EmployeeClient) ? "Clients.CltName" : "TaskCode.Descr";
+        const QString id2 = by == int(TBillingsBy::EmployeeClient) ? "TimeLog.CltId" : "TimeLog.TaskId";
+        const QString keys = twoLevels ? QStringList{name1, id1, name2, id2}.join(", ") : name1 + ", " + id1;
+        QStringList expected;
+        for (const Record &r : db().query(
+                 "SELECT " + keys + ", SUM(TimeLog.AmtBilled) AS Amt FROM TimeLog "
+                 "LEFT JOIN Clients ON TimeLog.CltId = Clients.ID LEFT JOIN Employee ON TimeLog.EmpId = Employee.ID "
+                 "LEFT JOIN TaskCode ON TimeLog.TaskId = TaskCode.ID "
+                 "WHERE TimeLog.LogDate >= ? AND TimeLog.LogDate <= ? AND TimeLog.Billed = 1 GROUP BY " + keys
+                     + " ORDER BY " + keys,
+                 {kAug, kDec})) {
+            QStringList parts;
+            for (int c = 0; c < (twoLevels ? 4 : 2); c += 2)
+                parts << r.value(c).toString() + QLatin1Char(':') + QString::number(r.value(c + 1).toLongLong());
+            parts << r.money(QStringLiteral("Amt")).toPlainText(2);
+            expected << parts.join(QLatin1Char('|'));
+        }
+        const TSalesDM &dm = steps;
+        QStringList got;
+        for (const db::Row &r : dm.SalesMem) {
+            QStringList parts;
+            const QStringList levelFields = by == int(TBillingsBy::ClientTask)      ? QStringList{"CltName", "CltId", "Descr", "TaskId"}
+                                            : by == int(TBillingsBy::Employee)      ? QStringList{"EmpName", "EmpId"}
+                                            : by == int(TBillingsBy::EmployeeClient) ? QStringList{"EmpName", "EmpId", "CltName", "CltId"}
+                                            : by == int(TBillingsBy::EmployeeTask)   ? QStringList{"EmpName", "EmpId", "Descr", "TaskId"}
+                                                                                     : QStringList{"Descr", "TaskId"};
+            for (int c = 0; c < levelFields.size(); c += 2)
+                parts << r.text(levelFields[c]) + QLatin1Char(':') + QString::number(r.integer(levelFields[c + 1]));
+            parts << amount(r, "CvtTimeLogAmt");
+            got << parts.join(QLatin1Char('|'));
+        }
+        QCOMPARE(got, expected);
+    }
+
     // A log worked in the range but billed on a later invoice counts by the
     // day worked, not in the client load of that range.
     void workedInRangeBilledAfter()

@@ -11,6 +11,7 @@
 #include "platform/ui/SendKeys.h"
 #include "platform/ui/HtmlCellDelegate.h"
 #include "platform/ui/LinkHeader.h"
+#include "views/forms/ViewReads.h"
 
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -40,6 +41,7 @@ TDateRangeView::TDateRangeView(TKVAcctDM &kvacct, const Frame &frame, QWidget *p
     ui::setHeading(this, frame.title);
     ui::setHelpContext(this, frame.helpContext);
     m_params = new TParamsDM(kvacct.KVAcctDatabase, kvacct.DateMask, this);
+    m_reads = new TViewReads(kvacct, [this] { reread(); }, this);
     m_params->ParamsMem.setValue(QStringLiteral("FromDate"), frame.fromDate);
     m_params->ParamsMem.setValue(QStringLiteral("ThruDate"), QDate::currentDate());
 
@@ -116,6 +118,11 @@ void TDateRangeView::datesEntered()
     m_datesShown.read({FromDateEdit->date(), ThruDateEdit->date()});
     const ui::BusyCursor hourglass;
     reloadForDates();
+}
+
+void TDateRangeView::followCurrencies(QTableView *grid, QVector<int> nameColumns)
+{
+    m_reads->followCurrencies(grid, std::move(nameColumns));
 }
 
 void TDateRangeView::setUpGrid(QTableView *grid, int rowHeight)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QDate>
+#include <QVector>
 #include <QWidget>
 #include "platform/ui/ShownFor.h"
 
@@ -13,6 +14,7 @@ class QToolButton;
 class QVBoxLayout;
 class TKVAcctDM;
 class TParamsDM;
+class TViewReads;
 
 // The frame the date-range views share: a header of links with a Close link,
 // From/Thru date edits kept on the view's own parameters ("+"/"-" step a day,
@@ -53,6 +55,17 @@ protected:
 
     // Rebuilds for the dates now in the parameters.
     virtual void reloadForDates() = 0;
+    // Reads again for the dates on screen and the settings in force, as
+    // Refresh does.
+    virtual void reread() { reloadForDates(); }
+
+    // What the view's reads share: the hourglass and breaths of a long read,
+    // memory given back when narrowed.
+    TViewReads &reads() const { return *m_reads; }
+    // From now on the view reads again as if opened now when the company's
+    // currencies change, `grid` keeping the row selected (the row of the
+    // same names in `nameColumns`).
+    void followCurrencies(QTableView *grid, QVector<int> nameColumns);
 
     // Where the view puts its grid, under the dates.
     QVBoxLayout *viewLayout() const { return m_layout; }
@@ -76,6 +89,7 @@ private:
 
     TParamsDM *m_params;
     QVBoxLayout *m_layout;
+    TViewReads *m_reads;
     QTableView *m_stretchGrid = nullptr;
     bool m_stretchVisible = false;
     ui::ShownFor m_datesShown;

@@ -11,6 +11,7 @@
 #include "platform/ui/SendKeys.h"
 #include "platform/db/RecordTableModel.h"
 #include "views/EmpTimeDM.h"
+#include "views/forms/ViewReads.h"
 
 #include <QLocale>
 #include <QTableWidget>
@@ -49,6 +50,7 @@ TEmployeeDayRecapViewForm::TEmployeeDayRecapViewForm(TKVAcctDM &kvacct, QWidget 
     setStretchGrid(DataGrid, true);
 
     LoadDayRecap();
+    followCurrencies(DataGrid, {0, 1});
     const char *headings[] = {"Employee", "Date", "Hours", "Billings"};
     for (int i = 0; i < 4; ++i)
         setCell(0, i, HtmlBold(QString::fromLatin1(headings[i])), Qt::AlignHCenter);
@@ -73,14 +75,16 @@ void TEmployeeDayRecapViewForm::LoadDayRecap()
 {
     const QDate from = FromDate();
     const QDate thru = ThruDate();
-    ui::BusyCursor busy;
-    m_dm->BuildDayRecap(from, thru);
+    // Years of days: the hourglass, and the windows painting as they are
+    // read and written into the grid.
+    TViewReads::Reading reading(reads());
+    m_dm->BuildDayRecap(from, thru, reading.breather());
     // Remembered only once built, so a failed build is tried again when the
     // edit is next left.
     m_lastFrom = from;
     m_lastThru = thru;
 
-    const QString symbol = m_kvacct.BaseCurrencySymbol;
+    const QString symbol = m_dm->context().baseCurrencySymbol;
     for (int r = 1; r < DataGrid->rowCount(); ++r)
         for (int c = 0; c < 4; ++c)
             delete DataGrid->takeItem(r, c);
@@ -110,7 +114,10 @@ void TEmployeeDayRecapViewForm::LoadDayRecap()
         hours = 0;
         total = Money();
     };
+    int written = 0;
     for (const db::Row &row : m_dm->DayRecapMem) {
+        if (++written % 256 == 0)
+            reading.breathe();
         const int id = row.id(QStringLiteral("EmpId"));
         if (id != currentId && currentId >= 0)
             totals();
@@ -137,6 +144,7 @@ void TEmployeeDayRecapViewForm::LoadDayRecap()
     DataGrid->setRowCount(r + 1);
     if (r + 1 > 1)
         DataGrid->selectRow(1);
+    reads().shown(r + 1);
 }
 
 void TEmployeeDayRecapViewForm::AdvPanel1AnchorClick(const QString &anchor)

@@ -8,7 +8,8 @@ class TEmpTimeDM;
 // Every employee's hours and billings per day of the range with a totals
 // line each, then the same for the whole company. "Refresh" always rereads
 // the time logs; leaving a date edit or picking a date rebuilds only when the
-// dates changed since the last build, as the grid can be long.
+// dates changed since the last build, as the grid can be long. An open recap
+// follows a change of the company's currencies at once.
 class TEmployeeDayRecapViewForm : public TDateRangeView
 {
     Q_OBJECT
@@ -26,6 +27,7 @@ public:
 
 protected:
     void reloadForDates() override;
+    void reread() override { LoadDayRecap(); }
 
 private:
     void setCell(int row, int col, const QString &text, Qt::Alignment align = Qt::AlignLeft);

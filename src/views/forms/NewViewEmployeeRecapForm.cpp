@@ -2,9 +2,9 @@
 
 #include "app/KVAcctDM.h"
 #include "app/forms/MainWindowLink.h"
-#include "platform/ui/BusyCursor.h"
 #include "views/EmpTimeDM.h"
 #include "views/forms/EmployeeRecapRptForm.h"
+#include "views/forms/ViewReads.h"
 
 TNewViewEmployeeRecapForm::TNewViewEmployeeRecapForm(TKVAcctDM &kvacct, QWidget *parent)
     : TRecapView(kvacct,
@@ -19,15 +19,16 @@ TNewViewEmployeeRecapForm::TNewViewEmployeeRecapForm(TKVAcctDM &kvacct, QWidget 
 
 void TNewViewEmployeeRecapForm::LoadRecap()
 {
-    // Years of logs: the hourglass, and the windows painting as they are read.
-    ui::BusyLoad busy;
-    m_dm->BuildEmployeeRecap(true, FromDate(), ThruDate(), busy.breather());
-    showRecap(m_dm->EmpRecapMem);
+    // Years of logs: the hourglass, and the windows painting as they are
+    // read; the module takes the settings in force first.
+    TViewReads::Reading reading(reads());
+    m_dm->BuildEmployeeRecap(true, FromDate(), ThruDate(), reading.breather());
+    showRecap(m_dm->EmpRecapMem, m_dm->context());
 }
 
 void TNewViewEmployeeRecapForm::PrintRecap()
 {
-    (new TEmployeeRecapRptForm(m_kvacct.KVAcctDatabase.db(), m_dm->context(), m_kvacct.CoName))
+    (new TEmployeeRecapRptForm(m_kvacct.KVAcctDatabase.db(), AcctContext::from(m_kvacct), m_kvacct.CoName))
         ->PreviewReport(FromDate(), ThruDate());
 }
 

@@ -5,6 +5,7 @@
 #include "platform/core/Formats.h"
 #include "platform/db/RecordTableModel.h"
 #include "platform/ui/SendKeys.h"
+#include "views/forms/ViewReads.h"
 
 #include <QLabel>
 #include <QTableView>
@@ -46,20 +47,20 @@ TRecapView::TRecapView(TKVAcctDM &kvacct, Setup setup, QWidget *parent)
     CurrencyLbl->setObjectName(QStringLiteral("CurrencyLbl"));
     CurrencyLbl->hide();
     viewLayout()->addWidget(CurrencyLbl);
-    if (kvacct.MultiCurrencyFlag)
-        if (const TCurrencyRow *base = kvacct.CurrencyMem.find(kvacct.BaseCurrencyId)) {
-            CurrencyLbl->setText(QStringLiteral("** Denotes Local Currency (") + base->Descr + QStringLiteral(")"));
-            CurrencyLbl->show();
-        }
-    showRecap(db::MemTable(QStringList{m_setup.nameField}));
+    showRecap(db::MemTable(QStringList{m_setup.nameField}), AcctContext::from(kvacct));
+    followCurrencies(DataGrid, {0});
 }
 
-void TRecapView::showRecap(const db::MemTable &recap)
+void TRecapView::showRecap(const db::MemTable &recap, const AcctContext &ctx)
 {
     QStringList fields = QStringList{m_setup.nameField} + RecapHourFields() + RecapAmountTextFields();
     fields << KindField;
     db::MemTable rows(fields);
-    const bool multi = m_kvacct.MultiCurrencyFlag;
+    const bool multi = ctx.multiCurrency;
+    const CurrencyInfo *base = multi ? ctx.findCurrency(ctx.baseCurrencyId) : nullptr;
+    CurrencyLbl->setText(base ? QStringLiteral("** Denotes Local Currency (") + base->descr + QStringLiteral(")")
+                              : QString());
+    CurrencyLbl->setVisible(base != nullptr);
     const auto heading = [&](const QStringList &texts) {
         Record r = rows.newRecord();
         for (int i = 0; i < texts.size(); ++i)
@@ -83,6 +84,7 @@ void TRecapView::showRecap(const db::MemTable &recap)
     DataGrid->clearSpans();
     DataGrid->setSpan(0, 1, 1, 3);
     DataGrid->setSpan(0, 4, 1, 3);
+    reads().shown(rows.count());
 }
 
 void TRecapView::AdvPanel1AnchorClick(const QString &anchor)

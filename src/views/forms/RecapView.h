@@ -4,11 +4,14 @@
 #include "views/forms/RecordGridView.h"
 
 class QLabel;
+struct AcctContext;
 
 // What the client and employee recaps share: the header of links, the
 // From/Thru dates on the view's own parameters, and the grid of one row per
 // client or employee under two heading rows ("Hours" and "Billings" over
-// "Today", "Month", "Period"), the last row the bold total.
+// "Today", "Month", "Period"), the last row the bold total. Years of logs
+// are read with the hourglass and the windows painting, and an open recap
+// follows a change of the company's currencies at once.
 // Rows as the user sees them (RowCount, CellText...): 0 and 1 are the headings.
 class TRecapView : public TRecordGridView
 {
@@ -33,8 +36,9 @@ public:
 protected:
     TRecapView(TKVAcctDM &kvacct, Setup setup, QWidget *parent);
 
-    // Shows the recap table under the headings.
-    void showRecap(const db::MemTable &recap);
+    // Shows the recap table under the headings, its amounts worked out
+    // with the settings `ctx` (multi-currency marks the billings columns).
+    void showRecap(const db::MemTable &recap, const AcctContext &ctx);
 
     void reloadForDates() override { LoadRecap(); }
 

@@ -16,6 +16,7 @@
 #include "platform/ui/HtmlCellDelegate.h"
 #include "views/BillingsReport.h"
 #include "views/SalesDM.h"
+#include "views/forms/ViewReads.h"
 
 #include <QFocusEvent>
 #include <QGridLayout>
@@ -28,6 +29,8 @@
 #include <QTableView>
 #include <QToolButton>
 #include <QVBoxLayout>
+
+#include <numeric>
 
 namespace {
 
@@ -195,7 +198,11 @@ TViewBillingsForm::TViewBillingsForm(TBillingsBy by, TKVAcctDM &kvacct, QWidget 
     m_params->ParamsMem.setValue(QStringLiteral("ThruDate"), today);
     SetDataSourceByTag(dates, m_dates, 1);
 
-    m_sales = new TSalesDM(kvacct.KVAcctDatabase, kvacct.MultiCurrencyFlag, this);
+    m_sales = new TSalesDM(kvacct.KVAcctDatabase, AcctContext::from(kvacct), this);
+    m_reads = new TViewReads(kvacct, [this] { LoadBillings(); }, this);
+    QVector<int> names(titles.size() - 1);
+    std::iota(names.begin(), names.end(), 0);
+    m_reads->followCurrencies(DataGrid, names);
 
     prn.SetReportFormDefaults(poPortrait, true);
 
@@ -233,17 +240,18 @@ void TViewBillingsForm::LoadBillings()
 {
     const QDate from = m_params->ParamsMem.date(QStringLiteral("FromDate"));
     const QDate thru = m_params->ParamsMem.date(QStringLiteral("ThruDate"));
+    TViewReads::Reading reading(*m_reads);
+    m_sales->Load(m_layout.by, from, thru, reading.breather());
+    // Only a read that went through counts as shown: after a failed one,
+    // leaving the date as it stands reads again.
     m_shown.read({from, thru});
-    {
-        ui::BusyCursor busy;
-        m_sales->Load(m_layout.by, from, thru);
-    }
     DataGrid->setUpdatesEnabled(false);
     if (m_layout.twoLevel())
         fillTwoLevel();
     else
         fillOneLevel();
     DataGrid->setUpdatesEnabled(true);
+    m_reads->shown(m_model->rowCount());
 }
 
 void TViewBillingsForm::fillOneLevel()
@@ -263,7 +271,7 @@ void TViewBillingsForm::fillOneLevel()
     if (rows.counter > 0) {
         const int r = rows.next();
         rows.set(r, 0, kTotalText);
-        rows.set(r, 1, FormatAmount(m_kvacct.BaseCurrencySymbol, total));
+        rows.set(r, 1, FormatAmount(m_sales->context().baseCurrencySymbol, total));
         rows.style(r, TotalRow);
     }
     if (rows.counter > 1)
@@ -284,7 +292,7 @@ void TViewBillingsForm::fillTwoLevel()
     const auto closeGroup = [&] {
         const int r = rows.next();
         rows.set(r, 1, m_layout.subtotalText);
-        rows.set(r, 2, FormatAmount(m_kvacct.BaseCurrencySymbol, subtotal));
+        rows.set(r, 2, FormatAmount(m_sales->context().baseCurrencySymbol, subtotal));
         rows.style(r, TotalRow);
         rows.next();
         subtotal = Money();
@@ -310,7 +318,7 @@ void TViewBillingsForm::fillTwoLevel()
         closeGroup();
         const int r = rows.next();
         rows.set(r, 1, kTotalText);
-        rows.set(r, 2, FormatAmount(m_kvacct.BaseCurrencySymbol, total));
+        rows.set(r, 2, FormatAmount(m_sales->context().baseCurrencySymbol, total));
         rows.style(r, TotalRow);
     }
     if (rows.counter > 1)

@@ -17,12 +17,14 @@ class TFieldSource;
 class TKVAcctDM;
 class TParamsDM;
 class TSalesDM;
+class TViewReads;
 namespace db { class RecordTableModel; }
 
 // The billings windows: billed time over a date range, grouped one way or
 // two, in a grid with subtotals and a grand total, and printed from the
 // rows last loaded. Each member only names its grouping. A window of its
-// own; several may be open at once, and closing one frees it.
+// own; several may be open at once, and closing one frees it. An open
+// window follows a change of the company's currencies at once (TViewReads).
 class TViewBillingsForm : public QWidget
 {
     Q_OBJECT
@@ -34,7 +36,9 @@ public:
     TParamsDM &ParamsDM() const { return *m_params; }
     TSalesDM &SalesDM() const { return *m_sales; }
 
-    // Runs the load for the current dates and fills the grid again.
+    // Runs the load for the current dates and the settings in force, and
+    // fills the grid again. Years of billed time are read in steps, with the
+    // hourglass and the windows painting meanwhile.
     void LoadBillings();
     // The rows of the last load, laid out and shown in the preview.
     void PrintBillings();
@@ -80,6 +84,7 @@ private:
     TKVAcctDM &m_kvacct;
     TParamsDM *m_params;
     TSalesDM *m_sales;
+    TViewReads *m_reads;
     TFieldSource *m_dates;
     ui::ShownFor m_shown;
     db::RecordTableModel *m_model;
