@@ -218,24 +218,16 @@ QStringList titles(QTableView *grid)
 
 // The currency's row edited through its own dialog: its name, code and
 // rate, each typed over when given.
-bool editCurrency(TKVAcctDM &kv, int id, const QString &descr, const QString &newDescr, const QString &symbol,
-                  const QString &rate)
+bool editCurrency(TKVAcctDM &kv, int id, const QString &newDescr, const QString &symbol, const QString &rate)
 {
-    ui::ScopedModalRunner runner([&](QDialog *d) {
-        auto *form = expectedDialog<TEditCurrencyForm>(d);
-        if (!form)
-            return int(QDialog::Rejected);
+    return currencysteps::editCurrency(kv, id, [&](TEditCurrencyForm &form) {
         if (!newDescr.isEmpty())
-            clicks::typeInto(form->DescrEdit, newDescr);
+            clicks::typeInto(form.DescrEdit, newDescr);
         if (!symbol.isEmpty())
-            clicks::typeInto(form->SymbolEdit, symbol);
+            clicks::typeInto(form.SymbolEdit, symbol);
         if (!rate.isEmpty())
-            clicks::typeInto(form->ExchangeRateEdit, regional(rate));
-        clicks::click(form->OkBtn);
-        return d->result();
+            clicks::typeInto(form.ExchangeRateEdit, regional(rate));
     });
-    TEditCurrencyForm currency(kv);
-    return currency.EditCurrency(id, descr);
 }
 
 } // namespace
@@ -308,16 +300,16 @@ void TestArCurrencies::openWindowsFollowTheCurrencies()
 
     // The currency's code and rate changed: its new code where it shows;
     // the items keep the rate they were posted at.
-    QVERIFY(editCurrency(f.kv, cad, "Canadian Dollars", {}, "CDN", "0.8123"));
+    QVERIFY(editCurrency(f.kv, cad, {}, "CDN", "0.8123"));
     QTRY_VERIFY(column(open.clientAr->OpenItemsGrid, "Currency").contains("CDN"));
     QCOMPARE(shownByAll(open), shownFresh(f.kv));
     QCOMPARE(column(open.clientAr->OpenItemsGrid, "Local Bal.").last(), regional("313.72"));
     // The local currency renamed, and back: the summary names it.
     const int base = f.scalar("SELECT ID FROM Currency WHERE BaseCurrencyFlag = 1").toInt();
-    QVERIFY(editCurrency(f.kv, base, local, "Dollars of the Union", {}, {}));
+    QVERIFY(editCurrency(f.kv, base, "Dollars of the Union", {}, {}));
     QTRY_COMPARE(open.summary->CurrencyLbl->text(), QString("** Denotes Amounts in Local Currency (Dollars of the Union)"));
     QCOMPARE(shownByAll(open), shownFresh(f.kv));
-    QVERIFY(editCurrency(f.kv, base, "Dollars of the Union", local, {}, {}));
+    QVERIFY(editCurrency(f.kv, base, local, {}, {}));
     QTRY_COMPARE(open.summary->CurrencyLbl->text(), "** Denotes Amounts in Local Currency (" + local + ")");
 
     // The way back: the item and the payment gone, the client in the local

@@ -50,6 +50,27 @@ int addCurrency(TKVAcctDM &kv, const QString &descr, const QString &symbol, cons
     return row ? row->id(QStringLiteral("ID")) : 0;
 }
 
+bool editCurrency(TKVAcctDM &kv, int id, const std::function<void(TEditCurrencyForm &)> &change)
+{
+    const QString descr =
+        kv.KVAcctDatabase.db().scalar(QStringLiteral("SELECT Descr FROM Currency WHERE ID = ?"), {id}).toString();
+    ui::ScopedModalRunner runner([&](QDialog *d) {
+        auto *form = expectedDialog<TEditCurrencyForm>(d);
+        if (!form)
+            return int(QDialog::Rejected);
+        change(*form);
+        clicks::click(form->OkBtn);
+        return d->result();
+    });
+    TEditCurrencyForm editor(kv);
+    return editor.EditCurrency(id, descr);
+}
+
+bool changeRate(TKVAcctDM &kv, int id, const QString &rate)
+{
+    return editCurrency(kv, id, [&](TEditCurrencyForm &form) { clicks::typeInto(form.ExchangeRateEdit, regional(rate)); });
+}
+
 bool giveClientCurrency(TKVAcctDM &kv, int cltId, const QString &cltName, const QString &currencyDescr)
 {
     ui::ScopedModalRunner runner([&](QDialog *d) {

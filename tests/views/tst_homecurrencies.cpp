@@ -118,25 +118,7 @@ struct Fixture
     }
 };
 
-// A currency's editor: `change` fills its fields, then OK.
-bool editCurrency(TKVAcctDM &kv, int id, const std::function<void(TEditCurrencyForm &)> &change)
-{
-    const auto descr = kv.KVAcctDatabase.db().scalar("SELECT Descr FROM Currency WHERE ID = ?", {id}).toString();
-    bool saved = false;
-    {
-        ui::ScopedModalRunner runner([&](QDialog *d) {
-            auto *form = expectedDialog<TEditCurrencyForm>(d);
-            if (!form)
-                return int(QDialog::Rejected);
-            change(*form);
-            clicks::click(form->OkBtn);
-            return d->result();
-        });
-        TEditCurrencyForm editor(kv);
-        saved = editor.EditCurrency(id, descr);
-    }
-    return saved;
-}
+using currencysteps::editCurrency;
 
 // What a view shows a person, line by line: its links, its column titles
 // and each row's cells (the columns shown), and for the home view its

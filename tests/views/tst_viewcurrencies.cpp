@@ -157,20 +157,7 @@ Shown shownAnew(const char *screen, QDate from, QDate thru)
     return s;
 }
 
-// The currency's rate typed anew in its own screen, then OK.
-bool changeRate(TKVAcctDM &kv, int id, const QString &descr, const QString &rate)
-{
-    ui::ScopedModalRunner runner([&](QDialog *d) {
-        auto *form = expectedDialog<TEditCurrencyForm>(d);
-        if (!form)
-            return int(QDialog::Rejected);
-        clicks::typeInto(form->ExchangeRateEdit, regional(rate));
-        clicks::click(form->OkBtn);
-        return d->result();
-    });
-    TEditCurrencyForm currency(kv);
-    return currency.EditCurrency(id, descr);
-}
+using currencysteps::changeRate;
 
 } // namespace
 
@@ -293,7 +280,7 @@ void TestViewCurrencies::openViewsFollowTheCurrencies()
     // The rate changed: the unbilled work counts at the new one in the
     // recaps; billed work keeps the rate it was billed at.
     seen = notices;
-    QVERIFY(changeRate(kv, cad, "Canadian Dollars", "0.8125"));
+    QVERIFY(changeRate(kv, cad, "0.8125"));
     QTRY_VERIFY(notices > seen);
     QCOMPARE(likeNew(first), QString());
     QCOMPARE(shownBy(*byEmployee).cells, withCad[1].cells);
