@@ -64,7 +64,7 @@ int TArRptDM::AgingBucket(qint64 agingDays)
     return 3;
 }
 
-TArRptDM::TArRptDM(db::Database &database, BillingContext context, QObject *owner)
+TArRptDM::TArRptDM(db::DatabaseRef database, BillingContext context, QObject *owner)
     : QObject(owner), SummaryArQry(kSummaryFields), CltArOpenQry(kOpenItemFields), ArActyQry(kActivityFields),
       AgingMem(kAgingFields), TotalAgingMem(kTotalAgingFields), CRMem(kCRFields), m_db(database),
       m_ctx(std::move(context))
@@ -130,7 +130,7 @@ const db::MemTable &TArRptDM::OpenSummaryArQry(int cltId, const std::function<vo
     // Read into the table column by column, each value where it lies: a
     // large company has a hundred thousand open items, and a Record made of
     // each would cost most of the time of the report.
-    db::Cursor q(m_db, summaryArStatement(cltId, &params), params);
+    db::Cursor q(*m_db, summaryArStatement(cltId, &params), params);
     db::MemTable &t = SummaryArQry;
     const auto field = [&t](const char *name) { return t.fieldIndex(QString::fromLatin1(name)); };
     std::vector<std::pair<int, int>> copied; // the statement's column, the table's field
@@ -178,7 +178,7 @@ void TArRptDM::SelectOpenItems(int cltId)
 {
     FollowSettings();
     CltArOpenQry.clear();
-    for (Record r : m_db.query(QStringLiteral("SELECT * FROM ArOpen WHERE CltID = ? AND Balance <> 0 "
+    for (Record r : m_db->query(QStringLiteral("SELECT * FROM ArOpen WHERE CltID = ? AND Balance <> 0 "
                                               "ORDER BY TransDate, ID"),
                                {cltId})) {
         const double rate = r.real(QStringLiteral("ExchangeRate"));
@@ -210,7 +210,7 @@ void TArRptDM::SelectActivity(int cltId, QDate fromDate, QDate thruDate)
     // the order of entry.
     const QString sql = SqlText + WhereClause + QStringLiteral(" ORDER BY Clients.CltName, ArActy.CltId, ArActy.ID");
     const QVariantList params = WhereParams;
-    for (Record r : m_db.query(sql, params)) {
+    for (Record r : m_db->query(sql, params)) {
         // A payment's amount is what its cash, discount and adjustment
         // come to, in the local currency too.
         const char *const parts[] = {"CashAmt", "DiscAmt", "AdjAmt"};
@@ -231,7 +231,7 @@ std::optional<Record> TArRptDM::FindClient(int id) const
 {
     if (id <= 0)
         return std::nullopt;
-    return m_db.queryOne(QStringLiteral("SELECT * FROM Clients WHERE ID = ?"), {id});
+    return m_db->queryOne(QStringLiteral("SELECT * FROM Clients WHERE ID = ?"), {id});
 }
 
 void TArRptDM::BuildAging(bool withTotalRow, QDate agingDate)
@@ -275,7 +275,7 @@ void TArRptDM::BuildAging(bool withTotalRow, QDate agingDate)
         // hundred thousand of them, and none is kept.
         SummaryArQry.clear();
         QVariantList params;
-        db::Cursor r(m_db, summaryArStatement(0, &params), params);
+        db::Cursor r(*m_db, summaryArStatement(0, &params), params);
         const int cCltId = r.columnOf(QStringLiteral("CltId")), cCltName = r.columnOf(QStringLiteral("CltName"));
         const int cBalance = r.columnOf(QStringLiteral("Balance")), cRate = r.columnOf(QStringLiteral("ExchangeRate"));
         const int cDate = r.columnOf(QStringLiteral("TransDate"));
@@ -340,7 +340,7 @@ void TArRptDM::LoadClientPayments(QDate fromDate, QDate thruDate)
                         QStringLiteral("ORDER BY BankAcct.AcctName, ArActy.CurrencyId, ArActy.TransDate, "
                                        "Clients.CltName, ArActy.ArPaymentId, ArActy.DocNo, ArActy.ID");
     const QVariantList params = WhereParams;
-    for (const Record &q : m_db.query(sql, params)) {
+    for (const Record &q : m_db->query(sql, params)) {
         const double rate = q.real(QStringLiteral("ExchangeRate"));
         Record r = CRMem.newRecord();
         for (const char *f : {"AcctName", "TransDate", "CltName", "ID", "CltId", "BankID", "TypeTrans",

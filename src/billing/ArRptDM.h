@@ -2,6 +2,7 @@
 
 #include "billing/BillingContext.h"
 #include "platform/core/Money.h"
+#include "platform/db/FolderDatabase.h"
 #include "platform/db/MemTable.h"
 
 #include <QDate>
@@ -24,7 +25,7 @@ class TArRptDM : public QObject
 {
     Q_OBJECT
 public:
-    TArRptDM(db::Database &database, BillingContext context, QObject *owner = nullptr);
+    TArRptDM(db::DatabaseRef database, BillingContext context, QObject *owner = nullptr);
 
     // The date the detail aging of SummaryArQry ages against.
     QDate AgingDate;
@@ -97,6 +98,6 @@ public:
 private:
     void addCurrency(Record &row, bool withInvDescr) const;
 
-    db::Database &m_db;
+    db::DatabaseRef m_db;
     BillingContext m_ctx;
 };

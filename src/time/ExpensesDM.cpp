@@ -185,30 +185,30 @@ QString TExpensesDM::billedMessage()
 
 void TExpensesDM::openEmployees(bool activeOnly)
 {
-    EmployeeTbl.open(database(), activeOnly ? QStringLiteral("COALESCE(Active, 0) <> 0") : QString());
+    EmployeeTbl.open(m_companyDb, activeOnly ? QStringLiteral("COALESCE(Active, 0) <> 0") : QString());
 }
 
 void TExpensesDM::openVendors(bool activeOnly)
 {
-    VendorsTbl.open(database(), activeOnly ? QStringLiteral("COALESCE(Active, 0) <> 0") : QString());
+    VendorsTbl.open(m_companyDb, activeOnly ? QStringLiteral("COALESCE(Active, 0) <> 0") : QString());
 }
 
 void TExpensesDM::openClients()
 {
-    ClientsTbl.open(database(), QStringLiteral("COALESCE(Active, 0) <> 0"));
+    ClientsTbl.open(m_companyDb, QStringLiteral("COALESCE(Active, 0) <> 0"));
 }
 
 void TExpensesDM::openExpCodes()
 {
-    ExpCodesTbl.open(database());
+    ExpCodesTbl.open(m_companyDb);
 }
 
 void TExpensesDM::restrictJobs(int cltId, bool includeClosed)
 {
     if (includeClosed)
-        JobsTbl.open(database(), QStringLiteral("CltID = ?"), {cltId});
+        JobsTbl.open(m_companyDb, QStringLiteral("CltID = ?"), {cltId});
     else
-        JobsTbl.open(database(), QStringLiteral("CltID = ? AND COALESCE(Closed, 0) = 0"), {cltId});
+        JobsTbl.open(m_companyDb, QStringLiteral("CltID = ? AND COALESCE(Closed, 0) = 0"), {cltId});
 }
 
 QStringList TExpensesDM::FilterLines(bool vendor) const

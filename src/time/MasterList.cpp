@@ -15,14 +15,14 @@ QString MasterList::idList() const
     return s;
 }
 
-void MasterList::open(db::Database &db, const QString &where, const QVariantList &params)
+void MasterList::open(db::DatabaseRef db, const QString &where, const QVariantList &params)
 {
     QString sql = QStringLiteral("SELECT ID, %1 FROM %2").arg(m_nameField, m_table);
     if (!where.isEmpty())
         sql += QStringLiteral(" WHERE ") + where;
     sql += QStringLiteral(" ORDER BY ") + m_nameField;
-    m_db = &db;
-    m_rows = db.query(sql, params);
+    m_db = db;
+    m_rows = db->query(sql, params);
     m_whole.clear();
     m_current = m_rows.isEmpty() ? -1 : 0;
     m_open = true;
@@ -57,7 +57,7 @@ const Record &MasterList::current() const
     if (it == m_whole.cend()) {
         // A row deleted since the list was read still shows its key and name.
         std::optional<Record> row =
-            m_db->queryOne(QStringLiteral("SELECT * FROM %1 WHERE ID = ?").arg(m_table), {id});
+            (*m_db)->queryOne(QStringLiteral("SELECT * FROM %1 WHERE ID = ?").arg(m_table), {id});
         it = m_whole.insert(id, row ? *row : m_rows.at(m_current));
     }
     return *it;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/db/FolderDatabase.h"
 #include "platform/db/Record.h"
 
 #include <QVariantList>
@@ -23,7 +24,9 @@ public:
 
     // Reads the rows that pass `where` (bound parameters), in list order.
     // The current row is the first one, or none.
-    void open(db::Database &db, const QString &where = QString(), const QVariantList &params = {});
+    // A row asked for later is read through `db`: given the owner of the
+    // company's connection, from the connection open then.
+    void open(db::DatabaseRef db, const QString &where = QString(), const QVariantList &params = {});
     void close();
     bool isOpen() const { return m_open; }
     const QString &table() const { return m_table; }
@@ -43,7 +46,7 @@ public:
 private:
     QString m_table;
     QString m_nameField;
-    db::Database *m_db = nullptr;
+    std::optional<db::DatabaseRef> m_db;
     RecordSet m_rows;
     int m_current = -1;
     bool m_open = false;

@@ -176,22 +176,22 @@ QString TTimeDM::invalidHoursMessage()
 
 void TTimeDM::openEmployees(bool activeOnly)
 {
-    EmployeeTbl.open(database(), activeOnly ? QStringLiteral("COALESCE(Active, 0) <> 0") : QString());
+    EmployeeTbl.open(m_companyDb, activeOnly ? QStringLiteral("COALESCE(Active, 0) <> 0") : QString());
 }
 
 void TTimeDM::openClients()
 {
-    ClientsTbl.open(database(), QStringLiteral("COALESCE(Active, 0) <> 0"));
+    ClientsTbl.open(m_companyDb, QStringLiteral("COALESCE(Active, 0) <> 0"));
 }
 
 void TTimeDM::openTaskCodes()
 {
-    TaskCodesTbl.open(database());
+    TaskCodesTbl.open(m_companyDb);
 }
 
 void TTimeDM::restrictJobs(int cltId, bool includeClosed)
 {
-    JobsTbl.open(database(),
+    JobsTbl.open(m_companyDb,
                  includeClosed ? QStringLiteral("CltID = ?") : QStringLiteral("CltID = ? AND COALESCE(Closed, 0) = 0"),
                  {cltId});
 }

@@ -30,14 +30,14 @@ const RecapStatement &clientStatement()
 }
 } // namespace
 
-TCltTimeDM::TCltTimeDM(db::Database &database, AcctContext context, QObject *parent)
+TCltTimeDM::TCltTimeDM(db::DatabaseRef database, AcctContext context, QObject *parent)
     : QObject(parent), CltRecapMem(RecapFields(QStringLiteral("CltName"))), CltRecapTotalMem(RecapTotalFields()),
       m_db(database), m_context(std::move(context))
 {
 }
 
 TCltTimeDM::TCltTimeDM(TKVAcctDM &acct, QObject *parent)
-    : TCltTimeDM(acct.KVAcctDatabase.db(), AcctContext::from(acct), parent)
+    : TCltTimeDM(acct.KVAcctDatabase, AcctContext::from(acct), parent)
 {
 }
 
@@ -47,7 +47,7 @@ void TCltTimeDM::BuildClientRecap(bool addTotalRow, QDate fromDate, QDate thruDa
     // The currencies as the company has them now, not as they were when
     // the view that holds this module opened.
     m_context.followSettings();
-    BuildRecap(m_db, m_context, clientStatement(), addTotalRow, fromDate, thruDate, CltRecapMem, CltRecapTotalMem,
+    BuildRecap(*m_db, m_context, clientStatement(), addTotalRow, fromDate, thruDate, CltRecapMem, CltRecapTotalMem,
                breathe);
 }
 
@@ -80,7 +80,7 @@ void TCltTimeDM::OpenWriteUpDown(const TParamsDM &params, QDate fromDate, QDate 
     // The id follows the name, so two clients of one name each keep their
     // rows together (and their own page and totals).
     SqlText += WhereClause + QStringLiteral(" ORDER BY Clients.CltName, TimeLog.CltId, TimeLog.LogDate, TimeLog.ID");
-    const RecordSet rows = m_db.query(SqlText, WhereParams);
+    const RecordSet rows = m_db->query(SqlText, WhereParams);
     if (params.SelClientsMem.isEmpty() || params.SelEmployeeMem.isEmpty())
         return;
     constexpr int BreatheEvery = 256;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/db/FolderDatabase.h"
 #include "platform/db/MemTable.h"
 #include "time/AcctContext.h"
 
@@ -16,7 +17,7 @@ class TCltTimeDM : public QObject
 {
     Q_OBJECT
 public:
-    TCltTimeDM(db::Database &database, AcctContext context, QObject *parent = nullptr);
+    TCltTimeDM(db::DatabaseRef database, AcctContext context, QObject *parent = nullptr);
     explicit TCltTimeDM(TKVAcctDM &acct, QObject *parent = nullptr);
 
     // One row per client in name order (CltName, the three hour sums, the
@@ -43,6 +44,6 @@ public:
     const AcctContext &context() const { return m_context; }
 
 private:
-    db::Database &m_db;
+    db::DatabaseRef m_db;
     AcctContext m_context;
 };

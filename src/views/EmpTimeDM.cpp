@@ -35,28 +35,21 @@ QStringList dayFields()
 }
 } // namespace
 
-TEmpTimeDM::TEmpTimeDM(db::Database &database, AcctContext context, QObject *parent)
+TEmpTimeDM::TEmpTimeDM(db::DatabaseRef database, AcctContext context, QObject *parent)
     : QObject(parent), EmpRecapMem(RecapFields(QStringLiteral("EmpName"))), EmpRecapTotalMem(RecapTotalFields()),
-      DayRecapMem(dayFields()), m_db(&database), m_context(std::move(context))
+      DayRecapMem(dayFields()), m_db(database), m_context(std::move(context))
 {
 }
 
-TEmpTimeDM::TEmpTimeDM(TKVAcctDM &acct, QObject *parent)
-    : QObject(parent), EmpRecapMem(RecapFields(QStringLiteral("EmpName"))), EmpRecapTotalMem(RecapTotalFields()),
-      DayRecapMem(dayFields()), m_companyDb(&acct.KVAcctDatabase), m_context(AcctContext::from(acct))
+TEmpTimeDM::TEmpTimeDM(TKVAcctDM &acct, QObject *parent) : TEmpTimeDM(acct.KVAcctDatabase, AcctContext::from(acct), parent)
 {
-}
-
-db::Database &TEmpTimeDM::database() const
-{
-    return m_companyDb ? m_companyDb->db() : *m_db;
 }
 
 void TEmpTimeDM::BuildEmployeeRecap(bool addTotalRow, QDate fromDate, QDate thruDate,
                                     const std::function<void()> &breathe)
 {
     m_context.followSettings();
-    BuildRecap(database(), m_context, employeeStatement(), addTotalRow, fromDate, thruDate, EmpRecapMem, EmpRecapTotalMem,
+    BuildRecap(*m_db, m_context, employeeStatement(), addTotalRow, fromDate, thruDate, EmpRecapMem, EmpRecapTotalMem,
                breathe);
 }
 
@@ -79,7 +72,7 @@ void TEmpTimeDM::BuildDayRecap(QDate fromDate, QDate thruDate, const std::functi
                 breathe();
         }
     };
-    for (const Record &e : database().query(QStringLiteral("SELECT Id, EmpName FROM Employee ORDER BY EmpName, Id")))
+    for (const Record &e : m_db->query(QStringLiteral("SELECT Id, EmpName FROM Employee ORDER BY EmpName, Id")))
         prefill(e.id(QStringLiteral("Id")), e.text(QStringLiteral("EmpName")));
     prefill(0, QString());
 
@@ -121,7 +114,7 @@ void TEmpTimeDM::BuildDayRecap(QDate fromDate, QDate thruDate, const std::functi
         amount += row.amount;
         hours += row.hours;
     };
-    ReadRecapRows(database(), m_context, employeeStatement(), fromDate, thruDate, m_daysPerRead, take, breathe);
+    ReadRecapRows(*m_db, m_context, employeeStatement(), fromDate, thruDate, m_daysPerRead, take, breathe);
     if (open)
         closeGroup();
 }

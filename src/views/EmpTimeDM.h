@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/db/FolderDatabase.h"
 #include "platform/db/MemTable.h"
 #include "time/AcctContext.h"
 #include "views/TimeLogStretches.h"
@@ -16,9 +17,7 @@ class TEmpTimeDM : public QObject
 {
     Q_OBJECT
 public:
-    TEmpTimeDM(db::Database &database, AcctContext context, QObject *parent = nullptr);
-    // On the open company, whose connection each build asks for: an open
-    // view's module outlives the company opened again (Edit Company).
+    TEmpTimeDM(db::DatabaseRef database, AcctContext context, QObject *parent = nullptr);
     explicit TEmpTimeDM(TKVAcctDM &acct, QObject *parent = nullptr);
 
     // The client recap keyed by employee (EmpName in place of CltName).
@@ -45,10 +44,7 @@ public:
     const AcctContext &context() const { return m_context; }
 
 private:
-    db::Database &database() const;
-
-    db::Database *m_db = nullptr;
-    db::FolderDatabase *m_companyDb = nullptr;
+    db::DatabaseRef m_db;
     AcctContext m_context;
     int m_daysPerRead = TimeLogDaysPerRead;
 };

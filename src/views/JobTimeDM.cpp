@@ -21,13 +21,13 @@ struct TJobTimeDM::PassSums
     Money budgetTime, budgetExpenses, billedTime, billedExpenses, unbilledTime, unbilledExpenses;
 };
 
-TJobTimeDM::TJobTimeDM(db::Database &database, AcctContext context, QObject *parent)
+TJobTimeDM::TJobTimeDM(db::DatabaseRef database, AcctContext context, QObject *parent)
     : QObject(parent), JobsRecapMem(JobRecapFields), m_db(database), m_context(std::move(context))
 {
 }
 
 TJobTimeDM::TJobTimeDM(TKVAcctDM &acct, QObject *parent)
-    : TJobTimeDM(acct.KVAcctDatabase.db(), AcctContext::from(acct), parent)
+    : TJobTimeDM(acct.KVAcctDatabase, AcctContext::from(acct), parent)
 {
 }
 
@@ -58,7 +58,7 @@ void TJobTimeDM::runPass(const QString &table, bool timePass, int cltId, int job
         AddWhereCondition(table + QStringLiteral(".JobId"), QStringLiteral(">"), QStringLiteral("0"));
     SqlText += WhereClause
                + QStringLiteral(" ORDER BY Clients.CltName, %1.CltId, Jobs.JobName, %1.JobId").arg(table);
-    const RecordSet rows = m_db.query(SqlText, WhereParams);
+    const RecordSet rows = m_db->query(SqlText, WhereParams);
     const bool skipClosed = jobId < 1 && openOnly;
 
     Record current;

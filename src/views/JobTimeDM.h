@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/db/FolderDatabase.h"
 #include "platform/db/MemTable.h"
 #include "time/AcctContext.h"
 
@@ -13,7 +14,7 @@ class TJobTimeDM : public QObject
 {
     Q_OBJECT
 public:
-    TJobTimeDM(db::Database &database, AcctContext context, QObject *parent = nullptr);
+    TJobTimeDM(db::DatabaseRef database, AcctContext context, QObject *parent = nullptr);
     explicit TJobTimeDM(TKVAcctDM &acct, QObject *parent = nullptr);
 
     // One row per project of the client (only jobId when above 0; with
@@ -31,6 +32,6 @@ private:
     void runPass(const QString &table, bool timePass, int cltId, int jobId, bool openOnly);
     void closeProject(const Record &current, const PassSums &sums);
 
-    db::Database &m_db;
+    db::DatabaseRef m_db;
     AcctContext m_context;
 };

@@ -89,7 +89,7 @@ ClientSums arSums(db::Database &db, const AcctContext &ctx)
 
 const QString TViewsDM::TotalName = QStringLiteral("TOTAL ALL CLIENTS   ");
 
-TViewsDM::TViewsDM(db::Database &database, AcctContext context, QObject *parent)
+TViewsDM::TViewsDM(db::DatabaseRef database, AcctContext context, QObject *parent)
     : QObject(parent),
       CltHomeMem(QStringList{QStringLiteral("CltId"), QStringLiteral("CltName"), QStringLiteral("WipAmt"),
                              QStringLiteral("AmtBilled"), QStringLiteral("ArBalance")}),
@@ -98,7 +98,7 @@ TViewsDM::TViewsDM(db::Database &database, AcctContext context, QObject *parent)
 }
 
 TViewsDM::TViewsDM(TKVAcctDM &acct, QObject *parent)
-    : TViewsDM(acct.KVAcctDatabase.db(), AcctContext::from(acct), parent)
+    : TViewsDM(acct.KVAcctDatabase, AcctContext::from(acct), parent)
 {
 }
 
@@ -128,7 +128,7 @@ void TViewsDM::BuildClientHomeView(bool addTotalRow, QDate fromDate, QDate thruD
     QHash<int, int> rowOf;
     const int fId = CltHomeMem.fieldIndex(QStringLiteral("CltId"));
     const int fName = CltHomeMem.fieldIndex(QStringLiteral("CltName"));
-    db::Cursor clients(m_db, QStringLiteral("SELECT Clients.ID, Clients.CltName FROM Clients ORDER BY Clients.CltName"));
+    db::Cursor clients(*m_db, QStringLiteral("SELECT Clients.ID, Clients.CltName FROM Clients ORDER BY Clients.CltName"));
     while (clients.next()) {
         const int row = CltHomeMem.appendRow();
         CltHomeMem.setInteger(row, fId, clients.integer(0));
@@ -140,13 +140,13 @@ void TViewsDM::BuildClientHomeView(bool addTotalRow, QDate fromDate, QDate thruD
     const int fBilled = CltHomeMem.fieldIndex(QStringLiteral("AmtBilled"));
     const int fAr = CltHomeMem.fieldIndex(QStringLiteral("ArBalance"));
     if (!m_unbilledIndex)
-        m_unbilledIndex = m_db.indexNames(QStringLiteral("TimeLog"))
+        m_unbilledIndex = m_db->indexNames(QStringLiteral("TimeLog"))
                               .contains(db::sqliteIndexName(QStringLiteral("TimeLog"), QStringLiteral("Unbilled")),
                                         Qt::CaseInsensitive);
-    const Money wip = fillSums(CltHomeMem, rowOf, fWip, timeSums(m_db, m_context, false, {}, {}, *m_unbilledIndex));
+    const Money wip = fillSums(CltHomeMem, rowOf, fWip, timeSums(*m_db, m_context, false, {}, {}, *m_unbilledIndex));
     const Money billed =
-        fillSums(CltHomeMem, rowOf, fBilled, timeSums(m_db, m_context, true, fromDate, thruDate, false));
-    const Money ar = fillSums(CltHomeMem, rowOf, fAr, arSums(m_db, m_context));
+        fillSums(CltHomeMem, rowOf, fBilled, timeSums(*m_db, m_context, true, fromDate, thruDate, false));
+    const Money ar = fillSums(CltHomeMem, rowOf, fAr, arSums(*m_db, m_context));
 
     if (addTotalRow) {
         const int row = CltHomeMem.appendRow();

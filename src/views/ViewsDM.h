@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/db/FolderDatabase.h"
 #include "platform/db/MemTable.h"
 #include "time/AcctContext.h"
 
@@ -17,7 +18,7 @@ class TViewsDM : public QObject
 {
     Q_OBJECT
 public:
-    TViewsDM(db::Database &database, AcctContext context, QObject *parent = nullptr);
+    TViewsDM(db::DatabaseRef database, AcctContext context, QObject *parent = nullptr);
     explicit TViewsDM(TKVAcctDM &acct, QObject *parent = nullptr);
 
     // Empties and refills CltHomeMem: one row per client by name (CltId,
@@ -35,7 +36,7 @@ public:
     bool FollowSettings() { return m_context.followSettings(); }
 
 private:
-    db::Database &m_db;
+    db::DatabaseRef m_db;
     AcctContext m_context;
     // Whether the company has the index of the unbilled time logs (one made
     // before it was added has not): it decides only how they are grouped.

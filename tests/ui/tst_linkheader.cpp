@@ -138,7 +138,6 @@ void TestLinkHeader::focusedLinkIsDrawn()
     QCOMPARE(highlighted(), 0);
     clicks::tab();
     const int onFirst = highlighted();
-    m_links->grab().save("/tmp/linkheader-focused.png");
     // A band behind "New Client" at least as tall as a letter.
     QVERIFY2(onFirst > 8 * m_links->fontMetrics().horizontalAdvance("New Client"), qPrintable(QString::number(onFirst)));
     clicks::tab();

@@ -253,7 +253,6 @@ void TestHomeCurrencies::openViewsFollowTheCurrencies()
     const QStringList first[] = {shown(home), shown(logs), shown(expenses), shown(purchases)};
     // Its 431.25 of the sample and 33.33 of the fixture, in whole units.
     QCOMPARE(home.CellText(rowOfClient(home, "Harbor Lumber & Supply"), 1), regional("465"));
-    QVERIFY(home.grab().save("/tmp/homecur-home-single.png"));
 
     // As the views a person opens now show the company.
     const auto freshHome = [&] {
@@ -317,8 +316,6 @@ void TestHomeCurrencies::openViewsFollowTheCurrencies()
     logId = f.cadLog;
     refreshAll();
     FOLLOWED("the work refreshed");
-    QVERIFY(home.grab().save("/tmp/homecur-home-multi.png"));
-    QVERIFY(logs.grab().save("/tmp/homecur-logs-multi.png"));
     const QString base = f.kv.BaseCurrencySymbol;
     QCOMPARE(home.CellText(rowOfClient(home, easton), 1), FormatAmount(base, Money::fromRaw(968200)));
     QCOMPARE(home.CellText(rowOfClient(home, easton), 3), FormatAmount(base, Money::fromRaw(39215000)));

@@ -18,7 +18,7 @@
 
 TArViewBase::TArViewBase(const ArContext &context, const QString &caption, int helpContext,
                          const QList<QPair<QString, QString>> &links, QWidget *parent)
-    : QWidget(parent), ArRptDM(context.db(), context.billing), m_ctx(context)
+    : QWidget(parent), ArRptDM(*context.companyDb, context.billing), m_ctx(context)
 {
     setAttribute(Qt::WA_DeleteOnClose);
     setWindowTitle(caption);

@@ -51,4 +51,25 @@ private:
     std::unique_ptr<Database> m_db;
 };
 
+// A data module's way to its database. Given the owner of a company's
+// connection, it asks the owner at each use: the company opened again
+// (its information saved, another company chosen) is a new connection,
+// and one taken once would outlive it. Given a connection, that one, for
+// modules that live no longer than it does.
+class DatabaseRef
+{
+public:
+    DatabaseRef(Database &database) : m_db(&database) {}
+    DatabaseRef(FolderDatabase &owner) : m_owner(&owner) {}
+
+    // Throws as FolderDatabase::db() does when the owner has none open.
+    Database &get() const { return m_owner ? m_owner->db() : *m_db; }
+    Database *operator->() const { return &get(); }
+    Database &operator*() const { return get(); }
+
+private:
+    Database *m_db = nullptr;
+    FolderDatabase *m_owner = nullptr;
+};
+
 } // namespace db
