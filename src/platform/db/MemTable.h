@@ -94,7 +94,10 @@ private:
 // column given values of several kinds keeps them as they came. A value
 // reads back as it was stored (a Record's stored form: money as
 // ten-thousandths, dates as ISO text), of the same type. Copies share the
-// data until one of them changes.
+// data until one of them changes. A row inserted into or removed from among
+// many is stored at the end, or left where it lies, with the rows' order
+// kept apart, so that a row put in its place among a million does not move
+// every column.
 class MemTable
 {
 public:
@@ -181,8 +184,10 @@ public:
     // Room for this many rows without growing again.
     void reserve(int rows);
 
-    // Stable: records equal on every key keep their order.
-    void sort(const SortKeys &keys);
+    // Stable: records equal on every key keep their order. `breathe`, when
+    // given, is called every few ten thousand rows sorted, so that a table
+    // of a million rows is sorted in steps between which the windows paint.
+    void sort(const SortKeys &keys, const std::function<void()> &breathe = {});
 
     // First row at or after `from` whose key fields equal `values`, else -1.
     int find(const SortKeys &keys, const QVariantList &values, int from = 0) const;
@@ -212,6 +217,8 @@ public:
 private:
     struct Data;
     void conformInto(int row, const Record &record);
+    // Where row `row` is stored (see Data::order).
+    int stored(int row) const;
     QSharedDataPointer<Data> d;
 };
 

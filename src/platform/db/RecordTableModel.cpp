@@ -111,13 +111,46 @@ void RecordTableModel::changeSource(const MemTable &shared, const std::function<
     m_source = shared;
 }
 
+int RecordTableModel::rowShowing(int source) const
+{
+    if (!m_mapped || source < 0)
+        return -1;
+    int lo = 0, hi = int(m_map.size()) - 1;
+    while (lo <= hi) {
+        const int mid = lo + (hi - lo) / 2;
+        int at = mid;
+        while (at >= lo && m_map.at(at) < 0)
+            --at;
+        if (at < lo) {
+            lo = mid + 1; // own rows from lo to mid
+        } else if (m_map.at(at) == source) {
+            return at;
+        } else if (m_map.at(at) < source) {
+            lo = mid + 1;
+        } else {
+            hi = at - 1;
+        }
+    }
+    return -1;
+}
+
 void RecordTableModel::replaceRows(int row, int count, const QVector<qint32> &entries, const MemTable &own,
-                                   const std::function<qint32(qint32)> &renumber)
+                                   SourceMove move)
 {
     Q_ASSERT(m_mapped && row >= 0 && row + count <= m_map.size());
-    for (qint32 &e : m_map)
-        if (e >= 0)
-            e = renumber(e);
+    // Every row shown from the source follows the move: a plain pass over
+    // the numbers, as a view of years shows a million of them.
+    const qint32 removed = move.removed, inserted = move.inserted;
+    for (qint32 &e : m_map) {
+        if (e < 0)
+            continue;
+        if (e == removed) {
+            e = Gone;
+            continue;
+        }
+        const qint32 y = removed >= 0 && e > removed ? e - 1 : e;
+        e = inserted >= 0 && y >= inserted ? y + 1 : y;
+    }
     // An own row of the model's and one of `own` alike in every cell.
     const auto alike = [&](qint32 mine, qint32 theirs) {
         if (mine >= 0 || theirs >= 0 || mine == Gone)

@@ -62,8 +62,7 @@ struct TEnterTimeLogsForm::Sums
     int sortBy = 0;
     int empId = -1, cltId = -1, jobId = -1, taskId = -1;
     QDate logDate; // none before the first row
-    double groupHours = 0.0, totalHours = 0.0;
-    Money groupAmount, totalAmount;
+    Totals group, total;
 };
 
 // What tells a time log's group.
@@ -265,17 +264,34 @@ bool TEnterTimeLogsForm::IsNewGroup(const Key &row, const Sums &s) const
     }
 }
 
+namespace {
+// In place of a total that cannot be held: the rows are still shown.
+QString tooLargeText()
+{
+    return QStringLiteral("too large");
+}
+} // namespace
+
+QString TEnterTimeLogsForm::hoursTotalText(const Totals &t) const
+{
+    return t.hours.tooLarge() ? tooLargeText() : FormatHours(t.hours.value(), true);
+}
+
+QString TEnterTimeLogsForm::amountTotalText(const Totals &t) const
+{
+    return t.amount.tooLarge() ? tooLargeText() : FormatAmount(m_kvacct.BaseCurrencySymbol, t.amount.value());
+}
+
 void TEnterTimeLogsForm::AddGroupTotalRow(Rows &rows, Sums &s)
 {
     if (s.empId < 0)
         return;
     const int row = rows.next();
-    rows.set(row, HoursCol(), FormatHours(s.groupHours, true));
-    rows.set(row, AmountCol(), FormatAmount(m_kvacct.BaseCurrencySymbol, s.groupAmount));
+    rows.set(row, HoursCol(), hoursTotalText(s.group));
+    rows.set(row, AmountCol(), amountTotalText(s.group));
     rows.set(row, m_kindCol, 2);
     rows.set(rows.next(), m_kindCol, 2);
-    s.groupHours = 0.0;
-    s.groupAmount = Money();
+    s.group = Totals();
 }
 
 void TEnterTimeLogsForm::AddFinalTotalRow(Rows &rows, const Sums &s)
@@ -284,8 +300,8 @@ void TEnterTimeLogsForm::AddFinalTotalRow(Rows &rows, const Sums &s)
         return;
     const int row = rows.next();
     rows.set(row, DescrCol(), QStringLiteral("FINAL TOTALS:"));
-    rows.set(row, HoursCol(), FormatHours(s.totalHours, true));
-    rows.set(row, AmountCol(), FormatAmount(m_kvacct.BaseCurrencySymbol, s.totalAmount));
+    rows.set(row, HoursCol(), hoursTotalText(s.total));
+    rows.set(row, AmountCol(), amountTotalText(s.total));
     rows.set(row, m_kindCol, 2);
 }
 
@@ -316,12 +332,22 @@ void TEnterTimeLogsForm::RefreshTimeLogs()
 
 TEnterTimeLogsForm::Key TEnterTimeLogsForm::keyOf(const db::Row &r, QHash<QString, QDate> &days) const
 {
-    const QString dayText = r.text(m_f.logDate);
-    auto day = days.constFind(dayText);
-    if (day == days.cend())
-        day = days.insert(dayText, db::dateFromText(dayText));
-    return {int(r.integer(m_f.empId)), int(r.integer(m_f.cltId)), int(r.integer(m_f.jobId)),
-            int(r.integer(m_f.taskId)), *day};
+    Key key{int(r.integer(m_f.empId)), int(r.integer(m_f.cltId)), int(r.integer(m_f.jobId)),
+            int(r.integer(m_f.taskId)), QDate()};
+    // The date tells the groups of the one order by date alone.
+    if (m_sortBy == 7) {
+        const QString dayText = r.text(m_f.logDate);
+        auto day = days.constFind(dayText);
+        if (day == days.cend())
+            day = days.insert(dayText, db::dateFromText(dayText));
+        key.logDate = *day;
+    }
+    return key;
+}
+
+double TEnterTimeLogsForm::countedHours(const db::Row &r) const
+{
+    return CountedHours(r.flag(m_f.nonHourly), r.real(m_f.hours));
 }
 
 void TEnterTimeLogsForm::layOut(Rows &rows, int from, int to, Sums &s, const std::function<void()> &breathe)
@@ -342,12 +368,12 @@ void TEnterTimeLogsForm::layOut(Rows &rows, int from, int to, Sums &s, const std
         s.jobId = key.jobId;
         s.taskId = key.taskId;
         s.logDate = key.logDate;
-        const double hours = CountedHours(r.flag(f.nonHourly), r.real(f.hours));
-        s.groupHours += hours;
-        s.totalHours += hours;
+        const double hours = countedHours(r);
+        s.group.hours += hours;
+        s.total.hours += hours;
         const Money amount = r.money(f.cvt);
-        s.groupAmount += amount;
-        s.totalAmount += amount;
+        s.group.amount += amount;
+        s.total.amount += amount;
         rows.lastItemRow = rows.nextItem(i);
     }
     AddGroupTotalRow(rows, s);
@@ -370,6 +396,7 @@ void TEnterTimeLogsForm::showTimeMem(const std::function<void()> &breathe)
     if (!logs.isEmpty())
         layOut(rows, 0, logs.count() - 1, s, breathe);
     AddFinalTotalRow(rows, s);
+    m_totals = s.total;
     showRows(std::move(rows));
 }
 
@@ -388,19 +415,6 @@ bool TEnterTimeLogsForm::sameGroup(int a, int b) const
     case 6: return clt && job && task && emp;
     case 7: return logs.textAt(a, m_f.logDate) == logs.textAt(b, m_f.logDate);
     default: return true;
-    }
-}
-
-void TEnterTimeLogsForm::finalTotals(double *hours, Money *amount) const
-{
-    const db::MemTable &logs = m_dm->TimeMem();
-    *hours = 0.0;
-    *amount = Money();
-    // In the order a reload adds them, so that the hours come to the very
-    // same figure.
-    for (int i = 0; i < logs.count(); ++i) {
-        *hours += CountedHours(logs.flagAt(i, m_f.nonHourly), logs.realAt(i, m_f.hours));
-        *amount += logs.moneyAt(i, m_f.cvt);
     }
 }
 
@@ -423,13 +437,17 @@ void TEnterTimeLogsForm::ShowTimeLog(int id)
         return;
     }
     const int removed = move.removed, inserted = move.inserted;
-    // A row's number before the change becomes this.
-    const auto renumber = [removed, inserted](qint32 p) -> qint32 {
-        if (p == removed)
-            return db::RecordTableModel::Gone;
-        const qint32 y = removed >= 0 && p > removed ? p - 1 : p;
-        return inserted >= 0 && y >= inserted ? y + 1 : y;
-    };
+    // The final totals without the log as it was, with it as it is.
+    if (removed >= 0) {
+        m_totals.hours -= CountedHours(move.was.flag(QStringLiteral("NonHourly")),
+                                       move.was.real(QStringLiteral("NoHoursBilled")));
+        m_totals.amount -= move.was.money(QStringLiteral("CvtAmtBilled"));
+    }
+    if (inserted >= 0) {
+        const db::Row now = logs.at(inserted);
+        m_totals.hours += countedHours(now);
+        m_totals.amount += now.money(m_f.cvt);
+    }
     // The rows next to where the log went and came, in whole groups: the
     // rest of the grid stays as it is.
     int lo = n - 1, hi = 0;
@@ -455,16 +473,15 @@ void TEnterTimeLogsForm::ShowTimeLog(int id)
         ++last;
     // Where those groups stood in the grid: from the row after the total
     // and blank row of the group before them, up to the first row of the
-    // group after them (or the final totals).
-    const auto gridRowOf = [this](int sourceRow) {
-        for (int g = 0; g < m_model->rowCount(); ++g)
-            if (m_model->sourceRow(g) == sourceRow)
-                return g;
-        return -1;
+    // group after them (or the final totals). The grid still numbers the
+    // logs as they were before the change.
+    const auto was = [removed, inserted](int y) {
+        const int x = inserted >= 0 && y > inserted ? y - 1 : y;
+        return removed >= 0 && x >= removed ? x + 1 : x;
     };
     const int gridRows = m_model->rowCount();
-    const int startRow = first == 0 ? 0 : gridRowOf(first - 1) + 3;
-    const int endRow = last == n - 1 ? gridRows - 1 : gridRowOf(last + 1 - (inserted >= 0 ? 1 : 0) + (removed >= 0 ? 1 : 0));
+    const int startRow = first == 0 ? 0 : m_model->rowShowing(was(first - 1)) + 3;
+    const int endRow = last == n - 1 ? gridRows - 1 : m_model->rowShowing(was(last + 1));
     if (startRow < 0 || endRow < startRow || (first > 0 && startRow < 3)) {
         showTimeMem();
         return;
@@ -475,14 +492,11 @@ void TEnterTimeLogsForm::ShowTimeLog(int id)
     s.sortBy = m_sortBy;
     layOut(rows, first, last, s);
     rows.map.resize(rows.counter);
-    m_model->replaceRows(startRow, endRow - startRow, rows.map, rows.table, renumber);
+    m_model->replaceRows(startRow, endRow - startRow, rows.map, rows.table, {removed, inserted});
 
-    double hours = 0.0;
-    Money amount;
-    finalTotals(&hours, &amount);
     const int finalRow = m_model->rowCount() - 1;
-    m_model->setOwnValue(finalRow, HoursCol(), FormatHours(hours, true));
-    m_model->setOwnValue(finalRow, AmountCol(), FormatAmount(m_kvacct.BaseCurrencySymbol, amount));
+    m_model->setOwnValue(finalRow, HoursCol(), hoursTotalText(m_totals));
+    m_model->setOwnValue(finalRow, AmountCol(), amountTotalText(m_totals));
 }
 
 void TEnterTimeLogsForm::SortChanged(int index)

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/core/MoneyTotal.h"
+#include "platform/core/RealTotal.h"
 #include "time/forms/ItemListView.h"
 
 #include <QHash>
@@ -60,6 +62,13 @@ protected:
     void SortChanged(int index) override;
 
 private:
+    // Sums of hours and amounts: exact, so that a total kept up to date as
+    // logs come and go reads as the same rows summed afresh.
+    struct Totals
+    {
+        RealTotal hours;
+        MoneyTotal amount;
+    };
     struct Sums;
     struct Key;
     bool IsNewGroup(const Key &row, const Sums &s) const;
@@ -71,8 +80,10 @@ private:
     Key keyOf(const db::Row &r, QHash<QString, QDate> &days) const;
     // Whether rows `a` and `b` of TimeMem are of one group.
     bool sameGroup(int a, int b) const;
-    // Every row's hours and amount added up, as the final totals show them.
-    void finalTotals(double *hours, Money *amount) const;
+    // A log's hours as the totals count them.
+    double countedHours(const db::Row &log) const;
+    QString hoursTotalText(const Totals &t) const;
+    QString amountTotalText(const Totals &t) const;
     void AddGroupTotalRow(Rows &rows, Sums &s);
     void AddFinalTotalRow(Rows &rows, const Sums &s);
     void setHdr(const QString &field, const QVariant &value);
@@ -91,6 +102,8 @@ private:
     };
     TimeFields m_f;
     int m_sortBy = 0; // the order of the rows shown
+    // The final totals shown, kept up to date as logs are saved.
+    Totals m_totals;
     // The task and description switches as of the last refresh.
     bool m_showTask = false;
     bool m_showDescr = false;
