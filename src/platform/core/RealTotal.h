@@ -5,7 +5,7 @@
 // A running sum of real numbers (hours) that comes to one figure whatever
 // the order of its terms, and from which a term taken out again leaves the
 // very figure made without it: each term is held as a whole number of
-// 2^-56ths (every bit of a number of hours from 1/64 up, and far below the
+// 2^-56ths (every bit of a number of hours from 1/16 up, and far below the
 // ten-thousandths any hours show), the terms added exactly, and the sum
 // rounded to the nearest double only when it is read. A list summed row by
 // row and the same list kept up to date as rows come and go read alike.
@@ -27,11 +27,10 @@ public:
     }
     bool tooLarge() const { return m_outside != 0; }
     // The sum; zero when it is too large.
-    double value() const { return tooLarge() ? 0.0 : std::ldexp(double(m_sum), -kFractionBits); }
+    double value() const { return tooLarge() ? 0.0 : double(m_sum) * 0x1p-56; }
 
 private:
-    static constexpr int kFractionBits = 56;
-    static constexpr double kLimit = 274877906944.0; // 2^38
+    static constexpr double kLimit = 0x1p38;
 
     void add(double term, int sign)
     {
@@ -39,7 +38,9 @@ private:
             m_outside += sign;
             return;
         }
-        const __int128 held = static_cast<__int128>(std::rint(std::ldexp(term, kFractionBits)));
+        // Scaled by a power of two, exactly; the bits below the last kept
+        // are cut off, the same way for the same term every time.
+        const __int128 held = static_cast<__int128>(term * 0x1p56);
         m_sum += sign > 0 ? held : -held;
     }
 

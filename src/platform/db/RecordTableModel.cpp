@@ -140,16 +140,14 @@ void RecordTableModel::replaceRows(int row, int count, const QVector<qint32> &en
     Q_ASSERT(m_mapped && row >= 0 && row + count <= m_map.size());
     // Every row shown from the source follows the move: a plain pass over
     // the numbers, as a view of years shows a million of them.
-    const qint32 removed = move.removed, inserted = move.inserted;
+    const qint32 removed = move.removed;
+    const qint32 afterRemoved = move.removed >= 0 ? move.removed : std::numeric_limits<qint32>::max();
+    const qint32 fromInserted = move.inserted >= 0 ? move.inserted : std::numeric_limits<qint32>::max();
     for (qint32 &e : m_map) {
-        if (e < 0)
-            continue;
-        if (e == removed) {
-            e = Gone;
-            continue;
-        }
-        const qint32 y = removed >= 0 && e > removed ? e - 1 : e;
-        e = inserted >= 0 && y >= inserted ? y + 1 : y;
+        const qint32 x = e;
+        qint32 y = x - qint32(x > afterRemoved);
+        y += qint32(y >= fromInserted);
+        e = x < 0 ? x : (x == removed ? Gone : y);
     }
     // An own row of the model's and one of `own` alike in every cell.
     const auto alike = [&](qint32 mine, qint32 theirs) {

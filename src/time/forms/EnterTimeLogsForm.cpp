@@ -404,15 +404,20 @@ bool TEnterTimeLogsForm::sameGroup(int a, int b) const
 {
     const db::MemTable &logs = m_dm->TimeMem();
     const auto same = [&](int field) { return logs.integerAt(a, field) == logs.integerAt(b, field); };
-    const bool emp = same(m_f.empId), clt = same(m_f.cltId), job = same(m_f.jobId), task = same(m_f.taskId);
+    // Each id read only where the order's groups go by it: the groups of
+    // years are tens of thousands of rows.
+    const auto emp = [&] { return same(m_f.empId); };
+    const auto clt = [&] { return same(m_f.cltId); };
+    const auto job = [&] { return same(m_f.jobId); };
+    const auto task = [&] { return same(m_f.taskId); };
     switch (m_sortBy) {
-    case 0: return emp;
-    case 1: return clt;
-    case 2: return clt && emp;
-    case 3: return clt && job;
-    case 4: return clt && job && emp;
-    case 5: return clt && job && task;
-    case 6: return clt && job && task && emp;
+    case 0: return emp();
+    case 1: return clt();
+    case 2: return clt() && emp();
+    case 3: return clt() && job();
+    case 4: return clt() && job() && emp();
+    case 5: return clt() && job() && task();
+    case 6: return clt() && job() && task() && emp();
     case 7: return logs.textAt(a, m_f.logDate) == logs.textAt(b, m_f.logDate);
     default: return true;
     }
