@@ -202,6 +202,10 @@ struct Column
             textCodes.insert(text, code);
             if (texts.size() > kDistinctTextsChecked && texts.size() * 2 > rows) {
                 findRepeats = false;
+                // A text a row from now on: room for all of them at once,
+                // rather than every text moved each time the list grows (a
+                // million descriptions, and again at a log saved later).
+                texts.reserve(qsizetype(std::max(reserved, rows)) + 1);
                 textCodes = {};
                 sharedCodes = {};
                 lastCode = kNullCode;

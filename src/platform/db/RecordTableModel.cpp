@@ -210,6 +210,11 @@ void RecordTableModel::setOwnValue(int row, int column, const QVariant &value)
     emit dataChanged(i, i);
 }
 
+void RecordTableModel::sourceRowChanged(int row)
+{
+    emit dataChanged(index(row, 0), index(row, qMax(0, columnCount() - 1)));
+}
+
 void RecordTableModel::setRecords(const RecordSet &records)
 {
     setTable(MemTable::fromRecords(records));

@@ -110,6 +110,8 @@ public:
     void replaceRows(int row, int count, const QVector<qint32> &entries, const MemTable &own, SourceMove move);
     // A cell of an own row (a total) changed.
     void setOwnValue(int row, int column, const QVariant &value);
+    // The source's row shown at `row` changed where it lies: drawn again.
+    void sourceRowChanged(int row);
 
     int appendRecord(const Record &record);
     void updateRecord(int row, const Record &record);

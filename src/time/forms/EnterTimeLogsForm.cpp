@@ -423,6 +423,99 @@ bool TEnterTimeLogsForm::sameGroup(int a, int b) const
     }
 }
 
+TEnterTimeLogsForm::GroupIds TEnterTimeLogsForm::idsOf(const Record &log) const
+{
+    return {log.integer(QStringLiteral("EmpId")), log.integer(QStringLiteral("CltId")),
+            log.integer(QStringLiteral("JobId")), log.integer(QStringLiteral("TaskId")),
+            log.text(QStringLiteral("LogDate"))};
+}
+
+TEnterTimeLogsForm::GroupIds TEnterTimeLogsForm::idsOf(int row) const
+{
+    const db::MemTable &logs = m_dm->TimeMem();
+    return {logs.integerAt(row, m_f.empId), logs.integerAt(row, m_f.cltId), logs.integerAt(row, m_f.jobId),
+            logs.integerAt(row, m_f.taskId), logs.textAt(row, m_f.logDate)};
+}
+
+bool TEnterTimeLogsForm::sameGroup(const GroupIds &a, const GroupIds &b) const
+{
+    const bool emp = a.emp == b.emp, clt = a.clt == b.clt, job = a.job == b.job, task = a.task == b.task;
+    switch (m_sortBy) {
+    case 0: return emp;
+    case 1: return clt;
+    case 2: return clt && emp;
+    case 3: return clt && job;
+    case 4: return clt && job && emp;
+    case 5: return clt && job && task;
+    case 6: return clt && job && task && emp;
+    case 7: return a.day == b.day;
+    default: return true;
+    }
+}
+
+bool TEnterTimeLogsForm::showInItsGroup(const TTimeDM::RowMove &move)
+{
+    const int n = m_dm->TimeMem().count();
+    const int removed = move.removed, inserted = move.inserted;
+    // The grid row of a log of the group once the grid follows the change.
+    int gridRow = -1;
+    if (removed >= 0 && inserted == removed) {
+        // Changed where it lies, in the group it was in.
+        if (!sameGroup(idsOf(move.was), idsOf(inserted)))
+            return false;
+        gridRow = m_model->rowShowing(removed);
+        if (gridRow < 0)
+            return false;
+        m_model->sourceRowChanged(gridRow);
+    } else if (removed < 0 && inserted >= 0) {
+        // New next to a log of its group: after the log before it, or
+        // before the log after it (which the grid still numbers as the
+        // new log's row).
+        const bool withBefore = inserted > 0 && sameGroup(inserted - 1, inserted);
+        const bool withAfter = inserted + 1 < n && sameGroup(inserted, inserted + 1);
+        if (!withBefore && !withAfter)
+            return false;
+        const int at = withBefore ? m_model->rowShowing(inserted - 1) : m_model->rowShowing(inserted);
+        if (at < 0)
+            return false;
+        gridRow = withBefore ? at + 1 : at;
+        m_model->replaceRows(gridRow, 0, {inserted}, db::MemTable(), {-1, inserted});
+    } else if (removed >= 0 && inserted < 0) {
+        // Gone from among other logs of its group (the rows after it now
+        // one up).
+        const GroupIds was = idsOf(move.was);
+        const bool withBefore = removed > 0 && sameGroup(was, idsOf(removed - 1));
+        const bool withAfter = removed < n && sameGroup(was, idsOf(removed));
+        if (!withBefore && !withAfter)
+            return false;
+        const int at = m_model->rowShowing(removed);
+        if (at < 0)
+            return false;
+        m_model->replaceRows(at, 1, {}, db::MemTable(), {removed, -1});
+        gridRow = withBefore ? at - 1 : at;
+    } else {
+        // Moved: the groups it left and joined are laid out again.
+        return false;
+    }
+    // The group's logs are the run of them around that row; its total the
+    // row after them.
+    int first = gridRow, last = gridRow;
+    while (first > 0 && m_model->sourceRow(first - 1) >= 0)
+        --first;
+    while (last + 1 < m_model->rowCount() && m_model->sourceRow(last + 1) >= 0)
+        ++last;
+    const int totalRow = last + 1;
+    Totals group;
+    const db::MemTable &logs = m_dm->TimeMem();
+    for (int i = m_model->sourceRow(first); i <= m_model->sourceRow(last); ++i) {
+        group.hours += CountedHours(logs.flagAt(i, m_f.nonHourly), logs.realAt(i, m_f.hours));
+        group.amount += logs.moneyAt(i, m_f.cvt);
+    }
+    m_model->setOwnValue(totalRow, HoursCol(), hoursTotalText(group));
+    m_model->setOwnValue(totalRow, AmountCol(), amountTotalText(group));
+    return true;
+}
+
 void TEnterTimeLogsForm::ShowTimeLog(int id)
 {
     // Before the first read, and while the rows are being read, there is
@@ -452,6 +545,10 @@ void TEnterTimeLogsForm::ShowTimeLog(int id)
         const db::Row now = logs.at(inserted);
         m_totals.hours += countedHours(now);
         m_totals.amount += now.money(m_f.cvt);
+    }
+    if (showInItsGroup(move)) {
+        showFinalTotals();
+        return;
     }
     // The rows next to where the log went and came, in whole groups: the
     // rest of the grid stays as it is.
@@ -498,7 +595,11 @@ void TEnterTimeLogsForm::ShowTimeLog(int id)
     layOut(rows, first, last, s);
     rows.map.resize(rows.counter);
     m_model->replaceRows(startRow, endRow - startRow, rows.map, rows.table, {removed, inserted});
+    showFinalTotals();
+}
 
+void TEnterTimeLogsForm::showFinalTotals()
+{
     const int finalRow = m_model->rowCount() - 1;
     m_model->setOwnValue(finalRow, HoursCol(), hoursTotalText(m_totals));
     m_model->setOwnValue(finalRow, AmountCol(), amountTotalText(m_totals));
