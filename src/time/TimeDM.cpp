@@ -889,6 +889,8 @@ void TTimeDM::SelectTimeLogs(int empId, int cltId, int jobId, const QDate &fromD
     readTimeLogs(selected, where, params, QStringLiteral("TimeLog.LogDate, TimeLog.ID"), breathe);
     if (!keys.isEmpty() && selected.count() > 1)
         selected.sort(keys, breathe);
+    // A log saved while the rows are shown takes its place among them.
+    selected.keepOrderApart();
     m_timeMem = std::move(selected);
     keys.append({QStringLiteral("LogDate")});
     keys.append({QStringLiteral("Id")});

@@ -76,6 +76,7 @@ private slots:
     void valuesReadBackAsStored();
     void sortsAndFindsOverManyTexts();
     void changesByPositionKeepRowsTogether();
+    void rowsPutInPlaceAmongMany_data();
     void rowsPutInPlaceAmongMany();
     void sortsInStepsAsInOne_data();
     void sortsInStepsAsInOne();
@@ -397,8 +398,16 @@ void compareRows(const MemTable &t, const QVector<Record> &expected, const char 
 }
 } // namespace
 
+void TestMemTable::rowsPutInPlaceAmongMany_data()
+{
+    QTest::addColumn<bool>("orderFirst");
+    QTest::newRow("order made at the first row put in place") << false;
+    QTest::newRow("order made before") << true;
+}
+
 void TestMemTable::rowsPutInPlaceAmongMany()
 {
+    QFETCH(bool, orderFirst);
     // Rows inserted among and removed from tens of thousands, as a view of
     // years keeps a saved log in its place: every row reads as a table
     // built in that order would, through every way of reading and changing
@@ -418,6 +427,10 @@ void TestMemTable::rowsPutInPlaceAmongMany()
         const Record r = make(i, names[i % names.size()], qint64((i * 37) % 1001), QVariant());
         t.append(r);
         expected.append(r);
+    }
+    if (orderFirst) {
+        t.keepOrderApart();
+        compareRows(t, expected, "order made");
     }
     quint32 seed = 12345;
     const auto next = [&seed](int below) {

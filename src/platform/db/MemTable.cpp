@@ -1071,6 +1071,12 @@ void MemTable::reserve(int rows)
         d->order.reserve(size_t(rows));
 }
 
+void MemTable::keepOrderApart()
+{
+    if (d->rows >= kOrderKeptFrom)
+        d->keepOrder();
+}
+
 void MemTable::sort(const SortKeys &keys, const std::function<void()> &breathe)
 {
     const QVector<ResolvedKey> resolved = resolve(*this, keys);

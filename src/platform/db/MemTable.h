@@ -183,6 +183,10 @@ public:
     void clear();
     // Room for this many rows without growing again.
     void reserve(int rows);
+    // A table of many rows that is to take rows in their places (a view's
+    // rows as logs are saved): the order kept apart from where the rows are
+    // stored is made now, rather than at the first row inserted or removed.
+    void keepOrderApart();
 
     // Stable: records equal on every key keep their order. `breathe`, when
     // given, is called every few ten thousand rows sorted, so that a table
