@@ -34,6 +34,8 @@ public:
     }
     // The total; zero when it is too large.
     Money value() const { return tooLarge() ? Money() : Money::fromRaw(qint64(m_sum)); }
+    // What a list shows in place of a total that cannot be held.
+    static QString tooLargeText() { return QStringLiteral("too large"); }
 
 private:
     // Amounts of 2^63 at most: 2^64 of them stay inside.

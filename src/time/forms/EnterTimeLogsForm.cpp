@@ -264,22 +264,16 @@ bool TEnterTimeLogsForm::IsNewGroup(const Key &row, const Sums &s) const
     }
 }
 
-namespace {
-// In place of a total that cannot be held: the rows are still shown.
-QString tooLargeText()
-{
-    return QStringLiteral("too large");
-}
-} // namespace
-
+// A total that cannot be held says so; the rows are still shown.
 QString TEnterTimeLogsForm::hoursTotalText(const Totals &t) const
 {
-    return t.hours.tooLarge() ? tooLargeText() : FormatHours(t.hours.value(), true);
+    return t.hours.tooLarge() ? MoneyTotal::tooLargeText() : FormatHours(t.hours.value(), true);
 }
 
 QString TEnterTimeLogsForm::amountTotalText(const Totals &t) const
 {
-    return t.amount.tooLarge() ? tooLargeText() : FormatAmount(m_kvacct.BaseCurrencySymbol, t.amount.value());
+    return t.amount.tooLarge() ? MoneyTotal::tooLargeText()
+                               : FormatAmount(m_kvacct.BaseCurrencySymbol, t.amount.value());
 }
 
 void TEnterTimeLogsForm::AddGroupTotalRow(Rows &rows, Sums &s)
