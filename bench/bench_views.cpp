@@ -637,6 +637,7 @@ int main(int argc, char **argv)
     p.addOption({{"d", "data"}, "Company data folder (bench_generate's).", "folder", "/tmp/korvel-bench"});
     p.addOption({"runs", "Timed runs of each figure (the median is shown).", "n", "3"});
     p.addOption({"only", "Only the views whose label contains this text.", "text"});
+    p.addOption({"years", "Only the Time Logs view over every year and a save with it open."});
     p.addOption({"open-items", "Open items the aging is timed on (0: skip it).", "n", "100000"});
     p.addOption({"png", "Save each view as it shows the month (a view without dates as it opens), as <folder>/<label>.png.", "folder"});
     p.addOption({"trace", "List the statements each view runs as it opens (on stderr)."});
@@ -645,6 +646,7 @@ int main(int argc, char **argv)
     const QString folder = p.value("data");
     const int runs = std::max(1, p.value("runs").toInt());
     const QString only = p.value("only");
+    const bool yearsOnly = p.isSet("years");
     const int openItems = p.value("open-items").toInt();
     const QString pngFolder = p.value("png");
 
@@ -714,6 +716,11 @@ int main(int argc, char **argv)
         for (const ViewCase &c : viewCases()) {
             if (!only.isEmpty() && !c.label.contains(only, Qt::CaseInsensitive))
                 continue;
+            if (yearsOnly) {
+                if (c.screen == QLatin1String("TEnterTimeLogsWithCurrencyForm"))
+                    timeLogYears(kv, c, month, runs);
+                continue;
+            }
             if (c.dated) {
                 int rows = 0;
                 noRowsTimes.append({c.label + (c.remember ? QStringLiteral(", open") : QStringLiteral(", refresh")),
@@ -823,12 +830,13 @@ int main(int argc, char **argv)
             if (!kv.CompanyIsOpen())
                 throw AppError(QStringLiteral("Could not open ") + dataFolder);
         };
-        const bool startup = only.isEmpty() || QStringLiteral("start-up").contains(only, Qt::CaseInsensitive);
+        const bool startup =
+            !yearsOnly && (only.isEmpty() || QStringLiteral("start-up").contains(only, Qt::CaseInsensitive));
         double startMs[2] = {0, 0};
         int startRows[2] = {0, 0};
         for (int company = 0; company < 2; ++company) {
             useCompany(company == 0 ? QDir(folder).absolutePath() : emptyFolder);
-            if (company == 1) {
+            if (company == 1 && !yearsOnly) {
                 int i = 0;
                 for (const ViewCase &c : viewCases()) {
                     if (c.dated && (only.isEmpty() || c.label.contains(only, Qt::CaseInsensitive))) {
@@ -876,7 +884,7 @@ int main(int argc, char **argv)
                         qPrintable(none.thru.toString(Qt::ISODate)));
         }
 
-        if (openItems > 0 && (only.isEmpty() || QStringLiteral("summary aging").contains(only, Qt::CaseInsensitive))) {
+        if (openItems > 0 && !yearsOnly && (only.isEmpty() || QStringLiteral("summary aging").contains(only, Qt::CaseInsensitive))) {
             // A copy of the data file with the open items made up to the
             // count asked for: copies of the generated ones, spread over the
             // past two years so that every bucket has some.

@@ -888,7 +888,9 @@ void TTimeDM::SelectTimeLogs(int empId, int cltId, int jobId, const QDate &fromD
     selected.reserve(count + count / 100 + 256);
     readTimeLogs(selected, where, params, QStringLiteral("TimeLog.LogDate, TimeLog.ID"), breathe);
     if (!keys.isEmpty() && selected.count() > 1)
-        selected.sort(keys);
+        selected.sort(keys, breathe);
+    // A log saved while the rows are shown takes its place among them.
+    selected.keepOrderApart();
     m_timeMem = std::move(selected);
     keys.append({QStringLiteral("LogDate")});
     keys.append({QStringLiteral("Id")});
@@ -913,6 +915,8 @@ TTimeDM::RowMove TTimeDM::ReselectTimeLog(int id)
                  m_selection.params + QVariantList{id}, QStringLiteral("TimeLog.ID"), {});
     const int idField = m_timeMem.fieldIndex(QStringLiteral("Id"));
     move.removed = m_timeMem.findInteger(idField, id);
+    if (move.removed >= 0)
+        move.was = m_timeMem.at(move.removed).toRecord();
     if (read.isEmpty()) {
         if (move.removed >= 0)
             m_timeMem.remove(move.removed);

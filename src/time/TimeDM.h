@@ -185,11 +185,13 @@ public:
     // last selection would read it now, it takes its sorted place, or
     // leaves the rows when it is gone or no longer one the selection
     // takes (its dates, filter or billed state). `removed` is the row it
-    // held before (-1: none), `inserted` the row it holds now (-1: none).
+    // held before (-1: none), `was` that row as it was held, `inserted` the
+    // row it holds now (-1: none).
     struct RowMove
     {
         int removed = -1;
         int inserted = -1;
+        Record was;
         bool any() const { return removed >= 0 || inserted >= 0; }
     };
     RowMove ReselectTimeLog(int id);

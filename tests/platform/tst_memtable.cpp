@@ -76,6 +76,10 @@ private slots:
     void valuesReadBackAsStored();
     void sortsAndFindsOverManyTexts();
     void changesByPositionKeepRowsTogether();
+    void rowsPutInPlaceAmongMany_data();
+    void rowsPutInPlaceAmongMany();
+    void sortsInStepsAsInOne_data();
+    void sortsInStepsAsInOne();
     void copiesAndRows();
 };
 
@@ -375,6 +379,186 @@ void TestMemTable::changesByPositionKeepRowsTogether()
     QCOMPARE(t.count(), 0);
     QCOMPARE(t.append(r), 0);
     QCOMPARE(t.at(0).text("Name"), QString("gamma"));
+}
+
+namespace {
+// A table of many rows beside the same rows as records: every field read
+// back must agree.
+void compareRows(const MemTable &t, const QVector<Record> &expected, const char *where)
+{
+    QCOMPARE(t.count(), int(expected.size()));
+    for (int i = 0; i < t.count(); ++i)
+        for (int f = 0; f < t.fields().size(); ++f)
+            if (t.at(i).value(f) != expected[i].value(t.fields()[f]))
+                QFAIL(qPrintable(QStringLiteral("%1: row %2, %3 reads %4 for %5")
+                                     .arg(QString::fromLatin1(where))
+                                     .arg(i)
+                                     .arg(t.fields()[f], t.at(i).value(f).toString(),
+                                          expected[i].value(t.fields()[f]).toString())));
+}
+} // namespace
+
+void TestMemTable::rowsPutInPlaceAmongMany_data()
+{
+    QTest::addColumn<bool>("orderFirst");
+    QTest::newRow("order made at the first row put in place") << false;
+    QTest::newRow("order made before") << true;
+}
+
+void TestMemTable::rowsPutInPlaceAmongMany()
+{
+    QFETCH(bool, orderFirst);
+    // Rows inserted among and removed from tens of thousands, as a view of
+    // years keeps a saved log in its place: every row reads as a table
+    // built in that order would, through every way of reading and changing
+    // it, and a copy taken on the way stays as it was.
+    MemTable t({"Seq", "Name", "Amount", "Note"});
+    QVector<Record> expected;
+    const auto make = [&](int seq, const QVariant &name, const QVariant &amount, const QVariant &note) {
+        Record r = t.newRecord();
+        r.setValue("Seq", seq);
+        r.setValue("Name", name);
+        r.setValue("Amount", amount);
+        r.setValue("Note", note);
+        return r;
+    };
+    const QStringList names{"beta", "Alpha", "gamma", "alpha", "Delta"};
+    for (int i = 0; i < 20000; ++i) {
+        const Record r = make(i, names[i % names.size()], qint64((i * 37) % 1001), QVariant());
+        t.append(r);
+        expected.append(r);
+    }
+    if (orderFirst) {
+        t.keepOrderApart();
+        compareRows(t, expected, "order made");
+    }
+    quint32 seed = 12345;
+    const auto next = [&seed](int below) {
+        seed = seed * 1103515245u + 12345u;
+        return int((seed >> 8) % quint32(below));
+    };
+    MemTable copy;
+    QVector<Record> copied;
+    int seq = 20000;
+    for (int step = 0; step < 400; ++step) {
+        const int at = next(t.count());
+        switch (step % 5) {
+        case 0:
+        case 1: {
+            // A Note column of NULLs until now takes texts, and an amount
+            // once comes as a text (the column then holds both).
+            const QVariant amount = step == 6 ? QVariant(QStringLiteral("n/a")) : QVariant(qint64(next(5000)));
+            const Record r = make(seq++, names[next(names.size())], amount,
+                                  step > 100 ? QVariant(QStringLiteral("note %1").arg(step)) : QVariant());
+            t.insert(at, r);
+            expected.insert(at, r);
+            break;
+        }
+        case 2:
+            t.remove(at);
+            expected.remove(at);
+            break;
+        case 3: {
+            const Record r = make(seq++, QStringLiteral("changed"), qint64(step), QVariant());
+            t.update(at, r);
+            expected[at] = r;
+            break;
+        }
+        default:
+            t.setValue(at, "Name", QStringLiteral("set %1").arg(step));
+            expected[at].setValue("Name", QStringLiteral("set %1").arg(step));
+            t.setValue(at, 2, qint64(-step));
+            expected[at].setValue("Amount", qint64(-step));
+            break;
+        }
+        if (step == 200) {
+            copy = t;
+            copied = expected;
+        }
+        if (step == 300) {
+            const Record r = make(seq++, QStringLiteral("last"), qint64(1), QVariant());
+            t.append(r);
+            expected.append(r);
+            t.remove(0);
+            expected.removeFirst();
+        }
+    }
+    compareRows(t, expected, "changed");
+    compareRows(copy, copied, "copy");
+    const int seqField = t.fieldIndex("Seq");
+    for (const int i : {0, 1, 777, t.count() / 2, t.count() - 1}) {
+        const qint64 wanted = expected[i].integer("Seq");
+        QCOMPARE(t.findInteger(seqField, wanted), i);
+        QCOMPARE(t.locate({"Seq"}, {wanted}), i);
+        QCOMPARE(t.at(i).integer(seqField), wanted);
+        QCOMPARE(t.at(i).toRecord().value("Name"), expected[i].value("Name"));
+    }
+    QCOMPARE(t.findInteger(seqField, -1), -1);
+
+    // Filtered and sorted, the rows go by the order they were put in.
+    const auto kept = [](const QVariant &name) { return name.toString().startsWith(QLatin1Char('s')); };
+    QVector<Record> some;
+    for (const Record &r : std::as_const(expected))
+        if (kept(r.value("Name")))
+            some.append(r);
+    compareRows(t.filtered([&](const db::Row &r) { return kept(r.value("Name")); }), some, "filtered");
+    MemTable sorted = t;
+    QVector<Record> inOrder = expected;
+    std::stable_sort(inOrder.begin(), inOrder.end(),
+                     [](const Record &a, const Record &b) { return compareRecords(a, b, keysFrom("Name")) < 0; });
+    sorted.sort(keysFrom("Name"));
+    compareRows(sorted, inOrder, "sorted");
+    compareRows(t, expected, "left unsorted");
+    // A row put among the sorted rows, and the rows dropped by a test.
+    const Record r = make(seq++, QStringLiteral("Alpha"), qint64(0), QVariant());
+    sorted.insert(5, r);
+    inOrder.insert(5, r);
+    compareRows(sorted, inOrder, "sorted, one more");
+    QCOMPARE(t.removeIf([&](const db::Row &row) { return !kept(row.value("Name")); }), int(expected.size() - some.size()));
+    compareRows(t, some, "removed");
+    t.insert(1, r);
+    some.insert(1, r);
+    compareRows(t, some, "removed, one more");
+}
+
+void TestMemTable::sortsInStepsAsInOne_data()
+{
+    QTest::addColumn<QString>("keys");
+    QTest::newRow("texts") << "Name,Day";
+    QTest::newRow("texts, one descending") << "-Name,Day";
+    QTest::newRow("a text and a number") << "Name,-Amount";
+    QTest::newRow("a number alone") << "Amount";
+}
+
+void TestMemTable::sortsInStepsAsInOne()
+{
+    // More rows than one step of the sort takes, unevenly, with NULLs and
+    // texts alike but for their case, in the order records compare.
+    QFETCH(QString, keys);
+    MemTable t({"Seq", "Name", "Amount", "Day"});
+    QVector<Record> expected;
+    const QStringList names{"beta", "Alpha", "alpha", "", "Gamma"};
+    for (int i = 0; i < 100003; ++i) {
+        Record r = t.newRecord();
+        r.setValue("Seq", i);
+        r.setValue("Name", i % 11 == 0 ? QVariant() : QVariant(names[(i * 7) % names.size()]));
+        r.setValue("Amount", qint64((i * 7919) % 101));
+        r.setValue("Day", QDate(2020, 1, 1).addDays((i * 31) % 400).toString(Qt::ISODate));
+        t.append(r);
+        expected.append(r);
+    }
+    const SortKeys sortKeys = keysFrom(keys);
+    std::stable_sort(expected.begin(), expected.end(),
+                     [&](const Record &a, const Record &b) { return compareRecords(a, b, sortKeys) < 0; });
+    int breaths = 0;
+    MemTable inOne = t;
+    t.sort(sortKeys, [&breaths] { ++breaths; });
+    inOne.sort(sortKeys);
+    QVERIFY2(breaths >= 3, qPrintable(QString::number(breaths)));
+    for (int i = 0; i < t.count(); ++i) {
+        QCOMPARE(t.at(i).integer("Seq"), expected[i].integer("Seq"));
+        QCOMPARE(inOne.at(i).integer("Seq"), expected[i].integer("Seq"));
+    }
 }
 
 void TestMemTable::copiesAndRows()

@@ -1,8 +1,10 @@
 #include "platform/core/Errors.h"
 #include "platform/core/Formats.h"
 #include "platform/core/Money.h"
+#include "platform/core/MoneyTotal.h"
 #include "platform/core/NumberMask.h"
 #include "platform/core/NumberText.h"
+#include "platform/core/RealTotal.h"
 #include "platform/core/RegionalSettings.h"
 
 #include <QtTest>
@@ -38,6 +40,7 @@ private slots:
     void doublesOutOfRangeAreReported();
     void sumsPastTheRangeAreRefused_data();
     void sumsPastTheRangeAreRefused();
+    void totalsKeptUpToDateReadAsSummedAfresh();
     void keptToTheDecimalsShown_data();
     void keptToTheDecimalsShown();
     void workedOutValuesKeptAsShown_data();
@@ -210,6 +213,61 @@ void TestNumberText::sumsPastTheRangeAreRefused()
     } catch (const MoneyRangeError &e) {
         QVERIFY2(e.message().contains("too large"), qPrintable(e.message()));
     }
+}
+
+// Totals a list keeps up to date as rows come and go: a row taken out leaves
+// the very total of the rows left, in whatever order they came, and a total
+// past what can be held says so until the row at fault goes again.
+void TestNumberText::totalsKeptUpToDateReadAsSummedAfresh()
+{
+    // Thirds and tenths: summed as doubles, in two orders, and with one
+    // taken out again, their last bits would differ.
+    const double hours[] = {1.0 / 3, 0.1, 0.2, 8.25, 1.0 / 60, 1e9, 13.0 / 12, 0.7};
+    RealTotal forward, backward, withOneMore;
+    for (double h : hours)
+        forward += h;
+    for (int i = int(std::size(hours)) - 1; i >= 0; --i)
+        backward += hours[i];
+    withOneMore = forward;
+    withOneMore += 123456.789;
+    withOneMore -= 123456.789;
+    QCOMPARE(backward.value(), forward.value());
+    QCOMPARE(withOneMore.value(), forward.value());
+    RealTotal tenths;
+    for (int i = 0; i < 3; ++i)
+        tenths += 0.1;
+    QCOMPARE(tenths.value(), 0.3); // as doubles added: 0.30000000000000004
+    withOneMore -= 1e9;
+    RealTotal without;
+    for (double h : hours)
+        if (h != 1e9)
+            without += h;
+    QCOMPARE(withOneMore.value(), without.value());
+    RealTotal huge = forward;
+    huge += 1e12;
+    QVERIFY(huge.tooLarge());
+    QCOMPARE(huge.value(), 0.0);
+    huge -= 1e12;
+    QVERIFY(!huge.tooLarge());
+    QCOMPARE(huge.value(), forward.value());
+
+    const qint64 nineHundredTrillion = 9000000000000000000LL;
+    MoneyTotal amounts;
+    amounts += Money::fromRaw(nineHundredTrillion);
+    amounts += Money::fromRaw(1234);
+    QCOMPARE(amounts.value(), Money::fromRaw(nineHundredTrillion + 1234));
+    amounts += Money::fromRaw(nineHundredTrillion);
+    QVERIFY(amounts.tooLarge());
+    QCOMPARE(amounts.value(), Money());
+    amounts -= Money::fromRaw(nineHundredTrillion);
+    QVERIFY(!amounts.tooLarge());
+    QCOMPARE(amounts.value(), Money::fromRaw(nineHundredTrillion + 1234));
+    MoneyTotal below;
+    below -= Money::fromRaw(nineHundredTrillion);
+    below -= Money::fromRaw(nineHundredTrillion);
+    QVERIFY(below.tooLarge());
+    below += amounts;
+    QCOMPARE(below.value(), Money::fromRaw(1234 - nineHundredTrillion));
 }
 
 void TestNumberText::keptToTheDecimalsShown_data()

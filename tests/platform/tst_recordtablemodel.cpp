@@ -1,5 +1,6 @@
 #include "platform/db/RecordTableModel.h"
 
+#include <QSignalSpy>
 #include <QtTest>
 
 using namespace db;
@@ -29,6 +30,7 @@ private slots:
     void columnsFormatAlignAndTitle();
     void htmlCellFillsEachPlaceOnce();
     void rowsShownFromASourceTable();
+    void aSourceRowPutInPlace();
 };
 
 void TestRecordTableModel::htmlCellsEscapeUserText_data()
@@ -150,6 +152,63 @@ void TestRecordTableModel::rowsShownFromASourceTable()
     model.setRecords(clients());
     QCOMPARE(model.rowCount(), 3);
     QCOMPARE(model.sourceRow(0), -1);
+}
+
+namespace {
+QVector<int> shownSources(const RecordTableModel &model)
+{
+    QVector<int> rows;
+    for (int r = 0; r < model.rowCount(); ++r)
+        rows << std::max(-1, model.sourceRow(r));
+    return rows;
+}
+} // namespace
+
+// A row of the source inserted or removed: the rows around it change, every
+// other row keeps what it shows, its number following the move, and a row
+// is found in the grid by its number among runs of own rows.
+void TestRecordTableModel::aSourceRowPutInPlace()
+{
+    MemTable source({"N"});
+    for (int i = 0; i < 7; ++i)
+        source.setValue(source.appendRow(), 0, i);
+    MemTable own({"Name"});
+    for (int i = 0; i < 6; ++i)
+        own.setValue(own.appendRow(), 0, QStringLiteral("total %1").arg(i));
+    RecordTableModel model;
+    model.setColumns({GridColumn{"Name", "Name"}});
+    // Three groups of source rows, each followed by two own rows; own rows
+    // first and last as well.
+    model.setRows(own, source, {-1, 0, 1, -2, -3, 2, 3, 4, -4, -5, 5, 6, -6});
+    const QVector<int> at{1, 2, 5, 6, 7, 10, 11};
+    for (int i = 0; i < 7; ++i)
+        QCOMPARE(model.rowShowing(i), at[i]);
+    QCOMPARE(model.rowShowing(7), -1);
+    QCOMPARE(model.rowShowing(-1), -1);
+
+    // Row 3 inserted into the middle group (the old 3 and on move down one),
+    // the group laid out again: rows 5 to 9 give way to it and its totals.
+    QSignalSpy inserted(&model, &QAbstractItemModel::rowsInserted);
+    MemTable totals({"Name"});
+    totals.setValue(totals.appendRow(), 0, QStringLiteral("new total"));
+    totals.setValue(totals.appendRow(), 0, QString());
+    model.replaceRows(5, 5, {2, 3, 4, 5, -1, -2}, totals, {-1, 3});
+    QCOMPARE(inserted.count(), 1);
+    QCOMPARE(shownSources(model), (QVector<int>{-1, 0, 1, -1, -1, 2, 3, 4, 5, -1, -1, 6, 7, -1}));
+    QCOMPARE(model.data(model.index(9, 0)).toString(), QString("new total"));
+    QCOMPARE(model.data(model.index(4, 0)).toString(), QString("total 2"));
+    QCOMPARE(model.data(model.index(13, 0)).toString(), QString("total 5"));
+    QCOMPARE(model.rowShowing(3), 6);
+    QCOMPARE(model.rowShowing(7), 12);
+
+    // Row 1 removed, the first group's last: its row goes, the others move up.
+    QSignalSpy removed(&model, &QAbstractItemModel::rowsRemoved);
+    model.replaceRows(1, 2, {0}, totals, {1, -1});
+    QCOMPARE(removed.count(), 1);
+    QCOMPARE(shownSources(model), (QVector<int>{-1, 0, -1, -1, 1, 2, 3, 4, -1, -1, 5, 6, -1}));
+    QCOMPARE(model.rowShowing(1), 4);
+    QCOMPARE(model.rowShowing(6), 11);
+    QCOMPARE(model.rowShowing(7), -1);
 }
 
 QTEST_GUILESS_MAIN(TestRecordTableModel)

@@ -97,6 +97,21 @@ private slots:
         QCOMPARE(view.CellText(1, 2), QString("Paper Mill"));
     }
 
+    // Totals past what an amount holds (amounts put in by other means) say
+    // so, and every expense is still listed.
+    void totalsPastTheLimitSaySo()
+    {
+        ExpenseViews f;
+        f.expense("VenExps", "VenId", 4, 900, Q_INT64_C(9223372036854770000), "Press");
+        f.kv.VenExpensesSettings.SortBy = 0;
+        TEnterVendorExpensesForm view(f.kv);
+        view.RefreshVendorExpenses();
+        QCOMPARE(::kinds(view), (QVector<int>{1, 1, 1, 1, 2, 2, 2}));
+        QCOMPARE(view.CellText(4, view.DescrCol), QString("Press"));
+        QCOMPARE(view.CellText(5, view.AmountCol), QString("too large"));
+        QCOMPARE(view.CellText(7, view.AmountCol), QString("too large"));
+    }
+
     void filterTextAndEmptyList()
     {
         ExpenseViews f;

@@ -381,6 +381,14 @@ private slots:
             row("moved into the dates");
             row("deleted");
             row("deleted, the last of its group");
+            row("employee changed");
+            row("hours changed to a third");
+            row("the first row deleted");
+            row("the last row deleted");
+            row("the first row moved to the month's end");
+            row("every log deleted");
+            row("a log into an emptied view");
+            row("totals too large, and back");
         }
     }
     void aChangedLogTakesItsPlace()
@@ -403,6 +411,25 @@ private slots:
         view.show();
         const int reads = view.ReadCount();
         const QStringList before = gridTexts(view);
+        const auto lastLogRow = [&view] {
+            int last = 0;
+            for (int r = 1; r < view.RowCount(); ++r)
+                if (view.RowKind(r) == 1)
+                    last = r;
+            return last;
+        };
+        // Each log shown in turn, as the editors show each one they save.
+        const auto show = [&view](int logId) {
+            return QMetaObject::invokeMethod(&view, "ShowTimeLog", Q_ARG(int, logId));
+        };
+        const auto deleteEvery = [&] {
+            const QList<int> ids{f.l1, f.l2, f.l3, l4};
+            for (const int logId : ids) {
+                db.exec("DELETE FROM TimeLog WHERE ID = ?", {logId});
+                QVERIFY(show(logId));
+            }
+            QCOMPARE(view.RowCount(), 100);
+        };
         int id = 0;
         if (change == "new log in a group")
             id = f.timeLog(2, 900, 900, 900, 1.25, 1500, "Review");
@@ -425,17 +452,97 @@ private slots:
             id = f.l2, db.exec("DELETE FROM TimeLog WHERE ID = ?", {id});
         else if (change == "deleted, the last of its group")
             id = l4, db.exec("DELETE FROM TimeLog WHERE ID = ?", {id}), db.exec("DELETE FROM TimeLog WHERE ID = ?", {f.l2});
+        else if (change == "employee changed")
+            id = f.l3, db.exec("UPDATE TimeLog SET EmpId = 1 WHERE ID = ?", {id});
+        else if (change == "hours changed to a third")
+            id = f.l2, db.exec("UPDATE TimeLog SET NoHoursBilled = ?, AmtBilled = 3333 WHERE ID = ?", {1.0 / 3, id});
+        else if (change == "the first row deleted")
+            id = view.RowId(1), db.exec("DELETE FROM TimeLog WHERE ID = ?", {id});
+        else if (change == "the last row deleted")
+            id = view.RowId(lastLogRow()), db.exec("DELETE FROM TimeLog WHERE ID = ?", {id});
+        else if (change == "the first row moved to the month's end")
+            id = view.RowId(1), db.exec("UPDATE TimeLog SET LogDate = '2031-03-31' WHERE ID = ?", {id});
+        else if (change == "every log deleted")
+            deleteEvery();
+        else if (change == "a log into an emptied view")
+            deleteEvery(), id = f.timeLog(9, 901, 0, 0, 1.5, 1500, "Again");
+        else if (change == "totals too large, and back")
+            id = f.timeLog(6, 900, 900, 900, 1.0, Q_INT64_C(9223372036854770000), "Huge");
         if (change == "new log outside the dates")
             db.exec("UPDATE TimeLog SET LogDate = '2031-02-28' WHERE ID = ?", {id});
-        QVERIFY(QMetaObject::invokeMethod(&view, "ShowTimeLog", Q_ARG(int, id)));
+        if (id > 0)
+            QVERIFY(show(id));
         if (change == "deleted, the last of its group")
-            QVERIFY(QMetaObject::invokeMethod(&view, "ShowTimeLog", Q_ARG(int, f.l2)));
+            QVERIFY(show(f.l2));
         QCOMPARE(view.ReadCount(), reads);
         const QStringList shown = gridTexts(view);
         if (change == "new log outside the dates")
             QCOMPARE(shown, before);
         else
             QVERIFY(shown != before);
+        if (change == "totals too large, and back") {
+            // The rows are all there; the totals that cannot be held say so.
+            QCOMPARE(view.CellText(view.RowCount() - 1, view.AmountCol()), QString("too large"));
+            QVERIFY(shown.filter("Huge").size() == 1);
+        }
+        view.RefreshTimeLogs();
+        QCOMPARE(shown, gridTexts(view));
+        if (change == "totals too large, and back") {
+            db.exec("DELETE FROM TimeLog WHERE ID = ?", {id});
+            QVERIFY(show(id));
+            QCOMPARE(gridTexts(view), before);
+        }
+    }
+
+    // The same among more logs than a table moves its columns for (a row
+    // put in its place is then stored apart from the order the rows go
+    // in), with the view showing whole groups of thousands.
+    void aChangedLogAmongManyTakesItsPlace_data()
+    {
+        QTest::addColumn<int>("sortBy");
+        for (const int sortBy : {0, 3, 7})
+            QTest::addRow("order %d", sortBy) << sortBy;
+    }
+    void aChangedLogAmongManyTakesItsPlace()
+    {
+        QFETCH(int, sortBy);
+        TimeViews f;
+        db::Database &db = f.kv.KVAcctDatabase.db();
+        db.exec("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 17000) "
+                "INSERT INTO TimeLog (EmpId, CltId, JobId, TaskId, LogDate, Descr, NoHoursBilled, AmtBilled, "
+                "NonHourly, Billed, BillingCurrencyId, BillingExchangeRate) "
+                "SELECT CASE WHEN i % 3 = 0 THEN 1 ELSE 900 END, CASE WHEN i % 2 = 0 THEN 900 ELSE 901 END, "
+                "CASE WHEN i % 2 = 0 THEN 900 ELSE 0 END, 0, "
+                "CASE WHEN i % 5 = 0 THEN '2031-03-10' WHEN i % 5 = 1 THEN '2031-03-11' ELSE '2031-03-12' END, "
+                "'Log ' || i, 0.25 * (i % 7), 100 * (i % 13), 0, 0, 1, 1.0 FROM n");
+        f.kv.TimeLogSettings.SortBy = sortBy;
+        TEnterTimeLogsWithCurrencyForm view(f.kv);
+        view.resize(900, 600);
+        view.show();
+        const int reads = view.ReadCount();
+        const auto show = [&](int id) {
+            QVERIFY(QMetaObject::invokeMethod(&view, "ShowTimeLog", Q_ARG(int, id)));
+            QCOMPARE(view.ReadCount(), reads);
+        };
+        // New among many, moved to another group, changed where it stands,
+        // deleted; then the first of them all.
+        const int added = f.timeLog(11, 900, 900, 0, 1.75, 1750, "Added");
+        show(added);
+        db.exec("UPDATE TimeLog SET EmpId = 1, CltId = 901, JobId = 0, LogDate = '2031-03-12' WHERE ID = ?", {added});
+        show(added);
+        db.exec("UPDATE TimeLog SET NoHoursBilled = 3.5, AmtBilled = 3500 WHERE ID = ?", {added});
+        show(added);
+        int middleRow = view.RowCount() / 2;
+        while (view.RowKind(middleRow) != 1)
+            ++middleRow;
+        const int middle = view.RowId(middleRow);
+        db.exec("DELETE FROM TimeLog WHERE ID = ?", {middle});
+        show(middle);
+        const int first = view.RowId(1);
+        db.exec("UPDATE TimeLog SET LogDate = '2031-03-31' WHERE ID = ?", {first});
+        show(first);
+        const QStringList shown = gridTexts(view);
+        QVERIFY(shown.filter("Added").size() == 1);
         view.RefreshTimeLogs();
         QCOMPARE(shown, gridTexts(view));
     }

@@ -202,6 +202,10 @@ struct Column
             textCodes.insert(text, code);
             if (texts.size() > kDistinctTextsChecked && texts.size() * 2 > rows) {
                 findRepeats = false;
+                // A text a row from now on: room for all of them at once,
+                // rather than every text moved each time the list grows (a
+                // million descriptions, and again at a log saved later).
+                texts.reserve(qsizetype(std::max(reserved, rows)) + 1);
                 textCodes = {};
                 sharedCodes = {};
                 lastCode = kNullCode;
@@ -509,24 +513,75 @@ struct Column
     }
 };
 
+// Tables of fewer rows than this move their columns for a row inserted or
+// removed: cheaper than reading every row through the order.
+constexpr int kOrderKeptFrom = 16384;
+
 struct MemTable::Data : QSharedData
 {
     QStringList fields;
     // A record of NULLs whose names and name index every record of the
     // table shares.
     Record blank;
-    int rows = 0;
+    int rows = 0;     // rows of the table
+    int stored = 0;   // rows the columns hold, those left by a removal too
     int reserved = 0;
     std::vector<Column> columns;
+    // Where each row of the table is stored, once a row was inserted among
+    // or removed from many; empty while row i is stored at i.
+    std::vector<int> order;
 
-    void appendRow()
+    int storedAt(int row) const { return order.empty() ? row : order[size_t(row)]; }
+
+    // A row of NULLs at the end of the columns; where it is stored.
+    int storeRow()
     {
         for (Column &c : columns) {
             if (c.kind == Column::Kind::Empty)
                 continue;
             c.appendNull();
         }
+        return stored++;
+    }
+
+    void appendRow()
+    {
+        const int at = storeRow();
+        if (!order.empty())
+            order.push_back(at);
         ++rows;
+    }
+
+    // Rows are read through the order from now on.
+    void keepOrder()
+    {
+        if (!order.empty())
+            return;
+        order.reserve(size_t(std::max(reserved, rows + 1)));
+        order.resize(size_t(rows));
+        std::iota(order.begin(), order.end(), 0);
+    }
+
+    // The columns hold the rows listed, in that order, and nothing else.
+    void storeOnly(const std::vector<int> &storedRows, const std::function<void()> &breathe = {})
+    {
+        for (Column &c : columns) {
+            c.select(storedRows, true);
+            if (breathe)
+                breathe();
+        }
+        rows = stored = int(storedRows.size());
+        order = {};
+    }
+
+    // Which stored row each row of the table is.
+    std::vector<int> storedRows() const
+    {
+        if (!order.empty())
+            return order;
+        std::vector<int> all(static_cast<size_t>(rows));
+        std::iota(all.begin(), all.end(), 0);
+        return all;
     }
 };
 
@@ -810,18 +865,24 @@ Record MemTable::newRecord() const
     return d->blank;
 }
 
+int MemTable::stored(int row) const
+{
+    return d->storedAt(row);
+}
+
 QVariant MemTable::valueAt(int row, int fieldIndex) const
 {
-    return d->columns[size_t(fieldIndex)].get(row);
+    return d->columns[size_t(fieldIndex)].get(stored(row));
 }
 
 bool MemTable::isNullAt(int row, int fieldIndex) const
 {
-    return d->columns[size_t(fieldIndex)].isNull(row);
+    return d->columns[size_t(fieldIndex)].isNull(stored(row));
 }
 
 qint64 MemTable::integerAt(int row, int fieldIndex) const
 {
+    row = stored(row);
     const Column &c = d->columns[size_t(fieldIndex)];
     if (c.kind == Column::Kind::Integer)
         return c.nulls[size_t(row)] ? 0 : c.integers[size_t(row)];
@@ -830,6 +891,7 @@ qint64 MemTable::integerAt(int row, int fieldIndex) const
 
 double MemTable::realAt(int row, int fieldIndex) const
 {
+    row = stored(row);
     const Column &c = d->columns[size_t(fieldIndex)];
     if (c.kind == Column::Kind::Real)
         return c.nulls[size_t(row)] ? 0.0 : c.reals[size_t(row)];
@@ -842,6 +904,7 @@ double MemTable::realAt(int row, int fieldIndex) const
 // read where they lie, as flagOf and moneyOf would read their value.
 bool MemTable::flagAt(int row, int fieldIndex) const
 {
+    row = stored(row);
     const Column &c = d->columns[size_t(fieldIndex)];
     if (c.kind == Column::Kind::Integer)
         return !c.nulls[size_t(row)] && c.integers[size_t(row)] != 0;
@@ -850,6 +913,7 @@ bool MemTable::flagAt(int row, int fieldIndex) const
 
 Money MemTable::moneyAt(int row, int fieldIndex) const
 {
+    row = stored(row);
     const Column &c = d->columns[size_t(fieldIndex)];
     if (c.kind == Column::Kind::Integer)
         return Money::fromRaw(c.nulls[size_t(row)] ? 0 : c.integers[size_t(row)]);
@@ -858,6 +922,7 @@ Money MemTable::moneyAt(int row, int fieldIndex) const
 
 QString MemTable::textAt(int row, int fieldIndex) const
 {
+    row = stored(row);
     const Column &c = d->columns[size_t(fieldIndex)];
     if (c.kind == Column::Kind::Text) {
         const quint32 code = c.codes[size_t(row)];
@@ -868,17 +933,18 @@ QString MemTable::textAt(int row, int fieldIndex) const
 
 void MemTable::conformInto(int row, const Record &record)
 {
+    row = stored(row);
     // Records made by newRecord() share the table's names: no compare.
     if (record.fieldNames() == d->fields) {
         for (int i = 0; i < record.count(); ++i)
-            d->columns[size_t(i)].set(row, record.value(i), d->rows);
+            d->columns[size_t(i)].set(row, record.value(i), d->stored);
         return;
     }
     for (int i = 0; i < record.count(); ++i) {
         const int at = fieldIndex(record.fieldName(i));
         if (at < 0)
             throw DbError(QStringLiteral("Field '%1' not found.").arg(record.fieldName(i)));
-        d->columns[size_t(at)].set(row, record.value(i), d->rows);
+        d->columns[size_t(at)].set(row, record.value(i), d->stored);
     }
 }
 
@@ -912,17 +978,29 @@ int MemTable::appendRow()
 void MemTable::insert(int row, const Record &record)
 {
     checkFields(*this, record);
-    for (Column &c : d->columns)
-        c.insertNull(row);
-    ++d->rows;
+    if (row == d->rows) {
+        d->appendRow();
+    } else if (d->order.empty() && d->rows < kOrderKeptFrom) {
+        for (Column &c : d->columns)
+            c.insertNull(row);
+        ++d->rows;
+        ++d->stored;
+    } else {
+        // Stored at the end, put in its place in the order alone.
+        d->keepOrder();
+        const int at = d->storeRow();
+        d->order.insert(d->order.begin() + row, at);
+        ++d->rows;
+    }
     conformInto(row, record);
 }
 
 void MemTable::update(int row, const Record &record)
 {
     checkFields(*this, record);
+    const int at = stored(row);
     for (Column &c : d->columns)
-        c.setNull(row);
+        c.setNull(at);
     conformInto(row, record);
 }
 
@@ -931,40 +1009,48 @@ void MemTable::setValue(int row, const QString &field, const QVariant &value)
     const int at = fieldIndex(field);
     if (at < 0)
         throw DbError(QStringLiteral("Field '%1' not found.").arg(field));
-    d->columns[size_t(at)].set(row, toStorage(value), d->rows);
+    d->columns[size_t(at)].set(stored(row), toStorage(value), d->stored);
 }
 
 void MemTable::setValue(int row, int fieldIndex, const QVariant &value)
 {
     if (fieldIndex < 0 || fieldIndex >= d->fields.size())
         throw DbError(QStringLiteral("Field %1 not found.").arg(fieldIndex));
-    d->columns[size_t(fieldIndex)].set(row, toStorage(value), d->rows);
+    d->columns[size_t(fieldIndex)].set(stored(row), toStorage(value), d->stored);
 }
 
 void MemTable::setInteger(int row, int fieldIndex, qint64 value)
 {
-    d->columns[size_t(fieldIndex)].setInteger(row, value, d->rows);
+    d->columns[size_t(fieldIndex)].setInteger(stored(row), value, d->stored);
 }
 
 void MemTable::setReal(int row, int fieldIndex, double value)
 {
-    d->columns[size_t(fieldIndex)].setReal(row, value, d->rows);
+    d->columns[size_t(fieldIndex)].setReal(stored(row), value, d->stored);
 }
 
 void MemTable::setText(int row, int fieldIndex, const QString &value)
 {
-    d->columns[size_t(fieldIndex)].setText(row, value, d->rows);
+    d->columns[size_t(fieldIndex)].setText(stored(row), value, d->stored);
 }
 
 void MemTable::setUtf8(int row, int fieldIndex, const char *utf8, qsizetype size)
 {
-    d->columns[size_t(fieldIndex)].setUtf8(row, utf8, size, d->rows);
+    d->columns[size_t(fieldIndex)].setUtf8(stored(row), utf8, size, d->stored);
 }
 
 void MemTable::remove(int row)
 {
-    for (Column &c : d->columns)
-        c.erase(row);
+    if (d->order.empty() && d->rows < kOrderKeptFrom) {
+        for (Column &c : d->columns)
+            c.erase(row);
+        --d->stored;
+    } else {
+        // Left where it is stored, out of the order; a sort or filter
+        // drops it.
+        d->keepOrder();
+        d->order.erase(d->order.begin() + row);
+    }
     --d->rows;
 }
 
@@ -972,7 +1058,8 @@ void MemTable::clear()
 {
     for (Column &c : d->columns)
         c = Column();
-    d->rows = 0;
+    d->rows = d->stored = 0;
+    d->order = {};
 }
 
 void MemTable::reserve(int rows)
@@ -980,13 +1067,21 @@ void MemTable::reserve(int rows)
     d->reserved = rows;
     for (Column &c : d->columns)
         c.reserve(rows);
+    if (!d->order.empty())
+        d->order.reserve(size_t(rows));
 }
 
-void MemTable::sort(const SortKeys &keys)
+void MemTable::keepOrderApart()
+{
+    if (d->rows >= kOrderKeptFrom)
+        d->keepOrder();
+}
+
+void MemTable::sort(const SortKeys &keys, const std::function<void()> &breathe)
 {
     const QVector<ResolvedKey> resolved = resolve(*this, keys);
     const int n = count();
-    if (n < 2)
+    if (n < 2 && d->order.empty())
         return;
     // Each key compared where its values lie: texts by their rank among the
     // column's distinct texts, numbers as numbers; other keys as values.
@@ -998,9 +1093,14 @@ void MemTable::sort(const SortKeys &keys)
         std::vector<int> rank; // by text code, for a column of texts
     };
     std::vector<Key> sortKeys;
+    // Whether every key is a column of texts (or of NULLs alone), compared
+    // by rank: such rows are sorted by counting, key by key.
+    bool byRanks = true;
     for (const ResolvedKey &k : resolved) {
         Key key{&d->columns[size_t(k.index)], k.descending, k.type, {}};
-        if (k.type == ValueType::Auto && key.column->kind == Column::Kind::Text) {
+        const Column::Kind kind = key.column->kind;
+        byRanks = byRanks && k.type == ValueType::Auto && (kind == Column::Kind::Text || kind == Column::Kind::Empty);
+        if (k.type == ValueType::Auto && kind == Column::Kind::Text) {
             const QVector<QString> &texts = key.column->texts;
             std::vector<int> byText(size_t(texts.size()));
             std::iota(byText.begin(), byText.end(), 0);
@@ -1043,18 +1143,79 @@ void MemTable::sort(const SortKeys &keys)
         }
         return compareValues(c.get(a), c.get(b), k.type);
     };
-    std::vector<int> order(static_cast<size_t>(n));
-    std::iota(order.begin(), order.end(), 0);
-    std::stable_sort(order.begin(), order.end(), [&](int a, int b) {
+    const auto before = [&](int a, int b) {
         for (const Key &k : sortKeys) {
             const int c = compareKey(k, a, b);
             if (c != 0)
                 return (k.descending ? -c : c) < 0;
         }
         return false;
-    });
-    for (Column &c : d->columns)
-        c.select(order, true);
+    };
+    // The stored rows in the table's order, sorted; each step of the sort
+    // goes over at most this many before a breath.
+    constexpr int kStep = 32768;
+    int sinceBreath = 0;
+    const auto stepped = [&] {
+        if (breathe && ++sinceBreath == kStep) {
+            sinceBreath = 0;
+            breathe();
+        }
+    };
+    std::vector<int> order = d->storedRows();
+    std::vector<int> other(order.size());
+    if (byRanks) {
+        // A stable counting sort on each key, the last key first: the rows
+        // come out as a stable sort on all the keys together puts them.
+        for (auto k = sortKeys.rbegin(); k != sortKeys.rend(); ++k) {
+            if (k->column->kind != Column::Kind::Text)
+                continue; // NULL in every row: no order
+            const std::vector<quint32> &codes = k->column->codes;
+            const size_t buckets = k->rank.size() + 1;
+            const bool descending = k->descending;
+            const std::vector<int> &rank = k->rank;
+            // NULL first, then by rank (the other way round when descending).
+            const auto bucketOf = [&](int row) {
+                const quint32 code = codes[size_t(row)];
+                const size_t b = code == kNullCode ? 0 : size_t(rank[code]) + 1;
+                return descending ? buckets - 1 - b : b;
+            };
+            std::vector<int> starts(buckets + 1, 0);
+            for (int row : order) {
+                ++starts[bucketOf(row) + 1];
+                stepped();
+            }
+            std::partial_sum(starts.begin(), starts.end(), starts.begin());
+            for (int row : order) {
+                other[size_t(starts[bucketOf(row)]++)] = row;
+                stepped();
+            }
+            order.swap(other);
+        }
+    } else {
+        // Runs sorted one by one, then merged two by two; a merge takes the
+        // earlier run's row of two alike.
+        for (int from = 0; from < n; from += kStep) {
+            std::stable_sort(order.begin() + from, order.begin() + std::min(n, from + kStep), before);
+            if (breathe)
+                breathe();
+        }
+        for (int width = kStep; width < n; width *= 2) {
+            for (int lo = 0; lo < n; lo += 2 * width) {
+                const int mid = std::min(n, lo + width), hi = std::min(n, lo + 2 * width);
+                int a = lo, b = mid, out = lo;
+                while (a < mid && b < hi) {
+                    other[size_t(out++)] = before(order[size_t(b)], order[size_t(a)]) ? order[size_t(b++)]
+                                                                                      : order[size_t(a++)];
+                    stepped();
+                }
+                std::copy(order.begin() + a, order.begin() + mid, other.begin() + out);
+                std::copy(order.begin() + b, order.begin() + hi, other.begin() + out + (mid - a));
+            }
+            order.swap(other);
+        }
+    }
+    other = {};
+    d->storeOnly(order, breathe);
 }
 
 int MemTable::find(const SortKeys &keys, const QVariantList &values, int from) const
@@ -1084,6 +1245,14 @@ int MemTable::findInteger(int fieldIndex, qint64 value, int from) const
 {
     const Column &c = d->columns[size_t(fieldIndex)];
     const int n = count();
+    if (c.kind == Column::Kind::Integer && !d->order.empty()) {
+        for (int row = std::max(0, from); row < n; ++row) {
+            const size_t at = size_t(d->order[size_t(row)]);
+            if (c.integers[at] == value && !c.nulls[at])
+                return row;
+        }
+        return -1;
+    }
     if (c.kind == Column::Kind::Integer) {
         // Where the numbers lie, without a value made of each.
         for (int row = std::max(0, from); row < n; ++row)
@@ -1134,11 +1303,12 @@ MemTable MemTable::filtered(const std::function<bool(const Row &)> &keep) const
     std::vector<int> kept;
     for (int r = 0; r < count(); ++r)
         if (keep(at(r)))
-            kept.push_back(r);
+            kept.push_back(stored(r));
     MemTable out(*this);
-    out.d->rows = int(kept.size());
     for (Column &c : out.d->columns)
         c.select(kept);
+    out.d->rows = out.d->stored = int(kept.size());
+    out.d->order = {};
     return out;
 }
 
@@ -1147,12 +1317,13 @@ int MemTable::removeIf(const std::function<bool(const Row &)> &drop)
     std::vector<int> kept;
     for (int r = 0; r < count(); ++r)
         if (!drop(at(r)))
-            kept.push_back(r);
+            kept.push_back(stored(r));
     const int removed = count() - int(kept.size());
     if (removed > 0) {
-        d->rows = int(kept.size());
         for (Column &c : d->columns)
             c.select(kept);
+        d->rows = d->stored = int(kept.size());
+        d->order = {};
     }
     return removed;
 }

@@ -94,7 +94,10 @@ private:
 // column given values of several kinds keeps them as they came. A value
 // reads back as it was stored (a Record's stored form: money as
 // ten-thousandths, dates as ISO text), of the same type. Copies share the
-// data until one of them changes.
+// data until one of them changes. A row inserted into or removed from among
+// many is stored at the end, or left where it lies, with the rows' order
+// kept apart, so that a row put in its place among a million does not move
+// every column.
 class MemTable
 {
 public:
@@ -180,9 +183,15 @@ public:
     void clear();
     // Room for this many rows without growing again.
     void reserve(int rows);
+    // A table of many rows that is to take rows in their places (a view's
+    // rows as logs are saved): the order kept apart from where the rows are
+    // stored is made now, rather than at the first row inserted or removed.
+    void keepOrderApart();
 
-    // Stable: records equal on every key keep their order.
-    void sort(const SortKeys &keys);
+    // Stable: records equal on every key keep their order. `breathe`, when
+    // given, is called every few ten thousand rows sorted, so that a table
+    // of a million rows is sorted in steps between which the windows paint.
+    void sort(const SortKeys &keys, const std::function<void()> &breathe = {});
 
     // First row at or after `from` whose key fields equal `values`, else -1.
     int find(const SortKeys &keys, const QVariantList &values, int from = 0) const;
@@ -212,6 +221,8 @@ public:
 private:
     struct Data;
     void conformInto(int row, const Record &record);
+    // Where row `row` is stored (see Data::order).
+    int stored(int row) const;
     QSharedDataPointer<Data> d;
 };
 

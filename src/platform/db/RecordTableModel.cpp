@@ -111,13 +111,44 @@ void RecordTableModel::changeSource(const MemTable &shared, const std::function<
     m_source = shared;
 }
 
+int RecordTableModel::rowShowing(int source) const
+{
+    if (!m_mapped || source < 0)
+        return -1;
+    int lo = 0, hi = int(m_map.size()) - 1;
+    while (lo <= hi) {
+        const int mid = lo + (hi - lo) / 2;
+        int at = mid;
+        while (at >= lo && m_map.at(at) < 0)
+            --at;
+        if (at < lo) {
+            lo = mid + 1; // own rows from lo to mid
+        } else if (m_map.at(at) == source) {
+            return at;
+        } else if (m_map.at(at) < source) {
+            lo = mid + 1;
+        } else {
+            hi = at - 1;
+        }
+    }
+    return -1;
+}
+
 void RecordTableModel::replaceRows(int row, int count, const QVector<qint32> &entries, const MemTable &own,
-                                   const std::function<qint32(qint32)> &renumber)
+                                   SourceMove move)
 {
     Q_ASSERT(m_mapped && row >= 0 && row + count <= m_map.size());
-    for (qint32 &e : m_map)
-        if (e >= 0)
-            e = renumber(e);
+    // Every row shown from the source follows the move: a plain pass over
+    // the numbers, as a view of years shows a million of them.
+    const qint32 removed = move.removed;
+    const qint32 afterRemoved = move.removed >= 0 ? move.removed : std::numeric_limits<qint32>::max();
+    const qint32 fromInserted = move.inserted >= 0 ? move.inserted : std::numeric_limits<qint32>::max();
+    for (qint32 &e : m_map) {
+        const qint32 x = e;
+        qint32 y = x - qint32(x > afterRemoved);
+        y += qint32(y >= fromInserted);
+        e = x < 0 ? x : (x == removed ? Gone : y);
+    }
     // An own row of the model's and one of `own` alike in every cell.
     const auto alike = [&](qint32 mine, qint32 theirs) {
         if (mine >= 0 || theirs >= 0 || mine == Gone)
@@ -177,6 +208,11 @@ void RecordTableModel::setOwnValue(int row, int column, const QVariant &value)
     m_table.setValue(own, field, value);
     const QModelIndex i = index(row, column);
     emit dataChanged(i, i);
+}
+
+void RecordTableModel::sourceRowChanged(int row)
+{
+    emit dataChanged(index(row, 0), index(row, qMax(0, columnCount() - 1)));
 }
 
 void RecordTableModel::setRecords(const RecordSet &records)

@@ -81,6 +81,10 @@ public:
     Row record(int row) const { return m_table.at(m_mapped ? -m_map.at(row) - 1 : row); }
     // The row of the source a row of the model shows, -1 for an own row.
     int sourceRow(int row) const { return m_mapped ? m_map.at(row) : -1; }
+    // The row of the model that shows row `source` of the source, -1 for
+    // none; for a model whose rows show the source's rows in their order
+    // (a search by halves), with a few own rows between them.
+    int rowShowing(int source) const;
     void setColumnTitle(int column, const QString &title);
 
     // A few rows among those setRows gave changed, the others kept as they
@@ -91,16 +95,23 @@ public:
     // of every row; the model then shares `shared` again. No row is drawn
     // in between: replaceRows follows at once.
     void changeSource(const MemTable &shared, const std::function<void()> &change);
+    // The source's row `removed` went (-1: none) and then row `inserted`
+    // came (-1: none), the rows after each moving up or down by one.
+    struct SourceMove
+    {
+        int removed = -1;
+        int inserted = -1;
+    };
     // Rows `row` to `row + count - 1` give way to `entries`, numbered as
     // setRows numbers them, the own rows among them being rows of `own`;
-    // every other row showing a source row shows `renumber` of it (the
-    // source having had a row inserted or removed; Gone for a source row
-    // no longer there, which only a row replaced may show). The rows the
+    // every other row showing a source row shows that row where `move`
+    // put it (only a row replaced may show the row removed). The rows the
     // old and the new have alike at either end stay as they are.
-    void replaceRows(int row, int count, const QVector<qint32> &entries, const MemTable &own,
-                     const std::function<qint32(qint32)> &renumber);
+    void replaceRows(int row, int count, const QVector<qint32> &entries, const MemTable &own, SourceMove move);
     // A cell of an own row (a total) changed.
     void setOwnValue(int row, int column, const QVariant &value);
+    // The source's row shown at `row` changed where it lies: drawn again.
+    void sourceRowChanged(int row);
 
     int appendRecord(const Record &record);
     void updateRecord(int row, const Record &record);

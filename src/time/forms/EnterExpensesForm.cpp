@@ -5,6 +5,7 @@
 #include "platform/core/DateEntry.h"
 #include "platform/core/Errors.h"
 #include "platform/core/Formats.h"
+#include "platform/core/MoneyTotal.h"
 #include "platform/ui/FormUtils.h"
 #include "platform/db/RecordTableModel.h"
 #include "platform/ui/DateEdit.h"
@@ -78,8 +79,17 @@ struct TExpenseListView::Sums
 {
     int partyId = -1, cltId = -1, jobId = -1;
     QDate date;
-    Money groupAmount, totalAmount;
+    // Past what an amount holds (amounts put in by other means), a total
+    // says so while every expense is still listed.
+    MoneyTotal groupAmount, totalAmount;
 };
+
+namespace {
+QString totalText(const MoneyTotal &total, const QString &currencySymbol)
+{
+    return total.tooLarge() ? MoneyTotal::tooLargeText() : FormatAmount(currencySymbol, total.value());
+}
+} // namespace
 
 const QStringList &TExpenseListView::SortItems(Party party)
 {
@@ -194,10 +204,10 @@ void TExpenseListView::AddGroupTotalRow(Rows &rows, Sums &s)
     if (s.partyId < 0)
         return;
     const int row = rows.next();
-    rows.set(row, AmountCol, FormatAmount(m_kvacct.BaseCurrencySymbol, s.groupAmount));
+    rows.set(row, AmountCol, totalText(s.groupAmount, m_kvacct.BaseCurrencySymbol));
     rows.set(row, m_kindCol, 2);
     rows.set(rows.next(), m_kindCol, 2);
-    s.groupAmount = Money();
+    s.groupAmount = MoneyTotal();
 }
 
 void TExpenseListView::AddFinalTotalRow(Rows &rows, const Sums &s)
@@ -206,7 +216,7 @@ void TExpenseListView::AddFinalTotalRow(Rows &rows, const Sums &s)
         return;
     const int row = rows.next();
     rows.set(row, DescrCol, QStringLiteral("FINAL TOTALS:"));
-    rows.set(row, AmountCol, FormatAmount(m_kvacct.BaseCurrencySymbol, s.totalAmount));
+    rows.set(row, AmountCol, totalText(s.totalAmount, m_kvacct.BaseCurrencySymbol));
     rows.set(row, m_kindCol, 2);
 }
 

@@ -62,8 +62,7 @@ struct TEnterTimeLogsForm::Sums
     int sortBy = 0;
     int empId = -1, cltId = -1, jobId = -1, taskId = -1;
     QDate logDate; // none before the first row
-    double groupHours = 0.0, totalHours = 0.0;
-    Money groupAmount, totalAmount;
+    Totals group, total;
 };
 
 // What tells a time log's group.
@@ -265,17 +264,28 @@ bool TEnterTimeLogsForm::IsNewGroup(const Key &row, const Sums &s) const
     }
 }
 
+// A total that cannot be held says so; the rows are still shown.
+QString TEnterTimeLogsForm::hoursTotalText(const Totals &t) const
+{
+    return t.hours.tooLarge() ? MoneyTotal::tooLargeText() : FormatHours(t.hours.value(), true);
+}
+
+QString TEnterTimeLogsForm::amountTotalText(const Totals &t) const
+{
+    return t.amount.tooLarge() ? MoneyTotal::tooLargeText()
+                               : FormatAmount(m_kvacct.BaseCurrencySymbol, t.amount.value());
+}
+
 void TEnterTimeLogsForm::AddGroupTotalRow(Rows &rows, Sums &s)
 {
     if (s.empId < 0)
         return;
     const int row = rows.next();
-    rows.set(row, HoursCol(), FormatHours(s.groupHours, true));
-    rows.set(row, AmountCol(), FormatAmount(m_kvacct.BaseCurrencySymbol, s.groupAmount));
+    rows.set(row, HoursCol(), hoursTotalText(s.group));
+    rows.set(row, AmountCol(), amountTotalText(s.group));
     rows.set(row, m_kindCol, 2);
     rows.set(rows.next(), m_kindCol, 2);
-    s.groupHours = 0.0;
-    s.groupAmount = Money();
+    s.group = Totals();
 }
 
 void TEnterTimeLogsForm::AddFinalTotalRow(Rows &rows, const Sums &s)
@@ -284,8 +294,8 @@ void TEnterTimeLogsForm::AddFinalTotalRow(Rows &rows, const Sums &s)
         return;
     const int row = rows.next();
     rows.set(row, DescrCol(), QStringLiteral("FINAL TOTALS:"));
-    rows.set(row, HoursCol(), FormatHours(s.totalHours, true));
-    rows.set(row, AmountCol(), FormatAmount(m_kvacct.BaseCurrencySymbol, s.totalAmount));
+    rows.set(row, HoursCol(), hoursTotalText(s.total));
+    rows.set(row, AmountCol(), amountTotalText(s.total));
     rows.set(row, m_kindCol, 2);
 }
 
@@ -316,12 +326,22 @@ void TEnterTimeLogsForm::RefreshTimeLogs()
 
 TEnterTimeLogsForm::Key TEnterTimeLogsForm::keyOf(const db::Row &r, QHash<QString, QDate> &days) const
 {
-    const QString dayText = r.text(m_f.logDate);
-    auto day = days.constFind(dayText);
-    if (day == days.cend())
-        day = days.insert(dayText, db::dateFromText(dayText));
-    return {int(r.integer(m_f.empId)), int(r.integer(m_f.cltId)), int(r.integer(m_f.jobId)),
-            int(r.integer(m_f.taskId)), *day};
+    Key key{int(r.integer(m_f.empId)), int(r.integer(m_f.cltId)), int(r.integer(m_f.jobId)),
+            int(r.integer(m_f.taskId)), QDate()};
+    // The date tells the groups of the one order by date alone.
+    if (m_sortBy == 7) {
+        const QString dayText = r.text(m_f.logDate);
+        auto day = days.constFind(dayText);
+        if (day == days.cend())
+            day = days.insert(dayText, db::dateFromText(dayText));
+        key.logDate = *day;
+    }
+    return key;
+}
+
+double TEnterTimeLogsForm::countedHours(const db::Row &r) const
+{
+    return CountedHours(r.flag(m_f.nonHourly), r.real(m_f.hours));
 }
 
 void TEnterTimeLogsForm::layOut(Rows &rows, int from, int to, Sums &s, const std::function<void()> &breathe)
@@ -342,12 +362,12 @@ void TEnterTimeLogsForm::layOut(Rows &rows, int from, int to, Sums &s, const std
         s.jobId = key.jobId;
         s.taskId = key.taskId;
         s.logDate = key.logDate;
-        const double hours = CountedHours(r.flag(f.nonHourly), r.real(f.hours));
-        s.groupHours += hours;
-        s.totalHours += hours;
+        const double hours = countedHours(r);
+        s.group.hours += hours;
+        s.total.hours += hours;
         const Money amount = r.money(f.cvt);
-        s.groupAmount += amount;
-        s.totalAmount += amount;
+        s.group.amount += amount;
+        s.total.amount += amount;
         rows.lastItemRow = rows.nextItem(i);
     }
     AddGroupTotalRow(rows, s);
@@ -370,6 +390,7 @@ void TEnterTimeLogsForm::showTimeMem(const std::function<void()> &breathe)
     if (!logs.isEmpty())
         layOut(rows, 0, logs.count() - 1, s, breathe);
     AddFinalTotalRow(rows, s);
+    m_totals = s.total;
     showRows(std::move(rows));
 }
 
@@ -377,7 +398,42 @@ bool TEnterTimeLogsForm::sameGroup(int a, int b) const
 {
     const db::MemTable &logs = m_dm->TimeMem();
     const auto same = [&](int field) { return logs.integerAt(a, field) == logs.integerAt(b, field); };
-    const bool emp = same(m_f.empId), clt = same(m_f.cltId), job = same(m_f.jobId), task = same(m_f.taskId);
+    // Each id read only where the order's groups go by it: the groups of
+    // years are tens of thousands of rows.
+    const auto emp = [&] { return same(m_f.empId); };
+    const auto clt = [&] { return same(m_f.cltId); };
+    const auto job = [&] { return same(m_f.jobId); };
+    const auto task = [&] { return same(m_f.taskId); };
+    switch (m_sortBy) {
+    case 0: return emp();
+    case 1: return clt();
+    case 2: return clt() && emp();
+    case 3: return clt() && job();
+    case 4: return clt() && job() && emp();
+    case 5: return clt() && job() && task();
+    case 6: return clt() && job() && task() && emp();
+    case 7: return logs.textAt(a, m_f.logDate) == logs.textAt(b, m_f.logDate);
+    default: return true;
+    }
+}
+
+TEnterTimeLogsForm::GroupIds TEnterTimeLogsForm::idsOf(const Record &log) const
+{
+    return {log.integer(QStringLiteral("EmpId")), log.integer(QStringLiteral("CltId")),
+            log.integer(QStringLiteral("JobId")), log.integer(QStringLiteral("TaskId")),
+            log.text(QStringLiteral("LogDate"))};
+}
+
+TEnterTimeLogsForm::GroupIds TEnterTimeLogsForm::idsOf(int row) const
+{
+    const db::MemTable &logs = m_dm->TimeMem();
+    return {logs.integerAt(row, m_f.empId), logs.integerAt(row, m_f.cltId), logs.integerAt(row, m_f.jobId),
+            logs.integerAt(row, m_f.taskId), logs.textAt(row, m_f.logDate)};
+}
+
+bool TEnterTimeLogsForm::sameGroup(const GroupIds &a, const GroupIds &b) const
+{
+    const bool emp = a.emp == b.emp, clt = a.clt == b.clt, job = a.job == b.job, task = a.task == b.task;
     switch (m_sortBy) {
     case 0: return emp;
     case 1: return clt;
@@ -386,22 +442,72 @@ bool TEnterTimeLogsForm::sameGroup(int a, int b) const
     case 4: return clt && job && emp;
     case 5: return clt && job && task;
     case 6: return clt && job && task && emp;
-    case 7: return logs.textAt(a, m_f.logDate) == logs.textAt(b, m_f.logDate);
+    case 7: return a.day == b.day;
     default: return true;
     }
 }
 
-void TEnterTimeLogsForm::finalTotals(double *hours, Money *amount) const
+bool TEnterTimeLogsForm::showInItsGroup(const TTimeDM::RowMove &move)
 {
-    const db::MemTable &logs = m_dm->TimeMem();
-    *hours = 0.0;
-    *amount = Money();
-    // In the order a reload adds them, so that the hours come to the very
-    // same figure.
-    for (int i = 0; i < logs.count(); ++i) {
-        *hours += CountedHours(logs.flagAt(i, m_f.nonHourly), logs.realAt(i, m_f.hours));
-        *amount += logs.moneyAt(i, m_f.cvt);
+    const int n = m_dm->TimeMem().count();
+    const int removed = move.removed, inserted = move.inserted;
+    // The grid row of a log of the group once the grid follows the change.
+    int gridRow = -1;
+    if (removed >= 0 && inserted == removed) {
+        // Changed where it lies, in the group it was in.
+        if (!sameGroup(idsOf(move.was), idsOf(inserted)))
+            return false;
+        gridRow = m_model->rowShowing(removed);
+        if (gridRow < 0)
+            return false;
+        m_model->sourceRowChanged(gridRow);
+    } else if (removed < 0 && inserted >= 0) {
+        // New next to a log of its group: after the log before it, or
+        // before the log after it (which the grid still numbers as the
+        // new log's row).
+        const bool withBefore = inserted > 0 && sameGroup(inserted - 1, inserted);
+        const bool withAfter = inserted + 1 < n && sameGroup(inserted, inserted + 1);
+        if (!withBefore && !withAfter)
+            return false;
+        const int at = withBefore ? m_model->rowShowing(inserted - 1) : m_model->rowShowing(inserted);
+        if (at < 0)
+            return false;
+        gridRow = withBefore ? at + 1 : at;
+        m_model->replaceRows(gridRow, 0, {inserted}, db::MemTable(), {-1, inserted});
+    } else if (removed >= 0 && inserted < 0) {
+        // Gone from among other logs of its group (the rows after it now
+        // one up).
+        const GroupIds was = idsOf(move.was);
+        const bool withBefore = removed > 0 && sameGroup(was, idsOf(removed - 1));
+        const bool withAfter = removed < n && sameGroup(was, idsOf(removed));
+        if (!withBefore && !withAfter)
+            return false;
+        const int at = m_model->rowShowing(removed);
+        if (at < 0)
+            return false;
+        m_model->replaceRows(at, 1, {}, db::MemTable(), {removed, -1});
+        gridRow = withBefore ? at - 1 : at;
+    } else {
+        // Moved: the groups it left and joined are laid out again.
+        return false;
     }
+    // The group's logs are the run of them around that row; its total the
+    // row after them.
+    int first = gridRow, last = gridRow;
+    while (first > 0 && m_model->sourceRow(first - 1) >= 0)
+        --first;
+    while (last + 1 < m_model->rowCount() && m_model->sourceRow(last + 1) >= 0)
+        ++last;
+    const int totalRow = last + 1;
+    Totals group;
+    const db::MemTable &logs = m_dm->TimeMem();
+    for (int i = m_model->sourceRow(first); i <= m_model->sourceRow(last); ++i) {
+        group.hours += CountedHours(logs.flagAt(i, m_f.nonHourly), logs.realAt(i, m_f.hours));
+        group.amount += logs.moneyAt(i, m_f.cvt);
+    }
+    m_model->setOwnValue(totalRow, HoursCol(), hoursTotalText(group));
+    m_model->setOwnValue(totalRow, AmountCol(), amountTotalText(group));
+    return true;
 }
 
 void TEnterTimeLogsForm::ShowTimeLog(int id)
@@ -423,13 +529,21 @@ void TEnterTimeLogsForm::ShowTimeLog(int id)
         return;
     }
     const int removed = move.removed, inserted = move.inserted;
-    // A row's number before the change becomes this.
-    const auto renumber = [removed, inserted](qint32 p) -> qint32 {
-        if (p == removed)
-            return db::RecordTableModel::Gone;
-        const qint32 y = removed >= 0 && p > removed ? p - 1 : p;
-        return inserted >= 0 && y >= inserted ? y + 1 : y;
-    };
+    // The final totals without the log as it was, with it as it is.
+    if (removed >= 0) {
+        m_totals.hours -= CountedHours(move.was.flag(QStringLiteral("NonHourly")),
+                                       move.was.real(QStringLiteral("NoHoursBilled")));
+        m_totals.amount -= move.was.money(QStringLiteral("CvtAmtBilled"));
+    }
+    if (inserted >= 0) {
+        const db::Row now = logs.at(inserted);
+        m_totals.hours += countedHours(now);
+        m_totals.amount += now.money(m_f.cvt);
+    }
+    if (showInItsGroup(move)) {
+        showFinalTotals();
+        return;
+    }
     // The rows next to where the log went and came, in whole groups: the
     // rest of the grid stays as it is.
     int lo = n - 1, hi = 0;
@@ -455,16 +569,15 @@ void TEnterTimeLogsForm::ShowTimeLog(int id)
         ++last;
     // Where those groups stood in the grid: from the row after the total
     // and blank row of the group before them, up to the first row of the
-    // group after them (or the final totals).
-    const auto gridRowOf = [this](int sourceRow) {
-        for (int g = 0; g < m_model->rowCount(); ++g)
-            if (m_model->sourceRow(g) == sourceRow)
-                return g;
-        return -1;
+    // group after them (or the final totals). The grid still numbers the
+    // logs as they were before the change.
+    const auto was = [removed, inserted](int y) {
+        const int x = inserted >= 0 && y > inserted ? y - 1 : y;
+        return removed >= 0 && x >= removed ? x + 1 : x;
     };
     const int gridRows = m_model->rowCount();
-    const int startRow = first == 0 ? 0 : gridRowOf(first - 1) + 3;
-    const int endRow = last == n - 1 ? gridRows - 1 : gridRowOf(last + 1 - (inserted >= 0 ? 1 : 0) + (removed >= 0 ? 1 : 0));
+    const int startRow = first == 0 ? 0 : m_model->rowShowing(was(first - 1)) + 3;
+    const int endRow = last == n - 1 ? gridRows - 1 : m_model->rowShowing(was(last + 1));
     if (startRow < 0 || endRow < startRow || (first > 0 && startRow < 3)) {
         showTimeMem();
         return;
@@ -475,14 +588,15 @@ void TEnterTimeLogsForm::ShowTimeLog(int id)
     s.sortBy = m_sortBy;
     layOut(rows, first, last, s);
     rows.map.resize(rows.counter);
-    m_model->replaceRows(startRow, endRow - startRow, rows.map, rows.table, renumber);
+    m_model->replaceRows(startRow, endRow - startRow, rows.map, rows.table, {removed, inserted});
+    showFinalTotals();
+}
 
-    double hours = 0.0;
-    Money amount;
-    finalTotals(&hours, &amount);
+void TEnterTimeLogsForm::showFinalTotals()
+{
     const int finalRow = m_model->rowCount() - 1;
-    m_model->setOwnValue(finalRow, HoursCol(), FormatHours(hours, true));
-    m_model->setOwnValue(finalRow, AmountCol(), FormatAmount(m_kvacct.BaseCurrencySymbol, amount));
+    m_model->setOwnValue(finalRow, HoursCol(), hoursTotalText(m_totals));
+    m_model->setOwnValue(finalRow, AmountCol(), amountTotalText(m_totals));
 }
 
 void TEnterTimeLogsForm::ShowForCurrencies()

@@ -1,12 +1,14 @@
 #pragma once
 
+#include "platform/core/MoneyTotal.h"
+#include "platform/core/RealTotal.h"
+#include "time/TimeDM.h"
 #include "time/forms/ItemListView.h"
 
 #include <QHash>
 
 class QCheckBox;
 class TFieldSource;
-class TTimeDM;
 
 // "Time Logs": the time logs of a date range, narrowed by the filter, in one
 // of eight orders with a subtotal after each group and the final totals.
@@ -61,6 +63,13 @@ protected:
     void ShowForCurrencies() override;
 
 private:
+    // Sums of hours and amounts: exact, so that a total kept up to date as
+    // logs come and go reads as the same rows summed afresh.
+    struct Totals
+    {
+        RealTotal hours;
+        MoneyTotal amount;
+    };
     struct Sums;
     struct Key;
     bool IsNewGroup(const Key &row, const Sums &s) const;
@@ -72,8 +81,24 @@ private:
     Key keyOf(const db::Row &r, QHash<QString, QDate> &days) const;
     // Whether rows `a` and `b` of TimeMem are of one group.
     bool sameGroup(int a, int b) const;
-    // Every row's hours and amount added up, as the final totals show them.
-    void finalTotals(double *hours, Money *amount) const;
+    // What tells a log's group, for the log as it was before a save.
+    struct GroupIds
+    {
+        qint64 emp, clt, job, task;
+        QString day;
+    };
+    GroupIds idsOf(const Record &log) const;
+    GroupIds idsOf(int row) const;
+    bool sameGroup(const GroupIds &a, const GroupIds &b) const;
+    // A log saved or deleted that stays in, comes into or leaves a group
+    // of other logs: its grid row alone changes, with the group's total.
+    // False, nothing changed, when groups come, go or split.
+    bool showInItsGroup(const TTimeDM::RowMove &move);
+    // A log's hours as the totals count them.
+    double countedHours(const db::Row &log) const;
+    QString hoursTotalText(const Totals &t) const;
+    QString amountTotalText(const Totals &t) const;
+    void showFinalTotals();
     void AddGroupTotalRow(Rows &rows, Sums &s);
     void AddFinalTotalRow(Rows &rows, const Sums &s);
     void setHdr(const QString &field, const QVariant &value);
@@ -92,6 +117,8 @@ private:
     };
     TimeFields m_f;
     int m_sortBy = 0; // the order of the rows shown
+    // The final totals shown, kept up to date as logs are saved.
+    Totals m_totals;
     // The task and description switches as of the last refresh.
     bool m_showTask = false;
     bool m_showDescr = false;
