@@ -15,6 +15,7 @@
 
 #include "BenchCompany.h"
 #include "BenchStats.h"
+#include "ViewSteps.h"
 #include "app/KVAcctDM.h"
 #include "app/DebugDM.h"
 #include "shell/MenuForm.h"
@@ -108,35 +109,6 @@ int rawRun(sqlite3 *h, const QStringList &statements, const Range &r, qint64 *by
 
 // ---- views ----
 
-ui::DateEdit *dateEdit(QWidget *w, const char *name)
-{
-    return w->findChild<ui::DateEdit *>(QString::fromLatin1(name));
-}
-
-// Lets the view finish what it queued and draws what a screen would show.
-void draw(QWidget *w)
-{
-    QApplication::processEvents();
-    const QPixmap p = w->grab();
-    Q_UNUSED(p);
-}
-
-void leave(QWidget *edit)
-{
-    QFocusEvent out(QEvent::FocusOut, Qt::TabFocusReason);
-    QApplication::sendEvent(edit, &out);
-}
-
-// The view's grid rows, for the table (the largest model shown).
-int gridRows(QWidget *w)
-{
-    int rows = 0;
-    for (QTableView *t : w->findChildren<QTableView *>())
-        if (t->model())
-            rows = std::max(rows, t->model()->rowCount());
-    return rows;
-}
-
 // The longest stretch the event loop does not turn while it watches: a
 // timer due every millisecond notes each turn.
 class LoopWatch
@@ -193,7 +165,6 @@ struct Result
     double ms = 0;
     double rawMs = 0;
 };
-
 
 QWidget *openScreen(const QString &cls)
 {

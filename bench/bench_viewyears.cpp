@@ -10,6 +10,7 @@
 
 #include "BenchStats.h"
 #include "Heartbeat.h"
+#include "ViewSteps.h"
 #include "app/KVAcctDM.h"
 #include "app/forms/ScreenRegistry.h"
 #include "platform/core/Errors.h"
@@ -43,35 +44,18 @@ struct Range
     QDate from, thru;
 };
 
-void draw(QWidget *w)
-{
-    QApplication::processEvents();
-    const QPixmap p = w->grab();
-    Q_UNUSED(p);
-}
-
 // The dates typed into the From and Thru edits, each left for the next
 // control as a person leaves it.
 void refresh(QWidget *w, const Range &r)
 {
     for (const auto &[name, date] : {std::pair{"FromDateEdit", r.from}, std::pair{"ThruDateEdit", r.thru}}) {
-        auto *edit = w->findChild<ui::DateEdit *>(QString::fromLatin1(name));
+        auto *edit = dateEdit(w, name);
         if (!edit)
             throw AppError(QStringLiteral("No date edit ") + QString::fromLatin1(name));
         edit->setDate(date);
-        QFocusEvent out(QEvent::FocusOut, Qt::TabFocusReason);
-        QApplication::sendEvent(edit, &out);
+        leave(edit);
     }
     draw(w);
-}
-
-int gridRows(QWidget *w)
-{
-    int rows = 0;
-    for (QTableView *t : w->findChildren<QTableView *>())
-        if (t->model())
-            rows = std::max(rows, t->model()->rowCount());
-    return rows;
 }
 
 struct ViewCase
