@@ -2,7 +2,6 @@
 
 #include "app/KVAcctDM.h"
 #include "app/forms/ScreenRegistry.h"
-#include "platform/core/FreedMemory.h"
 #include "platform/db/RecordTableModel.h"
 #include "platform/ui/DateEdit.h"
 #include "platform/ui/FormUtils.h"
@@ -81,7 +80,9 @@ void TItemListView::Rows::set(int row, int col, const QVariant &value)
 }
 
 TItemListView::TItemListView(TKVAcctDM &kvacct, Setup setup, QWidget *parent)
-    : QWidget(parent), m_kvacct(kvacct), m_setup(std::move(setup))
+    : QWidget(parent), m_kvacct(kvacct),
+      // A view of years holds a few hundred thousand rows.
+      m_readState(new ui::ViewReadState([this] { currenciesChanged(); }, 250000, this)), m_setup(std::move(setup))
 {
     setAttribute(Qt::WA_DeleteOnClose);
     setWindowTitle(m_setup.title);
@@ -183,10 +184,8 @@ void TItemListView::currenciesChanged()
     // currencies as they are.
     if (!m_kvacct.CompanyIsOpen() || !m_shown)
         return;
-    if (m_readingNow) {
-        m_currenciesPending = true;
+    if (m_readState->followLater())
         return;
-    }
     const int row = SelectedRow();
     const int kind = RowKind(row), id = RowId(row);
     const int scrolled = DataGrid->verticalScrollBar()->value();
@@ -241,10 +240,9 @@ TItemListView::Rows TItemListView::emptyRows() const
     return rows;
 }
 
-TItemListView::Reading::Reading(TItemListView &view) : m_view(view)
+TItemListView::Reading::Reading(TItemListView &view) : m_view(view), m_reading(*view.m_readState)
 {
     ++view.m_reads;
-    view.m_readingNow = true;
     // The grid keeps its picture, and nothing is drawn of the rows it
     // shows while they go.
     view.DataGrid->setUpdatesEnabled(false);
@@ -254,14 +252,8 @@ TItemListView::Reading::Reading(TItemListView &view) : m_view(view)
 
 TItemListView::Reading::~Reading()
 {
-    m_view.m_readingNow = false;
     // After a failed read as well, the grid draws what it holds.
     m_view.DataGrid->setUpdatesEnabled(true);
-    // The read took the currencies as they were when it began.
-    if (m_view.m_currenciesPending) {
-        m_view.m_currenciesPending = false;
-        QMetaObject::invokeMethod(&m_view, &TItemListView::currenciesChanged, Qt::QueuedConnection);
-    }
 }
 
 void TItemListView::datesEntered()
@@ -276,11 +268,7 @@ void TItemListView::datesEntered()
 void TItemListView::showRows(Rows rows)
 {
     m_datesShown.read({FromDateEdit->date(), ThruDateEdit->date()});
-    // Far fewer rows than a view of years held: the memory those took goes
-    // back to the system. Less than that the heap keeps for the next read
-    // (ui::Application), which would otherwise fault it all in afresh.
-    const bool narrowed = m_heldRows > 250000 && rows.source.count() < m_heldRows / 2;
-    m_heldRows = rows.source.count();
+    const qint64 shownRows = rows.source.count();
     DataGrid->setUpdatesEnabled(false);
     if (rows.counter > 1)
         rows.map.resize(rows.counter);
@@ -291,8 +279,7 @@ void TItemListView::showRows(Rows rows)
     if (rows.counter > 1)
         SelectRow(rows.lastItemRow);
     DataGrid->setUpdatesEnabled(true);
-    if (narrowed)
-        korvel::giveBackFreedMemory();
+    m_readState->shown(shownRows);
 }
 
 void TItemListView::setDescriptionHeader(int col, const QString &title)

@@ -2,6 +2,7 @@
 
 #include "platform/db/MemTable.h"
 #include "platform/ui/BusyCursor.h"
+#include "platform/ui/ViewReadState.h"
 
 #include <QDate>
 
@@ -110,10 +111,11 @@ protected:
     private:
         TItemListView &m_view;
         ui::BusyLoad m_load;
+        ui::ViewReadState::Reading m_reading;
     };
     // Whether rows are being read (a change reported meanwhile is read
     // with them).
-    bool reading() const { return m_readingNow; }
+    bool reading() const { return m_readState->reading(); }
     // Puts the rows into the grid and selects the last item row.
     void showRows(Rows rows);
     void setDescriptionHeader(int col, const QString &title);
@@ -165,14 +167,12 @@ private:
     // Follows a change of the company's currencies on the dates, filter and
     // row shown; one told of during a read follows after it.
     void currenciesChanged();
-    bool m_currenciesPending = false;
 
     // The dates of the rows shown, or none before the first read.
     void datesEntered();
     ui::ShownFor m_datesShown;
     int m_reads = 0;
-    int m_heldRows = 0;
-    bool m_readingNow = false;
+    ui::ViewReadState *m_readState;
 
     Setup m_setup;
     QVBoxLayout *m_extras;

@@ -1,17 +1,16 @@
 #include "views/forms/ViewReads.h"
 
 #include "app/KVAcctDM.h"
-#include "platform/core/FreedMemory.h"
 
 #include <QAbstractItemModel>
 #include <QScrollBar>
 #include <QTableView>
-#include <QTimer>
 
 #include <cstdlib>
 
 TViewReads::TViewReads(TKVAcctDM &kvacct, std::function<void()> reread, QObject *parent)
-    : QObject(parent), m_kvacct(kvacct), m_reread(std::move(reread))
+    : QObject(parent), m_kvacct(kvacct), m_reread(std::move(reread)),
+      m_state([this] { FollowCurrencies(); }, ManyRows, this)
 {
 }
 
@@ -30,10 +29,8 @@ void TViewReads::FollowCurrencies()
     // this one's, and none is open while no company is.
     if (!m_kvacct.CompanyIsOpen())
         return;
-    if (reading()) {
-        m_followPending = true;
+    if (m_state.followLater())
         return;
-    }
     const QModelIndex at = m_grid ? m_grid->currentIndex() : QModelIndex();
     const QStringList names = at.isValid() ? namesOf(at.row()) : QStringList();
     const int scrolled = m_grid ? m_grid->verticalScrollBar()->value() : 0;
@@ -69,26 +66,8 @@ QStringList TViewReads::namesOf(int row) const
     return names;
 }
 
-TViewReads::Reading::Reading(TViewReads &reads) : m_reads(reads)
+TViewReads::Reading::Reading(TViewReads &reads) : m_reading(reads.m_state)
 {
-    ++m_reads.m_reading;
 }
 
-TViewReads::Reading::~Reading()
-{
-    if (--m_reads.m_reading > 0 || !m_reads.m_followPending)
-        return;
-    // The notice came while the rows were read: this read may have taken
-    // the settings before it. Read again on the next turn, outside this
-    // read's own work.
-    m_reads.m_followPending = false;
-    QTimer::singleShot(0, &m_reads, [reads = &m_reads] { reads->FollowCurrencies(); });
-}
-
-void TViewReads::shown(qint64 rows)
-{
-    const bool narrowed = m_heldRows > ManyRows && rows < m_heldRows / 2;
-    m_heldRows = rows;
-    if (narrowed)
-        korvel::giveBackFreedMemory();
-}
+TViewReads::Reading::~Reading() = default;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/ui/BusyCursor.h"
+#include "platform/ui/ViewReadState.h"
 
 #include <QObject>
 #include <QStringList>
@@ -46,15 +47,15 @@ public:
         Reading &operator=(const Reading &) = delete;
 
     private:
-        TViewReads &m_reads;
+        ui::ViewReadState::Reading m_reading;
     };
-    bool reading() const { return m_reading > 0; }
+    bool reading() const { return m_state.reading(); }
 
     // A read shows `rows` rows now: when they are far fewer than the last
     // read showed (a view of years narrowed to a month), the memory those
     // took goes back to the system. Fewer than that the heap keeps for the
     // next read.
-    void shown(qint64 rows);
+    void shown(qint64 rows) { m_state.shown(rows); }
     static constexpr qint64 ManyRows = 10000;
 
 private:
@@ -64,7 +65,5 @@ private:
 
     QTableView *m_grid = nullptr;
     QVector<int> m_nameColumns;
-    int m_reading = 0;
-    bool m_followPending = false;
-    qint64 m_heldRows = 0;
+    ui::ViewReadState m_state;
 };
