@@ -85,11 +85,6 @@ Money TArRptDM::Convert(Money amount, double exchangeRate) const
     return m_ctx.multiCurrency ? AmountAtRate(amount, exchangeRate) : amount;
 }
 
-QString TArRptDM::TooLargeText()
-{
-    return QStringLiteral("too large");
-}
-
 QString TArRptDM::AgingText(Money amount) const
 {
     if (!m_ctx.multiCurrency)
@@ -256,7 +251,7 @@ void TArRptDM::BuildAging(bool withTotalRow, QDate agingDate)
             row.setValue(QLatin1String(kBuckets[i]), amount(sums[i]));
         row.setValue(QStringLiteral("TotalAr"), amount(sums[4]));
         for (int i = 0; i < 5; ++i)
-            row.setValue(QLatin1String(texts[i]), sums[i].tooLarge() ? TooLargeText() : AgingText(sums[i].value()));
+            row.setValue(QLatin1String(texts[i]), sums[i].tooLarge() ? MoneyTotal::tooLargeText() : AgingText(sums[i].value()));
     };
     const auto closeClient = [&] {
         Record row = AgingMem.newRecord();

@@ -87,8 +87,6 @@ public:
     // Aging text of an amount: the local currency's template with the
     // multi-currency switch on, else "###,###,##0.00".
     QString AgingText(Money amount) const;
-    // In place of a total that cannot be held (AgingMem's amount then NULL).
-    static QString TooLargeText();
     const BillingContext &Context() const { return m_ctx; }
     // Takes the company's settings anew when they changed since they were
     // taken (every read above asks first); true when the currencies, their

@@ -37,12 +37,6 @@ namespace {
 
 const int kEmptyRows = 100; // header row included
 
-// In place of a total that cannot be held.
-QString tooLargeText()
-{
-    return QStringLiteral("too large");
-}
-
 } // namespace
 
 // A total past what an amount holds (amounts put into the data by other
@@ -234,7 +228,7 @@ void TInvoiceClientsForm::writeTotal(const QString &label, const Sums &s)
     DataGrid->setCell(row, 3, label, TCellGrid::RightBold);
     const MoneyTotal *amounts[] = {&s.time, &s.expenses, &s.tax, &s.total, &s.balance};
     for (int i = 0; i < 5; ++i)
-        DataGrid->setCell(row, 4 + i, amounts[i]->tooLarge() ? tooLargeText() : amountText(amounts[i]->value()),
+        DataGrid->setCell(row, 4 + i, amounts[i]->tooLarge() ? MoneyTotal::tooLargeText() : amountText(amounts[i]->value()),
                           TCellGrid::RightBold);
     DataGrid->setCell(row, KindCol, QString::number(TotalRow));
 }

@@ -80,7 +80,7 @@ void TViewClientArForm::rereadKeepingPlace()
     MoneyTotal due;
     for (const db::Row &r : ArRptDM.CltArOpenQry)
         due += r.money(QStringLiteral("CvtBalance"));
-    TotalDueEdit->setText(due.tooLarge() ? TArRptDM::TooLargeText() : FormatAmount(QString(), due.value()));
+    TotalDueEdit->setText(due.tooLarge() ? MoneyTotal::tooLargeText() : FormatAmount(QString(), due.value()));
     selectKey(OpenItemsGrid, QStringLiteral("ID"), item);
 }
 
