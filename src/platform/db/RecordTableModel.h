@@ -79,7 +79,8 @@ public:
     // The model's own row for a row of the model (every row unless setRows
     // mapped some to the source).
     Row record(int row) const { return m_table.at(m_mapped ? -m_map.at(row) - 1 : row); }
-    // The row of the source a row of the model shows, -1 for an own row.
+    // The row of the source a row of the model shows; negative for an own
+    // row (and every row while none is mapped).
     int sourceRow(int row) const { return m_mapped ? m_map.at(row) : -1; }
     // The row of the model that shows row `source` of the source, -1 for
     // none; for a model whose rows show the source's rows in their order
