@@ -248,7 +248,7 @@ int invoiceClient2(db::FolderDatabase &company)
     return dm.PostInvoice(1);
 }
 
-// The steps of the office: invoice 5010 paid off (its open item,
+// An office's day: invoice 5010 paid off (its open item,
 // the highest, deleted), the company moved or not, a new invoice, then the
 // payment of 5010 deleted again.
 QStringList afterPayingMovingInvoicingAndUndoing(TKVAcctDM &kv, const std::function<void()> &move)
@@ -258,6 +258,42 @@ QStringList afterPayingMovingInvoicingAndUndoing(TKVAcctDM &kv, const std::funct
     invoiceClient2(kv.KVAcctDatabase);
     TArTransDM(kv.KVAcctDatabase, BillingContext::fromCompany(kv.KVAcctDatabase.db())).DeletePayment(payment);
     return receivables(kv.KVAcctDatabase.db());
+}
+
+// This program with the first company open on a cluster of the test's own,
+// and a second program ("hold") with it open as well.
+struct TwoProgramsOnOwnCluster
+{
+    testengine::PrivateCluster cluster;
+    std::unique_ptr<TestEnv> env;
+    std::unique_ptr<TKVAcctDM> kv;
+    ChildProcess other;
+
+    // False (the test has failed, saying why) when a program did not open it.
+    bool start()
+    {
+        env = std::make_unique<TestEnv>(TestEnv::Where::Local);
+        writeServerSettings(*env, *cluster.server());
+        kv = std::make_unique<TKVAcctDM>();
+        TCompanyDM(*kv).CreateFirstCompany(false);
+        kv->GettingStarted = false;
+        if (!other.start({"hold"}))
+            return false;
+        if (!other.waitForLine("open")) {
+            qWarning("%s", qPrintable(other.output()));
+            return false;
+        }
+        return true;
+    }
+};
+
+// Edit Company shown with `folder` typed as its Data Folder.
+bool typeDataFolder(TEditCompanyForm &form, const QString &folder)
+{
+    if (!form.Located)
+        return false;
+    form.show();
+    return clicks::typeInto(form.findChild<QLineEdit *>("DataFolderNameEdit"), folder);
 }
 
 } // namespace
@@ -1031,17 +1067,13 @@ private slots:
     // still refused while they have the company open.
     void dataFolderChangeRefusedAfterAServerRestart()
     {
-        testengine::PrivateCluster cluster;
+        TwoProgramsOnOwnCluster two;
+        testengine::PrivateCluster &cluster = two.cluster;
         if (!cluster.server())
             QSKIP(qPrintable("no server of the test's own: " + cluster.why()));
-        TestEnv env(TestEnv::Where::Local);
-        writeServerSettings(env, *cluster.server());
-        TKVAcctDM kv;
-        TCompanyDM(kv).CreateFirstCompany(false);
-        kv.GettingStarted = false;
-        ChildProcess other;
-        QVERIFY(other.start({"hold"}));
-        QVERIFY2(other.waitForLine("open"), qPrintable(other.output()));
+        QVERIFY(two.start());
+        TKVAcctDM &kv = *two.kv;
+        ChildProcess &other = two.other;
 
         QVERIFY(cluster.stop());
         QVERIFY(cluster.resume());
@@ -1050,10 +1082,7 @@ private slots:
 
         ui::ScriptedMessages box;
         TEditCompanyForm form(kv, 2);
-        QVERIFY(form.Located);
-        form.show();
-        auto *path = form.findChild<QLineEdit *>("DataFolderNameEdit");
-        QVERIFY(clicks::typeInto(path, "company_7"));
+        QVERIFY(typeDataFolder(form, "company_7"));
         QVERIFY(clicks::clickChild(&form, "OkBtn"));
         QCOMPARE(box.count(), 1); // refused before any question about the new place
         QCOMPARE(box.last().text, dataFolderChangeRefusedText("New Company"));
@@ -1078,18 +1107,14 @@ private slots:
     // and nothing is made in the new place.
     void idleProgramHoldsTheCompanyThroughAServerRestart()
     {
-        testengine::PrivateCluster cluster;
+        TwoProgramsOnOwnCluster two;
+        testengine::PrivateCluster &cluster = two.cluster;
         if (!cluster.server())
             QSKIP(qPrintable("no server of the test's own: " + cluster.why()));
+        QVERIFY(two.start());
+        TKVAcctDM &kv = *two.kv;
+        ChildProcess &other = two.other;
         const db::ServerInfo server = *cluster.server();
-        TestEnv env(TestEnv::Where::Local);
-        writeServerSettings(env, server);
-        TKVAcctDM kv;
-        TCompanyDM(kv).CreateFirstCompany(false);
-        kv.GettingStarted = false;
-        ChildProcess other;
-        QVERIFY(other.start({"hold"}));
-        QVERIFY2(other.waitForLine("open"), qPrintable(other.output()));
         QCOMPARE(programsWithACompanyOpen(server), 2);
 
         QVERIFY(cluster.stop());
@@ -1099,9 +1124,7 @@ private slots:
 
         ui::ScriptedMessages box;
         TEditCompanyForm form(kv, 2);
-        QVERIFY(form.Located);
-        form.show();
-        QVERIFY(clicks::typeInto(form.findChild<QLineEdit *>("DataFolderNameEdit"), "company_7"));
+        QVERIFY(typeDataFolder(form, "company_7"));
         box.queue(QMessageBox::Yes); // "Create NEW Data Folder?"
         QVERIFY(clicks::clickChild(&form, "OkBtn"));
         QCOMPARE(box.last().text, dataFolderChangeRefusedText("New Company"));
@@ -1125,18 +1148,14 @@ private slots:
     // write does, and what it would have written lands nowhere.
     void programWokenAfterItsCompanyMovedSaysSoOnReadAndWrite()
     {
-        testengine::PrivateCluster cluster;
+        TwoProgramsOnOwnCluster two;
+        testengine::PrivateCluster &cluster = two.cluster;
         if (!cluster.server())
             QSKIP(qPrintable("no server of the test's own: " + cluster.why()));
+        QVERIFY(two.start());
+        TKVAcctDM &kv = *two.kv;
+        ChildProcess &other = two.other;
         const db::ServerInfo server = *cluster.server();
-        TestEnv env(TestEnv::Where::Local);
-        writeServerSettings(env, server);
-        TKVAcctDM kv;
-        TCompanyDM(kv).CreateFirstCompany(false);
-        kv.GettingStarted = false;
-        ChildProcess other;
-        QVERIFY(other.start({"hold"}));
-        QVERIFY2(other.waitForLine("open"), qPrintable(other.output()));
         other.send("phrase Before");
         QVERIFY2(other.waitForLine("written"), qPrintable(other.output()));
         // The test cluster commits without waiting for its disk: on the
@@ -1149,9 +1168,7 @@ private slots:
         {
             ui::ScriptedMessages box;
             TEditCompanyForm form(kv, 2);
-            QVERIFY(form.Located);
-            form.show();
-            QVERIFY(clicks::typeInto(form.findChild<QLineEdit *>("DataFolderNameEdit"), "company_7"));
+            QVERIFY(typeDataFolder(form, "company_7"));
             box.queue(QMessageBox::Yes); // "Create NEW Data Folder?"
             QVERIFY(clicks::clickChild(&form, "OkBtn"));
             QCOMPARE(form.result(), int(QDialog::Accepted));
