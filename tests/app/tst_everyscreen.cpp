@@ -294,6 +294,20 @@ void TestEveryScreen::fitsAtDefaultSize()
     QVERIFY2(problems.isEmpty(), qPrintable("\n    " + problems.join("\n    ")));
 }
 
+namespace {
+
+// The labels of the screen that show links.
+QList<QLabel *> linkPanels(QWidget *w)
+{
+    QList<QLabel *> panels;
+    for (QLabel *label : w->findChildren<QLabel *>())
+        if (label->isVisible() && !screencheck::linkTargets(label->text()).isEmpty())
+            panels << label;
+    return panels;
+}
+
+} // namespace
+
 void TestEveryScreen::linksRenderAndClick_data()
 {
     screens();
@@ -306,10 +320,8 @@ void TestEveryScreen::linksRenderAndClick()
     if (!w)
         QSKIP("a report form: it shows no screen of its own");
     int panels = 0;
-    for (QLabel *label : w->findChildren<QLabel *>()) {
+    for (QLabel *label : linkPanels(w)) {
         const QStringList targets = screencheck::linkTargets(label->text());
-        if (targets.isEmpty() || !label->isVisible())
-            continue;
         ++panels;
         const QString where = className + "." + label->objectName();
         QStringList found = clicks::anchors(label);
@@ -361,10 +373,8 @@ void TestEveryScreen::everyLinkByKeyboard()
     if (!w)
         QSKIP("a report form: it shows no screen of its own");
     int panels = 0;
-    for (QLabel *label : w->findChildren<QLabel *>()) {
+    for (QLabel *label : linkPanels(w)) {
         const QStringList targets = screencheck::linkTargets(label->text());
-        if (targets.isEmpty() || !label->isVisible())
-            continue;
         if (panels++ == 0)
             QVERIFY(clicks::activate(w->window()));
         const QString where = className + "." + label->objectName() + ": ";
