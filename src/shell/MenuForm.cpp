@@ -952,14 +952,17 @@ void TMenuForm::ShowCompanyCaption()
     if (m_kvacct.CoName.trimmed().isEmpty() || !m_kvacct.CompanyIsOpen())
         setWindowTitle(BaseCaption);
     else
-        setWindowTitle(BaseCaption + QStringLiteral(" (") + m_kvacct.CoName.trimmed() + QLatin1Char(')'));
+        ShowLoginCaption();
 }
 
+// The title in its one form, whichever command sets it: the program, the
+// company in parentheses and the employee logged in to that company (Edit
+// Company and About keep the name the login gave).
 void TMenuForm::ShowLoginCaption()
 {
     QString caption = BaseCaption + QStringLiteral(" (") + m_kvacct.CoName.trimmed() + QLatin1Char(')');
     const QString employee = m_kvacct.CurrentEmpName.trimmed();
-    if (!employee.isEmpty())
+    if (!employee.isEmpty() && LoginCompany == m_kvacct.CurrentCompany)
         caption += QStringLiteral(" / (") + employee + QLatin1Char(')');
     setWindowTitle(caption);
 }
@@ -1177,8 +1180,10 @@ void TMenuForm::DeleteCompanyMenuItemClick()
 
 void TMenuForm::EmployeeLoginMenuItemClick()
 {
-    if (RunDialog(QStringLiteral("TEmployeeLoginForm"), QStringLiteral("Employee Login")))
+    if (RunDialog(QStringLiteral("TEmployeeLoginForm"), QStringLiteral("Employee Login"))) {
+        LoginCompany = m_kvacct.CurrentCompany;
         ShowLoginCaption();
+    }
 }
 
 void TMenuForm::LoggingMenuItemClick()

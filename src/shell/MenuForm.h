@@ -41,6 +41,9 @@ public:
     QString BaseCaption;
     bool FirstActivation = true;
     bool Closing = false;
+    // The company the employee logged in to: the caption names the
+    // employee while that company is open.
+    int LoginCompany = -1;
 
     // A menu command by its designed caption (with its "&"), or none.
     QAction *menuCommand(const QString &caption) const;

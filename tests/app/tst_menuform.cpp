@@ -303,6 +303,19 @@ void TestMenuForm::captionForms()
     QCOMPARE(stubs.count("TEmployeeLoginForm"), login ? 1 : 0);
     QCOMPARE(menu->windowTitle(), caption);
     QCOMPARE(menu->BaseCaption, QString("Korvel Project Billing(tm)  "));
+    // The title keeps its form through Edit Company (OK and Cancel) and
+    // the About box: the employee logged in stays named.
+    stubs.dialog("TEditCompanyForm");
+    menu->menuCommand("&Edit Current Company Info.")->trigger();
+    QCOMPARE(stubs.count("TEditCompanyForm"), 1);
+    QCOMPARE(menu->windowTitle(), caption);
+    stubs.behaviour.insert("TEditCompanyForm", [](QDialog *) { return int(QDialog::Rejected); });
+    menu->menuCommand("&Edit Current Company Info.")->trigger();
+    QCOMPARE(menu->windowTitle(), caption);
+    stubs.dialog("TAboutForm");
+    menu->menuCommand("&About")->trigger();
+    QCOMPARE(menu->windowTitle(), caption);
+    QCOMPARE(messages.count(), 0);
 }
 
 void TestMenuForm::captionNamesNoCompanyThatFailedToOpen()

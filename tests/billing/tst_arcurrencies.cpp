@@ -306,8 +306,11 @@ void TestArCurrencies::openWindowsFollowTheCurrencies()
     QCOMPARE(column(open.clientAr->OpenItemsGrid, "Local Bal.").last(), regional("313.72"));
     // The local currency renamed, and back: the summary names it.
     const int base = f.scalar("SELECT ID FROM Currency WHERE BaseCurrencyFlag = 1").toInt();
-    QVERIFY(editCurrency(f.kv, base, "Dollars of the Union", {}, {}));
-    QTRY_COMPARE(open.summary->CurrencyLbl->text(), QString("** Denotes Amounts in Local Currency (Dollars of the Union)"));
+    // Typed with markup in it, it shows as typed, not as formatting.
+    QVERIFY(editCurrency(f.kv, base, "Dollars <b>of</b> the Union", {}, {}));
+    QTRY_COMPARE(open.summary->CurrencyLbl->text(),
+                 QString("** Denotes Amounts in Local Currency (Dollars <b>of</b> the Union)"));
+    QCOMPARE(open.summary->CurrencyLbl->textFormat(), Qt::PlainText);
     QCOMPARE(shownByAll(open), shownFresh(f.kv));
     QVERIFY(editCurrency(f.kv, base, local, {}, {}));
     QTRY_COMPARE(open.summary->CurrencyLbl->text(), "** Denotes Amounts in Local Currency (" + local + ")");

@@ -1,6 +1,7 @@
 #include "Clicks.h"
 #include "FigureLines.h"
 #include "PageCheck.h"
+#include "QueuePrinter.h"
 #include "TestEnv.h"
 #include "app/CompanyDM.h"
 #include "app/KVAcctDM.h"
@@ -16,11 +17,13 @@
 #include "platform/print/PrintObject.h"
 #include "platform/ui/Messages.h"
 #include "platform/ui/ModalRunner.h"
+#include "print/forms/PreviewForm.h"
 #include "setup/SetupDM.h"
 
 #include <QFontMetricsF>
 #include <QImage>
 #include <QProcess>
+#include <QToolButton>
 #include <QtTest>
 
 namespace {
@@ -228,6 +231,8 @@ private slots:
     void commentsOnlyInvoice();
     void missingInvoiceIsReported();
     void pdfReadsBack();
+    void everyLayoutPrintsWholeOnAnA4Queue_data();
+    void everyLayoutPrintsWholeOnAnA4Queue();
     void longBlocksPrintWhole_data();
     void longBlocksPrintWhole();
     void unbrokenDescriptionWrapsOnceAtItsColumn();
@@ -869,6 +874,71 @@ void TestInvoiceLayouts::pdfReadsBack()
     for (const char *s : {"HARBOR LIGHT CONSULTING", "Invoice No.: 5009", "Harbor Lumber & Supply", "1,443.75",
                           "50.90", "325.00", "Total Due", "1,819.65"})
         QVERIFY2(text.contains(QString::fromUtf8(s)), s);
+}
+
+void TestInvoiceLayouts::everyLayoutPrintsWholeOnAnA4Queue_data()
+{
+    QTest::addColumn<int>("type");
+    QTest::addColumn<bool>("letterTaken"); // the queue takes Letter besides its A4
+    for (const auto &[name, type] : {std::pair{"by date", 1}, std::pair{"one project", 3}, std::pair{"all projects", 20},
+                                     std::pair{"by task and date", 22}, std::pair{"by task", 23}}) {
+        QTest::addRow("%s, A4 by default", name) << type << true;
+        QTest::addRow("%s, A4 alone", name) << type << false;
+    }
+}
+
+// Print Invoice, then Print in its preview, to a queue whose default paper
+// is A4 (which the print dialog leaves on the printer): the job is the
+// Letter page the invoice was laid out on, or, on a queue with no Letter,
+// that page fitted into the part of its A4 the printer prints on; either
+// way whole, every word of the page on the paper, the invoice number and
+// the page number at the right edge printed.
+void TestInvoiceLayouts::everyLayoutPrintsWholeOnAnA4Queue()
+{
+    QFETCH(int, type);
+    QFETCH(bool, letterTaken);
+    LayoutFixture f;
+    const int inv = f.addInvoice(type, "1,443.75", "0", "Paid by transfer, please quote the invoice number.");
+    f.billed("TimeLog", inv, 1, 2, 7.5, 95, "712.50", 1, "0", "Survey of the north yard");
+    f.billed("TimeLog", inv, 1, 3, 7.25, 95, "688.75", 2, "0", "Drawings for the loading dock");
+    f.billed("Expenses", inv, 1, 4, 1, 42.5, "42.50", 0, "0", "Site visit mileage");
+    const QString number = f.db().scalar("SELECT InvNo FROM Invoices WHERE ID = ?", {inv}).toString();
+    QList<QPageSize> papers{QPageSize(QPageSize::A4)};
+    if (letterTaken)
+        papers << QPageSize(QPageSize::Letter) << QPageSize(QPageSize::Legal);
+    TestPrintQueue queue(QPageSize(QPageSize::A4), papers, QMarginsF(12, 12, 12, 12));
+    f.sink.onReport = [&](TPrintObject &prn) {
+        TPreviewForm form(&prn);
+        form.FormShow();
+        form.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&form));
+        auto *print = form.findChild<QToolButton *>("PrintBtn");
+        QTest::mouseClick(print, Qt::LeftButton, {}, print->rect().center());
+    };
+    QVERIFY(PrintPostedInvoice(f.kv, inv));
+    QCOMPARE(queue.dialogs, 1);
+    QCOMPARE(queue.jobs.size(), 1);
+    const TestPrintQueue::Job &job = queue.jobs.first();
+    QCOMPARE(job.option("media"), letterTaken ? QByteArray("Letter") : QByteArray("A4"));
+    QList<QStringList> texts;
+    for (int p = 1; p <= f.sink.last().pageCount; ++p)
+        texts << f.sink.last().texts(p);
+    QVERIFY(texts.first().join(' ').contains(number));
+    const QSizeF paper = letterTaken ? QSizeF(612, 792) : QSizeF(595.276, 841.89);
+    // On Letter the page prints as laid out (its page top reaches 0.15 in
+    // from the right edge); fitted onto A4 it lies inside what the printer
+    // prints on.
+    const QStringList faults = JobFaults(job.file, paper, letterTaken ? QMarginsF() : queue.unprintable, texts);
+    QVERIFY2(faults.isEmpty(), qPrintable(faults.join('\n')));
+    const PdfPages pdf = ReadPdfWords(job.file);
+    const auto word = [&pdf](const QString &text) {
+        return std::find_if(pdf.words.begin(), pdf.words.end(), [&text](const PdfWord &w) { return w.text == text; });
+    };
+    // "Invoice No.:" with its number beside it on the right.
+    const auto no = word("No.:"), printedNumber = word(number);
+    QVERIFY(no != pdf.words.end() && printedNumber != pdf.words.end());
+    QVERIFY(printedNumber->box.left() > no->box.right());
+    QVERIFY(qAbs(printedNumber->box.center().y() - no->box.center().y()) < 2);
 }
 
 void TestInvoiceLayouts::longBlocksPrintWhole_data()

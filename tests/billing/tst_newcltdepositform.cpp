@@ -458,6 +458,8 @@ void TestNewCltDepositForm::anotherCurrencysBankReloadsTheItems()
 
     QVERIFY(pick(form->BankIdCombo, "Zenith Euro Account"));
     QCOMPARE(form->CurrencyLabel->text(), QString("Euro"));
+    // The bank's currency shows as typed, whatever it holds.
+    QCOMPARE(form->CurrencyLabel->textFormat(), Qt::PlainText);
     QCOMPARE(form->DataGrid->rowCount(), 1);
     QCOMPARE(form->DataGrid->item(0, TNewCltDepositForm::ColDocNo)->text(), QString("005100"));
     QCOMPARE(form->DataGrid->item(0, TNewCltDepositForm::ColCash)->text(), QString());

@@ -176,6 +176,8 @@ void TestRecordLock::refusedAfterTheFullRetriesWithTheCallersText()
         QFAIL("the lock was granted");
     } catch (const LockError &e) {
         QCOMPARE(e.message(), RecordLock::defaultRowMessage());
+        // The engine's own sentence first, then what the person can do.
+        QCOMPARE(e.message(), QString("Record locked by another user. Try again when they have finished with it."));
     }
 }
 

@@ -1,6 +1,7 @@
 #include "Clicks.h"
 #include "LongNamesCompany.h"
 #include "PageCheck.h"
+#include "QueuePrinter.h"
 #include "TestEnv.h"
 #include "app/FirstCompany.h"
 #include "app/KVAcctDM.h"
@@ -23,6 +24,7 @@
 #include "platform/print/PrintObject.h"
 #include "platform/ui/DateEdit.h"
 #include "print/forms/PrintReport.h"
+#include "print/forms/QReportsPreviewForm.h"
 #include "print/forms/TestXPosForm.h"
 #include "setup/SetupDM.h"
 #include "setup/forms/BankAcctsRptForm.h"
@@ -54,6 +56,7 @@
 #include <QDir>
 #include <QLabel>
 #include <QSet>
+#include <QToolButton>
 #include <QtTest>
 
 #include <functional>
@@ -75,6 +78,8 @@ private slots:
     void printoutIsNamedFromItsTitle();
     void tallTimeLogGoesOnToTheNextPage_data();
     void tallTimeLogGoesOnToTheNextPage();
+    void listPrintsWholeOnAnA4Queue_data();
+    void listPrintsWholeOnAnA4Queue();
     void cleanupTestCase();
 };
 
@@ -435,6 +440,57 @@ void TestEveryPrintout::tallTimeLogGoesOnToTheNextPage()
     QVERIFY2(pages.size() >= 2, "a description taller than a page fits on one page");
     const QStringList faults = PrintedPageFaults(r);
     QVERIFY2(faults.isEmpty(), qPrintable(faults.mid(0, 5).join(QLatin1Char('\n'))));
+}
+
+
+void TestEveryPrintout::listPrintsWholeOnAnA4Queue_data()
+{
+    QTest::addColumn<bool>("letterTaken"); // the queue takes Letter besides its A4
+    QTest::newRow("A4 by default") << true;
+    QTest::newRow("A4 alone") << false;
+}
+
+// The client phone list, printed from its preview to a queue whose default
+// paper is A4 (which the print dialog leaves on the printer): the Letter
+// page it was laid out on, or that page fitted into the part of the A4 the
+// printer prints on, on a queue with no Letter; whole either way, every
+// word of every page printed on the paper.
+void TestEveryPrintout::listPrintsWholeOnAnA4Queue()
+{
+    QFETCH(bool, letterTaken);
+    Company &c = companyOf(LongText::Words);
+    QList<QPageSize> papers{QPageSize(QPageSize::A4)};
+    if (letterTaken)
+        papers << QPageSize(QPageSize::Letter);
+    TestPrintQueue queue(QPageSize(QPageSize::A4), papers, QMarginsF(12, 12, 12, 12));
+    TCaptureSink sink;
+    sink.onReport = [](TPrintObject &prn) {
+        std::unique_ptr<TQReportsPreviewForm> form(TQReportsPreviewForm::CreatePreview(nullptr, &prn));
+        form->FormShow();
+        form->PageAvailable(prn.PageCount(), TQReportsPreviewForm::Status::Finished);
+        form->show();
+        QVERIFY(QTest::qWaitForWindowExposed(form.get()));
+        auto *print = form->findChild<QToolButton *>("PrintBtn");
+        QTest::mouseClick(print, Qt::LeftButton, {}, print->rect().center());
+    };
+    std::unique_ptr<TClientsRptForm> report(new TClientsRptForm(c.db(), c.kv.CoName));
+    report->Preview();
+    QCOMPARE(sink.reports.size(), 1);
+    const TCaptureSink::Report &r = sink.last();
+    QVERIFY(r.pageCount >= 2);
+    QCOMPARE(queue.jobs.size(), 1);
+    const TestPrintQueue::Job &job = queue.jobs.first();
+    QCOMPARE(job.option("media"), letterTaken ? QByteArray("Letter") : QByteArray("A4"));
+    QList<QStringList> texts;
+    for (int p = 1; p <= r.pageCount; ++p)
+        texts << r.texts(p);
+    QVERIFY(texts.first().contains("Page: 1"));
+    const QStringList faults =
+        JobFaults(job.file, letterTaken ? QSizeF(612, 792) : QSizeF(595.276, 841.89),
+                  letterTaken ? QMarginsF() : queue.unprintable, texts);
+    for (const QString &fault : faults.mid(0, 20))
+        qInfo().noquote() << fault;
+    QVERIFY2(faults.isEmpty(), qPrintable(QStringLiteral("%1 faults").arg(faults.size())));
 }
 
 QTEST_MAIN(TestEveryPrintout)

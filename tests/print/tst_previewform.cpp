@@ -11,6 +11,7 @@
 #include "print/forms/QReportsPreviewForm.h"
 #include "print/forms/ReportLayoutPump.h"
 #include "print/forms/ReportProgressForm.h"
+#include "platform/ui/HelpWindow.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -79,6 +80,9 @@ struct ScriptedDialog
             ++runs;
             offered = {minPage, maxPage};
             offeredOrientation = printer.pageLayout().orientation();
+            // Qt's dialog leaves a queue's printer on the queue's default paper.
+            if (auto *queue = dynamic_cast<TQueuePrinter *>(&printer))
+                queue->takeQueueDefaults();
             if (!path.isEmpty()) {
                 printer.setOutputFormat(QPrinter::PdfFormat);
                 printer.setOutputFileName(path);
@@ -106,18 +110,29 @@ struct ScriptedDialog
     TPrintDialogRunner previous;
 };
 
-// The reports' printer is a print queue of an office (TQueuePrinter).
+// The reports' printer is a print queue of an office (TQueuePrinter), on
+// its default paper, taking the papers listed (empty: not known).
 struct OfficePrinter
 {
-    explicit OfficePrinter(QString queueName = QStringLiteral("Office Laser"), QMarginsF margins = {})
-        : queue(std::move(queueName)), unprintable(margins)
+    explicit OfficePrinter(QString queueName = QStringLiteral("Office Laser"), QMarginsF margins = {},
+                           QPageSize paper = QPageSize(QPageSize::Letter), QList<QPageSize> takes = {})
+        : queue(std::move(queueName)), unprintable(margins), defaultPaper(paper), papers(std::move(takes))
     {
-        previous = SetReportPrinterMaker([this] { return std::make_unique<TQueuePrinter>(queue, unprintable); });
+        previous = SetReportPrinterMaker(
+            [this] { return std::make_unique<TQueuePrinter>(queue, unprintable, defaultPaper); });
+        previousPapers = SetQueuePapers([this](const QString &) { return papers; });
     }
-    ~OfficePrinter() { SetReportPrinterMaker(previous); }
+    ~OfficePrinter()
+    {
+        SetReportPrinterMaker(previous);
+        SetQueuePapers(previousPapers);
+    }
     QString queue;
     QMarginsF unprintable;
+    QPageSize defaultPaper;
+    QList<QPageSize> papers;
     TReportPrinterMaker previous;
+    TQueuePapers previousPapers;
 };
 
 // The temporary folder, for this test alone: what a print leaves there
@@ -241,7 +256,11 @@ private slots:
     void pageBoxShowsItsWholeText();
     void suggestedPdfNames_data();
     void suggestedPdfNames();
-    void landscapeChoiceIsKeptForTheNextPrint();
+    void turnedInTheDialogPrintsThePageAsLaidOut();
+    void printToFileAfterAnA4QueueIsWhole();
+    void printToFileOffersTheReportsName();
+    void f1OpensThePreviewTopic_data();
+    void f1OpensThePreviewTopic();
     void reportPreviewCaption_data();
     void reportPreviewCaption();
     void reportPreviewPagingAndZoom();
@@ -615,6 +634,8 @@ void TestPreviewForm::printerJobCarriesTheChosenOptions_data()
 {
     QTest::addColumn<QString>("queue");
     QTest::addColumn<double>("unprintable"); // points the printer cannot print on, at every edge
+    QTest::addColumn<QString>("paper");      // the queue's default paper
+    QTest::addColumn<QStringList>("papers"); // the papers it takes (none: not known)
     QTest::addColumn<int>("pages");
     QTest::addColumn<int>("from");
     QTest::addColumn<int>("to");
@@ -624,16 +645,42 @@ void TestPreviewForm::printerJobCarriesTheChosenOptions_data()
     QTest::addColumn<QString>("pageSize");
     QTest::addColumn<double>("bodyLeft");
 
+    const QString letter = "Letter", a4 = "A4";
+    const QStringList unknown, a4Letter{"A4", "Letter", "Legal"}, a4Alone{"A4"};
     QTest::newRow("as the printer is set")
-        << "Office Laser" << 0.0 << 3 << 1 << 3 << std::function<void(QPrinter &)>() << "Office Laser"
-        << Options{{"media", "Letter"}, {"sides", "one-sided"}} << "612 x 792 pts" << 36.0;
+        << "Office Laser" << 0.0 << letter << unknown << 3 << 1 << 3 << std::function<void(QPrinter &)>()
+        << "Office Laser" << Options{{"media", "Letter"}, {"sides", "one-sided"}} << "612 x 792 pts" << 36.0;
     // The body starts half an inch in: on a printer that cannot print the
     // outer inch it starts there, as on the paper the printer prints.
     QTest::newRow("a printer's unprintable inch")
-        << "Office Laser" << 72.0 << 3 << 1 << 3 << std::function<void(QPrinter &)>() << "Office Laser"
-        << Options{{"media", "Letter"}, {"sides", "one-sided"}} << "612 x 792 pts" << 72.0;
-    QTest::newRow("copies collated, both sides, landscape on legal, the dialog's job options")
-        << "Office Laser" << 0.0 << 4 << 1 << 4 << std::function<void(QPrinter &)>([](QPrinter &p) {
+        << "Office Laser" << 72.0 << letter << unknown << 3 << 1 << 3 << std::function<void(QPrinter &)>()
+        << "Office Laser" << Options{{"media", "Letter"}, {"sides", "one-sided"}} << "612 x 792 pts" << 72.0;
+    // The dialog leaves the queue's A4 on the printer: the job is the
+    // Letter page the report was laid out on all the same.
+    QTest::newRow("a queue whose default paper is A4")
+        << "Bureau" << 0.0 << a4 << a4Letter << 2 << 1 << 2 << std::function<void(QPrinter &)>() << "Bureau"
+        << Options{{"media", "Letter"}, {"sides", "one-sided"}} << "612 x 792 pts" << 36.0;
+    QTest::newRow("a queue whose default paper is A4, its takes not known")
+        << "Bureau" << 0.0 << a4 << unknown << 2 << 1 << 2 << std::function<void(QPrinter &)>() << "Bureau"
+        << Options{{"media", "Letter"}, {"sides", "one-sided"}} << "612 x 792 pts" << 36.0;
+    // A queue with no Letter: the page goes onto its A4 whole, made
+    // smaller (8.27 in of 8.5) and centred, and the dialog's own paper
+    // option does not contradict the job's.
+    QTest::newRow("a queue that takes A4 alone")
+        << "Bureau" << 0.0 << a4 << a4Alone << 2 << 1 << 2 << std::function<void(QPrinter &)>([](QPrinter &p) {
+               dynamic_cast<TQueuePrinter &>(p).setCupsOptions({"PageSize", "A4", "job-priority", "60"});
+           })
+        << "Bureau" << Options{{"media", "A4"}, {"sides", "one-sided"}, {"job-priority", "60"}}
+        << "595 x 842 pts" << 36.0 * (595.0 / 612);
+    // Fitted into what the printer prints on, a quarter inch in all round.
+    QTest::newRow("a queue that takes A4 alone and cannot print its outer quarter inch")
+        << "Bureau" << 18.0 << a4 << a4Alone << 2 << 1 << 2 << std::function<void(QPrinter &)>() << "Bureau"
+        << Options{{"media", "A4"}, {"sides", "one-sided"}} << "595 x 842 pts" << 18 + 36.0 * (559.0 / 612);
+    // The paper and its turn are the report's, whatever the dialog left:
+    // a portrait Letter page on landscape Legal paper is cut.
+    QTest::newRow("copies collated, both sides, the dialog's job options; landscape Legal left by the dialog")
+        << "Office Laser" << 0.0 << letter << unknown << 4 << 1 << 4
+        << std::function<void(QPrinter &)>([](QPrinter &p) {
                p.setCopyCount(3);
                p.setCollateCopies(true);
                p.setDuplex(QPrinter::DuplexLongSide);
@@ -643,25 +690,26 @@ void TestPreviewForm::printerJobCarriesTheChosenOptions_data()
                    {"job-priority", "80", "page-set", "odd", "number-up", "2", "job-billing", "Bürgi & Söhne"});
            })
         << "Office Laser"
-        << Options{{"media", "Legal"},        {"copies", "3"},        {"Collate", "True"},
-                   {"sides", "two-sided-long-edge"}, {"landscape", ""}, {"job-priority", "80"},
-                   {"page-set", "odd"},       {"number-up", "2"},     {"job-billing", "Bürgi & Söhne"}}
-        << "1008 x 612 pts" << 36.0;
-    QTest::newRow("copies not collated, sides chosen by the printer in landscape, a saved set of options")
-        << "Office Laser/draft" << 0.0 << 2 << 1 << 2 << std::function<void(QPrinter &)>([](QPrinter &p) {
+        << Options{{"media", "Letter"},          {"copies", "3"},       {"Collate", "True"},
+                   {"sides", "two-sided-long-edge"}, {"job-priority", "80"}, {"page-set", "odd"},
+                   {"number-up", "2"},           {"job-billing", "Bürgi & Söhne"}}
+        << "612 x 792 pts" << 36.0;
+    QTest::newRow("copies not collated, sides chosen by the printer, a saved set of options")
+        << "Office Laser/draft" << 0.0 << letter << unknown << 2 << 1 << 2
+        << std::function<void(QPrinter &)>([](QPrinter &p) {
                p.setCopyCount(2);
                p.setCollateCopies(false);
                p.setDuplex(QPrinter::DuplexAuto);
                p.setPageOrientation(QPageLayout::Landscape);
            })
-        << "Office Laser"
-        << Options{{"media", "Letter"}, {"copies", "2"}, {"sides", "two-sided-short-edge"}, {"landscape", ""}}
-        << "792 x 612 pts" << 36.0;
+        << "Office Laser" << Options{{"media", "Letter"}, {"copies", "2"}, {"sides", "two-sided-long-edge"}}
+        << "612 x 792 pts" << 36.0;
     // "Pages: 3-5,8" in the dialog: the report's pages 3 to 8 are the job's
     // pages 1 to 6, of which CUPS prints the job's 1-3 and 6; the dialog
     // counts odd and even from the job's first page already.
     QTest::newRow("pages picked in the dialog, from the third")
-        << "Office Laser" << 0.0 << 10 << 3 << 8 << std::function<void(QPrinter &)>([](QPrinter &p) {
+        << "Office Laser" << 0.0 << letter << unknown << 10 << 3 << 8
+        << std::function<void(QPrinter &)>([](QPrinter &p) {
                dynamic_cast<TQueuePrinter &>(p).setCupsOptions({"page-ranges", "3-5,8", "page-set", "even"});
            })
         << "Office Laser"
@@ -678,6 +726,8 @@ void TestPreviewForm::printerJobCarriesTheChosenOptions()
 {
     QFETCH(QString, queue);
     QFETCH(double, unprintable);
+    QFETCH(QString, paper);
+    QFETCH(QStringList, papers);
     QFETCH(int, pages);
     QFETCH(int, from);
     QFETCH(int, to);
@@ -688,7 +738,13 @@ void TestPreviewForm::printerJobCarriesTheChosenOptions()
     QFETCH(double, bodyLeft);
     QVERIFY2(havePoppler(), "poppler-utils (scripts/install-deps.sh) is needed");
     OwnTempFolder temp;
-    OfficePrinter office(queue, QMarginsF(unprintable, unprintable, unprintable, unprintable));
+    const auto pageSize_ = [](const QString &name) {
+        return QPageSize(name == "A4" ? QPageSize::A4 : name == "Legal" ? QPageSize::Legal : QPageSize::Letter);
+    };
+    QList<QPageSize> takes;
+    for (const QString &name : papers)
+        takes << pageSize_(name);
+    OfficePrinter office(queue, QMarginsF(unprintable, unprintable, unprintable, unprintable), pageSize_(paper), takes);
     JobRecorder cups;
     ScriptedDialog dialog{QString()};
     dialog.answer = std::make_pair(from, to);
@@ -867,7 +923,10 @@ void TestPreviewForm::suggestedPdfNames()
     }
 }
 
-void TestPreviewForm::landscapeChoiceIsKeptForTheNextPrint()
+// Turned in the print dialog, a portrait page would lose its lower part:
+// the file is the page as laid out and previewed, whole, and the next
+// print starts from it again.
+void TestPreviewForm::turnedInTheDialogPrintsThePageAsLaidOut()
 {
     QVERIFY2(havePoppler(), "poppler-utils (scripts/install-deps.sh) is needed");
     TestEnv env;
@@ -879,14 +938,128 @@ void TestPreviewForm::landscapeChoiceIsKeptForTheNextPrint()
         form.FormShow();
         form.PrintBtnClick();
         QCOMPARE(dialog.offeredOrientation, QPageLayout::Portrait);
-        QVERIFY(tool("pdfinfo", {dialog.path}).contains("792 x 612 pts"));
-        // The recorded layout itself is unchanged.
+        QVERIFY(tool("pdfinfo", {dialog.path}).contains("612 x 792 pts"));
+        QVERIFY(tool("pdftotext", {"-layout", dialog.path, "-"}).contains("Page 1 of 2"));
         QCOMPARE(form.PageImage().size(), QSize(816, 1056));
         dialog.turnLandscape = false;
         form.PrintBtnClick();
-        QCOMPARE(dialog.offeredOrientation, QPageLayout::Landscape);
+        QCOMPARE(dialog.offeredOrientation, QPageLayout::Portrait);
     });
     QCOMPARE(dialog.runs, 2);
+}
+
+// A print whose dialog left A4 on the printer (a queue's default paper),
+// then Print to File from the same preview, the printer as the first print
+// left it: both are the Letter page, whole, the page number at its right
+// edge printed.
+void TestPreviewForm::printToFileAfterAnA4QueueIsWhole()
+{
+    QVERIFY2(havePoppler(), "poppler-utils (scripts/install-deps.sh) is needed");
+    TestEnv env;
+    ScriptedDialog dialog(env.path("first.pdf"));
+    dialog.answer = std::make_pair(1, 2);
+    dialog.choose = [](QPrinter &printer) { printer.setPageSize(QPageSize(QPageSize::A4)); };
+    QList<QStringList> texts;
+    withReport(2, [&](TPrintObject &prn) {
+        for (int p = 1; p <= prn.PageCount(); ++p)
+            texts << DrawnTexts(prn.TracePage(p, 72));
+        TPreviewForm form(&prn);
+        form.FormShow();
+        QTest::keyClick(&form, Qt::Key_F9);
+        dialog.path = env.path("again.pdf");
+        dialog.choose = {};
+        QTest::keyClick(&form, Qt::Key_F9);
+    });
+    QCOMPARE(dialog.runs, 2);
+    QCOMPARE(texts.size(), 2);
+    QVERIFY(texts.first().contains("Page 1 of 2"));
+    for (const char *file : {"first.pdf", "again.pdf"}) {
+        const QStringList faults = JobFaults(env.path(file), QSizeF(612, 792), QMarginsF(), texts);
+        QVERIFY2(faults.isEmpty(), qPrintable(file + QStringLiteral(": ") + faults.join('\n')));
+    }
+}
+
+// The real dialog's Print to File offers the report's title made a file
+// name, in a folder that is there: at the first print (not "print.pdf",
+// nor a folder alone), and after a print, in the folder printed to (not
+// the title as it is, whose slash names a folder that is not there).
+void TestPreviewForm::printToFileOffersTheReportsName()
+{
+    TestEnv env;
+    QStringList offered;
+    QString folderOffered;
+    withReport(1, [&](TPrintObject &prn) {
+        prn.Title = "TIME LOGS (BY EMPLOYEE/DATE)";
+        TPreviewForm form(&prn);
+        form.FormShow();
+        for (int print = 0; print < 2; ++print) {
+            QTimer::singleShot(0, [&] {
+                auto *dialog = qobject_cast<QDialog *>(QApplication::activeModalWidget());
+                QVERIFY(dialog);
+                auto *printers = dialog->findChild<QComboBox *>("printers");
+                auto *name = dialog->findChild<QLineEdit *>("filename");
+                QVERIFY(printers && name);
+                printers->setCurrentIndex(printers->findText("Print to File (PDF)"));
+                offered << name->text();
+                if (offered.size() == 1) {
+                    folderOffered = QFileInfo(name->text()).absolutePath();
+                    // Written in the test's folder, under the name offered.
+                    name->setText(env.path(QFileInfo(name->text()).fileName()));
+                }
+                dialog->accept();
+            });
+            QTest::keyClick(&form, Qt::Key_F9);
+        }
+    });
+    QCOMPARE(offered.size(), 2);
+    const QString name = "TIME LOGS (BY EMPLOYEE-DATE).pdf";
+    QCOMPARE(QFileInfo(offered[0]).fileName(), name);
+    QVERIFY2(QFileInfo(folderOffered).isDir(), qPrintable(offered[0]));
+    QCOMPARE(offered[1], QDir::toNativeSeparators(env.path(name)));
+    QVERIFY(QFile::exists(env.path(name)));
+}
+
+void TestPreviewForm::f1OpensThePreviewTopic_data()
+{
+    QTest::addColumn<bool>("designer");
+    QTest::newRow("invoices and code-drawn reports") << false;
+    QTest::newRow("lists and report-designer reports") << true;
+}
+
+// F1 in either preview opens the topic that describes it, at its part.
+void TestPreviewForm::f1OpensThePreviewTopic()
+{
+    QFETCH(bool, designer);
+    ui::installHelpKey();
+    delete ui::HelpWindow::instance();
+    withReport(2, [&](TPrintObject &prn) {
+        std::unique_ptr<QDialog> form;
+        if (designer) {
+            auto *report = TQReportsPreviewForm::CreatePreview(nullptr, &prn);
+            report->FormShow();
+            report->PageAvailable(prn.PageCount(), TQReportsPreviewForm::Status::Finished);
+            form.reset(report);
+        } else {
+            auto *engine = new TPreviewForm(&prn);
+            engine->FormShow();
+            form.reset(engine);
+        }
+        form->show();
+        QVERIFY(QTest::qWaitForWindowExposed(form.get()));
+        form->activateWindow();
+        QTest::keyClick(form.get(), Qt::Key_F1);
+        ui::HelpWindow *help = ui::HelpWindow::instance();
+        QVERIFY(help);
+        QCOMPARE(help->context(), PreviewHelpContext);
+        QCOMPARE(help->section(), designer ? QString("QReportsPreviewForm") : QString("PreviewForm"));
+        QVERIFY(help->text().contains("Print Preview"));
+        QVERIFY(help->text().contains(designer ? "Page n of m" : "(F9)"));
+        // The page keys still act.
+        QTest::keyClick(form.get(), designer ? Qt::Key_F1 : Qt::Key_F4);
+        if (!designer)
+            QCOMPARE(static_cast<TPreviewForm *>(form.get())->CurrentPage(), 2);
+    });
+    delete ui::HelpWindow::instance();
 }
 
 void TestPreviewForm::reportPreviewCaption_data()

@@ -148,6 +148,21 @@ void TestRecapForms::multiCurrencyMarksTheBillingsColumns()
     QVERIFY(base);
     QCOMPARE(view->CurrencyLbl->text(), "** Denotes Local Currency (" + base->Descr + ")");
     QVERIFY(!view->CurrencyLbl->isHidden());
+
+    // A description typed with markup in it shows as typed, not as formatting.
+    const QString descr = base->Descr;
+    const int id = m_kv->BaseCurrencyId;
+    const auto setDescr = [&](const QString &text) {
+        m_kv->KVAcctDatabase.db().exec("UPDATE Currency SET Descr = ? WHERE ID = ?", {text, id});
+        m_kv->LoadCurrencyMem();
+    };
+    setDescr("U.S. <b>Dollars</b> &amp; <i>cents</i>");
+    m_kv->MultiCurrencyFlag = true;
+    std::unique_ptr<TRecapView> marked(makeView(true));
+    m_kv->MultiCurrencyFlag = false;
+    setDescr(descr);
+    QCOMPARE(marked->CurrencyLbl->text(), QString("** Denotes Local Currency (U.S. <b>Dollars</b> &amp; <i>cents</i>)"));
+    QCOMPARE(marked->CurrencyLbl->textFormat(), Qt::PlainText);
 }
 
 void TestRecapForms::datesStepAndReload()

@@ -108,6 +108,7 @@ TNewCltDepositForm::TNewCltDepositForm(db::FolderDatabase &companyDb, BillingCon
     BankIdCombo = named(new QComboBox(this), "BankIdCombo");
     BankIdCombo->setMaxVisibleItems(15);
     CurrencyLabel = named(new QLabel(this), "CurrencyLabel");
+    CurrencyLabel->setTextFormat(Qt::PlainText); // the bank's currency as typed
     // The bank's currency shows once a bank is chosen: its line is there
     // from the start, so Deposit Date, Client and the amounts stay where
     // the pointer found them.

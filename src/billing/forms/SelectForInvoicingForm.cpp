@@ -93,6 +93,7 @@ TSelectForInvoicingForm::TSelectForInvoicingForm(const InvoiceScreenContext &con
     HTMLabel2->setObjectName(QStringLiteral("HTMLabel2"));
     connect(HTMLabel2, &QLabel::linkActivated, this, [this] { HTMLabel2Click(); });
     BillingCurrencyLabel = new QLabel(this);
+    BillingCurrencyLabel->setTextFormat(Qt::PlainText); // a description as typed
     BillingCurrencyLabel->setObjectName(QStringLiteral("BillingCurrencyLabel"));
     BillingCurrencyLabel->setStyleSheet(QStringLiteral("color: blue; font-weight: bold;"));
     BillingCurrencyLabel->hide();

@@ -72,6 +72,7 @@ TViewArSummaryAgingForm::TViewArSummaryAgingForm(const ArContext &context, QWidg
     ui::openRowsOnReturn(AgingGrid);
 
     CurrencyLbl = new QLabel(this);
+    CurrencyLbl->setTextFormat(Qt::PlainText); // the currency's description as typed
     CurrencyLbl->setObjectName(QStringLiteral("CurrencyLbl"));
     layout()->addWidget(CurrencyLbl);
     takeCurrencies();

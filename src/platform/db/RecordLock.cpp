@@ -329,7 +329,7 @@ int RecordLock::sessionSocket() const
 
 QString RecordLock::defaultRowMessage()
 {
-    return QStringLiteral("Record locked by another user.");
+    return QStringLiteral("Record locked by another user. Try again when they have finished with it.");
 }
 
 QString RecordLock::defaultTableMessage()

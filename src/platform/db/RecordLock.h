@@ -29,7 +29,7 @@ class Database;
 class RecordLock
 {
 public:
-    static QString defaultRowMessage();   // "Record locked by another user."
+    static QString defaultRowMessage();   // "Record locked by another user." and what to do
     static QString defaultTableMessage(); // "Table locked by another user."
 
     RecordLock() = default; // holds nothing

@@ -12,6 +12,8 @@
 #include <QPagedPaintDevice>
 #include <QPainter>
 #include <QPdfWriter>
+#include <QTransform>
+#include <algorithm>
 #include <cmath>
 #include <stdexcept>
 
@@ -977,20 +979,37 @@ bool TPrintObject::PrintPages(QPagedPaintDevice *device, int first, int last,
 
     QPageLayout layout = device->pageLayout();
     const double resX = device->logicalDpiX(), resY = device->logicalDpiY();
-    const QRect full = layout.fullRectPixels(device->logicalDpiX());
     layout.setUnits(QPageLayout::Inch);
+    const QSizeF paper = layout.fullRect().size();
     const QMarginsF unprintable = layout.minimumMargins();
+    // The page is drawn as it was laid out and previewed. On a paper of
+    // another size (a printer that has no Letter, say) it is fitted whole
+    // into the part of the paper the printer prints on: made smaller where
+    // it is larger, and centred there.
+    const double pageW = PageWidthInches(), pageH = PageHeightInches();
+    const bool otherPaper = std::abs(paper.width() - pageW) > PaperTolerance
+                            || std::abs(paper.height() - pageH) > PaperTolerance;
+    const double printW = paper.width() - unprintable.left() - unprintable.right();
+    const double printH = paper.height() - unprintable.top() - unprintable.bottom();
+    const double scale = otherPaper && printW > 0 && printH > 0 ? std::min({1.0, printW / pageW, printH / pageH}) : 1.0;
+    const double dx = otherPaper ? unprintable.left() + (printW - pageW * scale) / 2 : 0;
+    const double dy = otherPaper ? unprintable.top() + (printH - pageH * scale) / 2 : 0;
+    QTransform onPaper;
+    onPaper.translate(dx * resX, dy * resY);
+    onPaper.scale(scale, scale);
+    // What the printer cannot print on, measured on the page as drawn.
+    const auto onPage = [scale](double margin, double gap) { return std::max(0.0, (margin - gap) / scale); };
     m_out.device = device;
     m_out.painter = &painter;
     m_out.resX = resX;
     m_out.resY = resY;
     m_out.screen = false;
-    m_out.offLeft = std::lround(unprintable.left() * resX);
-    m_out.offTop = std::lround(unprintable.top() * resY);
-    m_out.offRight = std::lround(unprintable.right() * resX);
-    m_out.offBottom = std::lround(unprintable.bottom() * resY);
-    m_out.physWidth = full.width();
-    m_out.physHeight = full.height();
+    m_out.offLeft = std::lround(onPage(unprintable.left(), dx) * resX);
+    m_out.offTop = std::lround(onPage(unprintable.top(), dy) * resY);
+    m_out.offRight = std::lround(onPage(unprintable.right(), dx) * resX);
+    m_out.offBottom = std::lround(onPage(unprintable.bottom(), dy) * resY);
+    m_out.physWidth = std::lround(pageW * resX);
+    m_out.physHeight = std::lround(pageH * resY);
     RecomputeMetrics();
 
     bool ok = true;
@@ -999,6 +1018,7 @@ bool TPrintObject::PrintPages(QPagedPaintDevice *device, int first, int last,
             ok = false;
             break;
         }
+        painter.setTransform(onPaper);
         ReplayPage(m_pages->GetPage(p), p);
         if (afterPage && !afterPage(p - first + 1)) {
             ok = false;

@@ -37,6 +37,8 @@ public:
     static constexpr int MaxColumns = 50;
     static constexpr int FontSlots = 10;
     static constexpr int HeaderLines = 10;
+    // Papers closer than this (inches, either side) are the same paper.
+    static constexpr double PaperTolerance = 0.02;
 
     TPrintObject();
     ~TPrintObject();

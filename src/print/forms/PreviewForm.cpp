@@ -5,6 +5,7 @@
 #include "platform/print/PrintSink.h"
 #include "print/forms/PrintReport.h"
 #include "print/forms/ReportLayoutPump.h"
+#include "platform/ui/HelpWindow.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -36,6 +37,7 @@ TPreviewForm::TPreviewForm(TPrintObject *printer, QWidget *parent) : QDialog(par
 {
     setObjectName(QStringLiteral("PreviewForm"));
     setWindowTitle(QStringLiteral("Preview"));
+    ui::setHelpContext(this, PreviewHelpContext);
 
     auto *top = new QWidget(this);
     top->setObjectName(QStringLiteral("Panel1"));

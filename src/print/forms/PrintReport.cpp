@@ -7,8 +7,11 @@
 #include "print/forms/ReportLayoutPump.h"
 
 #include <QCoreApplication>
+#include <algorithm>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
+#include <QPointer>
 #include <QScopeGuard>
 #include <QLineEdit>
 #include <QStyle>
@@ -21,9 +24,48 @@
 #include <QStandardPaths>
 
 namespace {
+// The folder a print to a file is offered in: that of the last file this
+// printer printed to, else the one Qt's dialog offers (the working folder
+// where it lies in the home folder, else the home folder).
+QString fileFolder(const QPrinter &printer)
+{
+    if (!printer.outputFileName().isEmpty())
+        return QFileInfo(printer.outputFileName()).absolutePath();
+    const QString home = QDir::cleanPath(QDir::homePath()), current = QDir::cleanPath(QDir::currentPath());
+    return current == home || current.startsWith(home + QLatin1Char('/')) ? current : home;
+}
+
+// Puts the report's file name in the dialog's Print to File box as the
+// dialog shows. Left to itself the dialog offers "print.pdf", a folder
+// alone, or the report's title as it is (a slash in it names a folder
+// that is not there), depending on the windowing system and on whether a
+// print came before.
+class FileNameOffer : public QObject
+{
+public:
+    FileNameOffer(QPrintDialog &dialog, QString path)
+        : m_box(dialog.findChild<QLineEdit *>(QStringLiteral("filename"))), m_path(std::move(path))
+    {
+        dialog.installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject *, QEvent *event) override
+    {
+        if (event->type() == QEvent::Show && m_box)
+            m_box->setText(QDir::toNativeSeparators(m_path));
+        return false;
+    }
+
+private:
+    QPointer<QLineEdit> m_box;
+    QString m_path;
+};
+
 bool runPrintDialog(QPrinter &printer, int minPage, int maxPage, int *from, int *to, QWidget *parent)
 {
     QPrintDialog dialog(&printer, parent);
+    const FileNameOffer offer(dialog, QDir(fileFolder(printer)).filePath(SuggestedPdfName(printer.docName())));
     // Print to file stays offered: on a machine without a printer it is
     // the only way to print (a PDF).
     dialog.setOptions(QAbstractPrintDialog::PrintPageRange | QAbstractPrintDialog::PrintToFile);
@@ -52,6 +94,30 @@ TReportPrinterMaker &printerMaker()
 {
     static TReportPrinterMaker m;
     return m;
+}
+
+QList<QPageSize> papersOfQueue(const QString &queue)
+{
+    return QPrinterInfo::printerInfo(queue).supportedPageSizes();
+}
+
+TQueuePapers &queuePapers()
+{
+    static TQueuePapers q = papersOfQueue;
+    return q;
+}
+
+bool takes(const QList<QPageSize> &papers, const QPageSize &paper)
+{
+    return std::any_of(papers.begin(), papers.end(), [&paper](const QPageSize &p) { return p.isEquivalentTo(paper); });
+}
+
+// Job options of the dialog's that name a paper: the job's paper is the
+// report's (SetJobPaper), given as "media".
+bool namesAPaper(const QString &option)
+{
+    return option == QLatin1String("media") || option == QLatin1String("PageSize")
+           || option == QLatin1String("PageRegion");
 }
 
 // Where Qt's CUPS engine keeps the job options its print dialog chose (the
@@ -116,6 +182,8 @@ TPrintJobOptions jobOptions(const QPrinter &printer, int firstPage)
     const QStringList chosen = printer.printEngine()->property(CupsOptionsKey).toStringList();
     for (qsizetype i = 0; i + 1 < chosen.size(); i += 2) {
         const QString &name = chosen.at(i), &value = chosen.at(i + 1);
+        if (namesAPaper(name))
+            continue;
         options.emplace_back(name.toUtf8(), name == QLatin1String("page-ranges") ? rangesOfJob(value, firstPage)
                                                                                  : value.toUtf8());
     }
@@ -143,9 +211,25 @@ TPrintDialogRunner SetPrintDialogRunner(TPrintDialogRunner r)
     return old;
 }
 
-void SetPrinterSettings(const TPrintObject &prn, QPrinter &printer)
+TQueuePapers SetQueuePapers(TQueuePapers papers)
 {
-    printer.setPageSize(QPageSize(prn.PaperSize == Legal ? QPageSize::Legal : QPageSize::Letter));
+    TQueuePapers old = std::move(queuePapers());
+    queuePapers() = papers ? std::move(papers) : TQueuePapers(papersOfQueue);
+    return old;
+}
+
+void SetJobPaper(const TPrintObject &prn, QPrinter &printer)
+{
+    const QPageSize page(prn.PaperSize == Legal ? QPageSize::Legal : QPageSize::Letter);
+    QPageSize paper = page;
+    if (printsToQueue(printer)) {
+        const QList<QPageSize> papers = queuePapers()(queueOf(printer.printerName()));
+        if (!papers.isEmpty() && !takes(papers, page)) {
+            const QPageSize left = printer.pageLayout().pageSize();
+            paper = takes(papers, left) ? left : papers.first();
+        }
+    }
+    printer.setPageSize(paper);
     printer.setPageOrientation(prn.Orientation == poLandscape ? QPageLayout::Landscape : QPageLayout::Portrait);
 }
 
@@ -176,7 +260,7 @@ std::unique_ptr<QPrinter> MakeReportPrinter(const TPrintObject &prn)
     if (printerMaker()) {
         std::unique_ptr<QPrinter> printer = printerMaker()();
         printer->setFullPage(true);
-        SetPrinterSettings(prn, *printer);
+        SetJobPaper(prn, *printer);
         return printer;
     }
     auto printer = std::make_unique<QPrinter>(QPrinter::HighResolution);
@@ -188,7 +272,7 @@ std::unique_ptr<QPrinter> MakeReportPrinter(const TPrintObject &prn)
             folder = QDir::homePath();
         printer->setOutputFileName(QDir(folder).filePath(SuggestedPdfName(prn.Title)));
     }
-    SetPrinterSettings(prn, *printer);
+    SetJobPaper(prn, *printer);
     return printer;
 }
 
@@ -197,6 +281,8 @@ bool PrintReport(TPrintObject &prn, QPrinter &printer, QWidget *parent)
     TMWPages *pages = prn.Pages();
     if (!prn.Active() || !pages || TReportLayoutPump::Shared().Printing())
         return false;
+    // Named before the dialog, which offers a file name from it.
+    printer.setDocName(prn.Title);
     if (prn.ShowPrintDialog) {
         int from = 1, to = prn.PageCount();
         if (!runner()(printer, 1, prn.PageCount(), &from, &to, parent))
@@ -204,8 +290,10 @@ bool PrintReport(TPrintObject &prn, QPrinter &printer, QWidget *parent)
         pages->FirstPrintPage = std::clamp(from, 1, prn.PageCount());
         pages->LastPrintPage = std::clamp(to, pages->FirstPrintPage, prn.PageCount());
     }
-    printer.setDocName(prn.Title);
     printer.setFullPage(true);
+    // Whatever paper the dialog left (the queue's default, or A4 from the
+    // last print), the page goes out whole.
+    SetJobPaper(prn, printer);
     const int first = pages->FirstPrintPage, last = pages->LastPrintPage;
     const bool toQueue = printsToQueue(printer);
     const QString where = toQueue ? printer.printerName() : QDir::toNativeSeparators(printer.outputFileName());

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QList>
+#include <QPageSize>
 #include <QString>
 #include <functional>
 #include <memory>
@@ -8,6 +10,9 @@ class QLineEdit;
 class QPrinter;
 class QWidget;
 class TPrintObject;
+
+// The help topic of both print previews (F1), each with a part of its own.
+constexpr int PreviewHelpContext = 190030;
 
 // The print dialog: the page range between min and max, the printer, its
 // orientation and paper. Returns false on Cancel; on OK sets *from and *to.
@@ -21,7 +26,9 @@ TPrintDialogRunner SetPrintDialogRunner(TPrintDialogRunner runner);
 // no printer is installed it writes a PDF file (named after the title).
 // The file name offered for a report printed to PDF: its title made a
 // single file name ("A/R DETAIL AGING" gives "A-R DETAIL AGING.pdf"), or
-// "Report.pdf" for a report without a title.
+// "Report.pdf" for a report without a title. The program's print dialog
+// offers it for Print to File every time it opens, in the folder of the
+// last file printed to or else the one the dialog offers.
 QString SuggestedPdfName(const QString &title);
 std::unique_ptr<QPrinter> MakeReportPrinter(const TPrintObject &prn);
 // Tests install their own maker of the printer MakeReportPrinter sets up (a
@@ -29,8 +36,21 @@ std::unique_ptr<QPrinter> MakeReportPrinter(const TPrintObject &prn);
 using TReportPrinterMaker = std::function<std::unique_ptr<QPrinter>()>;
 TReportPrinterMaker SetReportPrinterMaker(TReportPrinterMaker maker);
 
-// Gives the printer the report's paper size (Letter or Legal) and orientation.
-void SetPrinterSettings(const TPrintObject &prn, QPrinter &printer);
+// The papers a print queue takes, as its driver lists them; empty where
+// that is not known (the report's own paper is sent). The program asks the
+// print system; tests install their own queue's list (an empty function
+// puts the print system back).
+using TQueuePapers = std::function<QList<QPageSize>(const QString &queue)>;
+TQueuePapers SetQueuePapers(TQueuePapers papers);
+
+// The paper a print goes out on, set on the printer whatever a print
+// dialog left there (a queue's default paper, A4 in most of Europe): the
+// page the report was laid out and previewed on, Letter or Legal, upright
+// or turned as the report is; on a queue that takes no such paper, the
+// paper it has (the one the dialog left, where the queue takes that), onto
+// which the page is fitted whole. The report's printer is made with it,
+// and every print sets it again after the dialog.
+void SetJobPaper(const TPrintObject &prn, QPrinter &printer);
 
 // Prints the recorded pages: with ShowPrintDialog the user first picks the
 // page range (and may turn the page or change the paper, which the printer

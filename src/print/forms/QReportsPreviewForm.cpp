@@ -3,6 +3,7 @@
 #include "platform/print/PrintObject.h"
 #include "print/forms/PrintReport.h"
 #include "print/forms/ReportLayoutPump.h"
+#include "platform/ui/HelpWindow.h"
 
 #include <QCoreApplication>
 #include <QGuiApplication>
@@ -40,6 +41,7 @@ TQReportsPreviewForm::TQReportsPreviewForm(QWidget *owner, TPrintObject *reportP
 {
     setObjectName(QStringLiteral("QReportsPreviewForm"));
     setWindowTitle(QStringLiteral("Print Preview"));
+    ui::setHelpContext(this, PreviewHelpContext);
     if (m_prn && !m_prn->Title.isEmpty())
         setWindowTitle(m_prn->Title);
 

@@ -143,6 +143,7 @@ TEditJobsWithCurrencyForm::TEditJobsWithCurrencyForm(const SetupContext &context
     for (QLineEdit *e : {NoHoursEdit, BillingRateEdit, BillingAmtEdit, ExpenseAmtEdit, TotalAmtEdit})
         e->setAlignment(Qt::AlignRight);
     CurrencyLabel = new QLabel(BillingTab);
+    CurrencyLabel->setTextFormat(Qt::PlainText); // a description as typed
     CurrencyLabel->setObjectName(QStringLiteral("CurrencyLabel"));
     CurrencyLabel->hide();
     auto *rule = new QFrame(BillingTab);

@@ -94,6 +94,7 @@ TExpenseEditor::TExpenseEditor(TKVAcctDM &kvacct, TExpensesDM::Kind kind, QWidge
     BillingTaxRateEdit = edit(QStringLiteral("BillingTaxRateEdit"), QStringLiteral("Tax Rate:"));
     BillingTaxAmtEdit = edit(QStringLiteral("BillingTaxAmtEdit"), QStringLiteral("Tax:"));
     BillingCurrencyLabel = new QLabel(group);
+    BillingCurrencyLabel->setTextFormat(Qt::PlainText); // a description as typed
     BillingCurrencyLabel->setObjectName(QStringLiteral("BillingCurrencyLabel"));
     BillingCurrencyLabel->setStyleSheet(QStringLiteral("color: blue; font-weight: bold"));
     if (m_kvacct.MultiCurrencyFlag) {

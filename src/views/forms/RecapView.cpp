@@ -44,6 +44,7 @@ TRecapView::TRecapView(TKVAcctDM &kvacct, Setup setup, QWidget *parent)
     setStretchGrid(DataGrid, false);
 
     CurrencyLbl = new QLabel(this);
+    CurrencyLbl->setTextFormat(Qt::PlainText); // the currency's description as typed
     CurrencyLbl->setObjectName(QStringLiteral("CurrencyLbl"));
     CurrencyLbl->hide();
     viewLayout()->addWidget(CurrencyLbl);
