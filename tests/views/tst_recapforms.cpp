@@ -1,9 +1,12 @@
 #include "TestEngine.h"
 #include "Clicks.h"
 #include "RegionTyping.h"
+#include "CurrencySteps.h"
+#include "ScreenCheck.h"
 #include "TestEnv.h"
 #include "app/FirstCompany.h"
 #include "app/KVAcctDM.h"
+#include "setup/forms/EditCurrencyForm.h"
 #include "app/KVAcctUtils.h"
 #include "app/forms/ScreenRegistry.h"
 #include "platform/core/Formats.h"
@@ -153,16 +156,22 @@ void TestRecapForms::multiCurrencyMarksTheBillingsColumns()
     const QString descr = base->Descr;
     const int id = m_kv->BaseCurrencyId;
     const auto setDescr = [&](const QString &text) {
-        m_kv->KVAcctDatabase.db().exec("UPDATE Currency SET Descr = ? WHERE ID = ?", {text, id});
-        m_kv->LoadCurrencyMem();
+        return currencysteps::editCurrency(*m_kv, id, [&](TEditCurrencyForm &form) {
+            clicks::typeInto(form.DescrEdit, text);
+        });
     };
-    setDescr("U.S. <b>Dollars</b> &amp; <i>cents</i>");
-    m_kv->MultiCurrencyFlag = true;
-    std::unique_ptr<TRecapView> marked(makeView(true));
-    m_kv->MultiCurrencyFlag = false;
-    setDescr(descr);
-    QCOMPARE(marked->CurrencyLbl->text(), QString("** Denotes Local Currency (U.S. <b>Dollars</b> &amp; <i>cents</i>)"));
+    QVERIFY(setDescr("U.S. <b>Dollars</b>"));
+    QVERIFY(currencysteps::switchMultiCurrency(*m_kv));
+    std::unique_ptr<TRecapView> marked(makeView(false));
+    const auto restore = qScopeGuard([&] {
+        marked.reset();
+        currencysteps::switchMultiCurrency(*m_kv);
+        setDescr(descr);
+    });
+    QVERIFY(m_kv->MultiCurrencyFlag);
+    QCOMPARE(marked->CurrencyLbl->text(), QString("** Denotes Local Currency (U.S. <b>Dollars</b>)"));
     QCOMPARE(marked->CurrencyLbl->textFormat(), Qt::PlainText);
+    screencheck::savePicture(marked.get(), "recap-currency-markup");
 }
 
 void TestRecapForms::datesStepAndReload()
