@@ -986,6 +986,10 @@ void TestPreviewForm::printToFileAfterAnA4QueueIsWhole()
 void TestPreviewForm::printToFileOffersTheReportsName()
 {
     TestEnv env;
+    // The printer of a machine with a printer: no file named beforehand.
+    const TReportPrinterMaker previous =
+        SetReportPrinterMaker([] { return std::make_unique<QPrinter>(QPrinter::HighResolution); });
+    const auto restore = qScopeGuard([&] { SetReportPrinterMaker(previous); });
     QStringList offered;
     QString folderOffered;
     withReport(1, [&](TPrintObject &prn) {

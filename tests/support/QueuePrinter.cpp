@@ -3,7 +3,9 @@
 #include "platform/print/PrintJob.h"
 #include "print/forms/PrintReport.h"
 
+#include <QDir>
 #include <QFile>
+#include <QTest>
 #include <algorithm>
 #include <QProcess>
 #include <QRegularExpression>
@@ -193,6 +195,13 @@ TestPrintQueue::TestPrintQueue(const QPageSize &defaultPaper, const QList<QPageS
                                                    const TPrintJobOptions &options, QString *) {
         Job job{printer, title, options, m_kept.filePath(QStringLiteral("job%1.pdf").arg(jobs.size() + 1))};
         QFile::copy(file, job.file);
+        // KORVEL_PRINTOUT_PDFS=<folder> keeps each job to look at.
+        if (const QString folder = qEnvironmentVariable("KORVEL_PRINTOUT_PDFS"); !folder.isEmpty()) {
+            QString name = QString::fromLatin1(QTest::currentTestFunction()) + QLatin1Char('-')
+                           + QString::fromLatin1(QTest::currentDataTag());
+            name.replace(QRegularExpression(QStringLiteral("[^A-Za-z0-9]+")), QStringLiteral("-"));
+            QFile::copy(file, QDir(folder).filePath(name + QStringLiteral(".pdf")));
+        }
         jobs << job;
         return true;
     });

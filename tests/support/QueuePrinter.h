@@ -48,7 +48,8 @@ private:
 // `defaultPaper` is the paper its printer starts on and the one the print
 // dialog leaves, as Qt's does, `papers` the papers it takes (empty: not
 // known). The dialog prints every page. Each job handed over is kept: its
-// options and a copy of its file.
+// options and a copy of its file (KORVEL_PRINTOUT_PDFS=<folder> keeps one
+// there as well, named after the test, to look at).
 class TestPrintQueue
 {
 public:
