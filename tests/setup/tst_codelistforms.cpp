@@ -639,7 +639,9 @@ void TestCodeListForms::refusedRateIsNeverStored_data()
     for (const bool newRow : {false, true}) {
         const char *where = newRow ? "new task" : "Programming";
         QTest::addRow("text, %s", where) << "8o" << newRow << "Invalid Rate entered.  Please try again.";
-        QTest::addRow("past the largest amount, %s", where) << tooLarge << newRow << MoneyRangeError().message();
+        // Its words name the largest amount as the region writes it: made
+        // in the test, under the region it sets.
+        QTest::addRow("past the largest amount, %s", where) << tooLarge << newRow << QString();
     }
 }
 
@@ -652,6 +654,8 @@ void TestCodeListForms::refusedRateIsNeverStored()
     QFETCH(bool, newRow);
     QFETCH(QString, message);
     ScopedRegionalSettings english{RegionalSettings()};
+    if (message.isEmpty())
+        message = MoneyRangeError().message();
     SetupTestCompany c;
     const QString table = "SELECT ID || '|' || Descr || '|' || COALESCE(Rate, 0) FROM TaskCode ORDER BY ID";
     const QStringList before = stored(c, table);
