@@ -526,6 +526,8 @@ void TTimeDM::setDtlValue(const QString &field, const QVariant &value)
             const int code = int(ClientsTbl.current().integer(QStringLiteral("RoundingFlag")));
             if (!ParseHours(text, code, &hours))
                 throw AppError(invalidHoursMessage());
+            if (!WithinLargestAmount(hours))
+                throw MoneyRangeError();
             // Hours whose amounts cannot be held are refused here, where the
             // text is typed, not when they reach the time log.
             if (m_editor && m_editor->isEditing()) {

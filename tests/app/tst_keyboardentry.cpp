@@ -28,6 +28,7 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QTabWidget>
+#include <QTableWidget>
 #include <memory>
 
 // Entry by keyboard, screen by screen: every dialog opens on its first
@@ -97,6 +98,10 @@ private slots:
 
     void escapeAsksAsCancelDoes_data();
     void escapeAsksAsCancelDoes();
+
+    void returnGivesOnlyTheDialogsDefault_data();
+    void returnGivesOnlyTheDialogsDefault();
+    void returnInThePaymentNeverPaysInFull();
 
     void tabLeavesEveryMemo_data();
     void tabLeavesEveryMemo();
@@ -308,6 +313,133 @@ void TestKeyboardEntry::escapeAsksAsCancelDoes()
     const QStringList byCancel = run(false);
     const QStringList byEscape = run(true);
     QCOMPARE(byEscape, byCancel);
+}
+
+// ---- Return -------------------------------------------------------------------------
+
+void TestKeyboardEntry::returnGivesOnlyTheDialogsDefault_data()
+{
+    QTest::addColumn<QString>("className");
+    ui::ScriptedMessages messages;
+    for (const QString &name : allScreens())
+        if (qobject_cast<QDialog *>(make(name).object.get()))
+            QTest::newRow(qPrintable(name)) << name;
+}
+
+// Return in each field of each dialog (its grids included) presses the
+// button the dialog names its default, or nothing; never another button,
+// whichever buttons had the focus before. What the buttons run is tested
+// with each dialog: here they only report that they were pressed.
+void TestKeyboardEntry::returnGivesOnlyTheDialogsDefault()
+{
+    QFETCH(QString, className);
+    ui::ScriptedMessages messages;
+    MadeScreen screen = make(className);
+    auto *dialog = qobject_cast<QDialog *>(screen.object.get());
+    QVERIFY(dialog);
+    // The default the dialog names as it is made, before the toolkit could
+    // choose one of its own as it shows.
+    QStringList named;
+    for (QPushButton *b : dialog->findChildren<QPushButton *>())
+        if (b->isDefault())
+            named << b->objectName();
+    QStringList wrong;
+    int fields = 0;
+    ui::ScopedModalRunner runner([&](QDialog *d) {
+        if (d != dialog || !QTest::qWaitForWindowActive(d)) { // a dialog the first one opens
+            d->done(QDialog::Rejected);
+            return int(QDialog::Rejected);
+        }
+        QHash<QPushButton *, QString> buttons;
+        QList<QPushButton *> pressed;
+        for (QPushButton *b : d->findChildren<QPushButton *>()) {
+            buttons.insert(b, b->objectName().isEmpty() ? b->text() : b->objectName());
+            QObject::disconnect(b, &QAbstractButton::clicked, nullptr, nullptr);
+            QObject::connect(b, &QAbstractButton::clicked, d, [&pressed, b] { pressed << b; });
+        }
+        // Each button has had the keyboard once, as a person tabbing
+        // through the dialog gives it.
+        for (QPushButton *b : buttons.keys())
+            if (b->isVisible() && b->isEnabled() && (b->focusPolicy() & Qt::TabFocus))
+                b->setFocus(Qt::TabFocusReason);
+        QPointer<QDialog> open(d);
+        for (QWidget *w : d->findChildren<QWidget *>()) {
+            if (!open || !open->isVisible())
+                break;
+            if (w->window() != d || !ui::isEntryField(w) || !w->isEnabled() || !(w->focusPolicy() & Qt::TabFocus))
+                continue;
+            revealTabPage(w);
+            if (!w->isVisible())
+                continue;
+            w->setFocus(Qt::TabFocusReason);
+            if (clicks::focused() != w)
+                continue;
+            ++fields;
+            pressed.clear();
+            QTest::keyClick(w, Qt::Key_Return);
+            for (QPushButton *b : std::as_const(pressed))
+                if (!named.contains(b->objectName()))
+                    wrong << QStringLiteral("Return in %1 pressed %2").arg(describe(w), buttons.value(b));
+        }
+        if (open)
+            open->done(QDialog::Rejected);
+        return int(QDialog::Rejected);
+    });
+    QPointer<QDialog> guard(dialog);
+    ui::execModal(dialog);
+    if (!guard)
+        (void)screen.object.release();
+    QVERIFY2(wrong.isEmpty(), qPrintable(wrong.join('\n')));
+    if (fields == 0)
+        QSKIP("no field takes the keyboard");
+}
+
+// The Client Payment dialog names no default: Return after the check
+// amount, or on a cell of its grid, leaves the amounts as typed and
+// "Payment In Full" as it was; in the grid it moves to the cell on the right.
+void TestKeyboardEntry::returnInThePaymentNeverPaysInFull()
+{
+    ui::ScriptedMessages messages;
+    TNewCltDepositForm form(m_kvacct->KVAcctDatabase, BillingContext::fromKVAcct(*m_kvacct, m_debug));
+    QStringList cash;
+    QString total;
+    bool inFullEnabled = false;
+    int focusColumn = -1;
+    bool stillOpen = false;
+    ui::ScopedModalRunner runner([&](QDialog *d) {
+        if (d != &form) {
+            d->done(QDialog::Rejected);
+            return int(QDialog::Rejected);
+        }
+        [&] {
+            QVERIFY(QTest::qWaitForWindowActive(d));
+            QVERIFY(clicks::chooseItem(form.BankIdCombo, form.BankIdCombo->itemText(0)));
+            QVERIFY(clicks::chooseItem(form.CltIdCombo, "Harbor Lumber & Supply"));
+            QVERIFY(form.DataGrid->rowCount() > 0);
+            QVERIFY(clicks::typeInto(form.CheckAmt2Edit, "500"));
+            QTest::keyClick(form.CheckAmt2Edit, Qt::Key_Return);
+            // The Balance cell current, Return: on to the Cash cell beside it.
+            QVERIFY(clicks::clickCell(form.DataGrid, 0, TNewCltDepositForm::ColBalance));
+            QTest::keyClick(clicks::focused(), Qt::Key_Return);
+            focusColumn = form.DataGrid->currentColumn();
+            for (int r = 0; r < form.DataGrid->rowCount(); ++r)
+                if (QTableWidgetItem *item = form.DataGrid->item(r, TNewCltDepositForm::ColCash))
+                    cash << item->text();
+            total = form.DBEdit4->text();
+            inFullEnabled = form.PaymentInFullBtn->isEnabled();
+            stillOpen = d->isVisible();
+        }();
+        d->done(QDialog::Rejected);
+        return int(QDialog::Rejected);
+    });
+    form.ShowFor(0);
+    QCOMPARE(runner.count(), 1);
+    QVERIFY(stillOpen);
+    QVERIFY(inFullEnabled);
+    QCOMPARE(cash.join(QString()), QString());
+    QVERIFY2(!total.contains(QRegularExpression("[1-9]")), qPrintable(total));
+    QCOMPARE(focusColumn, int(TNewCltDepositForm::ColCash));
+    QCOMPARE(messages.count(), 0);
 }
 
 // ---- memos ------------------------------------------------------------------------

@@ -164,6 +164,9 @@ private slots:
     void failedSaveIsRetriedOnce();
     void twoUsersSaveTheirOwnRows();
     void rowDeletedByAnotherUserIsNamed();
+    void refusedRateIsNeverStored_data();
+    void refusedRateIsNeverStored();
+    void tooLargeStoredRateStillOpens();
 };
 
 void TestCodeListForms::loadsTheTableInOrder()
@@ -627,6 +630,90 @@ void TestCodeListForms::rowDeletedByAnotherUserIsNamed()
     QCOMPARE(c.db().scalar("SELECT COUNT(*) FROM TaskCode WHERE Descr = 'Zdel'").toInt(), 0);
 }
 
+void TestCodeListForms::refusedRateIsNeverStored_data()
+{
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<bool>("newRow");
+    QTest::addColumn<QString>("message");
+    const QString tooLarge(20, QLatin1Char('9'));
+    for (const bool newRow : {false, true}) {
+        const char *where = newRow ? "new task" : "Programming";
+        QTest::addRow("text, %s", where) << "8o" << newRow << "Invalid Rate entered.  Please try again.";
+        // Its words name the largest amount as the region writes it: made
+        // in the test, under the region it sets.
+        QTest::addRow("past the largest amount, %s", where) << tooLarge << newRow << QString();
+    }
+}
+
+// A rate refused in words, on leaving its cell and again by Save, is never
+// stored, however often Save is pressed: the table stays as it was, the
+// sheet closes when its typing is given up, and opens again.
+void TestCodeListForms::refusedRateIsNeverStored()
+{
+    QFETCH(QString, typed);
+    QFETCH(bool, newRow);
+    QFETCH(QString, message);
+    ScopedRegionalSettings english{RegionalSettings()};
+    if (message.isEmpty())
+        message = MoneyRangeError().message();
+    SetupTestCompany c;
+    const QString table = "SELECT ID || '|' || Descr || '|' || COALESCE(Rate, 0) FROM TaskCode ORDER BY ID";
+    const QStringList before = stored(c, table);
+    ScriptedMessages box;
+    {
+        auto f = openGrid("task codes", c);
+        if (newRow) {
+            QVERIFY(typeRows(*f, true, {"Zoning Review\t" + typed}));
+        } else {
+            QVERIFY(typeOver(*f, "Programming", 2, typed));
+        }
+        QCOMPARE(box.count(), 1);
+        QCOMPARE(box.last().text, message);
+        const int row = rowNamed(*f, newRow ? "Zoning Review" : "Programming");
+        QCOMPARE(f->cellText(row, 2), typed);
+        QCOMPARE(f->DataGrid->currentRow(), row);
+        QCOMPARE(f->DataGrid->currentColumn(), 2);
+        for (int save = 1; save <= 2; ++save) {
+            QVERIFY(clicks::clickAnchor(f->AdvPanel1, "save"));
+            QCOMPARE(box.count(), 1 + save);
+            QCOMPARE(box.last().text, message);
+            QCOMPARE(stored(c, table), before);
+            QCOMPARE(f->cellText(row, 2), typed);
+        }
+        box.queue(QMessageBox::No); // "Save Information?"
+        QVERIFY(clicks::clickAnchor(f->HTMLabel1, "close"));
+        QVERIFY(!f->isVisible());
+    }
+    QCOMPARE(stored(c, table), before);
+    box.clear();
+    auto again = openGrid("task codes", c);
+    QCOMPARE(box.count(), 0);
+    QCOMPARE(again->cellText(rowNamed(*again, "Programming"), 2), QString::number(storedRate(c, "Programming"), 'f', 2));
+}
+
+// A rate past the largest amount stored by an older version: Task Codes
+// still opens and shows it, closes unasked while nothing is typed, and the
+// rate is mended there.
+void TestCodeListForms::tooLargeStoredRateStillOpens()
+{
+    ScopedRegionalSettings english{RegionalSettings()};
+    SetupTestCompany c;
+    QCOMPARE(c.db().exec("UPDATE TaskCode SET Rate = 1e20 WHERE Descr = 'Programming'"), 1);
+    ScriptedMessages box;
+    {
+        auto f = openGrid("task codes", c);
+        QCOMPARE(box.count(), 0);
+        QCOMPARE(f->cellText(rowNamed(*f, "Programming"), 2), QString("100000000000000000000.00"));
+        QVERIFY(clicks::clickAnchor(f->HTMLabel1, "close"));
+        QVERIFY(!f->isVisible());
+        QCOMPARE(box.count(), 0);
+    }
+    auto f = openGrid("task codes", c);
+    QVERIFY(typeOver(*f, "Programming", 2, "100"));
+    QVERIFY(clicks::clickAnchor(f->AdvPanel1, "save"));
+    QCOMPARE(box.count(), 0);
+    QCOMPARE(storedRate(c, "Programming"), 100.0);
+}
+
 QTEST_MAIN(TestCodeListForms)
 #include "tst_codelistforms.moc"
-

@@ -3,6 +3,7 @@
 #include "TestEnv.h"
 #include "app/CompanyDM.h"
 #include "app/KVAcctDM.h"
+#include "platform/core/Errors.h"
 #include "platform/core/Formats.h"
 #include "platform/core/RegionalSettings.h"
 #include "app/forms/EditCompanyForm.h"
@@ -36,6 +37,19 @@ void bringIntoView(QWidget *field)
                 tabs->setCurrentWidget(w);
 }
 
+// Twenty nines: past the largest amount, which no rate, hours or budget
+// figure may pass either.
+QString tooLarge()
+{
+    return QString(20, QLatin1Char('9'));
+}
+
+// What the refusal of `typed` says.
+QString refusalOf(const QString &typed)
+{
+    return typed == tooLarge() ? MoneyRangeError().message() : InvalidNumberMessage(typed);
+}
+
 } // namespace
 
 // Letters and other text that is no number, typed into the number fields of
@@ -49,6 +63,10 @@ class TestNumberFields : public QObject
 private slots:
     void lettersRefused_data();
     void lettersRefused();
+    void tooLargeRefusedThenMended_data();
+    void tooLargeRefusedThenMended();
+    void tooLargeStoredStillOpens_data();
+    void tooLargeStoredStillOpens();
     void ratesKeepTheDecimalsShown_data();
     void ratesKeepTheDecimalsShown();
     void keypadDecimalKeyTypesTheRegionsSeparator_data();
@@ -64,7 +82,8 @@ void TestNumberFields::lettersRefused_data()
     // The separator the region does not use for decimals ("1,5" under a
     // decimal point, "1.5" under a decimal comma).
     const QString otherSeparator = RegionalSettings::current().decimalSeparator == "," ? "1.5" : "1,5";
-    for (const QString &typed : {QString("abc"), QString("12abc"), otherSeparator}) {
+    // A number past the largest amount is refused in words as text is.
+    for (const QString &typed : {QString("abc"), QString("12abc"), otherSeparator, tooLarge()}) {
         QTest::addRow("client rate %s", qPrintable(typed)) << "client" << "BillingRateEdit" << typed
                                                << "SELECT BillingRate FROM Clients WHERE ID = 1";
         QTest::addRow("project budgeted hours %s", qPrintable(typed)) << "project" << "NoHoursEdit" << typed
@@ -158,7 +177,7 @@ void TestNumberFields::lettersRefused()
         form.ShowFor(1);
     }
 
-    const QString message = InvalidNumberMessage(typed);
+    const QString message = refusalOf(typed);
     QCOMPARE(runner.count() >= 1, true);
     QCOMPARE(afterTab, saysAtTab ? QStringList{message} : QStringList());
     QCOMPARE(afterOk.mid(0, afterTab.size() + 1), afterTab + QStringList{message});
@@ -167,6 +186,159 @@ void TestNumberFields::lettersRefused()
     QCOMPARE(focusAfterOk, edit);
     QCOMPARE(shownAfterOk, typed);
     QVERIFY(Record::sameValue(stored(), before));
+}
+
+namespace {
+
+// The editor opened on its record, worked by `runner` while it is shown.
+void openEditor(TKVAcctDM &kv, const QString &editor)
+{
+    if (editor == "client") {
+        TEditClientsForm form(SetupScreenContext::from(kv));
+        form.EditClient(1, "client");
+    } else if (editor == "project") {
+        TEditJobsWithCurrencyForm form(SetupContext::from(kv), false);
+        form.EditProject(6, "project");
+    } else if (editor == "employee") {
+        TXPEditEmployeesForm form(kv);
+        form.EditEmployee(1, "employee");
+    } else if (editor == "currency") {
+        TEditCurrencyForm form(kv);
+        form.EditCurrency(1, "currency");
+    } else if (editor == "company") {
+        TEditCompanyForm form(kv, 1);
+        QVERIFY(form.Located);
+        ui::execModal(&form);
+    }
+}
+
+QVariant storedValue(TKVAcctDM &kv, const QString &column)
+{
+    if (column.startsWith("catalog: "))
+        return kv.CompanyRecord(kv.CurrentCompany)->value(column.mid(9));
+    return kv.KVAcctDatabase.db().scalar(column);
+}
+
+void numberEditors()
+{
+    QTest::addColumn<QString>("editor");
+    QTest::addColumn<QString>("field");
+    QTest::addColumn<QString>("column"); // SQL of the stored value
+    QTest::newRow("client rate") << "client" << "BillingRateEdit" << "SELECT BillingRate FROM Clients WHERE ID = 1";
+    QTest::newRow("project budgeted hours") << "project" << "NoHoursEdit" << "SELECT NoHours FROM Jobs WHERE ID = 6";
+    QTest::newRow("project rate") << "project" << "BillingRateEdit" << "SELECT BillingRate FROM Jobs WHERE ID = 6";
+    QTest::newRow("employee rate") << "employee" << "HourlyRateEdit" << "SELECT HourlyRate FROM Employee WHERE ID = 1";
+    QTest::newRow("exchange rate") << "currency" << "ExchangeRateEdit"
+                                   << "SELECT ExchangeRate FROM Currency WHERE ID = 1";
+}
+
+} // namespace
+
+void TestNumberFields::tooLargeRefusedThenMended_data()
+{
+    numberEditors();
+    QTest::newRow("project budget") << "project" << "BillingAmtEdit"
+                                    << "SELECT BillingAmt / 10000.0 FROM Jobs WHERE ID = 6"; // ten-thousandths
+    QTest::newRow("company tax rate") << "company" << "TaxRateEdit" << "catalog: TaxRate";
+}
+
+// Past the largest amount, refused in words; the figure mended to 100 and
+// OK: the dialog closes and 100 is stored, nothing of the refused one.
+void TestNumberFields::tooLargeRefusedThenMended()
+{
+    QFETCH(QString, editor);
+    QFETCH(QString, field);
+    QFETCH(QString, column);
+    TestEnv env;
+    TKVAcctDM kv;
+    TCompanyDM(kv).CreateFirstCompany(true);
+    ScriptedMessages box;
+    bool closed = false;
+    ui::ScopedModalRunner runner([&](QDialog *d) {
+        auto *e = d->findChild<QLineEdit *>(field);
+        [&] {
+            QVERIFY2(e, qPrintable(field));
+            QVERIFY(clicks::activate(d));
+            bringIntoView(e);
+            QVERIFY(clicks::typeInto(e, tooLarge()));
+            if (editor == "company") // it reads its fields on OK
+                QVERIFY(clicks::click(d->findChild<QPushButton *>("OkBtn")));
+            else
+                clicks::tab();
+            QCOMPARE(box.count(), 1);
+            QCOMPARE(box.last().text, MoneyRangeError().message());
+            QCOMPARE(clicks::focused(), static_cast<QWidget *>(e));
+            QVERIFY(clicks::typeInto(e, "100"));
+            clicks::tab();
+            QVERIFY(clicks::click(d->findChild<QPushButton *>("OkBtn")));
+            closed = !d->isVisible();
+        }();
+        if (d->isVisible())
+            d->reject();
+        return d->result();
+    });
+    openEditor(kv, editor);
+    QCOMPARE(runner.count(), 1);
+    QCOMPARE(box.count(), 1);
+    QVERIFY(closed);
+    QCOMPARE(storedValue(kv, column).toDouble(), 100.0);
+}
+
+void TestNumberFields::tooLargeStoredStillOpens_data()
+{
+    numberEditors();
+}
+
+// A figure past the largest amount stored by other means (an older version
+// took one): the record still opens, showing it; Escape and the close box
+// leave, OK unchanged keeps it as it was, and it can be mended.
+void TestNumberFields::tooLargeStoredStillOpens()
+{
+    QFETCH(QString, editor);
+    QFETCH(QString, field);
+    QFETCH(QString, column);
+    TestEnv env;
+    TKVAcctDM kv;
+    TCompanyDM(kv).CreateFirstCompany(true);
+    db::Database &db = kv.KVAcctDatabase.db();
+    const QString update = QString(column).replace(QRegularExpression("^SELECT (\\w+) FROM (\\w+) WHERE"),
+                                                   "UPDATE \\2 SET \\1 = 1e20 WHERE");
+    QCOMPARE(db.exec(update), 1);
+    ScriptedMessages box;
+    for (const QString &step : {"Escape", "close box", "OK unchanged", "mended"}) {
+        QString shown;
+        bool closed = false;
+        ui::ScopedModalRunner runner([&](QDialog *d) {
+            auto *e = d->findChild<QLineEdit *>(field);
+            [&] {
+                QVERIFY2(e, qPrintable(field));
+                QVERIFY(clicks::activate(d));
+                bringIntoView(e);
+                shown = e->text();
+                if (step == QLatin1String("Escape"))
+                    QTest::keyClick(clicks::focused(), Qt::Key_Escape);
+                else if (step == QLatin1String("close box"))
+                    d->close();
+                else if (step == QLatin1String("OK unchanged"))
+                    QVERIFY(clicks::click(d->findChild<QPushButton *>("OkBtn")));
+                else {
+                    QVERIFY(clicks::typeInto(e, "100"));
+                    clicks::tab();
+                    QVERIFY(clicks::click(d->findChild<QPushButton *>("OkBtn")));
+                }
+                closed = !d->isVisible();
+            }();
+            if (d->isVisible())
+                d->reject();
+            return d->result();
+        });
+        openEditor(kv, editor);
+        QVERIFY2(runner.count() == 1, qPrintable(step));
+        QVERIFY2(closed, qPrintable(step));
+        QVERIFY2(shown.remove(QRegularExpression("\\D")).startsWith("100000000000000000000"), qPrintable(shown));
+        QVERIFY2(box.count() == 0, qPrintable(step + ": " + box.last().text));
+        QCOMPARE(storedValue(kv, column).toDouble(), step == QLatin1String("mended") ? 100.0 : 1e20);
+    }
 }
 
 void TestNumberFields::ratesKeepTheDecimalsShown_data()

@@ -14,11 +14,13 @@
 #include "billing/forms/NewCltDepositForm.h"
 #include "billing/forms/NewDetailJobsInvoiceWithCurrencyForm.h"
 #include "billing/forms/OverrideInvoiceForms.h"
+#include "billing/forms/SelectVoidDateForm.h"
 #include "billing/forms/ViewClientArActyForm.h"
 #include "billing/forms/ViewClientArForm.h"
 #include "platform/core/Resources.h"
 #include "platform/ui/HelpWindow.h"
 #include "platform/ui/Messages.h"
+#include "platform/ui/SelectADateForm.h"
 #include "platform/ui/UiResources.h"
 #include "print/forms/ExportGridsForm.h"
 #include "setup/forms/EditBankAcctWithCurrencyForm.h"
@@ -118,6 +120,14 @@ QMap<QString, Factory> opened(TKVAcctDM &kv, TDebugDM *debug)
          [&kv, debug] { return new TNewCltDepositForm(kv.KVAcctDatabase, BillingContext::fromKVAcct(kv, debug)); }},
         {"TViewClientArForm", [&kv] { return new TViewClientArForm(ArContext::fromKVAcct(kv)); }},
         {"TViewClientArActyForm", [&kv] { return new TViewClientArActyForm(ArContext::fromKVAcct(kv)); }},
+        {"TViewClientArWithCurrencyForm",
+         [&kv] { return new TViewClientArWithCurrencyForm(ArContext::fromKVAcct(kv)); }},
+        {"TViewClientArActyWithCurrencyForm",
+         [&kv] { return new TViewClientArActyWithCurrencyForm(ArContext::fromKVAcct(kv)); }},
+        {"TEditVendorsWithCurrencyForm", [&kv] { return new TEditVendorsWithCurrencyForm(kv); }},
+        {"TXPEditEmployeesWithCurrencyForm", [&kv] { return new TXPEditEmployeesWithCurrencyForm(kv); }},
+        {"TSelectVoidDateForm", [&kv] { return new TSelectVoidDateForm(kv.KVAcctDatabase, false); }},
+        {"TSelectADateForm", [] { return new TSelectADateForm(nullptr); }},
     };
 }
 

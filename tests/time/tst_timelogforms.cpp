@@ -430,6 +430,8 @@ void TestTimeLogForms::typedHoursAreStoredAsShown_data()
     QTest::newRow("letters") << "abc" << invalid << "abc" << "0.00" << 2.0 << "180.00";
     QTest::newRow("an amount too large to hold") << "1000000000000000" << MoneyRangeError().message()
                                                  << "1000000000000000" << "0.00" << 2.0 << "180.00";
+    QTest::newRow("hours past the largest amount") << "99999999999999999999" << MoneyRangeError().message()
+                                                   << "99999999999999999999" << "0.00" << 2.0 << "180.00";
 }
 
 void TestTimeLogForms::typedHoursAreStoredAsShown()

@@ -42,6 +42,7 @@ CompanyListDialog::CompanyListDialog(TKVAcctDM &kv, const QString &caption, int 
     connect(m_grid, &QTableWidget::cellDoubleClicked, this, guarded([this] { OkBtnClick(); }));
 
     auto *ok = new QPushButton(QStringLiteral("&OK"), this);
+    ok->setDefault(true);
     ok->setObjectName(QStringLiteral("OkBtn"));
     auto *cancel = new QPushButton(QStringLiteral("&Cancel"), this);
     cancel->setObjectName(QStringLiteral("CancelBtn"));

@@ -117,6 +117,7 @@ TInvoicePreviewForm::TInvoicePreviewForm(const InvoiceScreenContext &context, co
         "to its original settings.</b></font>"));
 
     OkBtn = new QPushButton(QStringLiteral("&OK"), this);
+    OkBtn->setDefault(true);
     OkBtn->setObjectName(QStringLiteral("OkBtn"));
     CancelBtn = new QPushButton(QStringLiteral("&Cancel"), this);
     CancelBtn->setObjectName(QStringLiteral("CancelBtn"));

@@ -3,6 +3,7 @@
 #include "platform/core/Formats.h"
 #include "billing/ArTransDM.h"
 #include "platform/core/Errors.h"
+#include "platform/ui/GridEnter.h"
 #include "platform/ui/FormUtils.h"
 #include "platform/ui/DataBinding.h"
 #include "platform/ui/DateEdit.h"
@@ -146,6 +147,8 @@ TNewCltDepositForm::TNewCltDepositForm(db::FolderDatabase &companyDb, BillingCon
     // Client Payments view.
     wrapTextInRows(DataGrid);
     DataGrid->setEditTriggers(QAbstractItemView::AllEditTriggers);
+    // Return moves on through the cells, never pressing a button below.
+    ui::enterAdvancesRight(DataGrid);
     PaymentInFullBtn = named(new QPushButton(QStringLiteral("&Payment In Full"), group), "PaymentInFullBtn");
     DBEdit4 = named(new QLineEdit(group), "DBEdit4");
     suiDBEdit1 = named(new QLineEdit(group), "suiDBEdit1");

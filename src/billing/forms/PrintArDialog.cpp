@@ -29,6 +29,7 @@ TPrintArDialog::TPrintArDialog(const ArContext &context, const QString &caption,
     layout->addLayout(m_grid);
     auto *buttons = new QHBoxLayout;
     ViewBtn = new QPushButton(viewCaption, this);
+    ViewBtn->setDefault(true);
     ViewBtn->setObjectName(viewCaption == QLatin1String("&View") ? QStringLiteral("ViewBtn")
                                                                   : QStringLiteral("PrintBtn"));
     CloseBtn = new QPushButton(QStringLiteral("&Close"), this);

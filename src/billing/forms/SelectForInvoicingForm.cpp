@@ -148,6 +148,7 @@ TSelectForInvoicingForm::TSelectForInvoicingForm(const InvoiceScreenContext &con
     groupLayout->addWidget(DataGrid);
 
     OkBtn = new QPushButton(QStringLiteral("&Next"), this);
+    OkBtn->setDefault(true);
     OkBtn->setObjectName(QStringLiteral("OkBtn"));
     OkBtn->setEnabled(false);
     CancelBtn = new QPushButton(QStringLiteral("&Cancel"), this);

@@ -147,6 +147,8 @@ double TypedNumber(const QString &typed)
     double value = 0;
     if (!NumberFromText(typed, &value))
         throw AppError(InvalidNumberMessage(typed));
+    if (!WithinLargestAmount(value))
+        throw MoneyRangeError();
     return value;
 }
 
@@ -155,7 +157,15 @@ double TypedNumber(const QString &typed, int shownDecimals)
     double value = 0;
     if (!NumberFromText(typed, shownDecimals, &value))
         throw AppError(InvalidNumberMessage(typed));
+    if (!WithinLargestAmount(value))
+        throw MoneyRangeError();
     return value;
+}
+
+bool WithinLargestAmount(double value)
+{
+    Money held;
+    return Money::fromDouble(value, &held);
 }
 
 Money TypedAmount(const QString &typed)

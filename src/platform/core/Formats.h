@@ -53,7 +53,9 @@ bool AmountFromNumberText(const QString &typed, Money *amount);
 QString InvalidNumberMessage(const QString &typed);
 // Text typed into a units, rate or amount field, read by the one grammar of
 // platform/core/NumberText.h: text that is no number raises AppError with
-// InvalidNumberMessage, an amount beyond Money's range MoneyRangeError.
+// InvalidNumberMessage, a number beyond Money's range MoneyRangeError (no
+// rate, hours or units figure goes past the largest amount: what it is
+// multiplied with could never be held).
 double TypedNumber(const QString &typed);
 // The same kept to the decimals its field shows (halves away from zero), so
 // that what is stored and used is what the field shows; -1 keeps them all.
@@ -63,6 +65,9 @@ Money TypedAmount(const QString &typed);
 // writes it (to the cent, never rounded past what can be held): what a
 // refusal of a larger one names.
 QString LargestAmountText();
+// Whether a number lies within the largest amount (either sign), the
+// bound of every number field; false for one that is no number at all.
+bool WithinLargestAmount(double value);
 // The typed amount formatted again by FormatAmount.
 QString ParseAmount(const QString &typed, const QString &currencyTemplate);
 // Rounded to the regional currency decimals, halves away from zero.

@@ -106,8 +106,13 @@ QString FormatMoneyMask(Money amount, const QString &mask)
 QString FormatRealMask(double value, const QString &mask)
 {
     const Mask m = parse(mask);
-    if (m.maxDec <= 4)
-        return FormatMoneyMask(Money::fromDouble(value), mask);
+    if (!std::isfinite(value))
+        return QString::number(value);
+    // A figure no amount can hold (a rate stored by an older version) is
+    // still shown as it is, so that its record opens and can be mended.
+    Money held;
+    if (m.maxDec <= 4 && Money::fromDouble(value, &held))
+        return FormatMoneyMask(held, mask);
     // Beyond four decimals: round half away from zero on the shortest
     // decimal text of the value.
     const bool negative = value < 0;

@@ -1,5 +1,6 @@
 #include "platform/ui/WindowOpening.h"
 
+#include "platform/ui/DefaultButton.h"
 #include "platform/ui/FormUtils.h"
 
 #include <QAbstractButton>
@@ -314,6 +315,9 @@ void installCaptionOnShow()
 {
     if (auto *app = qobject_cast<QApplication *>(QCoreApplication::instance()))
         app->installEventFilter(new CaptionOnShow(app));
+    // Return presses a dialog's own default, or nothing: set up here, where
+    // every program with widgets is sure to set it up.
+    installDefaultButtonRule();
 }
 
 } // namespace

@@ -96,6 +96,22 @@ QString flagText(bool on)
 const QString rateLoaded = RateMask();
 const QString rateTyped = RateMask();
 
+const QString invalidRateText = QStringLiteral("Invalid Rate entered.  Please try again.");
+
+// The words that refuse what a rate cell holds, empty for a rate or no
+// text; `rate` gets the rate (0 for none).
+QString rateRefusal(const QString &text, double *rate)
+{
+    *rate = 0;
+    if (text.trimmed().isEmpty())
+        return QString();
+    if (!ParseRegionalNumber(text, rate))
+        return invalidRateText;
+    if (!WithinLargestAmount(*rate))
+        return MoneyRangeError().message();
+    return QString();
+}
+
 } // namespace
 
 TCodeListForm::TCodeListForm(const SetupContext &context, Layout layout, QWidget *parent)
@@ -235,9 +251,13 @@ bool TCodeListForm::DataGridCellChanging(int row, int col)
         if (text.trimmed().isEmpty())
             return true;
         double rate = 0;
-        if (!ParseRegionalNumber(text, &rate)) {
-            ui::Messages::show(QStringLiteral("Invalid Rate entered.  Please try again."), QString(),
-                               ui::MsgIcon::None, QMessageBox::Ok);
+        const QString refusal = rateRefusal(text, &rate);
+        if (refusal == invalidRateText) {
+            ui::Messages::show(refusal, QString(), ui::MsgIcon::None, QMessageBox::Ok);
+            return false;
+        }
+        if (!refusal.isEmpty()) {
+            ui::Messages::showUnhandled(MoneyRangeError());
             return false;
         }
         const bool wasChanged = m_changed;
@@ -384,8 +404,9 @@ Record TCodeListForm::rowValues(int row) const
         const QString text = cellText(row, i + 1).trimmed();
         switch (c.kind) {
         case CellKind::Rate: {
+            // Refused rates never get here: the save stops on them first.
             double rate = 0;
-            values.setValue(c.field, ParseRegionalNumber(text, &rate) ? rate : 0.0);
+            values.setValue(c.field, rateRefusal(text, &rate).isEmpty() ? rate : 0.0);
             break;
         }
         case CellKind::Flag: values.setValue(c.field, flagOfText(text).value_or(false)); break;
@@ -420,8 +441,33 @@ void TCodeListForm::storeRow(int row)
         b.setValue(values.fieldName(i), values.value(i));
 }
 
+void TCodeListForm::refuseRates()
+{
+    for (int r = 0; r < DataGrid->rowCount(); ++r) {
+        if (rowIsEmpty(r))
+            continue;
+        for (int i = 0; i < m_layout.columns.size(); ++i) {
+            if (m_layout.columns.at(i).kind != CellKind::Rate)
+                continue;
+            double rate = 0;
+            const QString refusal = rateRefusal(cellText(r, i + 1), &rate);
+            if (refusal.isEmpty())
+                continue;
+            // Shown where it was typed, as typed; nothing is written.
+            const bool reverting = std::exchange(m_reverting, true);
+            DataGrid->setCurrentCell(r, i + 1);
+            m_reverting = reverting;
+            if (refusal == invalidRateText)
+                throw AppError(refusal);
+            throw MoneyRangeError();
+        }
+    }
+}
+
 void TCodeListForm::SaveGrid()
 {
+    // A rate a cell refuses is never stored, though the cell was not left.
+    refuseRates();
     SetupTable &t = table();
     int staleRow = -1;
     qint64 staleId = 0;

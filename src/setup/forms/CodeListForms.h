@@ -81,6 +81,9 @@ private:
     bool rowIsEmpty(int row) const;
     // The values a sheet row stores, by field.
     Record rowValues(int row) const;
+    // Throws the refusal of the first rate cell of the sheet that holds no
+    // rate it can store, that cell made current.
+    void refuseRates();
     // Whether the row differs from the table row it was loaded from.
     bool rowChangedSinceLoading(int row, qint64 id) const;
     void showRow(int row, const Record &rec);

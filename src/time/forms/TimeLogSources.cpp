@@ -76,6 +76,8 @@ void TimeLogSource::setValue(const QString &field, const QVariant &value)
             double hours = 0;
             if (!ParseHours(text, int(m_dm.timeLog().integer(QStringLiteral("RoundingFlag"))), &hours))
                 throw AppError(TTimeDM::invalidHoursMessage());
+            if (!WithinLargestAmount(hours))
+                throw MoneyRangeError();
             v = hours;
         } else if (isMoneyField(field)) {
             v = QVariant::fromValue(TypedAmount(text));

@@ -101,6 +101,7 @@ TPrintClientWriteUpDownReportForm::TPrintClientWriteUpDownReportForm(TKVAcctDM &
 
     auto *buttons = new QHBoxLayout;
     ViewBtn = new QPushButton(QStringLiteral("&View"), this);
+    ViewBtn->setDefault(true);
     ViewBtn->setObjectName(QStringLiteral("ViewBtn"));
     ExitBtn = new QPushButton(QStringLiteral("&Close"), this);
     ExitBtn->setObjectName(QStringLiteral("ExitBtn"));

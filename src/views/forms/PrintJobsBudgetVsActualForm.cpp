@@ -53,6 +53,7 @@ TPrintJobsBudgetVsActualForm::TPrintJobsBudgetVsActualForm(TKVAcctDM &kvacct, QW
 
     auto *buttons = new QHBoxLayout;
     ViewBtn = new QPushButton(QStringLiteral("&View"), this);
+    ViewBtn->setDefault(true);
     ViewBtn->setObjectName(QStringLiteral("ViewBtn"));
     ExitBtn = new QPushButton(QStringLiteral("&Close"), this);
     ExitBtn->setObjectName(QStringLiteral("ExitBtn"));
