@@ -1,11 +1,14 @@
 #include "platform/ui/LinkHeader.h"
 
+#include <QAbstractItemDelegate>
 #include <QAbstractItemView>
+#include <QApplication>
 #include <QFocusEvent>
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPointer>
+#include <QTableView>
 #include <QTextBlock>
 #include <QTextDocument>
 #include <QToolTip>
@@ -259,6 +262,93 @@ private:
 };
 
 } // namespace
+} // namespace ui
+
+namespace {
+
+// Tab leaves every grid of the program, read or typed into: Tab (Shift+Tab)
+// in a grid, or in the editor of one of its cells, goes on to the control
+// after (before) the grid, as from any field; with Ctrl too, as from a memo.
+// A cell being typed keeps what was typed, as when it is left by the mouse.
+// A grid would otherwise step through its cells and on down its rows: a
+// sheet of a thousand empty rows could not be left by the keyboard at all.
+// The arrows, Return and the mouse move between the cells.
+class GridTabs : public QObject
+{
+public:
+    using QObject::QObject;
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() != QEvent::KeyPress || m_moving)
+            return false;
+        auto *k = static_cast<QKeyEvent *>(event);
+        if ((k->key() != Qt::Key_Tab && k->key() != Qt::Key_Backtab) || (k->modifiers() & Qt::AltModifier))
+            return false;
+        // Only as the key reaches the focus, not as it goes up to the
+        // parents of a control that left it.
+        auto *w = qobject_cast<QWidget *>(watched);
+        if (!w || !w->hasFocus())
+            return false;
+        QTableView *grid = qobject_cast<QTableView *>(w);
+        QWidget *cellEditor = nullptr;
+        for (QWidget *p = w; !grid && p && !p->isWindow(); p = p->parentWidget()) {
+            QWidget *viewport = p->parentWidget();
+            auto *view = viewport ? qobject_cast<QTableView *>(viewport->parentWidget()) : nullptr;
+            if (view && view->viewport() == viewport) {
+                grid = view;
+                cellEditor = p;
+            }
+        }
+        if (!grid)
+            return false;
+        const bool back = k->key() == Qt::Key_Backtab || (k->modifiers() & Qt::ShiftModifier);
+        QPointer<QTableView> g(grid);
+        if (cellEditor) {
+            if (QAbstractItemDelegate *cells = grid->itemDelegateForIndex(grid->currentIndex())) {
+                emit cells->commitData(cellEditor);
+                emit cells->closeEditor(cellEditor, QAbstractItemDelegate::NoHint);
+            }
+            if (!g)
+                return true;
+        }
+        leave(g, back);
+        return true;
+    }
+
+private:
+    // The grid's own way on to the next control, which steps through its
+    // cells instead while it keeps Tab for them.
+    void leave(QTableView *grid, bool back)
+    {
+        QPointer<QTableView> g(grid);
+        const bool cellsTake = grid->tabKeyNavigation();
+        grid->setTabKeyNavigation(false);
+        QKeyEvent tab(QEvent::KeyPress, back ? Qt::Key_Backtab : Qt::Key_Tab,
+                      back ? Qt::ShiftModifier : Qt::NoModifier);
+        m_moving = true;
+        QCoreApplication::sendEvent(grid, &tab);
+        m_moving = false;
+        if (g)
+            g->setTabKeyNavigation(cellsTake);
+    }
+
+    bool m_moving = false;
+};
+
+// Installed as every program with widgets starts, tests included.
+void installGridTabs()
+{
+    if (auto *app = qobject_cast<QApplication *>(QCoreApplication::instance()))
+        app->installEventFilter(new GridTabs(app));
+}
+
+} // namespace
+
+Q_COREAPP_STARTUP_FUNCTION(installGridTabs)
+
+namespace ui {
 
 void openRowsOnReturn(QAbstractItemView *grid)
 {
@@ -268,6 +358,7 @@ void openRowsOnReturn(QAbstractItemView *grid)
 
 void tabLeavesGrid(QAbstractItemView *grid)
 {
+    // A table leaves on Tab in any case (GridTabs); a list or tree does here.
     grid->setTabKeyNavigation(false);
 }
 
