@@ -3,6 +3,7 @@
 #include <QAbstractItemDelegate>
 #include <QAbstractItemView>
 #include <QApplication>
+#include <QColor>
 #include <QFocusEvent>
 #include <QHBoxLayout>
 #include <QKeyEvent>
@@ -14,6 +15,16 @@
 #include <QToolTip>
 
 namespace ui {
+
+namespace {
+const QColor kGreyLink(0xC0, 0xC0, 0xC0);
+}
+
+QString greyLink(const QString &href, const QString &text)
+{
+    return QStringLiteral("<a href=\"%1\"><font color=\"%2\">%3</font></a>")
+        .arg(href, kGreyLink.name(QColor::HexRgb).toUpper(), text);
+}
 
 LinkLabel::LinkLabel(QWidget *parent) : LinkLabel(QString(), parent) {}
 
@@ -45,11 +56,15 @@ const QVector<LinkLabel::Anchor> &LinkLabel::anchors() const
             if (!format.isAnchor() || format.anchorHref().isEmpty())
                 continue;
             const QString href = format.anchorHref();
+            const bool live = !(format.hasProperty(QTextFormat::ForegroundBrush)
+                                && format.foreground().color() == kGreyLink);
             if (!m_anchors.isEmpty() && m_anchors.last().href == href
-                && m_anchors.last().start + m_anchors.last().length == f.position())
+                && m_anchors.last().start + m_anchors.last().length == f.position()) {
                 m_anchors.last().length += f.length();
-            else
-                m_anchors.append({href, f.position(), f.length()});
+                m_anchors.last().live = m_anchors.last().live || live;
+            } else {
+                m_anchors.append({href, f.position(), f.length(), live});
+            }
         }
     }
     return m_anchors;
@@ -66,7 +81,17 @@ QStringList LinkLabel::links() const
 QString LinkLabel::focusedLink() const
 {
     const auto &all = anchors();
-    return hasFocus() && m_focused >= 0 && m_focused < all.size() ? all.at(m_focused).href : QString();
+    return hasFocus() && m_focused >= 0 && m_focused < all.size() && all.at(m_focused).live ? all.at(m_focused).href
+                                                                                           : QString();
+}
+
+int LinkLabel::liveAnchor(int from, int step) const
+{
+    const auto &all = anchors();
+    for (int i = from; i >= 0 && i < all.size(); i += step)
+        if (all.at(i).live)
+            return i;
+    return -1;
 }
 
 void LinkLabel::focusAnchor(int index, bool tell)
@@ -99,14 +124,22 @@ void LinkLabel::focusInEvent(QFocusEvent *event)
         }
     }
     const int count = int(anchors().size());
-    if (count == 0)
+    const int first = liveAnchor(0, 1);
+    if (first < 0) {
+        // No link that can act: Tab and Shift+Tab pass the label by.
+        m_focused = -1;
+        if (event->reason() == Qt::TabFocusReason || event->reason() == Qt::BacktabFocusReason)
+            QWidget::focusNextPrevChild(event->reason() == Qt::TabFocusReason);
         return;
+    }
     if (event->reason() == Qt::BacktabFocusReason)
-        focusAnchor(count - 1);
+        focusAnchor(liveAnchor(count - 1, -1));
     else if (event->reason() == Qt::TabFocusReason || m_focused < 0 || m_focused >= count)
-        focusAnchor(0);
-    else
+        focusAnchor(first);
+    else if (anchors().at(m_focused).live)
         focusAnchor(m_focused); // back in an activated window: where it was
+    else
+        focusAnchor(first);
 }
 
 void LinkLabel::focusOutEvent(QFocusEvent *event)
@@ -140,8 +173,9 @@ bool LinkLabel::focusNextPrevChild(bool next)
 {
     const int count = int(anchors().size());
     if (hasFocus() && count > 0) {
-        const int to = qBound(-1, m_focused, count) + (next ? 1 : -1);
-        if (to >= 0 && to < count) {
+        // Grey links are passed over.
+        const int to = liveAnchor(qBound(-1, m_focused, count) + (next ? 1 : -1), next ? 1 : -1);
+        if (to >= 0) {
             focusAnchor(to);
             return true;
         }
