@@ -78,6 +78,15 @@ QStringList LinkLabel::links() const
     return out;
 }
 
+QStringList LinkLabel::liveLinks() const
+{
+    QStringList out;
+    for (const Anchor &a : anchors())
+        if (a.live)
+            out << a.href;
+    return out;
+}
+
 QString LinkLabel::focusedLink() const
 {
     const auto &all = anchors();

@@ -31,6 +31,8 @@ public:
     QString focusedLink() const;
     // The targets of the links the label shows, in reading order.
     QStringList links() const;
+    // Those of them the keyboard takes: all but the grey ones (greyLink).
+    QStringList liveLinks() const;
 
 signals:
     // The keyboard moved onto the link `href`, as the mouse resting on it
