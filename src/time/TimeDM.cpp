@@ -301,6 +301,7 @@ void TTimeDM::newTimeLog()
         m_dtl.setValue(f, QVariant());
     m_taxRate.forget();
     m_taxAmount.forget();
+    m_timerMinutes.reset();
     hoursWorkedOut();
 }
 
@@ -318,6 +319,7 @@ bool TTimeDM::editTimeLog(int id)
     }
     m_taxRate.opened(buf(), m_ctx);
     m_taxAmount.opened(buf());
+    m_timerMinutes.reset();
     return true;
 }
 
@@ -740,8 +742,13 @@ void TTimeDM::ApplyHoursRounding()
     std::optional<double> total;
     if (!m_dtl.isNull(QStringLiteral("TotalHours")))
         total = m_dtl.real(QStringLiteral("TotalHours"));
-    const std::optional<RoundedHours> r = ::ApplyHoursRounding(total, int(buf().integer(QStringLiteral("RoundingFlag"))),
-                                                               int(buf().integer(QStringLiteral("EmpRoundingFlag"))));
+    const int code = int(buf().integer(QStringLiteral("RoundingFlag")));
+    const int empCode = int(buf().integer(QStringLiteral("EmpRoundingFlag")));
+    std::optional<RoundedHours> r = ::ApplyHoursRounding(total, code, empCode);
+    // A timer's minutes are rounded by the codes of whoever is chosen, in
+    // whatever order: the same work bills the same.
+    if (!r && !total && m_timerMinutes)
+        r = RoundWorkedMinutes(*m_timerMinutes, code, empCode);
     if (r)
         setRoundedHours(r->noHours, r->empNoHours);
 }
@@ -751,9 +758,12 @@ QStringList TTimeDM::ComputeTimeLogDurationFromTimer()
     const TimerDuration d = ::ComputeTimeLogDurationFromTimer(
         qint64(buf().real(QStringLiteral("Duration"))), int(buf().integer(QStringLiteral("RoundingFlag"))),
         int(buf().integer(QStringLiteral("EmpRoundingFlag"))));
+    m_timerMinutes.reset();
     if (d.hoursSet) {
         m_dtl.setValue(QStringLiteral("TotalDuration"), d.totalDuration);
         setRoundedHours(d.hours.noHours, d.hours.empNoHours);
+        m_timerMinutes = d.durationMinutes;
+        hoursWorkedOut();
     }
     buf().setValue(QStringLiteral("Duration"), d.durationMinutes);
     if (TDebugDM *debug = TDebugDM::instance()) {
@@ -766,8 +776,12 @@ QStringList TTimeDM::ComputeTimeLogDurationFromTimer()
 void TTimeDM::UseHoursText()
 {
     const QString text = m_dtl.text(QStringLiteral("NoHoursStr")).trimmed();
-    if (!text.isEmpty() && text != hoursText())
+    if (!text.isEmpty() && text != hoursText()) {
+        // Typed hours are the person's: no later pick rounds the timer's
+        // minutes over them.
+        m_timerMinutes.reset();
         buf().setValue(QStringLiteral("NoHours"), m_dtl.real(QStringLiteral("NoHours")));
+    }
     showHoursText();
 }
 

@@ -132,7 +132,8 @@ public:
     void TakeStartStopTimes(std::optional<double> total);
 
     // The hours worked out again from the start/stop total by the log's two
-    // rounding codes (nothing without a total). Hours that come out as the
+    // rounding codes, or from the stopped timer's minutes the log was made
+    // from while no hours were typed over them (nothing without either). Hours that come out as the
     // log holds them are not stored again, so an amount or tax typed over
     // them stays.
     void ApplyHoursRounding();
@@ -261,6 +262,10 @@ private:
     QVariantList hoursBasis() const;
     void hoursWorkedOut();
     QVariantList m_hoursBasis;
+    // The whole minutes of the stopped timer the log's hours come from,
+    // until hours are typed over them: a client or employee chosen in the
+    // dialog rounds them by its code, as one chosen before Start would.
+    std::optional<int> m_timerMinutes;
     // The log's times into the buffer's pairs, nothing worked out.
     void loadPairs();
 };

@@ -381,6 +381,8 @@ void TestEveryScreen::everyLinkByKeyboard()
         auto *links = qobject_cast<ui::LinkLabel *>(label);
         QVERIFY2(links, qPrintable(where + "a label the keyboard cannot enter"));
         QCOMPARE(links->links(), targets);
+        // A link drawn grey cannot act: the keyboard passes it by.
+        const QStringList live = links->liveLinks();
         // What each link runs is tested with its screen; here only that the
         // keys reach the screen as a click does.
         QObject::disconnect(label, &QLabel::linkActivated, nullptr, nullptr);
@@ -391,36 +393,29 @@ void TestEveryScreen::everyLinkByKeyboard()
         if (QWidget *had = clicks::focused())
             had->clearFocus();
         before->setFocus(qobject_cast<ui::LinkLabel *>(before) ? Qt::BacktabFocusReason : Qt::OtherFocusReason);
-        // A grid typed into steps through its cells with Tab: from its
-        // last, Tab leaves it.
-        if (qobject_cast<QAbstractItemView *>(before))
-            QTest::keyClick(before, Qt::Key_End, Qt::ControlModifier);
         for (int i = 0; i < 3 && clicks::focused() != label; ++i)
             clicks::tab();
-        for (int i = 0; i < targets.size(); ++i) {
+        for (int i = 0; i < live.size(); ++i) {
             QVERIFY2(clicks::focused() == label,
                      qPrintable(where + "Tab went to " + (clicks::focused() ? clicks::focused()->objectName() : "nothing")
-                                + " before " + targets.at(i)));
-            QCOMPARE(links->focusedLink(), targets.at(i));
-            QVERIFY2(links->hasSelectedText(), qPrintable(where + targets.at(i) + " not drawn as focused"));
+                                + " before " + live.at(i)));
+            QCOMPARE(links->focusedLink(), live.at(i));
+            QVERIFY2(links->hasSelectedText(), qPrintable(where + live.at(i) + " not drawn as focused"));
             QTest::keyClick(label, i % 2 ? Qt::Key_Space : Qt::Key_Return);
-            QVERIFY2(spy.count() == 1 && spy.takeFirst().at(0).toString() == targets.at(i),
-                     qPrintable(where + targets.at(i) + " not given"));
+            QVERIFY2(spy.count() == 1 && spy.takeFirst().at(0).toString() == live.at(i),
+                     qPrintable(where + live.at(i) + " not given"));
             clicks::tab();
         }
         QVERIFY2(clicks::focused() != label, qPrintable(where + "Tab does not leave it"));
         QWidget *after = clicks::focused();
-        // A grid typed into takes Shift+Tab for its cells.
-        auto *grid = qobject_cast<QAbstractItemView *>(after);
-        if (grid && grid->editTriggers() != QAbstractItemView::NoEditTriggers)
-            continue;
+        // Every grid, typed into or not, gives Shift+Tab back.
         clicks::tab(true);
-        for (int i = int(targets.size()) - 1; i >= 0; --i) {
-            if (i < targets.size() - 1)
+        for (int i = int(live.size()) - 1; i >= 0; --i) {
+            if (i < live.size() - 1)
                 clicks::tab(true);
-            QVERIFY2(clicks::focused() == label && links->focusedLink() == targets.at(i),
+            QVERIFY2(clicks::focused() == label && links->focusedLink() == live.at(i),
                      qPrintable(where + "Shift+Tab from " + (after ? after->objectName() : QString())
-                                + " missed " + targets.at(i) + ", went to "
+                                + " missed " + live.at(i) + ", went to "
                                 + (clicks::focused() ? clicks::focused()->metaObject()->className() + QString(" ")
                                                            + clicks::focused()->objectName()
                                                      : QString("nothing"))));

@@ -29,6 +29,7 @@
 #include <QPushButton>
 #include <QTabWidget>
 #include <QTableWidget>
+#include <QTableView>
 #include <memory>
 
 // Entry by keyboard, screen by screen: every dialog opens on its first
@@ -105,6 +106,8 @@ private slots:
 
     void tabLeavesEveryMemo_data();
     void tabLeavesEveryMemo();
+    void tabLeavesEveryGrid_data();
+    void tabLeavesEveryGrid();
 
     void datesTypedAreStored_data();
     void datesTypedAreStored();
@@ -488,6 +491,87 @@ void TestKeyboardEntry::tabLeavesEveryMemo()
     QTest::keyClick(m, Qt::Key_Tab, Qt::ControlModifier);
     QVERIFY2(clicks::focused() != m, "Ctrl+Tab stayed in the memo");
     QVERIFY(!m->toPlainText().contains('\t'));
+}
+
+void TestKeyboardEntry::tabLeavesEveryGrid_data()
+{
+    QTest::addColumn<QString>("className");
+    QTest::addColumn<QString>("grid");
+    ui::ScriptedMessages messages;
+    for (const QString &name : allScreens()) {
+        MadeScreen s = make(name);
+        QWidget *w = s.widget();
+        if (!w)
+            continue;
+        for (QTableView *g : w->findChildren<QTableView *>())
+            if (!g->objectName().isEmpty() && !g->isHidden() && g->model() && g->focusPolicy() != Qt::NoFocus)
+                QTest::newRow(qPrintable(name + " " + g->objectName())) << name << g->objectName();
+    }
+}
+
+// Tab and Shift+Tab leave every grid, from the grid and from a cell being
+// typed (which keeps what was typed), as from any field; Ctrl+Tab too. A
+// sheet of a thousand rows is no trap.
+void TestKeyboardEntry::tabLeavesEveryGrid()
+{
+    QFETCH(QString, className);
+    QFETCH(QString, grid);
+    ui::ScriptedMessages messages;
+    MadeScreen s = make(className);
+    QWidget *w = s.widget();
+    auto *g = w->findChild<QTableView *>(grid);
+    QVERIFY(g);
+    revealTabPage(g);
+    w->show();
+    QVERIFY(QTest::qWaitForWindowActive(w));
+    QVERIFY(g->isVisible());
+    QAbstractItemModel *model = g->model();
+    QVERIFY(model);
+    // A cell to type into, else any shown one.
+    QModelIndex cell;
+    for (int c = 0; c < model->columnCount() && model->rowCount() > 0; ++c) {
+        if (g->isColumnHidden(c) || g->columnWidth(c) < 8)
+            continue;
+        const QModelIndex i = model->index(0, c);
+        if (!cell.isValid() || ((i.flags() & Qt::ItemIsEditable) && !(cell.flags() & Qt::ItemIsEditable)))
+            cell = i;
+    }
+    const auto enter = [&] {
+        if (cell.isValid())
+            QVERIFY(clicks::clickCell(g, cell.row(), cell.column()));
+        else
+            g->setFocus(Qt::MouseFocusReason);
+        QVERIFY(clicks::focused() == g || g->isAncestorOf(clicks::focused()));
+    };
+    const auto outside = [g] {
+        QWidget *f = clicks::focused();
+        return f && f != g && !g->isAncestorOf(f);
+    };
+
+    enter();
+    bool typed = false;
+    if (cell.isValid() && (cell.flags() & Qt::ItemIsEditable) && g->editTriggers() != QAbstractItemView::NoEditTriggers) {
+        if (clicks::focused() == g)
+            QTest::keyClick(g, Qt::Key_F2);
+        if (auto *editor = qobject_cast<QLineEdit *>(clicks::focused()); editor && g->isAncestorOf(editor)) {
+            QTest::keyClick(editor, Qt::Key_A, Qt::ControlModifier);
+            QTest::keyClicks(editor, "7");
+            typed = true;
+        }
+    }
+    clicks::tab();
+    QVERIFY2(outside(), qPrintable("Tab stayed in the grid, on " + describe(clicks::focused())));
+    if (typed)
+        QVERIFY2(model->data(cell).toString().contains('7'), qPrintable(model->data(cell).toString()));
+    QCOMPARE(messages.count(), 0);
+
+    enter();
+    clicks::tab(true);
+    QVERIFY2(outside(), qPrintable("Shift+Tab stayed in the grid, on " + describe(clicks::focused())));
+
+    enter();
+    QTest::keyClick(clicks::focused(), Qt::Key_Tab, Qt::ControlModifier);
+    QVERIFY2(outside(), qPrintable("Ctrl+Tab stayed in the grid, on " + describe(clicks::focused())));
 }
 
 // ---- dates --------------------------------------------------------------------------

@@ -17,6 +17,7 @@
 #include "billing/forms/InvoiceWorksheetDetailForm.h"
 #include "billing/forms/InvoiceWorksheetForm.h"
 #include "billing/forms/SelectVoidDateForm.h"
+#include "platform/ui/LinkHeader.h"
 #include "billing/forms/ViewArSummaryAgingForm.h"
 #include "billing/ArContext.h"
 #include "billing/InvoicesListRpt.h"
@@ -129,9 +130,10 @@ private slots:
     void failedVoidReloadsTheList();
     void deleteVoidedInvoice_data();
     void deleteVoidedInvoice();
-    void totalRowsDoNothing();
+    void commandsOnATotalRowSaySo();
     void printsTheSelectedInvoice();
     void printAndVoidFromTheKeyboard();
+    void shiftTabToVoidKeepsTheInvoice();
     void worksheetSummary_data();
     void worksheetSummary();
     void worksheetCutoffAndPrint();
@@ -548,7 +550,9 @@ void TestInvoiceViews::printAndVoidFromTheKeyboard()
     QCOMPARE(sink.reports.size(), 1);
 }
 
-void TestInvoiceViews::totalRowsDoNothing()
+// Void and Print Invoice on a total or blank row say what to do instead of
+// nothing; a double-click there does nothing.
+void TestInvoiceViews::commandsOnATotalRowSaySo()
 {
     Fixture f;
     f.kv.InvoicesSettings.SortBy = 2;
@@ -556,14 +560,79 @@ void TestInvoiceViews::totalRowsDoNothing()
     view.show();
     ScriptedMessages messages;
     ui::ScopedModalRunner runner([](QDialog *) { return int(QDialog::Rejected); });
+    QStringList said;
     for (int r : {2, 3, view.DataGrid->RowCount() - 1}) {
         view.DataGrid->SelectRow(r);
         QVERIFY(clicks::clickAnchor(view.AdvPanel1, "void"));
         QVERIFY(clicks::clickAnchor(view.AdvPanel1, "print"));
         view.DataGridDblClick();
     }
-    QCOMPARE(messages.count(), 0);
+    for (const ui::MessageShown &m : messages.shown())
+        said << m.title + ": " + m.text;
+    const QString voidFirst = "Warning: Please select the Invoice to void in the list first.";
+    const QString printFirst = "Warning: Please select the Invoice to print in the list first.";
+    QCOMPARE(said, (QStringList{voidFirst, printFirst, voidFirst, printFirst, voidFirst, printFirst}));
     QCOMPARE(runner.count(), 0);
+}
+
+// Shift+Tab from the invoice chosen in the grid back to "Void" leaves the
+// Client box on the way, which reads the list again: the invoice stays the
+// current one, so Void voids it; "Print Invoice" right after prints it.
+void TestInvoiceViews::shiftTabToVoidKeepsTheInvoice()
+{
+    Fixture f;
+    const ScopedScreen printer("TPrintInvoiceForm", [&f] { return new TPrintInvoiceForm(f.kv); });
+    TInvoiceClientsForm view(f.kv);
+    view.show();
+    QVERIFY(clicks::activate(&view));
+    const int row = rowOfInvoice(*view.DataGrid, 5010);
+    QVERIFY(row > 0);
+    QVERIFY(clicks::clickCell(view.DataGrid, row - 1, 1));
+    QCOMPARE(view.DataGrid->SelectedRow(), row);
+    auto *links = qobject_cast<ui::LinkLabel *>(view.AdvPanel1);
+    QVERIFY(links);
+    bool passedClient = false;
+    for (int i = 0; i < 40 && !(clicks::focused() == links && links->focusedLink() == "void"); ++i) {
+        passedClient = passedClient || clicks::focused() == view.CltIdCombo;
+        clicks::tab(true);
+    }
+    QVERIFY(passedClient);
+    QCOMPARE(links->focusedLink(), QString("void"));
+    QCOMPARE(view.DataGrid->SelectedRow(), row);
+
+    ScriptedMessages messages;
+    TCaptureSink sink;
+    messages.queue(QMessageBox::Yes);
+    ui::ScopedModalRunner runner(voidOn(QDate(2009, 1, 15)));
+    QTest::keyClick(links, Qt::Key_Return);
+    QCOMPARE(messages.count(), 1);
+    QCOMPARE(messages.last().text, QString("Void Invoice number 5010?"));
+    QVERIFY(f.db().scalar("SELECT Voided FROM Invoices WHERE InvNo = 5010").toBool());
+    QCOMPARE(view.DataGrid->SelectedRow(), rowOfInvoice(*view.DataGrid, 5010));
+
+    // Print Invoice right after: the voided invoice, which says why it
+    // prints nothing.
+    QVERIFY(clicks::keyAnchor(view.AdvPanel1, "print"));
+    QCOMPARE(messages.count(), 2);
+    QCOMPARE(messages.last().title + ": " + messages.last().text,
+             QString("Print Invoice: Invoice 5010 has been voided: there is nothing on it to print."));
+    QCOMPARE(sink.reports.size(), 0);
+
+    // Back to another invoice by the arrows, forward to Print Invoice: it
+    // prints, whatever lists were read on the way.
+    for (int i = 0; i < 40 && clicks::focused() != view.DataGrid; ++i)
+        clicks::tab();
+    QTest::keyClick(view.DataGrid, Qt::Key_Home);
+    const int paid = rowOfInvoice(*view.DataGrid, 5009);
+    for (int i = 0; i < 50 && view.DataGrid->SelectedRow() < paid; ++i)
+        QTest::keyClick(view.DataGrid, Qt::Key_Down);
+    QCOMPARE(view.DataGrid->SelectedRow(), paid);
+    for (int i = 0; i < 40 && !(clicks::focused() == links && links->focusedLink() == "print"); ++i)
+        clicks::tab(true);
+    QTest::keyClick(links, Qt::Key_Return);
+    QCOMPARE(messages.count(), 2);
+    QCOMPARE(sink.reports.size(), 1);
+    QVERIFY(sink.reports[0].texts(1).join(' ').contains(regional("1,819.65")));
 }
 
 namespace {

@@ -582,10 +582,13 @@ private slots:
         f.onDialog = [&](QDialog *d) {
             auto *e = editor(d);
             QVERIFY(showActive(d));
-            // Tab from one number goes on to the next row's number.
+            // Tab after a number leaves the phones for the next field; the
+            // next number goes into the next empty row.
+            QTableView *phones = e->PhoneGrid ? static_cast<QTableView *>(e->PhoneGrid) : e->PhonesGrid;
             QVERIFY(typePhone(e, "(802) 555-0101 OFFICE"));
-            clicks::typeKeys("(802) 555-0102 YARD");
-            clicks::tab();
+            QVERIFY(clicks::focused() != phones && !phones->isAncestorOf(clicks::focused()));
+            QVERIFY(typePhone(e, "(802) 555-0102 YARD"));
+            QVERIFY(clicks::focused() != phones && !phones->isAncestorOf(clicks::focused()));
             QVERIFY(clicks::click(e->OkBtn));
         };
         TSetupClientsForm list(f.context);

@@ -9,6 +9,7 @@
 
 #include <QApplication>
 #include <QLabel>
+#include <QLineEdit>
 #include <QTableWidget>
 #include <QtTest>
 
@@ -70,10 +71,17 @@ std::unique_ptr<TCodeListForm> openGrid(const QString &screen, SetupTestCompany 
     return f;
 }
 
+// Return in a cell being typed: what was typed stays, and the next cell
+// opens, on from a row's last cell into the next row.
+void nextCell()
+{
+    QTest::keyClick(clicks::focused(), Qt::Key_Return);
+}
+
 // Types rows (cells separated by tabs) as a user does: the first cell is
 // reached the way the editor offers, by its "new" link or, where it has
 // none, by a click on the first row without a key; then each value is typed
-// and left with Tab, on from one row's last cell into the next row.
+// and left with Return, on from one row's last cell into the next row.
 bool typeRows(TCodeListForm &f, bool newLink, const QStringList &rows)
 {
     if (newLink) {
@@ -89,7 +97,7 @@ bool typeRows(TCodeListForm &f, bool newLink, const QStringList &rows)
     for (const QString &row : rows) {
         for (const QString &value : row.split('\t')) {
             clicks::typeKeys(value);
-            clicks::tab();
+            nextCell();
         }
     }
     return true;
@@ -112,7 +120,7 @@ int rowNamed(const TCodeListForm &f, const QString &name)
 }
 
 // Types over what a cell holds, as a user does: a click on it, all its text
-// selected, the new text, Tab.
+// selected, the new text, Return.
 bool typeOver(TCodeListForm &f, const QString &name, int col, const QString &text)
 {
     const int row = rowNamed(f, name);
@@ -120,7 +128,7 @@ bool typeOver(TCodeListForm &f, const QString &name, int col, const QString &tex
         return false;
     QTest::keyClick(clicks::focused(), Qt::Key_A, Qt::ControlModifier);
     clicks::typeKeys(text);
-    clicks::tab();
+    nextCell();
     return true;
 }
 
@@ -167,6 +175,9 @@ private slots:
     void refusedRateIsNeverStored_data();
     void refusedRateIsNeverStored();
     void tooLargeStoredRateStillOpens();
+    void tabLeavesTheSheet();
+    void insertAndDeleteGiveTheLinks_data();
+    void insertAndDeleteGiveTheLinks();
 };
 
 void TestCodeListForms::loadsTheTableInOrder()
@@ -338,9 +349,9 @@ void TestCodeListForms::newRowTakesTheTypingAfterADelete()
     QVERIFY(clicks::clickAnchor(f->AdvPanel1, "new"));
     QCOMPARE(f->DataGrid->currentRow(), newRow);
     clicks::typeKeys("Zed");
-    clicks::tab();
+    nextCell();
     clicks::typeKeys("12");
-    clicks::tab();
+    nextCell();
     QCOMPARE(f->cellText(newRow, 1), QString("Zed"));
     QCOMPARE(f->cellText(newRow, 2), QString("12.00"));
     QVERIFY(clicks::clickAnchor(f->AdvPanel1, "save"));
@@ -713,6 +724,123 @@ void TestCodeListForms::tooLargeStoredRateStillOpens()
     QVERIFY(clicks::clickAnchor(f->AdvPanel1, "save"));
     QCOMPARE(box.count(), 0);
     QCOMPARE(storedRate(c, "Programming"), 100.0);
+// A sheet of a thousand rows is left by Tab (Shift+Tab) from the cell
+// being typed, which keeps what was typed, as any field is.
+void TestCodeListForms::tabLeavesTheSheet()
+{
+    ScopedRegionalSettings english{RegionalSettings()};
+    SetupTestCompany c;
+    c.db().exec("INSERT INTO TaskCode (ID, Descr) VALUES (40, 'AAA Spare')");
+    auto f = openGrid("task codes", c);
+    ScriptedMessages messages;
+    const int rows = f->DataGrid->rowCount();
+    for (const bool back : {false, true}) {
+        QVERIFY(clicks::clickCell(f->DataGrid, 0, 1));
+        QVERIFY(f->DataGrid->isAncestorOf(clicks::focused()));
+        QTest::keyClick(clicks::focused(), Qt::Key_A, Qt::ControlModifier);
+        clicks::typeKeys(back ? "Spare Two" : "Spare One");
+        clicks::tab(back);
+        QWidget *now = clicks::focused();
+        QVERIFY2(now && now != f->DataGrid && !f->DataGrid->isAncestorOf(now),
+                 qPrintable(now ? now->objectName() : QString("nothing")));
+        QVERIFY(now == f->AdvPanel1 || now == f->HTMLabel1);
+        QCOMPARE(f->cellText(0, 1), QString(back ? "Spare Two" : "Spare One"));
+        QCOMPARE(f->DataGrid->currentRow(), 0);
+        QCOMPARE(f->DataGrid->rowCount(), rows);
+    }
+    QVERIFY(clicks::clickAnchor(f->AdvPanel1, "save"));
+    QCOMPARE(c.db().scalar("SELECT Descr FROM TaskCode WHERE ID = 40").toString(), QString("Spare Two"));
+    QCOMPARE(messages.count(), 0);
+
+    // The cell is checked as it is left so: a rate that is no number keeps
+    // the keys in the grid; one that is comes out as rates show.
+    const int row = rowNamed(*f, "Spare Two");
+    QVERIFY(clicks::clickCell(f->DataGrid, row, 2));
+    QTest::keyClick(clicks::focused(), Qt::Key_A, Qt::ControlModifier);
+    clicks::typeKeys("8o");
+    clicks::tab();
+    QCOMPARE(messages.count(), 1);
+    QCOMPARE(messages.last().text, QString("Invalid Rate entered.  Please try again."));
+    QVERIFY(f->DataGrid->isAncestorOf(clicks::focused()));
+    QTest::keyClick(clicks::focused(), Qt::Key_A, Qt::ControlModifier);
+    clicks::typeKeys("80");
+    clicks::tab();
+    QVERIFY(!f->DataGrid->isAncestorOf(clicks::focused()) && clicks::focused() != f->DataGrid);
+    QCOMPARE(f->cellText(row, 2), QString("80.00"));
+    QCOMPARE(messages.count(), 1);
+}
+
+void TestCodeListForms::insertAndDeleteGiveTheLinks_data()
+{
+    QTest::addColumn<QString>("screen");
+    QTest::addColumn<bool>("newLink");
+    QTest::addColumn<int>("descrCol");
+    QTest::newRow("task codes") << "task codes" << true << 1;
+    QTest::newRow("expense codes") << "expense codes" << true << 1;
+    QTest::newRow("client types") << "client types" << true << 1;
+    // No "new" link: Insert gives nothing.
+    QTest::newRow("bank accounts") << "bank accounts" << false << 1;
+    QTest::newRow("invoice types") << "invoice types" << false << 2;
+}
+
+// Insert and Delete give the sheet's New and Delete links, from the grid and
+// from a cell being typed; in a cell Delete deletes what it can first.
+void TestCodeListForms::insertAndDeleteGiveTheLinks()
+{
+    QFETCH(QString, screen);
+    QFETCH(bool, newLink);
+    QFETCH(int, descrCol);
+    ScopedRegionalSettings english{RegionalSettings()};
+    SetupTestCompany c;
+    c.db().exec("INSERT INTO InvTypes (InvoiceType, InvoiceDescr) VALUES ('00', 'Described 00')");
+    auto f = openGrid(screen, c);
+    ScriptedMessages messages;
+    const QString name = f->cellText(0, descrCol);
+    QVERIFY(!name.isEmpty());
+    const QString asked = "Confirm: Delete \"" + name + "\"?";
+    int stored = 0;
+    while (!f->cellText(stored, f->idColumn()).isEmpty())
+        ++stored;
+
+    // A cell opened with its text selected: Delete deletes the text.
+    QVERIFY(clicks::clickCell(f->DataGrid, 0, 1));
+    if (clicks::focused() == f->DataGrid) // the current cell already
+        QTest::keyClick(f->DataGrid, Qt::Key_F2);
+    auto *cell = qobject_cast<QLineEdit *>(clicks::focused());
+    QVERIFY(cell && f->DataGrid->isAncestorOf(cell));
+    QVERIFY(cell->hasSelectedText());
+    QTest::keyClick(cell, Qt::Key_Delete);
+    QVERIFY(cell->text().isEmpty());
+    QCOMPARE(messages.count(), 0);
+    // Escape puts the text back and leaves the grid itself with the keys.
+    QTest::keyClick(cell, Qt::Key_Escape);
+    QTRY_COMPARE(clicks::focused(), f->DataGrid);
+    QCOMPARE(f->cellText(0, descrCol), name);
+    messages.queue(QMessageBox::No);
+    QTest::keyClick(f->DataGrid, Qt::Key_Delete);
+    QCOMPARE(messages.count(), 1);
+    QCOMPARE(said(messages), asked);
+
+    // In the cell with nothing after the cursor, Delete gives the link too.
+    QTest::keyClick(f->DataGrid, Qt::Key_F2);
+    cell = qobject_cast<QLineEdit *>(clicks::focused());
+    QVERIFY(cell && f->DataGrid->isAncestorOf(cell));
+    QTest::keyClick(cell, Qt::Key_End);
+    messages.queue(QMessageBox::No);
+    QTest::keyClick(cell, Qt::Key_Delete);
+    QCOMPARE(messages.count(), 2);
+    QCOMPARE(said(messages), asked);
+    QCOMPARE(f->cellText(0, descrCol), name);
+
+    // Insert: the first empty row, where there is a "new" link.
+    QTest::keyClick(clicks::focused(), Qt::Key_Insert);
+    QCOMPARE(f->DataGrid->currentRow(), newLink ? stored : 0);
+    QCOMPARE(messages.count(), 2);
+    if (newLink) {
+        clicks::typeKeys("Zz New");
+        QVERIFY(clicks::clickAnchor(f->AdvPanel1, "save"));
+        QCOMPARE(rowNamed(*f, "Zz New") >= 0, true);
+    }
 }
 
 QTEST_MAIN(TestCodeListForms)

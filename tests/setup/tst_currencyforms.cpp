@@ -19,6 +19,7 @@
 #include <QPushButton>
 #include <QTableView>
 #include <QtTest>
+#include <memory>
 
 using ui::ScriptedMessages;
 
@@ -252,6 +253,64 @@ private slots:
         QVERIFY(row >= 0);
         QCOMPARE(list.model()->index(row, 1).data().toString(), QString("Zloty"));
         QCOMPARE(list.model()->index(row, 2).data().toString(), regional("0.2500"));
+    }
+
+    // Insert and Delete in either list give its New and Delete links, as in
+    // every other setup list.
+    void insertAndDeleteGiveNewAndDelete_data()
+    {
+        QTest::addColumn<QString>("list");
+        QTest::newRow("currencies") << "currencies";
+        QTest::newRow("bank accounts") << "bank accounts";
+    }
+    void insertAndDeleteGiveNewAndDelete()
+    {
+        QFETCH(QString, list);
+        InstalledCompany c(true);
+        c.db().exec("INSERT INTO Currency (Descr, Symbol, ExchangeRate, BaseCurrencyFlag) VALUES ('Alpha', 'ALP', 2.0, 0)");
+        c.db().exec("INSERT INTO BankAcct (AcctName, CurrencyId) VALUES ('Aardvark Savings', 1)");
+        QStringList opened;
+        ui::ScopedModalRunner runner([&](QDialog *d) {
+            opened << d->metaObject()->className();
+            return int(QDialog::Rejected);
+        });
+        ScriptedMessages box;
+        std::unique_ptr<QDialog> form;
+        QTableView *grid = nullptr;
+        QString first, table, dialog;
+        if (list == "currencies") {
+            auto *f = new TSetupCurrenciesForm(c.kv);
+            form.reset(f);
+            grid = f->CurrencyGrid;
+            first = "Alpha";
+            table = "SELECT COUNT(*) FROM Currency WHERE Descr = 'Alpha'";
+            dialog = "TEditCurrencyForm";
+        } else {
+            auto *f = new TSetupBankAcctsWithCurrencyForm(c.kv);
+            form.reset(f);
+            grid = f->BankAcctGrid;
+            first = "Aardvark Savings";
+            table = "SELECT COUNT(*) FROM BankAcct WHERE AcctName = 'Aardvark Savings'";
+            dialog = "TEditBankAcctWithCurrencyForm";
+        }
+        form->show();
+        QVERIFY(clicks::activate(form.get()));
+        QVERIFY(clicks::clickCell(grid, 0, 0));
+        QCOMPARE(grid->model()->index(0, 0).data().toString(), first);
+
+        QTest::keyClick(grid, Qt::Key_Insert);
+        QCOMPARE(opened, QStringList{dialog});
+
+        // Asked first; No keeps it, Yes deletes it.
+        box.queue(QMessageBox::No);
+        QTest::keyClick(grid, Qt::Key_Delete);
+        QCOMPARE(box.last().text, "Delete \"" + first + "\"?");
+        QCOMPARE(c.scalar(table).toInt(), 1);
+        box.queue(QMessageBox::Yes);
+        QTest::keyClick(grid, Qt::Key_Delete);
+        QCOMPARE(box.count(), 2);
+        QCOMPARE(c.scalar(table).toInt(), 0);
+        QCOMPARE(opened.size(), 1);
     }
 };
 

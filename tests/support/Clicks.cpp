@@ -356,6 +356,10 @@ bool typeIntoCell(QAbstractItemView *grid, int row, int column, const QString &t
 {
     if (!clickCell(grid, row, column))
         return false;
+    // A click on the cell that is current already opens its editor only
+    // once no second click can follow; a person waits for it.
+    if (focused() == grid && (grid->editTriggers() & QAbstractItemView::SelectedClicked))
+        QTest::qWait(QApplication::doubleClickInterval() + 100);
     QWidget *editor = focused();
     if (!editor || editor == grid)
         return false;

@@ -45,6 +45,21 @@ public:
     Q_INVOKABLE void EditTimeLog(int id, const QString &text) { calls << QStringLiteral("edit %1 %2").arg(id).arg(text); }
 };
 
+// Stands in for the time-log editor that saves the log it edits with a date
+// past the view's Thru date.
+class MovingEditor : public QObject
+{
+    Q_OBJECT
+public:
+    static inline db::Database *database = nullptr;
+    static inline QList<int> edited;
+    Q_INVOKABLE void EditTimeLog(int id, const QString &)
+    {
+        edited << id;
+        database->exec("UPDATE TimeLog SET LogDate = '2031-04-01' WHERE ID = ?", {id});
+    }
+};
+
 struct TimeViews : ViewFixture
 {
     int l1, l2, l3;
@@ -670,6 +685,48 @@ private slots:
         QVERIFY(clicks::clickAnchor(view.AdvPanel1, "edit"));
         QCOMPARE(FakeEditor::calls, (QStringList{"new 900 2031-03-31", QString("edit %1 Call").arg(f.l2)}));
         QCOMPARE(view.SelectedRow(), 4);
+    }
+
+    // A log saved out of the view's dates takes its row with it: the cursor
+    // goes to the nearest log, so Return opens a log again, never a total.
+    void aLogSavedOutOfTheViewLeavesTheCursorOnALog_data()
+    {
+        QTest::addColumn<int>("sortBy");
+        QTest::newRow("by date") << 0;
+        QTest::newRow("by client / project / employee") << 7;
+    }
+    void aLogSavedOutOfTheViewLeavesTheCursorOnALog()
+    {
+        QFETCH(int, sortBy);
+        TimeViews f;
+        f.kv.TimeLogSettings.SortBy = sortBy;
+        MovingEditor::database = &f.kv.KVAcctDatabase.db();
+        MovingEditor::edited.clear();
+        ScopedScreen editor("TEditBillingTimeForm", [] { return new MovingEditor; });
+        TEnterTimeLogs800Form view(f.kv);
+        view.show();
+        QVERIFY(clicks::activate(&view));
+        // The last log of a group: a total row comes up under the cursor.
+        int row = 0;
+        for (int r = 1; r + 1 < view.RowCount() && !row; ++r)
+            if (view.RowKind(r) == 1 && view.RowKind(r + 1) != 1)
+                row = r;
+        QVERIFY(row > 0);
+        const int moved = view.RowId(row);
+        QVERIFY(clicks::clickCell(view.DataGrid, row - 1, 1));
+        for (int i = 0; i < 10 && view.SelectedRow() != row; ++i)
+            QTest::keyClick(view.DataGrid, view.SelectedRow() < row ? Qt::Key_Down : Qt::Key_Up);
+        QCOMPARE(view.SelectedRow(), row);
+        QCOMPARE(clicks::focused(), view.DataGrid);
+        QTest::keyClick(view.DataGrid, Qt::Key_Return);
+        QCOMPARE(MovingEditor::edited, QList<int>{moved});
+        const int now = view.SelectedRow();
+        QCOMPARE(view.RowKind(now), 1);
+        QVERIFY(view.RowId(now) != moved);
+        QVERIFY(qAbs(now - row) <= 1);
+        const int next = view.RowId(now);
+        QTest::keyClick(view.DataGrid, Qt::Key_Return);
+        QCOMPARE(MovingEditor::edited, (QList<int>{moved, next}));
     }
 
     void editorsReloadThroughTheInvokable()

@@ -75,6 +75,8 @@ private slots:
     void closeLinkAsksWhileTimersRun();
     void linksWorkARunningTimer();
     void keyboardWorksARunningTimer();
+    void timersLogRoundedWhicheverOrder_data();
+    void timersLogRoundedWhicheverOrder();
 
 private:
     std::unique_ptr<TNewTimeTrackerForm> makeForm()
@@ -618,6 +620,62 @@ void TestTimeTracker::keyboardWorksARunningTimer()
     QCOMPARE(db().scalar("SELECT COUNT(*) FROM TimeLog").toInt(), 1);
     QVERIFY(!form->isVisible());
     QCOMPARE(m_kvacct->TimerRunning, 0);
+}
+
+void TestTimeTracker::timersLogRoundedWhicheverOrder_data()
+{
+    QTest::addColumn<bool>("clientFirst"); // the client picked before Start
+    QTest::addColumn<int>("seconds");
+    QTest::addColumn<QString>("typedHours"); // typed in the log dialog before the picks
+    QTest::addColumn<double>("hours");
+    QTest::addColumn<qint64>("amount"); // ten-thousandths, at Granite Ridge's 110.00
+    QTest::newRow("client before Start") << true << 60 << QString() << 0.25 << qint64(275000);
+    QTest::newRow("client in the log dialog") << false << 60 << QString() << 0.25 << qint64(275000);
+    QTest::newRow("16 minutes, client in the log dialog") << false << 960 << QString() << 0.5 << qint64(550000);
+    QTest::newRow("typed decimal hours stay as typed") << false << 60 << QString("0.1") << 0.1 << qint64(110000);
+}
+
+// The same run bills the same whether its client was chosen before Start or
+// in the dialog that logs it: the client's code (Next 1/4 Hour) rounds it.
+void TestTimeTracker::timersLogRoundedWhicheverOrder()
+{
+    QFETCH(bool, clientFirst);
+    QFETCH(int, seconds);
+    QFETCH(QString, typedHours);
+    QFETCH(double, hours);
+    QFETCH(qint64, amount);
+    auto form = makeForm();
+    QVERIFY(clicks::activate(form.get()));
+    if (clientFirst)
+        QVERIFY(clicks::chooseItem(form->CltIDCombo, "Granite Ridge Stone Co."));
+    else
+        QCOMPARE(form->CltIDCombo->currentData().toInt(), 0);
+    form->StartBtnClick();
+    m_clock.advance(seconds);
+    form->selectTimer(1);
+    ScriptedMessages box;
+    bool picked = false;
+    ui::ScopedModalRunner runner([&](QDialog *d) -> int {
+        auto *log = static_cast<TEditBillingTimeFromTimerForm *>(d);
+        if (!typedHours.isEmpty()) {
+            clicks::typeInto(log->NoHoursEdit, regional(typedHours));
+            clicks::tab();
+        }
+        picked = clicks::chooseItem(log->EmpIdCombo, "Marco Reyes")
+                 && clicks::chooseItem(log->CltIDCombo, "Granite Ridge Stone Co.");
+        clicks::tab();
+        log->OkBtn->click();
+        return d->result();
+    });
+    QVERIFY(clicks::keyAnchor(form->AdvPanel1, "stop"));
+    QCOMPARE(runner.count(), 1);
+    QVERIFY(picked);
+    QCOMPARE(box.count(), 0);
+    const Record r = *db().queryOne("SELECT * FROM TimeLog");
+    QCOMPARE(r.integer("CltID"), 3);
+    QCOMPARE(r.integer("EmpID"), 2);
+    QCOMPARE(r.real("NoHours"), hours);
+    QCOMPARE(r.money("BillingAmt").raw(), amount);
 }
 
 QTEST_MAIN(TestTimeTracker)

@@ -23,6 +23,7 @@ private slots:
     void windowOpensOnItsFirstFieldNotALink();
     void linksChangedWhileFocused();
     void returnOnARowOpensIt();
+    void greyLinksTakeNoFocus();
 
 private:
     std::unique_ptr<QWidget> m_window;
@@ -250,6 +251,50 @@ void TestLinkHeader::returnOnARowOpensIt()
     QTRY_COMPARE(QApplication::focusWidget(), &grid);
     QCOMPARE(opened.count(), 2);
     QCOMPARE(given.count(), 1);
+}
+
+// A link drawn grey cannot act: the keyboard passes it by, both ways, and a
+// label of grey links only is passed by as a whole. It keeps its place.
+void TestLinkHeader::greyLinksTakeNoFocus()
+{
+    m_links->setText("<a href=\"new\">New</a> " + ui::greyLink("void", "Delete") + " <a href=\"help\">Help</a>");
+    QCOMPARE(m_links->links(), (QStringList{"new", "void", "help"}));
+    QSignalSpy given(m_links, &QLabel::linkActivated);
+    const QList<std::pair<QWidget *, QString>> forth = {
+        {m_links, "new"}, {m_links, "help"}, {m_close, "close"}, {m_after, ""}};
+    for (const auto &[widget, link] : forth) {
+        clicks::tab();
+        QCOMPARE(clicks::focused(), widget);
+        if (auto *label = qobject_cast<ui::LinkLabel *>(widget)) {
+            QCOMPARE(label->focusedLink(), link);
+            QVERIFY(label->selectedText() != "Delete");
+        }
+    }
+    const QList<std::pair<QWidget *, QString>> back = {
+        {m_close, "close"}, {m_links, "help"}, {m_links, "new"}, {m_before, ""}};
+    for (const auto &[widget, link] : back) {
+        clicks::tab(true);
+        QCOMPARE(clicks::focused(), widget);
+        if (auto *label = qobject_cast<ui::LinkLabel *>(widget))
+            QCOMPARE(label->focusedLink(), link);
+    }
+    QCOMPARE(given.count(), 0);
+
+    // Grey on the link the keyboard is on: Return gives nothing.
+    clicks::tab();
+    clicks::tab();
+    QCOMPARE(m_links->focusedLink(), QString("help"));
+    m_links->setText("<a href=\"new\">New</a> " + ui::greyLink("help", "Help"));
+    QTest::keyClick(m_links, Qt::Key_Return);
+    QCOMPARE(given.count(), 0);
+
+    // Nothing but grey: Tab and Shift+Tab go past the label.
+    m_links->setText(ui::greyLink("void", "Delete"));
+    m_before->setFocus(Qt::OtherFocusReason);
+    clicks::tab();
+    QCOMPARE(clicks::focused(), m_close);
+    clicks::tab(true);
+    QCOMPARE(clicks::focused(), m_before);
 }
 
 QTEST_MAIN(TestLinkHeader)

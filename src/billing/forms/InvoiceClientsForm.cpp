@@ -245,6 +245,12 @@ void TInvoiceClientsForm::RefreshInvoices()
     const int sortBy = SortByComboBox->currentIndex();
     const QDate from = m_params->ParamsMem.date(QStringLiteral("FromDate"));
     const QDate thru = m_params->ParamsMem.date(QStringLiteral("ThruDate"));
+    // The invoice the person was on stays current when the list still
+    // holds it: a list read again as a field is left, backwards too, or
+    // after a void, still has an invoice for Void and Print Invoice.
+    const int keptId = DataGrid->CellInt(DataGrid->SelectedRow(), KindCol) == InvoiceRow
+                           ? DataGrid->CellInt(DataGrid->SelectedRow(), IdCol)
+                           : 0;
     m_shown.read({from, thru});
     m_views->SelectInvoices(cltId, TInvViewsDM::InvoiceListOrder(sortBy), from, thru);
 
@@ -330,6 +336,11 @@ void TInvoiceClientsForm::RefreshInvoices()
         writeTotal(QStringLiteral("Final Totals:"), final);
     }
     DataGrid->endFill(DataGrid->rowsWritten() > 1 ? DataGrid->rowsWritten() + 1 : -1);
+    for (int row = 1; keptId > 0 && row < DataGrid->RowCount(); ++row)
+        if (DataGrid->CellInt(row, KindCol) == InvoiceRow && DataGrid->CellInt(row, IdCol) == keptId) {
+            DataGrid->SelectRow(row);
+            break;
+        }
     m_kvacct.InvoicesSettings.FromDate = from;
     m_kvacct.InvoicesSettings.ThruDate = thru;
 }
@@ -342,15 +353,8 @@ void TInvoiceClientsForm::FollowCurrencies()
     // A company of one currency has its amounts in the local one only.
     if (!m_kvacct.MultiCurrencyFlag)
         m_mode = LocalCurrency;
-    // The invoice the person was on stays selected.
-    const int at = selectedInvoice();
-    const int id = at < 0 ? 0 : m_views->InvListMem.at(at).id(QStringLiteral("ID"));
+    // The invoice the person was on stays selected (RefreshInvoices).
     RefreshInvoices();
-    for (int row = 1; id > 0 && row < DataGrid->RowCount(); ++row)
-        if (DataGrid->CellInt(row, KindCol) == InvoiceRow && DataGrid->CellInt(row, IdCol) == id) {
-            DataGrid->SelectRow(row);
-            break;
-        }
 }
 
 int TInvoiceClientsForm::selectedInvoice() const
@@ -373,8 +377,17 @@ void TInvoiceClientsForm::NewInvoice()
 void TInvoiceClientsForm::ViewInvoice()
 {
     const int at = selectedInvoice();
-    if (at < 0)
+    if (at < 0) {
+        ui::Messages::warning(QStringLiteral("Please select the Invoice to print in the list first."));
         return;
+    }
+    // A void takes the invoice's lines off it: there is nothing to print.
+    if (m_views->InvListMem.at(at).flag(QStringLiteral("Voided"))) {
+        ui::Messages::show(QStringLiteral("Invoice %1 has been voided: there is nothing on it to print.")
+                               .arg(m_views->InvListMem.at(at).id(QStringLiteral("InvNo"))),
+                           QStringLiteral("Print Invoice"), ui::MsgIcon::None, QMessageBox::Ok);
+        return;
+    }
     // The printing form picks the layout of the invoice's own type.
     billingforms::printInvoice(m_views->InvListMem.at(at).id(QStringLiteral("ID")));
 }
@@ -382,8 +395,10 @@ void TInvoiceClientsForm::ViewInvoice()
 void TInvoiceClientsForm::VoidInvoice()
 {
     const int at = selectedInvoice();
-    if (at < 0)
+    if (at < 0) {
+        ui::Messages::warning(QStringLiteral("Please select the Invoice to void in the list first."));
         return;
+    }
     const int id = m_views->InvListMem.at(at).id(QStringLiteral("ID"));
     const int no = m_views->InvListMem.at(at).id(QStringLiteral("InvNo"));
     const auto refuse = [this](const QString &text) {

@@ -36,7 +36,7 @@ namespace {
 QString linksText(bool onPayment)
 {
     const QString del = onPayment ? QStringLiteral("<a href=\"void\">Delete</a>")
-                                  : QStringLiteral("<a href=\"void\"><font color=\"#C0C0C0\">Delete</font></a>");
+                                  : ui::greyLink(QStringLiteral("void"), QStringLiteral("Delete"));
     return QStringLiteral("<b><font color=\"navy\">Client Payments</font></b>&nbsp;&nbsp;<a href=\"refresh\">Refresh</a> "
                           "<a href=\"new\">New</a> ")
            + del + QStringLiteral(" <a href=\"print\">Print</a> <a href=\"help\">Help</a>");

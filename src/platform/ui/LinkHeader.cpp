@@ -1,16 +1,30 @@
 #include "platform/ui/LinkHeader.h"
 
+#include <QAbstractItemDelegate>
 #include <QAbstractItemView>
+#include <QApplication>
+#include <QColor>
 #include <QFocusEvent>
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPointer>
+#include <QTableView>
 #include <QTextBlock>
 #include <QTextDocument>
 #include <QToolTip>
 
 namespace ui {
+
+namespace {
+const QColor kGreyLink(0xC0, 0xC0, 0xC0);
+}
+
+QString greyLink(const QString &href, const QString &text)
+{
+    return QStringLiteral("<a href=\"%1\"><font color=\"%2\">%3</font></a>")
+        .arg(href, kGreyLink.name(QColor::HexRgb).toUpper(), text);
+}
 
 LinkLabel::LinkLabel(QWidget *parent) : LinkLabel(QString(), parent) {}
 
@@ -42,11 +56,15 @@ const QVector<LinkLabel::Anchor> &LinkLabel::anchors() const
             if (!format.isAnchor() || format.anchorHref().isEmpty())
                 continue;
             const QString href = format.anchorHref();
+            const bool live = !(format.hasProperty(QTextFormat::ForegroundBrush)
+                                && format.foreground().color() == kGreyLink);
             if (!m_anchors.isEmpty() && m_anchors.last().href == href
-                && m_anchors.last().start + m_anchors.last().length == f.position())
+                && m_anchors.last().start + m_anchors.last().length == f.position()) {
                 m_anchors.last().length += f.length();
-            else
-                m_anchors.append({href, f.position(), f.length()});
+                m_anchors.last().live = m_anchors.last().live || live;
+            } else {
+                m_anchors.append({href, f.position(), f.length(), live});
+            }
         }
     }
     return m_anchors;
@@ -60,10 +78,29 @@ QStringList LinkLabel::links() const
     return out;
 }
 
+QStringList LinkLabel::liveLinks() const
+{
+    QStringList out;
+    for (const Anchor &a : anchors())
+        if (a.live)
+            out << a.href;
+    return out;
+}
+
 QString LinkLabel::focusedLink() const
 {
     const auto &all = anchors();
-    return hasFocus() && m_focused >= 0 && m_focused < all.size() ? all.at(m_focused).href : QString();
+    return hasFocus() && m_focused >= 0 && m_focused < all.size() && all.at(m_focused).live ? all.at(m_focused).href
+                                                                                           : QString();
+}
+
+int LinkLabel::liveAnchor(int from, int step) const
+{
+    const auto &all = anchors();
+    for (int i = from; i >= 0 && i < all.size(); i += step)
+        if (all.at(i).live)
+            return i;
+    return -1;
 }
 
 void LinkLabel::focusAnchor(int index, bool tell)
@@ -96,14 +133,22 @@ void LinkLabel::focusInEvent(QFocusEvent *event)
         }
     }
     const int count = int(anchors().size());
-    if (count == 0)
+    const int first = liveAnchor(0, 1);
+    if (first < 0) {
+        // No link that can act: Tab and Shift+Tab pass the label by.
+        m_focused = -1;
+        if (event->reason() == Qt::TabFocusReason || event->reason() == Qt::BacktabFocusReason)
+            QWidget::focusNextPrevChild(event->reason() == Qt::TabFocusReason);
         return;
+    }
     if (event->reason() == Qt::BacktabFocusReason)
-        focusAnchor(count - 1);
+        focusAnchor(liveAnchor(count - 1, -1));
     else if (event->reason() == Qt::TabFocusReason || m_focused < 0 || m_focused >= count)
-        focusAnchor(0);
-    else
+        focusAnchor(first);
+    else if (anchors().at(m_focused).live)
         focusAnchor(m_focused); // back in an activated window: where it was
+    else
+        focusAnchor(first);
 }
 
 void LinkLabel::focusOutEvent(QFocusEvent *event)
@@ -137,8 +182,9 @@ bool LinkLabel::focusNextPrevChild(bool next)
 {
     const int count = int(anchors().size());
     if (hasFocus() && count > 0) {
-        const int to = qBound(-1, m_focused, count) + (next ? 1 : -1);
-        if (to >= 0 && to < count) {
+        // Grey links are passed over.
+        const int to = liveAnchor(qBound(-1, m_focused, count) + (next ? 1 : -1), next ? 1 : -1);
+        if (to >= 0) {
             focusAnchor(to);
             return true;
         }
@@ -259,6 +305,93 @@ private:
 };
 
 } // namespace
+} // namespace ui
+
+namespace {
+
+// Tab leaves every grid of the program, read or typed into: Tab (Shift+Tab)
+// in a grid, or in the editor of one of its cells, goes on to the control
+// after (before) the grid, as from any field; with Ctrl too, as from a memo.
+// A cell being typed keeps what was typed, as when it is left by the mouse.
+// A grid would otherwise step through its cells and on down its rows: a
+// sheet of a thousand empty rows could not be left by the keyboard at all.
+// The arrows, Return and the mouse move between the cells.
+class GridTabs : public QObject
+{
+public:
+    using QObject::QObject;
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() != QEvent::KeyPress || m_moving)
+            return false;
+        auto *k = static_cast<QKeyEvent *>(event);
+        if ((k->key() != Qt::Key_Tab && k->key() != Qt::Key_Backtab) || (k->modifiers() & Qt::AltModifier))
+            return false;
+        // Only as the key reaches the focus, not as it goes up to the
+        // parents of a control that left it.
+        auto *w = qobject_cast<QWidget *>(watched);
+        if (!w || !w->hasFocus())
+            return false;
+        QTableView *grid = qobject_cast<QTableView *>(w);
+        QWidget *cellEditor = nullptr;
+        for (QWidget *p = w; !grid && p && !p->isWindow(); p = p->parentWidget()) {
+            QWidget *viewport = p->parentWidget();
+            auto *view = viewport ? qobject_cast<QTableView *>(viewport->parentWidget()) : nullptr;
+            if (view && view->viewport() == viewport) {
+                grid = view;
+                cellEditor = p;
+            }
+        }
+        if (!grid)
+            return false;
+        const bool back = k->key() == Qt::Key_Backtab || (k->modifiers() & Qt::ShiftModifier);
+        QPointer<QTableView> g(grid);
+        if (cellEditor) {
+            if (QAbstractItemDelegate *cells = grid->itemDelegateForIndex(grid->currentIndex())) {
+                emit cells->commitData(cellEditor);
+                emit cells->closeEditor(cellEditor, QAbstractItemDelegate::NoHint);
+            }
+            if (!g)
+                return true;
+        }
+        leave(g, back);
+        return true;
+    }
+
+private:
+    // The grid's own way on to the next control, which steps through its
+    // cells instead while it keeps Tab for them.
+    void leave(QTableView *grid, bool back)
+    {
+        QPointer<QTableView> g(grid);
+        const bool cellsTake = grid->tabKeyNavigation();
+        grid->setTabKeyNavigation(false);
+        QKeyEvent tab(QEvent::KeyPress, back ? Qt::Key_Backtab : Qt::Key_Tab,
+                      back ? Qt::ShiftModifier : Qt::NoModifier);
+        m_moving = true;
+        QCoreApplication::sendEvent(grid, &tab);
+        m_moving = false;
+        if (g)
+            g->setTabKeyNavigation(cellsTake);
+    }
+
+    bool m_moving = false;
+};
+
+// Installed as every program with widgets starts, tests included.
+void installGridTabs()
+{
+    if (auto *app = qobject_cast<QApplication *>(QCoreApplication::instance()))
+        app->installEventFilter(new GridTabs(app));
+}
+
+} // namespace
+
+Q_COREAPP_STARTUP_FUNCTION(installGridTabs)
+
+namespace ui {
 
 void openRowsOnReturn(QAbstractItemView *grid)
 {
@@ -268,6 +401,7 @@ void openRowsOnReturn(QAbstractItemView *grid)
 
 void tabLeavesGrid(QAbstractItemView *grid)
 {
+    // A table leaves on Tab in any case (GridTabs); a list or tree does here.
     grid->setTabKeyNavigation(false);
 }
 

@@ -31,6 +31,8 @@ public:
     QString focusedLink() const;
     // The targets of the links the label shows, in reading order.
     QStringList links() const;
+    // Those of them the keyboard takes: all but the grey ones (greyLink).
+    QStringList liveLinks() const;
 
 signals:
     // The keyboard moved onto the link `href`, as the mouse resting on it
@@ -51,8 +53,12 @@ private:
         QString href;
         int start = 0;
         int length = 0;
+        bool live = true; // not drawn grey (greyLink)
     };
     const QVector<Anchor> &anchors() const;
+    // The next link the keyboard may take from `from` on, one `step` at a
+    // time (-1 for none).
+    int liveAnchor(int from, int step) const;
     void focusAnchor(int index, bool tell = true);
 
     mutable QString m_parsedText;
@@ -61,6 +67,11 @@ private:
     // The focus left with the window, to come back with it.
     bool m_leftWithWindow = false;
 };
+
+// A link of a label's markup drawn grey: its command cannot act on what is
+// current. It stays where it stands, so that the links do not move, but the
+// keyboard passes over it (Tab never stops on it, Return never gives it).
+QString greyLink(const QString &href, const QString &text);
 
 // The right end of a view's header of links: `links` stretches over the
 // header and a "Close" link (HTMLabel1) follows it, closing `view`. A click

@@ -14,8 +14,10 @@
 #include "setup/forms/TableEditSource.h"
 #include "platform/ui/LinkHeader.h"
 
+#include <QApplication>
 #include <QHBoxLayout>
 #include <QHeaderView>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QStyledItemDelegate>
@@ -56,6 +58,48 @@ public:
         return w;
     }
 
+    // Keys of a cell being typed that give a header link: Insert, which
+    // types nothing, gives "new"; Delete gives "delete" where it has
+    // nothing to delete (no selection, the cursor at the end), and deletes
+    // characters as in any field otherwise.
+    void setLinkKeys(QHash<int, QString> keys, std::function<void(const QString &)> give)
+    {
+        m_linkKeys = std::move(keys);
+        m_give = std::move(give);
+    }
+
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() == QEvent::KeyPress) {
+            auto *k = static_cast<QKeyEvent *>(event);
+            // Return keeps what was typed and goes on to the next cell, on
+            // from a row's last cell into the next row, as a sheet is typed
+            // (Tab leaves the grid, as from any field).
+            if ((k->key() == Qt::Key_Return || k->key() == Qt::Key_Enter)
+                && (k->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier) {
+                if (auto *editor = qobject_cast<QWidget *>(watched)) {
+                    emit commitData(editor);
+                    emit closeEditor(editor, QAbstractItemDelegate::EditNextItem);
+                    return true;
+                }
+            }
+        }
+        if (event->type() == QEvent::KeyPress && m_give) {
+            auto *k = static_cast<QKeyEvent *>(event);
+            const auto anchor = m_linkKeys.constFind(k->key());
+            if (anchor != m_linkKeys.cend() && (k->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier) {
+                auto *e = qobject_cast<QLineEdit *>(watched);
+                const bool deletes = k->key() == Qt::Key_Delete && e
+                                     && (e->hasSelectedText() || e->cursorPosition() < e->text().size());
+                if (!deletes) {
+                    m_give(*anchor);
+                    return true;
+                }
+            }
+        }
+        return ui::TextCellDelegate::eventFilter(watched, event);
+    }
+
 protected:
     void initStyleOption(QStyleOptionViewItem *option, const QModelIndex &index) const override
     {
@@ -73,6 +117,8 @@ private:
         return col >= 1 && col <= m_kinds.size() ? m_kinds.at(col - 1) : TCodeListForm::CellKind::Text;
     }
     QVector<TCodeListForm::CellKind> m_kinds;
+    QHash<int, QString> m_linkKeys;
+    std::function<void(const QString &)> m_give;
 };
 
 // A flag cell takes Y, Yes, N and No in any case (its editor shows what is
@@ -150,6 +196,17 @@ TCodeListForm::TCodeListForm(const SetupContext &context, Layout layout, QWidget
         if (m_layout.columns.at(i).kind == CellKind::Text)
             cells->setTextWidth(i + 1, table().textWidth(m_layout.columns.at(i).field));
     DataGrid->setItemDelegate(cells);
+    // Insert and Delete give the sheet's "new" and "delete" links, where it
+    // has them, from the grid and from the cell being typed.
+    QHash<int, QString> linkKeys;
+    for (const auto &link : std::as_const(m_layout.links)) {
+        if (link.first == QLatin1String("new"))
+            linkKeys.insert(Qt::Key_Insert, link.first);
+        else if (link.first == QLatin1String("delete"))
+            linkKeys.insert(Qt::Key_Delete, link.first);
+    }
+    ui::keysGiveLinks(DataGrid, AdvPanel1, linkKeys);
+    cells->setLinkKeys(linkKeys, [this](const QString &anchor) { emit AdvPanel1->linkActivated(anchor); });
     DataGrid->setColumnWidth(0, 18);
     for (int i = 0; i < cols; ++i)
         DataGrid->setColumnWidth(i + 1, m_layout.columns.at(i).width);
@@ -191,6 +248,21 @@ TCodeListForm::TCodeListForm(const SetupContext &context, Layout layout, QWidget
             m_reverting = true;
             DataGrid->setCurrentCell(prevRow, prevCol);
             m_reverting = false;
+        }
+    });
+
+    // Tab out of the sheet leaves its cell as choosing another cell does:
+    // what the cell holds is checked, and one that may not be left takes
+    // the keys back.
+    connect(qApp, &QApplication::focusChanged, this, [this](QWidget *old, QWidget *now) {
+        if (!old || !now || m_loading || m_reverting || m_closing || now->window() != this)
+            return;
+        const auto inGrid = [this](QWidget *w) { return w == DataGrid || DataGrid->isAncestorOf(w); };
+        if (!inGrid(old) || inGrid(now))
+            return;
+        if (!DataGridCellChanging(DataGrid->currentRow(), DataGrid->currentColumn())) {
+            DataGrid->setFocus();
+            DataGrid->edit(DataGrid->currentIndex());
         }
     });
 

@@ -48,6 +48,8 @@ TSetupBankAcctsWithCurrencyForm::TSetupBankAcctsWithCurrencyForm(TKVAcctDM &kvac
     connect(HeaderPanel, &QLabel::linkActivated, this, &TSetupBankAcctsWithCurrencyForm::LinkClick);
     connect(BankAcctGrid, &QTableView::doubleClicked, this, [this] { LinkClick(QStringLiteral("edit")); });
     ui::openRowsOnReturn(BankAcctGrid);
+    ui::keysGiveLinks(BankAcctGrid, HeaderPanel,
+                      {{Qt::Key_Insert, QStringLiteral("new")}, {Qt::Key_Delete, QStringLiteral("delete")}});
     connect(CloseBtn, &QPushButton::clicked, this, &QDialog::accept);
     Requery();
 }

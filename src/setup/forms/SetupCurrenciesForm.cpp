@@ -48,6 +48,8 @@ TSetupCurrenciesForm::TSetupCurrenciesForm(TKVAcctDM &kvacct, QWidget *parent)
     connect(HeaderPanel, &QLabel::linkActivated, this, &TSetupCurrenciesForm::LinkClick);
     connect(CurrencyGrid, &QTableView::doubleClicked, this, [this] { LinkClick(QStringLiteral("edit")); });
     ui::openRowsOnReturn(CurrencyGrid);
+    ui::keysGiveLinks(CurrencyGrid, HeaderPanel,
+                      {{Qt::Key_Insert, QStringLiteral("new")}, {Qt::Key_Delete, QStringLiteral("delete")}});
     connect(CloseBtn, &QPushButton::clicked, this, &TSetupCurrenciesForm::CloseBtnClick);
     Reopen();
 }

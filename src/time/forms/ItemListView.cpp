@@ -16,6 +16,8 @@
 #include "time/forms/FieldSource.h"
 #include "platform/ui/HtmlCellDelegate.h"
 
+#include <algorithm>
+
 #include <QComboBox>
 #include <QDialog>
 #include <QFocusEvent>
@@ -347,6 +349,22 @@ void TItemListView::keepingRow(const std::function<void()> &action, bool reload)
     action();
     if (reload)
         Reload();
+    // An item that left the view (saved out of its dates or filter) takes
+    // its row with it: the cursor goes to the item nearest to where it
+    // was, never onto a total or blank row, which has nothing for Return or
+    // Edit to act on.
+    const int last = RowCount() - 1;
+    if (row >= 1 && last >= 1 && RowKind(std::min(row, last)) != 1) {
+        const int at = std::min(row, last);
+        for (int d = 1; d <= last; ++d) {
+            for (const int near : {at - d, at + d}) {
+                if (near >= 1 && near <= last && RowKind(near) == 1) {
+                    SelectRow(near);
+                    return;
+                }
+            }
+        }
+    }
     if (row < RowCount())
         SelectRow(row);
 }

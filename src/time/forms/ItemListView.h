@@ -150,7 +150,8 @@ protected:
 
     // Remembers the selected row, runs `action`, reloads (unless the view
     // was told of every change the action made) and selects the remembered
-    // row again when the grid still has it.
+    // row again when the grid still has it, or, where an item has left it
+    // and a total or blank row stands there now, the item nearest to it.
     void keepingRow(const std::function<void()> &action, bool reload = true);
 
     TKVAcctDM &m_kvacct;
