@@ -52,6 +52,12 @@ db::Database &TInvTransDM::database() const
     return m_companyDb.db();
 }
 
+QString TInvTransDM::voidTooLargeMessage()
+{
+    return QStringLiteral("Its credit is too large: with the credits already recorded, the company's totals could "
+                          "no longer be worked out. Nothing was voided.");
+}
+
 QString TInvTransDM::paidMessage()
 {
     return QStringLiteral("This Invoice has been paid.\r\nPlease Void any Payments before Voiding this Invoice.");
@@ -168,8 +174,13 @@ void TInvTransDM::VoidInvoice(int invId, int invNo, const QDate &voidDate)
         const Money size = minusTotal < Money() ? -minusTotal : minusTotal;
         totals.add(size);
         totals.add(size);
-        tx.commit();
-        totals.committed();
+        // A credit as large as the invoice, beside the credits already
+        // recorded, could make the activity's total of credits one that no
+        // list can hold: refused, as a posting is.
+        totals.require();
+        totals.commit(tx);
+    } catch (const MoneySumRangeError &) {
+        throw RefusedError(failed + QLatin1Char('\n') + voidTooLargeMessage());
     } catch (...) {
         throwWriteFailure(failed);
     }

@@ -509,8 +509,7 @@ int TInvoiceDM::PostInvoice(int invoiceType)
             for (int job : ids)
                 db.exec(QStringLiteral("UPDATE Jobs SET Closed = 1 WHERE ID = ?"), {job});
         }
-        tx.commit();
-        totals.committed();
+        totals.commit(tx);
     } catch (const MoneySumRangeError &) {
         throw RefusedError(kPostError + QLatin1Char('\n') + kTooLargeText);
     } catch (...) {

@@ -6,12 +6,15 @@
 #include "app/DataFiles.h"
 #include "app/DebugDM.h"
 #include "app/KVAcctDM.h"
+#include "billing/ArTransDM.h"
 #include "billing/InvTransDM.h"
 #include "billing/InvoiceCodes.h"
 #include "platform/core/Errors.h"
 #include "platform/db/RowUpdates.h"
 
 #include <QtTest>
+
+#include <sqlite3.h>
 
 #include <limits>
 
@@ -25,6 +28,9 @@ private slots:
     void postsNumberInvoiceReceivablesAndLines();
     void postingAfterAnotherStillRefusesPastTheLimit_data();
     void postingAfterAnotherStillRefusesPastTheLimit();
+    void voidNearTheLimit_data();
+    void voidNearTheLimit();
+    void commitRightAfterAPostingIsCounted();
     void invoiceTakesClientCurrency_data();
     void invoiceTakesClientCurrency();
     void numbersFollowLastNumberUsed_data();
@@ -100,6 +106,130 @@ void TestInvoicePosting::postingAfterAnotherStillRefusesPastTheLimit()
     other.openFolder(f.company.folder());
     (otherProgram ? other.db() : f.db())
         .exec("UPDATE ArOpen SET Amt = 9000000000000000000 WHERE ID = (SELECT MIN(ID) FROM ArOpen)");
+    const RecordSet before[] = {f.dump("Invoices"), f.dump("ArOpen"), f.dump("ArActy"), f.dump("TimeLog")};
+    startInvoice(*dm, 1, 1);
+    try {
+        dm->PostInvoice(3);
+        QFAIL("posted");
+    } catch (const RefusedError &e) {
+        QVERIFY2(e.message().contains("Its amounts are too large"), qPrintable(e.message()));
+    }
+    const char *tables[] = {"Invoices", "ArOpen", "ArActy", "TimeLog"};
+    for (int i = 0; i < 4; ++i)
+        QVERIFY2(f.dump(tables[i]) == before[i], tables[i]);
+}
+
+void TestInvoicePosting::voidNearTheLimit_data()
+{
+    QTest::addColumn<QString>("recorded"); // before the invoice is posted
+    QTest::addColumn<bool>("voided");
+    QTest::newRow("nothing large recorded") << QString() << true;
+    QTest::newRow("a credit of 500 trillion recorded")
+        << "UPDATE ArActy SET Amt = -5000000000000000000 WHERE ID = (SELECT MIN(ID) FROM ArActy)" << false;
+}
+
+// An invoice of 461.2 trillion, half the largest amount and a little more,
+// then its void: the activity holds the invoice and its credit, and a total
+// of it holds either or both, never twice the invoice. The void goes
+// through, and a small invoice and a payment after it post. A void whose
+// credit, beside a credit already recorded, no total could hold is refused
+// in words and writes nothing; the small invoice and the payment post all
+// the same.
+void TestInvoicePosting::voidNearTheLimit()
+{
+    QFETCH(QString, recorded);
+    QFETCH(bool, voided);
+    InvoiceFixture f;
+    if (!recorded.isEmpty())
+        f.db().exec(recorded);
+    f.db().exec("UPDATE TimeLog SET BillingAmt = 4612000000000000000, NoHours = 1, BillingRate = 461200000000000 "
+                "WHERE ID = 32");
+    auto dm = f.newDM();
+    startInvoice(*dm, 1, 1);
+    const int large = dm->PostInvoice(3);
+    QVERIFY(large > 0);
+    const RecordSet before[] = {f.dump("Invoices"), f.dump("ArOpen"), f.dump("ArActy"), f.dump("TimeLog")};
+    try {
+        TInvTransDM(f.company.companyDatabase()).VoidInvoice(large, dm->postedInvoiceNo(), kInvDate);
+        QVERIFY2(voided, "voided");
+        QVERIFY(f.db().queryOne("SELECT Voided FROM Invoices WHERE ID = ?", {large})->flag("Voided"));
+    } catch (const RefusedError &e) {
+        QVERIFY2(!voided, qPrintable(e.message()));
+        QCOMPARE(e.message(), "An error occurred Voiding Invoice.\n" + TInvTransDM::voidTooLargeMessage());
+        const char *tables[] = {"Invoices", "ArOpen", "ArActy", "TimeLog"};
+        for (int i = 0; i < 4; ++i)
+            QVERIFY2(f.dump(tables[i]) == before[i], tables[i]);
+    }
+
+    startInvoice(*dm, 2, 6);
+    const int small = dm->PostInvoice(3);
+    QVERIFY(small > 0);
+    QCOMPARE(f.db().queryOne("SELECT Balance FROM Invoices WHERE ID = ?", {small})->money("Balance"),
+             f.money("925.00"));
+    TArTransDM payments(f.company.companyDatabase(), BillingContext::fromCompany(f.db()));
+    payments.NewPayment(kInvDate);
+    payments.CashHdrMem.setValue("BankID", 1);
+    payments.CashHdrMem.setValue("CltID", 2);
+    payments.CashHdrMem.setValue("CheckNo", "3301");
+    payments.CashHdrMem.setValue("CheckAmt", QVariant::fromValue(f.money("925.00")));
+    payments.LoadOpenItems(2, 1);
+    QCOMPARE(payments.CashDtlMem.count(), 1);
+    payments.SetDetailAmount(0, "CashAmt", f.money("925.00"));
+    QVERIFY(payments.PostPayment() > 0);
+    QCOMPARE(f.db().queryOne("SELECT Balance FROM Invoices WHERE ID = ?", {small})->money("Balance"), Money());
+}
+
+namespace {
+// Runs `then` once, right after the next commit of a SQLite connection,
+// with its write lock given up (SQLite's hook for what follows a commit).
+struct AfterNextCommit
+{
+    sqlite3 *handle;
+    std::function<void()> then;
+    explicit AfterNextCommit(sqlite3 *h, std::function<void()> f) : handle(h), then(std::move(f))
+    {
+        if (handle)
+            sqlite3_wal_hook(handle, &AfterNextCommit::committed, this);
+    }
+    ~AfterNextCommit()
+    {
+        if (handle)
+            sqlite3_wal_autocheckpoint(handle, 1000);
+    }
+    static int committed(void *self, sqlite3 *, const char *, int)
+    {
+        auto *me = static_cast<AfterNextCommit *>(self);
+        if (auto f = std::exchange(me->then, {}))
+            f();
+        return SQLITE_OK;
+    }
+};
+} // namespace
+
+// Another program writes an amount of 900 trillion right after a posting
+// commits, before the posting has marked where the file stands: the next
+// posting counts it still, and an invoice of 30 trillion more is refused.
+void TestInvoicePosting::commitRightAfterAPostingIsCounted()
+{
+    InvoiceFixture f;
+    f.db().exec("UPDATE TimeLog SET BillingAmt = 300000000000000000, NoHours = 1, BillingRate = 30000000000000 "
+                "WHERE ID = 32");
+    db::FolderDatabase other(datafiles::companyDataFileName());
+    other.openFolder(f.company.folder());
+    bool written = false;
+    const auto write = [&] {
+        other.db().exec("UPDATE ArOpen SET Amt = 9000000000000000000 WHERE ID = (SELECT MIN(ID) FROM ArOpen)");
+        written = true;
+    };
+    auto dm = f.newDM();
+    startInvoice(*dm, 2, 6);
+    {
+        AfterNextCommit after(f.db().sqliteHandle(), write);
+        QVERIFY(dm->PostInvoice(3) > 0);
+    }
+    // A server gives no hook: the write follows the posting.
+    if (!written)
+        write();
     const RecordSet before[] = {f.dump("Invoices"), f.dump("ArOpen"), f.dump("ArActy"), f.dump("TimeLog")};
     startInvoice(*dm, 1, 1);
     try {
