@@ -170,15 +170,12 @@ void TInvTransDM::VoidInvoice(int invId, int invNo, const QDate &voidDate)
                                "VoidDate = ? WHERE ID = ?"),
                 {zero, zero, zero, zero, zero, zero, zero, zero, voidDate, invId});
         // The invoice's amounts go to nothing; its credit (an activity row
-        // and, when part of it was paid, an open item) is what it adds.
-        const Money size = minusTotal < Money() ? -minusTotal : minusTotal;
-        totals.add(size);
-        totals.add(size);
-        // A credit as large as the invoice, beside the credits already
+        // and, when part of it was paid, an open item) is what it adds. A
+        // credit as large as the invoice, beside the credits already
         // recorded, could make the activity's total of credits one that no
         // list can hold: refused, as a posting is.
         totals.require();
-        totals.commit(tx);
+        tx.commit();
     } catch (const MoneySumRangeError &) {
         throw RefusedError(failed + QLatin1Char('\n') + voidTooLargeMessage());
     } catch (...) {

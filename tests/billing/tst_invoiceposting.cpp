@@ -31,6 +31,7 @@ private slots:
     void voidNearTheLimit_data();
     void voidNearTheLimit();
     void commitRightAfterAPostingIsCounted();
+    void keptSumsFollowEveryWriter();
     void invoiceTakesClientCurrency_data();
     void invoiceTakesClientCurrency();
     void numbersFollowLastNumberUsed_data();
@@ -79,19 +80,23 @@ void TestInvoicePosting::postingAfterAnotherStillRefusesPastTheLimit_data()
 {
     QTest::addColumn<bool>("otherProgram"); // else this program's own connection
     QTest::addColumn<bool>("voidFirst");
-    QTest::newRow("another program's amount") << true << false;
-    QTest::newRow("this program's amount") << false << false;
-    QTest::newRow("another program's amount, after a void") << true << true;
+    QTest::addColumn<bool>("rebuilt"); // the open items' table made anew first
+    QTest::newRow("another program's amount") << true << false << false;
+    QTest::newRow("this program's amount") << false << false << false;
+    QTest::newRow("another program's amount, after a void") << true << true << false;
+    QTest::newRow("another program's amount, the open items rebuilt") << true << false << true;
 }
 
-// What a posting (and a void) leaves known of the company's totals spares
-// the next posting reading them all, but an amount of 900 trillion written
-// meanwhile, by another program or by this one, is still counted: a
-// posting of 30 trillion more is refused and writes nothing.
+// What the file keeps of the company's totals spares a posting reading them
+// all, but an amount of 900 trillion written meanwhile, by another program
+// or by this one, after a void or after the open items' table was made
+// anew, is still counted: a posting of 30 trillion more is refused and
+// writes nothing.
 void TestInvoicePosting::postingAfterAnotherStillRefusesPastTheLimit()
 {
     QFETCH(bool, otherProgram);
     QFETCH(bool, voidFirst);
+    QFETCH(bool, rebuilt);
     InvoiceFixture f;
     f.db().exec("UPDATE TimeLog SET BillingAmt = 300000000000000000, NoHours = 1, BillingRate = 30000000000000 "
                 "WHERE ID = 32");
@@ -104,6 +109,8 @@ void TestInvoicePosting::postingAfterAnotherStillRefusesPastTheLimit()
 
     db::FolderDatabase other(datafiles::companyDataFileName());
     other.openFolder(f.company.folder());
+    if (rebuilt)
+        TCreateDM(other).RebuildTable("ArOpen", "A/R Unpaid");
     (otherProgram ? other.db() : f.db())
         .exec("UPDATE ArOpen SET Amt = 9000000000000000000 WHERE ID = (SELECT MIN(ID) FROM ArOpen)");
     const RecordSet before[] = {f.dump("Invoices"), f.dump("ArOpen"), f.dump("ArActy"), f.dump("TimeLog")};
@@ -241,6 +248,59 @@ void TestInvoicePosting::commitRightAfterAPostingIsCounted()
     const char *tables[] = {"Invoices", "ArOpen", "ArActy", "TimeLog"};
     for (int i = 0; i < 4; ++i)
         QVERIFY2(f.dump(tables[i]) == before[i], tables[i]);
+}
+
+// The sums of the company's amounts that a SQLite file keeps for the
+// check equal what its tables hold after every kind of writer: postings, a
+// void, a payment, and another program's rows inserted, changed and
+// deleted by hand.
+void TestInvoicePosting::keptSumsFollowEveryWriter()
+{
+    InvoiceFixture f;
+    if (f.db().isServer())
+        QSKIP("A server's company keeps no sums: every check reads the tables.");
+    auto dm = f.newDM();
+    startInvoice(*dm, 2, 6);
+    const int first = dm->PostInvoice(3);
+    startInvoice(*dm, 1, 1);
+    QVERIFY(dm->PostInvoice(3) > 0);
+    TInvTransDM(f.company.companyDatabase()).VoidInvoice(first, 5011, kInvDate);
+    TArTransDM payments(f.company.companyDatabase(), BillingContext::fromCompany(f.db()));
+    payments.NewPayment(kInvDate);
+    payments.CashHdrMem.setValue("BankID", 1);
+    payments.CashHdrMem.setValue("CltID", 1);
+    payments.CashHdrMem.setValue("CheckNo", "3302");
+    payments.CashHdrMem.setValue("CheckAmt", QVariant::fromValue(f.money("100.00")));
+    payments.LoadOpenItems(1, 1);
+    payments.SetDetailAmount(0, "CashAmt", f.money("100.00"));
+    QVERIFY(payments.PostPayment() > 0);
+    db::FolderDatabase other(datafiles::companyDataFileName());
+    other.openFolder(f.company.folder());
+    other.db().exec("UPDATE ArActy SET Amt = -Amt - 12345, AdjAmt = NULL WHERE ID = (SELECT MIN(ID) FROM ArActy)");
+    other.db().exec("DELETE FROM ArOpen WHERE ID = (SELECT MAX(ID) FROM ArOpen)");
+    other.db().exec("INSERT INTO Invoices (InvNo, TimeLogAmt, TaxAmt, Balance) VALUES (9999, -500000, 70000, NULL)");
+    other.db().exec("UPDATE Invoices SET InvCmts = 'not an amount' WHERE InvNo = 9999");
+
+    qint64 above = 0, below = 0;
+    const struct
+    {
+        const char *table;
+        QStringList columns;
+    } tables[] = {{"Invoices", {"TimeLogAmt", "ExpensesAmt", "TaxAmt", "TimeLogTaxAmt", "ExpensesTaxAmt", "InvAmt",
+                                "DepositAmt", "Balance"}},
+                  {"ArOpen", {"Amt", "Balance"}},
+                  {"ArActy", {"Amt", "CashAmt", "DiscAmt", "AdjAmt"}}};
+    for (const auto &t : tables)
+        for (const QString &c : t.columns)
+            for (const Record &r : f.db().query(QString("SELECT %1 AS A FROM %2").arg(c, t.table))) {
+                const qint64 v = r.isNull("A") ? 0 : r.money("A").raw();
+                (v > 0 ? above : below) += v > 0 ? v : -v;
+            }
+    QVERIFY(above > 0 && below > 0);
+    const auto kept = f.db().queryOne("SELECT Above, Below FROM AmountSums WHERE ID = 1");
+    QVERIFY(kept);
+    QCOMPARE(kept->value("Above").toLongLong(), above);
+    QCOMPARE(kept->value("Below").toLongLong(), below);
 }
 
 void TestInvoicePosting::postsNumberInvoiceReceivablesAndLines()
