@@ -6,6 +6,7 @@
 #include "app/DataFiles.h"
 #include "app/DebugDM.h"
 #include "app/KVAcctDM.h"
+#include "app/schema/CompanySchema.h"
 #include "billing/ArTransDM.h"
 #include "billing/InvTransDM.h"
 #include "billing/InvoiceCodes.h"
@@ -84,7 +85,7 @@ void TestInvoicePosting::postingAfterAnotherStillRefusesPastTheLimit_data()
     QTest::newRow("another program's amount") << true << false << false;
     QTest::newRow("this program's amount") << false << false << false;
     QTest::newRow("another program's amount, after a void") << true << true << false;
-    QTest::newRow("another program's amount, the open items rebuilt") << true << false << true;
+    QTest::newRow("another program's amount, the open items made anew") << true << false << true;
 }
 
 // What the file keeps of the company's totals spares a posting reading them
@@ -109,8 +110,12 @@ void TestInvoicePosting::postingAfterAnotherStillRefusesPastTheLimit()
 
     db::FolderDatabase other(datafiles::companyDataFileName());
     other.openFolder(f.company.folder());
-    if (rebuilt)
-        TCreateDM(other).RebuildTable("ArOpen", "A/R Unpaid");
+    if (rebuilt) {
+        // As an older program's table maintenance makes a table anew (what
+        // the file kept of it goes with it), one item in it.
+        other.db().replaceTable(companySchema().require("ArOpen"));
+        other.db().exec("INSERT INTO ArOpen (CltID, Amt, Balance) VALUES (1, 0, 0)");
+    }
     (otherProgram ? other.db() : f.db())
         .exec("UPDATE ArOpen SET Amt = 9000000000000000000 WHERE ID = (SELECT MIN(ID) FROM ArOpen)");
     const RecordSet before[] = {f.dump("Invoices"), f.dump("ArOpen"), f.dump("ArActy"), f.dump("TimeLog")};
