@@ -530,7 +530,7 @@ int main(int argc, char *argv[])
             tickFirst(first, lines);
             add(firstRuns, timeRuns(1, [] {}, [&] { lastInvId = first.PostInvoice(1); }));
         }
-        timings.append({QStringLiteral("post %1 lines, first after opening").arg(lines),
+        timings.append({QStringLiteral("first post after opening"),
                         QStringLiteral("TInvoiceDM::PostInvoice"), firstRuns,
                         QStringLiteral("the company opened anew on a connection of its own, its lines loaded; "
                                        "%1 ms against the bare writes' %2 ms (goal: 1.5 x those + 10 ms)")

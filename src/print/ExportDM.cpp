@@ -16,6 +16,7 @@
 #include <cstring>
 #include <fcntl.h>
 #include <filesystem>
+#include <future>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <xlsxwriter.h>
@@ -353,8 +354,9 @@ int TExportDM::ExportGridToExcel(const QString &fileName, const TGridExportSourc
         // its own.
         const QVector<int> columns = FileColumns(grid.columns);
         const int rows = m.rowCount();
+        // Closing the workbook zips it whole, a quarter of the work.
         const auto step = [&](qint64 done) {
-            if (progress && !progress(done, rows))
+            if (progress && !progress(done, rows + rows / 3))
                 throw TReportCancelled();
         };
         step(0);
@@ -386,7 +388,25 @@ int TExportDM::ExportGridToExcel(const QString &fileName, const TGridExportSourc
         workbook_close(wb);
         throw;
     }
-    check(workbook_close(wb), fileName);
+    // The zipping takes seconds for a long grid: on a thread of its own,
+    // while this one goes on telling the progress (the windows paint). A
+    // Cancel meanwhile lets it end and puts nothing in place.
+    bool cancelled = false;
+    int closeError = 0;
+    auto closing = std::async(std::launch::async, [wb, &closeError] {
+        const lxw_error e = workbook_close(wb);
+        closeError = errno;
+        return e;
+    });
+    const qint64 rows = m.rowCount();
+    while (closing.wait_for(std::chrono::milliseconds(10)) != std::future_status::ready)
+        if (progress && !cancelled && !progress(rows, rows + rows / 3))
+            cancelled = true;
+    const lxw_error closed = closing.get();
+    errno = closeError;
+    check(closed, fileName);
+    if (cancelled)
+        throw TReportCancelled();
 
     // Replacing a file keeps its permissions, as the other export formats do.
     const QByteArray finalPath = QFile::encodeName(target.absoluteFilePath());
