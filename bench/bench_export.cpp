@@ -104,7 +104,11 @@ int main(int argc, char **argv)
         QElapsedTimer t;
         t.start();
         const QByteArray path = dir.filePath(QStringLiteral("bare.xlsx")).toUtf8();
-        lxw_workbook *wb = workbook_new(path.constData());
+        // Row by row to its file, as the program writes a workbook: no grid
+        // of any length is held in memory whole.
+        lxw_workbook_options options{};
+        options.constant_memory = LXW_TRUE;
+        lxw_workbook *wb = workbook_new_opt(path.constData(), &options);
         lxw_worksheet *ws = workbook_add_worksheet(wb, nullptr);
         for (int c = 0; c < kColumns; ++c)
             worksheet_write_string(ws, 0, c, titles[c], nullptr);

@@ -518,6 +518,24 @@ int main(int argc, char *argv[])
                         QStringLiteral("the number, the invoice, its items, each line billed, in a transaction; the "
                                        "program's posting %1 x these (median of the runs' ratios)")
                             .arg(medianOf(writeRatios), 0, 'f', 2)});
+        // The first posting after the company is opened: a connection of its
+        // own, opened anew for each run, its lines loaded on it (untimed).
+        Runs firstRuns;
+        for (int i = 0; i < runs; ++i) {
+            undoPost();
+            db::FolderDatabase opened(datafiles::companyDataFileName());
+            opened.openFolder(work.path());
+            TInvoiceDM first(opened, BillingContext::fromCompany(opened.db()));
+            loadInvoice(first, client);
+            tickFirst(first, lines);
+            add(firstRuns, timeRuns(1, [] {}, [&] { lastInvId = first.PostInvoice(1); }));
+        }
+        timings.append({QStringLiteral("first post after opening"),
+                        QStringLiteral("TInvoiceDM::PostInvoice"), firstRuns,
+                        QStringLiteral("the company opened anew on a connection of its own, its lines loaded; "
+                                       "%1 ms against the bare writes' %2 ms (goal: 1.5 x those + 10 ms)")
+                            .arg(medianOf(firstRuns.ms), 0, 'f', 1)
+                            .arg(medianOf(writeRuns.ms), 0, 'f', 1)});
         // Another user's write in between (to another client) leaves the
         // posting to read every line back and compare it with its row as
         // loaded.

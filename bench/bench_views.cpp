@@ -30,8 +30,10 @@
 #include "platform/db/FolderDatabase.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/DateEdit.h"
+#include "platform/ui/LinkHeader.h"
 #include "platform/ui/Messages.h"
 #include "platform/ui/UiResources.h"
+#include "print/forms/ExportGridsForm.h"
 #include "print/forms/PreviewSink.h"
 #include "time/TimeDM.h"
 #include "time/forms/EditBillingTimeForm.h"
@@ -41,6 +43,7 @@
 #include <QCommandLineParser>
 #include <QDir>
 #include <QElapsedTimer>
+#include <QFileInfo>
 #include <QFocusEvent>
 #include <QPixmap>
 #include <QPointer>
@@ -446,6 +449,40 @@ void timeLogYears(TKVAcctDM &kv, const ViewCase &c, const Range &month, int runs
     std::printf("   every year: longest stretch without a turn of the event loop %.0f ms\n", longest);
     malloc_trim(0);
     const long wide = currentKb();
+
+    // Every year exported, as a person exports it (the view's Export link,
+    // the type, Save): the time to the file, the longest stretch without a
+    // turn of the event loop, the memory at the peak and after it.
+    for (const auto &[type, suffix] : {std::pair{TExportGridsForm::ftExcel, "xlsx"}, std::pair{TExportGridsForm::ftCsv, "csv"},
+                                       std::pair{TExportGridsForm::ftText, "txt"}}) {
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("every-year.") + QLatin1String(suffix));
+        resetPeak();
+        const long held = currentKb();
+        double toFile = 0, stretch = 0;
+        QTimer::singleShot(0, [&, type = type] {
+            auto *form = qobject_cast<TExportGridsForm *>(QApplication::activeModalWidget());
+            if (!form)
+                return;
+            form->SetItemIndex(type);
+            form->runSaveDialog = [&](const TSaveFileRequest &) { return path; };
+            QElapsedTimer t;
+            t.start();
+            watch.start();
+            form->SaveBtnClick();
+            stretch = watch.stop();
+            toFile = ms(t);
+        });
+        for (ui::LinkLabel *links : w->findChildren<ui::LinkLabel *>())
+            if (links->links().contains(QStringLiteral("export"))) {
+                QMetaObject::invokeMethod(links, "linkActivated", Q_ARG(QString, QStringLiteral("export")));
+                break;
+            }
+        std::printf("   every year to .%s: %.0f ms to the file (%.0f MB), longest stretch without a turn %.0f ms, "
+                    "memory at the peak %.0f MB above what the open view held, after %.0f MB\n",
+                    suffix, toFile, QFileInfo(path).size() / 1048576.0, stretch, (peakKb() - held) / 1024.0,
+                    (currentKb() - held) / 1024.0);
+    }
 
     // A log saved, then changed, then deleted, each shown in the open view
     // the way the editor shows it; timed with the years open, then the month.

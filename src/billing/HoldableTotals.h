@@ -1,7 +1,6 @@
 #pragma once
 
 #include "platform/core/Money.h"
-#include "platform/db/ChangeMark.h"
 
 #include <optional>
 
@@ -9,9 +8,12 @@ namespace db { class Database; }
 
 // Every total a list, a view or a statement takes of the company's amounts
 // must be one an amount can hold. Once a posting's rows are written (inside
-// its transaction), the sizes of each kind of amount of the tables it wrote
-// are added up: no total of some of them is larger. One that cannot be held
-// raises MoneySumRangeError, and the posting is refused with it.
+// its transaction), each kind of amount of the tables it wrote is added up
+// twice: its amounts above zero and its amounts below. A total of some of
+// them lies between those two sums, so they are what must be held: an
+// invoice and its void, or a charge and the credit that takes it back, are
+// each counted once, as any total of them holds them. A sum that cannot be
+// held raises MoneySumRangeError, and the posting is refused with it.
 namespace holdabletotals {
 
 enum Table : unsigned {
@@ -25,32 +27,25 @@ enum Table : unsigned {
 void require(db::Database &db, unsigned tables);
 
 // The same for a writer of invoices and their items (Invoices, ArOpen and
-// ArActy), without reading them all each time. What the last such writer
-// left is kept, as a bound of the sizes of all their amounts together, for
-// as long as nothing else is written to the file (by anyone): a posting
-// then adds the sizes of what it writes to that bound, and reads the
-// tables only when the sum could come near the limit. Anything else
-// written meanwhile, a server, or a failed write, and the tables are read.
+// ArActy), without reading them all each time. A SQLite file keeps the sums
+// of all their amounts together (those above zero, and those below) in a
+// table of its own, by triggers that every writer of the file fires, this
+// program or another, an older one included: the writer reads that one row,
+// its own amounts already in it, and reads the tables only when the sums
+// could come near the limit or are not kept (that read makes them, or makes
+// them again after a table was made anew). On a server the tables are read.
 class InvoiceWrites
 {
 public:
-    // At the start of the transaction, before it writes anything.
+    // In the transaction, before it writes anything.
     explicit InvoiceWrites(db::Database &db);
-    // The size of an amount the transaction added to those tables (a row
-    // changed counts with its new amount), or took away (a negative size).
-    void add(Money amount);
-    // With the transaction's rows written, their amounts added:
-    // MoneySumRangeError when a total could no longer be held.
+    // With the transaction's rows written: MoneySumRangeError when a total
+    // could no longer be held.
     void require();
-    // Right after the commit: what is known now holds until the next write.
-    void committed();
 
 private:
     db::Database &m_db;
-    // Of the amounts before this transaction, and with its amounts; none
-    // when not known or past what can be held.
-    std::optional<Money> m_bound;
-    std::optional<Money> m_after;
+    bool m_kept = false;
 };
 
 } // namespace holdabletotals

@@ -52,6 +52,12 @@ db::Database &TInvTransDM::database() const
     return m_companyDb.db();
 }
 
+QString TInvTransDM::voidTooLargeMessage()
+{
+    return QStringLiteral("Its credit is too large: with the credits already recorded, the company's totals could "
+                          "no longer be worked out. Nothing was voided.");
+}
+
 QString TInvTransDM::paidMessage()
 {
     return QStringLiteral("This Invoice has been paid.\r\nPlease Void any Payments before Voiding this Invoice.");
@@ -164,12 +170,14 @@ void TInvTransDM::VoidInvoice(int invId, int invNo, const QDate &voidDate)
                                "VoidDate = ? WHERE ID = ?"),
                 {zero, zero, zero, zero, zero, zero, zero, zero, voidDate, invId});
         // The invoice's amounts go to nothing; its credit (an activity row
-        // and, when part of it was paid, an open item) is what it adds.
-        const Money size = minusTotal < Money() ? -minusTotal : minusTotal;
-        totals.add(size);
-        totals.add(size);
+        // and, when part of it was paid, an open item) is what it adds. A
+        // credit as large as the invoice, beside the credits already
+        // recorded, could make the activity's total of credits one that no
+        // list can hold: refused, as a posting is.
+        totals.require();
         tx.commit();
-        totals.committed();
+    } catch (const MoneySumRangeError &) {
+        throw RefusedError(failed + QLatin1Char('\n') + voidTooLargeMessage());
     } catch (...) {
         throwWriteFailure(failed);
     }

@@ -21,9 +21,12 @@ public:
     // Raises AppError "An error occurred Voiding Invoice." on failure, and
     // refuses an invoice that is voided already. An invoice paid by the time
     // the void runs is refused with RefusedError(paidMessage()), whatever the
-    // caller found before.
+    // caller found before; one whose credit would make a total of the
+    // company's amounts too large to be held, with RefusedError(
+    // "An error occurred Voiding Invoice." and voidTooLargeMessage()).
     void VoidInvoice(int invId, int invNo, const QDate &voidDate);
     static QString paidMessage();
+    static QString voidTooLargeMessage();
     // Raises AppError "Could not Delete Invoice " and the number on failure.
     void DeleteInvoice(int invId, int invNo);
     // Whether the invoice is voided; an unknown id is not.

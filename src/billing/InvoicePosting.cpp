@@ -423,11 +423,6 @@ int TInvoiceDM::PostInvoice(int invoiceType)
         m_ctx.AddDebugLine(QStringLiteral("A/R Acty Posted"));
         // The invoice's amounts join the company's totals: refused here, before
         // any line is billed, when those could no longer be held.
-        for (const Money &m : {timeAmt, timeTax, expAmt, expTax, timeAmt + expAmt, timeTax + expTax, total})
-            totals.add(m < Money() ? -m : m);
-        // The open item's amount and balance, and the activity row's amount.
-        for (int i = 0; i < (total.isZero() ? 1 : 3); ++i)
-            totals.add(total < Money() ? -total : total);
         totals.require();
 
         QSet<int> jobs;
@@ -510,7 +505,6 @@ int TInvoiceDM::PostInvoice(int invoiceType)
                 db.exec(QStringLiteral("UPDATE Jobs SET Closed = 1 WHERE ID = ?"), {job});
         }
         tx.commit();
-        totals.committed();
     } catch (const MoneySumRangeError &) {
         throw RefusedError(kPostError + QLatin1Char('\n') + kTooLargeText);
     } catch (...) {

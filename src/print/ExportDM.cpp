@@ -4,6 +4,7 @@
 #include "platform/core/RegionalSettings.h"
 #include "platform/core/SaveFile.h"
 #include "platform/db/RecordTableModel.h"
+#include "platform/print/PrintSink.h"
 #include "print/GridExport.h"
 
 #include <QAbstractItemModel>
@@ -15,6 +16,7 @@
 #include <cstring>
 #include <fcntl.h>
 #include <filesystem>
+#include <future>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <xlsxwriter.h>
@@ -148,6 +150,31 @@ QString TExportDM::FileHeading(const QAbstractItemModel &model, int fileColumn, 
     if (fileColumn == CurrencyColumn)
         return CurrencyHeading();
     return NumericHeading(GridHeadingText(model, fileColumn), currencies);
+}
+
+QStringList TExportDM::FileHeadings(const QAbstractItemModel &model, const QVector<int> &fileColumns,
+                                    const GridExportProgress &progress) const
+{
+    QStringList headings;
+    const int rows = model.rowCount();
+    for (const int c : fileColumns) {
+        // Only an amount column read by its own template names a currency
+        // (ReadNumericCell), and only that template's: the heading names it
+        // once one cell does.
+        const auto amountColumn = m_amountColumns.constFind(c);
+        QString currency;
+        if (c != CurrencyColumn && !m_rowCurrency && amountColumn != m_amountColumns.cend()
+            && !amountColumn->currency.currency().isEmpty())
+            for (int r = 0; r < rows && currency.isEmpty(); ++r) {
+                if (progress && r % 256 == 255 && !progress(0, rows))
+                    throw TReportCancelled();
+                NumericCell cell;
+                if (ReadNumericCell(c, GridCellText(model, r, c), &cell, r))
+                    currency = cell.currency;
+            }
+        headings << FileHeading(model, c, {currency});
+    }
+    return headings;
 }
 
 bool TExportDM::ConvertNumericCell(const QString &text, double *value)
@@ -288,7 +315,8 @@ QString fitCell(const QString &text, bool *cut)
 }
 } // namespace
 
-int TExportDM::ExportGridToExcel(const QString &fileName, const TGridExportSource &grid) const
+int TExportDM::ExportGridToExcel(const QString &fileName, const TGridExportSource &grid,
+                                 const GridExportProgress &progress) const
 {
     const QAbstractItemModel &m = *grid.model;
     // Built beside the target and then put in its place, so a failed export
@@ -300,10 +328,13 @@ int TExportDM::ExportGridToExcel(const QString &fileName, const TGridExportSourc
     const QByteArray &tempPath = temp.path();
 
     // The library's working files go beside the workbook too: one disk to
-    // have room, the one the user chose.
+    // have room, the one the user chose. Each row goes there once it is
+    // made, rather than every cell staying in memory until the end: the
+    // rows are written in order, the headings first.
     QByteArray folder = QFile::encodeName(target.absolutePath());
     lxw_workbook_options options{};
     options.tmpdir = folder.data();
+    options.constant_memory = LXW_TRUE;
     lxw_workbook *wb = workbook_new_opt(tempPath.constData(), &options);
     if (!wb)
         fail(fileName, QStringLiteral("the workbook could not be created"));
@@ -322,20 +353,13 @@ int TExportDM::ExportGridToExcel(const QString &fileName, const TGridExportSourc
         // shows them in; the currency goes into the heading or a column of
         // its own.
         const QVector<int> columns = FileColumns(grid.columns);
-        QVector<QStringList> currencies(columns.size());
-        for (int r = 0; r < m.rowCount(); ++r) {
-            const QVector<FileCell> cells = FileRow(m, r, columns);
-            for (int k = 0; k < columns.size(); ++k) {
-                const FileCell &cell = cells[k];
-                if (cell.number) {
-                    check(worksheet_write_number(ws, r + 1, k, cell.numeric.value, nullptr), fileName);
-                    if (!currencies[k].contains(cell.numeric.currency))
-                        currencies[k] << cell.numeric.currency;
-                } else {
-                    put(r + 1, k, cell.text);
-                }
-            }
-        }
+        const int rows = m.rowCount();
+        // Closing the workbook zips it whole, a quarter of the work.
+        const auto step = [&](qint64 done) {
+            if (progress && !progress(done, rows + rows / 3))
+                throw TReportCancelled();
+        };
+        step(0);
         int gridColumn = 0; // the view's widths go with its own columns
         for (int k = 0; k < columns.size(); ++k) {
             if (columns[k] != CurrencyColumn) {
@@ -344,13 +368,45 @@ int TExportDM::ExportGridToExcel(const QString &fileName, const TGridExportSourc
                     // Excel's width unit is a character of seven pixels.
                     worksheet_set_column(ws, k, k, width / 7.0, nullptr);
             }
-            put(0, k, FileHeading(m, columns[k], currencies[k]));
         }
+        const QStringList headings = FileHeadings(m, columns, progress);
+        for (int k = 0; k < columns.size(); ++k)
+            put(0, k, headings[k]);
+        for (int r = 0; r < rows; ++r) {
+            step(r);
+            const QVector<FileCell> cells = FileRow(m, r, columns);
+            for (int k = 0; k < columns.size(); ++k) {
+                const FileCell &cell = cells[k];
+                if (cell.number)
+                    check(worksheet_write_number(ws, r + 1, k, cell.numeric.value, nullptr), fileName);
+                else
+                    put(r + 1, k, cell.text);
+            }
+        }
+        step(rows);
     } catch (...) {
         workbook_close(wb);
         throw;
     }
-    check(workbook_close(wb), fileName);
+    // The zipping takes seconds for a long grid: on a thread of its own,
+    // while this one goes on telling the progress (the windows paint). A
+    // Cancel meanwhile lets it end and puts nothing in place.
+    bool cancelled = false;
+    int closeError = 0;
+    auto closing = std::async(std::launch::async, [wb, &closeError] {
+        const lxw_error e = workbook_close(wb);
+        closeError = errno;
+        return e;
+    });
+    const qint64 rows = m.rowCount();
+    while (closing.wait_for(std::chrono::milliseconds(10)) != std::future_status::ready)
+        if (progress && !cancelled && !progress(rows, rows + rows / 3))
+            cancelled = true;
+    const lxw_error closed = closing.get();
+    errno = closeError;
+    check(closed, fileName);
+    if (cancelled)
+        throw TReportCancelled();
 
     // Replacing a file keeps its permissions, as the other export formats do.
     const QByteArray finalPath = QFile::encodeName(target.absoluteFilePath());

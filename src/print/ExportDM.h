@@ -77,13 +77,23 @@ public:
     // A file column's heading: the grid's, with the one currency its
     // numbers named (`currencies`, NumericHeading).
     static QString FileHeading(const QAbstractItemModel &model, int fileColumn, const QStringList &currencies);
+    // Every file column's heading, as FileHeading gives it with the
+    // currencies the column's numbers name: found before any row is
+    // written, so that a file can be written from its first line on. Reads
+    // only the amount columns whose heading may name a currency, each
+    // until a cell names it. `progress` is told no step done, now and then.
+    QStringList FileHeadings(const QAbstractItemModel &model, const QVector<int> &fileColumns,
+                             const GridExportProgress &progress = {}) const;
 
     // Replaces fileName whole or leaves it as it was; AppError on failure.
     // A cell longer than a workbook cell can hold is cut to MaxCellLength
     // and the rest is exported; returns how many cells were cut. The file
     // gets the permissions of any new file, or keeps those of the file it
     // replaces.
-    int ExportGridToExcel(const QString &fileName, const TGridExportSource &grid) const;
+    // The workbook's rows go to its file as they are made (a long grid is
+    // never held in memory whole); `progress` is told of them.
+    int ExportGridToExcel(const QString &fileName, const TGridExportSource &grid,
+                          const GridExportProgress &progress = {}) const;
     // The one warning for an export that had to cut `cutCells` cells.
     static QString CutCellsWarning(int cutCells);
 

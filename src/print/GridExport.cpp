@@ -5,6 +5,7 @@
 #include "platform/core/RegionalSettings.h"
 #include "platform/core/TextWidth.h"
 #include "platform/db/RecordTableModel.h"
+#include "platform/print/PrintSink.h"
 #include "print/ExportDM.h"
 
 #include <QAbstractItemModel>
@@ -165,7 +166,60 @@ QString CsvSafeText(const QString &text)
     return QLatin1Char('\'') + text;
 }
 
-QString GridCsv(const TGridExportSource &source, QChar separator, const TExportDM *numbers)
+namespace {
+// Where a writer puts its text: gathered into one text, or written to a
+// file as it comes, in pieces of about a megabyte.
+class TextOut
+{
+public:
+    explicit TextOut(QString *whole) : m_whole(whole) {}
+    explicit TextOut(korvel::WholeFileWriter *file) : m_file(file) {}
+    ~TextOut() = default;
+
+    TextOut &operator<<(const QString &text)
+    {
+        if (m_whole) {
+            *m_whole += text;
+            return *this;
+        }
+        m_pending += text;
+        if (m_pending.size() >= (1 << 19))
+            flush();
+        return *this;
+    }
+    TextOut &operator<<(QChar c) { return *this << QString(c); }
+    TextOut &operator<<(QLatin1StringView text) { return *this << QString(text); }
+    void flush()
+    {
+        if (m_file && !m_pending.isEmpty())
+            m_file->write(m_pending.toUtf8());
+        m_pending.clear();
+    }
+
+private:
+    QString *m_whole = nullptr;
+    korvel::WholeFileWriter *m_file = nullptr;
+    QString m_pending;
+};
+
+// Tells the progress of the rows written, and stops the writing when told.
+class Steps
+{
+public:
+    Steps(const GridExportProgress &progress, qint64 total) : m_progress(progress), m_total(total) {}
+    void at(qint64 done) const
+    {
+        if (m_progress && !m_progress(done, m_total))
+            throw TReportCancelled();
+    }
+
+private:
+    const GridExportProgress &m_progress;
+    qint64 m_total;
+};
+
+void writeCsv(const TGridExportSource &source, QChar separator, const TExportDM *numbers, TextOut &out,
+              const GridExportProgress &progress)
 {
     const QAbstractItemModel &m = *source.model;
     // Numbers are written plain (no grouping, no currency template), so a
@@ -174,78 +228,118 @@ QString GridCsv(const TGridExportSource &source, QChar separator, const TExportD
     const TExportDM plainText;
     const TExportDM &reader = numbers ? *numbers : plainText;
     const QVector<int> columns = reader.FileColumns(source.columns);
-    QVector<QStringList> currencies(columns.size());
-    QStringList rows;
-    for (int r = 0; r < m.rowCount(); ++r) {
+    const int rowCount = m.rowCount();
+    const Steps steps(progress, rowCount);
+    steps.at(0);
+    QStringList headings;
+    for (const QString &heading : reader.FileHeadings(m, columns, progress))
+        headings << CsvField(CsvSafeText(heading), separator);
+    out << headings.join(separator) << QLatin1String("\r\n");
+    QStringList fields;
+    for (int r = 0; r < rowCount; ++r) {
+        steps.at(r);
         const QVector<TExportDM::FileCell> cells = reader.FileRow(m, r, columns);
-        QStringList fields;
+        fields.clear();
         for (int k = 0; k < columns.size(); ++k) {
             const TExportDM::FileCell &cell = cells[k];
-            if (cell.number && !currencies[k].contains(cell.numeric.currency))
-                currencies[k] << cell.numeric.currency;
             // A blank cell stays blank rather than the workbook's 0.
-            if (cell.number && !cell.text.trimmed().isEmpty()) {
+            if (cell.number && !cell.text.trimmed().isEmpty())
                 fields << CsvField(cell.numeric.plain, separator);
-            } else {
+            else
                 fields << CsvField(CsvSafeText(cell.text), separator);
+        }
+        out << fields.join(separator) << QLatin1String("\r\n");
+    }
+    steps.at(rowCount);
+}
+
+// Read twice, a row at a time: once for the columns' widths, once to write
+// them. Row 0 holds the headings.
+void writeText(const TGridExportSource &source, TextOut &out, const GridExportProgress &progress)
+{
+    const QAbstractItemModel &m = *source.model;
+    const int cols = source.columns.size();
+    const int rowCount = m.rowCount();
+    const Steps steps(progress, 2 * qint64(rowCount));
+    QVector<QStringList> cells(cols);
+    QVector<Qt::Alignment> aligns(cols);
+    const auto readRow = [&](int r) {
+        for (int k = 0; k < cols; ++k) {
+            const int c = source.columns[k];
+            if (r == 0) {
+                cells[k] = linesOf(GridHeadingText(m, c));
+                aligns[k] = horizontal(m.headerData(c, Qt::Horizontal, Qt::TextAlignmentRole));
+            } else {
+                cells[k] = linesOf(GridCellText(m, r - 1, c));
+                aligns[k] = horizontal(m.data(m.index(r - 1, c), Qt::TextAlignmentRole));
             }
         }
-        rows << fields.join(separator) + QLatin1String("\r\n");
+    };
+    QVector<int> widths(cols, 0);
+    for (int r = 0; r <= rowCount; ++r) {
+        steps.at(r);
+        readRow(r);
+        for (int k = 0; k < cols; ++k)
+            for (const QString &line : cells[k])
+                widths[k] = qMax(widths[k], korvel::displayWidth(line));
     }
-    QStringList headings;
-    for (int k = 0; k < columns.size(); ++k)
-        headings << CsvField(CsvSafeText(TExportDM::FileHeading(m, columns[k], currencies[k])), separator);
-    return headings.join(separator) + QLatin1String("\r\n") + rows.join(QString());
+    QString lines;
+    for (int r = 0; r <= rowCount; ++r) {
+        steps.at(qint64(rowCount) + r);
+        readRow(r);
+        int height = 1;
+        for (const QStringList &cell : cells)
+            height = qMax(height, int(cell.size()));
+        lines.clear();
+        for (int line = 0; line < height; ++line) {
+            for (int k = 0; k < cols; ++k) {
+                const QStringList &cell = cells[k];
+                // The extra blank follows the column, so that a right-aligned
+                // column never runs into the next one.
+                lines += aligned(line < cell.size() ? cell[line] : QString(), widths[k], aligns[k]);
+                lines += QLatin1Char(' ');
+            }
+            lines += QLatin1Char('\n');
+        }
+        out << lines;
+    }
+    steps.at(2 * qint64(rowCount));
+}
+} // namespace
+
+QString GridCsv(const TGridExportSource &source, QChar separator, const TExportDM *numbers)
+{
+    QString text;
+    TextOut out(&text);
+    writeCsv(source, separator, numbers, out, {});
+    return text;
 }
 
 QString GridText(const TGridExportSource &source)
 {
-    const QAbstractItemModel &m = *source.model;
-    const int cols = source.columns.size();
-    // Row 0 holds the headings.
-    QVector<QVector<QStringList>> cells(m.rowCount() + 1, QVector<QStringList>(cols));
-    QVector<QVector<Qt::Alignment>> aligns(m.rowCount() + 1, QVector<Qt::Alignment>(cols));
-    QVector<int> widths(cols, 0);
-    for (int r = 0; r <= m.rowCount(); ++r) {
-        for (int k = 0; k < cols; ++k) {
-            const int c = source.columns[k];
-            if (r == 0) {
-                cells[r][k] = linesOf(GridHeadingText(m, c));
-                aligns[r][k] = horizontal(m.headerData(c, Qt::Horizontal, Qt::TextAlignmentRole));
-            } else {
-                cells[r][k] = linesOf(GridCellText(m, r - 1, c));
-                aligns[r][k] = horizontal(m.data(m.index(r - 1, c), Qt::TextAlignmentRole));
-            }
-            for (const QString &line : cells[r][k])
-                widths[k] = qMax(widths[k], korvel::displayWidth(line));
-        }
-    }
-    QString out;
-    for (int r = 0; r < cells.size(); ++r) {
-        int height = 1;
-        for (const QStringList &cell : cells[r])
-            height = qMax(height, int(cell.size()));
-        for (int line = 0; line < height; ++line) {
-            for (int k = 0; k < cols; ++k) {
-                const QStringList &cell = cells[r][k];
-                // The extra blank follows the column, so that a right-aligned
-                // column never runs into the next one.
-                out += aligned(line < cell.size() ? cell[line] : QString(), widths[k], aligns[r][k])
-                       + QLatin1Char(' ');
-            }
-            out += QLatin1Char('\n');
-        }
-    }
-    return out;
+    QString text;
+    TextOut out(&text);
+    writeText(source, out, {});
+    return text;
 }
 
-void WriteGridCsv(const TGridExportSource &source, const QString &fileName, const TExportDM *numbers)
+void WriteGridCsv(const TGridExportSource &source, const QString &fileName, const TExportDM *numbers,
+                  const GridExportProgress &progress)
 {
+    korvel::WholeFileWriter file(fileName);
     // The byte order mark lets Excel read the file as UTF-8.
-    korvel::saveWholeFile(fileName, QByteArray("\xEF\xBB\xBF") + GridCsv(source, QLatin1Char(','), numbers).toUtf8());
+    file.write(QByteArray("\xEF\xBB\xBF"));
+    TextOut out(&file);
+    writeCsv(source, QLatin1Char(','), numbers, out, progress);
+    out.flush();
+    file.commit();
 }
 
-void WriteGridText(const TGridExportSource &source, const QString &fileName)
+void WriteGridText(const TGridExportSource &source, const QString &fileName, const GridExportProgress &progress)
 {
-    korvel::saveWholeFile(fileName, GridText(source).toUtf8());
+    korvel::WholeFileWriter file(fileName);
+    TextOut out(&file);
+    writeText(source, out, progress);
+    out.flush();
+    file.commit();
 }

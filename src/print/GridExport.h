@@ -4,6 +4,8 @@
 #include <QStringList>
 #include <QVector>
 
+#include <functional>
+
 class QAbstractItemModel;
 class TExportDM;
 
@@ -37,6 +39,11 @@ QString CsvField(const QString &text, QChar separator = QLatin1Char(','));
 // =HYPERLINK(...)) gets a leading apostrophe, unless it is simply a number
 // ("-12.50").
 QString CsvSafeText(const QString &text);
+// Told now and then, while a grid is written, how far it has come: `done`
+// of `total` steps. False stops the writing: TReportCancelled is thrown,
+// and the file is left as it was (none, or the one it was to replace).
+using GridExportProgress = std::function<bool(qint64 done, qint64 total)>;
+
 // The heading row and every row, CRLF after each record, in the columns a
 // workbook of `numbers` gets (TExportDM::FileColumns). Cells of the numeric
 // columns registered in `numbers` that read as numbers, in their currency's
@@ -52,5 +59,9 @@ QString GridCsv(const TGridExportSource &source, QChar separator = QLatin1Char('
 QString GridText(const TGridExportSource &source);
 
 // Write the file whole or not at all; AppError with the reason on failure.
-void WriteGridCsv(const TGridExportSource &source, const QString &fileName, const TExportDM *numbers = nullptr);
-void WriteGridText(const TGridExportSource &source, const QString &fileName);
+// The file is written as it is made, a few rows at a time: a long grid is
+// never held in memory as one text.
+void WriteGridCsv(const TGridExportSource &source, const QString &fileName, const TExportDM *numbers = nullptr,
+                  const GridExportProgress &progress = {});
+void WriteGridText(const TGridExportSource &source, const QString &fileName,
+                   const GridExportProgress &progress = {});

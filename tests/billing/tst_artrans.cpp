@@ -276,12 +276,13 @@ void TestArTrans::paymentsNearTheMoneyLimit_data()
     QTest::addColumn<QString>("second");
     QTest::addColumn<QString>("refusal"); // "" when it is posted
     // An amount holds up to 922,337,203,685,477.5807: 900 trillion and 22
-    // trillion more can be added up, 900 trillion twice cannot.
+    // trillion more can be added up, 900 trillion twice cannot. 900 trillion
+    // and minus 900 trillion make totals from one to the other, all held.
     const QString posting = "An error occurred posting this Payment.\n"
                             "Its amounts are too large: with the payments already recorded, their totals could no "
                             "longer be worked out. Check the amounts entered.";
     QTest::newRow("another client's 900 trillion") << 3 << "900000000000000.00" << posting;
-    QTest::newRow("another client's minus 900 trillion") << 3 << "-900000000000000.00" << posting;
+    QTest::newRow("another client's minus 900 trillion") << 3 << "-900000000000000.00" << "";
     QTest::newRow("another client's 22 trillion") << 3 << "22000000000000.00" << "";
     QTest::newRow("the same client's 22 trillion") << 2 << "22000000000000.00" << "";
     // The client's own balance would be past the limit as the check goes

@@ -518,16 +518,21 @@ void TestInvoiceCreation::postingPastTheMoneyLimitRefused_data()
     QTest::addColumn<bool>("posted");
     // An amount holds up to 922,337,203,685,477.5807: 900 trillion and 22
     // trillion more can be added up, 900 trillion and 30 trillion cannot,
-    // whichever kind of amount holds the 900 trillion, and whatever its sign.
+    // whichever kind of amount holds the 900 trillion. A credit of 900
+    // trillion and a charge of 30 trillion make totals from minus 900 to 30
+    // trillion, every one of them held.
     const QString invoice = "UPDATE Invoices SET TimeLogAmt = 9000000000000000000 WHERE InvNo = 5007";
     QTest::newRow("an invoice's time, then 30 trillion") << invoice << "300000000000000000" << false;
     QTest::newRow("an invoice's time, then 22 trillion") << invoice << "220000000000000000" << true;
     QTest::newRow("an open item, then 30 trillion")
         << "UPDATE ArOpen SET Amt = 9000000000000000000 WHERE ID = (SELECT MIN(ID) FROM ArOpen)"
         << "300000000000000000" << false;
+    QTest::newRow("a charge of the activity, then 30 trillion")
+        << "UPDATE ArActy SET Amt = 9000000000000000000 WHERE ID = (SELECT MIN(ID) FROM ArActy)"
+        << "300000000000000000" << false;
     QTest::newRow("a credit of the activity, then 30 trillion")
         << "UPDATE ArActy SET Amt = -9000000000000000000 WHERE ID = (SELECT MIN(ID) FROM ArActy)"
-        << "300000000000000000" << false;
+        << "300000000000000000" << true;
 }
 
 // An invoice whose posting would make the company's totals too large to be

@@ -6,12 +6,16 @@
 #include "app/DataFiles.h"
 #include "app/DebugDM.h"
 #include "app/KVAcctDM.h"
+#include "app/schema/CompanySchema.h"
+#include "billing/ArTransDM.h"
 #include "billing/InvTransDM.h"
 #include "billing/InvoiceCodes.h"
 #include "platform/core/Errors.h"
 #include "platform/db/RowUpdates.h"
 
 #include <QtTest>
+
+#include <sqlite3.h>
 
 #include <limits>
 
@@ -25,6 +29,10 @@ private slots:
     void postsNumberInvoiceReceivablesAndLines();
     void postingAfterAnotherStillRefusesPastTheLimit_data();
     void postingAfterAnotherStillRefusesPastTheLimit();
+    void voidNearTheLimit_data();
+    void voidNearTheLimit();
+    void commitRightAfterAPostingIsCounted();
+    void keptSumsFollowEveryWriter();
     void invoiceTakesClientCurrency_data();
     void invoiceTakesClientCurrency();
     void numbersFollowLastNumberUsed_data();
@@ -73,19 +81,23 @@ void TestInvoicePosting::postingAfterAnotherStillRefusesPastTheLimit_data()
 {
     QTest::addColumn<bool>("otherProgram"); // else this program's own connection
     QTest::addColumn<bool>("voidFirst");
-    QTest::newRow("another program's amount") << true << false;
-    QTest::newRow("this program's amount") << false << false;
-    QTest::newRow("another program's amount, after a void") << true << true;
+    QTest::addColumn<bool>("rebuilt"); // the open items' table made anew first
+    QTest::newRow("another program's amount") << true << false << false;
+    QTest::newRow("this program's amount") << false << false << false;
+    QTest::newRow("another program's amount, after a void") << true << true << false;
+    QTest::newRow("another program's amount, the open items made anew") << true << false << true;
 }
 
-// What a posting (and a void) leaves known of the company's totals spares
-// the next posting reading them all, but an amount of 900 trillion written
-// meanwhile, by another program or by this one, is still counted: a
-// posting of 30 trillion more is refused and writes nothing.
+// What the file keeps of the company's totals spares a posting reading them
+// all, but an amount of 900 trillion written meanwhile, by another program
+// or by this one, after a void or after the open items' table was made
+// anew, is still counted: a posting of 30 trillion more is refused and
+// writes nothing.
 void TestInvoicePosting::postingAfterAnotherStillRefusesPastTheLimit()
 {
     QFETCH(bool, otherProgram);
     QFETCH(bool, voidFirst);
+    QFETCH(bool, rebuilt);
     InvoiceFixture f;
     f.db().exec("UPDATE TimeLog SET BillingAmt = 300000000000000000, NoHours = 1, BillingRate = 30000000000000 "
                 "WHERE ID = 32");
@@ -98,6 +110,12 @@ void TestInvoicePosting::postingAfterAnotherStillRefusesPastTheLimit()
 
     db::FolderDatabase other(datafiles::companyDataFileName());
     other.openFolder(f.company.folder());
+    if (rebuilt) {
+        // As an older program's table maintenance makes a table anew (what
+        // the file kept of it goes with it), one item in it.
+        other.db().replaceTable(companySchema().require("ArOpen"));
+        other.db().exec("INSERT INTO ArOpen (CltID, Amt, Balance) VALUES (1, 0, 0)");
+    }
     (otherProgram ? other.db() : f.db())
         .exec("UPDATE ArOpen SET Amt = 9000000000000000000 WHERE ID = (SELECT MIN(ID) FROM ArOpen)");
     const RecordSet before[] = {f.dump("Invoices"), f.dump("ArOpen"), f.dump("ArActy"), f.dump("TimeLog")};
@@ -111,6 +129,183 @@ void TestInvoicePosting::postingAfterAnotherStillRefusesPastTheLimit()
     const char *tables[] = {"Invoices", "ArOpen", "ArActy", "TimeLog"};
     for (int i = 0; i < 4; ++i)
         QVERIFY2(f.dump(tables[i]) == before[i], tables[i]);
+}
+
+void TestInvoicePosting::voidNearTheLimit_data()
+{
+    QTest::addColumn<QString>("recorded"); // before the invoice is posted
+    QTest::addColumn<bool>("voided");
+    QTest::newRow("nothing large recorded") << QString() << true;
+    QTest::newRow("a credit of 500 trillion recorded")
+        << "UPDATE ArActy SET Amt = -5000000000000000000 WHERE ID = (SELECT MIN(ID) FROM ArActy)" << false;
+}
+
+// An invoice of 461.2 trillion, half the largest amount and a little more,
+// then its void: the activity holds the invoice and its credit, and a total
+// of it holds either or both, never twice the invoice. The void goes
+// through, and a small invoice and a payment after it post. A void whose
+// credit, beside a credit already recorded, no total could hold is refused
+// in words and writes nothing; the small invoice and the payment post all
+// the same.
+void TestInvoicePosting::voidNearTheLimit()
+{
+    QFETCH(QString, recorded);
+    QFETCH(bool, voided);
+    InvoiceFixture f;
+    if (!recorded.isEmpty())
+        f.db().exec(recorded);
+    f.db().exec("UPDATE TimeLog SET BillingAmt = 4612000000000000000, NoHours = 1, BillingRate = 461200000000000 "
+                "WHERE ID = 32");
+    auto dm = f.newDM();
+    startInvoice(*dm, 1, 1);
+    const int large = dm->PostInvoice(3);
+    QVERIFY(large > 0);
+    const RecordSet before[] = {f.dump("Invoices"), f.dump("ArOpen"), f.dump("ArActy"), f.dump("TimeLog")};
+    try {
+        TInvTransDM(f.company.companyDatabase()).VoidInvoice(large, dm->postedInvoiceNo(), kInvDate);
+        QVERIFY2(voided, "voided");
+        QVERIFY(f.db().queryOne("SELECT Voided FROM Invoices WHERE ID = ?", {large})->flag("Voided"));
+    } catch (const RefusedError &e) {
+        QVERIFY2(!voided, qPrintable(e.message()));
+        QCOMPARE(e.message(), "An error occurred Voiding Invoice.\n" + TInvTransDM::voidTooLargeMessage());
+        const char *tables[] = {"Invoices", "ArOpen", "ArActy", "TimeLog"};
+        for (int i = 0; i < 4; ++i)
+            QVERIFY2(f.dump(tables[i]) == before[i], tables[i]);
+    }
+
+    startInvoice(*dm, 2, 6);
+    const int small = dm->PostInvoice(3);
+    QVERIFY(small > 0);
+    QCOMPARE(f.db().queryOne("SELECT Balance FROM Invoices WHERE ID = ?", {small})->money("Balance"),
+             f.money("925.00"));
+    TArTransDM payments(f.company.companyDatabase(), BillingContext::fromCompany(f.db()));
+    payments.NewPayment(kInvDate);
+    payments.CashHdrMem.setValue("BankID", 1);
+    payments.CashHdrMem.setValue("CltID", 2);
+    payments.CashHdrMem.setValue("CheckNo", "3301");
+    payments.CashHdrMem.setValue("CheckAmt", QVariant::fromValue(f.money("925.00")));
+    payments.LoadOpenItems(2, 1);
+    QCOMPARE(payments.CashDtlMem.count(), 1);
+    payments.SetDetailAmount(0, "CashAmt", f.money("925.00"));
+    QVERIFY(payments.PostPayment() > 0);
+    QCOMPARE(f.db().queryOne("SELECT Balance FROM Invoices WHERE ID = ?", {small})->money("Balance"), Money());
+}
+
+namespace {
+// Runs `then` once, right after the next commit of a SQLite connection,
+// with its write lock given up (SQLite's hook for what follows a commit).
+struct AfterNextCommit
+{
+    sqlite3 *handle;
+    std::function<void()> then;
+    explicit AfterNextCommit(sqlite3 *h, std::function<void()> f) : handle(h), then(std::move(f))
+    {
+        if (handle)
+            sqlite3_wal_hook(handle, &AfterNextCommit::committed, this);
+    }
+    ~AfterNextCommit()
+    {
+        if (handle)
+            sqlite3_wal_autocheckpoint(handle, 1000);
+    }
+    static int committed(void *self, sqlite3 *, const char *, int)
+    {
+        auto *me = static_cast<AfterNextCommit *>(self);
+        if (auto f = std::exchange(me->then, {}))
+            f();
+        return SQLITE_OK;
+    }
+};
+} // namespace
+
+// Another program writes an amount of 900 trillion right after a posting
+// commits, before the posting has marked where the file stands: the next
+// posting counts it still, and an invoice of 30 trillion more is refused.
+void TestInvoicePosting::commitRightAfterAPostingIsCounted()
+{
+    InvoiceFixture f;
+    f.db().exec("UPDATE TimeLog SET BillingAmt = 300000000000000000, NoHours = 1, BillingRate = 30000000000000 "
+                "WHERE ID = 32");
+    db::FolderDatabase other(datafiles::companyDataFileName());
+    other.openFolder(f.company.folder());
+    bool written = false;
+    const auto write = [&] {
+        other.db().exec("UPDATE ArOpen SET Amt = 9000000000000000000 WHERE ID = (SELECT MIN(ID) FROM ArOpen)");
+        written = true;
+    };
+    auto dm = f.newDM();
+    startInvoice(*dm, 2, 6);
+    {
+        AfterNextCommit after(f.db().sqliteHandle(), write);
+        QVERIFY(dm->PostInvoice(3) > 0);
+    }
+    // A server gives no hook: the write follows the posting.
+    if (!written)
+        write();
+    const RecordSet before[] = {f.dump("Invoices"), f.dump("ArOpen"), f.dump("ArActy"), f.dump("TimeLog")};
+    startInvoice(*dm, 1, 1);
+    try {
+        dm->PostInvoice(3);
+        QFAIL("posted");
+    } catch (const RefusedError &e) {
+        QVERIFY2(e.message().contains("Its amounts are too large"), qPrintable(e.message()));
+    }
+    const char *tables[] = {"Invoices", "ArOpen", "ArActy", "TimeLog"};
+    for (int i = 0; i < 4; ++i)
+        QVERIFY2(f.dump(tables[i]) == before[i], tables[i]);
+}
+
+// The sums of the company's amounts that a SQLite file keeps for the
+// check equal what its tables hold after every kind of writer: postings, a
+// void, a payment, and another program's rows inserted, changed and
+// deleted by hand.
+void TestInvoicePosting::keptSumsFollowEveryWriter()
+{
+    InvoiceFixture f;
+    if (f.db().isServer())
+        QSKIP("A server's company keeps no sums: every check reads the tables.");
+    auto dm = f.newDM();
+    startInvoice(*dm, 2, 6);
+    const int first = dm->PostInvoice(3);
+    startInvoice(*dm, 1, 1);
+    QVERIFY(dm->PostInvoice(3) > 0);
+    TInvTransDM(f.company.companyDatabase()).VoidInvoice(first, 5011, kInvDate);
+    TArTransDM payments(f.company.companyDatabase(), BillingContext::fromCompany(f.db()));
+    payments.NewPayment(kInvDate);
+    payments.CashHdrMem.setValue("BankID", 1);
+    payments.CashHdrMem.setValue("CltID", 1);
+    payments.CashHdrMem.setValue("CheckNo", "3302");
+    payments.CashHdrMem.setValue("CheckAmt", QVariant::fromValue(f.money("100.00")));
+    payments.LoadOpenItems(1, 1);
+    payments.SetDetailAmount(0, "CashAmt", f.money("100.00"));
+    QVERIFY(payments.PostPayment() > 0);
+    db::FolderDatabase other(datafiles::companyDataFileName());
+    other.openFolder(f.company.folder());
+    other.db().exec("UPDATE ArActy SET Amt = -Amt - 12345, AdjAmt = NULL WHERE ID = (SELECT MIN(ID) FROM ArActy)");
+    other.db().exec("DELETE FROM ArOpen WHERE ID = (SELECT MAX(ID) FROM ArOpen)");
+    other.db().exec("INSERT INTO Invoices (InvNo, TimeLogAmt, TaxAmt, Balance) VALUES (9999, -500000, 70000, NULL)");
+    other.db().exec("UPDATE Invoices SET InvCmts = 'not an amount' WHERE InvNo = 9999");
+
+    qint64 above = 0, below = 0;
+    const struct
+    {
+        const char *table;
+        QStringList columns;
+    } tables[] = {{"Invoices", {"TimeLogAmt", "ExpensesAmt", "TaxAmt", "TimeLogTaxAmt", "ExpensesTaxAmt", "InvAmt",
+                                "DepositAmt", "Balance"}},
+                  {"ArOpen", {"Amt", "Balance"}},
+                  {"ArActy", {"Amt", "CashAmt", "DiscAmt", "AdjAmt"}}};
+    for (const auto &t : tables)
+        for (const QString &c : t.columns)
+            for (const Record &r : f.db().query(QString("SELECT %1 AS A FROM %2").arg(c, t.table))) {
+                const qint64 v = r.isNull("A") ? 0 : r.money("A").raw();
+                (v > 0 ? above : below) += v > 0 ? v : -v;
+            }
+    QVERIFY(above > 0 && below > 0);
+    const auto kept = f.db().queryOne("SELECT Above, Below FROM AmountSums WHERE ID = 1");
+    QVERIFY(kept);
+    QCOMPARE(kept->value("Above").toLongLong(), above);
+    QCOMPARE(kept->value("Below").toLongLong(), below);
 }
 
 void TestInvoicePosting::postsNumberInvoiceReceivablesAndLines()

@@ -10,7 +10,11 @@
 #include "print/ExportDM.h"
 #include "print/GridExport.h"
 #include "print/forms/ExportGridsForm.h"
+#include "print/forms/ReportLayoutPump.h"
+#include "print/forms/ReportProgressForm.h"
 
+#include <QAbstractTableModel>
+#include <QApplication>
 #include <QButtonGroup>
 #include <QDir>
 #include <QGroupBox>
@@ -21,8 +25,10 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QRegularExpression>
+#include <QScopeGuard>
 #include <QStandardItemModel>
 #include <QTableView>
+#include <QThread>
 #include <QTimer>
 #include <QXmlStreamReader>
 #include <QtTest>
@@ -93,6 +99,8 @@ QMap<QString, QVariant> readWorkbook(const QString &path)
         if (x.name() == u"c") {
             ref = x.attributes().value("r").toString();
             type = x.attributes().value("t").toString();
+        } else if (x.name() == u"t" && type == "inlineStr") {
+            cells[ref] = x.readElementText();
         } else if (x.name() == u"v") {
             const QString v = x.readElementText();
             cells[ref] = type == "s" ? QVariant(shared.value(v.toInt())) : QVariant(v.toDouble());
@@ -100,6 +108,42 @@ QMap<QString, QVariant> readWorkbook(const QString &path)
     }
     return cells;
 }
+// A long grid whose cells take a while to read (every 400th row pauses
+// 2 ms, as a grid of years of work does): client, a memo hidden in the
+// view, and hours.
+class SlowGrid : public QAbstractTableModel
+{
+public:
+    explicit SlowGrid(int rows) : m_rows(rows) {}
+    int rowCount(const QModelIndex &parent = {}) const override { return parent.isValid() ? 0 : m_rows; }
+    int columnCount(const QModelIndex &parent = {}) const override { return parent.isValid() ? 0 : 3; }
+    QVariant data(const QModelIndex &i, int role) const override
+    {
+        if (role != Qt::DisplayRole)
+            return {};
+        if (i.column() == 0 && i.row() % 400 == 0)
+            QThread::msleep(2);
+        return text(i.row(), i.column());
+    }
+    QVariant headerData(int section, Qt::Orientation o, int role) const override
+    {
+        if (o != Qt::Horizontal || role != Qt::DisplayRole)
+            return {};
+        return QStringList{"Client", "Memo", "Hours"}.value(section);
+    }
+    static QString text(int row, int column)
+    {
+        if (column == 0)
+            return QStringLiteral("Client \"%1\", Inc.").arg(row);
+        if (column == 1)
+            return QStringLiteral("secret %1").arg(row);
+        return QString::number(row % 97);
+    }
+
+private:
+    int m_rows;
+};
+
 // A grid whose texts look like spreadsheet formulas, beside amounts.
 void fillFormulaGrid(QStandardItemModel &model)
 {
@@ -177,6 +221,8 @@ private slots:
     void dialogSavesChosenType_data();
     void dialogSavesChosenType();
     void dialogStaysOpenOnCancelOrError();
+    void longExportShowsProgressAndCancels_data();
+    void longExportShowsProgressAndCancels();
 };
 
 void TestGridExport::csvFieldQuoting_data()
@@ -1064,6 +1110,120 @@ void TestGridExport::dialogStaysOpenOnCancelOrError()
     QVERIFY(answers.isEmpty());
     QCOMPARE(errors.size(), 1);
     QVERIFY(errors[0].contains("grid.csv"));
+}
+
+void TestGridExport::longExportShowsProgressAndCancels_data()
+{
+    QTest::addColumn<int>("type");
+    QTest::addColumn<QString>("file");
+    QTest::addColumn<bool>("cancel");
+    QTest::addColumn<bool>("before"); // a file of that name was there
+    const struct
+    {
+        int type;
+        const char *file;
+    } kinds[] = {{TExportGridsForm::ftExcel, "long.xlsx"},
+                 {TExportGridsForm::ftCsv, "long.csv"},
+                 {TExportGridsForm::ftText, "long.txt"}};
+    for (const auto &k : kinds) {
+        QTest::addRow("%s written whole", k.file) << k.type << k.file << false << false;
+        QTest::addRow("%s cancelled", k.file) << k.type << k.file << true << false;
+        QTest::addRow("%s cancelled over a file", k.file) << k.type << k.file << true << true;
+    }
+}
+
+// A long export shows the hourglass from its start and, past the moment a
+// report's layout waits, the progress window with Cancel, while the
+// windows paint. Cancel ends it with no file (or the one it was to replace
+// as it was) and nothing else left in the folder; an export let run writes
+// the rows as the view shows them.
+void TestGridExport::longExportShowsProgressAndCancels()
+{
+    QFETCH(int, type);
+    QFETCH(QString, file);
+    QFETCH(bool, cancel);
+    QFETCH(bool, before);
+    const int delay = TReportLayoutPump::ProgressDelay();
+    TReportLayoutPump::SetProgressDelay(0);
+    const auto restoreDelay = qScopeGuard([delay] { TReportLayoutPump::SetProgressDelay(delay); });
+    TestEnv env;
+    const QString path = env.path(file);
+    if (before) {
+        QFile old(path);
+        QVERIFY(old.open(QIODevice::WriteOnly));
+        old.write("the export of last week\n");
+    }
+    const QStringList folderBefore = QDir(env.path(".")).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot);
+    const int rows = 20000;
+    SlowGrid model(rows);
+    QTableView view;
+    view.setModel(&model);
+    view.setColumnHidden(1, true);
+    TExportGridsForm form;
+    form.AddNumericColumn(2);
+    form.SetItemIndex(TExportGridsForm::FileType(type));
+    form.runSaveDialog = [&](const TSaveFileRequest &) { return path; };
+
+    bool hourglass = false;
+    bool progressShown = false;
+    QTimer watch;
+    watch.setInterval(5);
+    connect(&watch, &QTimer::timeout, &form, [&] {
+        if (const QCursor *c = QGuiApplication::overrideCursor(); c && c->shape() == Qt::WaitCursor)
+            hourglass = true;
+        for (QWidget *w : QApplication::topLevelWidgets())
+            if (auto *p = qobject_cast<TReportProgressForm *>(w); p && p->isVisible()) {
+                progressShown = true;
+                if (cancel && p->CancelBtn->isEnabled())
+                    QTest::mouseClick(p->CancelBtn, Qt::LeftButton);
+            }
+    });
+    QTimer::singleShot(0, &form, [&] {
+        watch.start();
+        auto *save = form.findChild<QPushButton *>("SaveBtn");
+        QTest::mouseClick(save, Qt::LeftButton);
+    });
+    const int result = form.ExecuteExport(&view, "Time Logs");
+    watch.stop();
+    QVERIFY(hourglass);
+    QVERIFY(progressShown);
+    QVERIFY(!QGuiApplication::overrideCursor());
+    if (cancel) {
+        QCOMPARE(result, int(QDialog::Rejected));
+        QCOMPARE(QDir(env.path(".")).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot), folderBefore);
+        if (before) {
+            QFile old(path);
+            QVERIFY(old.open(QIODevice::ReadOnly));
+            QCOMPARE(old.readAll(), QByteArray("the export of last week\n"));
+        }
+        return;
+    }
+    QCOMPARE(result, int(QDialog::Accepted));
+    // Read back as another program reads it: every row as the view shows it.
+    if (type == TExportGridsForm::ftText) {
+        QFile f(path);
+        QVERIFY(f.open(QIODevice::ReadOnly));
+        const QStringList lines = QString::fromUtf8(f.readAll()).split('\n', Qt::SkipEmptyParts);
+        QCOMPARE(lines.size(), rows + 1);
+        const int width = int(SlowGrid::text(rows - 1, 0).size());
+        for (int r : {0, 1, rows / 2, rows - 1})
+            QCOMPARE(lines[r + 1], SlowGrid::text(r, 0).leftJustified(width) + ' ' + SlowGrid::text(r, 2).leftJustified(5) + ' ');
+        return;
+    }
+    const QJsonArray read = type == TExportGridsForm::ftExcel ? readback::workbookRows(path) : readback::csvRows(path);
+    QCOMPARE(read.size(), rows + 1);
+    const auto cell = [&](int r, int c) {
+        const QJsonValue v = read[r].toArray()[c];
+        // A workbook's cell is [type, value]; a CSV field its text.
+        return v.isArray() ? v.toArray()[1].toVariant().toString() : v.toString();
+    };
+    QCOMPARE(cell(0, 0), QString("Client"));
+    QCOMPARE(cell(0, 1), QString("Hours"));
+    for (int r = 0; r < rows; ++r) {
+        QCOMPARE(read[r + 1].toArray().size(), 2);
+        QCOMPARE(cell(r + 1, 0), SlowGrid::text(r, 0));
+        QCOMPARE(cell(r + 1, 1).toDouble(), double(r % 97));
+    }
 }
 
 QTEST_MAIN(TestGridExport)

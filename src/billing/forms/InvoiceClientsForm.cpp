@@ -428,9 +428,10 @@ void TInvoiceClientsForm::VoidInvoice()
     // through, was refused or failed.
     try {
         trans.VoidInvoice(id, no, voidDate);
-    } catch (const RefusedError &) {
-        // Paid by another user since the question above.
-        refuse(TInvTransDM::paidMessage());
+    } catch (const RefusedError &e) {
+        // Paid by another user since the question above, or a credit too
+        // large to be held.
+        refuse(e.message());
         return;
     } catch (...) {
         try {

@@ -82,36 +82,53 @@ QString fileWriteFailure(const QString &fileName, int error, const QString &fall
 
 void saveWholeFile(const QString &fileName, const QByteArray &bytes, std::optional<QFileDevice::Permissions> permissions)
 {
-    QSaveFile file(fileName);
+    WholeFileWriter file(fileName, permissions);
+    file.write(bytes);
+    file.commit();
+}
+
+WholeFileWriter::WholeFileWriter(QString fileName, std::optional<QFileDevice::Permissions> permissions)
+    : m_fileName(std::move(fileName)), m_file(std::make_unique<QSaveFile>(m_fileName))
+{
     // A direct write would put a half file in place of the whole one.
-    file.setDirectWriteFallback(false);
+    m_file->setDirectWriteFallback(false);
     errno = 0;
-    if (!file.open(QIODevice::WriteOnly))
-        throw FileWriteError(fileName, errno, file.errorString());
+    if (!m_file->open(QIODevice::WriteOnly))
+        throw FileWriteError(m_fileName, errno, m_file->errorString());
     if (permissions)
-        file.setPermissions(*permissions);
+        m_file->setPermissions(*permissions);
+}
+
+WholeFileWriter::~WholeFileWriter() = default;
+
+void WholeFileWriter::write(const char *data, qsizetype size)
+{
     // Straight to the file, not through QFileDevice's buffer: a buffered
     // write that fails only at the flush inside commit() has been seen to
     // leave commit() reporting success over an empty file.
-    const int fd = file.handle();
-    const char *data = bytes.constData();
-    qsizetype left = bytes.size();
+    const int fd = m_file->handle();
+    qsizetype left = size;
     while (left > 0) {
         const ssize_t n = ::write(fd, data, size_t(left));
         if (n < 0 && errno == EINTR)
             continue;
         if (n <= 0)
-            throw FileWriteError(fileName, n < 0 ? errno : ENOSPC);
+            throw FileWriteError(m_fileName, n < 0 ? errno : ENOSPC);
         data += n;
         left -= n;
     }
+}
+
+void WholeFileWriter::commit()
+{
+    const int fd = m_file->handle();
     // Some disks (network drives, those that allocate late) tell of a full
     // disk only here. A file system that cannot sync has nothing to tell.
     if (::fsync(fd) != 0 && errno != EINVAL && errno != ENOTSUP)
-        throw FileWriteError(fileName, errno);
+        throw FileWriteError(m_fileName, errno);
     errno = 0;
-    if (!file.commit())
-        throw FileWriteError(fileName, errno, file.errorString());
+    if (!m_file->commit())
+        throw FileWriteError(m_fileName, errno, m_file->errorString());
 }
 
 } // namespace korvel

@@ -6,7 +6,10 @@
 #include <QFileDevice>
 #include <QString>
 
+#include <memory>
 #include <optional>
+
+class QSaveFile;
 
 namespace korvel {
 
@@ -64,5 +67,26 @@ private:
 // given; otherwise a replaced file keeps its own and a new one gets the usual.
 void saveWholeFile(const QString &fileName, const QByteArray &bytes,
                    std::optional<QFileDevice::Permissions> permissions = std::nullopt);
+
+// The same for a file written piece by piece, so that a long one is never
+// held in memory whole: nothing takes the file's place until commit(), and
+// a writer ended without it (a failure, a cancelled export) leaves the old
+// file as it was and nothing else behind. FileWriteError as above.
+class WholeFileWriter
+{
+public:
+    explicit WholeFileWriter(QString fileName, std::optional<QFileDevice::Permissions> permissions = std::nullopt);
+    ~WholeFileWriter();
+    WholeFileWriter(const WholeFileWriter &) = delete;
+    WholeFileWriter &operator=(const WholeFileWriter &) = delete;
+
+    void write(const char *data, qsizetype size);
+    void write(const QByteArray &bytes) { write(bytes.constData(), bytes.size()); }
+    void commit();
+
+private:
+    QString m_fileName;
+    std::unique_ptr<QSaveFile> m_file;
+};
 
 } // namespace korvel

@@ -1,6 +1,9 @@
 #include "print/forms/ExportGridsForm.h"
 
 #include "platform/core/Errors.h"
+#include "platform/core/FreedMemory.h"
+#include "platform/print/PrintSink.h"
+#include "print/forms/ReportLayoutPump.h"
 #include "platform/ui/Messages.h"
 #include "platform/ui/ModalRunner.h"
 
@@ -14,6 +17,7 @@
 #include <QMessageBox>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScopeGuard>
 #include <QTableView>
 #include <QVBoxLayout>
 
@@ -154,18 +158,44 @@ void TExportGridsForm::SaveBtnClick()
         return;
     if (QFileInfo(fileName).suffix().isEmpty())
         fileName += QLatin1Char('.') + r.defaultSuffix;
+    // A long grid takes a while: the hourglass at once, the windows kept
+    // painting, and past a moment the progress window with Cancel, as a
+    // report's layout has them. Whatever the writing held is given back
+    // when it ends.
+    TReportLayoutPump &pump = TReportLayoutPump::Shared();
+    bool writing = true;
+    const auto ended = [&] {
+        if (!std::exchange(writing, false))
+            return;
+        pump.Ended(this);
+        korvel::giveBackFreedMemory();
+    };
+    const auto endAtLast = qScopeGuard(ended);
+    pump.Started(this, windowTitle(), TReportLayoutPump::Work::Export, m_grid.model ? m_grid.model->rowCount() : 0);
+    const GridExportProgress progress = [&pump, this](qint64 done, qint64 total) {
+        return pump.Progress(this, done, total);
+    };
+    int cut = 0;
     try {
-        if (ItemIndex() == ftExcel) {
-            if (const int cut = m_dm.ExportGridToExcel(fileName, m_grid))
-                ui::Messages::warning(TExportDM::CutCellsWarning(cut), windowTitle());
-        } else if (ItemIndex() == ftCsv)
-            WriteGridCsv(m_grid, fileName, &m_dm);
+        if (ItemIndex() == ftExcel)
+            cut = m_dm.ExportGridToExcel(fileName, m_grid, progress);
+        else if (ItemIndex() == ftCsv)
+            WriteGridCsv(m_grid, fileName, &m_dm, progress);
         else
-            WriteGridText(m_grid, fileName);
+            WriteGridText(m_grid, fileName, progress);
+    } catch (const TReportCancelled &) {
+        // Nothing was written: the file is as it was.
+        ended();
+        reject();
+        return;
     } catch (const KorvelError &e) {
+        ended();
         // The dialog stays open so that the user can pick another place.
         showError(e.message());
         return;
     }
+    ended();
+    if (cut)
+        ui::Messages::warning(TExportDM::CutCellsWarning(cut), windowTitle());
     accept();
 }

@@ -51,13 +51,29 @@ TReportLayoutPump &TReportLayoutPump::Shared()
 
 void TReportLayoutPump::Started(const TPrintObject &prn, Work work, int total)
 {
-    if (m_open.contains(&prn))
+    Started(&prn, prn.Title, work, total);
+}
+
+bool TReportLayoutPump::Progress(const TPrintObject &prn, int pagesDone)
+{
+    return Progress(&prn, pagesDone, m_total);
+}
+
+void TReportLayoutPump::Ended(const TPrintObject &prn)
+{
+    Ended(static_cast<const void *>(&prn));
+}
+
+void TReportLayoutPump::Started(const void *key, const QString &title, Work work, qint64 total)
+{
+    if (m_open.contains(key))
         return;
-    m_open.insert(&prn);
+    m_open.insert(key);
     if (m_open.size() > 1)
         return;
     m_cancelled = false;
     m_work = work;
+    m_title = title;
     m_total = total;
     hold();
     if (work == Work::Print && !m_printing) {
@@ -66,22 +82,23 @@ void TReportLayoutPump::Started(const TPrintObject &prn, Work work, int total)
     }
 }
 
-bool TReportLayoutPump::Progress(const TPrintObject &prn, int pagesDone)
+bool TReportLayoutPump::Progress(const void *key, qint64 done, qint64 total)
 {
-    if (!m_open.contains(&prn))
+    if (!m_open.contains(key))
         return true;
     if (!m_cancelled) {
         if (!m_holding)
             hold(); // taken up again after a message or an error let it go
+        m_total = total;
         if (m_clock.elapsed() - m_lastTurn >= TurnEveryMs)
-            turn(prn, pagesDone);
+            turn(done);
     }
     return !m_cancelled;
 }
 
-void TReportLayoutPump::Ended(const TPrintObject &prn)
+void TReportLayoutPump::Ended(const void *key)
 {
-    if (!m_open.remove(&prn) || !m_open.isEmpty())
+    if (!m_open.remove(key) || !m_open.isEmpty())
         return;
     if (m_printing) {
         // What the person clicked or typed while the hourglass showed
@@ -103,7 +120,7 @@ void TReportLayoutPump::Finishing(const TPrintObject &prn)
 {
     if (!m_open.contains(&prn) || !m_form)
         return;
-    m_form->SetPages(m_total);
+    m_form->SetPages(int(m_total));
     m_form->CancelBtn->setEnabled(false);
     // Shown before the hand-over holds the program.
     m_inTurn = true;
@@ -131,10 +148,10 @@ void TReportLayoutPump::letGo()
     m_holding = false;
 }
 
-void TReportLayoutPump::turn(const TPrintObject &prn, int pagesDone)
+void TReportLayoutPump::turn(qint64 done)
 {
     if (!m_form && m_clock.elapsed() >= g_progressDelayMs && qobject_cast<QApplication *>(QCoreApplication::instance())) {
-        m_form = std::make_unique<TReportProgressForm>(prn.Title, m_work, m_total);
+        m_form = std::make_unique<TReportProgressForm>(m_title, m_work, m_total);
         m_form->adjustSize();
         // Over the window the report was asked from.
         QRect over;
@@ -150,7 +167,7 @@ void TReportLayoutPump::turn(const TPrintObject &prn, int pagesDone)
         m_form->activateWindow();
     }
     if (m_form)
-        m_form->SetPages(pagesDone);
+        m_form->SetProgress(done, m_total);
     m_inTurn = true;
     // Until the progress shows, what the person types or clicks waits for
     // the layout's end: nothing else is to be worked while it runs.

@@ -20,7 +20,7 @@ class TPrintObject;
 // the error box, a message shown in the middle of it) is let go as soon as
 // an event loop runs outside the layout, and taken up again at its next
 // page. One pump serves the whole program (Shared): the preview sink's
-// layouts and every report's Print.
+// layouts, every report's Print and the grids' exports.
 class TReportLayoutPump : public QObject
 {
     Q_OBJECT
@@ -44,6 +44,13 @@ public:
     // is disabled, and the hourglass stays until Ended.
     void Finishing(const TPrintObject &prn);
 
+    // The same for other work on the program's thread (a grid written to a
+    // file), told apart by `key`, with the window titled `title`:
+    // `done` of `total` steps.
+    void Started(const void *key, const QString &title, Work work, qint64 total);
+    bool Progress(const void *key, qint64 done, qint64 total);
+    void Ended(const void *key);
+
     // A report is printing: a further print must wait for it (the preview
     // windows' Print is disabled meanwhile).
     bool Printing() const { return m_printing; }
@@ -59,9 +66,10 @@ signals:
 private:
     void hold();
     void letGo();
-    void turn(const TPrintObject &prn, int pagesDone);
+    void turn(qint64 done);
 
-    QSet<const TPrintObject *> m_open;
+    QSet<const void *> m_open;
+    QString m_title;
     QElapsedTimer m_clock;
     qint64 m_lastTurn = 0;
     bool m_holding = false; // the hourglass is ours
@@ -69,7 +77,7 @@ private:
     bool m_cancelled = false;
     bool m_printing = false;
     Work m_work = Work::Layout;
-    int m_total = 0;
+    qint64 m_total = 0;
     std::unique_ptr<TReportProgressForm> m_form;
     QTimer m_watch;
 };

@@ -11,6 +11,7 @@ TReportProgressForm::TReportProgressForm(const QString &title, Work work, int to
     setObjectName(QStringLiteral("ReportProgressForm"));
     setWindowTitle(!title.trimmed().isEmpty() ? title
                    : work == Work::Print      ? QStringLiteral("Printing Report")
+                   : work == Work::Export     ? QStringLiteral("Export")
                                               : QStringLiteral("Preparing Report"));
     setWindowModality(Qt::ApplicationModal);
     auto *layout = new QVBoxLayout(this);
@@ -20,7 +21,7 @@ TReportProgressForm::TReportProgressForm(const QString &title, Work work, int to
     m_bar = new QProgressBar(this);
     m_bar->setObjectName(QStringLiteral("ProgressBar"));
     // How many pages a layout makes is not known until it ends.
-    m_bar->setRange(0, m_work == Work::Print ? std::max(1, m_total) : 0);
+    m_bar->setRange(0, m_work == Work::Print ? std::max(1, m_total) : m_work == Work::Export ? 100 : 0);
     m_bar->setTextVisible(false);
     CancelBtn = new QPushButton(QStringLiteral("&Cancel"), this);
     CancelBtn->setObjectName(QStringLiteral("CancelBtn"));
@@ -31,8 +32,24 @@ TReportProgressForm::TReportProgressForm(const QString &title, Work work, int to
     SetPages(0);
 }
 
+void TReportProgressForm::SetProgress(qint64 done, qint64 total)
+{
+    if (m_work != Work::Export) {
+        SetPages(int(done));
+        return;
+    }
+    const int percent = total > 0 ? int(std::clamp<qint64>(done * 100 / total, 0, 100)) : 0;
+    m_bar->setValue(percent);
+    PagesLabel->setText(done <= 0 ? QStringLiteral("Writing the file ...")
+                                  : QStringLiteral("%1 % of the file written").arg(percent));
+}
+
 void TReportProgressForm::SetPages(int pages)
 {
+    if (m_work == Work::Export) {
+        SetProgress(pages, m_total);
+        return;
+    }
     if (m_work == Work::Print) {
         m_bar->setValue(std::clamp(pages, 0, m_bar->maximum()));
         if (pages <= 0)
