@@ -724,6 +724,8 @@ void TestCodeListForms::tooLargeStoredRateStillOpens()
     QVERIFY(clicks::clickAnchor(f->AdvPanel1, "save"));
     QCOMPARE(box.count(), 0);
     QCOMPARE(storedRate(c, "Programming"), 100.0);
+}
+
 // A sheet of a thousand rows is left by Tab (Shift+Tab) from the cell
 // being typed, which keeps what was typed, as any field is.
 void TestCodeListForms::tabLeavesTheSheet()
