@@ -197,6 +197,7 @@ TInvoiceClientsForm::TInvoiceClientsForm(TKVAcctDM &kvacct, bool shortCaptions, 
 
 TInvoiceClientsForm::~TInvoiceClientsForm()
 {
+    ui::forgetDateEntries(this);
     delete m_masters;
 }
 

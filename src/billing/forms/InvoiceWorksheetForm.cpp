@@ -426,7 +426,10 @@ TInvoiceWorksheetForm::TInvoiceWorksheetForm(TKVAcctDM &kvacct, QWidget *parent)
     });
 }
 
-TInvoiceWorksheetForm::~TInvoiceWorksheetForm() = default;
+TInvoiceWorksheetForm::~TInvoiceWorksheetForm()
+{
+    ui::forgetDateEntries(this);
+}
 
 QDate TInvoiceWorksheetForm::Cutoff() const
 {

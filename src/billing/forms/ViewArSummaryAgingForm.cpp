@@ -237,3 +237,8 @@ void TViewArSummaryAgingForm::resizeEvent(QResizeEvent *event)
     TArViewBase::resizeEvent(event);
     StretchGridColumns(0, AgingGrid);
 }
+
+TViewArSummaryAgingForm::~TViewArSummaryAgingForm()
+{
+    ui::forgetDateEntries(this);
+}

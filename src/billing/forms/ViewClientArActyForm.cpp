@@ -180,3 +180,8 @@ bool TViewClientArActyForm::eventFilter(QObject *watched, QEvent *event)
     }
     return TArViewBase::eventFilter(watched, event);
 }
+
+TViewClientArActyForm::~TViewClientArActyForm()
+{
+    ui::forgetDateEntries(this);
+}

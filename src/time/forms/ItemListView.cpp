@@ -260,6 +260,11 @@ TItemListView::Reading::~Reading()
     m_view.DataGrid->setUpdatesEnabled(true);
 }
 
+TItemListView::~TItemListView()
+{
+    ui::forgetDateEntries(this);
+}
+
 void TItemListView::watchTables(const QStringList &tables)
 {
     m_datesShown.watch([this]() -> db::Database & { return m_kvacct.KVAcctDatabase.db(); }, tables);

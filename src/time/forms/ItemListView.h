@@ -68,6 +68,8 @@ public:
     QComboBox *SortByComboBox;
     QTableView *DataGrid;
 
+    ~TItemListView() override;
+
 protected:
     TItemListView(TKVAcctDM &kvacct, Setup setup, QWidget *parent);
 

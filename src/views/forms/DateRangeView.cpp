@@ -111,6 +111,11 @@ TDateRangeView::TDateRangeView(TKVAcctDM &kvacct, const Frame &frame, QWidget *p
     m_layout->addWidget(criteria);
 }
 
+TDateRangeView::~TDateRangeView()
+{
+    ui::forgetDateEntries(this);
+}
+
 void TDateRangeView::readBegins()
 {
     m_datesShown.read({FromDateEdit->date(), ThruDateEdit->date()});

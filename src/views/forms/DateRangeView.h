@@ -50,6 +50,8 @@ public:
         bool tightLayout = true;  // no spacing between header, dates and grid
     };
 
+    ~TDateRangeView() override;
+
 protected:
     TDateRangeView(TKVAcctDM &kvacct, const Frame &frame, QWidget *parent);
 

@@ -220,7 +220,10 @@ TViewBillingsForm::TViewBillingsForm(TBillingsBy by, TKVAcctDM &kvacct, QWidget 
     m_model->setTable(empty.table);
 }
 
-TViewBillingsForm::~TViewBillingsForm() = default;
+TViewBillingsForm::~TViewBillingsForm()
+{
+    ui::forgetDateEntries(this);
+}
 
 QString TViewBillingsForm::field(int col) const
 {
