@@ -508,18 +508,17 @@ void timeLogYears(TKVAcctDM &kv, const ViewCase &c, const Range &month, int runs
             const int id = dm.SaveTimeLog();
             longestSave = std::max(longestSave, ms(part));
             part.start();
-            TEditBillingTimeForm::ShowTimeLogInViews(id);
+            TEditBillingTimeForm::ShowTimeLogInViews(id, dm.lastSave());
             longestShow = std::max(longestShow, ms(part));
             save << ms(t);
             t.start();
             dm.editTimeLog(id);
             dm.setValue(QStringLiteral("NoHours"), 2.25);
             dm.SaveTimeLog();
-            TEditBillingTimeForm::ShowTimeLogInViews(id);
+            TEditBillingTimeForm::ShowTimeLogInViews(id, dm.lastSave());
             change << ms(t);
             t.start();
-            dm.DeleteTimeLog(id, QString());
-            TEditBillingTimeForm::ShowTimeLogInViews(id);
+            TEditBillingTimeForm::ShowTimeLogInViews(id, dm.DeleteTimeLog(id, QString()));
             drop << ms(t);
             stretch = std::max(stretch, watch.stop());
         }
@@ -530,6 +529,45 @@ void timeLogYears(TKVAcctDM &kv, const ViewCase &c, const Range &month, int runs
                     longestShow);
     };
     saves("every year");
+
+    // A log saved with the years open after another program saved one: the
+    // view reads again (in steps, the window painting), as a refresh would.
+    {
+        db::FolderDatabase other(datafiles::companyDataFileName());
+        other.openFolder(kv.KVAcctDatabase.folder());
+        TTimeDM dm(kv);
+        dm.openMasters(true);
+        const int empId = db.scalar(QStringLiteral("SELECT MIN(ID) FROM Employee")).toInt();
+        const int cltId = db.scalar(QStringLiteral("SELECT MIN(ID) FROM Clients WHERE Active <> 0")).toInt();
+        QVector<double> times;
+        double stretch = 0;
+        for (int i = 0; i < runs; ++i) {
+            other.db().exec(QStringLiteral("INSERT INTO TimeLog (EmpId, CltId, JobId, TaskId, LogDate, Descr, "
+                                           "NoHoursBilled, AmtBilled, NonHourly, Billed, BillingCurrencyId, "
+                                           "BillingExchangeRate) VALUES (?, ?, 0, 0, ?, 'Another program', 4, "
+                                           "40000, 0, 0, 1, 1.0)"),
+                            {empId, cltId, month.from.addDays(3).toString(Qt::ISODate)});
+            QElapsedTimer t;
+            t.start();
+            watch.start();
+            dm.newTimeLog();
+            dm.setValue(QStringLiteral("EmpID"), empId);
+            dm.setValue(QStringLiteral("CltID"), cltId);
+            dm.setValue(QStringLiteral("LogDate"), month.from.addDays(10));
+            dm.setValue(QStringLiteral("Descr"), QStringLiteral("Saved by the bench"));
+            dm.setValue(QStringLiteral("NoHours"), 1.5);
+            const int id = dm.SaveTimeLog();
+            TEditBillingTimeForm::ShowTimeLogInViews(id, dm.lastSave());
+            times << ms(t);
+            stretch = std::max(stretch, watch.stop());
+            dm.DeleteTimeLog(id, QString());
+        }
+        other.db().exec(QStringLiteral("DELETE FROM TimeLog WHERE Descr = 'Another program'"));
+        refresh(w, all);
+        std::printf("   a save with every year open after another program wrote: %.0f ms (median); longest "
+                    "stretch without a turn %.0f ms\n",
+                    medianOf(times), stretch);
+    }
     refresh(w, month);
     malloc_trim(0);
     const long narrow = currentKb();

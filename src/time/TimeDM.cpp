@@ -466,6 +466,11 @@ int TTimeDM::SaveTimeLog()
     }
 }
 
+db::WriteSpan TTimeDM::lastSave() const
+{
+    return m_editor ? m_editor->lastWrite() : db::WriteSpan();
+}
+
 QString TTimeDM::ReloadTimeLog()
 {
     // The edit goes on with the log loaded again, so the message does not
@@ -478,7 +483,7 @@ bool TTimeDM::canChange(const QString &field) const
     return !m_editor || billable::canChange(m_editor->buffer(), timeLogColumns(), field);
 }
 
-void TTimeDM::DeleteTimeLog(int id, const QString &empName)
+db::WriteSpan TTimeDM::DeleteTimeLog(int id, const QString &empName)
 {
     try {
         db::RowEditor deleter(database(), kTimeLog);
@@ -489,6 +494,7 @@ void TTimeDM::DeleteTimeLog(int id, const QString &empName)
             if (row.flag(QStringLiteral("Billed")))
                 throw RefusedError(billedMessage());
         });
+        return deleter.lastWrite();
     } catch (const LockError &e) {
         // The row is there, open in another user's editor.
         throw RefusedError(e.message());

@@ -2,6 +2,7 @@
 
 #include "platform/db/MemTable.h"
 #include "platform/db/Record.h"
+#include "platform/db/TablesMark.h"
 #include "setup/FieldInfo.h"
 #include "time/AcctContext.h"
 #include "time/BillableRow.h"
@@ -84,6 +85,9 @@ public:
     // deleted it meanwhile: nothing is stored, and ReloadTimeLog lets the
     // edit go on.
     int SaveTimeLog();
+    // The last save's writes, for the open views to put the log in place
+    // (TEnterTimeLogsForm::ShowTimeLog).
+    db::WriteSpan lastSave() const;
     // After that refusal: the time log as it is stored now with what was
     // typed since it was opened put back over it where the log still lets
     // it change (a log billed meanwhile keeps only the description typed
@@ -97,8 +101,8 @@ public:
     bool canChange(const QString &field) const;
     // Deletes the row; an id already gone is no error. A log billed by then
     // is kept: RefusedError(billedMessage()); so is one open in another
-    // user's editor: RefusedError(beingEditedMessage()).
-    void DeleteTimeLog(int id, const QString &empName);
+    // user's editor: RefusedError(beingEditedMessage()). Returns its writes.
+    db::WriteSpan DeleteTimeLog(int id, const QString &empName);
 
     // ---- the edit buffer: hours text, start/stop pairs, timer picks ----
     const Record &timeDtl() const { return m_dtl; }

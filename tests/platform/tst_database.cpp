@@ -44,6 +44,7 @@ private slots:
     void failedTableCreationIsReported_data();
     void failedTableCreationIsReported();
     void writersOfOneCompanyTakeTurns();
+    void writesAreCountedByTable();
     void nullsSortFirstOnEitherEngine_data();
     void nullsSortFirstOnEitherEngine();
 };
@@ -367,6 +368,53 @@ void TestDatabase::failedTableCreationIsReported()
     QCOMPARE(db->tableExists("T"), alreadyThere);
     if (alreadyThere)
         QCOMPARE(db->columnNames("T").join(',').toLower(), QString("old"));
+}
+
+// What an open view's read is good for: a mark of the tables it reads
+// vouches while none of them was written, by this connection or another.
+void TestDatabase::writesAreCountedByTable()
+{
+    TestEnv env;
+    auto mine = moneyTable(env);
+    TableDef n;
+    n.name = "N";
+    n.columns = {{"ID", ColType::AutoInc}, {"V", ColType::Integer}};
+    mine->createTable(n);
+    auto theirs = testengine::openDatabase(mine->fileName());
+    TablesMark mark = mine->tablesMark({"M"});
+    QVERIFY(mark.valid());
+    QVERIFY(mine->tablesUnchangedSince(mark));
+    // Another table written: M's mark still vouches.
+    mine->exec("INSERT INTO N (V) VALUES (1)");
+    QVERIFY(mine->tablesUnchangedSince(mark));
+    mine->exec("UPDATE M SET Rate = 1");
+    QVERIFY(!mine->tablesUnchangedSince(mark));
+    mark = mine->tablesMark({"M"});
+    // Another connection's commit: a file tells only that something
+    // changed; the server which table.
+    theirs->exec("INSERT INTO N (V) VALUES (2)");
+    QCOMPARE(mine->tablesUnchangedSince(mark), mine->isServer());
+    mark = mine->tablesMark({"M"});
+    theirs->exec("DELETE FROM M");
+    QVERIFY(!mine->tablesUnchangedSince(mark));
+    // A table made or dropped counts for every table.
+    mark = mine->tablesMark({"M"});
+    mine->exec("CREATE TABLE O (v INTEGER)");
+    QVERIFY(!mine->tablesUnchangedSince(mark));
+    if (!mine->isServer())
+        return;
+    // A schema made before the counts were kept gets them at the first
+    // mark a connection asks for; writes count from then on.
+    mine->exec("DROP TRIGGER m_count_change ON m");
+    mine->exec("DROP TABLE korvel_table_changes");
+    auto later = testengine::openDatabase(mine->fileName());
+    mark = later->tablesMark({"M"});
+    QVERIFY(mark.valid());
+    theirs->exec("INSERT INTO M (Amt, Rate) VALUES (1, 1)");
+    QVERIFY(!later->tablesUnchangedSince(mark));
+    mark = later->tablesMark({"M"});
+    theirs->exec("INSERT INTO N (V) VALUES (3)");
+    QVERIFY(later->tablesUnchangedSince(mark));
 }
 
 void TestDatabase::writersOfOneCompanyTakeTurns()

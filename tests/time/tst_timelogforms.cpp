@@ -48,7 +48,7 @@ public:
     int reloads = 0;
     QList<int> shown;
     Q_INVOKABLE void RefreshTimeLogs() { ++reloads; }
-    Q_INVOKABLE void ShowTimeLog(int id) { shown << id; }
+    Q_INVOKABLE void ShowTimeLog(int id, const db::WriteSpan &) { shown << id; }
 };
 
 void pick(QComboBox *combo, int id)

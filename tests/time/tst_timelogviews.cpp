@@ -14,6 +14,9 @@
 #include "platform/db/FolderDatabase.h"
 #include "time/forms/EnterTimeLogsForm.h"
 #include "time/forms/FilterTimeLogsForm.h"
+#include "time/forms/TimeLogsByClientDateRptForm.h"
+#include "time/forms/TimeLogsByClientJobTaskRptForm.h"
+#include "time/forms/TimeLogsByDateRptForm.h"
 #include "time/forms/TimeLogsByEmployeeDateRptForm.h"
 
 #include <QCheckBox>
@@ -132,6 +135,43 @@ QStringList gridTexts(const TEnterTimeLogsForm &v)
         rows << cells.join(QLatin1Char('|'));
     }
     return rows;
+}
+
+// The writes to the time logs since the last take: what an editor's save
+// tells the open views of the writes it made (a test's own writes stand in
+// for the saves here).
+struct WritesSince
+{
+    explicit WritesSince(db::Database &database) : db(database), mark(database.tablesMark({"TimeLog"})) {}
+    db::WriteSpan take()
+    {
+        db::WriteSpan w{mark, db.tablesMark({"TimeLog"})};
+        mark = w.after;
+        return w;
+    }
+    db::Database &db;
+    db::TablesMark mark;
+};
+
+// The texts of the view's printout (its "print" link), page by page.
+QStringList printedTexts(TEnterTimeLogsForm &view, int sortBy)
+{
+    const QString report = TEnterTimeLogsForm::ReportClass(sortBy);
+    const ScopedScreen screen(report, [sortBy]() -> QObject * {
+        switch (sortBy) {
+        case 0: return new TTimeLogsByEmployeeDateRptForm;
+        case 1: return new TTimeLogsByClientDateRptForm;
+        case 5: return new TTimeLogsByClientJobTaskRptForm;
+        default: return new TTimeLogsByDateRptForm;
+        }
+    });
+    TCaptureSink sink;
+    if (!clicks::clickAnchor(view.AdvPanel1, "print") || sink.reports.size() != 1)
+        return {};
+    QStringList texts;
+    for (int page = 1; page <= sink.reports[0].pageCount; ++page)
+        texts << sink.reports[0].texts(page);
+    return texts;
 }
 
 void leave(QWidget *edit)
@@ -404,6 +444,12 @@ private slots:
             row("every log deleted");
             row("a log into an emptied view");
             row("totals too large, and back");
+            // Something else the view shows written since its read: the
+            // log saved is not put among rows laid out by what the view
+            // holds; the view reads again.
+            row("client renamed, then a log saved");
+            row("employee renamed, then a log saved");
+            row("another program's log, then a log saved");
         }
     }
     void aChangedLogTakesItsPlace()
@@ -433,9 +479,12 @@ private slots:
                     last = r;
             return last;
         };
-        // Each log shown in turn, as the editors show each one they save.
-        const auto show = [&view](int logId) {
-            return QMetaObject::invokeMethod(&view, "ShowTimeLog", Q_ARG(int, logId));
+        // Each log shown in turn, as the editors show each one they save,
+        // with the writes made since the last one shown (as an editor's
+        // save tells them).
+        WritesSince writes(db);
+        const auto show = [&view, &writes](int logId) {
+            return QMetaObject::invokeMethod(&view, "ShowTimeLog", Q_ARG(int, logId), Q_ARG(db::WriteSpan, writes.take()));
         };
         const auto deleteEvery = [&] {
             const QList<int> ids{f.l1, f.l2, f.l3, l4};
@@ -483,14 +532,34 @@ private slots:
             deleteEvery(), id = f.timeLog(9, 901, 0, 0, 1.5, 1500, "Again");
         else if (change == "totals too large, and back")
             id = f.timeLog(6, 900, 900, 900, 1.0, Q_INT64_C(9223372036854770000), "Huge");
+        const bool readsAgain = change.endsWith("then a log saved");
+        if (readsAgain) {
+            if (change.startsWith("client renamed"))
+                db.exec("UPDATE Clients SET CltName = 'Zenith' WHERE ID = 900");
+            else if (change.startsWith("employee renamed"))
+                db.exec("UPDATE Employee SET EmpName = 'Able Zed', Initials = 'AZ' WHERE ID = 900");
+            else {
+                db::FolderDatabase other(datafiles::companyDataFileName());
+                other.openFolder(f.kv.KVAcctDatabase.folder());
+                other.db().insert("TimeLog", ViewFixture::rec({{"EmpId", 1}, {"CltId", 901}, {"JobId", 0},
+                                                               {"LogDate", "2031-03-04"}, {"Descr", "Theirs"},
+                                                               {"NoHoursBilled", 4.0}, {"AmtBilled", 3800},
+                                                               {"BillingCurrencyId", 1},
+                                                               {"BillingExchangeRate", 1.0}}));
+            }
+            // The save's own writes, as the editor tells them.
+            writes.take();
+            id = f.l2, db.exec("UPDATE TimeLog SET NoHoursBilled = 2.5, AmtBilled = 2500 WHERE ID = ?", {id});
+        }
         if (change == "new log outside the dates")
             db.exec("UPDATE TimeLog SET LogDate = '2031-02-28' WHERE ID = ?", {id});
         if (id > 0)
             QVERIFY(show(id));
         if (change == "deleted, the last of its group")
             QVERIFY(show(f.l2));
-        QCOMPARE(view.ReadCount(), reads);
+        QCOMPARE(view.ReadCount(), readsAgain ? reads + 1 : reads);
         const QStringList shown = gridTexts(view);
+        const QStringList printed = readsAgain ? printedTexts(view, sortBy) : QStringList();
         if (change == "new log outside the dates")
             QCOMPARE(shown, before);
         else
@@ -502,6 +571,10 @@ private slots:
         }
         view.RefreshTimeLogs();
         QCOMPARE(shown, gridTexts(view));
+        if (readsAgain) {
+            QVERIFY(!printed.isEmpty());
+            QCOMPARE(printed, printedTexts(view, sortBy));
+        }
         if (change == "totals too large, and back") {
             db.exec("DELETE FROM TimeLog WHERE ID = ?", {id});
             QVERIFY(show(id));
@@ -535,8 +608,9 @@ private slots:
         view.resize(900, 600);
         view.show();
         const int reads = view.ReadCount();
+        WritesSince writes(db);
         const auto show = [&](int id) {
-            QVERIFY(QMetaObject::invokeMethod(&view, "ShowTimeLog", Q_ARG(int, id)));
+            QVERIFY(QMetaObject::invokeMethod(&view, "ShowTimeLog", Q_ARG(int, id), Q_ARG(db::WriteSpan, writes.take())));
             QCOMPARE(view.ReadCount(), reads);
         };
         // New among many, moved to another group, changed where it stands,

@@ -209,11 +209,12 @@ void TestRecapForms::employeeRecapRefreshRereads()
         other->exec("INSERT INTO TimeLog (EmpId, CltId, LogDate, NoHoursBilled, AmtBilled, BillingCurrencyId, "
                     "BillingExchangeRate) VALUES (1, 1, '2008-12-31', 1.5, 990000, 1, 1.0)");
     }
-    // A date clicked into and left as it was reads nothing again.
+    // A date clicked into and left as it was reads again: another program
+    // wrote a log since the read.
     QTest::mouseClick(view->FromDateEdit, Qt::LeftButton, {}, view->FromDateEdit->rect().center());
     QVERIFY(view->FromDateEdit->hasFocus());
     clicks::tab();
-    QCOMPARE(view->CellText(last, 6), FormatAmount(QString(), before));
+    QCOMPARE(view->CellText(last, 6), FormatAmount(QString(), before + Money::fromUnits(99)));
     QVERIFY(clicks::clickAnchor(view->AdvPanel1, "refresh"));
     db().exec("DELETE FROM TimeLog WHERE AmtBilled = 990000");
     QCOMPARE(view->RowCount(), last + 1);

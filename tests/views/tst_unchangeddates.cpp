@@ -5,6 +5,13 @@
 #include "billing/forms/ViewClientArActyForm.h"
 #include "platform/ui/DateEdit.h"
 #include "platform/ui/Messages.h"
+#include "app/DataFiles.h"
+#include "billing/ArTransDM.h"
+#include "billing/BillingContext.h"
+#include "platform/core/Money.h"
+#include "platform/db/FolderDatabase.h"
+#include "shell/MenuForm.h"
+#include "platform/ui/FormUtils.h"
 
 #include <QtTest>
 #include <QAbstractItemModel>
@@ -14,15 +21,22 @@
 
 // The views that read on a date entered: a date clicked into and left, or
 // typed as it was, reads nothing again (the rows, the selection and where
-// the person is stay); a date changed reads.
+// the person is stay) while nothing they read was written since; a date
+// changed reads, and so does one left as it was after a write to what the
+// view reads, by this program or another: the view then shows what a view
+// opened now shows.
 class TestUnchangedDates : public QObject
 {
     Q_OBJECT
 private slots:
-    void initTestCase() { m_program = std::make_unique<SampleProgram>(false); }
+    void initTestCase() { m_program = std::make_unique<SampleProgram>(true); }
     void cleanupTestCase() { m_program.reset(); }
     void aDateLeftAsItWasReadsNothing_data();
     void aDateLeftAsItWasReadsNothing();
+    void aDateLeftAsItWasAfterAWriteShowsIt_data();
+    void aDateLeftAsItWasAfterAWriteShowsIt();
+    void theDockedInvoicesViewShowsAPaymentWhenBroughtBack_data();
+    void theDockedInvoicesViewShowsAPaymentWhenBroughtBack();
 
 private:
     std::unique_ptr<SampleProgram> m_program;
@@ -45,6 +59,63 @@ struct ReadsSeen
     QObject guard;
     int count = 0;
 };
+
+// Every cell of the grid as it reads, row by row.
+QStringList gridTexts(const QTableView *grid)
+{
+    const QAbstractItemModel *m = grid->model();
+    QStringList rows;
+    for (int r = 0; r < m->rowCount(); ++r) {
+        QStringList cells;
+        for (int c = 0; c < m->columnCount(); ++c)
+            cells << m->index(r, c).data().toString();
+        rows << cells.join(QLatin1Char('|'));
+    }
+    return rows;
+}
+
+// The view's grid: the tallest one shown.
+QTableView *gridOf(QWidget *view)
+{
+    QTableView *grid = nullptr;
+    for (QTableView *t : view->findChildren<QTableView *>())
+        if (t->isVisible() && t->model() && (!grid || t->height() > grid->height()))
+            grid = t;
+    return grid;
+}
+
+// A client's largest open item.
+struct Owing
+{
+    int cltId = 0;
+    int openId = 0;
+    int currencyId = 0;
+};
+
+Owing owingClient(db::Database &db)
+{
+    const std::optional<Record> r =
+        db.queryOne("SELECT ID, CltID, CurrencyId FROM ArOpen WHERE Balance > 1000000 ORDER BY Balance DESC, ID");
+    return r ? Owing{int(r->integer("CltID")), int(r->integer("ID")), int(r->integer("CurrencyId"))} : Owing{};
+}
+
+// A payment of part of the item, posted as the payment entry posts it,
+// through `company` (this program's connection or another program's).
+void postPayment(db::FolderDatabase &company, const Owing &owing)
+{
+    TArTransDM dm(company, BillingContext::fromCompany(company.db()));
+    dm.NewPayment(QDate::currentDate());
+    dm.CashHdrMem.setValue("BankID", company.db().scalar("SELECT MIN(ID) FROM BankAcct").toInt());
+    dm.CashHdrMem.setValue("CltID", owing.cltId);
+    dm.CashHdrMem.setValue("CheckNo", "7001");
+    const Money paid = Money::fromRaw(123450);
+    dm.CashHdrMem.setValue("CheckAmt", QVariant::fromValue(paid));
+    dm.LoadOpenItems(owing.cltId, owing.currencyId > 0 ? owing.currencyId : 1);
+    const int row = dm.rowOfId(owing.openId);
+    QVERIFY(row >= 0);
+    dm.SetDetailAmount(row, "CashAmt", paid);
+    QVERIFY(dm.PostPayment() > 0);
+}
 
 } // namespace
 
@@ -111,6 +182,218 @@ void TestUnchangedDates::aDateLeftAsItWasReadsNothing()
         QCOMPARE(edit->date(), before);
         QCOMPARE(reads.count, 0);
     }
+    QCOMPARE(messages.count(), 0);
+}
+
+void TestUnchangedDates::aDateLeftAsItWasAfterAWriteShowsIt_data()
+{
+    QTest::addColumn<QString>("screen");
+    QTest::addColumn<QString>("field");
+    QTest::addColumn<QString>("write");
+    QTest::addColumn<bool>("shows"); // false: the view reads nothing written
+    struct Row
+    {
+        const char *screen, *field, *write;
+        bool shows;
+    };
+    for (const Row &row : {Row{"TViewArSummaryAgingForm", "AgingDateEdit", "payment", true},
+                           Row{"TViewArSummaryAgingForm", "AgingDateEdit", "rename", true},
+                           Row{"TViewArSummaryAgingForm", "AgingDateEdit", "saved log", false},
+                           Row{"TViewClientArActyForm", "ThruDateEdit", "payment", true},
+                           Row{"TInvoiceClientsForm", "FromDateEdit", "payment", true},
+                           Row{"TInvoiceClientsForm", "ThruDateEdit", "rename", true},
+                           Row{"TViewClientPaymentsForm", "ThruDateEdit", "payment", true},
+                           Row{"TViewClientRecapForm", "ThruDateEdit", "saved log", true},
+                           Row{"TViewClientRecapForm", "FromDateEdit", "rename", true},
+                           Row{"TViewClientBillingsForm", "FromDateEdit", "rename", true},
+                           Row{"TInvoiceWorksheetForm", "CutoffDateEdit", "saved log", true},
+                           Row{"TInvoiceWorksheetForm", "CutoffDateEdit", "rename", true},
+                           Row{"TClientHomeViewForm", "ThruDateEdit", "saved log", true},
+                           Row{"TClientHomeViewForm", "FromDateEdit", "payment", true},
+                           Row{"TEnterTimeLogsWithCurrencyForm", "ThruDateEdit", "saved log", true},
+                           Row{"TEnterTimeLogsWithCurrencyForm", "FromDateEdit", "rename", true},
+                           Row{"TEnterTimeLogsWithCurrencyForm", "ThruDateEdit", "payment", false},
+                           // A log saved above billed, as a posting bills it.
+                           Row{"TInvoiceWorksheetForm", "CutoffDateEdit", "log billed", true},
+                           Row{"TEnterTimeLogsWithCurrencyForm", "FromDateEdit", "log billed", true}})
+        for (const char *by : {"this program", "another program"})
+            QTest::addRow("%s %s, %s by %s", row.screen, row.field, row.write, by)
+                << QString(row.screen) << QString(row.field) << QString(row.write) + " by " + by << row.shows;
+}
+
+void TestUnchangedDates::aDateLeftAsItWasAfterAWriteShowsIt()
+{
+    QFETCH(QString, screen);
+    QFETCH(QString, field);
+    QFETCH(QString, write);
+    QFETCH(bool, shows);
+    ui::ScriptedMessages messages;
+    TKVAcctDM &kv = *m_program->kv;
+    db::Database &own = kv.KVAcctDatabase.db();
+    const Owing owing = owingClient(own);
+    QVERIFY(owing.cltId > 0);
+    const auto others = programscreens::opened(kv, m_program->debug.get());
+    const auto open = [&]() -> std::unique_ptr<QWidget> {
+        QObject *made = others.contains(screen) ? others.value(screen)() : ScreenRegistry::instance().create(screen);
+        std::unique_ptr<QWidget> view(qobject_cast<QWidget *>(made));
+        if (!view)
+            return view;
+        view->resize(1000, 700);
+        if (auto *acty = qobject_cast<TViewClientArActyForm *>(view.get()))
+            acty->ShowFor(owing.cltId);
+        view->show();
+        QTest::qWait(20);
+        // Every date the company has, as the person typed them.
+        if (!clicks::activate(view.get()))
+            return {};
+        for (const auto &[name, date] : {std::pair<const char *, QDate>{"FromDateEdit", QDate(2000, 1, 1)},
+                                         std::pair<const char *, QDate>{"ThruDateEdit", QDate(2099, 12, 31)}})
+            if (auto *edit = view->findChild<ui::DateEdit *>(name)) {
+                if (!clicks::typeInto(edit, typedDate(date, !edit->editMask().isEmpty())))
+                    return {};
+                clicks::tab();
+                QTest::qWait(20);
+            }
+        return view;
+    };
+    std::unique_ptr<QWidget> view = open();
+    QVERIFY(view);
+    QVERIFY(clicks::activate(view.get()));
+    QTableView *grid = gridOf(view.get());
+    QVERIFY(grid);
+    const QStringList before = gridTexts(grid);
+
+    // The write, through this program's connection or another program's.
+    db::FolderDatabase other(datafiles::companyDataFileName());
+    const bool byOther = write.endsWith("another program");
+    if (byOther)
+        other.openFolder(kv.KVAcctDatabase.folder());
+    db::FolderDatabase &writer = byOther ? other : kv.KVAcctDatabase;
+    if (write.startsWith("payment")) {
+        postPayment(writer, owing);
+    } else if (write.startsWith("rename")) {
+        static int renames = 0;
+        writer.db().exec("UPDATE Clients SET CltName = ? WHERE ID = ?",
+                         {QStringLiteral("Renamed Client %1").arg(++renames), owing.cltId});
+    } else if (write.startsWith("log billed")) {
+        QCOMPARE(writer.db().exec("UPDATE TimeLog SET Billed = 1, InvId = (SELECT MAX(ID) FROM Invoices) WHERE ID = (SELECT MIN(ID) FROM TimeLog "
+                                  "WHERE Descr = 'Saved meanwhile' AND Billed = 0)"),
+                 1);
+    } else {
+        const int empId = writer.db().scalar("SELECT MIN(ID) FROM Employee").toInt();
+        writer.db().insert("TimeLog", [&] {
+            Record r;
+            r.setValue("EmpId", empId);
+            r.setValue("CltId", owing.cltId);
+            r.setValue("JobId", 0);
+            r.setValue("TaskId", 0);
+            r.setValue("LogDate", QDate::currentDate().toString(Qt::ISODate));
+            r.setValue("Descr", "Saved meanwhile");
+            r.setValue("NoHoursBilled", 2.0);
+            r.setValue("RateBilled", 120.0);
+            r.setValue("AmtBilled", 2400000);
+            r.setValue("NoHours", 2.0);
+            r.setValue("BillingRate", 120.0);
+            r.setValue("BillingAmt", 2400000);
+            r.setValue("NonHourly", false);
+            r.setValue("Billed", false);
+            r.setValue("BillingCurrencyId", owing.currencyId > 0 ? owing.currencyId : 1);
+            r.setValue("BillingExchangeRate", 1.0);
+            return r;
+        }());
+    }
+    if (byOther)
+        other.close();
+
+    ReadsSeen reads(grid->model());
+    auto *edit = view->findChild<ui::DateEdit *>(field);
+    QVERIFY2(edit, qPrintable(field));
+    const QDate date = edit->date();
+    QTest::mouseClick(edit, Qt::LeftButton, {}, edit->rect().center());
+    QVERIFY(edit->hasFocus());
+    clicks::tab();
+    QTest::qWait(20);
+    QCOMPARE(edit->date(), date);
+    // Another connection's commit tells a file only that something
+    // changed: the view reads again, and shows what it showed.
+    if (!shows && (!byOther || own.isServer())) {
+        QCOMPARE(reads.count, 0);
+        QCOMPARE(gridTexts(grid), before);
+    } else if (!shows) {
+        QCOMPARE(gridTexts(grid), before);
+    } else {
+        std::unique_ptr<QWidget> fresh = open();
+        QVERIFY(fresh);
+        const QStringList now = gridTexts(gridOf(fresh.get()));
+        QVERIFY2(now != before, "the write must show in a view opened now");
+        QCOMPARE(gridTexts(grid), now);
+    }
+    QCOMPARE(messages.count(), 0);
+}
+
+void TestUnchangedDates::theDockedInvoicesViewShowsAPaymentWhenBroughtBack_data()
+{
+    QTest::addColumn<bool>("activated"); // false: brought to the front over another docked view
+    QTest::newRow("main window activated") << true;
+    QTest::newRow("brought to the front") << false;
+}
+
+// The Invoices view docked while a payment is posted in Client Payments
+// (a window of its own): back in the main window, or the view brought to
+// the front again, it shows the new balance; nothing changed, it reads
+// nothing.
+void TestUnchangedDates::theDockedInvoicesViewShowsAPaymentWhenBroughtBack()
+{
+    QFETCH(bool, activated);
+    ui::ScriptedMessages messages;
+    TMenuForm &menu = *m_program->menu;
+    TKVAcctDM &kv = *m_program->kv;
+    menu.show();
+    QVERIFY(clicks::activate(&menu));
+    menu.OpenScreen("TInvoiceClientsForm", TMenuForm::OpenWay::Docked, "Invoices");
+    QPointer<QWidget> invoices = FindFormByClassName("TInvoiceClientsForm");
+    QVERIFY(invoices && invoices->isVisible());
+    QTableView *grid = gridOf(invoices);
+    QVERIFY(grid);
+    const QStringList before = gridTexts(grid);
+
+    // Brought back with nothing written: nothing is read.
+    {
+        ReadsSeen reads(grid->model());
+        QVERIFY(clicks::activate(&menu));
+        QTest::qWait(20);
+        QCOMPARE(reads.count, 0);
+    }
+
+    QPointer<QWidget> covering;
+    if (!activated) {
+        menu.OpenScreen("TViewArSummaryAgingForm", TMenuForm::OpenWay::Docked, "A/R");
+        covering = FindFormByClassName("TViewArSummaryAgingForm");
+        QVERIFY(covering && !invoices->isVisible());
+    }
+    menu.menuCommand("Enter Client Payments")->trigger();
+    QPointer<QWidget> payments = FindFormByClassName("TViewClientPaymentsForm");
+    QVERIFY(payments);
+    QVERIFY(clicks::activate(payments));
+    postPayment(kv.KVAcctDatabase, owingClient(kv.KVAcctDatabase.db()));
+
+    if (activated)
+        QVERIFY(clicks::activate(&menu));
+    else
+        menu.OpenScreen("TInvoiceClientsForm", TMenuForm::OpenWay::Docked, "Invoices");
+    QTest::qWait(20);
+    QVERIFY(invoices->isVisible());
+    const QStringList shown = gridTexts(grid);
+    QVERIFY2(shown != before, "the balance paid must show");
+    std::unique_ptr<QWidget> fresh(qobject_cast<QWidget *>(ScreenRegistry::instance().create("TInvoiceClientsForm")));
+    QVERIFY(fresh);
+    fresh->resize(invoices->size());
+    fresh->show();
+    QTest::qWait(20);
+    QCOMPARE(shown, gridTexts(gridOf(fresh.get())));
+    for (QWidget *w : {invoices.data(), payments.data(), covering.data()})
+        if (w)
+            w->close();
     QCOMPARE(messages.count(), 0);
 }
 

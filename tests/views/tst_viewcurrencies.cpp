@@ -170,7 +170,9 @@ void TestViewCurrencies::initTestCase()
 void TestViewCurrencies::openViewsFollowTheCurrencies()
 {
     TKVAcctDM &kv = *m_program->kv;
-    db::Database &db = kv.KVAcctDatabase.db();
+    // Asked for at each use: Edit Company's OK (the switch below) opens the
+    // company again, on a new connection.
+    const auto db = [&kv]() -> db::Database & { return kv.KVAcctDatabase.db(); };
     ui::ScriptedMessages messages;
     QVERIFY(!kv.MultiCurrencyFlag);
     int notices = 0;
@@ -239,7 +241,7 @@ void TestViewCurrencies::openViewsFollowTheCurrencies()
     QVERIFY(cad > 1);
     QTRY_VERIFY(notices > seen);
     const QVariantList work{
-        db.insert("TimeLog", [&] {
+        db().insert("TimeLog", [&] {
             Record r;
             for (const auto &[f, v] : QList<std::pair<QString, QVariant>>{
                      {"EmpId", 1}, {"CltId", 3}, {"JobId", 0}, {"TaskId", 1}, {"LogDate", QDate(2008, 12, 10)},
@@ -248,7 +250,7 @@ void TestViewCurrencies::openViewsFollowTheCurrencies()
                 r.setValue(f, v);
             return r;
         }()),
-        db.insert("TimeLog", [&] {
+        db().insert("TimeLog", [&] {
             Record r;
             for (const auto &[f, v] : QList<std::pair<QString, QVariant>>{
                      {"EmpId", 2}, {"CltId", 3}, {"JobId", 0}, {"TaskId", 1}, {"LogDate", QDate(2008, 12, 11)},
@@ -257,7 +259,7 @@ void TestViewCurrencies::openViewsFollowTheCurrencies()
                 r.setValue(f, v);
             return r;
         }())};
-    db.exec("INSERT INTO Invoices (InvNo, InvDate, CltId, JobId, TypeInvoice, TimeLogAmt, ExpensesAmt, InvAmt, TaxAmt, "
+    db().exec("INSERT INTO Invoices (InvNo, InvDate, CltId, JobId, TypeInvoice, TimeLogAmt, ExpensesAmt, InvAmt, TaxAmt, "
             "DepositAmt, Balance, Voided, CurrencyId, ExchangeRate) VALUES (5011, '2008-12-30', 3, 0, 1, 4000000, 0, "
             "4000000, 0, 0, 4000000, 0, ?, 0.7843)",
             {cad});
@@ -288,9 +290,9 @@ void TestViewCurrencies::openViewsFollowTheCurrencies()
 
     // One currency again, the client's work gone: every view shows what it
     // showed first, the same row selected.
-    db.exec("DELETE FROM Invoices WHERE InvNo = 5011");
+    db().exec("DELETE FROM Invoices WHERE InvNo = 5011");
     for (const QVariant &id : work)
-        db.exec("DELETE FROM TimeLog WHERE ID = ?", {id});
+        db().exec("DELETE FROM TimeLog WHERE ID = ?", {id});
     seen = notices;
     QVERIFY(currencysteps::switchMultiCurrency(kv));
     QVERIFY(!kv.MultiCurrencyFlag);

@@ -1,5 +1,8 @@
 #include "billing/forms/InvoiceClientsForm.h"
 
+#include "app/ViewTables.h"
+#include "platform/ui/ReadsWhenFronted.h"
+
 #include "app/KVAcctDM.h"
 #include "platform/core/DateEntry.h"
 #include "platform/core/Formats.h"
@@ -145,6 +148,7 @@ TInvoiceClientsForm::TInvoiceClientsForm(TKVAcctDM &kvacct, bool shortCaptions, 
     // The totals' labels and long names wrap in the clients' column.
     DataGrid->setWrapsText();
     m_views = new TInvViewsDM(kvacct, this);
+    m_shown.watch([this]() -> db::Database & { return m_kvacct.KVAcctDatabase.db(); }, viewtables::receivables());
     m_masters = new TMastersDM(kvacct.KVAcctDatabase);
     m_params = new TParamsDM(kvacct.KVAcctDatabase, kvacct.DateMask, this);
     m_dates = new TFieldSource([this](const QString &f) { return m_params->ParamsMem.value(f); },
@@ -183,10 +187,17 @@ TInvoiceClientsForm::TInvoiceClientsForm(TKVAcctDM &kvacct, bool shortCaptions, 
     });
     RefreshInvoices();
     connect(&kvacct, &TKVAcctDM::CurrenciesChanged, this, &TInvoiceClientsForm::FollowCurrencies);
+    // A balance paid meanwhile, an invoice posted or voided: brought to the
+    // front, the view shows them, the invoice the person was on kept.
+    new ui::ReadsWhenFronted(this, [this] {
+        if (m_shown.dataChanged())
+            FollowCurrencies();
+    });
 }
 
 TInvoiceClientsForm::~TInvoiceClientsForm()
 {
+    ui::forgetDateEntries(this);
     delete m_masters;
 }
 

@@ -1,5 +1,7 @@
 #include "billing/forms/InvoiceWorksheetForm.h"
 
+#include "app/ViewTables.h"
+
 #include "app/KVAcctDM.h"
 #include "platform/core/DateEntry.h"
 #include "platform/core/Formats.h"
@@ -395,6 +397,7 @@ TInvoiceWorksheetForm::TInvoiceWorksheetForm(TKVAcctDM &kvacct, QWidget *parent)
     DescrMemo->hide();
 
     m_views = new TInvViewsDM(kvacct, this);
+    m_shown.watch([this]() -> db::Database & { return m_kvacct.KVAcctDatabase.db(); }, viewtables::work());
     m_params = new TParamsDM(kvacct.KVAcctDatabase, kvacct.DateMask, this);
     m_params->ParamsMem.setValue("CutoffDate", QDate::currentDate());
     CutoffDateEdit->setEditMask(m_params->editMask(QStringLiteral("CutoffDate")));
@@ -423,7 +426,10 @@ TInvoiceWorksheetForm::TInvoiceWorksheetForm(TKVAcctDM &kvacct, QWidget *parent)
     });
 }
 
-TInvoiceWorksheetForm::~TInvoiceWorksheetForm() = default;
+TInvoiceWorksheetForm::~TInvoiceWorksheetForm()
+{
+    ui::forgetDateEntries(this);
+}
 
 QDate TInvoiceWorksheetForm::Cutoff() const
 {
@@ -551,6 +557,9 @@ void TInvoiceWorksheetForm::RefreshWorksheet()
 void TInvoiceWorksheetForm::PrintWorksheet()
 {
     ui::BusyCursor busy;
+    // The printout is the worksheet as stored now, as the grid shows it.
+    if (m_shown.dataChanged())
+        RefreshWorksheet();
     TPrintHelper ph(prn);
     ph.SetPortraitPage();
     ph.SetBodyFont(QStringLiteral("Arial"), 8);

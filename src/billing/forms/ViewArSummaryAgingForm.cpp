@@ -1,5 +1,7 @@
 #include "billing/forms/ViewArSummaryAgingForm.h"
 
+#include "app/ViewTables.h"
+
 #include "platform/core/Formats.h"
 #include "billing/forms/PrintArDetailAgingForm.h"
 #include "billing/forms/PrintArSummaryAgingForm.h"
@@ -33,6 +35,7 @@ TViewArSummaryAgingForm::TViewArSummaryAgingForm(const ArContext &context, QWidg
       ParamsDM(*context.companyDb, context.billing.dateMask)
 {
     ParamsDS = new ui::RecordSource(ParamsDM.ParamsMem, this);
+    m_shown.watch([this]() -> db::Database & { return m_ctx.companyDb->db(); }, viewtables::receivables());
     ParamsDS->setValue(QStringLiteral("CutoffDate"), QDate::currentDate());
 
     auto *row = new QHBoxLayout;
@@ -234,4 +237,9 @@ void TViewArSummaryAgingForm::resizeEvent(QResizeEvent *event)
 {
     TArViewBase::resizeEvent(event);
     StretchGridColumns(0, AgingGrid);
+}
+
+TViewArSummaryAgingForm::~TViewArSummaryAgingForm()
+{
+    ui::forgetDateEntries(this);
 }

@@ -20,6 +20,7 @@ class TViewArSummaryAgingForm : public TArViewBase
     Q_OBJECT
 public:
     explicit TViewArSummaryAgingForm(const ArContext &context, QWidget *parent = nullptr);
+    ~TViewArSummaryAgingForm() override;
 
     TParamsDM ParamsDM;
     ui::RecordSource *ParamsDS;

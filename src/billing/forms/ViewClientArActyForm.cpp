@@ -1,5 +1,7 @@
 #include "billing/forms/ViewClientArActyForm.h"
 
+#include "app/ViewTables.h"
+
 #include "platform/core/DateEntry.h"
 #include "platform/core/Formats.h"
 #include "billing/forms/PrintArActyForm.h"
@@ -25,6 +27,7 @@ TViewClientArActyForm::TViewClientArActyForm(const ArContext &context, bool)
 {
     ParamsDM.OpenClients();
     ParamsDS = new ui::RecordSource(ParamsDM.ParamsMem, this);
+    m_shown.watch([this]() -> db::Database & { return m_ctx.companyDb->db(); }, viewtables::receivables());
     const QDate today = QDate::currentDate();
     ParamsDS->setValue(QStringLiteral("FromDate"), QDate(today.year(), 1, 1));
     ParamsDS->setValue(QStringLiteral("ThruDate"), today);
@@ -176,4 +179,9 @@ bool TViewClientArActyForm::eventFilter(QObject *watched, QEvent *event)
             trigger();
     }
     return TArViewBase::eventFilter(watched, event);
+}
+
+TViewClientArActyForm::~TViewClientArActyForm()
+{
+    ui::forgetDateEntries(this);
 }

@@ -22,6 +22,7 @@ class TViewClientArActyForm : public TArViewBase
     Q_OBJECT
 public:
     explicit TViewClientArActyForm(const ArContext &context) : TViewClientArActyForm(context, false) {}
+    ~TViewClientArActyForm() override;
 
     TParamsDM ParamsDM;
     ui::RecordSource *ParamsDS;

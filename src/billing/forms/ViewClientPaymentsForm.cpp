@@ -1,5 +1,8 @@
 #include "billing/forms/ViewClientPaymentsForm.h"
 
+#include "app/ViewTables.h"
+#include "platform/ui/ReadsWhenFronted.h"
+
 #include "app/KVAcctUtils.h"
 #include "app/ParamsDM.h"
 #include "app/forms/Guarded.h"
@@ -134,7 +137,7 @@ TViewClientPaymentsForm::TViewClientPaymentsForm(db::FolderDatabase &companyDb, 
     // into the grid right after keeps the row it was aimed at.
     for (ui::DateEdit *e : {FromDateEdit, ThruDateEdit})
         connect(e, &ui::DateEdit::editingFinished, this, [this] {
-            if (FromDateEdit->date() != m_loadedFrom || ThruDateEdit->date() != m_loadedThru)
+            if (m_loaded.differs({FromDateEdit->date(), ThruDateEdit->date()}))
                 RefreshPayments();
         });
     connect(FromDateBtn, &QPushButton::clicked, this, [this] { pickDate(FromDateEdit); });
@@ -151,6 +154,13 @@ TViewClientPaymentsForm::TViewClientPaymentsForm(db::FolderDatabase &companyDb, 
     });
     // Its amounts are in the local currency with multi-currency on.
     m_ctx.settings.whenCurrenciesChange(this, [this] { FollowCurrencies(); });
+    m_loaded.watch([&companyDb]() -> db::Database & { return companyDb.db(); }, viewtables::receivables());
+    // A payment posted or deleted meanwhile, elsewhere or by another
+    // program: brought to the front, the view shows it, on the line it was.
+    new ui::ReadsWhenFronted(this, [this] {
+        if (m_loaded.dataChanged())
+            FollowCurrencies();
+    });
 }
 
 void TViewClientPaymentsForm::FollowCurrencies()
@@ -225,9 +235,8 @@ void TViewClientPaymentsForm::fillPayments()
         DataGrid->setRowCount(0);
         DataGrid->setUpdatesEnabled(true);
     });
-    m_loadedFrom = FromDateEdit->date();
-    m_loadedThru = ThruDateEdit->date();
-    m_arRpt->LoadClientPayments(m_loadedFrom, m_loadedThru);
+    m_loaded.read({FromDateEdit->date(), ThruDateEdit->date()});
+    m_arRpt->LoadClientPayments(FromDateEdit->date(), ThruDateEdit->date());
     m_arRpt->SortClientPayments(byClient ? 1 : 0);
 
     using Totals = std::array<Money, 3>;

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/ui/ShownFor.h"
+
 #include "billing/BillingContext.h"
 
 #include <QDate>
@@ -72,5 +74,7 @@ private:
     std::unique_ptr<TArRptDM> m_arRpt;
     bool m_shown = false;
     // The dates the list was last loaded for.
-    QDate m_loadedFrom, m_loadedThru;
+    // The dates of the payments shown, and where what they were read from
+    // stood at that read.
+    ui::ShownFor m_loaded;
 };

@@ -19,6 +19,7 @@
 #include <QSqlQuery>
 #include <QSqlRecord>
 #include <QScopeGuard>
+#include <QRegularExpression>
 #include <QThread>
 #include <fcntl.h>
 #include <sqlite3.h>
@@ -251,6 +252,87 @@ bool writesData(const QString &sql)
     return verb == QLatin1String("INSERT") || verb == QLatin1String("UPDATE") || verb == QLatin1String("DELETE")
         || verb == QLatin1String("REPLACE") || verb == QLatin1String("CREATE") || verb == QLatin1String("DROP")
         || verb == QLatin1String("ALTER");
+}
+
+// What a statement writes: nothing, one table (`table`, lower case), or
+// tables themselves (made, dropped, altered) or tables it does not name
+// plainly, which count as every table.
+enum class WriteTarget { None, Table, Every };
+
+WriteTarget writeTarget(const QString &sql, QString *table)
+{
+    qsizetype i = 0;
+    const auto skipSpace = [&] {
+        while (i < sql.size() && sql.at(i).isSpace())
+            ++i;
+    };
+    const auto word = [&] {
+        skipSpace();
+        const qsizetype start = i;
+        while (i < sql.size() && (sql.at(i).isLetterOrNumber() || sql.at(i) == QLatin1Char('_')))
+            ++i;
+        return sql.mid(start, i - start).toUpper();
+    };
+    // A name as written, quoted or not, its schema left out.
+    const auto name = [&]() -> QString {
+        QString n;
+        for (;;) {
+            skipSpace();
+            if (i < sql.size() && (sql.at(i) == QLatin1Char('"') || sql.at(i) == QLatin1Char('`')
+                                   || sql.at(i) == QLatin1Char('['))) {
+                const QChar close = sql.at(i) == QLatin1Char('[') ? QLatin1Char(']') : sql.at(i);
+                const qsizetype end = sql.indexOf(close, i + 1);
+                if (end < 0)
+                    return {};
+                n = sql.mid(i + 1, end - i - 1);
+                i = end + 1;
+            } else {
+                const qsizetype start = i;
+                while (i < sql.size() && (sql.at(i).isLetterOrNumber() || sql.at(i) == QLatin1Char('_')))
+                    ++i;
+                n = sql.mid(start, i - start);
+            }
+            if (i < sql.size() && sql.at(i) == QLatin1Char('.')) {
+                ++i;
+                continue;
+            }
+            return n.toLower();
+        }
+    };
+    const QString verb = word();
+    QString target;
+    if (verb == QLatin1String("INSERT") || verb == QLatin1String("REPLACE")) {
+        QString w = word();
+        if (w == QLatin1String("OR")) {
+            word();
+            w = word();
+        }
+        if (w == QLatin1String("INTO"))
+            target = name();
+    } else if (verb == QLatin1String("UPDATE")) {
+        const qsizetype at = i;
+        if (word() == QLatin1String("OR"))
+            word();
+        else
+            i = at;
+        target = name();
+    } else if (verb == QLatin1String("DELETE")) {
+        if (word() == QLatin1String("FROM"))
+            target = name();
+    } else if (verb == QLatin1String("CREATE") || verb == QLatin1String("DROP") || verb == QLatin1String("ALTER")
+               || verb == QLatin1String("DO") || verb == QLatin1String("TRUNCATE")) {
+        return WriteTarget::Every;
+    } else if (verb == QLatin1String("WITH")) {
+        static const QRegularExpression writes(QStringLiteral("\\b(INSERT|UPDATE|DELETE|REPLACE)\\b"),
+                                               QRegularExpression::CaseInsensitiveOption);
+        return writes.match(sql).hasMatch() ? WriteTarget::Every : WriteTarget::None;
+    } else {
+        return WriteTarget::None;
+    }
+    if (target.isEmpty())
+        return WriteTarget::Every;
+    *table = target;
+    return WriteTarget::Table;
 }
 
 // A statement that reads, or starts a transaction, may be sent again on a
@@ -950,6 +1032,7 @@ void Database::checkOwnWrite(const QString &sql)
 QSqlQuery Database::run(const QString &sql, const QVariantList &params)
 {
     checkOwnWrite(sql);
+    countOwnWrite(sql);
     if (!isServer()) {
         QSqlQuery q(handle());
         if (!execute(q, sql, params, false)) {
@@ -1231,6 +1314,10 @@ void Database::createTable(const TableDef &table, QStringList statements)
                 .toInt()
             < 2)
             statements << serverSchemaStatements();
+        if (!scalar(QStringLiteral("SELECT to_regclass('korvel_table_changes') IS NOT NULL "
+                                   "AND to_regprocedure('korvel_count_change()') IS NOT NULL"))
+                 .toBool())
+            statements << serverChangeCountStatements();
     }
     statements << createTableStatements(table, m_engine);
     if (isServer())
@@ -1301,6 +1388,115 @@ bool Database::unchangedSince(const ChangeMark &mark)
         return false;
     const ChangeMark now = changeMark();
     return now.othersCommits == mark.othersCommits && now.ownChanges == mark.ownChanges;
+}
+
+void Database::countOwnWrite(const QString &sql)
+{
+    // A statement run row by row is read once.
+    if (sql.isSharedWith(m_lastCountedSql) || sql == m_lastCountedSql) {
+        if (m_lastCountedSchema)
+            ++m_ownSchemaWrites;
+        else if (!m_lastCountedTable.isEmpty())
+            ++m_ownWrites[m_lastCountedTable];
+        return;
+    }
+    QString table;
+    const WriteTarget target = writeTarget(sql, &table);
+    m_lastCountedSql = sql;
+    m_lastCountedSchema = target == WriteTarget::Every;
+    m_lastCountedTable = table;
+    if (target == WriteTarget::Every)
+        ++m_ownSchemaWrites;
+    else if (target == WriteTarget::Table)
+        ++m_ownWrites[table];
+}
+
+bool Database::serverCountsReady()
+{
+    if (m_serverCounts != ServerCounts::Unknown)
+        return m_serverCounts == ServerCounts::Ready;
+    // A schema made before the counts were kept gets them now: the table,
+    // and a trigger on every table that lacks one.
+    try {
+        const RecordSet lacking = query(QStringLiteral(
+            "SELECT t.tablename AS name FROM pg_tables t WHERE t.schemaname = current_schema() "
+            "AND t.tablename <> 'korvel_table_changes' AND NOT EXISTS (SELECT 1 FROM pg_trigger g "
+            "JOIN pg_class c ON c.oid = g.tgrelid JOIN pg_namespace n ON n.oid = c.relnamespace "
+            "WHERE n.nspname = t.schemaname AND c.relname = t.tablename AND g.tgname = t.tablename || '_count_change')"));
+        const bool counted = scalar(QStringLiteral("SELECT to_regclass('korvel_table_changes') IS NOT NULL "
+                                                   "AND to_regprocedure('korvel_count_change()') IS NOT NULL"))
+                                 .toBool();
+        if (!counted || !lacking.isEmpty()) {
+            QStringList statements;
+            if (!counted)
+                statements << serverChangeCountStatements();
+            for (const Record &r : lacking)
+                statements << changeCountTrigger(r.text(QStringLiteral("name")));
+            Transaction tx(*this);
+            execAll(statements);
+            tx.commit();
+        }
+        m_serverCounts = ServerCounts::Ready;
+    } catch (const KorvelError &e) {
+        // Marks then never vouch: every view reads again as before.
+        qCWarning(lcDb).noquote() << "The counts of changes cannot be kept here:" << e.message();
+        m_serverCounts = ServerCounts::Unavailable;
+    }
+    return m_serverCounts == ServerCounts::Ready;
+}
+
+TablesMark Database::tablesMark(const QStringList &tables)
+{
+    TablesMark mark;
+    for (const QString &t : tables)
+        mark.tables << t.toLower();
+    mark.ownSchemaWrites = m_ownSchemaWrites;
+    if (isServer()) {
+        if (!serverCountsReady())
+            return {};
+        QHash<QString, qint64> counts;
+        for (const Record &r : query(QStringLiteral("SELECT tablename, changes FROM korvel_table_changes")))
+            counts.insert(r.text(QStringLiteral("tablename")), r.integer(QStringLiteral("changes")));
+        for (const QString &t : std::as_const(mark.tables))
+            mark.counts << counts.value(t);
+        mark.othersCommits = 0;
+    } else {
+        if (!sqliteHandle())
+            return {};
+        for (const QString &t : std::as_const(mark.tables))
+            mark.counts << m_ownWrites.value(t);
+        mark.othersCommits = scalar(QStringLiteral("PRAGMA data_version")).toLongLong();
+    }
+    mark.connection = m_connectionName;
+    return mark;
+}
+
+bool Database::tablesUnchangedSince(const TablesMark &mark)
+{
+    if (!mark.valid() || mark.connection != m_connectionName)
+        return false;
+    const TablesMark now = tablesMark(mark.tables);
+    return now.valid() && now.counts == mark.counts && now.othersCommits == mark.othersCommits
+        && now.ownSchemaWrites == mark.ownSchemaWrites;
+}
+
+bool Database::changedOnlyBy(const TablesMark &mark, const TablesMark &now, const WriteSpan &write)
+{
+    const TablesMark &before = write.before, &after = write.after;
+    for (const TablesMark *m : {&now, &before, &after})
+        if (!m->valid() || m->connection != mark.connection || m->othersCommits != mark.othersCommits)
+            return false;
+    if (now.tables != mark.tables || before.tables != after.tables || mark.ownSchemaWrites != before.ownSchemaWrites
+        || now.ownSchemaWrites != after.ownSchemaWrites)
+        return false;
+    for (int i = 0; i < mark.tables.size(); ++i) {
+        const int w = before.tables.indexOf(mark.tables.at(i));
+        const bool alike = w < 0 ? now.counts.at(i) == mark.counts.at(i)
+                                 : mark.counts.at(i) == before.counts.at(w) && now.counts.at(i) == after.counts.at(w);
+        if (!alike)
+            return false;
+    }
+    return true;
 }
 
 QStringList Database::missingTables(const QStringList &tables)
@@ -1552,6 +1748,7 @@ int Statement::exec(const QVariantList &params)
     if (!m_stmt)
         return m_db.run(m_sql, params).numRowsAffected();
     m_db.checkOwnWrite(m_sql);
+    m_db.countOwnWrite(m_sql);
     sqlite3_reset(m_stmt);
     // Every marker gets a value again; one left out reads as NULL.
     if (params.size() < sqlite3_bind_parameter_count(m_stmt))

@@ -3,6 +3,7 @@
 #include "platform/db/ChangeMark.h"
 #include "platform/db/Record.h"
 #include "platform/db/Server.h"
+#include "platform/db/TablesMark.h"
 #include "platform/db/Session.h"
 
 #include <QHash>
@@ -107,6 +108,17 @@ public:
     ChangeMark changeMark();
     bool unchangedSince(const ChangeMark &mark);
 
+    // Where `tables` stand now (see TablesMark). A server schema without
+    // the counts (a login that may not make them) gives a mark that never
+    // vouches.
+    TablesMark tablesMark(const QStringList &tables);
+    // Whether none of the mark's tables was written since it was taken.
+    bool tablesUnchangedSince(const TablesMark &mark);
+    // Whether the only writes to the mark's tables since it was taken were
+    // those of `write` (its tables written by it alone, between its two
+    // marks; the others not at all). `now` is the mark taken now.
+    static bool changedOnlyBy(const TablesMark &mark, const TablesMark &now, const WriteSpan &write);
+
     // The highest key the table's generated keys have reached (SQLite's
     // sqlite_sequence, the server's identity sequence), which may lie above
     // every key there is now; 0 when none was given out.
@@ -200,6 +212,19 @@ private:
     void execAll(const QStringList &statements);
     QStringList namesOf(const QSqlQuery &q) const;
     bool m_serverFunctionsReady = false;
+    // The statements of this connection that wrote each table (lower case),
+    // and those that changed tables themselves or wrote tables not told.
+    QHash<QString, qint64> m_ownWrites;
+    qint64 m_ownSchemaWrites = 0;
+    QString m_lastCountedSql;
+    QString m_lastCountedTable;
+    bool m_lastCountedSchema = false;
+    void countOwnWrite(const QString &sql);
+    // The server's counts of writes per table: made for a schema that
+    // lacks them at the first mark asked for on the connection.
+    enum class ServerCounts { Unknown, Ready, Unavailable };
+    ServerCounts m_serverCounts = ServerCounts::Unknown;
+    bool serverCountsReady();
     bool m_connectionLost = false;
     // Slots of the server cursors open on this connection (Cursor).
     QSet<int> m_openCursors;

@@ -242,6 +242,7 @@ qint64 RowEditor::postInsert(const std::function<void(qint64)> &alongside)
     qint64 id = 0;
     {
         Transaction tx(m_db);
+        WriteSpan write{m_db.tablesMark({m_table}), {}};
         if (row.count() == 0) {
             m_db.exec(QStringLiteral("INSERT INTO %1 DEFAULT VALUES").arg(quoteIdentifier(m_table)));
             id = m_db.scalar(QStringLiteral("SELECT last_insert_rowid()")).toLongLong();
@@ -252,7 +253,9 @@ qint64 RowEditor::postInsert(const std::function<void(qint64)> &alongside)
             id = row.integer(m_keyField);
         if (alongside)
             alongside(id);
+        write.after = m_db.tablesMark({m_table});
         tx.commit();
+        m_lastWrite = std::move(write);
     }
     for (int i = 0; i < row.count(); ++i)
         m_buffer.setValueSilently(row.fieldName(i), row.value(i));
@@ -273,6 +276,7 @@ void RowEditor::postEdit(const std::function<void(qint64)> &alongside)
         requireWidths(*m_def, changes);
     {
         Transaction tx(m_db);
+        WriteSpan write{m_db.tablesMark({m_table}), {}};
         switch (compareStored(m_db, m_table, m_keyField, m_id, m_buffer.original())) {
         case RowStanding::Deleted:
             throw ChangedByOtherError(ChangedByOtherError::Kind::Deleted, deletedMessage());
@@ -295,7 +299,9 @@ void RowEditor::postEdit(const std::function<void(qint64)> &alongside)
         }
         if (alongside)
             alongside(m_id);
+        write.after = m_db.tablesMark({m_table});
         tx.commit();
+        m_lastWrite = std::move(write);
     }
     for (int i = 0; i < changes.count(); ++i)
         m_buffer.setValueSilently(changes.fieldName(i), changes.value(i));
@@ -351,6 +357,7 @@ bool RowEditor::remove(qint64 id, const std::function<void(const Record &)> &che
         throw DbError(QStringLiteral("A row of %1 is already being edited.").arg(m_table));
     RecordLock lock = RecordLock::row(m_db, m_table, id, lockedMessage());
     Transaction tx(m_db);
+    WriteSpan write{m_db.tablesMark({m_table}), {}};
     if (check) {
         const std::optional<Record> row = readRow(id);
         if (!row)
@@ -361,7 +368,9 @@ bool RowEditor::remove(qint64 id, const std::function<void(const Record &)> &che
                                        .arg(quoteIdentifier(m_table), quoteIdentifier(m_keyField)),
                                    {id})
         > 0;
+    write.after = m_db.tablesMark({m_table});
     tx.commit();
+    m_lastWrite = std::move(write);
     return removed;
 }
 

@@ -2,6 +2,7 @@
 
 #include "platform/db/EditBuffer.h"
 #include "platform/db/RecordLock.h"
+#include "platform/db/TablesMark.h"
 
 #include <functional>
 #include <optional>
@@ -118,6 +119,11 @@ public:
     // now, not about what some screen read earlier).
     bool remove(qint64 id, const std::function<void(const Record &)> &check = {});
 
+    // The writes of the last post or remove to the editor's table, as this
+    // connection saw them (what an open view needs to put the row in place
+    // without reading the rest again).
+    const WriteSpan &lastWrite() const { return m_lastWrite; }
+
     State state() const { return m_state; }
     bool isEditing() const { return m_state != State::Browse; }
     EditBuffer &buffer() { return m_buffer; }
@@ -138,6 +144,7 @@ private:
     Messages m_messages;
     State m_state = State::Browse;
     qint64 m_id = 0;
+    WriteSpan m_lastWrite;
     EditBuffer m_buffer;
     RecordLock m_lock;
 };

@@ -147,6 +147,8 @@ QStringList createTableStatements(const TableDef &t, Engine engine)
                    .arg(quoteIdentifier(t.name + QStringLiteral("_null_identity")), quoteIdentifier(t.name),
                         quoteIdentifier(key), key.toLower());
     }
+    if (engine == Engine::PostgreSQL)
+        out << changeCountTrigger(t.name);
     return out;
 }
 
@@ -177,6 +179,33 @@ QStringList serverSchemaStatements()
                 "  RETURN NEW;\n"
                 "END\n"
                 "$body$")};
+}
+
+QStringList serverChangeCountStatements()
+{
+    // Counted as each statement ends, in the writer's transaction: a
+    // reader sees the count go up with the rows it counts, at the commit.
+    // The function runs as its owner, so that every login that may write
+    // a table may count the write.
+    return {QStringLiteral("CREATE TABLE IF NOT EXISTS korvel_table_changes (tablename TEXT PRIMARY KEY, "
+                           "changes BIGINT NOT NULL)"),
+            QStringLiteral(
+                "CREATE OR REPLACE FUNCTION korvel_count_change() RETURNS trigger LANGUAGE plpgsql "
+                "SECURITY DEFINER SET search_path = pg_catalog, pg_temp AS $body$\n"
+                "BEGIN\n"
+                "  EXECUTE format('INSERT INTO %I.korvel_table_changes AS c (tablename, changes) VALUES ($1, 1) "
+                "ON CONFLICT (tablename) DO UPDATE SET changes = c.changes + 1', TG_TABLE_SCHEMA) USING TG_ARGV[0];\n"
+                "  RETURN NULL;\n"
+                "END\n"
+                "$body$")};
+}
+
+QString changeCountTrigger(const QString &table)
+{
+    const QString name = table.toLower();
+    return QStringLiteral("CREATE TRIGGER %1 AFTER INSERT OR UPDATE OR DELETE OR TRUNCATE ON %2 FOR EACH STATEMENT "
+                          "EXECUTE FUNCTION korvel_count_change('%3')")
+        .arg(quoteIdentifier(name + QStringLiteral("_count_change")), quoteIdentifier(name), name);
 }
 
 QString dropTableStatement(const TableDef &t)

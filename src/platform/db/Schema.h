@@ -71,11 +71,18 @@ QString sqliteIndexName(const QString &table, const QString &index);
 // quoteIdentifier writes them (SQLite matches index names in any case).
 QString createIndexStatement(const TableDef &t, const IndexDef &ix, bool ifNotExists = false);
 // CREATE TABLE followed by its CREATE INDEX statements (and, on the server,
-// the trigger that keeps a generated key above keys given explicitly).
+// the trigger that keeps a generated key above keys given explicitly, and
+// the one that counts the table's writes).
 QStringList createTableStatements(const TableDef &t, Engine engine = Engine::SQLite);
 // What the server's tables need before any is created (run once per schema;
 // harmless to run again).
 QStringList serverSchemaStatements();
+// The server's count of the statements that wrote each table (what
+// Database::tablesMark reads): its table and the function its triggers
+// call (run once per schema; harmless to run again), and the trigger of
+// one table.
+QStringList serverChangeCountStatements();
+QString changeCountTrigger(const QString &table);
 QString dropTableStatement(const TableDef &t);
 // INSERT with one bound placeholder per field of the record.
 QString insertStatement(const QString &table, const Record &r);

@@ -104,4 +104,14 @@ private:
     bool m_refusalSaid = false; // the text shown was refused in words
 };
 
+// A view going away hands the focus on as its QWidget part goes, after its
+// own parts are gone: what its date edits then tell of being left (a read
+// for the dates, a look at what it last read) must reach none of them.
+// Called first thing in the destructor of a view that follows its dates.
+inline void forgetDateEntries(QWidget *view)
+{
+    for (DateEdit *e : view->findChildren<DateEdit *>())
+        QObject::disconnect(e, nullptr, view, nullptr);
+}
+
 } // namespace ui

@@ -534,12 +534,12 @@ bool TEditBillingTimeForm::checkRequired()
     return true;
 }
 
-void TEditBillingTimeForm::ShowTimeLogInViews(int id)
+void TEditBillingTimeForm::ShowTimeLogInViews(int id, const db::WriteSpan &write)
 {
     for (const char *name : {"TEnterTimeLogs800Form", "TEnterTimeLogsWithCurrencyForm"}) {
         QWidget *view = FindFormByClassName(QLatin1String(name));
-        if (view && view->metaObject()->indexOfMethod("ShowTimeLog(int)") >= 0)
-            QMetaObject::invokeMethod(view, "ShowTimeLog", Q_ARG(int, id));
+        if (view && view->metaObject()->indexOfMethod("ShowTimeLog(int,db::WriteSpan)") >= 0)
+            QMetaObject::invokeMethod(view, "ShowTimeLog", Q_ARG(int, id), Q_ARG(db::WriteSpan, write));
     }
 }
 
@@ -569,7 +569,7 @@ bool TEditBillingTimeForm::saveTimeLog()
         // Every save shows in the open views at once: after Save & More
         // the dialog may yet be cancelled, and the views not asked again.
         // Only the log saved is read: a view of years is not read again.
-        ShowTimeLogInViews(id);
+        ShowTimeLogInViews(id, m_dm->lastSave());
         return true;
     } catch (const StaleRowsError &) {
         const QString reloaded = m_dm->ReloadTimeLog();

@@ -4,6 +4,8 @@
 #include <QDialog>
 #include <memory>
 
+#include "platform/db/TablesMark.h"
+
 class QCheckBox;
 class QComboBox;
 namespace ui {
@@ -84,8 +86,9 @@ public:
     void CancelBtnClick();
 
     // The time-log views that are open show time log `id` as it is stored
-    // now, without reading their other rows again.
-    static void ShowTimeLogInViews(int id);
+    // now (`write`, the save's writes), without reading their other rows
+    // again unless something else they read was written since.
+    static void ShowTimeLogInViews(int id, const db::WriteSpan &write);
 
 protected:
     enum class Mode { Editor, FromTimer };

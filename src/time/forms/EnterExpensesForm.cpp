@@ -1,5 +1,7 @@
 #include "time/forms/EnterExpensesForm.h"
 
+#include "app/ViewTables.h"
+
 #include "app/KVAcctDM.h"
 #include "app/KVAcctUtils.h"
 #include "platform/core/DateEntry.h"
@@ -126,6 +128,7 @@ TExpenseListView::TExpenseListView(TKVAcctDM &kvacct, Party party, QWidget *pare
                     parent),
       m_party(party)
 {
+    watchTables(viewtables::expenses());
     SortByComboBox->addItems(SortItems(party));
     const int kindCol = 7;
     const QString kindField = QStringLiteral("C%1").arg(kindCol);

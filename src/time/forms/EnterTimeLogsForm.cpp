@@ -2,6 +2,7 @@
 
 #include "app/KVAcctDM.h"
 #include "app/KVAcctUtils.h"
+#include "app/ViewTables.h"
 #include "platform/core/DateEntry.h"
 #include "platform/core/Errors.h"
 #include "platform/core/Formats.h"
@@ -107,6 +108,7 @@ TEnterTimeLogsForm::TEnterTimeLogsForm(TKVAcctDM &kvacct, bool wide, QWidget *pa
                     parent),
       m_wide(wide ? 1 : 0)
 {
+    watchTables(viewtables::timeLogs());
     ShowTaskCheckBox = new QCheckBox(QStringLiteral("Show Task Information"), this);
     ShowTaskCheckBox->setObjectName(QStringLiteral("ShowTaskCheckBox"));
     ShowDescrCheckBox = new QCheckBox(QStringLiteral("Show Descriptions from the Time Logs"), this);
@@ -510,12 +512,20 @@ bool TEnterTimeLogsForm::showInItsGroup(const TTimeDM::RowMove &move)
     return true;
 }
 
-void TEnterTimeLogsForm::ShowTimeLog(int id)
+void TEnterTimeLogsForm::ShowTimeLog(int id, const db::WriteSpan &write)
 {
     // Before the first read, and while the rows are being read, there is
     // nothing to put right: the read takes the log as it is.
     if (reading() || m_f.id < 0)
         return;
+    // Anything else written since the read (another program's log, a client
+    // or an employee renamed, logs billed) and the rows are read again, the
+    // log with them: the rows put in place are laid out by what the view
+    // holds of the rest.
+    if (!tookWrite(write)) {
+        keepingRow([] {});
+        return;
+    }
     const int before = m_dm->TimeMem().count();
     TTimeDM::RowMove move;
     m_model->changeSource(m_dm->TimeMem(), [&] { move = m_dm->ReselectTimeLog(id); });
@@ -637,6 +647,9 @@ void TEnterTimeLogsForm::NewTimeLog()
                                           Q_ARG(int, m_dm->timeHdr().id(QStringLiteral("EmpId"))),
                                           Q_ARG(QDate, m_dm->timeHdr().date(QStringLiteral("ThruDate"))));
             });
+            // Written meanwhile by another program or screen: read again.
+            if (dataChanged())
+                RefreshTimeLogs();
         },
         false);
 }
@@ -654,8 +667,10 @@ void TEnterTimeLogsForm::EditSelectedTimeLog()
                 QMetaObject::invokeMethod(editor, "EditTimeLog", Q_ARG(int, id), Q_ARG(QString, text));
             });
             // A log another user deleted or billed meanwhile shows as it is
-            // now, saved here or not.
-            ShowTimeLog(id);
+            // now, saved here or not: the editor showed each save, and
+            // anything written since reads the view again.
+            if (dataChanged())
+                RefreshTimeLogs();
         },
         false);
 }
@@ -674,13 +689,14 @@ void TEnterTimeLogsForm::DeleteSelectedTimeLog()
     }
     if (!ui::Messages::confirm(QStringLiteral("Delete \"") + CellText(row, DescrCol()) + QStringLiteral("\"?")))
         return;
+    db::WriteSpan write;
     try {
-        m_dm->DeleteTimeLog(id, at >= 0 ? logs.at(at).text(QStringLiteral("EmpName")) : QString());
+        write = m_dm->DeleteTimeLog(id, at >= 0 ? logs.at(at).text(QStringLiteral("EmpName")) : QString());
     } catch (const RefusedError &e) {
         // Billed by someone else since the list was read.
         ui::Messages::warning(e.message(), QStringLiteral("Warning"));
     }
-    ShowTimeLog(id);
+    ShowTimeLog(id, write);
 }
 
 void TEnterTimeLogsForm::ShowFilter()

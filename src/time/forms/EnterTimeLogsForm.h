@@ -36,11 +36,13 @@ public:
     int InvNoCol() const { return 7 + m_wide; }
 
     Q_INVOKABLE void RefreshTimeLogs();
-    // The editors of time logs call this after a save: time log `id` as
-    // stored now takes its place among the rows shown, or leaves them
-    // when it is gone or no longer one the view shows; the totals follow.
-    // The other rows are not read again.
-    Q_INVOKABLE void ShowTimeLog(int id);
+    // The editors of time logs call this after a save (`write`, the save's
+    // writes): time log `id` as stored now takes its place among the rows
+    // shown, or leaves them when it is gone or no longer one the view
+    // shows; the totals follow. The other rows are not read again, unless
+    // anything else the view reads was written since its read: the rows
+    // are then read again, as a Refresh reads them.
+    Q_INVOKABLE void ShowTimeLog(int id, const db::WriteSpan &write);
     void UpdateFilterText();
     void NewTimeLog();
     void EditSelectedTimeLog();

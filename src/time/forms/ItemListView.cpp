@@ -10,6 +10,7 @@
 #include "platform/ui/MemoEdit.h"
 #include "platform/ui/Messages.h"
 #include "platform/ui/ModalRunner.h"
+#include "platform/ui/ReadsWhenFronted.h"
 #include "platform/ui/SelectADateForm.h"
 #include "platform/ui/SendKeys.h"
 #include "platform/ui/WindowOpening.h"
@@ -245,6 +246,9 @@ TItemListView::Rows TItemListView::emptyRows() const
 TItemListView::Reading::Reading(TItemListView &view) : m_view(view), m_reading(*view.m_readState)
 {
     ++view.m_reads;
+    // What is read stands as the tables stand now: a write while the rows
+    // come in counts as one after the read.
+    view.m_datesShown.beginRead();
     // The grid keeps its picture, and nothing is drawn of the rows it
     // shows while they go.
     view.DataGrid->setUpdatesEnabled(false);
@@ -258,10 +262,25 @@ TItemListView::Reading::~Reading()
     m_view.DataGrid->setUpdatesEnabled(true);
 }
 
+TItemListView::~TItemListView()
+{
+    ui::forgetDateEntries(this);
+}
+
+void TItemListView::watchTables(const QStringList &tables)
+{
+    m_datesShown.watch([this]() -> db::Database & { return m_kvacct.KVAcctDatabase.db(); }, tables);
+    new ui::ReadsWhenFronted(this, [this] {
+        if (m_shown && !reading() && m_kvacct.CompanyIsOpen() && dataChanged())
+            keepingRow([] {});
+    });
+}
+
 void TItemListView::datesEntered()
 {
     // A date entered as it was (a click into From and out again) reads
-    // nothing: the rows shown are those of these dates.
+    // nothing while nothing the view reads was written since: the rows
+    // shown are those of these dates as stored.
     if (!m_datesShown.differs({FromDateEdit->date(), ThruDateEdit->date()}))
         return;
     Reload();
@@ -269,7 +288,10 @@ void TItemListView::datesEntered()
 
 void TItemListView::showRows(Rows rows)
 {
-    m_datesShown.read({FromDateEdit->date(), ThruDateEdit->date()});
+    // Rows read count as shown once they show; rows laid out again from
+    // what was read keep the read's mark.
+    if (m_datesShown.readBegun())
+        m_datesShown.read({FromDateEdit->date(), ThruDateEdit->date()});
     const qint64 shownRows = rows.source.count();
     DataGrid->setUpdatesEnabled(false);
     if (rows.counter > 1)

@@ -68,6 +68,8 @@ public:
     QComboBox *SortByComboBox;
     QTableView *DataGrid;
 
+    ~TItemListView() override;
+
 protected:
     TItemListView(TKVAcctDM &kvacct, Setup setup, QWidget *parent);
 
@@ -147,6 +149,17 @@ protected:
     void showEvent(QShowEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
     bool eventFilter(QObject *watched, QEvent *event) override;
+
+    // The tables the view's rows are read from: a date left as it was
+    // reads again when one of them was written since the read, and so does
+    // the view brought to the front or its window activated.
+    void watchTables(const QStringList &tables);
+    // Whether a table the view reads was written since its read.
+    bool dataChanged() const { return m_datesShown.dataChanged(); }
+    // A write of the view's own (`write`) put in place without a read: true
+    // when it was the only write to the tables since the read (see
+    // ui::ShownFor::tookWrite).
+    bool tookWrite(const db::WriteSpan &write) { return m_datesShown.tookWrite(write); }
 
     // Remembers the selected row, runs `action`, reloads (unless the view
     // was told of every change the action made) and selects the remembered

@@ -55,6 +55,7 @@ TClientHomeView::TClientHomeView(TKVAcctDM &kvacct, QWidget *parent)
     takeShape();
     connect(&kvacct, &TKVAcctDM::CurrenciesChanged, this, &TClientHomeView::FollowCurrencies);
     LoadHomeView();
+    readWhenFronted();
 }
 
 void TClientHomeView::takeShape()
@@ -84,6 +85,7 @@ QString TClientHomeView::amountText(const db::Row &row, const QString &field) co
 void TClientHomeView::LoadHomeView()
 {
     ui::BusyCursor busy;
+    readBegins();
     m_dm->BuildClientHomeView(true, FromDate(), ThruDate());
     showHomeMem();
     if (RowCount() > 1)
@@ -140,6 +142,7 @@ void TClientHomeView::FollowCurrencies()
     m_dm->FollowSettings();
     if (!read.readsAlike(m_dm->context())) {
         ui::BusyCursor busy;
+        readBegins();
         m_dm->BuildClientHomeView(true, FromDate(), ThruDate());
     }
     showHomeMem();

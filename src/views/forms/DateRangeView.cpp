@@ -3,6 +3,8 @@
 #include "platform/ui/BusyCursor.h"
 
 #include "app/KVAcctDM.h"
+#include "app/ViewTables.h"
+#include "platform/ui/ReadsWhenFronted.h"
 #include "app/ParamsDM.h"
 #include "platform/ui/DateEdit.h"
 #include "platform/ui/FormUtils.h"
@@ -42,6 +44,8 @@ TDateRangeView::TDateRangeView(TKVAcctDM &kvacct, const Frame &frame, QWidget *p
     ui::setHelpContext(this, frame.helpContext);
     m_params = new TParamsDM(kvacct.KVAcctDatabase, kvacct.DateMask, this);
     m_reads = new TViewReads(kvacct, [this] { reread(); }, this);
+    m_datesShown.watch([this]() -> db::Database & { return m_kvacct.KVAcctDatabase.db(); }, viewtables::work());
+    m_reads->setReadBegins([this] { readBegins(); });
     m_params->ParamsMem.setValue(QStringLiteral("FromDate"), frame.fromDate);
     m_params->ParamsMem.setValue(QStringLiteral("ThruDate"), QDate::currentDate());
 
@@ -105,17 +109,35 @@ TDateRangeView::TDateRangeView(TKVAcctDM &kvacct, const Frame &frame, QWidget *p
     connect(FromDateBtn, &QToolButton::clicked, this, [this] { pickDate(FromDateEdit); });
     connect(ThruDateBtn, &QToolButton::clicked, this, [this] { pickDate(ThruDateEdit); });
     m_layout->addWidget(criteria);
+}
+
+TDateRangeView::~TDateRangeView()
+{
+    ui::forgetDateEntries(this);
+}
+
+void TDateRangeView::readBegins()
+{
     m_datesShown.read({FromDateEdit->date(), ThruDateEdit->date()});
+}
+
+void TDateRangeView::readWhenFronted()
+{
+    new ui::ReadsWhenFronted(this, [this] {
+        if (!m_reads->reading() && m_kvacct.CompanyIsOpen() && m_datesShown.dataChanged())
+            m_reads->FollowCurrencies();
+    });
 }
 
 void TDateRangeView::datesEntered()
 {
     datesToParams();
     // A date entered as it was (a click into From and out again) reads
-    // nothing again: the view shows these dates.
+    // nothing again while nothing the view reads was written since: the
+    // view shows these dates as stored.
     if (!m_datesShown.differs({FromDateEdit->date(), ThruDateEdit->date()}))
         return;
-    m_datesShown.read({FromDateEdit->date(), ThruDateEdit->date()});
+    readBegins();
     const ui::BusyCursor hourglass;
     reloadForDates();
 }

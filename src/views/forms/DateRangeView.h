@@ -50,6 +50,8 @@ public:
         bool tightLayout = true;  // no spacing between header, dates and grid
     };
 
+    ~TDateRangeView() override;
+
 protected:
     TDateRangeView(TKVAcctDM &kvacct, const Frame &frame, QWidget *parent);
 
@@ -66,6 +68,15 @@ protected:
     // currencies change, `grid` keeping the row selected (the row of the
     // same names in `nameColumns`).
     void followCurrencies(QTableView *grid, QVector<int> nameColumns);
+
+    // A read of the view's rows begins (before its first statement): what
+    // it reads stands as the tables it reads stand now. Every read through
+    // reads() marks so by itself.
+    void readBegins();
+    // From now on the view reads again when it is brought to the front or
+    // its window is activated, if anything it reads was written since its
+    // read (a view with a Refresh link).
+    void readWhenFronted();
 
     // Where the view puts its grid, under the dates.
     QVBoxLayout *viewLayout() const { return m_layout; }

@@ -1,5 +1,7 @@
 #include "views/forms/ViewBillingsForm.h"
 
+#include "app/ViewTables.h"
+
 #include "app/KVAcctDM.h"
 #include "app/KVAcctUtils.h"
 #include "app/ParamsDM.h"
@@ -200,6 +202,7 @@ TViewBillingsForm::TViewBillingsForm(TBillingsBy by, TKVAcctDM &kvacct, QWidget 
 
     m_sales = new TSalesDM(kvacct.KVAcctDatabase, AcctContext::from(kvacct), this);
     m_reads = new TViewReads(kvacct, [this] { LoadBillings(); }, this);
+    m_shown.watch([this]() -> db::Database & { return m_kvacct.KVAcctDatabase.db(); }, viewtables::work());
     QVector<int> names(titles.size() - 1);
     std::iota(names.begin(), names.end(), 0);
     m_reads->followCurrencies(DataGrid, names);
@@ -217,7 +220,10 @@ TViewBillingsForm::TViewBillingsForm(TBillingsBy by, TKVAcctDM &kvacct, QWidget 
     m_model->setTable(empty.table);
 }
 
-TViewBillingsForm::~TViewBillingsForm() = default;
+TViewBillingsForm::~TViewBillingsForm()
+{
+    ui::forgetDateEntries(this);
+}
 
 QString TViewBillingsForm::field(int col) const
 {
@@ -241,6 +247,7 @@ void TViewBillingsForm::LoadBillings()
     const QDate from = m_params->ParamsMem.date(QStringLiteral("FromDate"));
     const QDate thru = m_params->ParamsMem.date(QStringLiteral("ThruDate"));
     TViewReads::Reading reading(*m_reads);
+    m_shown.beginRead();
     m_sales->Load(m_layout.by, from, thru, reading.breather());
     // Only a read that went through counts as shown: after a failed one,
     // leaving the date as it stands reads again.

@@ -68,6 +68,8 @@ QStringList TViewReads::namesOf(int row) const
 
 TViewReads::Reading::Reading(TViewReads &reads) : m_reading(reads.m_state)
 {
+    if (reads.m_readBegins)
+        reads.m_readBegins();
 }
 
 TViewReads::Reading::~Reading() = default;

@@ -50,6 +50,9 @@ public:
         ui::ViewReadState::Reading m_reading;
     };
     bool reading() const { return m_state.reading(); }
+    // Runs as each read begins (before its first statement): the view
+    // marks where what it reads stands.
+    void setReadBegins(std::function<void()> begins) { m_readBegins = std::move(begins); }
 
     // A read shows `rows` rows now: when they are far fewer than the last
     // read showed (a view of years narrowed to a month), the memory those
@@ -61,6 +64,7 @@ public:
 private:
     TKVAcctDM &m_kvacct;
     std::function<void()> m_reread;
+    std::function<void()> m_readBegins;
     QStringList namesOf(int row) const;
 
     QTableView *m_grid = nullptr;
