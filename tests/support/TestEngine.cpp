@@ -309,6 +309,13 @@ bool PrivateCluster::script(const QStringList &args, QString *output)
         env.insert(QStringLiteral("KORVEL_PG_MAX_CONNECTIONS"), QString::number(m_maxConnections));
     if (!m_messages.isEmpty())
         env.insert(QStringLiteral("KORVEL_PG_LC_MESSAGES"), m_messages);
+    // Every cluster of the program copies one data folder, made once (unless
+    // scripts/test.sh names one for the whole run): initdb takes seconds.
+    if (!env.contains(QStringLiteral("KORVEL_PG_DATA_COPY"))) {
+        static QTemporaryDir copy(QDir::temp().filePath(QStringLiteral("korvel-pg-data-XXXXXX")));
+        if (copy.isValid())
+            env.insert(QStringLiteral("KORVEL_PG_DATA_COPY"), copy.path());
+    }
     p.setProcessEnvironment(env);
     p.start(QStringLiteral(KORVEL_SOURCE_DIR "/scripts/pg-cluster.sh"), args);
     const bool ok = p.waitForFinished(120000) && p.exitStatus() == QProcess::NormalExit && p.exitCode() == 0;
