@@ -23,11 +23,13 @@ cleanup() {
 }
 trap cleanup EXIT
 # The tests' own files (program folders, SQLite companies, the clusters some
-# start of their own) in memory where there are 2 GB to spare: each SQLite
-# commit waits for the disk to write it through, which a test's file need
-# not survive; it took two thirds of a SQLite test program's time on a busy
-# disk (bench/README.md). Open to every account, as /tmp is: some tests run
-# a program as another account.
+# start of their own) and the test cluster in memory where there are 2 GB to
+# spare: each SQLite commit waits for the disk to write it through, and the
+# server's dropping of a copied company for the disk to have written its
+# pages, neither of which a test needs; on a busy disk that was two thirds of
+# a SQLite test program's time and a third of a server run's
+# (bench/README.md). Open to every account, as /tmp is: some tests run a
+# program as another account.
 if [ -z "${TMPDIR:-}" ] && [ -d /dev/shm ] \
    && [ "$(df -Pk /dev/shm 2>/dev/null | awk 'NR == 2 { print $4 }')" -ge 2097152 ] 2>/dev/null \
    && shm=$(mktemp -d /dev/shm/korvel-tests.XXXXXX 2>/dev/null); then
@@ -35,7 +37,7 @@ if [ -z "${TMPDIR:-}" ] && [ -d /dev/shm ] \
   export TMPDIR="$shm"
 fi
 if [ -z "${KORVEL_TEST_PG:-}" ] && ls -d /usr/lib/postgresql/*/bin >/dev/null 2>&1; then
-  pgdir=$(mktemp -d /tmp/korvel-pg.XXXXXX)
+  pgdir=$(mktemp -d "${shm:-/tmp}/korvel-pg.XXXXXX")
   # The clusters tests start of their own copy the data folder made for
   # this one (initdb once for the run).
   export KORVEL_PG_DATA_COPY="$pgdir/data-copy"

@@ -44,6 +44,12 @@ void drop(const QString &location);
 // names the template ("sample"). Each copy is a database of its own,
 // dropped when the test program ends.
 QString copiedCompany(const QString &kind, const std::function<void(const QString &location)> &make);
+// The copy at `location` (copiedCompany) is no longer used: the next copy
+// drops it, once no session is left in it, rather than the program's end.
+// A copy dropped soon after it was made never reaches the disk (the
+// server drops its pages from memory), and the copies of a program do
+// not pile up on the server meanwhile.
+void releaseCopy(const QString &location);
 
 // A trigger that makes matching row writes fail with `message`, for tests
 // of all-or-nothing writes. `timing` is like "BEFORE UPDATE ON TimeLog" or
