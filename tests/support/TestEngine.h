@@ -42,7 +42,7 @@ void drop(const QString &location);
 // ... TEMPLATE ... STRATEGY WAL_LOG), far cheaper than making the tables
 // and rows again. `kind`
 // names the template ("sample"). Each copy is a database of its own,
-// dropped when the test program ends.
+// dropped when the test program ends, or sooner (releaseCopy).
 QString copiedCompany(const QString &kind, const std::function<void(const QString &location)> &make);
 // The copy at `location` (copiedCompany) is no longer used: the next copy
 // drops it, once no session is left in it, rather than the program's end.
