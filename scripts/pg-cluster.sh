@@ -13,6 +13,9 @@
 #                                     cut would (the caller removes DIR)
 #   scripts/pg-cluster.sh resume DIR  starts a stopped one again
 #
+# KORVEL_PG_DATA_COPY (start) names a folder where a data folder is made
+# once (initdb) and copied for every cluster started with the same folder:
+# the copy takes a fraction of a second, initdb several seconds.
 # KORVEL_PG_MAX_CONNECTIONS (start and resume) gives the server another
 # connection limit than 300, for a test of a full server on a cluster of its
 # own. KORVEL_PG_LC_MESSAGES (start and resume) gives the language of the
@@ -51,8 +54,32 @@ start)
   mkdir -p "$dir"
   if [ "$(id -u)" -eq 0 ]; then chown postgres: "$dir"; fi
   chmod 700 "$dir"
-  as_owner "$bindir/initdb" -D "$dir/data" -U korvel --auth=trust -E UTF8 --locale=C.UTF-8 >"$dir/initdb.log" 2>&1 \
-    || { cat "$dir/initdb.log" >&2; exit 1; }
+  # Not written through to the disk: a throwaway cluster need not survive
+  # a power cut.
+  initdb_at() {
+    as_owner "$bindir/initdb" -D "$1" -U korvel --auth=trust -E UTF8 --locale=C.UTF-8 --no-sync >"$dir/initdb.log" 2>&1 \
+      || { cat "$dir/initdb.log" >&2; exit 1; }
+  }
+  if [ -n "${KORVEL_PG_DATA_COPY:-}" ]; then
+    copy=$KORVEL_PG_DATA_COPY
+    case "$copy" in /*) ;; *) copy="$PWD/$copy" ;; esac
+    mkdir -p "$copy"
+    if [ "$(id -u)" -eq 0 ]; then chown postgres: "$copy"; fi
+    chmod 700 "$copy"
+    # The first of the clusters started side by side makes it, under the
+    # lock; made under another name so that no half-made one is copied.
+    (
+      flock 9
+      if [ ! -f "$copy/data/PG_VERSION" ]; then
+        as_owner rm -rf "$copy/data.new"
+        initdb_at "$copy/data.new"
+        as_owner mv "$copy/data.new" "$copy/data"
+      fi
+    ) 9>>"$copy/lock" || exit 1
+    as_owner cp -a "$copy/data" "$dir/data"
+  else
+    initdb_at "$dir/data"
+  fi
   as_owner sh -c "printf '%s\n' 'local all korvel trust' 'local all all scram-sha-256' >'$dir/data/pg_hba.conf'"
   run_server
   as_owner "$bindir/createdb" -h "$dir" -p $port -U korvel korvel_test

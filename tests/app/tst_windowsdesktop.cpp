@@ -2,6 +2,7 @@
 #include "DesktopSteps.h"
 #include "ProgramScreens.h"
 #include "ScreenCheck.h"
+#include "TestEngine.h"
 #include "billing/forms/ViewClientPaymentsForm.h"
 #include "shell/MenuForm.h"
 
@@ -11,7 +12,10 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QMessageBox>
+#include <QDirIterator>
 #include <QPointer>
+#include <QProcess>
+#include <QUuid>
 #include <QWindow>
 
 // Windows of their own on a desktop: an X server with a window manager
@@ -89,6 +93,25 @@ QString bothInSight(const QWidget *over, const QWidget *beneath)
     return screencheck::titleBarCovered(o, b, beneath->geometry().top() - beneath->frameGeometry().top());
 }
 
+// The processes running with `entry` in their environment, as "name (pid)".
+QStringList processesWith(const QByteArray &entry)
+{
+    QStringList found;
+    QDirIterator it(QStringLiteral("/proc"), QDir::Dirs | QDir::NoDotAndDotDot);
+    while (it.hasNext()) {
+        const QString dir = it.next();
+        bool number = false;
+        it.fileName().toInt(&number);
+        QFile environ(dir + QStringLiteral("/environ"));
+        if (!number || !environ.open(QIODevice::ReadOnly) || !environ.readAll().split('\0').contains(entry))
+            continue;
+        QFile comm(dir + QStringLiteral("/comm"));
+        comm.open(QIODevice::ReadOnly);
+        found << QStringLiteral("%1 (%2)").arg(QString::fromLocal8Bit(comm.readAll().trimmed()), it.fileName());
+    }
+    return found;
+}
+
 } // namespace
 
 class TestWindowsDesktop : public QObject
@@ -101,6 +124,8 @@ private slots:
     void initTestCase();
     void cleanupTestCase();
     void windowsOfTheirOwnStayInSight();
+    void desktopEndsWithTheProgram_data();
+    void desktopEndsWithTheProgram();
 
 private:
     QString m_missing;
@@ -227,6 +252,57 @@ void TestWindowsDesktop::windowsOfTheirOwnStayInSight()
     QCOMPARE(said, QString("Please close any other window you have open before Rebuild Tables.\n\n"
                            "Still open: Client Payments, Client Payments."));
     menu->hide();
+}
+
+void TestWindowsDesktop::desktopEndsWithTheProgram_data()
+{
+    QTest::addColumn<bool>("killed");
+    // -functions leaves main inside QTest, past every destructor.
+    QTest::newRow("-functions") << false;
+    // As CTest's timeout ends a test, or a crash: nothing of its own runs.
+    QTest::newRow("killed") << true;
+}
+
+void TestWindowsDesktop::desktopEndsWithTheProgram()
+{
+    // This program run again, its X server and window manager told apart
+    // from every other by a mark in their environment, which they inherit.
+    if (testengine::onServer())
+        QSKIP("the desktop's programs end alike on either engine: checked in the SQLite run");
+    QFETCH(bool, killed);
+    const QByteArray mark = "KORVEL_DESKTOP_RUN=" + QUuid::createUuid().toByteArray(QUuid::WithoutBraces);
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QString::fromLatin1(mark.left(mark.indexOf('='))),
+                       QString::fromLatin1(mark.mid(mark.indexOf('=') + 1)));
+    environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    environment.remove(QStringLiteral("DISPLAY"));
+    QProcess run;
+    run.setProcessEnvironment(environment);
+    run.setProcessChannelMode(QProcess::MergedChannels);
+    run.start(QCoreApplication::applicationFilePath(),
+              {killed ? QStringLiteral("windowsOfTheirOwnStayInSight") : QStringLiteral("-functions")});
+    QVERIFY(run.waitForStarted());
+    if (killed) {
+        // Killed once both run (the desktop comes before the application).
+        const bool both = QTest::qWaitFor(
+            [&] {
+                const QString running = processesWith(mark).join(QLatin1Char(' '));
+                return (running.contains(QLatin1String("Xvfb")) && running.contains(QLatin1String("openbox")))
+                       || run.state() == QProcess::NotRunning;
+            },
+            60000);
+        QVERIFY2(both && run.state() == QProcess::Running, run.readAll().constData());
+        run.kill();
+    }
+    QVERIFY(run.waitForFinished(60000));
+    if (!killed) {
+        QCOMPARE(run.exitCode(), 0);
+        QVERIFY(run.readAll().contains("windowsOfTheirOwnStayInSight()"));
+    }
+    // They end on a signal from the kernel, in a moment.
+    QStringList left;
+    QVERIFY2(QTest::qWaitFor([&] { return (left = processesWith(mark)).isEmpty(); }, 10000),
+             qPrintable(QStringLiteral("still running: ") + left.join(QStringLiteral(", "))));
 }
 
 int main(int argc, char *argv[])

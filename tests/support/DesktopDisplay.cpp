@@ -7,6 +7,10 @@
 #include <QStandardPaths>
 #include <QThread>
 
+#include <csignal>
+#include <sys/prctl.h>
+#include <unistd.h>
+
 namespace {
 
 // openbox's own configuration, which the rules are added to.
@@ -23,6 +27,21 @@ QString runWith(const QStringList &command, const QProcessEnvironment &environme
         return QString();
     }
     return QString::fromLocal8Bit(p.readAllStandardOutput());
+}
+
+// The X server and the window manager end with the test program however it
+// ends: leaving main early (-functions exits inside QTest), killed by CTest's
+// timeout, or crashed, when no destructor runs. The kernel sends each the
+// signal once the thread that started it is gone; SIGTERM, on which Xvfb
+// removes its lock and socket files. A parent gone before the child asked
+// for it has handed the child to another process already.
+void endWithParent(QProcess &child)
+{
+    const pid_t parent = getpid();
+    child.setChildProcessModifier([parent] {
+        if (prctl(PR_SET_PDEATHSIG, SIGTERM) != 0 || getppid() != parent)
+            _exit(1);
+    });
 }
 
 void restore(const char *name, const QByteArray &value)
@@ -47,6 +66,8 @@ DesktopDisplay::DesktopDisplay(QSize screen, const QStringList &tools)
     // takes longer is taken as one that did not start.
     const QDeadlineTimer deadline(20000);
 
+    endWithParent(m_server);
+    endWithParent(m_manager);
     // Xvfb picks a free display and writes its number.
     m_server.start(QStandardPaths::findExecutable(QStringLiteral("Xvfb")),
                    {QStringLiteral("-displayfd"), QStringLiteral("1"), QStringLiteral("-screen"), QStringLiteral("0"),

@@ -14,7 +14,9 @@ class QPoint;
 // its windows. Once both run, DISPLAY names the display and QT_QPA_PLATFORM
 // is xcb, so an application made afterwards, and every child started
 // meanwhile, runs on it; both are put back when the object goes, which
-// also stops openbox and the server.
+// also stops openbox and the server. Both end with the program as well,
+// however it ends (an exit inside QTest, a kill, a crash): make the object
+// on the main thread, which they end with.
 //
 // Where a program is missing or does not start, nothing in the environment
 // changes and `skipReason()` says which, starting with kSkipReason (the test

@@ -38,3 +38,12 @@ SampleCompany::SampleCompany(const QString &parentFolder, const QString &folderN
     else
         makeSample(m_database, m_folder);
 }
+
+SampleCompany::~SampleCompany()
+{
+    // The server's copy goes once its sessions have (testengine::releaseCopy).
+    if (testengine::onServer()) {
+        m_database.close();
+        testengine::releaseCopy(m_folder);
+    }
+}

@@ -13,6 +13,8 @@ class SampleCompany
 {
 public:
     explicit SampleCompany(const QString &parentFolder, const QString &folderName = QStringLiteral("Data1"));
+    ~SampleCompany();
+    SampleCompany(SampleCompany &&) = default;
 
     db::FolderDatabase &companyDatabase() { return m_database; }
     db::Database &db() const { return m_database.db(); }

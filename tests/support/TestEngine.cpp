@@ -27,6 +27,8 @@ namespace {
 QMutex g_mutex;
 QStringList g_made;
 QStringList g_databases;
+// Copies no longer used (releaseCopy), to be dropped.
+QStringList g_released;
 bool g_cleanupRegistered = false;
 void dropAll();
 
@@ -309,6 +311,13 @@ bool PrivateCluster::script(const QStringList &args, QString *output)
         env.insert(QStringLiteral("KORVEL_PG_MAX_CONNECTIONS"), QString::number(m_maxConnections));
     if (!m_messages.isEmpty())
         env.insert(QStringLiteral("KORVEL_PG_LC_MESSAGES"), m_messages);
+    // Every cluster of the program copies one data folder, made once (unless
+    // scripts/test.sh names one for the whole run): initdb takes seconds.
+    if (!env.contains(QStringLiteral("KORVEL_PG_DATA_COPY"))) {
+        static QTemporaryDir copy(QDir::temp().filePath(QStringLiteral("korvel-pg-data-XXXXXX")));
+        if (copy.isValid())
+            env.insert(QStringLiteral("KORVEL_PG_DATA_COPY"), copy.path());
+    }
     p.setProcessEnvironment(env);
     p.start(QStringLiteral(KORVEL_SOURCE_DIR "/scripts/pg-cluster.sh"), args);
     const bool ok = p.waitForFinished(120000) && p.exitStatus() == QProcess::NormalExit && p.exitCode() == 0;
@@ -461,6 +470,26 @@ QString copiedCompany(const QString &kind, const std::function<void(const QStrin
             throw DbError(QStringLiteral("The test server could not keep the company made as %1.").arg(tmpl));
     }
     admin.run(QStringLiteral("SELECT pg_advisory_unlock(hashtext(?))"), {tmpl});
+    // Copies of earlier tests that nothing uses now go first. One still in
+    // use (a session not yet ended) waits for a later copy or the end: a
+    // drop would wait for the session or end it.
+    QStringList released;
+    {
+        QMutexLocker lock(&g_mutex);
+        released.swap(g_released);
+    }
+    for (const QString &spent : std::as_const(released)) {
+        QVariant sessions;
+        if (admin.run(QStringLiteral("SELECT count(*) FROM pg_stat_activity WHERE datname = ?"), {spent}, &sessions)
+            && sessions.toInt() == 0
+            && admin.run(QStringLiteral("DROP DATABASE IF EXISTS %1").arg(spent))) {
+            QMutexLocker lock(&g_mutex);
+            g_databases.removeAll(spent);
+        } else {
+            QMutexLocker lock(&g_mutex);
+            g_released << spent;
+        }
+    }
     admin.run(QStringLiteral("DROP DATABASE IF EXISTS %1 WITH (FORCE)").arg(copy));
     // Copied page by page through the server's log: the file copy would
     // make the server write out every test's pages twice (a checkpoint
@@ -479,6 +508,16 @@ QString copiedCompany(const QString &kind, const std::function<void(const QStrin
     db::ServerInfo at = *s;
     at.database = copy;
     return db::ServerLocation{at, schema}.text();
+}
+
+void releaseCopy(const QString &location)
+{
+    const auto at = db::ServerLocation::parse(location);
+    if (!at)
+        return;
+    QMutexLocker lock(&g_mutex);
+    if (g_databases.contains(at->server.database) && !g_released.contains(at->server.database))
+        g_released << at->server.database;
 }
 
 void drop(const QString &location)

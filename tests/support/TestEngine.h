@@ -42,8 +42,14 @@ void drop(const QString &location);
 // ... TEMPLATE ... STRATEGY WAL_LOG), far cheaper than making the tables
 // and rows again. `kind`
 // names the template ("sample"). Each copy is a database of its own,
-// dropped when the test program ends.
+// dropped when the test program ends, or sooner (releaseCopy).
 QString copiedCompany(const QString &kind, const std::function<void(const QString &location)> &make);
+// The copy at `location` (copiedCompany) is no longer used: the next copy
+// drops it, once no session is left in it, rather than the program's end.
+// A copy dropped soon after it was made never reaches the disk (the
+// server drops its pages from memory), and the copies of a program do
+// not pile up on the server meanwhile.
+void releaseCopy(const QString &location);
 
 // A trigger that makes matching row writes fail with `message`, for tests
 // of all-or-nothing writes. `timing` is like "BEFORE UPDATE ON TimeLog" or
