@@ -1483,7 +1483,7 @@ private slots:
             QFAIL("a read went through with the server stopped");
         } catch (const DbError &e) {
             QCOMPARE(e.cause(), DbError::Cause::Unreachable);
-            QCOMPARE(e.message(), db::serverUnreachableText(anna));
+            QCOMPARE(e.message(), db::serverUnreachableText(anna, false));
         }
         // And a login while it is gone.
         try {
