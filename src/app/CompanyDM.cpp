@@ -652,15 +652,27 @@ QString TCompanyDM::NewDataPlaceQuestion(const QString &path) const
         .arg(path.trimmed(), m_kv.CoName.trimmed(), m_kv.Server.displayName());
 }
 
+QString TCompanyDM::HeldPlaceQuestion(const QString &path) const
+{
+    if (!db::isServerLocation(m_kv.DataLocation(path.trimmed())))
+        return QStringLiteral("This Data Folder already holds company data.  Do you wish to work with that data?");
+    return QStringLiteral("The place \"%1\" in the %2 already holds company data.  Do you wish to work with that "
+                          "data?")
+        .arg(path.trimmed(), m_kv.Server.displayName());
+}
+
 QString TCompanyDM::FolderChangeRefusal()
 {
     if (!m_kv.OthersHaveCompanyOpen())
         return {};
-    return QStringLiteral("The Data Folder of %1 cannot be changed now: another program has the company open (on "
+    // A company on a server has a place there, named by its Data Path; a
+    // folder is one computer's.
+    const QString what = m_kv.UsesServer() ? QStringLiteral("Data Path") : QStringLiteral("Data Folder");
+    return QStringLiteral("The %2 of %1 cannot be changed now: another program has the company open (on "
                           "this computer, or on another one that shares its data). Nothing was changed.\r\nClose "
                           "the company there (close the program, or select another company in it), then change "
-                          "the Data Folder again.")
-        .arg(m_kv.CoName.trimmed());
+                          "the %2 again.")
+        .arg(m_kv.CoName.trimmed(), what);
 }
 
 void TCompanyDM::DeleteCompany(int id, const QString &name)

@@ -144,6 +144,9 @@ public:
     // of this computer, or a new place on the server for a company kept
     // there.
     QString NewDataPlaceQuestion(const QString &path) const;
+    // The question before the company is pointed at a place that already
+    // holds company data: a folder, or a place on the server.
+    QString HeldPlaceQuestion(const QString &path) const;
 
     // The multi-currency flag of the open company's first `Defaults` row
     // (`whenEmpty` without one).

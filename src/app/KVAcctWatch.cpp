@@ -1,6 +1,8 @@
 #include "app/CompanyDM.h"
 #include "app/KVAcctDM.h"
 #include "platform/core/Errors.h"
+#include "platform/db/Database.h"
+#include "platform/db/Server.h"
 
 #include <QDir>
 #include <QLoggingCategory>
@@ -72,9 +74,18 @@ void TKVAcctDM::checkDataFolderListed(int id, const QString &name, const QString
     // On a file nothing is read while nobody wrote to the list.
     if (writing && list.unchangedSince(m_listedMark))
         return;
-    const db::ChangeMark mark = list.changeMark();
-    const std::optional<Record> row =
-        list.queryOne(QStringLiteral("SELECT DataFolderName FROM Company WHERE ID = ?"), {id});
+    db::ChangeMark mark;
+    std::optional<Record> row;
+    try {
+        mark = list.changeMark();
+        row = list.queryOne(QStringLiteral("SELECT DataFolderName FROM Company WHERE ID = ?"), {id});
+    } catch (const DbError &e) {
+        // The list is read before a write: a server away then is told as a
+        // write's, which saved nothing.
+        if (!writing || e.cause() != DbError::Cause::Unreachable || !list.isServer())
+            throw;
+        throw DbError(db::serverUnreachableText(list.location().server, true), e.cause());
+    }
     // A read finds no more than a write would have saved.
     const QString nothingDone = writing ? QStringLiteral("Nothing was saved.")
                                         : QStringLiteral("Nothing is read or saved there any more.");
@@ -85,10 +96,11 @@ void TKVAcctDM::checkDataFolderListed(int id, const QString &name, const QString
     const QString listed = row->text(QStringLiteral("DataFolderName")).trimmed();
     if (!TCompanyDM::SameFolder(listed, folder))
         throw DbError(QStringLiteral("The data of %1 is now kept in %2, no longer in %3 where this program opened "
-                                     "it: its Data Folder was changed since. %4\r\nSelect the company again (File > "
+                                     "it: its %6 was changed since. %4\r\nSelect the company again (File > "
                                      "Select a Company) to go on with its data where it is now%5.")
                           .arg(name, QDir::toNativeSeparators(listed), QDir::toNativeSeparators(folder.trimmed()),
                                nothingDone,
-                               writing ? QStringLiteral(", then make your change again") : QString()));
+                               writing ? QStringLiteral(", then make your change again") : QString(),
+                               UsesServer() ? QStringLiteral("Data Path") : QStringLiteral("Data Folder")));
     m_listedMark = mark;
 }

@@ -229,7 +229,14 @@ int TInvoiceDM::PostInvoice(int invoiceType)
     const int cltId = InvHdrMem.id(QStringLiteral("CltId"));
     // The lines were converted at the rates of their loading: an invoice at
     // other rates would not add up. ReloadStaleLines converts them again.
-    if (!ratesChangedSinceLoaded().isEmpty())
+    bool ratesChanged = false;
+    try {
+        ratesChanged = !ratesChangedSinceLoaded().isEmpty();
+    } catch (const KorvelError &) {
+        // The posting's first look: a server away then is the posting's failure.
+        throwWriteFailure(kPostError);
+    }
+    if (ratesChanged)
         throw StaleRowsError(kPostError + QLatin1Char('\n') + kRatesChangedText);
 
     m_ctx.AddDebugLine(QStringLiteral("Locate Currency"));

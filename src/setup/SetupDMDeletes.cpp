@@ -48,8 +48,8 @@ void TSetupDM::guardedDelete(const QString &table, qint64 id, const QVector<Usag
     };
     // The checks come first, so that a refusal names what uses the row even
     // while someone else holds it.
-    refuseWhenUsed();
     try {
+        refuseWhenUsed();
         db::RecordLock lock = db::RecordLock::row(d, table, id);
         db::Transaction tx(d);
         // Again inside the transaction: a reference added since the first

@@ -55,6 +55,12 @@ int runProgram()
     {
         KVAcctSettings settings;
         settings.LoadSettings(korvel::programFolder());
+        // A server may take its time, or never answer: the wait is shown
+        // until it answers or the program gives up and says so.
+        if (settings.Server.isSet()) {
+            splash->showWaiting(QStringLiteral("Connecting to the %1 ...").arg(settings.Server.displayName()));
+            QApplication::processEvents();
+        }
         askServerPassword(settings.Server, TKVAcctDM::ServerCatalogSchema(), splashAside);
     }
     auto kvacct = std::make_unique<TKVAcctDM>();

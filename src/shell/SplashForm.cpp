@@ -18,3 +18,20 @@ TSplashForm::TSplashForm(QWidget *parent) : QWidget(parent, Qt::SplashScreen | Q
     if (QScreen *screen = QGuiApplication::primaryScreen())
         move(screen->availableGeometry().center() - rect().center());
 }
+
+void TSplashForm::showWaiting(const QString &text)
+{
+    auto *label = findChild<QLabel *>(QStringLiteral("WaitingLabel"));
+    if (!label) {
+        label = new QLabel(this);
+        label->setObjectName(QStringLiteral("WaitingLabel"));
+        label->setTextFormat(Qt::PlainText);
+        label->setAlignment(Qt::AlignCenter);
+        label->setWordWrap(true);
+        label->setStyleSheet(QStringLiteral("background: rgba(255, 255, 255, 220); color: black; padding: 3px"));
+        label->setGeometry(0, height() - 40, width(), 40);
+    }
+    label->setText(text);
+    label->show();
+    repaint();
+}

@@ -358,6 +358,65 @@ private slots:
         QVERIFY(TCompanyDM::FolderHoldsCompany(c.kv.DataLocation(moved)));
     }
 
+    // No to making the new place, then OK: the company stays where its data
+    // is, the OK asks again, and the old place typed back keeps the other
+    // edits with the data where it was.
+    void editNoToANewPlaceKeepsTheOldOne()
+    {
+        Installed c;
+        // Past Getting Started, where the Data Path may be changed.
+        c.kv.GettingStarted = false;
+        const int id = c.kv.CurrentCompany;
+        const QString oldFolder = c.kv.DataFolderName;
+        const QString moved = c.env.onServer() ? QString("company_5") : c.env.path("Moved");
+        const auto listed = [&] {
+            for (const Record &r : c.kv.Companies())
+                if (r.integer("ID") == id)
+                    return r.text("DataFolderName");
+            return QString();
+        };
+        const auto placeMade = [&] {
+            return c.env.onServer() ? c.kv.KVAcctDatabase.db().schemaExists(moved) : QDir(moved).exists();
+        };
+        const QString question = c.env.onServer() ? "Confirm: Create a NEW place \"company_5\" for the data of "
+                                                        + c.kv.CoName.trimmed() + " in the "
+                                                        + c.kv.Server.displayName() + "?"
+                                                  : QString("Confirm: Create NEW Data Folder?");
+        ScriptedMessages box;
+        TEditCompanyForm form(c.kv, 2);
+        form.show();
+        QVERIFY(clicks::activate(&form));
+        auto *path = form.findChild<QLineEdit *>("DataFolderNameEdit");
+        const QString shown = path->text();
+        QVERIFY(clicks::typeInto(form.findChild<QLineEdit *>("PhoneNoEdit"), "555-0147"));
+        box.queue(QMessageBox::No);
+        QVERIFY(clicks::typeInto(path, moved));
+        clicks::tab();
+        QCOMPARE(box.count(), 1);
+        QCOMPARE(said(box, 0), question);
+
+        box.queue(QMessageBox::No);
+        QVERIFY(clicks::clickChild(&form, "OkBtn"));
+        QCOMPARE(box.count(), 2);
+        QCOMPARE(said(box, 1), question);
+        QVERIFY(form.isVisible());
+        QCOMPARE(c.kv.DataFolderName, oldFolder);
+        QCOMPARE(listed(), oldFolder);
+        QVERIFY(!placeMade());
+
+        QVERIFY(clicks::typeInto(path, shown));
+        clicks::tab();
+        QVERIFY(clicks::clickChild(&form, "OkBtn"));
+        QCOMPARE(form.result(), int(QDialog::Accepted));
+        QCOMPARE(box.count(), 2);
+        QCOMPARE(c.kv.DataFolderName, oldFolder);
+        QCOMPARE(listed(), oldFolder);
+        QVERIFY(!placeMade());
+        for (const Record &r : c.kv.Companies())
+            if (r.integer("ID") == id)
+                QCOMPARE(r.text("PhoneNo"), QString("555-0147"));
+    }
+
     void selectOpensAndDeleteRemoves()
     {
         Installed c;

@@ -4,15 +4,18 @@
 #include "ChildProcess.h"
 #include "DesktopDisplay.h"
 #include "TestEnv.h"
+#include "app/DataFiles.h"
 #include "app/FirstCompany.h"
 #include "app/KVAcctDM.h"
 #include "platform/ui/Application.h"
+#include "platform/db/Database.h"
 #include "platform/ui/HelpWindow.h"
 #include "shell/MenuForm.h"
 #include "shell/ProgramRun.h"
 
 #include <QAction>
 #include <QFile>
+#include <QMessageBox>
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QSet>
@@ -57,6 +60,38 @@ private:
                                         .arg(frame.left()).arg(frame.top()).arg(client.width()).arg(client.height())));
             }
             exitProgram(menu);
+            return;
+        }
+        if (m_mode == QLatin1String("damaged")) {
+            // Every message is said and closed; after each one, File > Exit.
+            if (auto *box = qobject_cast<QMessageBox *>(modal)) {
+                ++m_messages;
+                childSay(qPrintable(QStringLiteral("message %1: %2")
+                                        .arg(m_messages)
+                                        .arg(box->text().simplified())));
+                if (QAbstractButton *b = box->buttons().value(0))
+                    b->click();
+                return;
+            }
+            TMenuForm *menu = nullptr;
+            for (QWidget *w : QApplication::topLevelWidgets())
+                if (auto *m = qobject_cast<TMenuForm *>(w); m && m->isVisible())
+                    menu = m;
+            if (!menu || modal || menu->FirstActivation)
+                return;
+            if (!m_opened) {
+                // The time logs, read from the damaged table.
+                m_opened = true;
+                // Outside this step: the read's message is answered by the
+                // next ones.
+                QTimer::singleShot(0, menu, [menu] { menu->menuCommand(QStringLiteral("&Enter Time Logs"))->trigger(); });
+                return;
+            }
+            if (m_exits >= m_messages)
+                return;
+            ++m_exits;
+            childSay("exit");
+            QTimer::singleShot(0, menu, [menu] { exitProgram(menu); });
             return;
         }
         if (m_mode == QLatin1String("exit")) {
@@ -130,6 +165,9 @@ private:
     }
 
     QString m_mode;
+    int m_messages = 0;
+    int m_exits = 0;
+    bool m_opened = false;
     QTimer m_poll;
     int m_unframedPolls = 0;
     QSet<QObject *> m_seen;
@@ -142,6 +180,28 @@ void makeSampleCompany()
     CreateFirstCompany(first, true);
 }
 
+// Overwrites the first page of `table` and of each of its indexes in the
+// company's data file: every read of the table then finds part of the file
+// damaged.
+bool damageTable(const QString &dataFile, const QString &table)
+{
+    QList<qint64> pages;
+    qint64 pageSize = 0;
+    {
+        auto db = db::Database::open(dataFile);
+        for (const Record &r : db->query("SELECT rootpage FROM sqlite_master WHERE tbl_name = ?", {table}))
+            pages << r.integer("rootpage");
+        pageSize = db->scalar("PRAGMA page_size").toLongLong();
+    }
+    QFile f(dataFile);
+    if (pages.isEmpty() || pageSize <= 0 || QFile::exists(dataFile + "-wal") || !f.open(QIODevice::ReadWrite))
+        return false;
+    for (qint64 page : pages)
+        if (page <= 1 || !f.seek((page - 1) * pageSize) || f.write(QByteArray(int(pageSize), '\x5a')) != pageSize)
+            return false;
+    return true;
+}
+
 } // namespace
 
 class TestProgramEnd : public QObject
@@ -151,6 +211,7 @@ private slots:
     void endsWithTheMainWindow_data();
     void endsWithTheMainWindow();
     void splashStaysUntilTheMainWindowIsShown();
+    void exitEndsAfterAReadFailure();
     void titleBarOnTheScreenAtEveryStart_data();
     void titleBarOnTheScreenAtEveryStart();
 };
@@ -198,6 +259,30 @@ void TestProgramEnd::splashStaysUntilTheMainWindowIsShown()
     QVERIFY(child.start({"splash"}));
     QVERIFY2(child.waitForLine("order: SplashForm shown, MenuForm shown, SplashForm gone"), qPrintable(child.output()));
     QVERIFY2(child.waitForLine("ended", 30000), qPrintable(child.output()));
+    QVERIFY(child.waitForExit(30000));
+}
+
+// The home view's read finds its table damaged and says so: File > Exit then
+// ends the program at once, with no second telling.
+void TestProgramEnd::exitEndsAfterAReadFailure()
+{
+    TestEnv env(TestEnv::Where::Local);
+    QString dataFile;
+    {
+        TKVAcctDM first;
+        CreateFirstCompany(first, true);
+        dataFile = datafiles::companyDataFile(first.DataLocation(first.DataFolderName));
+    }
+    QVERIFY(damageTable(dataFile, "TimeLog"));
+
+    ChildProcess child;
+    QVERIFY(child.start({"damaged"}));
+    const QString first = child.nextLine();
+    QVERIFY2(first.startsWith("message 1: ") && first.contains("part of the file is damaged"),
+             qPrintable(child.output()));
+    QVERIFY2(child.waitForLine("exit"), qPrintable(child.output()));
+    QVERIFY2(child.waitForLine("ended", 30000), qPrintable("the program went on running: " + child.output()));
+    QVERIFY2(!child.output().contains("message 2"), qPrintable(child.output()));
     QVERIFY(child.waitForExit(30000));
 }
 

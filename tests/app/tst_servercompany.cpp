@@ -42,6 +42,14 @@
 #include <QSqlQuery>
 #include <QTableWidget>
 #include <QtTest>
+#include <QAtomicInt>
+#include <QElapsedTimer>
+#include <QEventLoop>
+#include <QLocalSocket>
+#include <QSemaphore>
+#include <QTcpServer>
+#include <QTcpSocket>
+#include <QThread>
 
 // Companies on a server through the program's own start-up paths, as an
 // office meets them: the settings name a server, the company list and the
@@ -295,6 +303,81 @@ bool typeDataFolder(TEditCompanyForm &form, const QString &folder)
     form.show();
     return clicks::typeInto(form.findChild<QLineEdit *>("DataFolderNameEdit"), folder);
 }
+
+// A relay on a loopback port to the test server's socket. It forwards
+// both ways until it goes silent; then it forwards nothing and closes
+// nothing, while the kernel goes on acknowledging what the program sends:
+// a network lost behind something that still answers for it (a VPN end,
+// a firewall that keeps the connection). Connections made after the
+// silence ends forward again; those of before stay silent for good.
+class SilentRelay
+{
+public:
+    explicit SilentRelay(const QString &unixSocket)
+    {
+        m_thread.reset(QThread::create([this, unixSocket] { run(unixSocket); }));
+        m_thread->start();
+        m_ready.acquire();
+    }
+    ~SilentRelay()
+    {
+        m_thread->quit();
+        m_thread->wait();
+    }
+    quint16 port() const { return m_port; }
+    void silence(bool on)
+    {
+        if (on)
+            m_generation.fetchAndAddOrdered(1);
+        m_silent.storeRelease(on ? 1 : 0);
+    }
+
+private:
+    void run(const QString &unixSocket)
+    {
+        QTcpServer server;
+        if (server.listen(QHostAddress::LocalHost, 0))
+            m_port = server.serverPort();
+        QObject::connect(&server, &QTcpServer::newConnection, &server, [&] {
+            while (QTcpSocket *client = server.nextPendingConnection()) {
+                const int born = m_generation.loadAcquire();
+                auto *upstream = new QLocalSocket(client);
+                const auto live = [this, born] {
+                    return m_silent.loadAcquire() == 0 && m_generation.loadAcquire() == born;
+                };
+                const auto pump = [client, upstream, live] {
+                    if (!live() || upstream->state() != QLocalSocket::ConnectedState)
+                        return;
+                    if (client->bytesAvailable())
+                        upstream->write(client->readAll());
+                    if (upstream->bytesAvailable())
+                        client->write(upstream->readAll());
+                };
+                QObject::connect(client, &QTcpSocket::readyRead, client, pump);
+                QObject::connect(upstream, &QLocalSocket::readyRead, client, pump);
+                QObject::connect(upstream, &QLocalSocket::connected, client, pump);
+                QObject::connect(client, &QTcpSocket::disconnected, client, [upstream, live] {
+                    if (live())
+                        upstream->disconnectFromServer();
+                });
+                QObject::connect(upstream, &QLocalSocket::disconnected, client, [client, live] {
+                    if (live())
+                        client->disconnectFromHost();
+                });
+                upstream->connectToServer(unixSocket);
+            }
+        });
+        m_ready.release();
+        QEventLoop loop;
+        loop.exec();
+    }
+
+    std::unique_ptr<QThread> m_thread;
+    QSemaphore m_ready;
+    quint16 m_port = 0;
+    QAtomicInt m_silent{0};
+    QAtomicInt m_generation{0};
+};
 
 } // namespace
 
@@ -833,6 +916,131 @@ private slots:
         db::setServerPassword(anna, QString());
     }
 
+    // The password prompt at start dismissed (Escape or Cancel): the program
+    // opens no company, and Select a Company asks for the password again
+    // and lists the companies once it is given.
+    void dismissedPasswordIsAskedForAgainBySelectCompany_data()
+    {
+        QTest::addColumn<bool>("escape");
+        QTest::newRow("Escape") << true;
+        QTest::newRow("Cancel") << false;
+    }
+    void dismissedPasswordIsAskedForAgainBySelectCompany()
+    {
+        QFETCH(bool, escape);
+        if (m_office.group.isEmpty())
+            QSKIP("the test server has no office logins (scripts/pg-cluster.sh makes them)");
+        HomeFolder home; // no .pgpass
+        const db::ServerInfo anna = m_server->as(m_office.first, m_office.group);
+        const QString right = testengine::passwordLine(m_office.first).section(':', 4);
+        TestEnv env(TestEnv::Where::Local);
+        writeServerSettings(env, anna);
+        db::setServerPassword(anna, right);
+        {
+            TKVAcctDM kv;
+            TCompanyDM(kv).CreateFirstCompany(false);
+        }
+        db::setServerPassword(anna, QString());
+        const auto forget = qScopeGuard([&] { db::setServerPassword(anna, QString()); });
+
+        QStringList asked;
+        bool dismiss = true;
+        ui::ScopedModalRunner runner([&](QDialog *d) {
+            d->show();
+            if (d->objectName() != "ServerPasswordDialog")
+                return int(QDialog::Rejected);
+            asked << d->findChild<QLabel *>()->text();
+            auto *buttons = d->findChild<QDialogButtonBox *>();
+            if (dismiss) {
+                if (escape)
+                    QTest::keyClick(d, Qt::Key_Escape);
+                else if (!buttons || !clicks::click(buttons->button(QDialogButtonBox::Cancel)))
+                    return int(QDialog::Rejected);
+                return d->result();
+            }
+            if (!clicks::typeInto(d->findChild<QLineEdit *>(), right) || !buttons
+                || !clicks::click(buttons->button(QDialogButtonBox::Ok)))
+                return int(QDialog::Rejected);
+            return d->result();
+        });
+        askServerPassword(anna, TKVAcctDM::ServerCatalogSchema());
+        QCOMPARE(asked.size(), 1);
+        TKVAcctDM kv;
+        QVERIFY(!kv.CompanyIsOpen());
+        QVERIFY2(kv.StartupError.contains("refused the login"), qPrintable(kv.StartupError));
+
+        dismiss = false;
+        TSelectCompanyForm select(kv);
+        QCOMPARE(asked.size(), 2);
+        QVERIFY2(asked.at(1).startsWith("Password of user " + m_office.first), qPrintable(asked.at(1)));
+        QCOMPARE(select.grid()->rowCount(), 1);
+        select.findChild<QPushButton *>("OkBtn")->click();
+        QCOMPARE(select.result(), int(QDialog::Accepted));
+        QVERIFY(kv.CompanyIsOpen());
+    }
+
+    // The network to the server drops without a word (the relay goes
+    // silent): the idle program finds its mark's session lost within
+    // seconds and takes the mark again once the network is back; a read
+    // during the silence ends in words, as does a start against it.
+    void silentNetworkIsNoticedAndToldInWords()
+    {
+        const db::ServerInfo direct = m_server->server;
+        if (!direct.host.startsWith('/'))
+            QSKIP("the relay reaches the test server through its socket folder");
+        SilentRelay relay(QDir(direct.host).filePath(QString(".s.PGSQL.%1").arg(direct.port)));
+        QVERIFY(relay.port() > 0);
+        db::ServerInfo viaRelay = direct;
+        viaRelay.host = "127.0.0.1";
+        viaRelay.port = relay.port();
+        TestEnv env(TestEnv::Where::Local);
+        writeServerSettings(env, viaRelay);
+        TKVAcctDM kv;
+        TCompanyDM(kv).CreateFirstCompany(true, QDate(2026, 6, 15));
+        QVERIFY(kv.CompanyIsOpen());
+        QCOMPARE(programsWithACompanyOpen(direct), 1);
+        db::Database &data = kv.KVAcctDatabase.db();
+        const int logs = data.scalar("SELECT count(*) FROM TimeLog").toInt();
+        QVERIFY(logs > 0);
+
+        // The session that held the mark still stands on the server (the
+        // relay keeps it); the mark taken again is a second one.
+        relay.silence(true);
+        QTest::qWait(9000);
+        relay.silence(false);
+        QTRY_COMPARE_WITH_TIMEOUT(programsWithACompanyOpen(direct), 2, 40000);
+
+        // A read waiting on a silent server ends in words, in bounded time.
+        relay.silence(true);
+        QElapsedTimer waited;
+        waited.start();
+        QString message;
+        try {
+            data.scalar("SELECT count(*) FROM TimeLog");
+        } catch (const DbError &e) {
+            message = e.message();
+        }
+        QVERIFY2(message.contains("cannot be reached") && message.contains(viaRelay.hostAndPort())
+                     && !message.contains("nothing was saved") && !message.contains("SELECT"),
+                 qPrintable(message));
+        QVERIFY2(waited.elapsed() < 60000, qPrintable(QString::number(waited.elapsed())));
+
+        // A start against it gives up in words, having tried once.
+        {
+            TestEnv later(TestEnv::Where::Local);
+            writeServerSettings(later, viaRelay);
+            waited.restart();
+            TKVAcctDM start;
+            QVERIFY(!start.CompanyIsOpen());
+            QVERIFY2(start.StartupError.contains("cannot be reached"), qPrintable(start.StartupError));
+            QVERIFY2(waited.elapsed() < 60000, qPrintable(QString::number(waited.elapsed())));
+        }
+
+        // The network back: the program reads again.
+        relay.silence(false);
+        QCOMPARE(data.scalar("SELECT count(*) FROM TimeLog").toInt(), logs);
+    }
+
     void halfMadeCompanySaysWhatIsMissing()
     {
         TestEnv env(TestEnv::Where::Local);
@@ -958,14 +1166,15 @@ private slots:
                          !message.contains("server closed") && !message.contains("DELETE") && !message.contains("UPDATE"),
                      qPrintable(QString("%1: %2").arg(write.what, message)));
         }
-        // While the server is away: one message naming it, never the SQL.
+        // While the server is away: one message naming it, never the SQL;
+        // a read, which saves nothing, never says that nothing was saved.
         for (const auto &step : std::vector<std::function<void()>>{
                  [&] { recap.BuildClientRecap(true, QDate(2008, 1, 1), QDate(2008, 12, 31)); },
                  [&] { kv.Companies(); },
                  [&] { invoiceClient2(kv.KVAcctDatabase); }}) {
             const QString message = failureOf(step);
             QVERIFY2(message.contains(server.hostAndPort()) && message.contains("cannot be reached") &&
-                         message.contains("nothing was saved") && !message.contains("SELECT") &&
+                         !message.contains("nothing was saved", Qt::CaseInsensitive) && !message.contains("SELECT") &&
                          !message.contains("INSERT"),
                      qPrintable(message));
         }
@@ -1085,7 +1294,7 @@ private slots:
         QVERIFY(typeDataFolder(form, "company_7"));
         QVERIFY(clicks::clickChild(&form, "OkBtn"));
         QCOMPARE(box.count(), 1); // refused before any question about the new place
-        QCOMPARE(box.last().text, dataFolderChangeRefusedText("New Company"));
+        QCOMPARE(box.last().text, dataFolderChangeRefusedText("New Company", true));
         QVERIFY(form.isVisible());
         QCOMPARE(kv.CompanyRecord(kv.CurrentCompany)->text("DataFolderName"), QString("company_1"));
 
@@ -1127,7 +1336,7 @@ private slots:
         QVERIFY(typeDataFolder(form, "company_7"));
         box.queue(QMessageBox::Yes); // "Create NEW Data Folder?"
         QVERIFY(clicks::clickChild(&form, "OkBtn"));
-        QCOMPARE(box.last().text, dataFolderChangeRefusedText("New Company"));
+        QCOMPARE(box.last().text, dataFolderChangeRefusedText("New Company", true));
         QVERIFY(clicks::clickChild(&form, "CancelBtn"));
         QCOMPARE(kv.CompanyRecord(kv.CurrentCompany)->text("DataFolderName"), QString("company_1"));
 
@@ -1177,7 +1386,7 @@ private slots:
         QVERIFY(other.carryOn());
 
         const QString moved = "said: The data of New Company is now kept in company_7, no longer in company_1 where "
-                              "this program opened it: its Data Folder was changed since. ";
+                              "this program opened it: its Data Path was changed since. ";
         const QString again = " / Select the company again (File > Select a Company) to go on with its data where it "
                               "is now";
         other.send("read");
@@ -1274,7 +1483,7 @@ private slots:
             QFAIL("a read went through with the server stopped");
         } catch (const DbError &e) {
             QCOMPARE(e.cause(), DbError::Cause::Unreachable);
-            QCOMPARE(e.message(), db::serverUnreachableText(anna));
+            QCOMPARE(e.message(), db::serverUnreachableText(anna, false));
         }
         // And a login while it is gone.
         try {

@@ -438,7 +438,7 @@ void TestSharedFolder::folderChangeRefusedWhileOpenElsewhere()
     QVERIFY(clicks::typeInto(folder, after));
     QVERIFY(clicks::clickChild(&form, "OkBtn"));
     // Refused before any question about making the new place.
-    QCOMPARE(oneLine(box), dataFolderChangeRefusedText("New Company").replace("\r\n", " / "));
+    QCOMPARE(oneLine(box), dataFolderChangeRefusedText("New Company", office.env.onServer()).replace("\r\n", " / "));
     QVERIFY(form.isVisible());
     QCOMPARE(folder->text(), after);
     QCOMPARE(office.stored().text("DataFolderName"), before);
@@ -484,9 +484,9 @@ void TestSharedFolder::writeRefusedOnceTheListNamesAnotherFolder()
     QVERIFY2(other.waitForLine("client done"), qPrintable(other.output()));
     QVERIFY2(other.output().contains(
                  QString("The data of New Company is now kept in %1, no longer in %2 where this program opened it: "
-                         "its Data Folder was changed since. Nothing was saved. / Select the company again (File > "
+                         "its %3 was changed since. Nothing was saved. / Select the company again (File > "
                          "Select a Company) to go on with its data where it is now, then make your change again.")
-                     .arg(restored, old)),
+                     .arg(restored, old, server ? "Data Path" : "Data Folder")),
              qPrintable(other.output()));
     QCOMPARE(office.clients("Acme Anvils"), 0);
     if (server)

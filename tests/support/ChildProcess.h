@@ -64,12 +64,13 @@ QString childHearWhileIdle();
     }
 
 // What a Data Folder change says while another program (a child holding the
-// company) has the company open.
-inline QString dataFolderChangeRefusedText(const QString &company)
+// company) has the company open; a company on a server has a Data Path.
+inline QString dataFolderChangeRefusedText(const QString &company, bool onServer)
 {
-    return QStringLiteral("The Data Folder of %1 cannot be changed now: another program has the company open (on this "
+    const QString what = onServer ? QStringLiteral("Data Path") : QStringLiteral("Data Folder");
+    return QStringLiteral("The %2 of %1 cannot be changed now: another program has the company open (on this "
                           "computer, or on another one that shares its data). Nothing was changed.\r\nClose the "
-                          "company there (close the program, or select another company in it), then change the Data "
-                          "Folder again.")
-        .arg(company);
+                          "company there (close the program, or select another company in it), then change the %2 "
+                          "again.")
+        .arg(company, what);
 }

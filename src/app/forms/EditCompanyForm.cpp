@@ -96,13 +96,20 @@ bool TEditCompanyForm::DataFolderNameExit()
     // Asked only of a change that may go ahead: one refused anyway (another
     // program has the company open) is told at OK, and asked there once it
     // may go ahead.
-    if (!m_dm->FolderChangeRefusal().isEmpty()) {
-        m_unasked = path;
+    if (!m_dm->FolderChangeRefusal().isEmpty())
+        return true;
+    return confirmNewPlace(path);
+}
+
+bool TEditCompanyForm::confirmNewPlace(const QString &path)
+{
+    if (!m_confirmed.isEmpty() && TCompanyDM::SameFolder(path, m_confirmed))
+        return true;
+    m_confirmed.clear();
+    if (ui::Messages::confirm(m_dm->NewDataPlaceQuestion(path))) {
+        m_confirmed = path;
         return true;
     }
-    m_unasked.clear();
-    if (ui::Messages::confirm(m_dm->NewDataPlaceQuestion(path)))
-        return true;
     m_fields->dataPath()->setFocus();
     return false;
 }
@@ -151,16 +158,13 @@ void TEditCompanyForm::OkBtnClick()
             m_fields->dataPath()->setFocus();
             return;
         }
-        if (!m_unasked.isEmpty() && TCompanyDM::SameFolder(folder, m_unasked) && !m_dm->DataPathExists(folder)
-            && !ui::Messages::confirm(m_dm->NewDataPlaceQuestion(folder))) {
-            m_fields->dataPath()->setFocus();
+        // Only a Yes makes a new place: a No when the path was left keeps
+        // the company where it is, and this OK asks again.
+        if (!folder.isEmpty() && !m_dm->DataPathExists(folder) && !confirmNewPlace(folder))
             return;
-        }
-        m_unasked.clear();
     }
     if (!TCompanyDM::SameFolder(folder, m_oldFolder) && TCompanyDM::FolderHoldsCompany(m_kv.DataLocation(folder))
-        && !ui::Messages::confirm(QStringLiteral("This Data Folder already holds company data.  Do you wish to "
-                                                 "work with that data?"))) {
+        && !ui::Messages::confirm(m_dm->HeldPlaceQuestion(folder))) {
         m_fields->dataPath()->setFocus();
         return;
     }

@@ -34,14 +34,17 @@ private:
     // Says why the data path cannot be `path` (a company on a server keeps
     // its data there) and sends the person back to it; false when it can.
     bool refuseDataPath(const QString &path);
+    // Asks before making the new place `path` unless the person already
+    // said Yes to it; false, with the focus on the path, on a No.
+    bool confirmNewPlace(const QString &path);
 
     TKVAcctDM &m_kv;
     std::unique_ptr<TCompanyDM> m_dm;
     std::unique_ptr<CompanyFields> m_fields;
     Record m_row;
     QString m_oldFolder;
-    // A new place typed while its making would be refused, not asked about
-    // yet: asked at the OK that may go ahead.
-    QString m_unasked;
+    // The new place the person said Yes to making; any other new place is
+    // asked about (again) before OK makes it.
+    QString m_confirmed;
     bool m_multiAtStart = false;
 };

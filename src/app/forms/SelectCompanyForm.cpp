@@ -3,6 +3,7 @@
 #include "app/CompanyDM.h"
 #include "app/KVAcctDM.h"
 #include "app/forms/Guarded.h"
+#include "app/forms/ServerLogin.h"
 #include "platform/ui/HelpWindow.h"
 #include "platform/ui/Messages.h"
 
@@ -20,6 +21,10 @@ CompanyListDialog::CompanyListDialog(TKVAcctDM &kv, const QString &caption, int 
     ui::setHelpContext(this, helpContext);
     setModal(true);
 
+    // A password prompt dismissed at start left the list unread: the list
+    // asked for again asks for the password again.
+    if (kv.UsesServer() && !kv.CompanyDatabase.isOpen())
+        askServerPassword(kv.Server, TKVAcctDM::ServerCatalogSchema());
     m_companies = kv.Companies();
     m_grid = new QTableWidget(int(m_companies.size()), 1, this);
     m_grid->setObjectName(QStringLiteral("CompanyGrid"));

@@ -21,6 +21,13 @@ void throwWriteFailure(const QString &ownText)
     } catch (const LockError &) {
         // Another user's doing: the module's own words tell it.
     } catch (const ChangedByOtherError &) {
+    } catch (const DbError &e) {
+        // A server away under a write's first read says what a write's own
+        // statement would: nothing of the write was saved.
+        QString why = e.message();
+        if (e.cause() == DbError::Cause::Unreachable && !why.contains(QLatin1String("nothing was saved")))
+            why.replace(QLatin1String(" cannot be reached. "), QLatin1String(" cannot be reached; nothing was saved. "));
+        throw AppError(headlineOf(ownText) + QStringLiteral("\r\n") + why);
     } catch (const KorvelError &e) {
         throw AppError(headlineOf(ownText) + QStringLiteral("\r\n") + e.message());
     } catch (...) {

@@ -806,7 +806,7 @@ void Database::reconnect(bool writing)
         if (isConnectionLimit(err))
             throw DbError(serverConnectionLimitText(server), DbError::Cause::ConnectionLimit);
         if (isConnectionFailure(err))
-            throw DbError(serverUnreachableText(server), DbError::Cause::Unreachable);
+            throw DbError(serverUnreachableText(server, writing), DbError::Cause::Unreachable);
         throw DbError(serverFailureText(server, err), DbError::Cause::Unreachable);
     }
     h = QSqlDatabase();
@@ -816,7 +816,7 @@ void Database::reconnect(bool writing)
         // A server shutting down may take the session and close it again.
         if (e.cause() != DbError::Cause::Unreachable)
             throw;
-        throw DbError(serverUnreachableText(server), DbError::Cause::Unreachable);
+        throw DbError(serverUnreachableText(server, writing), DbError::Cause::Unreachable);
     }
     m_connectionLost = false;
     if (m_afterReconnect)
@@ -841,7 +841,8 @@ bool Database::connectionLostBy(const QSqlError &error)
         return false;
     // An error the server did not give a code for: the session may be gone.
     QSqlQuery probe(handle());
-    if (probe.exec(QStringLiteral("SELECT 1")))
+    const DeadPeerWatch watch(handle(), m_location.server);
+    if (probe.exec(QStringLiteral("SELECT 1")) && !watch.cut())
         return false;
     const QString code = probe.lastError().nativeErrorCode();
     return code.isEmpty() || isConnectionCode(code);
@@ -1066,10 +1067,22 @@ QSqlQuery Database::run(const QString &sql, const QVariantList &params)
         serverSql = *it;
     }
     QSqlQuery q(handle());
-    if (execute(q, serverSql, params, true))
-        return q;
+    bool cut = false;
+    {
+        const DeadPeerWatch watch(handle(), server);
+        const bool done = execute(q, serverSql, params, true);
+        cut = watch.cut();
+        if (done) {
+            // Cut just as its answer came: the next statement opens a new session.
+            m_connectionLost = m_connectionLost || cut;
+            return q;
+        }
+    }
     QSqlError err = q.lastError();
-    if (connectionLostBy(err)) {
+    // A session cut because the server stopped answering under the
+    // statement is gone like one the server closed: a read goes again on a
+    // new session, which a server still away refuses within its wait.
+    if (cut || connectionLostBy(err)) {
         m_connectionLost = true;
         logStatement(sql, err.text());
         // The server came back (restarted) since the last statement: a
@@ -1077,15 +1090,16 @@ QSqlQuery Database::run(const QString &sql, const QVariantList &params)
         if (m_txDepth == 0 && mayRunAgain(sql)) {
             reconnect(writing);
             QSqlQuery again(handle());
+            const DeadPeerWatch watchAgain(handle(), server);
             if (execute(again, serverSql, params, true))
                 return again;
             err = again.lastError();
-            if (connectionLostBy(err)) {
+            if (watchAgain.cut() || connectionLostBy(err)) {
                 m_connectionLost = true;
-                throw DbError(serverUnreachableText(server), DbError::Cause::Unreachable);
+                throw DbError(serverUnreachableText(server, writing), DbError::Cause::Unreachable);
             }
         } else {
-            throw DbError(serverUnreachableText(server), DbError::Cause::Unreachable);
+            throw DbError(serverUnreachableText(server, writing), DbError::Cause::Unreachable);
         }
     }
     // The server's SUM of BIGINTs is exact (NUMERIC); arithmetic on them

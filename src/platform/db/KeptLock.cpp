@@ -18,6 +18,12 @@ namespace {
 // refused connection every few seconds.
 constexpr int FirstWaitMs = 250;
 constexpr int LongestWaitMs = 3000;
+// A peer lost without a word (the network dropped, a firewall discarding
+// packets, something between that still acknowledges) sends nothing the
+// socket's watcher could see: the session is asked this often, and one
+// that does not answer in time is lost.
+constexpr int CheckEveryMs = 5000;
+constexpr int AnswerWithinMs = 3000;
 
 bool inEventLoopThread()
 {
@@ -52,6 +58,8 @@ void KeptLock::release()
 
 void KeptLock::stopWatching()
 {
+    if (m_check)
+        m_check->stop();
     // Later: this may run inside the notifier's own signal.
     if (m_notifier) {
         m_notifier->setEnabled(false);
@@ -124,6 +132,31 @@ void KeptLock::watch()
         if (m_lock.sessionGone())
             lose();
     });
+    if (!m_check) {
+        m_check = std::make_unique<QTimer>();
+        QObject::connect(m_check.get(), &QTimer::timeout, m_check.get(), [this] { checkAnswers(); });
+    }
+    m_check->start(CheckEveryMs);
+}
+
+void KeptLock::checkAnswers()
+{
+    if (!m_lock.isHeld())
+        return;
+    // Its answer is read here, not by the watcher.
+    if (m_notifier)
+        m_notifier->setEnabled(false);
+    const bool answers = m_lock.sessionAnswers(AnswerWithinMs);
+    if (m_notifier)
+        m_notifier->setEnabled(true);
+    if (answers)
+        return;
+    qCWarning(lcDb).noquote() << "A lock kept open is lost: its server did not answer within" << AnswerWithinMs
+                              << "ms";
+    // Nothing may wait on a session whose peer is gone, giving it back
+    // included.
+    m_lock.cutSession();
+    lose();
 }
 
 void KeptLock::tryAgainLater()

@@ -50,6 +50,7 @@ private:
     void stopWatching();
     void watch();
     void tryAgainLater();
+    void checkAnswers();
 
     Take m_take;
     std::function<void()> m_lost;
@@ -58,6 +59,7 @@ private:
     int m_waitMs = 0;
     std::unique_ptr<QSocketNotifier> m_notifier;
     std::unique_ptr<QTimer> m_retry;
+    std::unique_ptr<QTimer> m_check;
 };
 
 } // namespace db

@@ -219,7 +219,8 @@ struct LockConnectionPool
         {
             QSqlDatabase h = QSqlDatabase::database(name, false);
             QSqlQuery q(h);
-            keep = h.isOpen() && q.exec(QStringLiteral("SELECT pg_advisory_unlock_all()"));
+            const DeadPeerWatch watch(h, serverOf(h));
+            keep = h.isOpen() && q.exec(QStringLiteral("SELECT pg_advisory_unlock_all()")) && !watch.cut();
         }
         // Only the main thread's connections are kept: another thread's
         // would outlive it.
@@ -292,8 +293,13 @@ bool tryServerLock(const QString &connection, const char *function, qint64 key)
 {
     const QSqlDatabase h = QSqlDatabase::database(connection, false);
     QSqlQuery q(h);
-    if (!q.exec(QStringLiteral("SELECT %1(%2)").arg(QLatin1String(function)).arg(key)) || !q.next())
+    const ServerInfo server = serverOf(h);
+    const DeadPeerWatch watch(h, server);
+    if (!q.exec(QStringLiteral("SELECT %1(%2)").arg(QLatin1String(function)).arg(key)) || !q.next()) {
+        if (watch.cut())
+            throw DbError(serverUnreachableText(server, false), DbError::Cause::Unreachable);
         throwLockStatementFailure(h, q);
+    }
     return q.value(0).toBool();
 }
 
@@ -320,6 +326,17 @@ bool firstLock(const ServerInfo &server, QString &connection, bool kept,
 bool RecordLock::sessionGone() const
 {
     return !m_connection.isEmpty() && serverSessionGone(QSqlDatabase::database(m_connection, false));
+}
+
+bool RecordLock::sessionAnswers(int deadlineMs) const
+{
+    return m_connection.isEmpty() || serverSessionAnswers(QSqlDatabase::database(m_connection, false), deadlineMs);
+}
+
+void RecordLock::cutSession() const
+{
+    if (!m_connection.isEmpty())
+        cutServerSession(QSqlDatabase::database(m_connection, false));
 }
 
 int RecordLock::sessionSocket() const
@@ -479,9 +496,14 @@ RecordLock RecordLock::acquireRowsOnServer(const QString &locationText, const Se
     bool kept = false;
     lock.m_connection = pool.borrow(location->server, lock.m_pool, &kept);
     const auto run = [&](const QString &sql) {
-        QSqlQuery q(QSqlDatabase::database(lock.m_connection, false));
-        if (!q.exec(sql))
-            throwLockStatementFailure(QSqlDatabase::database(lock.m_connection, false), q);
+        const QSqlDatabase h = QSqlDatabase::database(lock.m_connection, false);
+        QSqlQuery q(h);
+        const DeadPeerWatch watch(h, serverOf(h));
+        if (!q.exec(sql)) {
+            if (watch.cut())
+                throw DbError(serverUnreachableText(serverOf(h), false), DbError::Cause::Unreachable);
+            throwLockStatementFailure(h, q);
+        }
         return q;
     };
     bool tableHeld = false;

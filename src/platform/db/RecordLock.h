@@ -78,6 +78,12 @@ public:
     // The socket of the session holding a server lock (-1 for a lock on a
     // file), for a watcher that learns at once when the server ends it.
     int sessionSocket() const;
+    // Whether the session holding a server lock answers a statement within
+    // `deadlineMs` (always, for a lock on a file): a peer lost without a
+    // word sends nothing that the socket's watcher could see.
+    bool sessionAnswers(int deadlineMs) const;
+    // Ends the socket of that session, so that nothing waits on it.
+    void cutSession() const;
 
     static QString lockFilePath(const QString &dbFile);
     // Byte offsets in the lock file (exposed for tests of the key mapping).

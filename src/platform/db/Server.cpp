@@ -11,10 +11,20 @@
 #include <QSqlDriver>
 #include <QSqlError>
 
+#include <condition_variable>
+#include <functional>
+#include <tuple>
+#include <map>
+#include <mutex>
+#include <set>
+#include <thread>
+#include <vector>
+
 #include <cerrno>
 #include <clocale>
 #include <libpq-fe.h>
 #include <poll.h>
+#include <sys/socket.h>
 
 namespace db {
 
@@ -112,6 +122,22 @@ std::optional<ServerInfo> serverFrom(const QHash<QString, QString> &pairs)
     if (!s.isSet())
         return std::nullopt;
     return s;
+}
+
+// How long a login waits for a server, and how a session learns of a peer
+// that is gone without a word (a power cut, a dropped VPN, a firewall that
+// discards packets): keepalive probes after 5 s of quiet, 2 s apart, three
+// unanswered end the session; data the peer does not acknowledge within
+// 10 s ends it too. Over a Unix socket the library passes them over.
+constexpr int kConnectTimeoutS = 10;
+std::vector<std::pair<const char *, QString>> connectOptions()
+{
+    return {{"connect_timeout", QString::number(kConnectTimeoutS)},
+            {"keepalives", QStringLiteral("1")},
+            {"keepalives_idle", QStringLiteral("5")},
+            {"keepalives_interval", QStringLiteral("2")},
+            {"keepalives_count", QStringLiteral("3")},
+            {"tcp_user_timeout", QStringLiteral("10000")}};
 }
 
 QMutex g_passwordsMutex;
@@ -238,7 +264,11 @@ QSqlDatabase addServerConnection(const ServerInfo &server, const QString &connec
     const QString password = serverPassword(server);
     if (!password.isEmpty())
         h.setPassword(password);
-    h.setConnectOptions(QStringLiteral("connect_timeout=10;application_name=") + applicationName);
+    QStringList options;
+    for (const auto &[key, value] : connectOptions())
+        options << QString::fromLatin1(key) + QLatin1Char('=') + value;
+    options << QStringLiteral("application_name=") + applicationName;
+    h.setConnectOptions(options.join(QLatin1Char(';')));
     return h;
 }
 
@@ -257,6 +287,7 @@ PGconn *sessionOf(const QSqlDatabase &h)
 struct LoginTry
 {
     bool opened = false;
+    bool timedOut = false; // nothing came back in time
     QString code;  // the server's, or one that stands for what the library found
     QString words; // the server's and the library's, for the debug log
 };
@@ -264,7 +295,31 @@ struct LoginTry
 // One login as the driver makes it, through the server library itself,
 // with its messages in full: the server's code stands in them after the
 // level ("FATAL:  28P01: ..."), whatever language the words are in.
-LoginTry tryLogin(const ServerInfo &server)
+// Waits for the answer to what was sent on `conn` until `deadline`; true
+// when it came in full (PQgetResult then gives it without waiting).
+bool awaitAnswer(PGconn *conn, const QDeadlineTimer &deadline)
+{
+    while (true) {
+        // What is still to be sent goes first (a full send buffer waits for
+        // the socket to take more).
+        const int flushed = PQflush(conn);
+        if (flushed < 0)
+            return false;
+        if (flushed == 0 && !PQisBusy(conn))
+            return true;
+        pollfd fd{PQsocket(conn), short(flushed == 1 ? (POLLIN | POLLOUT) : POLLIN), 0};
+        const int ready = ::poll(&fd, 1, int(qMax<qint64>(0, deadline.remainingTime())));
+        if (ready < 0 && errno == EINTR)
+            continue;
+        if (ready <= 0)
+            return false;
+        if ((fd.revents & (POLLIN | POLLERR | POLLHUP)) && !PQconsumeInput(conn))
+            return false;
+    }
+}
+
+LoginTry tryLogin(const ServerInfo &server, int deadlineMs = kConnectTimeoutS * 1000,
+                  const std::function<void(PGconn *, const QDeadlineTimer &)> &whenOpen = {})
 {
     QList<QByteArray> keys, values;
     const auto add = [&](const char *key, const QString &value) {
@@ -279,6 +334,8 @@ LoginTry tryLogin(const ServerInfo &server)
     add("user", server.user);
     add("password", serverPassword(server));
     add("application_name", QStringLiteral("Korvel"));
+    for (const auto &[key, value] : connectOptions())
+        add(key, value);
     std::vector<const char *> k, v;
     for (qsizetype i = 0; i < keys.size(); ++i) {
         k.push_back(keys.at(i).constData());
@@ -294,7 +351,7 @@ LoginTry tryLogin(const ServerInfo &server)
     }
     PQsetErrorVerbosity(conn, PQERRORS_VERBOSE);
     // As long as the driver waits for a server (connect_timeout).
-    const QDeadlineTimer deadline(10000);
+    const QDeadlineTimer deadline(deadlineMs);
     PostgresPollingStatusType state = PGRES_POLLING_WRITING;
     bool timedOut = false;
     while (PQstatus(conn) != CONNECTION_BAD && state != PGRES_POLLING_OK && state != PGRES_POLLING_FAILED) {
@@ -302,13 +359,16 @@ LoginTry tryLogin(const ServerInfo &server)
         const int ready = ::poll(&fd, 1, int(qMax<qint64>(0, deadline.remainingTime())));
         if (ready < 0 && errno == EINTR)
             continue;
-        if (ready == 0) {
+        if (ready == 0 || (ready < 0)) {
             timedOut = true;
             break;
         }
         state = PQconnectPoll(conn);
     }
     out.opened = !timedOut && PQstatus(conn) == CONNECTION_OK;
+    out.timedOut = timedOut;
+    if (out.opened && whenOpen)
+        whenOpen(conn, deadline);
     out.words = QString::fromUtf8(PQerrorMessage(conn)).trimmed();
     if (!out.opened) {
         static const QRegularExpression coded(QStringLiteral(":  ([0-9A-Z]{5}): "));
@@ -332,6 +392,11 @@ QSqlError openServerConnection(QSqlDatabase &h, const ServerInfo &server)
     if (h.open())
         return {};
     const QSqlError refused = h.lastError();
+    // A server that let the whole wait pass without a word is not asked a
+    // second time: a start against it would wait twice as long.
+    if (refused.text().contains(QLatin1String("timeout expired"), Qt::CaseInsensitive))
+        return QSqlError(refused.driverText(), refused.databaseText(), QSqlError::ConnectionError,
+                         QStringLiteral("08001"));
     const LoginTry again = tryLogin(server);
     // What stood in the way is gone (a connection freed, the server up).
     if (again.opened) {
@@ -341,6 +406,199 @@ QSqlError openServerConnection(QSqlDatabase &h, const ServerInfo &server)
     }
     return QSqlError(refused.driverText(), again.words.isEmpty() ? refused.databaseText() : again.words,
                      QSqlError::ConnectionError, again.code);
+}
+
+bool serverAnswers(const ServerInfo &server, int deadlineMs)
+{
+    const LoginTry login = tryLogin(server, deadlineMs);
+    return login.opened || (!login.timedOut && login.code != QLatin1String("08001"));
+}
+
+bool serverSessionAnswers(const QSqlDatabase &h, int deadlineMs)
+{
+    PGconn *conn = sessionOf(h);
+    if (!conn || PQstatus(conn) != CONNECTION_OK || PQtransactionStatus(conn) != PQTRANS_IDLE)
+        return false;
+    if (!PQsendQuery(conn, "SELECT 1"))
+        return false;
+    if (!awaitAnswer(conn, QDeadlineTimer(deadlineMs)))
+        return false;
+    bool ok = true;
+    while (PGresult *r = PQgetResult(conn)) {
+        ok = ok && PQresultStatus(r) == PGRES_TUPLES_OK;
+        PQclear(r);
+    }
+    return ok && PQstatus(conn) == CONNECTION_OK;
+}
+
+void cutServerSession(const QSqlDatabase &h)
+{
+    PGconn *conn = sessionOf(h);
+    if (conn && PQsocket(conn) >= 0)
+        ::shutdown(PQsocket(conn), SHUT_RDWR);
+}
+
+namespace {
+// The statements being watched, and the thread that watches them.
+class PeerWatcher
+{
+public:
+    static PeerWatcher &instance()
+    {
+        static PeerWatcher w;
+        return w;
+    }
+
+    quint64 add(int socket, int backend, const ServerInfo &server)
+    {
+        std::lock_guard lock(m_mutex);
+        if (!m_thread.joinable())
+            m_thread = std::thread([this] { loop(); });
+        const quint64 id = ++m_lastId;
+        m_watched.emplace(id, Watched{socket, backend, server, Clock::now() + FirstLook});
+        m_wake.notify_all();
+        return id;
+    }
+
+    // True when the watch had cut the session.
+    bool remove(quint64 id)
+    {
+        std::lock_guard lock(m_mutex);
+        m_watched.erase(id);
+        return m_cut.erase(id) > 0;
+    }
+
+    bool wasCut(quint64 id)
+    {
+        std::lock_guard lock(m_mutex);
+        return m_cut.count(id) > 0;
+    }
+
+    ~PeerWatcher()
+    {
+        {
+            std::lock_guard lock(m_mutex);
+            m_stop = true;
+            m_wake.notify_all();
+        }
+        if (m_thread.joinable())
+            m_thread.join();
+    }
+
+private:
+    using Clock = std::chrono::steady_clock;
+    // A statement is looked after at first once it has run this long, then
+    // again this often while its server answers; a login unanswered this
+    // long is a peer gone.
+    static constexpr std::chrono::milliseconds FirstLook{3000};
+    static constexpr std::chrono::milliseconds LookAgain{10000};
+    static constexpr int AnswerWithinMs = 5000;
+
+    struct Watched
+    {
+        int socket;
+        int backend; // the server's process of the session
+        ServerInfo server;
+        Clock::time_point next;
+        bool idleSeen = false;
+    };
+
+    enum class Seen { NoAnswer, Working, NotWorking };
+    // Asks the server on a session of its own whether the watched session's
+    // process is working on a statement. One that is not (idle, or gone)
+    // will never answer the statement waited for: it or its answer was lost
+    // on the way.
+    static Seen look(const ServerInfo &server, int backend)
+    {
+        Seen seen = Seen::NoAnswer;
+        const LoginTry login = tryLogin(server, AnswerWithinMs, [&](PGconn *conn, const QDeadlineTimer &deadline) {
+            const QByteArray pid = QByteArray::number(backend);
+            const char *values[] = {pid.constData()};
+            if (!PQsendQueryParams(conn, "SELECT state FROM pg_stat_activity WHERE pid = $1::int", 1, nullptr, values,
+                                   nullptr, nullptr, 0)
+                || !awaitAnswer(conn, deadline))
+                return;
+            bool working = false;
+            while (PGresult *r = PQgetResult(conn)) {
+                if (PQresultStatus(r) == PGRES_TUPLES_OK && PQntuples(r) > 0)
+                    working = qstrcmp(PQgetvalue(r, 0, 0), "active") == 0;
+                PQclear(r);
+            }
+            seen = working ? Seen::Working : Seen::NotWorking;
+        });
+        // A login refused in the server's words (a full server, a password
+        // changed) is an answer: the session is not known to be lost.
+        if (!login.opened && !login.timedOut && login.code != QLatin1String("08001"))
+            return Seen::Working;
+        return seen;
+    }
+
+    void loop()
+    {
+        std::unique_lock lock(m_mutex);
+        while (!m_stop) {
+            m_wake.wait_for(lock, std::chrono::milliseconds(250));
+            const auto now = Clock::now();
+            std::vector<std::tuple<quint64, ServerInfo, int>> due;
+            for (auto &[id, w] : m_watched)
+                if (w.next <= now)
+                    due.emplace_back(id, w.server, w.backend);
+            for (const auto &[id, server, backend] : due) {
+                lock.unlock();
+                const Seen seen = look(server, backend);
+                lock.lock();
+                const auto it = m_watched.find(id);
+                if (it == m_watched.end())
+                    continue; // the statement ended meanwhile
+                if (seen == Seen::Working) {
+                    it->second.idleSeen = false;
+                    it->second.next = Clock::now() + LookAgain;
+                    continue;
+                }
+                // Not working: looked at once more a moment later, as its
+                // answer may just be on the way.
+                if (seen == Seen::NotWorking && !it->second.idleSeen) {
+                    it->second.idleSeen = true;
+                    it->second.next = Clock::now() + std::chrono::milliseconds(1000);
+                    continue;
+                }
+                // Cut under the lock: the statement's end, which takes the
+                // lock, cannot come between and free the socket.
+                ::shutdown(it->second.socket, SHUT_RDWR);
+                m_cut.insert(id);
+                m_watched.erase(it);
+            }
+        }
+    }
+
+    std::mutex m_mutex;
+    std::condition_variable m_wake;
+    std::thread m_thread;
+    bool m_stop = false;
+    quint64 m_lastId = 0;
+    std::map<quint64, Watched> m_watched;
+    std::set<quint64> m_cut;
+};
+} // namespace
+
+DeadPeerWatch::DeadPeerWatch(const QSqlDatabase &h, const ServerInfo &server)
+{
+    PGconn *conn = sessionOf(h);
+    // A session over a Unix socket has no network to lose.
+    if (!conn || PQstatus(conn) != CONNECTION_OK || server.host.isEmpty() || server.host.startsWith(QLatin1Char('/')))
+        return;
+    m_id = PeerWatcher::instance().add(PQsocket(conn), PQbackendPID(conn), server);
+}
+
+DeadPeerWatch::~DeadPeerWatch()
+{
+    if (m_id)
+        PeerWatcher::instance().remove(m_id);
+}
+
+bool DeadPeerWatch::cut() const
+{
+    return m_id && PeerWatcher::instance().wasCut(m_id);
 }
 
 bool serverSessionGone(const QSqlDatabase &h)
@@ -403,11 +661,11 @@ bool isConnectionFailure(const QSqlError &error)
     return false;
 }
 
-QString serverUnreachableText(const ServerInfo &server)
+QString serverUnreachableText(const ServerInfo &server, bool writing)
 {
-    return QStringLiteral("The server %1 (database %2) cannot be reached; nothing was saved. Check that it is "
-                          "running and that this computer may connect to it, then try again.")
-        .arg(server.hostAndPort(), server.database);
+    return QStringLiteral("The server %1 (database %2) cannot be reached%3. Check that it is running and that this "
+                          "computer may connect to it, then try again.")
+        .arg(server.hostAndPort(), server.database, writing ? QStringLiteral("; nothing was saved") : QString());
 }
 
 QString serverConnectionLimitText(const ServerInfo &server, bool atWork)

@@ -96,6 +96,40 @@ bool serverSessionGone(const QSqlDatabase &h);
 // none: readable once the server sends or closes anything while the
 // session is idle.
 int serverSessionSocket(const QSqlDatabase &h);
+// Whether the server answers a login within `deadlineMs`: any answer counts
+// (a session, or a refusal in the server's words); false when nothing came
+// back in time or no server is there. Blocks for at most the deadline.
+bool serverAnswers(const ServerInfo &server, int deadlineMs);
+// Whether an open session answers a statement within `deadlineMs`: false
+// when it is gone or stays silent (a peer lost without a word: the
+// network dropped, a firewall discarding packets). Blocks for at most the
+// deadline; not for a session a statement is running on.
+bool serverSessionAnswers(const QSqlDatabase &h, int deadlineMs);
+// Ends the session's socket both ways, so that whatever waits on it (a
+// statement, a lock) ends at once, as for a server that closed it.
+void cutServerSession(const QSqlDatabase &h);
+
+// Bounds the wait of a statement on a peer that went silent without a
+// word. The network's own timeouts cannot see such a peer where something
+// between keeps acknowledging (a relay, a VPN end): while a statement runs
+// longer than a few seconds, a thread of its own asks the server for a new
+// login every few seconds, and when none is answered in time it cuts the
+// statement's session, whose wait then ends as for a server gone. A long
+// statement on a server that answers goes on as long as it takes.
+class DeadPeerWatch
+{
+public:
+    DeadPeerWatch(const QSqlDatabase &h, const ServerInfo &server);
+    ~DeadPeerWatch();
+    DeadPeerWatch(const DeadPeerWatch &) = delete;
+    DeadPeerWatch &operator=(const DeadPeerWatch &) = delete;
+    // Whether the watch cut the session.
+    bool cut() const;
+
+private:
+    quint64 m_id = 0;
+};
+
 // Whether a driver error is the server's refusal of a login: a wrong or
 // missing password, or a login it does not know.
 bool isLoginRefused(const QSqlError &error);
@@ -105,8 +139,9 @@ bool isLoginRefused(const QSqlError &error);
 // reach), rather than that a statement was refused.
 bool isConnectionFailure(const QSqlError &error);
 // The one message for a server that is away: its host and port, its
-// database, that nothing was saved, and what to do.
-QString serverUnreachableText(const ServerInfo &server);
+// database, what to do, and, for a write (`writing`), that nothing was
+// saved; a read saves nothing, and its message says nothing of saving.
+QString serverUnreachableText(const ServerInfo &server, bool writing = true);
 
 // Whether a driver error is the server's refusal of one more session: all
 // the connections it allows (max_connections, or a limit of the login or
