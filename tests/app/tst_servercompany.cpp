@@ -161,8 +161,11 @@ QVariant askServer(const db::ServerInfo &server, const QString &sql)
 // each takes as it opens one).
 int programsWithACompanyOpen(const db::ServerInfo &server)
 {
+    // Marks on this test's own database only: other test programs share the
+    // cluster and hold marks of their own.
     const QVariant n = askServer(server, "SELECT count(DISTINCT pid) FROM pg_locks WHERE locktype = 'advisory' "
-                                         "AND mode = 'ShareLock' AND granted");
+                                         "AND mode = 'ShareLock' AND granted AND database = "
+                                         "(SELECT oid FROM pg_database WHERE datname = current_database())");
     return n.isValid() ? n.toInt() : -1;
 }
 

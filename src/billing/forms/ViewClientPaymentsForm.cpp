@@ -53,7 +53,7 @@ TViewClientPaymentsForm::TViewClientPaymentsForm(db::FolderDatabase &companyDb, 
     , m_companyDb(companyDb)
     , m_ctx(std::move(context))
     , m_params(std::make_unique<TParamsDM>(companyDb, m_ctx.dateMask))
-    , m_arRpt(std::make_unique<TArRptDM>(companyDb.db(), m_ctx))
+    , m_arRpt(std::make_unique<TArRptDM>(companyDb, m_ctx))
 {
     setObjectName(QStringLiteral("ViewClientPaymentsForm"));
     setWindowTitle(QStringLiteral("Client Payments"));
