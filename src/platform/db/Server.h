@@ -112,10 +112,11 @@ void cutServerSession(const QSqlDatabase &h);
 // Bounds the wait of a statement on a peer that went silent without a
 // word. The network's own timeouts cannot see such a peer where something
 // between keeps acknowledging (a relay, a VPN end): while a statement runs
-// longer than a few seconds, a thread of its own asks the server for a new
-// login every few seconds, and when none is answered in time it cuts the
-// statement's session, whose wait then ends as for a server gone. A long
-// statement on a server that answers goes on as long as it takes.
+// longer than a few seconds, a thread of its own asks the server, on a
+// session of its own, whether the statement's backend is still at work;
+// when no answer comes in time, or the backend is idle twice running, it
+// cuts the statement's session, whose wait then ends as for a server gone.
+// A long statement on a server that answers goes on as long as it takes.
 class DeadPeerWatch
 {
 public:
