@@ -26,6 +26,7 @@
 #include <QJsonDocument>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QTableView>
 #include <QToolButton>
 #include <QtTest>
@@ -168,9 +169,13 @@ QStringList printedTexts(TEnterTimeLogsForm &view, int sortBy)
     TCaptureSink sink;
     if (!clicks::clickAnchor(view.AdvPanel1, "print") || sink.reports.size() != 1)
         return {};
+    // The moment of printing stands on every page: two printouts a minute
+    // apart are still the same listing.
+    static const QRegularExpression printedAt(QStringLiteral("^\\d{2}-\\S+-\\d{4} \\d{2}:\\d{2}$"));
     QStringList texts;
     for (int page = 1; page <= sink.reports[0].pageCount; ++page)
-        texts << sink.reports[0].texts(page);
+        for (const QString &text : sink.reports[0].texts(page))
+            texts << (printedAt.match(text).hasMatch() ? QStringLiteral("(printed at)") : text);
     return texts;
 }
 
