@@ -50,6 +50,30 @@ QString refusalOf(const QString &typed)
     return typed == tooLarge() ? MoneyRangeError().message() : InvalidNumberMessage(typed);
 }
 
+// The editor opened on its record, worked by `runner` while it is shown.
+void openEditor(TKVAcctDM &kv, const QString &editor)
+{
+    if (editor == "client") {
+        TEditClientsForm form(SetupScreenContext::from(kv));
+        form.EditClient(1, "client");
+    } else if (editor == "project") {
+        TEditJobsWithCurrencyForm form(SetupContext::from(kv), false);
+        form.EditProject(6, "project");
+    } else if (editor == "employee") {
+        TXPEditEmployeesForm form(kv);
+        form.EditEmployee(1, "employee");
+    } else if (editor == "currency") {
+        TEditCurrencyForm form(kv);
+        form.EditCurrency(1, "currency");
+    } else if (editor == "company") {
+        TEditCompanyForm form(kv, 1);
+        QVERIFY(form.Located);
+        ui::execModal(&form);
+    } else if (editor == "payment") {
+        TNewCltDepositForm form(kv.KVAcctDatabase, BillingContext::fromCompany(kv.KVAcctDatabase.db()));
+        form.ShowFor(1);
+    }
+}
 } // namespace
 
 // Letters and other text that is no number, typed into the number fields of
@@ -156,26 +180,7 @@ void TestNumberFields::lettersRefused()
     };
     ui::ScopedModalRunner runner(work);
 
-    if (editor == "client") {
-        TEditClientsForm form(SetupScreenContext::from(kv));
-        form.EditClient(1, "client");
-    } else if (editor == "project") {
-        TEditJobsWithCurrencyForm form(SetupContext::from(kv), false);
-        form.EditProject(6, "project");
-    } else if (editor == "employee") {
-        TXPEditEmployeesForm form(kv);
-        form.EditEmployee(1, "employee");
-    } else if (editor == "currency") {
-        TEditCurrencyForm form(kv);
-        form.EditCurrency(1, "currency");
-    } else if (editor == "company") {
-        TEditCompanyForm form(kv, 1);
-        QVERIFY(form.Located);
-        ui::execModal(&form);
-    } else if (editor == "payment") {
-        TNewCltDepositForm form(kv.KVAcctDatabase, BillingContext::fromCompany(db));
-        form.ShowFor(1);
-    }
+    openEditor(kv, editor);
 
     const QString message = refusalOf(typed);
     QCOMPARE(runner.count() >= 1, true);
@@ -189,28 +194,6 @@ void TestNumberFields::lettersRefused()
 }
 
 namespace {
-
-// The editor opened on its record, worked by `runner` while it is shown.
-void openEditor(TKVAcctDM &kv, const QString &editor)
-{
-    if (editor == "client") {
-        TEditClientsForm form(SetupScreenContext::from(kv));
-        form.EditClient(1, "client");
-    } else if (editor == "project") {
-        TEditJobsWithCurrencyForm form(SetupContext::from(kv), false);
-        form.EditProject(6, "project");
-    } else if (editor == "employee") {
-        TXPEditEmployeesForm form(kv);
-        form.EditEmployee(1, "employee");
-    } else if (editor == "currency") {
-        TEditCurrencyForm form(kv);
-        form.EditCurrency(1, "currency");
-    } else if (editor == "company") {
-        TEditCompanyForm form(kv, 1);
-        QVERIFY(form.Located);
-        ui::execModal(&form);
-    }
-}
 
 QVariant storedValue(TKVAcctDM &kv, const QString &column)
 {
