@@ -4,6 +4,7 @@
 #include "app/KVAcctDM.h"
 #include "app/forms/ScreenRegistry.h"
 #include "app/forms/ServerLogin.h"
+#include "platform/db/ServerWait.h"
 #include "billing/InvoiceRepairHook.h"
 #include "platform/core/Errors.h"
 #include "platform/core/Resources.h"
@@ -52,6 +53,9 @@ int runProgram()
         if (splash)
             splash->hide();
     };
+    // A server that lets a login's whole wait pass is asked once in a
+    // start, not again for the company list.
+    auto oneLoginWait = std::make_unique<db::OneLoginWait>();
     {
         KVAcctSettings settings;
         settings.LoadSettings(korvel::programFolder());
@@ -66,6 +70,7 @@ int runProgram()
     auto kvacct = std::make_unique<TKVAcctDM>();
     auto debug = std::make_unique<TDebugDM>(*kvacct);
     auto menu = std::make_unique<TMenuForm>(*kvacct, debug.get());
+    oneLoginWait.reset();
 
     if (!kvacct->StartupError.isEmpty()) {
         splashAside();

@@ -50,6 +50,7 @@
 #include <QTcpServer>
 #include <QTcpSocket>
 #include <QThread>
+#include <QTimer>
 
 // Companies on a server through the program's own start-up paths, as an
 // office meets them: the settings name a server, the company list and the
@@ -380,6 +381,54 @@ private:
     quint16 m_port = 0;
     QAtomicInt m_silent{0};
     QAtomicInt m_generation{0};
+};
+
+// The event loop's turns while the program waits for a server, counted by
+// a timer as a painting window would be served, and what the program shows
+// meanwhile of its waiting.
+class LoopWatch
+{
+public:
+    LoopWatch()
+    {
+        m_clock.start();
+        QObject::connect(&m_timer, &QTimer::timeout, &m_timer, [this] {
+            const qint64 now = m_clock.elapsed();
+            m_longest = qMax(m_longest, now - m_last);
+            m_last = now;
+            ++m_turns;
+            for (QWidget *w : QApplication::topLevelWidgets())
+                if (w->objectName() == "ServerWaitPanel" && w->isVisible())
+                    if (auto *label = w->findChild<QLabel *>("ServerWaitLabel"); label && !m_shown.contains(label->text()))
+                        m_shown << label->text();
+        });
+        m_timer.start(50);
+    }
+    void stop()
+    {
+        m_timer.stop();
+        m_longest = qMax(m_longest, m_clock.elapsed() - m_last);
+    }
+    int turns() const { return m_turns; }
+    qint64 longestGapMs() const { return m_longest; }
+    qint64 elapsedMs() const { return m_clock.elapsed(); }
+    const QStringList &shown() const { return m_shown; }
+    QString report() const
+    {
+        return QString("turns %1, longest gap %2 ms, %3 ms in all, shown: %4")
+            .arg(m_turns)
+            .arg(m_longest)
+            .arg(m_clock.elapsed())
+            .arg(m_shown.join(" | "));
+    }
+
+private:
+    QTimer m_timer;
+    QElapsedTimer m_clock;
+    qint64 m_last = 0;
+    qint64 m_longest = 0;
+    int m_turns = 0;
+    QStringList m_shown;
 };
 
 } // namespace
@@ -1042,6 +1091,128 @@ private slots:
         // The network back: the program reads again.
         relay.silence(false);
         QCOMPARE(data.scalar("SELECT count(*) FROM TimeLog").toInt(), logs);
+    }
+
+    // A read and a write waiting on a server gone silent: the windows go on
+    // painting (the event loop turns), the program shows what it waits
+    // for, and the wait ends in words; nothing of the write is kept.
+    void waitOnASilentServerKeepsPainting_data()
+    {
+        QTest::addColumn<bool>("writing");
+        QTest::newRow("read") << false;
+        QTest::newRow("write") << true;
+    }
+    void waitOnASilentServerKeepsPainting()
+    {
+        QFETCH(bool, writing);
+        const db::ServerInfo direct = m_server->server;
+        if (!direct.host.startsWith('/'))
+            QSKIP("the relay reaches the test server through its socket folder");
+        SilentRelay relay(QDir(direct.host).filePath(QString(".s.PGSQL.%1").arg(direct.port)));
+        QVERIFY(relay.port() > 0);
+        db::ServerInfo viaRelay = direct;
+        viaRelay.host = "127.0.0.1";
+        viaRelay.port = relay.port();
+        TestEnv env(TestEnv::Where::Local);
+        writeServerSettings(env, viaRelay);
+        TKVAcctDM kv;
+        TCompanyDM(kv).CreateFirstCompany(true, QDate(2026, 6, 15));
+        QVERIFY(kv.CompanyIsOpen());
+        db::Database &data = kv.KVAcctDatabase.db();
+        const QString sums = "SELECT count(*) AS n, sum(BillingAmt) AS amt, sum(NoHours) AS hours FROM TimeLog";
+        const Record before = *data.queryOne(sums);
+        QVERIFY(before.integer("n") > 1);
+        const RecordSet ids = data.query("SELECT ID FROM TimeLog ORDER BY ID LIMIT 2");
+
+        QString message;
+        std::unique_ptr<LoopWatch> watch;
+        try {
+            if (writing) {
+                db::Transaction tx(data);
+                data.exec("UPDATE TimeLog SET BillingAmt = BillingAmt + 10000, NoHours = NoHours + 1 WHERE ID = ?",
+                          {ids.at(0).id("ID")});
+                relay.silence(true);
+                watch = std::make_unique<LoopWatch>();
+                data.exec("UPDATE TimeLog SET BillingAmt = BillingAmt + 10000, NoHours = NoHours + 1 WHERE ID = ?",
+                          {ids.at(1).id("ID")});
+                tx.commit();
+            } else {
+                relay.silence(true);
+                watch = std::make_unique<LoopWatch>();
+                data.scalar("SELECT count(*) FROM TimeLog");
+            }
+        } catch (const DbError &e) {
+            message = e.message();
+        }
+        QVERIFY(watch);
+        watch->stop();
+        QVERIFY2(message.contains("cannot be reached") && message.contains(viaRelay.hostAndPort())
+                     && message.contains("nothing was saved") == writing && !message.contains("UPDATE")
+                     && !message.contains("SELECT"),
+                 qPrintable(message));
+        // Bounded: the dead-peer watch cuts such a statement within seconds.
+        QVERIFY2(watch->elapsedMs() < 40000, qPrintable(watch->report()));
+        QVERIFY2(watch->longestGapMs() < 1000 && watch->turns() > 20, qPrintable(watch->report()));
+        QVERIFY2(watch->shown().contains("Waiting for the " + viaRelay.displayName() + " to answer ..."),
+                 qPrintable(watch->report()));
+        for (QWidget *w : QApplication::topLevelWidgets())
+            QVERIFY2(w->objectName() != "ServerWaitPanel" || !w->isVisible(), "the panel outlives the wait");
+
+        // The network back: the figures are those of before.
+        relay.silence(false);
+        const Record after = *data.queryOne(sums);
+        QCOMPARE(after.integer("n"), before.integer("n"));
+        QCOMPARE(after.money("amt"), before.money("amt"));
+        QCOMPARE(after.real("hours"), before.real("hours"));
+    }
+
+    // A start, and Select a Company after it, against a server that takes
+    // the connection and never answers: the program shows that it waits
+    // for the server while the windows paint, asks for one login only
+    // (Select a Company would otherwise wait once for the password
+    // question and once more for the list), and gives up in words.
+    void startAgainstASilentServerShowsItWaits()
+    {
+        const db::ServerInfo direct = m_server->server;
+        if (!direct.host.startsWith('/'))
+            QSKIP("the relay reaches the test server through its socket folder");
+        SilentRelay relay(QDir(direct.host).filePath(QString(".s.PGSQL.%1").arg(direct.port)));
+        QVERIFY(relay.port() > 0);
+        db::ServerInfo viaRelay = direct;
+        viaRelay.host = "127.0.0.1";
+        viaRelay.port = relay.port();
+        TestEnv env(TestEnv::Where::Local);
+        writeServerSettings(env, viaRelay);
+        relay.silence(true);
+        const QString connecting = "Connecting to the " + viaRelay.displayName() + " ...";
+        // One wait for a login (10 s) and what comes around it; two would
+        // pass 20 s.
+        constexpr qint64 oneLogin = 16000;
+
+        LoopWatch started;
+        TKVAcctDM kv;
+        started.stop();
+        QVERIFY(!kv.CompanyIsOpen());
+        QVERIFY2(kv.StartupError.contains("cannot be reached") && kv.StartupError.contains(viaRelay.hostAndPort()),
+                 qPrintable(kv.StartupError));
+        QVERIFY2(started.elapsedMs() < oneLogin, qPrintable(started.report()));
+        QVERIFY2(started.longestGapMs() < 1000, qPrintable(started.report()));
+        QVERIFY2(started.shown().contains(connecting), qPrintable(started.report()));
+
+        LoopWatch selecting;
+        QString message;
+        try {
+            TSelectCompanyForm select(kv);
+        } catch (const KorvelError &e) {
+            message = e.message();
+        }
+        selecting.stop();
+        QVERIFY2(message.contains("cannot be reached") && message.contains(viaRelay.hostAndPort())
+                     && !message.contains("nothing was saved"),
+                 qPrintable(message));
+        QVERIFY2(selecting.elapsedMs() < oneLogin, qPrintable(selecting.report()));
+        QVERIFY2(selecting.longestGapMs() < 1000, qPrintable(selecting.report()));
+        QVERIFY2(selecting.shown().contains(connecting), qPrintable(selecting.report()));
     }
 
     void halfMadeCompanySaysWhatIsMissing()

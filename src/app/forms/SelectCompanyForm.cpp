@@ -4,6 +4,7 @@
 #include "app/KVAcctDM.h"
 #include "app/forms/Guarded.h"
 #include "app/forms/ServerLogin.h"
+#include "platform/db/ServerWait.h"
 #include "platform/ui/HelpWindow.h"
 #include "platform/ui/Messages.h"
 
@@ -23,9 +24,12 @@ CompanyListDialog::CompanyListDialog(TKVAcctDM &kv, const QString &caption, int 
 
     // A password prompt dismissed at start left the list unread: the list
     // asked for again asks for the password again.
-    if (kv.UsesServer() && !kv.CompanyDatabase.isOpen())
-        askServerPassword(kv.Server, TKVAcctDM::ServerCatalogSchema());
-    m_companies = kv.Companies();
+    {
+        const db::OneLoginWait oneLoginWait;
+        if (kv.UsesServer() && !kv.CompanyDatabase.isOpen())
+            askServerPassword(kv.Server, TKVAcctDM::ServerCatalogSchema());
+        m_companies = kv.Companies();
+    }
     m_grid = new QTableWidget(int(m_companies.size()), 1, this);
     m_grid->setObjectName(QStringLiteral("CompanyGrid"));
     auto *header = new QTableWidgetItem(QStringLiteral("Company"));

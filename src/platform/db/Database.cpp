@@ -4,6 +4,7 @@
 #include "platform/core/SaveFile.h"
 #include "platform/db/MemTable.h"
 #include "platform/db/Schema.h"
+#include "platform/db/ServerWait.h"
 
 #include <cerrno>
 #include <QAtomicInt>
@@ -217,7 +218,11 @@ QString withServerValues(const QString &sql, const QVariantList &params, const Q
 
 bool execute(QSqlQuery &q, const QString &sql, const QVariantList &params, bool server)
 {
-    q.setForwardOnly(true);
+    // A server's rows come whole with the statement's answer, on the
+    // thread that waits for it (awaitServer): read row by row instead,
+    // they would be read by the caller's thread after the wait, and a
+    // statement run meanwhile on the same session would drop the rest.
+    q.setForwardOnly(!server);
     if (server) {
         const QString statement = params.isEmpty() ? sql : withServerValues(sql, params, q.driver());
         if (!statement.isEmpty())
@@ -228,6 +233,13 @@ bool execute(QSqlQuery &q, const QString &sql, const QVariantList &params, bool 
     for (int i = 0; i < params.size(); ++i)
         q.bindValue(i, toStorage(params.at(i)));
     return q.exec();
+}
+
+// One statement on a server session, waited for as awaitServer waits.
+bool serverExecute(const QString &connection, const ServerInfo &server, QSqlQuery &q, const QString &sql,
+                   const QVariantList &params)
+{
+    return awaitServer(connection, serverWaitText(server), [&] { return execute(q, sql, params, true); });
 }
 
 // The server's codes for "the session is gone": connection exceptions and
@@ -650,7 +662,7 @@ void Database::setUpServerSession()
     const ServerInfo &server = m_location.server;
     QSqlQuery q(handle());
     const auto run = [&](const QString &sql) {
-        if (!q.exec(sql)) {
+        if (!serverExecute(m_connectionName, m_location.server, q, sql, {})) {
             const QSqlError err = q.lastError();
             throw DbError(serverFailureText(server, err), causeOf(err));
         }
@@ -664,7 +676,7 @@ void Database::setUpServerSession()
     if (!server.role.isEmpty()) {
         // What this session creates then belongs to the office's group
         // role, so every login of the office may change and upgrade it.
-        if (!q.exec(QStringLiteral("SET ROLE ") + quoteIdentifier(server.role))) {
+        if (!serverExecute(m_connectionName, m_location.server, q, QStringLiteral("SET ROLE ") + quoteIdentifier(server.role), {})) {
             const QSqlError err = q.lastError();
             // undefined_object: no role of that name.
             if (causeOf(err) == DbError::Cause::NoPrivilege || err.nativeErrorCode() == QLatin1String("42704")) {
@@ -716,7 +728,7 @@ void Database::connectServer(bool create)
                 QSqlQuery q(handle());
                 // Another program may make it at the same moment: what
                 // counts is that it is there.
-                if (!q.exec(QStringLiteral("CREATE SCHEMA IF NOT EXISTS ") + quoteIdentifier(m_location.schema))
+                if (!serverExecute(m_connectionName, m_location.server, q, QStringLiteral("CREATE SCHEMA IF NOT EXISTS ") + quoteIdentifier(m_location.schema), {})
                     && !schemaExists(m_location.schema)) {
                     const QSqlError err = q.lastError();
                     throw DbError(serverFailureText(server, err), causeOf(err));
@@ -842,7 +854,7 @@ bool Database::connectionLostBy(const QSqlError &error)
     // An error the server did not give a code for: the session may be gone.
     QSqlQuery probe(handle());
     const DeadPeerWatch watch(handle(), m_location.server);
-    if (probe.exec(QStringLiteral("SELECT 1")) && !watch.cut())
+    if (serverExecute(m_connectionName, m_location.server, probe, QStringLiteral("SELECT 1"), {}) && !watch.cut())
         return false;
     const QString code = probe.lastError().nativeErrorCode();
     return code.isEmpty() || isConnectionCode(code);
@@ -1070,7 +1082,7 @@ QSqlQuery Database::run(const QString &sql, const QVariantList &params)
     bool cut = false;
     {
         const DeadPeerWatch watch(handle(), server);
-        const bool done = execute(q, serverSql, params, true);
+        const bool done = serverExecute(m_connectionName, m_location.server, q, serverSql, params);
         cut = watch.cut();
         if (done) {
             // Cut just as its answer came: the next statement opens a new session.
@@ -1091,7 +1103,7 @@ QSqlQuery Database::run(const QString &sql, const QVariantList &params)
             reconnect(writing);
             QSqlQuery again(handle());
             const DeadPeerWatch watchAgain(handle(), server);
-            if (execute(again, serverSql, params, true))
+            if (serverExecute(m_connectionName, m_location.server, again, serverSql, params))
                 return again;
             err = again.lastError();
             if (watchAgain.cut() || connectionLostBy(err)) {

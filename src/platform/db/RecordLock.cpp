@@ -3,6 +3,7 @@
 #include "platform/core/Errors.h"
 #include "platform/db/Database.h"
 #include "platform/db/Server.h"
+#include "platform/db/ServerWait.h"
 
 #include <QDir>
 #include <QCoreApplication>
@@ -162,6 +163,12 @@ ServerInfo serverOf(const QSqlDatabase &h)
     return server;
 }
 
+// A lock statement, waited for as every server statement is (awaitServer).
+bool lockExec(const QSqlDatabase &h, QSqlQuery &q, const QString &sql)
+{
+    return awaitServer(h.connectionName(), serverWaitText(serverOf(h)), [&] { return q.exec(sql); });
+}
+
 // Server connections that hold no lock, by server and thread (a Qt SQL
 // connection belongs to the thread that made it), ready for the next holder.
 struct LockConnectionPool
@@ -220,7 +227,7 @@ struct LockConnectionPool
             QSqlDatabase h = QSqlDatabase::database(name, false);
             QSqlQuery q(h);
             const DeadPeerWatch watch(h, serverOf(h));
-            keep = h.isOpen() && q.exec(QStringLiteral("SELECT pg_advisory_unlock_all()")) && !watch.cut();
+            keep = h.isOpen() && lockExec(h, q, QStringLiteral("SELECT pg_advisory_unlock_all()")) && !watch.cut();
         }
         // Only the main thread's connections are kept: another thread's
         // would outlive it.
@@ -283,7 +290,7 @@ QString keyList(const QList<qint64> &keys, qsizetype from, qsizetype count)
     const QSqlError error = q.lastError();
     if (error.nativeErrorCode().isEmpty()) {
         QSqlQuery probe(h);
-        if (!probe.exec(QStringLiteral("SELECT 1")))
+        if (!lockExec(h, probe, QStringLiteral("SELECT 1")))
             throw DbError(serverUnreachableText(serverOf(h)), DbError::Cause::Unreachable);
     }
     throwServerLockFailure(serverOf(h), error);
@@ -295,7 +302,7 @@ bool tryServerLock(const QString &connection, const char *function, qint64 key)
     QSqlQuery q(h);
     const ServerInfo server = serverOf(h);
     const DeadPeerWatch watch(h, server);
-    if (!q.exec(QStringLiteral("SELECT %1(%2)").arg(QLatin1String(function)).arg(key)) || !q.next()) {
+    if (!lockExec(h, q, QStringLiteral("SELECT %1(%2)").arg(QLatin1String(function)).arg(key)) || !q.next()) {
         if (watch.cut())
             throw DbError(serverUnreachableText(server, false), DbError::Cause::Unreachable);
         throwLockStatementFailure(h, q);
@@ -499,7 +506,7 @@ RecordLock RecordLock::acquireRowsOnServer(const QString &locationText, const Se
         const QSqlDatabase h = QSqlDatabase::database(lock.m_connection, false);
         QSqlQuery q(h);
         const DeadPeerWatch watch(h, serverOf(h));
-        if (!q.exec(sql)) {
+        if (!lockExec(h, q, sql)) {
             if (watch.cut())
                 throw DbError(serverUnreachableText(serverOf(h), false), DbError::Cause::Unreachable);
             throwLockStatementFailure(h, q);

@@ -1,4 +1,5 @@
 #include "platform/db/Server.h"
+#include "platform/db/ServerWait.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -10,11 +11,16 @@
 #include <QSqlDatabase>
 #include <QSqlDriver>
 #include <QSqlError>
+#include <QThread>
 
 #include <condition_variable>
 #include <functional>
 #include <tuple>
+#include <algorithm>
+#include <deque>
 #include <map>
+#include <memory>
+#include <exception>
 #include <mutex>
 #include <set>
 #include <thread>
@@ -387,7 +393,157 @@ LoginTry tryLogin(const ServerInfo &server, int deadlineMs = kConnectTimeoutS * 
 }
 } // namespace
 
-QSqlError openServerConnection(QSqlDatabase &h, const ServerInfo &server)
+namespace {
+// The exchanges with a server that the application's thread waits for
+// (awaitServer), each on a thread of a small pool: one at a time as a rule,
+// more only where an exchange is asked for while another waits.
+class ServerExchanges
+{
+public:
+    static ServerExchanges &instance()
+    {
+        static ServerExchanges t;
+        return t;
+    }
+
+    bool run(const QString &connection, const QString &waitingFor, const std::function<bool()> &exchange)
+    {
+        std::unique_lock lock(m_mutex);
+        // Reached again while one waits (see awaitServer): a session in
+        // flight is left alone until its exchange has ended.
+        while (true) {
+            const auto first = std::find_if(m_inFlight.begin(), m_inFlight.end(),
+                                             [&](const std::shared_ptr<Job> &j) { return j->connection == connection; });
+            if (first == m_inFlight.end())
+                break;
+            const std::shared_ptr<Job> waitedFor = *first;
+            wait(lock, waitedFor, waitingFor);
+        }
+        auto job = std::make_shared<Job>();
+        job->work = &exchange;
+        job->connection = connection;
+        m_inFlight.push_back(job);
+        m_pending.push_back(job);
+        if (m_pending.size() > size_t(m_idle))
+            m_threads.emplace_back([this] { loop(); });
+        else
+            m_wake.notify_one();
+        try {
+            wait(lock, job, waitingFor);
+        } catch (...) {
+            m_inFlight.erase(std::find(m_inFlight.begin(), m_inFlight.end(), job));
+            throw;
+        }
+        m_inFlight.erase(std::find(m_inFlight.begin(), m_inFlight.end(), job));
+        lock.unlock();
+        if (job->error)
+            std::rethrow_exception(job->error);
+        return job->result;
+    }
+
+    static ServerWaitHook &waitHook()
+    {
+        static ServerWaitHook hook;
+        return hook;
+    }
+    static inline QMutex g_hookMutex;
+
+    ~ServerExchanges()
+    {
+        {
+            std::lock_guard lock(m_mutex);
+            m_stop = true;
+            m_wake.notify_all();
+        }
+        for (std::thread &t : m_threads)
+            t.join();
+    }
+
+private:
+    struct Job
+    {
+        const std::function<bool()> *work = nullptr; // the caller's, which waits for it
+        QString connection;
+        bool done = false;
+        bool result = false;
+        std::exception_ptr error;
+    };
+
+    // Plainly for a moment, then through the hook; always to the end, as
+    // the exchange works on what its caller holds.
+    void wait(std::unique_lock<std::mutex> &lock, const std::shared_ptr<Job> &job, const QString &waitingFor)
+    {
+        const auto done = [&job] { return job->done; };
+        if (m_ended.wait_for(lock, std::chrono::milliseconds(PlainServerWaitMs), done))
+            return;
+        ServerWaitHook hook;
+        {
+            QMutexLocker hookLock(&g_hookMutex);
+            hook = waitHook();
+        }
+        if (hook) {
+            lock.unlock();
+            const auto ended = [this, job](int ms) {
+                std::unique_lock l(m_mutex);
+                return m_ended.wait_for(l, std::chrono::milliseconds(ms), [&job] { return job->done; });
+            };
+            try {
+                hook(waitingFor, ended);
+            } catch (...) {
+                lock.lock();
+                m_ended.wait(lock, done);
+                throw;
+            }
+            lock.lock();
+        }
+        m_ended.wait(lock, done);
+    }
+
+    void loop()
+    {
+        std::unique_lock lock(m_mutex);
+        while (true) {
+            ++m_idle;
+            m_wake.wait(lock, [this] { return m_stop || !m_pending.empty(); });
+            --m_idle;
+            if (m_stop)
+                return;
+            const std::shared_ptr<Job> job = m_pending.front();
+            m_pending.pop_front();
+            lock.unlock();
+            bool result = false;
+            std::exception_ptr error;
+            try {
+                result = (*job->work)();
+            } catch (...) {
+                error = std::current_exception();
+            }
+            lock.lock();
+            job->result = result;
+            job->error = error;
+            job->done = true;
+            m_ended.notify_all();
+        }
+    }
+
+    std::mutex m_mutex;
+    std::condition_variable m_wake;
+    std::condition_variable m_ended;
+    std::vector<std::thread> m_threads;
+    int m_idle = 0;
+    bool m_stop = false;
+    std::deque<std::shared_ptr<Job>> m_pending;
+    std::vector<std::shared_ptr<Job>> m_inFlight;
+};
+
+// The logins left unanswered while a OneLoginWait lasts, with what they
+// failed with.
+int g_oneLoginDepth = 0;
+QHash<QString, QSqlError> g_unansweredLogins;
+
+// What a login ends with, and whether it ended because nothing came back
+// within its wait.
+std::pair<QSqlError, bool> openOnce(QSqlDatabase &h, const ServerInfo &server)
 {
     if (h.open())
         return {};
@@ -395,17 +551,76 @@ QSqlError openServerConnection(QSqlDatabase &h, const ServerInfo &server)
     // A server that let the whole wait pass without a word is not asked a
     // second time: a start against it would wait twice as long.
     if (refused.text().contains(QLatin1String("timeout expired"), Qt::CaseInsensitive))
-        return QSqlError(refused.driverText(), refused.databaseText(), QSqlError::ConnectionError,
-                         QStringLiteral("08001"));
+        return {QSqlError(refused.driverText(), refused.databaseText(), QSqlError::ConnectionError,
+                          QStringLiteral("08001")),
+                true};
     const LoginTry again = tryLogin(server);
     // What stood in the way is gone (a connection freed, the server up).
     if (again.opened) {
         if (h.open())
             return {};
-        return h.lastError();
+        return {h.lastError(), false};
     }
-    return QSqlError(refused.driverText(), again.words.isEmpty() ? refused.databaseText() : again.words,
-                     QSqlError::ConnectionError, again.code);
+    return {QSqlError(refused.driverText(), again.words.isEmpty() ? refused.databaseText() : again.words,
+                      QSqlError::ConnectionError, again.code),
+            again.timedOut};
+}
+} // namespace
+
+void setServerWaitHook(ServerWaitHook hook)
+{
+    QMutexLocker lock(&ServerExchanges::g_hookMutex);
+    ServerExchanges::waitHook() = std::move(hook);
+}
+
+bool awaitServer(const QString &connection, const QString &waitingFor, const std::function<bool()> &exchange)
+{
+    const QCoreApplication *app = QCoreApplication::instance();
+    if (!app || QThread::currentThread() != app->thread())
+        return exchange();
+    return ServerExchanges::instance().run(connection, waitingFor, exchange);
+}
+
+QString serverWaitText(const ServerInfo &server)
+{
+    return QStringLiteral("Waiting for the %1 to answer ...").arg(server.displayName());
+}
+
+QString serverConnectingText(const ServerInfo &server)
+{
+    return QStringLiteral("Connecting to the %1 ...").arg(server.displayName());
+}
+
+OneLoginWait::OneLoginWait()
+{
+    ++g_oneLoginDepth;
+}
+
+OneLoginWait::~OneLoginWait()
+{
+    if (--g_oneLoginDepth == 0)
+        g_unansweredLogins.clear();
+}
+
+QSqlError openServerConnection(QSqlDatabase &h, const ServerInfo &server)
+{
+    // Only the application's thread starts and keeps such a scope.
+    const QCoreApplication *app = QCoreApplication::instance();
+    const bool scoped = g_oneLoginDepth > 0 && app && QThread::currentThread() == app->thread();
+    const QString key = server.connectionText();
+    if (scoped) {
+        const auto it = g_unansweredLogins.constFind(key);
+        if (it != g_unansweredLogins.constEnd())
+            return *it;
+    }
+    std::pair<QSqlError, bool> out;
+    awaitServer(h.connectionName(), serverConnectingText(server), [&] {
+        out = openOnce(h, server);
+        return true;
+    });
+    if (scoped && out.second)
+        g_unansweredLogins.insert(key, out.first);
+    return out.first;
 }
 
 bool serverAnswers(const ServerInfo &server, int deadlineMs)
@@ -414,7 +629,21 @@ bool serverAnswers(const ServerInfo &server, int deadlineMs)
     return login.opened || (!login.timedOut && login.code != QLatin1String("08001"));
 }
 
+namespace {
+bool sessionAnswers(const QSqlDatabase &h, int deadlineMs);
+} // namespace
+
 bool serverSessionAnswers(const QSqlDatabase &h, int deadlineMs)
+{
+    ServerInfo server;
+    server.host = h.hostName();
+    server.port = h.port();
+    server.database = h.databaseName();
+    return awaitServer(h.connectionName(), serverWaitText(server), [&] { return sessionAnswers(h, deadlineMs); });
+}
+
+namespace {
+bool sessionAnswers(const QSqlDatabase &h, int deadlineMs)
 {
     PGconn *conn = sessionOf(h);
     if (!conn || PQstatus(conn) != CONNECTION_OK || PQtransactionStatus(conn) != PQTRANS_IDLE)
@@ -430,6 +659,7 @@ bool serverSessionAnswers(const QSqlDatabase &h, int deadlineMs)
     }
     return ok && PQstatus(conn) == CONNECTION_OK;
 }
+} // namespace
 
 void cutServerSession(const QSqlDatabase &h)
 {
