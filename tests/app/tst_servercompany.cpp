@@ -1215,6 +1215,48 @@ private slots:
         QVERIFY2(selecting.shown().contains(connecting), qPrintable(selecting.report()));
     }
 
+    // While the program waits for a slow statement, a timer reaches the
+    // database again: on the same connection its statement waits for the
+    // first to end and leaves its rows whole; on another connection it
+    // runs at once.
+    void statementsReachedDuringAWaitLeaveItsRowsWhole()
+    {
+        TestEnv env(TestEnv::Where::Local);
+        writeServerSettings(env, m_server->server);
+        TKVAcctDM kv;
+        TCompanyDM(kv).CreateFirstCompany(true, QDate(2026, 6, 15));
+        QVERIFY(kv.CompanyIsOpen());
+        db::Database &data = kv.KVAcctDatabase.db();
+        db::Database &catalog = kv.CompanyDatabase.db();
+        const QString idsSql = "SELECT ID, Descr FROM TimeLog ORDER BY ID";
+        const RecordSet expected = data.query(idsSql);
+        QVERIFY(expected.size() > 1);
+        const int companies = catalog.scalar("SELECT count(*) FROM Company").toInt();
+
+        QElapsedTimer clock;
+        clock.start();
+        qint64 sameEnded = -1, otherEnded = -1;
+        int sameCount = -1, otherCount = -1;
+        QTimer::singleShot(300, [&] {
+            otherCount = catalog.scalar("SELECT count(*) FROM Company").toInt();
+            otherEnded = clock.elapsed();
+            sameCount = data.scalar("SELECT count(*) FROM TimeLog").toInt();
+            sameEnded = clock.elapsed();
+        });
+        const RecordSet slow = data.query("SELECT ID, Descr FROM TimeLog CROSS JOIN pg_sleep(1.5) ORDER BY ID");
+        const qint64 slowEnded = clock.elapsed();
+
+        QCOMPARE(otherCount, companies);
+        QCOMPARE(sameCount, int(expected.size()));
+        QVERIFY2(otherEnded >= 0 && otherEnded < 1400, qPrintable(QString::number(otherEnded)));
+        QVERIFY2(sameEnded >= 1400 && sameEnded <= slowEnded, qPrintable(QString("%1 %2").arg(sameEnded).arg(slowEnded)));
+        QCOMPARE(slow.size(), expected.size());
+        for (int i = 0; i < expected.size(); ++i) {
+            QCOMPARE(slow.at(i).id("ID"), expected.at(i).id("ID"));
+            QCOMPARE(slow.at(i).text("Descr"), expected.at(i).text("Descr"));
+        }
+    }
+
     void halfMadeCompanySaysWhatIsMissing()
     {
         TestEnv env(TestEnv::Where::Local);

@@ -412,8 +412,11 @@ public:
         // Reached again while one waits (see awaitServer): a session in
         // flight is left alone until its exchange has ended.
         while (true) {
-            const auto first = std::find_if(m_inFlight.begin(), m_inFlight.end(),
-                                             [&](const std::shared_ptr<Job> &j) { return j->connection == connection; });
+            // One that has ended stays listed until its waiter, further
+            // down this thread's stack, takes its answer.
+            const auto first = std::find_if(m_inFlight.begin(), m_inFlight.end(), [&](const std::shared_ptr<Job> &j) {
+                return !j->done && j->connection == connection;
+            });
             if (first == m_inFlight.end())
                 break;
             const std::shared_ptr<Job> waitedFor = *first;
