@@ -1844,6 +1844,10 @@ int Statement::run()
 {
     if (!m_stmt)
         return m_db.run(m_sql, m_bound).numRowsAffected();
+    // Counted as every other write of this connection: a view of the table
+    // learns of the rows written this way too (a posting billing its lines).
+    m_db.checkOwnWrite(m_sql);
+    m_db.countOwnWrite(m_sql);
     const int rc = sqlite3_step(m_stmt);
     sqlite3 *h = sqlite3_db_handle(m_stmt);
     if (rc != SQLITE_DONE && rc != SQLITE_ROW)
