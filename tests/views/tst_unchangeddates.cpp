@@ -353,12 +353,10 @@ void TestUnchangedDates::aDateLeftAsItWasAfterAWriteShowsIt()
     clicks::tab();
     QTest::qWait(20);
     QCOMPARE(edit->date(), date);
-    // Another connection's commit tells a file only that something
-    // changed: the view reads again, and shows what it showed.
-    if (!shows && (!byOther || own.isServer())) {
+    // A write to tables the view does not read, by this program or another,
+    // on either engine, reads nothing.
+    if (!shows) {
         QCOMPARE(reads.count, 0);
-        QCOMPARE(gridTexts(grid), before);
-    } else if (!shows) {
         QCOMPARE(gridTexts(grid), before);
     } else {
         std::unique_ptr<QWidget> fresh = open();
