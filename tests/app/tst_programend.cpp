@@ -15,6 +15,8 @@
 
 #include <QAction>
 #include <QFile>
+#include <QMenu>
+#include <QMenuBar>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QRegularExpression>
@@ -29,7 +31,7 @@ namespace {
 class Driver : public QObject
 {
 public:
-    explicit Driver(const QString &mode) : m_mode(mode)
+    Driver(const QString &mode, const QString &how) : m_mode(mode), m_how(how)
     {
         connect(&m_poll, &QTimer::timeout, this, [this] { step(); });
         m_poll.start(50);
@@ -63,14 +65,17 @@ private:
             return;
         }
         if (m_mode == QLatin1String("damaged")) {
-            // Every message is said and closed; after each one, File > Exit.
+            // Every message is said and closed. Then the person clicks into
+            // the From date of the Time Logs and goes File > Exit, by the
+            // keyboard (Alt+F, X) or the mouse; after a second message, once
+            // more.
             if (auto *box = qobject_cast<QMessageBox *>(modal)) {
                 ++m_messages;
                 childSay(qPrintable(QStringLiteral("message %1: %2")
                                         .arg(m_messages)
                                         .arg(box->text().simplified())));
                 if (QAbstractButton *b = box->buttons().value(0))
-                    b->click();
+                    QTimer::singleShot(0, b, [b] { QTest::mouseClick(b, Qt::LeftButton); });
                 return;
             }
             TMenuForm *menu = nullptr;
@@ -87,11 +92,20 @@ private:
                 QTimer::singleShot(0, menu, [menu] { menu->menuCommand(QStringLiteral("&Enter Time Logs"))->trigger(); });
                 return;
             }
-            if (m_exits >= m_messages)
+            if (QApplication::activePopupWidget())
                 return;
+            auto *from = menu->findChild<QWidget *>(QStringLiteral("FromDateEdit"));
+            if (!from || !from->isVisible() || m_exits >= 2)
+                return;
+            if (!from->hasFocus()) {
+                QTest::mouseClick(from, Qt::LeftButton, {}, from->rect().center());
+                return;
+            }
             ++m_exits;
             childSay("exit");
-            QTimer::singleShot(0, menu, [menu] { exitProgram(menu); });
+            // Outside this step, as a person's keys and clicks come: what
+            // they start runs through the next steps.
+            QTimer::singleShot(0, menu, [this, menu] { exitByMenu(menu); });
             return;
         }
         if (m_mode == QLatin1String("exit")) {
@@ -124,6 +138,38 @@ private:
             m_poll.stop();
             modal->findChild<QPushButton *>(QStringLiteral("CancelBtn"))->click();
         }
+    }
+
+    // File > Exit as a person goes there: the File menu opened by Alt+F or
+    // a click on its title, then X or a click on Exit.
+    void exitByMenu(TMenuForm *menu)
+    {
+        QMenuBar *bar = menu->menuBar();
+        QAction *file = nullptr;
+        for (QAction *a : bar->actions())
+            if (a->text() == QLatin1String("&File"))
+                file = a;
+        if (!file) {
+            childSay("no File menu");
+            return;
+        }
+        if (m_how == QLatin1String("keyboard"))
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_F, Qt::AltModifier);
+        else
+            QTest::mouseClick(bar, Qt::LeftButton, {}, bar->actionGeometry(file).center());
+        // The menu opens at once, or a message stood in its way (answered
+        // by the steps): the next step tries again.
+        auto *popup = qobject_cast<QMenu *>(QApplication::activePopupWidget());
+        if (!popup || popup != file->menu())
+            return;
+        QAction *exit = nullptr;
+        for (QAction *a : popup->actions())
+            if (a->text() == QLatin1String("E&xit"))
+                exit = a;
+        if (m_how == QLatin1String("keyboard"))
+            QTest::keyClick(popup, Qt::Key_X);
+        else if (exit)
+            QTest::mouseClick(popup, Qt::LeftButton, {}, popup->actionGeometry(exit).center());
     }
 
     static void exitProgram(TMenuForm *menu)
@@ -165,6 +211,7 @@ private:
     }
 
     QString m_mode;
+    QString m_how;
     int m_messages = 0;
     int m_exits = 0;
     bool m_opened = false;
@@ -211,6 +258,7 @@ private slots:
     void endsWithTheMainWindow_data();
     void endsWithTheMainWindow();
     void splashStaysUntilTheMainWindowIsShown();
+    void exitEndsAfterAReadFailure_data();
     void exitEndsAfterAReadFailure();
     void titleBarOnTheScreenAtEveryStart_data();
     void titleBarOnTheScreenAtEveryStart();
@@ -262,10 +310,19 @@ void TestProgramEnd::splashStaysUntilTheMainWindowIsShown()
     QVERIFY(child.waitForExit(30000));
 }
 
-// The home view's read finds its table damaged and says so: File > Exit then
-// ends the program at once, with no second telling.
+void TestProgramEnd::exitEndsAfterAReadFailure_data()
+{
+    QTest::addColumn<QString>("how");
+    QTest::newRow("Alt+F, X") << "keyboard";
+    QTest::newRow("clicks on File and Exit") << "mouse";
+}
+
+// The Time Logs' read finds its table damaged and says so; the person clicks
+// into the From date and goes File > Exit: the menu opens and the program
+// ends, with no second telling (the date was not left for the menu).
 void TestProgramEnd::exitEndsAfterAReadFailure()
 {
+    QFETCH(QString, how);
     TestEnv env(TestEnv::Where::Local);
     QString dataFile;
     {
@@ -276,7 +333,7 @@ void TestProgramEnd::exitEndsAfterAReadFailure()
     QVERIFY(damageTable(dataFile, "TimeLog"));
 
     ChildProcess child;
-    QVERIFY(child.start({"damaged"}));
+    QVERIFY(child.start({"damaged", how}));
     const QString first = child.nextLine();
     QVERIFY2(first.startsWith("message 1: ") && first.contains("part of the file is damaged"),
              qPrintable(child.output()));
@@ -334,7 +391,8 @@ int main(int argc, char *argv[])
 {
     if (argc > 1 && qstrcmp(argv[1], "--child") == 0) {
         ui::Application app(argc, argv);
-        Driver driver(argc > 2 ? QString::fromLocal8Bit(argv[2]) : QString());
+        Driver driver(argc > 2 ? QString::fromLocal8Bit(argv[2]) : QString(),
+                      argc > 3 ? QString::fromLocal8Bit(argv[3]) : QString());
         app.installEventFilter(&driver);
         const int rc = runProgram();
         childSay("ended");

@@ -7,7 +7,9 @@
 #include "platform/db/Schema.h"
 #include "platform/db/Server.h"
 
+#include <QSqlDatabase>
 #include <QSqlError>
+#include <QSqlQuery>
 #include <functional>
 #include <vector>
 
@@ -390,13 +392,51 @@ void TestDatabase::writesAreCountedByTable()
     mine->exec("UPDATE M SET Rate = 1");
     QVERIFY(!mine->tablesUnchangedSince(mark));
     mark = mine->tablesMark({"M"});
-    // Another connection's commit: a file tells only that something
-    // changed; the server which table.
+    // Another connection's commit, on its own or in a transaction: the
+    // tables it wrote count, the others not.
     theirs->exec("INSERT INTO N (V) VALUES (2)");
-    QCOMPARE(mine->tablesUnchangedSince(mark), mine->isServer());
+    QVERIFY(mine->tablesUnchangedSince(mark));
+    {
+        Transaction tx(*theirs);
+        theirs->exec("INSERT INTO N (V) VALUES (3)");
+        theirs->exec("UPDATE N SET V = V + 1");
+        tx.commit();
+    }
+    QVERIFY(mine->tablesUnchangedSince(mark));
+    {
+        Transaction tx(*theirs);
+        theirs->exec("UPDATE M SET Rate = 2");
+        // Rolled back: nothing of it counts.
+    }
+    QVERIFY(mine->tablesUnchangedSince(mark));
+    {
+        Transaction tx(*theirs);
+        theirs->exec("INSERT INTO N (V) VALUES (4)");
+        theirs->exec("UPDATE M SET Rate = 3");
+        tx.commit();
+    }
+    QVERIFY(!mine->tablesUnchangedSince(mark));
     mark = mine->tablesMark({"M"});
     theirs->exec("DELETE FROM M");
     QVERIFY(!mine->tablesUnchangedSince(mark));
+    if (!mine->isServer()) {
+        // A writer that keeps no counts (the sqlite3 shell, an older
+        // program): its commit counts for every table.
+        mark = mine->tablesMark({"M"});
+        {
+            QSqlDatabase shell = QSqlDatabase::addDatabase("QSQLITE", "shell");
+            shell.setDatabaseName(mine->fileName());
+            QVERIFY(shell.open());
+            QVERIFY(QSqlQuery(shell).exec("INSERT INTO N (V) VALUES (5)"));
+            shell.close();
+        }
+        QSqlDatabase::removeDatabase("shell");
+        QVERIFY(!mine->tablesUnchangedSince(mark));
+        // A table another program made counts for every table.
+        mark = mine->tablesMark({"M"});
+        theirs->exec("CREATE TABLE P (v INTEGER)");
+        QVERIFY(!mine->tablesUnchangedSince(mark));
+    }
     // A table made or dropped counts for every table.
     mark = mine->tablesMark({"M"});
     mine->exec("CREATE TABLE O (v INTEGER)");

@@ -8,6 +8,7 @@
 #include "app/DataFiles.h"
 #include "billing/ArTransDM.h"
 #include "billing/BillingContext.h"
+#include "billing/InvoiceDM.h"
 #include "platform/core/Money.h"
 #include "platform/db/FolderDatabase.h"
 #include "shell/MenuForm.h"
@@ -117,6 +118,46 @@ void postPayment(db::FolderDatabase &company, const Owing &owing)
     QVERIFY(dm.PostPayment() > 0);
 }
 
+// A 2 h log of the client's, unbilled, saved today through `db`.
+void saveLog(db::Database &db, const Owing &owing)
+{
+    const int empId = db.scalar("SELECT MIN(ID) FROM Employee").toInt();
+    Record r;
+    r.setValue("EmpId", empId);
+    r.setValue("CltId", owing.cltId);
+    r.setValue("JobId", 0);
+    r.setValue("TaskId", 0);
+    r.setValue("LogDate", QDate::currentDate().toString(Qt::ISODate));
+    r.setValue("Descr", "Saved meanwhile");
+    r.setValue("NoHoursBilled", 2.0);
+    r.setValue("RateBilled", 120.0);
+    r.setValue("AmtBilled", 2400000);
+    r.setValue("NoHours", 2.0);
+    r.setValue("BillingRate", 120.0);
+    r.setValue("BillingAmt", 2400000);
+    r.setValue("NonHourly", false);
+    r.setValue("Billed", false);
+    r.setValue("BillingCurrencyId", owing.currencyId > 0 ? owing.currencyId : 1);
+    r.setValue("BillingExchangeRate", 1.0);
+    db.insert("TimeLog", r);
+}
+
+// An invoice of today for all of the client's unbilled work, posted as
+// Create Invoice posts it, through `company` (this program's connection or
+// another program's).
+void postInvoice(db::FolderDatabase &company, int cltId)
+{
+    TInvoiceDM dm(company, BillingContext::fromCompany(company.db()));
+    dm.NewInvoiceHeader();
+    dm.InvHdrMem.setValue("CltId", cltId);
+    dm.InvHdrMem.setValue("JobId", 0);
+    dm.InvHdrMem.setValue("InvDate", QDate::currentDate());
+    dm.LoadUnbilledTimeLogs(cltId, 0, QDate(), false);
+    dm.LoadUnbilledExpenses(cltId, 0, QDate());
+    QVERIFY(dm.InvTimeLogMem.count() > 0);
+    QVERIFY(dm.PostInvoice(3) > 0);
+}
+
 } // namespace
 
 void TestUnchangedDates::aDateLeftAsItWasReadsNothing_data()
@@ -215,7 +256,14 @@ void TestUnchangedDates::aDateLeftAsItWasAfterAWriteShowsIt_data()
                            Row{"TEnterTimeLogsWithCurrencyForm", "ThruDateEdit", "payment", false},
                            // A log saved above billed, as a posting bills it.
                            Row{"TInvoiceWorksheetForm", "CutoffDateEdit", "log billed", true},
-                           Row{"TEnterTimeLogsWithCurrencyForm", "FromDateEdit", "log billed", true}})
+                           Row{"TEnterTimeLogsWithCurrencyForm", "FromDateEdit", "log billed", true},
+                           // An invoice posted for the client's work (a log of
+                           // it saved before the view opens).
+                           Row{"TInvoiceWorksheetForm", "CutoffDateEdit", "posting", true},
+                           Row{"TEnterTimeLogsWithCurrencyForm", "ThruDateEdit", "posting", true},
+                           Row{"TViewArSummaryAgingForm", "AgingDateEdit", "posting", true},
+                           Row{"TClientHomeViewForm", "FromDateEdit", "posting", true},
+                           Row{"TInvoiceClientsForm", "ThruDateEdit", "posting", true}})
         for (const char *by : {"this program", "another program"})
             QTest::addRow("%s %s, %s by %s", row.screen, row.field, row.write, by)
                 << QString(row.screen) << QString(row.field) << QString(row.write) + " by " + by << row.shows;
@@ -232,6 +280,9 @@ void TestUnchangedDates::aDateLeftAsItWasAfterAWriteShowsIt()
     db::Database &own = kv.KVAcctDatabase.db();
     const Owing owing = owingClient(own);
     QVERIFY(owing.cltId > 0);
+    // Work to invoice, there before the view opens.
+    if (write.startsWith("posting"))
+        saveLog(own, owing);
     const auto others = programscreens::opened(kv, m_program->debug.get());
     const auto open = [&]() -> std::unique_ptr<QWidget> {
         QObject *made = others.contains(screen) ? others.value(screen)() : ScreenRegistry::instance().create(screen);
@@ -261,6 +312,14 @@ void TestUnchangedDates::aDateLeftAsItWasAfterAWriteShowsIt()
     QVERIFY(clicks::activate(view.get()));
     QTableView *grid = gridOf(view.get());
     QVERIFY(grid);
+    // The person is in the date already: leaving the field the typing left
+    // (the client list of the Invoices view reads as it is left) reads
+    // before the write, not after it.
+    auto *edit = view->findChild<ui::DateEdit *>(field);
+    QVERIFY2(edit, qPrintable(field));
+    QTest::mouseClick(edit, Qt::LeftButton, {}, edit->rect().center());
+    QVERIFY(edit->hasFocus());
+    QTest::qWait(20);
     const QStringList before = gridTexts(grid);
 
     // The write, through this program's connection or another program's.
@@ -279,47 +338,25 @@ void TestUnchangedDates::aDateLeftAsItWasAfterAWriteShowsIt()
         QCOMPARE(writer.db().exec("UPDATE TimeLog SET Billed = 1, InvId = (SELECT MAX(ID) FROM Invoices) WHERE ID = (SELECT MIN(ID) FROM TimeLog "
                                   "WHERE Descr = 'Saved meanwhile' AND Billed = 0)"),
                  1);
+    } else if (write.startsWith("posting")) {
+        postInvoice(writer, owing.cltId);
     } else {
-        const int empId = writer.db().scalar("SELECT MIN(ID) FROM Employee").toInt();
-        writer.db().insert("TimeLog", [&] {
-            Record r;
-            r.setValue("EmpId", empId);
-            r.setValue("CltId", owing.cltId);
-            r.setValue("JobId", 0);
-            r.setValue("TaskId", 0);
-            r.setValue("LogDate", QDate::currentDate().toString(Qt::ISODate));
-            r.setValue("Descr", "Saved meanwhile");
-            r.setValue("NoHoursBilled", 2.0);
-            r.setValue("RateBilled", 120.0);
-            r.setValue("AmtBilled", 2400000);
-            r.setValue("NoHours", 2.0);
-            r.setValue("BillingRate", 120.0);
-            r.setValue("BillingAmt", 2400000);
-            r.setValue("NonHourly", false);
-            r.setValue("Billed", false);
-            r.setValue("BillingCurrencyId", owing.currencyId > 0 ? owing.currencyId : 1);
-            r.setValue("BillingExchangeRate", 1.0);
-            return r;
-        }());
+        saveLog(writer.db(), owing);
     }
     if (byOther)
         other.close();
 
     ReadsSeen reads(grid->model());
-    auto *edit = view->findChild<ui::DateEdit *>(field);
-    QVERIFY2(edit, qPrintable(field));
     const QDate date = edit->date();
     QTest::mouseClick(edit, Qt::LeftButton, {}, edit->rect().center());
     QVERIFY(edit->hasFocus());
     clicks::tab();
     QTest::qWait(20);
     QCOMPARE(edit->date(), date);
-    // Another connection's commit tells a file only that something
-    // changed: the view reads again, and shows what it showed.
-    if (!shows && (!byOther || own.isServer())) {
+    // A write to tables the view does not read, by this program or another,
+    // on either engine, reads nothing.
+    if (!shows) {
         QCOMPARE(reads.count, 0);
-        QCOMPARE(gridTexts(grid), before);
-    } else if (!shows) {
         QCOMPARE(gridTexts(grid), before);
     } else {
         std::unique_ptr<QWidget> fresh = open();

@@ -17,6 +17,7 @@
 #include "platform/core/Errors.h"
 #include "platform/core/MoneyTotal.h"
 #include "platform/ui/DateEdit.h"
+#include "platform/ui/FocusLeaving.h"
 #include "platform/ui/FormUtils.h"
 #include "platform/ui/HelpWindow.h"
 #include "platform/ui/LinkHeader.h"
@@ -604,7 +605,7 @@ bool TInvoiceClientsForm::eventFilter(QObject *watched, QEvent *event)
     // The dates reload as they are entered (dateEntered).
     if (event->type() == QEvent::FocusOut && watched == CltIdCombo) {
         const auto reason = static_cast<QFocusEvent *>(event)->reason();
-        if (reason != Qt::ActiveWindowFocusReason && reason != Qt::PopupFocusReason)
+        if (ui::focusLeavesTheField(reason))
             RefreshInvoices();
     }
     return false;

@@ -8,6 +8,7 @@
 #include "platform/db/RecordTableModel.h"
 #include "platform/ui/DataBinding.h"
 #include "platform/ui/DateEdit.h"
+#include "platform/ui/FocusLeaving.h"
 #include "platform/ui/SelectADateForm.h"
 #include "platform/ui/SendKeys.h"
 #include "platform/ui/WindowOpening.h"
@@ -174,8 +175,7 @@ bool TViewClientArActyForm::eventFilter(QObject *watched, QEvent *event)
     }
     if (event->type() == QEvent::FocusOut) {
         const auto reason = static_cast<QFocusEvent *>(event)->reason();
-        const bool left = reason != Qt::ActiveWindowFocusReason && reason != Qt::PopupFocusReason;
-        if (left && watched == CltIDCombo && !withCurrency())
+        if (ui::focusLeavesTheField(reason) && watched == CltIDCombo && !withCurrency())
             trigger();
     }
     return TArViewBase::eventFilter(watched, event);

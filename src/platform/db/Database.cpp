@@ -1044,6 +1044,8 @@ void Database::checkOwnWrite(const QString &sql)
 
 QSqlQuery Database::run(const QString &sql, const QVariantList &params)
 {
+    // A write of its own made through a path that did not count it yet.
+    countForOthersAfterOwnWrite();
     checkOwnWrite(sql);
     countOwnWrite(sql);
     if (!isServer()) {
@@ -1142,7 +1144,9 @@ void setStatementLog(std::function<void(const QString &)> log)
 int Database::exec(const QString &sql, const QVariantList &params)
 {
     QSqlQuery q = run(sql, params);
-    return q.numRowsAffected();
+    const int rows = q.numRowsAffected();
+    countForOthersAfterOwnWrite();
+    return rows;
 }
 
 RecordSet Database::query(const QString &sql, const QVariantList &params)
@@ -1214,7 +1218,9 @@ qint64 Database::insert(const QString &table, const Record &record)
         return q.next() ? q.value(0).toLongLong() : 0;
     }
     QSqlQuery q = run(insertStatement(table, record), params);
-    return q.lastInsertId().toLongLong();
+    const qint64 id = q.lastInsertId().toLongLong();
+    countForOthersAfterOwnWrite();
+    return id;
 }
 
 void Database::insertRows(const QString &table, const RecordSet &rows)
@@ -1244,6 +1250,7 @@ void Database::insertRows(const QString &table, const RecordSet &rows)
         run(sql, params);
         start = end;
     }
+    countForOthersAfterOwnWrite();
 }
 
 QStringList Database::splitScript(const QString &script)
@@ -1418,12 +1425,19 @@ bool Database::unchangedSince(const ChangeMark &mark)
 
 void Database::countOwnWrite(const QString &sql)
 {
+    // The counting itself is no write a view reads.
+    if (m_countingForOthers)
+        return;
     // A statement run row by row is read once.
     if (sql.isSharedWith(m_lastCountedSql) || sql == m_lastCountedSql) {
-        if (m_lastCountedSchema)
+        if (m_lastCountedSchema) {
             ++m_ownSchemaWrites;
-        else if (!m_lastCountedTable.isEmpty())
+            m_uncountedEvery = true;
+        } else if (!m_lastCountedTable.isEmpty()) {
             ++m_ownWrites[m_lastCountedTable];
+            if (!isServer())
+                m_uncounted.insert(m_lastCountedTable);
+        }
         return;
     }
     QString table;
@@ -1431,10 +1445,94 @@ void Database::countOwnWrite(const QString &sql)
     m_lastCountedSql = sql;
     m_lastCountedSchema = target == WriteTarget::Every;
     m_lastCountedTable = table;
-    if (target == WriteTarget::Every)
+    if (target == WriteTarget::Every) {
         ++m_ownSchemaWrites;
-    else if (target == WriteTarget::Table)
+        m_uncountedEvery = true;
+    } else if (target == WriteTarget::Table) {
         ++m_ownWrites[table];
+        if (!isServer())
+            m_uncounted.insert(table);
+    }
+}
+
+// The rows of korvel_table_changes on a file that are no table's: the
+// commits counted, and those that made, dropped or altered tables.
+const QString kCommitsRow = QStringLiteral("(commits)");
+const QString kTablesMadeRow = QStringLiteral("(tables made)");
+
+void Database::countForOthers()
+{
+    const bool every = std::exchange(m_uncountedEvery, false);
+    const QSet<QString> tables = std::exchange(m_uncounted, {});
+    // The server counts every program's writes itself.
+    if (isServer() || m_countingForOthers || (!every && tables.isEmpty()))
+        return;
+    m_countingForOthers = true;
+    // Counted as part of the write: no check of its own.
+    const bool wasChecking = std::exchange(m_checkingWrite, true);
+    const auto done = qScopeGuard([this, wasChecking] {
+        m_countingForOthers = false;
+        m_checkingWrite = wasChecking;
+    });
+    // One statement for the whole commit, whatever the number of rows it
+    // wrote: each table written once, the commit itself and, for a change
+    // to tables themselves, that.
+    QStringList names(tables.begin(), tables.end());
+    names << kCommitsRow;
+    if (every)
+        names << kTablesMadeRow;
+    QStringList rows;
+    QVariantList params;
+    for (const QString &name : std::as_const(names)) {
+        rows << QStringLiteral("(?, 1)");
+        params << name;
+    }
+    const QString sql = QStringLiteral("INSERT INTO korvel_table_changes (tablename, changes) VALUES %1 "
+                                       "ON CONFLICT (tablename) DO UPDATE SET changes = changes + 1")
+                            .arg(rows.join(QStringLiteral(", ")));
+    const bool ownCommit = m_txDepth == 0;
+    try {
+        if (m_fileCounts != FileCounts::Kept) {
+            exec(QStringLiteral("CREATE TABLE IF NOT EXISTS korvel_table_changes (tablename TEXT NOT NULL PRIMARY KEY, "
+                                "changes INTEGER NOT NULL)"));
+            m_fileCounts = FileCounts::Kept;
+        }
+        exec(sql, params);
+        ++m_ownCountedCommits;
+    } catch (const DbError &e) {
+        // A write made outside a transaction is in the file already: not
+        // counted, the other programs take it for a change to every table.
+        if (!ownCommit)
+            throw;
+        qCWarning(lcDb).noquote() << "A write was not counted for the other programs:" << e.message();
+    }
+}
+
+void Database::readFileCounts(TablesMark &mark, qint64 dataVersion)
+{
+    // Looked for again only once another connection committed since it
+    // was found missing.
+    if (m_fileCounts == FileCounts::None && m_fileCountsLookedAt == dataVersion)
+        return;
+    if (m_fileCounts != FileCounts::Kept) {
+        const bool kept = scalar(QStringLiteral("SELECT count(*) FROM sqlite_master WHERE type = 'table' "
+                                                "AND name = 'korvel_table_changes'"))
+                              .toInt()
+            > 0;
+        m_fileCounts = kept ? FileCounts::Kept : FileCounts::None;
+        m_fileCountsLookedAt = dataVersion;
+        if (!kept)
+            return;
+    }
+    QHash<QString, qint64> counts;
+    for (const Record &r : query(QStringLiteral("SELECT tablename, changes FROM korvel_table_changes")))
+        counts.insert(r.text(QStringLiteral("tablename")), r.integer(QStringLiteral("changes")));
+    mark.fileCounts.clear();
+    for (const QString &t : std::as_const(mark.tables))
+        mark.fileCounts << counts.value(t);
+    mark.fileCommits = counts.value(kCommitsRow);
+    mark.fileEvery = counts.value(kTablesMadeRow);
+    mark.ownCommits = m_ownCountedCommits;
 }
 
 bool Database::serverCountsReady()
@@ -1492,6 +1590,7 @@ TablesMark Database::tablesMark(const QStringList &tables)
         for (const QString &t : std::as_const(mark.tables))
             mark.counts << m_ownWrites.value(t);
         mark.othersCommits = scalar(QStringLiteral("PRAGMA data_version")).toLongLong();
+        readFileCounts(mark, mark.othersCommits);
     }
     mark.connection = m_connectionName;
     return mark;
@@ -1501,9 +1600,30 @@ bool Database::tablesUnchangedSince(const TablesMark &mark)
 {
     if (!mark.valid() || mark.connection != m_connectionName)
         return false;
-    const TablesMark now = tablesMark(mark.tables);
-    return now.valid() && now.counts == mark.counts && now.othersCommits == mark.othersCommits
-        && now.ownSchemaWrites == mark.ownSchemaWrites;
+    if (isServer()) {
+        const TablesMark now = tablesMark(mark.tables);
+        return now.valid() && now.counts == mark.counts && now.ownSchemaWrites == mark.ownSchemaWrites;
+    }
+    if (!sqliteHandle() || m_ownSchemaWrites != mark.ownSchemaWrites)
+        return false;
+    for (int i = 0; i < mark.tables.size(); ++i)
+        if (m_ownWrites.value(mark.tables.at(i)) != mark.counts.value(i))
+            return false;
+    const qint64 dataVersion = scalar(QStringLiteral("PRAGMA data_version")).toLongLong();
+    if (dataVersion == mark.othersCommits)
+        return true;
+    // Other connections committed: the tables they wrote, where all of them
+    // counted theirs. Commits of others that counted nothing were made by a
+    // writer that keeps no counts.
+    if (mark.fileCommits < 0)
+        return false;
+    TablesMark now;
+    now.tables = mark.tables;
+    readFileCounts(now, dataVersion);
+    if (now.fileCommits < 0 || now.fileEvery != mark.fileEvery)
+        return false;
+    const qint64 othersCounted = (now.fileCommits - mark.fileCommits) - (now.ownCommits - mark.ownCommits);
+    return othersCounted > 0 && now.fileCounts == mark.fileCounts;
 }
 
 bool Database::changedOnlyBy(const TablesMark &mark, const TablesMark &now, const WriteSpan &write)
@@ -1785,6 +1905,7 @@ int Statement::exec(const QVariantList &params)
         throwSqliteError(sqlite3_db_handle(m_stmt), m_sql);
     const int changed = sqlite3_changes(sqlite3_db_handle(m_stmt));
     sqlite3_reset(m_stmt);
+    m_db.countForOthersAfterOwnWrite();
     return changed;
 }
 
@@ -1856,12 +1977,17 @@ int Statement::run()
 {
     if (!m_stmt)
         return m_db.run(m_sql, m_bound).numRowsAffected();
+    // Counted as every other write of this connection: a view of the table
+    // learns of the rows written this way too (a posting billing its lines).
+    m_db.checkOwnWrite(m_sql);
+    m_db.countOwnWrite(m_sql);
     const int rc = sqlite3_step(m_stmt);
     sqlite3 *h = sqlite3_db_handle(m_stmt);
     if (rc != SQLITE_DONE && rc != SQLITE_ROW)
         throwSqliteError(h, m_sql);
     const int changed = sqlite3_changes(h);
     sqlite3_reset(m_stmt);
+    m_db.countForOthersAfterOwnWrite();
     return changed;
 }
 
@@ -2119,9 +2245,10 @@ void Transaction::commit()
 {
     if (m_done)
         return;
-    if (m_savepoint.isEmpty())
+    if (m_savepoint.isEmpty()) {
+        m_db.countForOthers();
         m_db.exec(QStringLiteral("COMMIT"));
-    else
+    } else
         m_db.exec(QStringLiteral("RELEASE ") + m_savepoint);
     m_done = true;
     --m_db.m_txDepth;
@@ -2138,6 +2265,11 @@ void Transaction::rollBack()
         return;
     m_done = true;
     --m_db.m_txDepth;
+    if (m_savepoint.isEmpty()) {
+        // Nothing of it stays to be counted.
+        m_db.m_uncounted.clear();
+        m_db.m_uncountedEvery = false;
+    }
     // A lost session took the transaction with it.
     if (m_db.m_connectionLost)
         return;

@@ -220,6 +220,23 @@ private:
     QString m_lastCountedTable;
     bool m_lastCountedSchema = false;
     void countOwnWrite(const QString &sql);
+    // On a file, the tables this connection wrote and has not yet counted
+    // for the other programs (see TablesMark): counted in the file as its
+    // transaction commits, or just after a write made outside one.
+    QSet<QString> m_uncounted;
+    bool m_uncountedEvery = false;
+    bool m_countingForOthers = false;
+    qint64 m_ownCountedCommits = 0;
+    enum class FileCounts { Unknown, Kept, None };
+    FileCounts m_fileCounts = FileCounts::Unknown;
+    qint64 m_fileCountsLookedAt = -1; // data_version when found missing
+    void countForOthers();
+    void countForOthersAfterOwnWrite()
+    {
+        if (m_txDepth == 0 && (m_uncountedEvery || !m_uncounted.isEmpty()))
+            countForOthers();
+    }
+    void readFileCounts(TablesMark &mark, qint64 dataVersion);
     // The server's counts of writes per table: made for a schema that
     // lacks them at the first mark asked for on the connection.
     enum class ServerCounts { Unknown, Ready, Unavailable };

@@ -12,8 +12,11 @@ namespace db {
 // since, by this program or another (Database::tablesUnchangedSince).
 // - On a SQLite file: this connection's own statements that wrote each
 //   table, and the commits of every other connection (the file's
-//   data_version), which tell only that something changed: a commit of
-//   another connection counts as a change to every table.
+//   data_version). The programs that write the file count the tables each
+//   commit wrote in a small table of the file (korvel_table_changes): when
+//   only such programs committed since, their counts tell which tables
+//   they wrote; a commit of any other writer (the sqlite3 shell, an older
+//   program) counts as a change to every table.
 // - On a server: the count of the statements that wrote each table, kept
 //   by the server itself in the company's schema as each commits (every
 //   connection's, every program's).
@@ -26,6 +29,14 @@ struct TablesMark
     QVector<qint64> counts;    // one for each of `tables`
     qint64 othersCommits = -1; // a file's data_version; unused on a server
     qint64 ownSchemaWrites = -1;
+    // A file's counts of the programs' commits: for each of `tables`, of
+    // every commit (fileCommits) and of those that changed tables
+    // themselves (fileEvery), with this connection's own commits among them
+    // (ownCommits). fileCommits is -1 when the file keeps none.
+    QVector<qint64> fileCounts;
+    qint64 fileCommits = -1;
+    qint64 fileEvery = -1;
+    qint64 ownCommits = -1;
     bool valid() const { return !connection.isEmpty(); }
 };
 

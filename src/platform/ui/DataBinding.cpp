@@ -1,6 +1,7 @@
 #include "platform/ui/DataBinding.h"
 
 #include "platform/ui/DateEdit.h"
+#include "platform/ui/FocusLeaving.h"
 #include "platform/ui/Messages.h"
 #include "platform/ui/TextCellDelegate.h"
 #include "platform/ui/WindowOpening.h"
@@ -215,8 +216,7 @@ private:
         const bool leaving = std::exchange(m_leaving, false);
         const Qt::FocusReason reason = m_leavingReason;
         const bool toButton = qobject_cast<QAbstractButton *>(QApplication::focusWidget()) != nullptr;
-        const bool toOtherWindow = reason == Qt::ActiveWindowFocusReason || reason == Qt::PopupFocusReason;
-        commitLine(e, leaving && !toOtherWindow && !(toButton && reason == Qt::MouseFocusReason));
+        commitLine(e, leaving && focusLeavesTheField(reason) && !(toButton && reason == Qt::MouseFocusReason));
     }
 
     void connectEdits()

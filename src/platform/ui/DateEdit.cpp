@@ -2,6 +2,7 @@
 
 #include "platform/core/DateEntry.h"
 #include "platform/ui/DataBinding.h"
+#include "platform/ui/FocusLeaving.h"
 #include "platform/ui/MaskedEdit.h"
 #include "platform/ui/WindowOpening.h"
 
@@ -175,7 +176,7 @@ bool DateEdit::event(QEvent *event)
     // moved (focusOutEvent), where it can be taken back.
     if (event->type() == QEvent::FocusAboutToChange) {
         const Qt::FocusReason reason = static_cast<QFocusEvent *>(event)->reason();
-        if (reason != Qt::ActiveWindowFocusReason && reason != Qt::PopupFocusReason)
+        if (focusLeavesTheField(reason))
             take();
     }
     return QLineEdit::event(event);
@@ -198,9 +199,10 @@ void DateEdit::focusInEvent(QFocusEvent *event)
 
 void DateEdit::focusOutEvent(QFocusEvent *event)
 {
-    // Another window coming up (a message, a popup) does not leave the field.
+    // Another window coming up (a message, a popup, the menu bar) does not
+    // leave the field.
     const Qt::FocusReason reason = event->reason();
-    if (reason == Qt::ActiveWindowFocusReason || reason == Qt::PopupFocusReason) {
+    if (!focusLeavesTheField(reason)) {
         QLineEdit::focusOutEvent(event);
         return;
     }

@@ -1,5 +1,7 @@
 #include "platform/ui/LinkHeader.h"
 
+#include "platform/ui/FocusLeaving.h"
+
 #include <QAbstractItemDelegate>
 #include <QAbstractItemView>
 #include <QApplication>
@@ -155,7 +157,7 @@ void LinkLabel::focusOutEvent(QFocusEvent *event)
 {
     QLabel::focusOutEvent(event);
     const auto reason = event->reason();
-    m_leftWithWindow = reason == Qt::ActiveWindowFocusReason || reason == Qt::PopupFocusReason;
+    m_leftWithWindow = !focusLeavesTheField(reason);
     if (!m_leftWithWindow)
         focusAnchor(-1);
 }
