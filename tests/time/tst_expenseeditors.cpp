@@ -22,7 +22,7 @@ using Kind = TExpensesDM::Kind;
 
 namespace {
 
-QString said(const ScriptedMessages &m)
+QString messagesSaid(const ScriptedMessages &m)
 {
     QStringList l;
     for (const ui::MessageShown &s : m.shown())
@@ -123,7 +123,7 @@ private slots:
         TEditBillingExpensesForm editor(f.kv);
         editor.NewExpenseForEmployee(empId, f.day(1));
         QVERIFY(stayedOpen);
-        QCOMPARE(::said(box).section(" | ", 0, 0), said);
+        QCOMPARE(messagesSaid(box).section(" | ", 0, 0), said);
         QCOMPARE(count(f, "Expenses"), before + (saved ? 1 : 0));
     }
 
@@ -221,7 +221,7 @@ private slots:
         TEditBillingExpensesForm editor(f.kv);
         editor.EditExpense(id, "Taxi");
         QCOMPARE(afterNo, 0);
-        QCOMPARE(said(box), QString("Confirm: Discard Changes? | Confirm: Discard Changes?"));
+        QCOMPARE(messagesSaid(box), QString("Confirm: Discard Changes? | Confirm: Discard Changes?"));
         QCOMPARE(f.kv.KVAcctDatabase.db().queryOne("SELECT Descr FROM Expenses WHERE ID = ?", {id})->text("Descr"),
                  QString("Taxi"));
     }
@@ -781,7 +781,7 @@ private slots:
         TEditBillingVendorExpensesForm editor(f.kv);
         editor.EditVendorExpense(987654, "Lost paper");
         QCOMPARE(runner.count(), 0);
-        QCOMPARE(said(box), QString("Warning: Could not locate Expense: Lost paper"));
+        QCOMPARE(messagesSaid(box), QString("Warning: Could not locate Expense: Lost paper"));
     }
 };
 

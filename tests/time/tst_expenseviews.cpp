@@ -50,7 +50,7 @@ struct ExpenseViews : ViewFixture
     }
 };
 
-QVector<int> kinds(const TExpenseListView &v)
+QVector<int> rowKinds(const TExpenseListView &v)
 {
     QVector<int> k;
     for (int r = 1; r < v.RowCount() && v.RowKind(r) != 0; ++r)
@@ -88,7 +88,7 @@ private slots:
         TEnterVendorExpensesForm view(f.kv);
         QCOMPARE(view.windowTitle(), QString("Vendor Expenses"));
         view.RefreshVendorExpenses();
-        QCOMPARE(::kinds(view), kinds);
+        QCOMPARE(rowKinds(view), kinds);
         QVector<qint64> got;
         for (int r = 1; r < view.RowCount(); ++r)
             if (view.RowKind(r) == 2 && !view.CellText(r, view.AmountCol).isEmpty())
@@ -106,7 +106,7 @@ private slots:
         f.kv.VenExpensesSettings.SortBy = 0;
         TEnterVendorExpensesForm view(f.kv);
         view.RefreshVendorExpenses();
-        QCOMPARE(::kinds(view), (QVector<int>{1, 1, 1, 1, 2, 2, 2}));
+        QCOMPARE(rowKinds(view), (QVector<int>{1, 1, 1, 1, 2, 2, 2}));
         QCOMPARE(view.CellText(4, view.DescrCol), QString("Press"));
         QCOMPARE(view.CellText(5, view.AmountCol), QString("too large"));
         QCOMPARE(view.CellText(7, view.AmountCol), QString("too large"));
@@ -122,13 +122,13 @@ private slots:
         TEnterExpensesForm view(f.kv);
         QCOMPARE(view.FilterMemo->toPlainText(), QString("Filter: Employee=Zed Able\nUNBILLED ONLY\n"));
         view.RefreshExpenses();
-        QCOMPARE(kinds(view), (QVector<int>{1, 2, 2, 2}));
+        QCOMPARE(rowKinds(view), (QVector<int>{1, 2, 2, 2}));
         // Leaving the Thru date reloads: nothing unbilled on the 2nd alone.
         view.FromDateEdit->setDate(f.day(2));
         view.ThruDateEdit->setDate(f.day(2));
         QFocusEvent out(QEvent::FocusOut, Qt::TabFocusReason);
         QCoreApplication::sendEvent(view.ThruDateEdit, &out);
-        QCOMPARE(kinds(view), QVector<int>{});
+        QCOMPARE(rowKinds(view), QVector<int>{});
         QCOMPARE(view.RowCount(), 100);
         QCOMPARE(f.kv.ExpensesSettings.ThruDate, f.day(2));
     }
@@ -160,7 +160,7 @@ private slots:
         } else {
             QCOMPARE(box.last().text, QString("Delete \"Taxi\"?"));
             QVERIFY(!f.kv.KVAcctDatabase.db().queryOne("SELECT ID FROM Expenses WHERE ID = ?", {f.e1}));
-            QCOMPARE(kinds(view), (QVector<int>{1, 2, 2, 2}));
+            QCOMPARE(rowKinds(view), (QVector<int>{1, 2, 2, 2}));
         }
     }
 
@@ -247,7 +247,7 @@ private slots:
         QCOMPARE(f.kv.ExpensesSettings.CltId, 0);
         QVERIFY(f.kv.ExpensesSettings.BilledOnly);
         QCOMPARE(f.kv.TimeLogSettings.CltId, 901);
-        QCOMPARE(kinds(view), (QVector<int>{1, 2, 2, 2}));
+        QCOMPARE(rowKinds(view), (QVector<int>{1, 2, 2, 2}));
     }
 
     void hintsShowWhereverTheFocusIs()

@@ -70,7 +70,7 @@ db::MemTable table(const QVector<Log> &logs)
     return db::MemTable::fromRecords(rows, kFields);
 }
 
-TCaptureSink::Report run(int sortBy, const QVector<Log> &logs, bool taskInfo = false, bool descr = false)
+TCaptureSink::Report printedReport(int sortBy, const QVector<Log> &logs, bool taskInfo = false, bool descr = false)
 {
     TCaptureSink sink;
     TPrintObject prn;
@@ -141,7 +141,7 @@ void TestTimeLogsReport::oneGroupPrintsEveryLevelTotal()
     b.hours = 3;
     b.amount = 300;
     b.date = QDate(2024, 3, 5);
-    const TCaptureSink::Report r = run(6, {a, b});
+    const TCaptureSink::Report r = printedReport(6, {a, b});
     QCOMPARE(r.pageCount, 1);
     const QStringList texts = r.texts(1);
     QVERIFY(texts.contains("SAMPLE CO"));
@@ -196,7 +196,7 @@ void TestTimeLogsReport::rowCells()
     log.hours = hours;
     log.rate = rate;
     log.invNo = invNo;
-    const QStringList texts = allTexts(::run(6, {log}));
+    const QStringList texts = allTexts(printedReport(6, {log}));
     QVERIFY2(containsRun(texts, regionalDigitDates(regionalFigures(run))), qPrintable(texts.join(" | ")));
 }
 
@@ -230,7 +230,7 @@ void TestTimeLogsReport::descriptionFollowsTheOptions()
     log.task = task.isEmpty() ? 0 : 3;
     log.taskDescr = task;
     log.descr = text;
-    const QStringList texts = allTexts(run(6, {log}, taskInfo, descr));
+    const QStringList texts = allTexts(printedReport(6, {log}, taskInfo, descr));
     QVERIFY(texts.contains(heading));
     const int first = texts.indexOf(lines.first());
     QVERIFY2(first > 0, qPrintable(texts.join(" | ")));
@@ -250,7 +250,7 @@ void TestTimeLogsReport::wrappedDescriptionTakesMoreLines()
     Log next;
     next.date = QDate(2024, 3, 5);
     next.descr = QStringLiteral("Review");
-    const TCaptureSink::Report r = run(6, {log, next});
+    const TCaptureSink::Report r = printedReport(6, {log, next});
     const QVector<TDrawnItem> &page = r.drawn[0];
     auto itemOf = [&](const QString &text) {
         for (const TDrawnItem &i : page)
@@ -287,7 +287,7 @@ void TestTimeLogsReport::newPageRepeatsHeadingsAndFirstRowCells()
         l.date = QDate(2024, 1, 1).addDays(i);
         logs.append(l);
     }
-    const TCaptureSink::Report r = run(6, logs);
+    const TCaptureSink::Report r = printedReport(6, logs);
     QVERIFY(r.pageCount >= 2);
     for (int p = 1; p <= 2; ++p) {
         const QStringList texts = r.texts(p);
@@ -347,7 +347,7 @@ void TestTimeLogsReport::layouts()
     b.emp = 6;
     b.initials = "KL";
     b.date = QDate(2024, 3, 5);
-    const QStringList texts = allTexts(run(sortBy, {a, b}));
+    const QStringList texts = allTexts(printedReport(sortBy, {a, b}));
     QVERIFY(texts.contains(title));
     QCOMPARE(texts.first(), firstHeading);
     QCOMPARE(texts.contains("Client: Acme"), clientHeading);
@@ -363,7 +363,7 @@ void TestTimeLogsReport::byDatePrintsEachDateOnce()
     b.initials = "KL";
     Log c;
     c.date = QDate(2024, 3, 5);
-    const QStringList texts = allTexts(run(7, {a, b, c}));
+    const QStringList texts = allTexts(printedReport(7, {a, b, c}));
     QCOMPARE(texts.count(regionalDigitDates("03/04/2024")), 1);
     QCOMPARE(texts.count(regionalDigitDates("03/05/2024")), 1);
     // Each date closes with its own hours and amount, then the next date starts.
@@ -374,7 +374,7 @@ void TestTimeLogsReport::byDatePrintsEachDateOnce()
 
 void TestTimeLogsReport::noRowsPrintNoHeadings()
 {
-    const TCaptureSink::Report r = run(6, {});
+    const TCaptureSink::Report r = printedReport(6, {});
     QCOMPARE(r.pageCount, 1);
     const QStringList texts = r.texts(1);
     QVERIFY(!texts.contains("Project"));
@@ -437,7 +437,7 @@ void TestTimeLogsReport::columnsFitTheSheet()
     log.amount = 12345678;
     log.rate = 1234.5;
     log.hours = 9999.75;
-    const TCaptureSink::Report r = run(sortBy, {log});
+    const TCaptureSink::Report r = printedReport(sortBy, {log});
     // Letter landscape, 11 inches wide, with a quarter inch kept free each side.
     const double left = 0.25, right = 11.0 - 0.25;
     QVERIFY(!r.drawn[0].isEmpty());
@@ -475,7 +475,7 @@ void TestTimeLogsReport::rowsAddUpToTheirTotals()
     dollars.hours = 1;
     dollars.rate = 1;
     dollars.amount = 1;
-    const QStringList texts = allTexts(run(sortBy, {euros, dollars}));
+    const QStringList texts = allTexts(printedReport(sortBy, {euros, dollars}));
     QVERIFY2(containsRun(texts, regionalFigures({"Design", "2.00", "165.00", "330.00"})),
              qPrintable(texts.join(" | ")));
     QVERIFY2(containsRun(texts, regionalFigures({"Design", "1.00", "1.00", "1.00"})), qPrintable(texts.join(" | ")));

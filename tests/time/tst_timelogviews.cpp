@@ -80,7 +80,7 @@ struct TimeViews : ViewFixture
     QString money(qint64 raw) const { return FormatAmount(kv.BaseCurrencySymbol, Money::fromRaw(raw)); }
 };
 
-QVector<int> kinds(const TEnterTimeLogsForm &v)
+QVector<int> rowKinds(const TEnterTimeLogsForm &v)
 {
     QVector<int> k;
     for (int r = 1; r < v.RowCount() && v.RowKind(r) != 0; ++r)
@@ -89,7 +89,7 @@ QVector<int> kinds(const TEnterTimeLogsForm &v)
 }
 
 // The amounts of the subtotal and final rows, in order.
-QStringList totals(const TEnterTimeLogsForm &v)
+QStringList totalTexts(const TEnterTimeLogsForm &v)
 {
     QStringList t;
     for (int r = 1; r < v.RowCount(); ++r)
@@ -279,11 +279,11 @@ private slots:
         TEnterTimeLogs800Form view(f.kv);
         view.RefreshTimeLogs();
 
-        QCOMPARE(::kinds(view), kinds);
+        QCOMPARE(rowKinds(view), kinds);
         QStringList expected;
         for (const QString &t : totals)
             expected << regional(t.section(' ', 0, 0)) + " " + f.money(t.section(' ', 1).toLongLong());
-        QCOMPARE(::totals(view), expected);
+        QCOMPARE(totalTexts(view), expected);
         if (kinds.isEmpty()) {
             QCOMPARE(view.RowCount(), 100);
         } else {
@@ -352,7 +352,7 @@ private slots:
         QCOMPARE(view.FilterMemo->toPlainText(), QString("Employee=Zed Able\nProject=Old\nUNBILLED ONLY/IGNORE DATES"));
         QCOMPARE(view.timeDM().timeHdr().text("SortByStr"), QString("CltName;JobName;LogDate"));
         view.RefreshTimeLogs();
-        QCOMPARE(kinds(view), QVector<int>{});
+        QCOMPARE(rowKinds(view), QVector<int>{});
         QCOMPARE(f.kv.TimeLogSettings.ThruDate, today);
     }
 
@@ -363,13 +363,13 @@ private slots:
         f.kv.TimeLogSettings.ThruDate = f.day(1);
         TEnterTimeLogs800Form view(f.kv);
         view.RefreshTimeLogs();
-        QCOMPARE(kinds(view).count(1), 1);
+        QCOMPARE(rowKinds(view).count(1), 1);
         for (int i = 0; i < 3; ++i)
             QTest::keyClick(view.ThruDateEdit, Qt::Key_Plus);
         QCOMPARE(view.ThruDateEdit->date(), f.day(4));
-        QCOMPARE(kinds(view).count(1), 1); // not before the edit is left
+        QCOMPARE(rowKinds(view).count(1), 1); // not before the edit is left
         leave(view.ThruDateEdit);
-        QCOMPARE(kinds(view).count(1), 3);
+        QCOMPARE(rowKinds(view).count(1), 3);
         QCOMPARE(f.kv.TimeLogSettings.ThruDate, f.day(4));
     }
 
@@ -415,7 +415,7 @@ private slots:
         }
         clicks::tab();
         QCOMPARE(view.ReadCount(), 1 + reads);
-        QCOMPARE(kinds(view).count(1), logs);
+        QCOMPARE(rowKinds(view).count(1), logs);
         if (reads == 0)
             QCOMPARE(gridTexts(view), shown);
     }
@@ -648,7 +648,7 @@ private slots:
         view.SortByComboBox->setCurrentIndex(7);
         emit view.SortByComboBox->activated(7);
         QCOMPARE(f.kv.TimeLogSettings.SortBy, 7);
-        QCOMPARE(kinds(view), (QVector<int>{1, 2, 2, 1, 2, 2, 1, 2, 2, 2}));
+        QCOMPARE(rowKinds(view), (QVector<int>{1, 2, 2, 1, 2, 2, 1, 2, 2, 2}));
     }
 
     void deleteAsksAndRefusesBilled_data()
@@ -685,7 +685,7 @@ private slots:
             QCOMPARE(box.last().defaultButton, QMessageBox::No);
         const bool gone = !f.kv.KVAcctDatabase.db().queryOne("SELECT ID FROM TimeLog WHERE ID = ?", {f.l2});
         QCOMPARE(gone, deleted);
-        QCOMPARE(kinds(view).count(1), deleted ? 2 : 3);
+        QCOMPARE(rowKinds(view).count(1), deleted ? 2 : 3);
     }
 
     // Another user bills the log after the list was read, or has it open in
@@ -727,7 +727,7 @@ private slots:
         QCOMPARE(box.shown().first().text, QString("Delete \"Call\"?"));
         QCOMPARE(box.last().title + ": " + box.last().text, refusal);
         QVERIFY(stillThere());
-        QCOMPARE(kinds(view).count(1), 3);
+        QCOMPARE(rowKinds(view).count(1), 3);
 
         // The list is read again: a billed log is refused before the
         // question; once the editor is closed, the log goes.
@@ -815,7 +815,7 @@ private slots:
         view.RefreshTimeLogs();
         f.timeLog(5, 900, 900, 0, 1.0, 100, "Later");
         QVERIFY(QMetaObject::invokeMethod(&view, "RefreshTimeLogs"));
-        QCOMPARE(kinds(view).count(1), 4);
+        QCOMPARE(rowKinds(view).count(1), 4);
     }
 
     void exportGivesTheNumericColumns()
@@ -922,8 +922,8 @@ private slots:
         wide.RefreshTimeLogs();
         // 0.10 + 0.20 + 5.00 local, 525.00 and 110.00 converted.
         const QStringList expected{"5.00 Fr.640.30", "5.00 Fr.640.30"};
-        QCOMPARE(totals(*narrow), regionalFigures(expected));
-        QCOMPARE(totals(wide), regionalFigures(expected));
+        QCOMPARE(totalTexts(*narrow), regionalFigures(expected));
+        QCOMPARE(totalTexts(wide), regionalFigures(expected));
         QCOMPARE(narrow->CellText(4, narrow->AmountCol()), regionalFigures("Fr.525.00"));
 
         // The export gives the same one-currency amounts as numbers, the

@@ -14,7 +14,6 @@
 #include <QPushButton>
 #include <QtTest>
 
-void registerProgramScreens();
 
 // Project budgets against recorded time and expenses, on the sample company
 // with a client of known projects added.

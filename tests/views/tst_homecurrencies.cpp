@@ -29,7 +29,7 @@
 #include <functional>
 #include <memory>
 
-void registerProgramScreens();
+#include "app/forms/ScreenRegistry.h"
 
 namespace {
 

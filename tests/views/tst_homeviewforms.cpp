@@ -20,7 +20,7 @@
 #include <QApplication>
 #include <QtTest>
 
-void registerProgramScreens();
+#include "app/forms/ScreenRegistry.h"
 
 // The client home view in both forms on the sample company.
 class TestHomeViewForms : public QObject

@@ -30,7 +30,6 @@
 #include <QTextDocumentFragment>
 #include <QtTest>
 
-void registerProgramScreens();
 
 // The client and employee recap views and their printed reports on the
 // sample company.

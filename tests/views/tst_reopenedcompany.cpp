@@ -19,7 +19,7 @@
 #include <array>
 #include <memory>
 
-void registerProgramScreens();
+#include "app/forms/ScreenRegistry.h"
 
 namespace {
 

@@ -17,7 +17,6 @@
 #include <QTableWidget>
 #include <QtTest>
 
-void registerProgramScreens();
 
 // Billed time against what was logged, on the sample company with a month
 // of known time logs added where the sample has none.
