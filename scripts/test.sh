@@ -48,7 +48,10 @@ fi
 # sum of all, after the run (a failed run too).
 log=$(mktemp "${TMPDIR:-/tmp}/korvel-ctest.XXXXXX")
 set +e
-env "${testenv[@]}" ctest --test-dir build --output-on-failure --parallel "$(nproc)" | tee "$log"
+# Two tests more than cores: a test waits much of its time for the test
+# server, a child program or a timer, and on 2 cores 4 at a time ended a
+# sixth sooner than 2 (bench/README.md).
+env "${testenv[@]}" ctest --test-dir build --output-on-failure --parallel "$(( $(nproc) + 2 ))" | tee "$log"
 status=${PIPESTATUS[0]}
 set -e
 times=$(sed -nE 's/^ *[0-9]+\/[0-9]+ Test +#[0-9]+: ([^ ]+) .* ([0-9]+\.[0-9]+) sec$/\2 \1/p' "$log")
