@@ -152,7 +152,11 @@ void TCompanyDM::CreateFirstCompany(bool sample, const QDate &today)
         m_kv.CurrentCompany = -1;
         throw AppError(e.message());
     }
-    const int id = m_kv.CurrentCompany;
+    OpenFirstCompany(m_kv.CurrentCompany, sample, today);
+}
+
+void TCompanyDM::OpenFirstCompany(int id, bool sample, const QDate &today)
+{
     m_kv.OpenCompany(id);
     if (sample) {
         saveLogo(companyfiles::filesFolder(m_kv));

@@ -45,6 +45,11 @@ public:
     // views' start dates. A failure removes the catalog row again and raises
     // AppError.
     void CreateFirstCompany(bool sample, const QDate &today = QDate::currentDate());
+    // CreateFirstCompany's last step, once the list and the data of company
+    // `id` are in place: opens it, and with `sample` saves the sample logo
+    // beside it and turns the Getting Started page on; sets the views' start
+    // dates.
+    void OpenFirstCompany(int id, bool sample, const QDate &today = QDate::currentDate());
 
     // The new-company dialog's row from the dialog's creation: reserves the
     // key the row will be stored under and the data folder proposed for it,

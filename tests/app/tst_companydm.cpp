@@ -1,4 +1,5 @@
 #include "ReadOnlyFolder.h"
+#include "SampleCompany.h"
 #include "TestEnv.h"
 #include "app/CompanyFiles.h"
 #include "app/CreateDM.h"
@@ -88,6 +89,55 @@ private slots:
         for (const QDate &from : {kv.TimeLogSettings.FromDate, kv.ExpensesSettings.FromDate,
                                   kv.VenExpensesSettings.FromDate, kv.InvoicesSettings.FromDate})
             QCOMPARE(from, QDate(2026, 1, 1));
+    }
+
+    // The tests' shortcut to an installed company (a copy of one made once,
+    // on the server) must leave what the wizard leaves: the same rows in
+    // the list and in every table, the same settings and files, and the
+    // next company numbered after it.
+    void installedFirstCompanyIsTheWizards_data() { firstCompanyOfTheWizard_data(); }
+    void installedFirstCompanyIsTheWizards()
+    {
+        QFETCH(bool, sample);
+        // Paths in the program folder are told apart by the folder only.
+        const auto everything = [](TKVAcctDM &kv, const TestEnv &env) {
+            QStringList out;
+            db::Database &list = kv.CompanyDatabase.db();
+            for (const Record &r : list.query("SELECT * FROM Company ORDER BY ID"))
+                for (const QString &f : r.fieldNames())
+                    out << "Company." + f + "=" + r.text(f);
+            db::Database &d = kv.KVAcctDatabase.db();
+            for (const db::TableDef &t : companySchema().tables())
+                for (const Record &r : d.query("SELECT * FROM " + t.name + " ORDER BY 1"))
+                    for (const QString &f : r.fieldNames())
+                        out << t.name + "." + f + "=" + r.text(f);
+            out.replaceInStrings(env.home(), "~");
+            return out;
+        };
+        const QDate today(2026, 6, 15);
+        TestEnv madeEnv;
+        TKVAcctDM made;
+        TCompanyDM(made).CreateFirstCompany(sample, today);
+        TestEnv installedEnv;
+        TKVAcctDM installed;
+        installFirstCompany(installed, sample, today);
+
+        QVERIFY(installed.CompanyIsOpen());
+        QCOMPARE(installed.CurrentCompany, made.CurrentCompany);
+        QCOMPARE(installed.CoName, made.CoName);
+        QCOMPARE(installed.DataVersion, made.DataVersion);
+        QCOMPARE(installed.GettingStarted, made.GettingStarted);
+        QCOMPARE(installed.InvoicesSettings.FromDate, made.InvoicesSettings.FromDate);
+        QCOMPARE(installed.TimeLogSettings.FromDate, made.TimeLogSettings.FromDate);
+        const QStringList want = everything(made, madeEnv);
+        QVERIFY(want.size() > 20);
+        QCOMPARE(everything(installed, installedEnv), want);
+        const auto logo = [](const TKVAcctDM &kv) {
+            return QFileInfo(QDir(companyfiles::filesFolder(kv)).filePath(TCompanyDM::logoFileName())).size();
+        };
+        QCOMPARE(logo(installed), logo(made));
+        QCOMPARE(QFileInfo(installed.NextDataFolder()).fileName(), QFileInfo(made.NextDataFolder()).fileName());
+        QCOMPARE(installed.Companies().size(), 1);
     }
 
     void newCompanyGetsAllTablesAndItsFlag_data()

@@ -1,3 +1,4 @@
+#include "SampleCompany.h"
 #include "Clicks.h"
 #include "RegionalNumbers.h"
 #include "TestEnv.h"
@@ -54,7 +55,7 @@ struct Office
     Office()
     {
         a = std::make_unique<TKVAcctDM>();
-        TCompanyDM(*a).CreateFirstCompany(true);
+        installFirstCompany(*a, true);
         b = std::make_unique<TKVAcctDM>();
     }
 

@@ -1,6 +1,7 @@
 // Every screen of the program as a person first sees it: opened the way
 // the program opens it (docked in the main window, as a dialog, or as a
 // window of its own) at its default size, on the sample company.
+#include "SampleCompany.h"
 #include "Clicks.h"
 #include "RegionTyping.h"
 #include "LongNamesCompany.h"
@@ -149,7 +150,7 @@ void TestEveryScreen::initTestCase()
     m_env = std::make_unique<TestEnv>();
     {
         TKVAcctDM first;
-        CreateFirstCompany(first, true);
+        installFirstCompany(first, true);
     }
     // To look at the screens on a company of one's own (a large generated
     // one, say): its data file in place of the sample company's.

@@ -1,3 +1,4 @@
+#include "SampleCompany.h"
 #include "Clicks.h"
 #include "RegionTyping.h"
 #include "TestEngine.h"
@@ -86,7 +87,7 @@ std::unique_ptr<TestEnv> sampleInstall()
 {
     auto env = std::make_unique<TestEnv>();
     TKVAcctDM kv;
-    CreateFirstCompany(kv, true);
+    installFirstCompany(kv, true);
     return env;
 }
 

@@ -1,3 +1,4 @@
+#include "SampleCompany.h"
 #include "ReadOnlyFolder.h"
 #include "TestEngine.h"
 #include "TestEnv.h"
@@ -27,7 +28,7 @@ struct Installed
 {
     TestEnv env;
     TKVAcctDM kv;
-    Installed() { TCompanyDM(kv).CreateFirstCompany(true); }
+    Installed() { installFirstCompany(kv, true); }
     db::Database &db() { return kv.KVAcctDatabase.db(); }
     // The company's Backup folder: in its data folder, or on this computer
     // for a company on a server.

@@ -1,3 +1,4 @@
+#include "SampleCompany.h"
 #include "Clicks.h"
 #include "ReadOnlyFolder.h"
 #include "app/CompanyCopy.h"
@@ -214,7 +215,7 @@ void TestMenuForm::initTestCase()
     registerProgramScreens();
     m_env = std::make_unique<TestEnv>();
     TKVAcctDM kvacct;
-    CreateFirstCompany(kvacct, true);
+    installFirstCompany(kvacct, true);
     QCOMPARE(kvacct.CoName, kCompany);
 }
 
@@ -970,7 +971,7 @@ void TestMenuForm::refusedSwitchLeavesTheOpenCompany()
     int beta = 0;
     {
         TKVAcctDM kv;
-        TCompanyDM(kv).CreateFirstCompany(false);
+        installFirstCompany(kv, false);
         Record row;
         row.setValue("CoName", "Beta Partners");
         row.setValue("DataFolderName", kv.NextDataFolder());
@@ -1055,7 +1056,7 @@ void TestMenuForm::editKeepsTextsStoredLongerThanTheirFields()
     QCOMPARE(address.size(), 52);
     {
         TKVAcctDM kv;
-        TCompanyDM(kv).CreateFirstCompany(false);
+        installFirstCompany(kv, false);
         kv.CompanyDatabase.db().exec("UPDATE Company SET CoName = ?, Addr1 = ? WHERE ID = 1", {name, address});
     }
     ScriptedMessages messages;

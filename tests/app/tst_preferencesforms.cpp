@@ -1,3 +1,4 @@
+#include "SampleCompany.h"
 #include "TestEnv.h"
 #include "app/FirstCompany.h"
 #include "app/KVAcctDM.h"
@@ -58,7 +59,7 @@ void TestPreferencesForms::init()
 {
     m_env = std::make_unique<TestEnv>();
     TKVAcctDM first;
-    CreateFirstCompany(first, true);
+    installFirstCompany(first, true);
 }
 
 void TestPreferencesForms::cleanup()

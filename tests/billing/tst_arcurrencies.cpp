@@ -1,3 +1,4 @@
+#include "SampleCompany.h"
 #include "Clicks.h"
 #include "CurrencySteps.h"
 #include "ExpectedDialog.h"
@@ -54,7 +55,7 @@ struct Fixture
 {
     TestEnv env;
     TKVAcctDM kv;
-    Fixture() { TCompanyDM(kv).CreateFirstCompany(true); }
+    Fixture() { installFirstCompany(kv, true); }
     db::Database &db() { return kv.KVAcctDatabase.db(); }
     QVariant scalar(const QString &sql, const QVariantList &params = {}) { return db().scalar(sql, params); }
 };

@@ -1,3 +1,4 @@
+#include "SampleCompany.h"
 #include "Clicks.h"
 #include "PageCheck.h"
 #include "TestEnv.h"
@@ -64,7 +65,7 @@ struct EuroClient
 
     explicit EuroClient(double rate)
     {
-        TCompanyDM(kv).CreateFirstCompany(true);
+        installFirstCompany(kv, true);
         Record euro;
         euro.setValue("ID", kEuro);
         euro.setValue("Descr", "Euro");

@@ -1,3 +1,4 @@
+#include "SampleCompany.h"
 #include "Clicks.h"
 #include "FigureLines.h"
 #include "PageCheck.h"
@@ -44,7 +45,7 @@ struct LayoutFixture
     ScopedRegionalSettings regional{RegionalSettings()};
     TCaptureSink sink;
 
-    LayoutFixture() { TCompanyDM(kv).CreateFirstCompany(true); }
+    LayoutFixture() { installFirstCompany(kv, true); }
     db::Database &db() { return kv.KVAcctDatabase.db(); }
 
     int addInvoice(int type, const char *invAmt, const char *taxAmt = "0", const QString &comments = QString(),

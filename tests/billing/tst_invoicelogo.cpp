@@ -1,3 +1,4 @@
+#include "SampleCompany.h"
 #include "ArFixture.h"
 #include "TestEnv.h"
 #include "app/CompanyFiles.h"
@@ -133,7 +134,7 @@ void TestInvoiceLogo::invoiceLogo()
     TKVAcctDM kv;
     ScopedRegionalSettings regional{RegionalSettings()};
     TCaptureSink sink;
-    TCompanyDM(kv).CreateFirstCompany(true);
+    installFirstCompany(kv, true);
     writeLogo(companyfiles::filesFolder(kv), pixels);
     kv.LogoShrink = fit;
     kv.CoName = coName;

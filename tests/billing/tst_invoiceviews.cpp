@@ -1,3 +1,4 @@
+#include "SampleCompany.h"
 #include "ExpectedDialog.h"
 #include "PageCheck.h"
 #include "ReadBack.h"
@@ -53,7 +54,7 @@ struct Fixture
     TKVAcctDM kv;
     Fixture()
     {
-        TCompanyDM(kv).CreateFirstCompany(true);
+        installFirstCompany(kv, true);
         kv.InvoicesSettings.FromDate = QDate(2008, 12, 1);
         kv.InvoicesSettings.ThruDate = QDate(2008, 12, 31);
         kv.InvoicesSettings.SortBy = 1;

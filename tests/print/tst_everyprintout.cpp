@@ -1,3 +1,4 @@
+#include "SampleCompany.h"
 #include "Clicks.h"
 #include "LongNamesCompany.h"
 #include "PageCheck.h"
@@ -97,7 +98,7 @@ struct Company
     LongNamesInvoices invoices;
     explicit Company(LongText style) : style(style)
     {
-        CreateFirstCompany(kv, true);
+        installFirstCompany(kv, true);
         invoices = LengthenSampleCompany(kv, 12, style);
     }
     db::Database &db() { return kv.KVAcctDatabase.db(); }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "SampleCompany.h"
 #include "TestEnv.h"
 #include "app/CompanyDM.h"
 #include "app/KVAcctDM.h"
@@ -13,7 +14,7 @@ struct InstalledCompany
 {
     TestEnv env;
     TKVAcctDM kv;
-    explicit InstalledCompany(bool sample = false) { TCompanyDM(kv).CreateFirstCompany(sample); }
+    explicit InstalledCompany(bool sample = false) { installFirstCompany(kv, sample); }
 
     db::Database &db() { return kv.KVAcctDatabase.db(); }
     QVariant scalar(const QString &sql, const QVariantList &params = {}) { return db().scalar(sql, params); }

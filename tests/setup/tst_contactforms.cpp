@@ -1,3 +1,4 @@
+#include "SampleCompany.h"
 #include "TestEngine.h"
 #include "Clicks.h"
 #include "ClientFormsFixture.h"
@@ -336,7 +337,7 @@ private slots:
         QFETCH(int, helpContext);
         TestEnv env;
         TKVAcctDM kvacct;
-        CreateFirstCompany(kvacct, true);
+        installFirstCompany(kvacct, true);
         registerProgramScreens();
         std::unique_ptr<QObject> screen(ScreenRegistry::instance().create(className));
         auto *w = qobject_cast<QWidget *>(screen.get());

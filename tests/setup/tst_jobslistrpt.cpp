@@ -1,3 +1,4 @@
+#include "SampleCompany.h"
 #include "RegionalNumbers.h"
 #include "TestEnv.h"
 #include "app/CompanyDM.h"
@@ -44,7 +45,7 @@ void TestJobsListRpt::init()
 {
     m_env = std::make_unique<TestEnv>();
     m_kv = std::make_unique<TKVAcctDM>();
-    TCompanyDM(*m_kv).CreateFirstCompany(true);
+    installFirstCompany(*m_kv, true);
 }
 
 void TestJobsListRpt::cleanup()

@@ -1,3 +1,4 @@
+#include "SampleCompany.h"
 #include "Clicks.h"
 #include "RegionalNumbers.h"
 #include "TestEnv.h"
@@ -135,7 +136,7 @@ void TestNumberFields::lettersRefused()
     QFETCH(QString, column);
     TestEnv env;
     TKVAcctDM kv;
-    TCompanyDM(kv).CreateFirstCompany(true);
+    installFirstCompany(kv, true);
     db::Database &db = kv.KVAcctDatabase.db();
     // The company's own row is kept in the catalog, the rest in its tables.
     const auto stored = [&] {
@@ -234,7 +235,7 @@ void TestNumberFields::tooLargeRefusedThenMended()
     QFETCH(QString, column);
     TestEnv env;
     TKVAcctDM kv;
-    TCompanyDM(kv).CreateFirstCompany(true);
+    installFirstCompany(kv, true);
     ScriptedMessages box;
     bool closed = false;
     ui::ScopedModalRunner runner([&](QDialog *d) {
@@ -282,7 +283,7 @@ void TestNumberFields::tooLargeStoredStillOpens()
     QFETCH(QString, column);
     TestEnv env;
     TKVAcctDM kv;
-    TCompanyDM(kv).CreateFirstCompany(true);
+    installFirstCompany(kv, true);
     db::Database &db = kv.KVAcctDatabase.db();
     const QString update = QString(column).replace(QRegularExpression("^SELECT (\\w+) FROM (\\w+) WHERE"),
                                                    "UPDATE \\2 SET \\1 = 1e20 WHERE");
@@ -366,7 +367,7 @@ void TestNumberFields::ratesKeepTheDecimalsShown()
     shown = regional(shown);
     TestEnv env;
     TKVAcctDM kv;
-    TCompanyDM(kv).CreateFirstCompany(true);
+    installFirstCompany(kv, true);
     ScriptedMessages box;
     QString shownAfterTab;
     ui::ScopedModalRunner runner([&](QDialog *d) {
@@ -431,7 +432,7 @@ void TestNumberFields::keypadDecimalKeyTypesTheRegionsSeparator()
     ScopedRegionalSettings scoped(RegionalSettings::fromLocale(region));
     TestEnv env;
     TKVAcctDM kv;
-    TCompanyDM(kv).CreateFirstCompany(true);
+    installFirstCompany(kv, true);
     ScriptedMessages box;
     QString typed;
     ui::ScopedModalRunner runner([&](QDialog *d) {

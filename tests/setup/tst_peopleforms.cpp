@@ -1,3 +1,4 @@
+#include "SampleCompany.h"
 #include "TestEngine.h"
 #include "Clicks.h"
 #include "RegionTyping.h"
@@ -43,7 +44,7 @@ struct Company
     {
         {
             TKVAcctDM first;
-            CreateFirstCompany(first, true);
+            installFirstCompany(first, true);
         }
         kv = std::make_unique<TKVAcctDM>();
     }

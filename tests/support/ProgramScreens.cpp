@@ -1,5 +1,6 @@
 #include "ProgramScreens.h"
 
+#include "SampleCompany.h"
 #include "TestEnv.h"
 #include "app/DebugDM.h"
 #include "app/FirstCompany.h"
@@ -46,7 +47,7 @@ SampleProgram::SampleProgram(bool mainWindow)
     env = std::make_unique<TestEnv>();
     {
         TKVAcctDM first;
-        CreateFirstCompany(first, true);
+        installFirstCompany(first, true);
     }
     start(mainWindow);
 }

@@ -1,8 +1,12 @@
 #include "SampleCompany.h"
 
+#include "TestEngine.h"
+#include "TestEnv.h"
+#include "app/CompanyDM.h"
 #include "app/CreateDM.h"
 #include "app/DataFiles.h"
-#include "TestEngine.h"
+#include "app/KVAcctDM.h"
+#include "platform/db/Server.h"
 
 #include <QDir>
 
@@ -46,4 +50,20 @@ SampleCompany::~SampleCompany()
         m_database.close();
         testengine::releaseCopy(m_folder);
     }
+}
+
+void installFirstCompany(TKVAcctDM &kv, bool sample, const QDate &today)
+{
+    const auto at = db::ServerLocation::parse(kv.CatalogLocation());
+    if (!testengine::onServer() || !at) {
+        TCompanyDM(kv).CreateFirstCompany(sample, today);
+        return;
+    }
+    testengine::copyIntoOwnDatabase(sample ? QStringLiteral("firstsample") : QStringLiteral("first"),
+                                    at->server.database, [sample](const db::ServerInfo &building) {
+                                        TestEnv folder(building);
+                                        TKVAcctDM maker;
+                                        TCompanyDM(maker).CreateFirstCompany(sample);
+                                    });
+    TCompanyDM(kv).OpenFirstCompany(1, sample, today);
 }

@@ -2,7 +2,10 @@
 
 #include "platform/db/FolderDatabase.h"
 
+#include <QDate>
 #include <QString>
+
+class TKVAcctDM;
 
 // The sample company as a test fixture: a data folder under `parentFolder`
 // holding every company table with the sample rows loaded, and the company
@@ -24,3 +27,11 @@ private:
     QString m_folder;
     db::FolderDatabase m_database;
 };
+
+// The first company of the program folder `kv` runs in (a fresh TestEnv), as
+// CreateFirstCompany makes it, and open. On the server the list and the
+// company are a copy of ones made once through the program (the same in
+// every test, and making them is most of a server test's set-up); what
+// CreateFirstCompany does in the program folder and in `kv` is done here as
+// it does it. Tests of making the first company call CreateFirstCompany.
+void installFirstCompany(TKVAcctDM &kv, bool sample, const QDate &today = QDate::currentDate());

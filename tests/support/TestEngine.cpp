@@ -1,6 +1,7 @@
 #include "TestEngine.h"
 
 #include "platform/core/Errors.h"
+#include "platform/db/RecordLock.h"
 
 #include <QCoreApplication>
 #include <QCryptographicHash>
@@ -425,25 +426,16 @@ QString integrityCheck(db::Database &db)
     return db.scalar(QStringLiteral("PRAGMA integrity_check")).toString();
 }
 
-QString copiedCompany(const QString &kind, const std::function<void(const QString &location)> &make)
+namespace {
+// The template database of `kind` for this build, made by `make` (at the
+// database it is given) when it is not there yet. The first test program to
+// need it makes it; the others wait on the lock meanwhile. The lock goes
+// with the session, also when `make` throws.
+QString templateDatabase(AdminSession &admin, const QString &kind,
+                         const std::function<void(const db::ServerInfo &at)> &make)
 {
-    refuseCompanyInLocalOnlyTest("a company");
-    const auto s = server();
-    if (!s)
-        throw DbError(skipReason().isEmpty() ? QStringLiteral("no test server") : skipReason());
-    // The schema's name is the template's: a copy keeps it.
-    const QString schema = QStringLiteral("company");
     const QString prefix = QStringLiteral("korvel_tmpl_%1_").arg(kind);
     const QString tmpl = prefix + buildStamp();
-    static int copies = 0;
-    const QString copy =
-        QStringLiteral("korvel_%1_%2%3").arg(QCoreApplication::applicationPid()).arg(kind).arg(++copies);
-    AdminSession admin;
-    if (!admin.isOpen())
-        throw DbError(QStringLiteral("The test server cannot be reached."));
-    // The first test program to need the template makes it; the others
-    // wait on this lock meanwhile. The lock goes with the session, also
-    // when `make` throws.
     admin.run(QStringLiteral("SELECT pg_advisory_lock(hashtext(?))"), {tmpl});
     QVariant found;
     admin.run(QStringLiteral("SELECT count(*) FROM pg_database WHERE datname = ?"), {tmpl}, &found);
@@ -462,14 +454,52 @@ QString copiedCompany(const QString &kind, const std::function<void(const QStrin
         admin.run(QStringLiteral("DROP DATABASE IF EXISTS %1 WITH (FORCE)").arg(building));
         if (!admin.run(QStringLiteral("CREATE DATABASE %1").arg(building)))
             throw DbError(QStringLiteral("The test server could not make the database %1.").arg(building));
-        db::ServerInfo at = *s;
+        db::ServerInfo at = *server();
         at.database = building;
-        make(db::ServerLocation{at, schema}.text());
+        make(at);
+        // The sessions the program keeps for its next lock are in it too.
+        db::closeIdleLockConnections();
         // The server waits a moment for make's sessions to end.
         if (!admin.run(QStringLiteral("ALTER DATABASE %1 RENAME TO %2").arg(building, tmpl)))
             throw DbError(QStringLiteral("The test server could not keep the company made as %1.").arg(tmpl));
     }
     admin.run(QStringLiteral("SELECT pg_advisory_unlock(hashtext(?))"), {tmpl});
+    return tmpl;
+}
+
+// `copy` made anew as a copy of `tmpl`, page by page through the server's
+// log: the file copy would make the server write out every test's pages
+// twice (a checkpoint before and after), which the tests running beside it
+// wait for. The office may connect and create in it, as in the server's
+// own database.
+void copyDatabase(AdminSession &admin, const QString &tmpl, const QString &copy)
+{
+    admin.run(QStringLiteral("DROP DATABASE IF EXISTS %1 WITH (FORCE)").arg(copy));
+    if (!admin.run(QStringLiteral("CREATE DATABASE %1 TEMPLATE %2 STRATEGY WAL_LOG").arg(copy, tmpl)))
+        throw DbError(QStringLiteral("The test server could not copy the company %1.").arg(tmpl));
+    const OfficeLogins office = officeLogins();
+    if (!office.group.isEmpty())
+        admin.run(QStringLiteral("GRANT CONNECT, CREATE ON DATABASE %1 TO %2").arg(copy, office.group));
+}
+} // namespace
+
+QString copiedCompany(const QString &kind, const std::function<void(const QString &location)> &make)
+{
+    refuseCompanyInLocalOnlyTest("a company");
+    const auto s = server();
+    if (!s)
+        throw DbError(skipReason().isEmpty() ? QStringLiteral("no test server") : skipReason());
+    // The schema's name is the template's: a copy keeps it.
+    const QString schema = QStringLiteral("company");
+    static int copies = 0;
+    const QString copy =
+        QStringLiteral("korvel_%1_%2%3").arg(QCoreApplication::applicationPid()).arg(kind).arg(++copies);
+    AdminSession admin;
+    if (!admin.isOpen())
+        throw DbError(QStringLiteral("The test server cannot be reached."));
+    const QString tmpl = templateDatabase(admin, kind, [&](const db::ServerInfo &at) {
+        make(db::ServerLocation{at, schema}.text());
+    });
     // Copies of earlier tests that nothing uses now go first. One still in
     // use (a session not yet ended) waits for a later copy or the end: a
     // drop would wait for the session or end it.
@@ -490,24 +520,48 @@ QString copiedCompany(const QString &kind, const std::function<void(const QStrin
             g_released << spent;
         }
     }
-    admin.run(QStringLiteral("DROP DATABASE IF EXISTS %1 WITH (FORCE)").arg(copy));
-    // Copied page by page through the server's log: the file copy would
-    // make the server write out every test's pages twice (a checkpoint
-    // before and after), which the tests running beside it wait for.
-    if (!admin.run(QStringLiteral("CREATE DATABASE %1 TEMPLATE %2 STRATEGY WAL_LOG").arg(copy, tmpl)))
-        throw DbError(QStringLiteral("The test server could not copy the company %1.").arg(tmpl));
     {
         QMutexLocker lock(&g_mutex);
         g_databases << copy;
         registerCleanup();
     }
-    // As on the server's own database: the office may connect and create.
-    const OfficeLogins office = officeLogins();
-    if (!office.group.isEmpty())
-        admin.run(QStringLiteral("GRANT CONNECT, CREATE ON DATABASE %1 TO %2").arg(copy, office.group));
+    copyDatabase(admin, tmpl, copy);
     db::ServerInfo at = *s;
     at.database = copy;
     return db::ServerLocation{at, schema}.text();
+}
+
+void copyIntoOwnDatabase(const QString &kind, const QString &database,
+                         const std::function<void(const db::ServerInfo &at)> &make)
+{
+    refuseCompanyInLocalOnlyTest("a company");
+    {
+        QMutexLocker lock(&g_mutex);
+        if (!g_databases.contains(database))
+            throw DbError(QStringLiteral("%1 is no database of this test program's own.").arg(database));
+    }
+    {
+        // Only in place of what the program would make first: whatever a
+        // test made there before would be lost silently.
+        std::unique_ptr<AdminSession> &kept = g_keptAdmins[database];
+        if (!kept)
+            kept = std::make_unique<AdminSession>(database);
+        QVariant schemas;
+        if (!kept->run(QStringLiteral("SELECT count(*) FROM pg_namespace WHERE nspname NOT LIKE 'pg\\_%' "
+                                      "AND nspname NOT IN ('public', 'information_schema')"),
+                       {}, &schemas)
+            || schemas.toInt() != 0)
+            throw DbError(QStringLiteral("%1 is not empty: its first company cannot be a copy.").arg(database));
+        // The kept sessions, the program's for its next lock and ours,
+        // would be ended by the drop: they go first.
+        db::closeIdleLockConnections();
+        g_keptAdmins.erase(database);
+    }
+    AdminSession admin;
+    if (!admin.isOpen())
+        throw DbError(QStringLiteral("The test server cannot be reached."));
+    const QString tmpl = templateDatabase(admin, kind, make);
+    copyDatabase(admin, tmpl, database);
 }
 
 void releaseCopy(const QString &location)

@@ -44,6 +44,14 @@ void drop(const QString &location);
 // names the template ("sample"). Each copy is a database of its own,
 // dropped when the test program ends, or sooner (releaseCopy).
 QString copiedCompany(const QString &kind, const std::function<void(const QString &location)> &make);
+// On the server: `database`, one of this program's own (freshDatabase),
+// made again as a copy of the template `kind`, which `make` builds once per
+// cluster and build (as copiedCompany's) in the database it is given. For a
+// program folder whose company list and companies are made the same way
+// in every test: the list names its companies by schema, and the schemas
+// come along.
+void copyIntoOwnDatabase(const QString &kind, const QString &database,
+                         const std::function<void(const db::ServerInfo &at)> &make);
 // The copy at `location` (copiedCompany) is no longer used: the next copy
 // drops it, once no session is left in it, rather than the program's end.
 // A copy dropped soon after it was made never reaches the disk (the

@@ -25,15 +25,26 @@ TestEnv::TestEnv(Where where)
         while (g_slots.contains(m_slot))
             ++m_slot;
         g_slots << m_slot;
-        m_server = testengine::freshDatabase(m_slot);
-        // The settings of a first start (as on a run without a settings
-        // file), with the test server's section beside them.
-        KVAcctSettings firstRun;
-        firstRun.LoadSettings(home());
-        QFile::remove(path(KVAcctSettings::settingsFileName()));
-        addServerSection(m_server);
-        firstRun.SaveSettings(home());
+        nameServer(testengine::freshDatabase(m_slot));
     }
+}
+
+TestEnv::TestEnv(const db::ServerInfo &server)
+    : TestEnv(Where::Local)
+{
+    nameServer(server);
+}
+
+void TestEnv::nameServer(const db::ServerInfo &server)
+{
+    m_server = server;
+    // The settings of a first start (as on a run without a settings
+    // file), with the test server's section beside them.
+    KVAcctSettings firstRun;
+    firstRun.LoadSettings(home());
+    QFile::remove(path(KVAcctSettings::settingsFileName()));
+    addServerSection(m_server);
+    firstRun.SaveSettings(home());
 }
 
 bool TestEnv::addServerSection(const db::ServerInfo &server) const

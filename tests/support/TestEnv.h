@@ -24,6 +24,9 @@ public:
     // its own server set-up, or of folders as such).
     enum class Where { AsTheRun, Local };
     explicit TestEnv(Where where = Where::AsTheRun);
+    // A program folder whose settings name `server` (its database given,
+    // not one of freshDatabase's), as on a first start.
+    explicit TestEnv(const db::ServerInfo &server);
     ~TestEnv();
     QString home() const { return m_dir.path(); }
     QString path(const QString &relative) const { return m_dir.filePath(relative); }
@@ -39,6 +42,7 @@ public:
     bool addServerSection(const db::ServerInfo &server) const;
 
 private:
+    void nameServer(const db::ServerInfo &server);
     QTemporaryDir m_dir;
     QByteArray m_oldHome;
     bool m_hadHome = false;

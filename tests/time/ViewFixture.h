@@ -1,5 +1,6 @@
 #pragma once
 
+#include "SampleCompany.h"
 #include "TestEnv.h"
 #include "app/CompanyDM.h"
 #include "app/KVAcctDM.h"
@@ -21,7 +22,7 @@ struct ViewFixture
 
     ViewFixture()
     {
-        TCompanyDM(kv).CreateFirstCompany(true);
+        installFirstCompany(kv, true);
         db::Database &db = kv.KVAcctDatabase.db();
         db.insert("Employee", rec({{"ID", 900}, {"EmpName", "Zed Able"}, {"Initials", "ZA"}, {"Active", true}}));
         db.insert("Vendors", rec({{"ID", 900}, {"VenName", "Paper Mill"}, {"Active", true}}));

@@ -1,3 +1,4 @@
+#include "SampleCompany.h"
 #include "Clicks.h"
 #include "RegionTyping.h"
 #include "platform/core/DateEntry.h"
@@ -367,7 +368,7 @@ void TestTimeLogForms::initTestCase()
     registerProgramScreens();
     m_env = std::make_unique<TestEnv>();
     m_kvacct = std::make_unique<TKVAcctDM>();
-    CreateFirstCompany(*m_kvacct, true);
+    installFirstCompany(*m_kvacct, true);
 }
 
 void TestTimeLogForms::init()

@@ -1,3 +1,4 @@
+#include "SampleCompany.h"
 #include "Clicks.h"
 #include "RegionalNumbers.h"
 #include "TestEnv.h"
@@ -99,7 +100,7 @@ void TestTimeTracker::initTestCase()
     QApplication::setApplicationName("Korvel Project Billing(tm)");
     m_env = std::make_unique<TestEnv>();
     m_kvacct = std::make_unique<TKVAcctDM>();
-    CreateFirstCompany(*m_kvacct, true);
+    installFirstCompany(*m_kvacct, true);
 }
 
 void TestTimeTracker::init()

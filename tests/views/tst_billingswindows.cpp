@@ -1,3 +1,4 @@
+#include "SampleCompany.h"
 #include "Clicks.h"
 #include "RegionTyping.h"
 #include "TestEnv.h"
@@ -81,7 +82,7 @@ private slots:
         registerProgramScreens();
         env = std::make_unique<TestEnv>();
         kv = std::make_unique<TKVAcctDM>();
-        CreateFirstCompany(*kv, true);
+        installFirstCompany(*kv, true);
     }
     void cleanupTestCase()
     {

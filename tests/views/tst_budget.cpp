@@ -1,3 +1,4 @@
+#include "SampleCompany.h"
 #include "RegionalNumbers.h"
 #include "TestEnv.h"
 #include "app/FirstCompany.h"
@@ -64,7 +65,7 @@ void TestBudget::initTestCase()
     registerProgramScreens();
     m_env = std::make_unique<TestEnv>();
     m_kv = std::make_unique<TKVAcctDM>();
-    CreateFirstCompany(*m_kv, true);
+    installFirstCompany(*m_kv, true);
     db().exec("INSERT INTO Clients (CltName, DefaultCurrencyId) VALUES ('Budget Testing Co', ?)", {ForeignCurrency});
     m_clt = db().scalar("SELECT MAX(ID) FROM Clients").toInt();
     m_jobs["Alpha"] = addJob("Alpha", 1000, 0, false);

@@ -1,3 +1,4 @@
+#include "SampleCompany.h"
 #include "Clicks.h"
 #include "CurrencySteps.h"
 #include "ExpectedDialog.h"
@@ -61,7 +62,7 @@ struct Fixture
 
     Fixture()
     {
-        TCompanyDM(kv).CreateFirstCompany(true);
+        installFirstCompany(kv, true);
         kv.ExpensesSettings.FromDate = kv.VenExpensesSettings.FromDate = day(1);
         kv.ExpensesSettings.ThruDate = kv.VenExpensesSettings.ThruDate = day(31);
         kv.TimeLogSettings.FromDate = day(1);

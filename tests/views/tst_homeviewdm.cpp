@@ -1,3 +1,4 @@
+#include "SampleCompany.h"
 #include "TestEnv.h"
 #include "app/ConvertDM.h"
 #include "app/FirstCompany.h"
@@ -63,7 +64,7 @@ void TestHomeViewDM::initTestCase()
     korvel::initCoreResources();
     m_env = std::make_unique<TestEnv>();
     m_kv = std::make_unique<TKVAcctDM>();
-    CreateFirstCompany(*m_kv, true);
+    installFirstCompany(*m_kv, true);
 }
 
 void TestHomeViewDM::cleanup()

@@ -1,3 +1,4 @@
+#include "SampleCompany.h"
 #include "TestEngine.h"
 #include "Clicks.h"
 #include "RegionTyping.h"
@@ -81,7 +82,7 @@ void TestHomeViewForms::initTestCase()
     registerProgramScreens();
     m_env = std::make_unique<TestEnv>();
     m_kv = std::make_unique<TKVAcctDM>();
-    CreateFirstCompany(*m_kv, true);
+    installFirstCompany(*m_kv, true);
 }
 
 void TestHomeViewForms::menuDocksTheMatchingViewOnFromDate_data()

@@ -1,3 +1,4 @@
+#include "SampleCompany.h"
 #include "TestEnv.h"
 #include "app/FirstCompany.h"
 #include "app/KVAcctDM.h"
@@ -69,7 +70,7 @@ void TestRecapDM::initTestCase()
     korvel::initCoreResources();
     m_env = std::make_unique<TestEnv>();
     m_kv = std::make_unique<TKVAcctDM>();
-    CreateFirstCompany(*m_kv, true);
+    installFirstCompany(*m_kv, true);
     QVERIFY(db().scalar("SELECT COUNT(*) FROM TimeLog WHERE LogDate BETWEEN '2008-08-01' AND '2008-12-31'").toInt()
             > 10);
 }

@@ -1,3 +1,4 @@
+#include "SampleCompany.h"
 #include "TestEngine.h"
 #include "Clicks.h"
 #include "RegionTyping.h"
@@ -84,7 +85,7 @@ void TestRecapForms::initTestCase()
     registerProgramScreens();
     m_env = std::make_unique<TestEnv>();
     m_kv = std::make_unique<TKVAcctDM>();
-    CreateFirstCompany(*m_kv, true);
+    installFirstCompany(*m_kv, true);
 }
 
 void TestRecapForms::viewShowsHeadingsRowsAndBoldTotal_data()

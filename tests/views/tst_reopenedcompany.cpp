@@ -1,3 +1,4 @@
+#include "SampleCompany.h"
 #include "Clicks.h"
 #include "RegionTyping.h"
 #include "TestEnv.h"
@@ -60,7 +61,7 @@ void TestReopenedCompany::openViewsReadTheCompanyOpenedAgain()
 {
     TestEnv env;
     TKVAcctDM kv;
-    TCompanyDM(kv).CreateFirstCompany(true);
+    installFirstCompany(kv, true);
     ui::ScriptedMessages messages;
 
     TClientHomeViewForm home(kv);

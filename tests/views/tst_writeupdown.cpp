@@ -1,3 +1,4 @@
+#include "SampleCompany.h"
 #include "RegionTyping.h"
 #include "TestEnv.h"
 #include "app/FirstCompany.h"
@@ -73,7 +74,7 @@ void TestWriteUpDown::initTestCase()
     registerProgramScreens();
     m_env = std::make_unique<TestEnv>();
     m_kv = std::make_unique<TKVAcctDM>();
-    CreateFirstCompany(*m_kv, true);
+    installFirstCompany(*m_kv, true);
     const RecordSet clients = db().query("SELECT ID FROM Clients ORDER BY CltName LIMIT 2");
     const RecordSet emps = db().query("SELECT ID FROM Employee ORDER BY EmpName LIMIT 2");
     QCOMPARE(clients.size(), 2);

@@ -330,6 +330,11 @@ bool firstLock(const ServerInfo &server, QString &connection, bool kept,
 }
 } // namespace
 
+void closeIdleLockConnections()
+{
+    LockConnectionPool::instance().closeAll();
+}
+
 bool RecordLock::sessionGone() const
 {
     return !m_connection.isEmpty() && serverSessionGone(QSqlDatabase::database(m_connection, false));

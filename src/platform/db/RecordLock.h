@@ -104,4 +104,9 @@ private:
     QString m_pool;
 };
 
+// Ends the server sessions kept for the next lock (those of the pool
+// that hold none), as the program's end does: for a caller about to
+// drop or rename a database those sessions are in.
+void closeIdleLockConnections();
+
 } // namespace db
