@@ -449,8 +449,10 @@ void TestSchema::eachOperationCreatesItsOwnTable()
     for (const auto &[name, op] : createOperations()) {
         (c.dm.*op)();
         QStringList now;
-        for (const Record &r : c.db().query("SELECT name FROM sqlite_master WHERE type = 'table' AND name <> "
-                                            "'sqlite_sequence' ORDER BY rowid"))
+        // The file's own bookkeeping (which tables were written) is no
+        // company table.
+        for (const Record &r : c.db().query("SELECT name FROM sqlite_master WHERE type = 'table' AND name NOT IN "
+                                            "('sqlite_sequence', 'korvel_table_changes') ORDER BY rowid"))
             now << r.text("name");
         made << name;
         QCOMPARE(now, made);
