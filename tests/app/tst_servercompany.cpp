@@ -328,7 +328,20 @@ public:
         m_thread->quit();
         m_thread->wait();
     }
+    // Before the server itself, the socket in its folder.
+    explicit SilentRelay(const db::ServerInfo &direct)
+        : SilentRelay(QDir(direct.host).filePath(QString(".s.PGSQL.%1").arg(direct.port)))
+    {
+    }
     quint16 port() const { return m_port; }
+    // The server as a program that connects through the relay names it.
+    db::ServerInfo reaching(const db::ServerInfo &direct) const
+    {
+        db::ServerInfo viaRelay = direct;
+        viaRelay.host = "127.0.0.1";
+        viaRelay.port = m_port;
+        return viaRelay;
+    }
     void silence(bool on)
     {
         if (on)
@@ -1040,11 +1053,9 @@ private slots:
         const db::ServerInfo direct = m_server->server;
         if (!direct.host.startsWith('/'))
             QSKIP("the relay reaches the test server through its socket folder");
-        SilentRelay relay(QDir(direct.host).filePath(QString(".s.PGSQL.%1").arg(direct.port)));
+        SilentRelay relay(direct);
         QVERIFY(relay.port() > 0);
-        db::ServerInfo viaRelay = direct;
-        viaRelay.host = "127.0.0.1";
-        viaRelay.port = relay.port();
+        const db::ServerInfo viaRelay = relay.reaching(direct);
         TestEnv env(TestEnv::Where::Local);
         writeServerSettings(env, viaRelay);
         TKVAcctDM kv;
@@ -1108,11 +1119,9 @@ private slots:
         const db::ServerInfo direct = m_server->server;
         if (!direct.host.startsWith('/'))
             QSKIP("the relay reaches the test server through its socket folder");
-        SilentRelay relay(QDir(direct.host).filePath(QString(".s.PGSQL.%1").arg(direct.port)));
+        SilentRelay relay(direct);
         QVERIFY(relay.port() > 0);
-        db::ServerInfo viaRelay = direct;
-        viaRelay.host = "127.0.0.1";
-        viaRelay.port = relay.port();
+        const db::ServerInfo viaRelay = relay.reaching(direct);
         TestEnv env(TestEnv::Where::Local);
         writeServerSettings(env, viaRelay);
         TKVAcctDM kv;
@@ -1176,11 +1185,9 @@ private slots:
         const db::ServerInfo direct = m_server->server;
         if (!direct.host.startsWith('/'))
             QSKIP("the relay reaches the test server through its socket folder");
-        SilentRelay relay(QDir(direct.host).filePath(QString(".s.PGSQL.%1").arg(direct.port)));
+        SilentRelay relay(direct);
         QVERIFY(relay.port() > 0);
-        db::ServerInfo viaRelay = direct;
-        viaRelay.host = "127.0.0.1";
-        viaRelay.port = relay.port();
+        const db::ServerInfo viaRelay = relay.reaching(direct);
         TestEnv env(TestEnv::Where::Local);
         writeServerSettings(env, viaRelay);
         relay.silence(true);
