@@ -484,6 +484,15 @@ void timeLogYears(TKVAcctDM &kv, const ViewCase &c, const Range &month, int runs
                     (currentKb() - held) / 1024.0);
     }
 
+    // The log the saves below make, typed into a new one.
+    const auto fillNewLog = [&](TTimeDM &dm, int empId, int cltId) {
+        dm.newTimeLog();
+        dm.setValue(QStringLiteral("EmpID"), empId);
+        dm.setValue(QStringLiteral("CltID"), cltId);
+        dm.setValue(QStringLiteral("LogDate"), month.from.addDays(10));
+        dm.setValue(QStringLiteral("Descr"), QStringLiteral("Saved by the bench"));
+        dm.setValue(QStringLiteral("NoHours"), 1.5);
+    };
     // A log saved, then changed, then deleted, each shown in the open view
     // the way the editor shows it; timed with the years open, then the month.
     const auto saves = [&](const char *what) {
@@ -497,12 +506,7 @@ void timeLogYears(TKVAcctDM &kv, const ViewCase &c, const Range &month, int runs
             QElapsedTimer t;
             t.start();
             watch.start();
-            dm.newTimeLog();
-            dm.setValue(QStringLiteral("EmpID"), empId);
-            dm.setValue(QStringLiteral("CltID"), cltId);
-            dm.setValue(QStringLiteral("LogDate"), month.from.addDays(10));
-            dm.setValue(QStringLiteral("Descr"), QStringLiteral("Saved by the bench"));
-            dm.setValue(QStringLiteral("NoHours"), 1.5);
+            fillNewLog(dm, empId, cltId);
             QElapsedTimer part;
             part.start();
             const int id = dm.SaveTimeLog();
@@ -550,12 +554,7 @@ void timeLogYears(TKVAcctDM &kv, const ViewCase &c, const Range &month, int runs
             QElapsedTimer t;
             t.start();
             watch.start();
-            dm.newTimeLog();
-            dm.setValue(QStringLiteral("EmpID"), empId);
-            dm.setValue(QStringLiteral("CltID"), cltId);
-            dm.setValue(QStringLiteral("LogDate"), month.from.addDays(10));
-            dm.setValue(QStringLiteral("Descr"), QStringLiteral("Saved by the bench"));
-            dm.setValue(QStringLiteral("NoHours"), 1.5);
+            fillNewLog(dm, empId, cltId);
             const int id = dm.SaveTimeLog();
             TEditBillingTimeForm::ShowTimeLogInViews(id, dm.lastSave());
             times << ms(t);
