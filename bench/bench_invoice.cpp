@@ -570,7 +570,7 @@ void serverPostings(db::Database &local, int client, int lines, int runs, const 
         const auto undoBare = [&] { undo(bareCompany, bareTrans, bareInvId); };
         TInvoiceDM later(kept, BillingContext::fromCompany(kept.db()));
         BareServerPosting bare(server, bareAt.schema);
-        Runs firstRuns, laterRuns, bareRuns, readRuns, writeRuns;
+        Runs firstRuns, laterRuns, bareRuns, readRuns, writeRuns, freshBareRuns;
         const auto add = [](Runs &to, const Runs &r) {
             to.ms << r.ms;
             to.cpuMs << r.cpuMs;
@@ -597,29 +597,42 @@ void serverPostings(db::Database &local, int client, int lines, int runs, const 
                                         tickFirst(later, lines);
                                     },
                                     [&] { lastInvId = later.PostInvoice(1); }));
+            // The bare posting's first on a session of its own, opened and
+            // its statements prepared untimed: what a server's new session
+            // costs any program (its caches of the tables filled afresh).
+            {
+                undoBare();
+                BareServerPosting fresh(server, bareAt.schema);
+                add(freshBareRuns, timeRuns(1, [] {}, [&] { bareInvId = int(fresh.post(client, lines)); }));
+            }
             add(bareRuns, timeRuns(1, undoBare, [&] { bareInvId = int(bare.post(client, lines)); }));
             add(readRuns, timeRuns(1, undoBare, [&] { bare.read(client, lines); }));
             add(writeRuns, timeRuns(1, [] {}, [&] { bareInvId = int(bare.write(client)); }));
         }
         undoPost();
         undoBare();
-        QVector<double> firstRatios, laterRatios;
+        QVector<double> firstRatios, firstWarmRatios, laterRatios;
         for (int i = 0; i < runs; ++i) {
-            firstRatios << firstRuns.ms.at(i) / bareRuns.ms.at(i);
+            firstRatios << firstRuns.ms.at(i) / freshBareRuns.ms.at(i);
+            firstWarmRatios << firstRuns.ms.at(i) / bareRuns.ms.at(i);
             laterRatios << laterRuns.ms.at(i) / bareRuns.ms.at(i);
         }
-        const double bareMedian = medianOf(bareRuns.ms);
+        const double freshMedian = medianOf(freshBareRuns.ms);
         timings.append({QStringLiteral("server: first post after opening"), QStringLiteral("TInvoiceDM::PostInvoice"),
                         firstRuns,
-                        QStringLiteral("a session opened anew, its lines loaded; %1 x the bare posting (median of the "
-                                       "runs' ratios); goal: 1.5 x %2 ms + 10 ms = %3 ms")
+                        QStringLiteral("a session opened anew, its lines loaded; %1 x the bare posting on a new "
+                                       "session (median of the runs' ratios; goal: 1.5 x %2 ms + 10 ms = %3 ms), "
+                                       "%4 x the bare posting on its long session")
                             .arg(medianOf(firstRatios), 0, 'f', 2)
-                            .arg(bareMedian, 0, 'f', 1)
-                            .arg(1.5 * bareMedian + 10, 0, 'f', 1)});
+                            .arg(freshMedian, 0, 'f', 1)
+                            .arg(1.5 * freshMedian + 10, 0, 'f', 1)
+                            .arg(medianOf(firstWarmRatios), 0, 'f', 2)});
         timings.append({QStringLiteral("server: post an invoice of %1 lines").arg(lines),
                         QStringLiteral("TInvoiceDM::PostInvoice"), laterRuns,
                         QStringLiteral("on a session that posted before; %1 x the bare posting")
                             .arg(medianOf(laterRatios), 0, 'f', 2)});
+        timings.append({QStringLiteral("server: first post of a session"), QStringLiteral("libpq"), freshBareRuns,
+                        QStringLiteral("the bare posting below on a session opened anew, its statements prepared")});
         timings.append({QStringLiteral("server: post an invoice of %1 lines").arg(lines), QStringLiteral("libpq"),
                         bareRuns,
                         QStringLiteral("bare posting: the lines read, the number, the invoice, its open item and "
