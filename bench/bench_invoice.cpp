@@ -6,7 +6,9 @@
 
 #include "BenchCompany.h"
 #include "BenchStats.h"
+#include "app/CompanyCopy.h"
 #include "app/DataFiles.h"
+#include "app/schema/CompanySchema.h"
 #include "billing/BillingContext.h"
 #include "billing/InvTransDM.h"
 #include "billing/InvoiceDM.h"
@@ -14,6 +16,8 @@
 #include "platform/db/Database.h"
 #include "platform/db/FolderDatabase.h"
 #include "platform/db/RecordLock.h"
+#include "platform/db/Schema.h"
+#include "platform/db/Server.h"
 
 #include <QCommandLineParser>
 #include <QCoreApplication>
@@ -23,6 +27,7 @@
 #include <QTemporaryDir>
 #include <QTextStream>
 
+#include <libpq-fe.h>
 #include <sqlite3.h>
 
 #include <algorithm>
@@ -339,6 +344,310 @@ private:
     sqlite3_int64 m_touched = 0;
 };
 
+// The same least posting on a server: its own session through libpq, the
+// statements prepared once before the runs, values passed as the server's
+// text straight from the rows read.
+class BareServerPosting
+{
+public:
+    BareServerPosting(const db::ServerInfo &server, const QString &schema)
+        : m_conn(PQconnectdb(server.connectionText().toUtf8().constData()))
+    {
+        if (PQstatus(m_conn) != CONNECTION_OK)
+            throw DbError(QStringLiteral("No session on the server: %1").arg(QString::fromUtf8(PQerrorMessage(m_conn))));
+        exec(QStringLiteral("SET search_path TO %1").arg(db::quoteIdentifier(schema)).toUtf8().constData());
+        prepare("time", "SELECT TimeLog.*, Employee.Initials, Employee.EmpName FROM TimeLog LEFT JOIN Employee ON "
+                        "TimeLog.EmpId = Employee.ID WHERE (TimeLog.Billed IS NULL OR TimeLog.Billed = 0) AND "
+                        "TimeLog.CltId = $1 ORDER BY TimeLog.LogDate, TimeLog.ID");
+        prepare("expenses", "SELECT Expenses.*, Employee.Initials, Employee.EmpName AS PayeeName FROM Expenses LEFT JOIN "
+                            "Employee ON Expenses.EmpId = Employee.ID WHERE (Expenses.Billed IS NULL OR "
+                            "Expenses.Billed = 0) AND Expenses.CltId = $1 ORDER BY Expenses.ExpDate, Expenses.ID");
+        prepare("vendor", "SELECT VenExps.*, Vendors.VenName AS PayeeName FROM VenExps LEFT JOIN Vendors ON "
+                          "VenExps.VenId = Vendors.ID WHERE (VenExps.Billed IS NULL OR VenExps.Billed = 0) AND "
+                          "VenExps.CltId = $1 ORDER BY VenExps.ExpDate, VenExps.ID");
+        prepare("next", "UPDATE NextNums SET NextInvNo = COALESCE(NextInvNo, 0) + 1 RETURNING NextInvNo");
+        prepare("invoice", "INSERT INTO Invoices (InvNo, InvDate, TypeInvoice, CltId, JobId, TimeLogAmt, TimeLogTaxAmt, "
+                           "ExpensesAmt, ExpensesTaxAmt, InvAmt, TaxAmt, DepositAmt, Balance, Voided, CurrencyId, "
+                           "ExchangeRate, InvTypeId, DueDate) VALUES ($1, $2, 1, $3, 0, $4, 0, 0, 0, $4, 0, 0, $4, 0, 1, "
+                           "1.0, 0, '1899-12-30') RETURNING ID");
+        prepare("open", "INSERT INTO ArOpen (CltID, TransDate, DueDate, TypeTrans, DocNo, ApplyToNo, ApplyToID, "
+                        "ApplyToType, Amt, Balance, CashAmt, DiscAmt, AdjAmt, CurrencyId, ExchangeRate) VALUES ($1, $2, "
+                        "'1899-12-30', 1, $3, $3, $4, 1, $5, $5, 0, 0, 0, 1, 1.0)");
+        prepare("activity", "INSERT INTO ArActy (CltID, TransDate, DueDate, TypeTrans, DocNo, ApplyToNo, ApplyToID, "
+                            "ApplyToType, Amt, CashAmt, DiscAmt, AdjAmt, CurrencyId, ExchangeRate) VALUES ($1, $2, "
+                            "'1899-12-30', 1, $3, $3, $4, 1, $5, 0, 0, 0, 1, 1.0)");
+        // Every line billed in one statement, its values in arrays: one
+        // round trip, as a program on a server would bill them.
+        prepare("lines", "UPDATE TimeLog SET Descr = u.d, NoHoursBilled = u.h, BillingRate = u.r, RateBilled = u.r, "
+                         "BillingAmt = u.a, AmtBilled = u.a, TaxRateBilled = u.tr, BillingTaxAmt = u.t, "
+                         "TaxAmtBilled = u.t, InvID = $7, DateBilled = $8, Billed = 1 FROM unnest($1::bigint[], "
+                         "$2::text[], $3::float8[], $4::float8[], $5::bigint[], $6::float8[], $9::bigint[]) "
+                         "AS u(id, d, h, r, a, tr, t) WHERE TimeLog.ID = u.id");
+    }
+    ~BareServerPosting() { PQfinish(m_conn); }
+    BareServerPosting(const BareServerPosting &) = delete;
+    BareServerPosting &operator=(const BareServerPosting &) = delete;
+
+    qint64 post(int client, int lines)
+    {
+        exec("BEGIN");
+        read(client, lines);
+        return write(client, false);
+    }
+
+    void read(int client, int lines)
+    {
+        m_lines.clear();
+        readLines("time", client, lines);
+        readLines("expenses", client, 0);
+        readLines("vendor", client, 0);
+    }
+
+    qint64 write(int client, bool begin = true)
+    {
+        if (begin)
+            exec("BEGIN");
+        const std::string invNo = single("next", {});
+        qint64 total = 0;
+        for (const Line &l : m_lines)
+            total += l.amount;
+        char docNo[16];
+        std::snprintf(docNo, sizeof docNo, "%06d", std::atoi(invNo.c_str()));
+        const std::string clientText = std::to_string(client), totalText = std::to_string(total);
+        const std::string invId = single("invoice", {invNo.c_str(), kDate, clientText.c_str(), totalText.c_str()});
+        for (const char *item : {"open", "activity"})
+            single(item, {clientText.c_str(), kDate, docNo, invId.c_str(), totalText.c_str()});
+        std::string arrays[7];
+        for (std::string &a : arrays)
+            a = "{";
+        for (const Line &l : m_lines) {
+            const std::string *values[] = {&l.id, &l.descr, &l.hours, &l.rate, &l.amountText, &l.taxRate, &l.tax};
+            for (int c = 0; c < 7; ++c) {
+                std::string &a = arrays[c];
+                if (a.size() > 1)
+                    a += ',';
+                if (c != 1) {
+                    a += *values[c];
+                    continue;
+                }
+                a += '"';
+                for (const char ch : *values[c]) {
+                    if (ch == '"' || ch == '\\')
+                        a += '\\';
+                    a += ch;
+                }
+                a += '"';
+            }
+        }
+        for (std::string &a : arrays)
+            a += '}';
+        const char *values[] = {arrays[0].c_str(), arrays[1].c_str(), arrays[2].c_str(), arrays[3].c_str(),
+                                arrays[4].c_str(), arrays[5].c_str(), invId.c_str(), kDate, arrays[6].c_str()};
+        PGresult *r = PQexecPrepared(m_conn, "lines", int(std::size(values)), values, nullptr, nullptr, 0);
+        const bool all = PQresultStatus(r) == PGRES_COMMAND_OK && std::atoll(PQcmdTuples(r)) == qint64(m_lines.size());
+        PQclear(r);
+        if (!all)
+            throw DbError(QStringLiteral("A line has gone: %1").arg(QString::fromUtf8(PQerrorMessage(m_conn))));
+        exec("COMMIT");
+        return std::atoll(invId.c_str());
+    }
+
+private:
+    static constexpr const char *kDate = "2030-01-15";
+    struct Line
+    {
+        std::string id, descr, hours, rate, taxRate, amountText, tax;
+        qint64 amount;
+    };
+
+    void exec(const char *sql)
+    {
+        PGresult *r = PQexec(m_conn, sql);
+        const bool ok = PQresultStatus(r) == PGRES_COMMAND_OK || PQresultStatus(r) == PGRES_TUPLES_OK;
+        PQclear(r);
+        if (!ok)
+            throw DbError(QStringLiteral("%1: %2").arg(QString::fromUtf8(sql), QString::fromUtf8(PQerrorMessage(m_conn))));
+    }
+    void prepare(const char *name, const char *sql)
+    {
+        PGresult *r = PQprepare(m_conn, name, sql, 0, nullptr);
+        const bool ok = PQresultStatus(r) == PGRES_COMMAND_OK;
+        PQclear(r);
+        if (!ok)
+            throw DbError(QStringLiteral("Could not prepare %1: %2").arg(QString::fromUtf8(sql),
+                                                                          QString::fromUtf8(PQerrorMessage(m_conn))));
+    }
+    // Runs a prepared statement; its first value, if it gives rows.
+    std::string single(const char *name, std::initializer_list<const char *> params)
+    {
+        std::vector<const char *> v(params);
+        PGresult *r = PQexecPrepared(m_conn, name, int(v.size()), v.data(), nullptr, nullptr, 0);
+        const ExecStatusType st = PQresultStatus(r);
+        std::string first;
+        if (st == PGRES_TUPLES_OK && PQntuples(r) > 0)
+            first = PQgetvalue(r, 0, 0);
+        PQclear(r);
+        if (st != PGRES_COMMAND_OK && st != PGRES_TUPLES_OK)
+            throw DbError(QStringLiteral("%1: %2").arg(QString::fromLatin1(name), QString::fromUtf8(PQerrorMessage(m_conn))));
+        return first;
+    }
+    // Every value of every row touched; the first `keep` rows' billed
+    // values kept.
+    void readLines(const char *name, int client, int keep)
+    {
+        const std::string clientText = std::to_string(client);
+        const char *values[] = {clientText.c_str()};
+        PGresult *r = PQexecPrepared(m_conn, name, 1, values, nullptr, nullptr, 0);
+        if (PQresultStatus(r) != PGRES_TUPLES_OK) {
+            PQclear(r);
+            throw DbError(QStringLiteral("%1: %2").arg(QString::fromLatin1(name), QString::fromUtf8(PQerrorMessage(m_conn))));
+        }
+        const int rows = PQntuples(r), cols = PQnfields(r);
+        const int at[] = {PQfnumber(r, "id"),         PQfnumber(r, "descr"),          PQfnumber(r, "nohours"),
+                          PQfnumber(r, "billingrate"), PQfnumber(r, "billingtaxrate"), PQfnumber(r, "billingamt"),
+                          PQfnumber(r, "billingtaxamt")};
+        for (int row = 0; row < rows; ++row) {
+            for (int c = 0; c < cols; ++c)
+                m_touched += PQgetlength(r, row, c);
+            if (row < keep) {
+                const auto text = [&](int k) { return std::string(PQgetvalue(r, row, at[k]), size_t(PQgetlength(r, row, at[k]))); };
+                const auto number = [&](int k) { return PQgetisnull(r, row, at[k]) ? std::string("0") : text(k); };
+                m_lines.push_back({text(0), text(1), number(2), number(3), number(4), number(5), number(6),
+                                   std::atoll(number(5).c_str())});
+            }
+        }
+        PQclear(r);
+    }
+
+    PGconn *m_conn;
+    std::vector<Line> m_lines;
+    qint64 m_touched = 0;
+};
+
+// The postings on a server: the prepared company copied into two schemas
+// of the server, one for the program and one for the bare posting, which
+// run in turn. Rows for the first posting after opening (a session opened
+// anew each run), the later ones on one session, and the bare posting with
+// its read and its writes alone.
+void serverPostings(db::Database &local, int client, int lines, int runs, const db::ServerInfo &server,
+                    QVector<Timing> &timings, QTextStream &out)
+{
+    const qint64 pid = QCoreApplication::applicationPid();
+    const db::ServerLocation at{server, QStringLiteral("bench_invoice_%1").arg(pid)};
+    const db::ServerLocation bareAt{server, QStringLiteral("bench_invoice_bare_%1").arg(pid)};
+    const auto drop = [&] {
+        auto admin = db::Database::openServer(at);
+        for (const db::ServerLocation &l : {at, bareAt})
+            admin->exec(QStringLiteral("DROP SCHEMA IF EXISTS %1 CASCADE").arg(db::quoteIdentifier(l.schema)));
+    };
+    QElapsedTimer copying;
+    copying.start();
+    for (const db::ServerLocation &l : {at, bareAt}) {
+        auto target = db::Database::createServer(l);
+        companycopy::copyTables(local, *target, companySchema());
+        target->exec(QStringLiteral("ANALYZE"));
+    }
+    out << "Copied to " << server.displayName() << " twice in " << QString::number(ms(copying) / 1000, 'f', 1)
+        << " s.\n";
+    out.flush();
+    try {
+        db::FolderDatabase kept(datafiles::companyDataFileName());
+        kept.openFolder(at.text());
+        db::FolderDatabase bareCompany(datafiles::companyDataFileName());
+        bareCompany.openFolder(bareAt.text());
+        TInvTransDM trans(kept), bareTrans(bareCompany);
+        int lastInvId = 0, bareInvId = 0;
+        // Each run's invoice voided; the test cluster runs without
+        // autovacuum, so the dead row versions are cleared as a real
+        // server's would be.
+        const auto undo = [&](db::FolderDatabase &company, TInvTransDM &t, int &invId) {
+            if (invId > 0)
+                t.VoidInvoice(invId, 0, kInvDate);
+            invId = 0;
+            company.db().exec(QStringLiteral("VACUUM (ANALYZE) TimeLog, Invoices, ArOpen, ArActy, NextNums"));
+        };
+        const auto undoPost = [&] { undo(kept, trans, lastInvId); };
+        const auto undoBare = [&] { undo(bareCompany, bareTrans, bareInvId); };
+        TInvoiceDM later(kept, BillingContext::fromCompany(kept.db()));
+        BareServerPosting bare(server, bareAt.schema);
+        Runs firstRuns, laterRuns, bareRuns, readRuns, writeRuns, freshBareRuns;
+        const auto add = [](Runs &to, const Runs &r) {
+            to.ms << r.ms;
+            to.cpuMs << r.cpuMs;
+        };
+        // One posting on the kept session first, so that its later ones are
+        // not its first.
+        loadInvoice(later, client);
+        tickFirst(later, lines);
+        lastInvId = later.PostInvoice(1);
+        for (int i = 0; i < runs; ++i) {
+            undoPost();
+            {
+                db::FolderDatabase opened(datafiles::companyDataFileName());
+                opened.openFolder(at.text());
+                TInvoiceDM first(opened, BillingContext::fromCompany(opened.db()));
+                loadInvoice(first, client);
+                tickFirst(first, lines);
+                add(firstRuns, timeRuns(1, [] {}, [&] { lastInvId = first.PostInvoice(1); }));
+            }
+            add(laterRuns, timeRuns(1,
+                                    [&] {
+                                        undoPost();
+                                        loadInvoice(later, client);
+                                        tickFirst(later, lines);
+                                    },
+                                    [&] { lastInvId = later.PostInvoice(1); }));
+            // The bare posting's first on a session of its own, opened and
+            // its statements prepared untimed: what a server's new session
+            // costs any program (its caches of the tables filled afresh).
+            {
+                undoBare();
+                BareServerPosting fresh(server, bareAt.schema);
+                add(freshBareRuns, timeRuns(1, [] {}, [&] { bareInvId = int(fresh.post(client, lines)); }));
+            }
+            add(bareRuns, timeRuns(1, undoBare, [&] { bareInvId = int(bare.post(client, lines)); }));
+            add(readRuns, timeRuns(1, undoBare, [&] { bare.read(client, lines); }));
+            add(writeRuns, timeRuns(1, [] {}, [&] { bareInvId = int(bare.write(client)); }));
+        }
+        undoPost();
+        undoBare();
+        QVector<double> firstRatios, firstWarmRatios, laterRatios;
+        for (int i = 0; i < runs; ++i) {
+            firstRatios << firstRuns.ms.at(i) / freshBareRuns.ms.at(i);
+            firstWarmRatios << firstRuns.ms.at(i) / bareRuns.ms.at(i);
+            laterRatios << laterRuns.ms.at(i) / bareRuns.ms.at(i);
+        }
+        const double freshMedian = medianOf(freshBareRuns.ms);
+        timings.append({QStringLiteral("server: first post after opening"), QStringLiteral("TInvoiceDM::PostInvoice"),
+                        firstRuns,
+                        QStringLiteral("a session opened anew, its lines loaded; %1 x the bare posting on a new "
+                                       "session (median of the runs' ratios; goal: 1.5 x %2 ms + 10 ms = %3 ms), "
+                                       "%4 x the bare posting on its long session")
+                            .arg(medianOf(firstRatios), 0, 'f', 2)
+                            .arg(freshMedian, 0, 'f', 1)
+                            .arg(1.5 * freshMedian + 10, 0, 'f', 1)
+                            .arg(medianOf(firstWarmRatios), 0, 'f', 2)});
+        timings.append({QStringLiteral("server: post an invoice of %1 lines").arg(lines),
+                        QStringLiteral("TInvoiceDM::PostInvoice"), laterRuns,
+                        QStringLiteral("on a session that posted before; %1 x the bare posting")
+                            .arg(medianOf(laterRatios), 0, 'f', 2)});
+        timings.append({QStringLiteral("server: first post of a session"), QStringLiteral("libpq"), freshBareRuns,
+                        QStringLiteral("the bare posting below on a session opened anew, its statements prepared")});
+        timings.append({QStringLiteral("server: post an invoice of %1 lines").arg(lines), QStringLiteral("libpq"),
+                        bareRuns,
+                        QStringLiteral("bare posting: the lines read, the number, the invoice, its open item and "
+                                       "activity row, each line billed; statements prepared once; a schema of its own")});
+        timings.append({QStringLiteral("server:   its read of the lines"), QStringLiteral("libpq"), readRuns,
+                        QStringLiteral("the client's unbilled time logs, expenses and vendor purchases")});
+        timings.append({QStringLiteral("server:   its writes"), QStringLiteral("libpq"), writeRuns,
+                        QStringLiteral("the number, the invoice, its items, each line billed, in a transaction")});
+    } catch (...) {
+        drop();
+        throw;
+    }
+    drop();
+}
+
 // The loader's statement stepped straight through SQLite, reading each column.
 qint64 rawLoad(sqlite3 *h, int client)
 {
@@ -387,10 +696,25 @@ int main(int argc, char *argv[])
     const QCommandLineOption linesOpt("lines", "Lines on the posted invoice (default 1000).", "count", "1000");
     const QCommandLineOption invoicesOpt("invoices", "Invoices the repair goes over (default 100000).", "count",
                                          "100000");
-    p.addOptions({folderOpt, runsOpt, linesOpt, invoicesOpt});
+    const QCommandLineOption serverOpt("server", "Time the postings on a PostgreSQL server instead, the company "
+                                                 "prepared as above and copied to it: the server $KORVEL_TEST_PG names "
+                                                 "(scripts/pg-cluster.sh start DIR prints one).");
+    p.addOptions({folderOpt, runsOpt, linesOpt, invoicesOpt, serverOpt});
     p.process(app);
 
     QTextStream out(stdout);
+    const auto print = [&out](const QVector<Timing> &timings) {
+        out << pad(QStringLiteral("operation"), 34) << pad(QStringLiteral("runner"), 34)
+            << pad(QStringLiteral("min ms"), 10, true) << pad(QStringLiteral("median ms"), 11, true)
+            << pad(QStringLiteral("median CPU ms"), 15, true) << "  note\n";
+        for (const Timing &t : timings)
+            out << pad(t.operation, 34) << pad(t.runner, 34)
+                << pad(QString::number(minOf(t.runs.ms), 'f', 1), 10, true)
+                << pad(QString::number(medianOf(t.runs.ms), 'f', 1), 11, true)
+                << pad(t.runs.cpuMs.isEmpty() ? QStringLiteral("-") : QString::number(medianOf(t.runs.cpuMs), 'f', 1), 15,
+                       true)
+                << "  " << t.note << "\n";
+    };
     try {
         const int runs = qMax(1, p.value(runsOpt).toInt());
         const int lines = qMax(1, p.value(linesOpt).toInt());
@@ -416,6 +740,17 @@ int main(int argc, char *argv[])
         db::Database &database = company.db();
         sqlite3 *h = database.sqliteHandle();
         const int client = prepareCompany(database, lines, invoices, out);
+        if (p.isSet(serverOpt)) {
+            const auto server = db::ServerInfo::parseConnectionText(qEnvironmentVariable("KORVEL_TEST_PG"));
+            if (!server)
+                throw AppError(QStringLiteral("No server: set KORVEL_TEST_PG (scripts/pg-cluster.sh start DIR prints "
+                                              "one)."));
+            out << runs << " timed runs of each.\n";
+            QVector<Timing> timings;
+            serverPostings(database, client, lines, runs, *server, timings, out);
+            print(timings);
+            return 0;
+        }
         // The bare posting works on a copy of its own: its writes are not the
         // program's, and on the program's file they would be another
         // writer's between two of its postings.
@@ -580,16 +915,7 @@ int main(int argc, char *argv[])
                         timeRuns(runs, [] {}, [&] { dm.FixInvoiceOpenItems(); }),
                         QStringLiteral("the scan alone")});
 
-        out << pad(QStringLiteral("operation"), 34) << pad(QStringLiteral("runner"), 34)
-            << pad(QStringLiteral("min ms"), 10, true) << pad(QStringLiteral("median ms"), 11, true)
-            << pad(QStringLiteral("median CPU ms"), 15, true) << "  note\n";
-        for (const Timing &t : timings)
-            out << pad(t.operation, 34) << pad(t.runner, 34)
-                << pad(QString::number(minOf(t.runs.ms), 'f', 1), 10, true)
-                << pad(QString::number(medianOf(t.runs.ms), 'f', 1), 11, true)
-                << pad(t.runs.cpuMs.isEmpty() ? QStringLiteral("-") : QString::number(medianOf(t.runs.cpuMs), 'f', 1), 15,
-                       true)
-                << "  " << t.note << "\n";
+        print(timings);
     } catch (const std::exception &e) {
         out << "Failed: " << e.what() << "\n";
         return 1;

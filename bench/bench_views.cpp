@@ -460,7 +460,11 @@ void timeLogYears(TKVAcctDM &kv, const ViewCase &c, const Range &month, int runs
         resetPeak();
         const long held = currentKb();
         double toFile = 0, stretch = 0;
-        QTimer::singleShot(0, [&, type = type] {
+        // The step below refers to this iteration's locals: bound to an
+        // object of the iteration, it cannot run once the iteration is over
+        // (a dialog that did not open would leave it waiting for the next).
+        QObject iteration;
+        QTimer::singleShot(0, &iteration, [&, type = type] {
             auto *form = qobject_cast<TExportGridsForm *>(QApplication::activeModalWidget());
             if (!form)
                 return;

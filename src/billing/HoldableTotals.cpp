@@ -3,11 +3,14 @@
 #include "platform/core/Errors.h"
 #include "platform/db/Database.h"
 
+#include <QLoggingCategory>
 #include <QSet>
 #include <QStringList>
 
 #include <algorithm>
 #include <limits>
+
+Q_DECLARE_LOGGING_CATEGORY(lcDb)
 
 namespace holdabletotals {
 
@@ -117,10 +120,109 @@ QString rowPart(const Watched &w, const char *row, int sign)
     return QLatin1Char('(') + parts.join(QStringLiteral(" + ")) + QLatin1Char(')');
 }
 
+// On a server the same sums are kept by a trigger of each table, fired once
+// a statement with the rows it wrote (its transition tables), in the
+// writer's transaction. It runs as its owner, so that every login that may
+// write a table keeps the sums; a sum that would pass 64 bits is not known
+// from then on (NULL), and an emptied table (TRUNCATE) leaves both unknown.
+const char *const kServerEvents[] = {"insert", "update", "delete", "truncate"};
+
+QString serverTrigger(const Watched &w, const char *event)
+{
+    return QStringLiteral("amountsums_%1_%2").arg(QString::fromLatin1(w.table).toLower(), QLatin1String(event));
+}
+
+// A row's amounts above zero (`sign` 1) or below (-1), as a number the
+// server adds up without a limit.
+QString serverRowPart(const Watched &w, int sign)
+{
+    QStringList parts;
+    for (const char *c : w.columns)
+        parts << QStringLiteral("GREATEST(%1COALESCE(CAST(%2 AS NUMERIC), 0), 0)")
+                     .arg(sign < 0 ? QStringLiteral("-") : QString(), QString::fromLatin1(c).toLower());
+    return parts.join(QStringLiteral(" + "));
+}
+
+QStringList serverSumsStatements()
+{
+    QStringList statements{
+        QStringLiteral("CREATE TABLE IF NOT EXISTS %1 (ID BIGINT PRIMARY KEY, Above BIGINT, Below BIGINT)").arg(kSumsTable),
+        QStringLiteral("CREATE OR REPLACE FUNCTION amountsums_forget() RETURNS trigger LANGUAGE plpgsql "
+                       "SECURITY DEFINER SET search_path = pg_catalog, pg_temp AS $body$\n"
+                       "BEGIN\n"
+                       "  EXECUTE format('UPDATE %I.amountsums SET above = NULL, below = NULL', TG_TABLE_SCHEMA);\n"
+                       "  RETURN NULL;\n"
+                       "END\n"
+                       "$body$")};
+    for (const Watched &w : kInvoiceTables) {
+        const QString table = QString::fromLatin1(w.table).toLower();
+        statements << QStringLiteral(
+                          "CREATE OR REPLACE FUNCTION amountsums_%1() RETURNS trigger LANGUAGE plpgsql "
+                          "SECURITY DEFINER SET search_path = pg_catalog, pg_temp AS $body$\n"
+                          "DECLARE a NUMERIC := 0; b NUMERIC := 0; x NUMERIC; y NUMERIC;\n"
+                          "BEGIN\n"
+                          "  IF TG_OP <> 'DELETE' THEN\n"
+                          "    SELECT COALESCE(SUM(%2), 0), COALESCE(SUM(%3), 0) INTO x, y FROM korvel_new;\n"
+                          "    a := a + x; b := b + y;\n"
+                          "  END IF;\n"
+                          "  IF TG_OP <> 'INSERT' THEN\n"
+                          "    SELECT COALESCE(SUM(%2), 0), COALESCE(SUM(%3), 0) INTO x, y FROM korvel_old;\n"
+                          "    a := a - x; b := b - y;\n"
+                          "  END IF;\n"
+                          "  IF a <> 0 OR b <> 0 THEN\n"
+                          "    EXECUTE format('UPDATE %I.amountsums SET "
+                          "above = CASE WHEN CAST(above AS NUMERIC) + $1 BETWEEN 0 AND 9223372036854775807 "
+                          "THEN CAST(CAST(above AS NUMERIC) + $1 AS BIGINT) END, "
+                          "below = CASE WHEN CAST(below AS NUMERIC) + $2 BETWEEN 0 AND 9223372036854775807 "
+                          "THEN CAST(CAST(below AS NUMERIC) + $2 AS BIGINT) END WHERE id = 1', TG_TABLE_SCHEMA) "
+                          "USING a, b;\n"
+                          "  END IF;\n"
+                          "  RETURN NULL;\n"
+                          "END\n"
+                          "$body$")
+                          .arg(table, serverRowPart(w, 1), serverRowPart(w, -1));
+        for (const char *event : kServerEvents) {
+            const QString name = serverTrigger(w, event);
+            statements << QStringLiteral("DROP TRIGGER IF EXISTS %1 ON %2").arg(name, table);
+            const QString e = QString::fromLatin1(event).toUpper();
+            if (QLatin1String(event) == QLatin1String("truncate"))
+                statements << QStringLiteral("CREATE TRIGGER %1 AFTER TRUNCATE ON %2 FOR EACH STATEMENT "
+                                             "EXECUTE FUNCTION amountsums_forget()")
+                                  .arg(name, table);
+            else
+                statements << QStringLiteral("CREATE TRIGGER %1 AFTER %2 ON %3 REFERENCING %4 FOR EACH STATEMENT "
+                                             "EXECUTE FUNCTION amountsums_%3()")
+                                  .arg(name, e, table,
+                                       QLatin1String(event) == QLatin1String("insert")   ? QStringLiteral("NEW TABLE AS korvel_new")
+                                       : QLatin1String(event) == QLatin1String("delete") ? QStringLiteral("OLD TABLE AS korvel_old")
+                                                                                         : QStringLiteral("OLD TABLE AS korvel_old NEW TABLE AS korvel_new"));
+        }
+    }
+    return statements;
+}
+
+bool serverSumsKept(db::Database &db)
+{
+    QStringList wanted;
+    for (const Watched &w : kInvoiceTables)
+        for (const char *event : kServerEvents)
+            wanted << QString::fromLatin1(w.table).toLower() + QLatin1Char('/') + serverTrigger(w, event);
+    QSet<QString> present;
+    for (const Record &r : db.query(QStringLiteral(
+             "SELECT c.relname AS tbl, t.tgname AS name FROM pg_trigger t JOIN pg_class c ON c.oid = t.tgrelid "
+             "JOIN pg_namespace n ON n.oid = c.relnamespace WHERE n.nspname = current_schema() "
+             "AND t.tgname LIKE 'amountsums%' AND to_regclass('amountsums') IS NOT NULL")))
+        present.insert(r.text(QStringLiteral("tbl")) + QLatin1Char('/') + r.text(QStringLiteral("name")));
+    for (const QString &w : std::as_const(wanted))
+        if (!present.contains(w))
+            return false;
+    return true;
+}
+
 bool sumsKept(db::Database &db)
 {
     if (db.isServer())
-        return false;
+        return serverSumsKept(db);
     QSet<QString> present;
     for (const Record &r : db.query(QStringLiteral("SELECT name, tbl_name FROM sqlite_master WHERE type = 'trigger' "
                                                    "AND name LIKE ?"),
@@ -158,6 +260,25 @@ std::optional<Money> keptBound(db::Database &db)
 // transaction.
 void keepSums(db::Database &db, const Sums &sums)
 {
+    if (db.isServer()) {
+        // Made where it may be; where it may not (a login that may not make
+        // triggers), the check reads the tables as before.
+        const bool known = sums.bound().has_value();
+        try {
+            // Undone alone when it fails, the writer's transaction going on.
+            db::Transaction made(db);
+            for (const QString &sql : serverSumsStatements())
+                db.exec(sql);
+            db.exec(QStringLiteral("INSERT INTO %1 (ID, Above, Below) VALUES (1, ?, ?) ON CONFLICT (ID) DO UPDATE "
+                                   "SET Above = EXCLUDED.Above, Below = EXCLUDED.Below")
+                        .arg(kSumsTable),
+                    {known ? QVariant(qint64(sums.above)) : QVariant(), known ? QVariant(qint64(sums.below)) : QVariant()});
+            made.commit();
+        } catch (const DbError &e) {
+            qCWarning(lcDb).noquote() << "The sums of the amounts cannot be kept here:" << e.message();
+        }
+        return;
+    }
     db.exec(QStringLiteral("CREATE TABLE IF NOT EXISTS %1 (ID INTEGER PRIMARY KEY, Above INTEGER, Below INTEGER)")
                 .arg(kSumsTable));
     const QString update = QStringLiteral("UPDATE %1 SET Above = Above + %2, Below = Below + %3 WHERE ID = 1;");
@@ -207,8 +328,7 @@ void InvoiceWrites::require()
         return;
     // Not kept, or near the limit: read. A refusal leaves nothing changed.
     const Sums sums = readInvoiceTables(m_db);
-    if (!m_db.isServer())
-        keepSums(m_db, sums);
+    keepSums(m_db, sums);
 }
 
 } // namespace holdabletotals

@@ -27,13 +27,13 @@ enum Table : unsigned {
 void require(db::Database &db, unsigned tables);
 
 // The same for a writer of invoices and their items (Invoices, ArOpen and
-// ArActy), without reading them all each time. A SQLite file keeps the sums
+// ArActy), without reading them all each time. The company keeps the sums
 // of all their amounts together (those above zero, and those below) in a
-// table of its own, by triggers that every writer of the file fires, this
-// program or another, an older one included: the writer reads that one row,
-// its own amounts already in it, and reads the tables only when the sums
-// could come near the limit or are not kept (that read makes them, or makes
-// them again after a table was made anew). On a server the tables are read.
+// table of its own, by triggers that every writer fires, this program or
+// another, an older one included (on a server, once a statement): the
+// writer reads that one row, its own amounts already in it, and reads the
+// tables only when the sums could come near the limit or are not kept (that
+// read makes them, or makes them again after a table was made anew).
 class InvoiceWrites
 {
 public:

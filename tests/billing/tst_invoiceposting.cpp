@@ -255,15 +255,13 @@ void TestInvoicePosting::commitRightAfterAPostingIsCounted()
         QVERIFY2(f.dump(tables[i]) == before[i], tables[i]);
 }
 
-// The sums of the company's amounts that a SQLite file keeps for the
-// check equal what its tables hold after every kind of writer: postings, a
-// void, a payment, and another program's rows inserted, changed and
-// deleted by hand.
+// The sums of the company's amounts that a company keeps for the check
+// equal what its tables hold after every kind of writer: postings, a void,
+// a payment, and another program's rows inserted, changed and deleted by
+// hand.
 void TestInvoicePosting::keptSumsFollowEveryWriter()
 {
     InvoiceFixture f;
-    if (f.db().isServer())
-        QSKIP("A server's company keeps no sums: every check reads the tables.");
     auto dm = f.newDM();
     startInvoice(*dm, 2, 6);
     const int first = dm->PostInvoice(3);

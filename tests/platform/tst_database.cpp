@@ -47,6 +47,7 @@ private slots:
     void failedTableCreationIsReported();
     void writersOfOneCompanyTakeTurns();
     void writesAreCountedByTable();
+    void aSaveIsTheOnlyWriteWhenOthersWroteElsewhere();
     void nullsSortFirstOnEitherEngine_data();
     void nullsSortFirstOnEitherEngine();
 };
@@ -455,6 +456,78 @@ void TestDatabase::writesAreCountedByTable()
     mark = later->tablesMark({"M"});
     theirs->exec("INSERT INTO N (V) VALUES (3)");
     QVERIFY(later->tablesUnchangedSince(mark));
+}
+
+// A save put in place in an open view without a read: its writes must be
+// the only ones to the view's tables since the view's read. Another
+// connection's writes to other tables do not count; to the view's tables,
+// before the save or after it, they do, and so does this connection's own
+// write outside the save.
+void TestDatabase::aSaveIsTheOnlyWriteWhenOthersWroteElsewhere()
+{
+    TestEnv env;
+    auto mine = moneyTable(env);
+    TableDef n;
+    n.name = "N";
+    n.columns = {{"ID", ColType::AutoInc}, {"V", ColType::Integer}};
+    mine->createTable(n);
+    mine->exec("INSERT INTO M (Amt, Rate) VALUES (1, 1)");
+    auto theirs = testengine::openDatabase(mine->fileName());
+    const QStringList viewed{"M"};
+    // A save as the editors make one: its marks taken inside its transaction.
+    const auto save = [&] {
+        Transaction tx(*mine);
+        WriteSpan w;
+        w.before = mine->tablesMark({"M"});
+        mine->exec("UPDATE M SET Rate = Rate + 1");
+        w.after = mine->tablesMark({"M"});
+        tx.commit();
+        return w;
+    };
+    const auto onlyBy = [&](const TablesMark &mark, const WriteSpan &w) {
+        return Database::changedOnlyBy(mark, mine->tablesMark(viewed), w);
+    };
+    TablesMark mark = mine->tablesMark(viewed);
+    QVERIFY(onlyBy(mark, save()));
+    // Another table written by the other connection, before and after the
+    // save, and by this one inside a save of its own.
+    mark = mine->tablesMark(viewed);
+    theirs->exec("INSERT INTO N (V) VALUES (1)");
+    WriteSpan w = save();
+    {
+        Transaction tx(*theirs);
+        theirs->exec("INSERT INTO N (V) VALUES (2)");
+        tx.commit();
+    }
+    QVERIFY(onlyBy(mark, w));
+    mark = mine->tablesMark(viewed);
+    theirs->exec("UPDATE M SET Amt = 2");
+    QVERIFY(!onlyBy(mark, save()));
+    mark = mine->tablesMark(viewed);
+    w = save();
+    theirs->exec("INSERT INTO N (V) VALUES (3)");
+    theirs->exec("UPDATE M SET Amt = 3");
+    QVERIFY(!onlyBy(mark, w));
+    mark = mine->tablesMark(viewed);
+    mine->exec("UPDATE M SET Amt = 4");
+    QVERIFY(!onlyBy(mark, save()));
+    if (!mine->isServer()) {
+        // A writer that keeps no counts: its commit may have written any table.
+        mark = mine->tablesMark(viewed);
+        {
+            QSqlDatabase shell = QSqlDatabase::addDatabase("QSQLITE", "shell");
+            shell.setDatabaseName(mine->fileName());
+            QVERIFY(shell.open());
+            QVERIFY(QSqlQuery(shell).exec("INSERT INTO N (V) VALUES (5)"));
+            shell.close();
+        }
+        QSqlDatabase::removeDatabase("shell");
+        QVERIFY(!onlyBy(mark, save()));
+        // A table made by the other program counts for every table.
+        mark = mine->tablesMark(viewed);
+        theirs->exec("CREATE TABLE P (v INTEGER)");
+        QVERIFY(!onlyBy(mark, save()));
+    }
 }
 
 void TestDatabase::writersOfOneCompanyTakeTurns()

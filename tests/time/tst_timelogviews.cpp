@@ -455,6 +455,9 @@ private slots:
             row("client renamed, then a log saved");
             row("employee renamed, then a log saved");
             row("another program's log, then a log saved");
+            // Another program wrote only what the view does not read: the
+            // log saved is put in place without a read.
+            row("another program's vendor renamed, then a log saved");
         }
     }
     void aChangedLogTakesItsPlace()
@@ -537,9 +540,14 @@ private slots:
             deleteEvery(), id = f.timeLog(9, 901, 0, 0, 1.5, 1500, "Again");
         else if (change == "totals too large, and back")
             id = f.timeLog(6, 900, 900, 900, 1.0, Q_INT64_C(9223372036854770000), "Huge");
-        const bool readsAgain = change.endsWith("then a log saved");
-        if (readsAgain) {
-            if (change.startsWith("client renamed"))
+        const bool wroteFirst = change.endsWith("then a log saved");
+        const bool readsAgain = wroteFirst && !change.contains("vendor");
+        if (wroteFirst) {
+            if (change.contains("vendor")) {
+                db::FolderDatabase other(datafiles::companyDataFileName());
+                other.openFolder(f.kv.KVAcctDatabase.folder());
+                QCOMPARE(other.db().exec("UPDATE Vendors SET VenName = 'Paper Works' WHERE ID = 900"), 1);
+            } else if (change.startsWith("client renamed"))
                 db.exec("UPDATE Clients SET CltName = 'Zenith' WHERE ID = 900");
             else if (change.startsWith("employee renamed"))
                 db.exec("UPDATE Employee SET EmpName = 'Able Zed', Initials = 'AZ' WHERE ID = 900");
@@ -564,7 +572,7 @@ private slots:
             QVERIFY(show(f.l2));
         QCOMPARE(view.ReadCount(), readsAgain ? reads + 1 : reads);
         const QStringList shown = gridTexts(view);
-        const QStringList printed = readsAgain ? printedTexts(view, sortBy) : QStringList();
+        const QStringList printed = wroteFirst ? printedTexts(view, sortBy) : QStringList();
         if (change == "new log outside the dates")
             QCOMPARE(shown, before);
         else
@@ -576,7 +584,7 @@ private slots:
         }
         view.RefreshTimeLogs();
         QCOMPARE(shown, gridTexts(view));
-        if (readsAgain) {
+        if (wroteFirst) {
             QVERIFY(!printed.isEmpty());
             QCOMPARE(printed, printedTexts(view, sortBy));
         }

@@ -1499,6 +1499,8 @@ void Database::countForOthers()
         }
         exec(sql, params);
         ++m_ownCountedCommits;
+        for (const QString &t : tables)
+            ++m_ownCountedByTable[t];
     } catch (const DbError &e) {
         // A write made outside a transaction is in the file already: not
         // counted, the other programs take it for a change to every table.
@@ -1528,8 +1530,11 @@ void Database::readFileCounts(TablesMark &mark, qint64 dataVersion)
     for (const Record &r : query(QStringLiteral("SELECT tablename, changes FROM korvel_table_changes")))
         counts.insert(r.text(QStringLiteral("tablename")), r.integer(QStringLiteral("changes")));
     mark.fileCounts.clear();
-    for (const QString &t : std::as_const(mark.tables))
+    mark.ownFileCounts.clear();
+    for (const QString &t : std::as_const(mark.tables)) {
         mark.fileCounts << counts.value(t);
+        mark.ownFileCounts << m_ownCountedByTable.value(t);
+    }
     mark.fileCommits = counts.value(kCommitsRow);
     mark.fileEvery = counts.value(kTablesMadeRow);
     mark.ownCommits = m_ownCountedCommits;
@@ -1626,12 +1631,39 @@ bool Database::tablesUnchangedSince(const TablesMark &mark)
     return othersCounted > 0 && now.fileCounts == mark.fileCounts;
 }
 
+namespace {
+
+// On a file, whether the other connections' commits between the two marks
+// (there were some: data_version moved) were all counted by the programs
+// that made them, and none of them wrote a table of the marks.
+bool othersWroteNone(const TablesMark &mark, const TablesMark &now)
+{
+    const qsizetype n = mark.tables.size();
+    if (mark.fileCommits < 0 || now.fileCommits < 0 || now.fileEvery != mark.fileEvery
+        || mark.fileCounts.size() != n || now.fileCounts.size() != n || mark.ownFileCounts.size() != n
+        || now.ownFileCounts.size() != n)
+        return false;
+    // A writer that keeps no counts committed, as far as the file can tell.
+    if ((now.fileCommits - mark.fileCommits) - (now.ownCommits - mark.ownCommits) <= 0)
+        return false;
+    for (qsizetype i = 0; i < n; ++i)
+        if (now.fileCounts.at(i) - mark.fileCounts.at(i) != now.ownFileCounts.at(i) - mark.ownFileCounts.at(i))
+            return false;
+    return true;
+}
+
+} // namespace
+
 bool Database::changedOnlyBy(const TablesMark &mark, const TablesMark &now, const WriteSpan &write)
 {
     const TablesMark &before = write.before, &after = write.after;
     for (const TablesMark *m : {&now, &before, &after})
-        if (!m->valid() || m->connection != mark.connection || m->othersCommits != mark.othersCommits)
+        if (!m->valid() || m->connection != mark.connection)
             return false;
+    // Another program's commits since the mark (a file's; a server's counts
+    // are every connection's and are compared below).
+    if (now.othersCommits != mark.othersCommits && !othersWroteNone(mark, now))
+        return false;
     if (now.tables != mark.tables || before.tables != after.tables || mark.ownSchemaWrites != before.ownSchemaWrites
         || now.ownSchemaWrites != after.ownSchemaWrites)
         return false;
@@ -2246,8 +2278,18 @@ void Transaction::commit()
     if (m_done)
         return;
     if (m_savepoint.isEmpty()) {
+        // A commit that fails takes its count in the file with it: so does
+        // the connection's own record of what it counted.
+        const qint64 counted = m_db.m_ownCountedCommits;
+        const QHash<QString, qint64> countedByTable = m_db.m_ownCountedByTable;
         m_db.countForOthers();
-        m_db.exec(QStringLiteral("COMMIT"));
+        try {
+            m_db.exec(QStringLiteral("COMMIT"));
+        } catch (...) {
+            m_db.m_ownCountedCommits = counted;
+            m_db.m_ownCountedByTable = countedByTable;
+            throw;
+        }
     } else
         m_db.exec(QStringLiteral("RELEASE ") + m_savepoint);
     m_done = true;

@@ -116,7 +116,8 @@ public:
     bool tablesUnchangedSince(const TablesMark &mark);
     // Whether the only writes to the mark's tables since it was taken were
     // those of `write` (its tables written by it alone, between its two
-    // marks; the others not at all). `now` is the mark taken now.
+    // marks; the others not at all). Other programs' commits that wrote none
+    // of the mark's tables do not count. `now` is the mark taken now.
     static bool changedOnlyBy(const TablesMark &mark, const TablesMark &now, const WriteSpan &write);
 
     // The highest key the table's generated keys have reached (SQLite's
@@ -227,6 +228,9 @@ private:
     bool m_uncountedEvery = false;
     bool m_countingForOthers = false;
     qint64 m_ownCountedCommits = 0;
+    // This connection's counted commits that wrote each table (lower case),
+    // to tell its own commits in the file's counts from the others'.
+    QHash<QString, qint64> m_ownCountedByTable;
     enum class FileCounts { Unknown, Kept, None };
     FileCounts m_fileCounts = FileCounts::Unknown;
     qint64 m_fileCountsLookedAt = -1; // data_version when found missing

@@ -32,8 +32,10 @@ struct TablesMark
     // A file's counts of the programs' commits: for each of `tables`, of
     // every commit (fileCommits) and of those that changed tables
     // themselves (fileEvery), with this connection's own commits among them
-    // (ownCommits). fileCommits is -1 when the file keeps none.
+    // (ownCommits), and this connection's own commits that wrote each of
+    // `tables` (ownFileCounts). fileCommits is -1 when the file keeps none.
     QVector<qint64> fileCounts;
+    QVector<qint64> ownFileCounts;
     qint64 fileCommits = -1;
     qint64 fileEvery = -1;
     qint64 ownCommits = -1;

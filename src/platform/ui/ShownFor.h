@@ -56,8 +56,9 @@ public:
 
     // A write of the view's own tables (`write`, a row saved) is put in
     // place without a read: true, and the read counts as made now, when
-    // that write was the only one to the tables since the read; false when
-    // anything else was written (the view then reads again).
+    // that write was the only one to the tables since the read (another
+    // program's writes to other tables aside); false when anything else
+    // was written to them (the view then reads again).
     bool tookWrite(const db::WriteSpan &write);
 
 private:
