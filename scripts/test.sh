@@ -44,6 +44,15 @@ if [ -z "${KORVEL_TEST_PG:-}" ] && ls -d /usr/lib/postgresql/*/bin >/dev/null 2>
   KORVEL_TEST_PG=$(scripts/pg-cluster.sh start "$pgdir")
   export KORVEL_TEST_PG
 fi
+# CTest starts the tests that took longest first, by the times it kept in
+# the build folder; a new folder starts from the times of an earlier run
+# kept with the sources (tests/ctest-costs.txt), so that no long test is
+# left to start last while the other cores idle.
+costs=build/Testing/Temporary/CTestCostData.txt
+if [ ! -s "$costs" ]; then
+  mkdir -p "$(dirname "$costs")"
+  cp tests/ctest-costs.txt "$costs"
+fi
 # CTest's own time for each test, kept in sight: the ten slowest and the
 # sum of all, after the run (a failed run too).
 log=$(mktemp "${TMPDIR:-/tmp}/korvel-ctest.XXXXXX")
