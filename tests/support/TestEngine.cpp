@@ -132,11 +132,17 @@ private:
 // connections are.
 thread_local std::map<QString, std::unique_ptr<AdminSession>> g_keptAdmins;
 
+void registerCleanup();
+
 AdminSession &keptAdmin(const QString &database = QString())
 {
     std::unique_ptr<AdminSession> &kept = g_keptAdmins[database];
-    if (!kept)
+    if (!kept) {
         kept = std::make_unique<AdminSession>(database);
+        // Closed while the application is still there (dropAll).
+        QMutexLocker lock(&g_mutex);
+        registerCleanup();
+    }
     return *kept;
 }
 
