@@ -82,11 +82,14 @@ start)
   fi
   as_owner sh -c "printf '%s\n' 'local all korvel trust' 'local all all scram-sha-256' >'$dir/data/pg_hba.conf'"
   run_server
-  as_owner "$bindir/createdb" -h "$dir" -p $port -U korvel korvel_test
   pass() { head -c 24 /dev/urandom | base64 | tr -dc 'A-Za-z0-9'; }
   anna=$(pass)
   ben=$(pass)
-  as_owner "$bindir/psql" -q -h "$dir" -p $port -U korvel -d korvel_test -v ON_ERROR_STOP=1 >/dev/null <<SQL
+  # The database and the office's logins in one session: each tool started
+  # costs this machine more than what it does.
+  as_owner "$bindir/psql" -q -h "$dir" -p $port -U korvel -d postgres -v ON_ERROR_STOP=1 >/dev/null <<SQL
+CREATE DATABASE korvel_test;
+\\connect korvel_test
 CREATE ROLE korvel_office NOLOGIN;
 CREATE ROLE korvel_anna LOGIN PASSWORD '$anna' IN ROLE korvel_office;
 CREATE ROLE korvel_ben LOGIN PASSWORD '$ben' IN ROLE korvel_office;

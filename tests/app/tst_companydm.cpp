@@ -1,5 +1,6 @@
 #include "ReadOnlyFolder.h"
 #include "SampleCompany.h"
+#include "TestEngine.h"
 #include "TestEnv.h"
 #include "app/CompanyFiles.h"
 #include "app/CreateDM.h"
@@ -138,6 +139,66 @@ private slots:
         QCOMPARE(logo(installed), logo(made));
         QCOMPARE(QFileInfo(installed.NextDataFolder()).fileName(), QFileInfo(made.NextDataFolder()).fileName());
         QCOMPARE(installed.Companies().size(), 1);
+    }
+
+    // On the server the installed first company is a copy that replaces the
+    // program folder's whole database: never over what was made there since
+    // the folder was given (refused, and what is there kept), and the next
+    // folder is empty again whatever this one was left with.
+    void installedFirstCompanyNeverReplacesWhatIsThere_data()
+    {
+        QTest::addColumn<QString>("before");
+        QTest::newRow("nothing") << QString();
+        QTest::newRow("the wizard's company") << "wizard";
+        QTest::newRow("an installed company") << "installed";
+        QTest::newRow("a schema of a test's own") << "schema";
+    }
+    void installedFirstCompanyNeverReplacesWhatIsThere()
+    {
+        QFETCH(QString, before);
+        if (!testengine::onServer())
+            QSKIP("A company file is made in its folder, never copied over one.");
+        const QDate today(2026, 6, 15);
+        {
+            TestEnv env;
+            TKVAcctDM first;
+            if (before == "wizard")
+                TCompanyDM(first).CreateFirstCompany(false, today);
+            else if (before == "installed")
+                installFirstCompany(first, false, today);
+            else if (before == "schema")
+                QVERIFY(testengine::runAsAdmin("CREATE SCHEMA korvel_stray", env.server().database));
+            TKVAcctDM second;
+            QString refused = "no error";
+            try {
+                installFirstCompany(second, true, today);
+            } catch (const KorvelError &e) {
+                refused = e.message();
+            }
+            if (before.isEmpty()) {
+                QCOMPARE(refused, QString("no error"));
+                QCOMPARE(second.Companies().size(), 1);
+                QVERIFY(count(second.KVAcctDatabase.db(), "SELECT count(*) FROM Invoices") > 0);
+            } else {
+                QCOMPARE(refused, env.server().database + " is not empty: its first company cannot be a copy.");
+                TKVAcctDM after;
+                if (before == "schema") {
+                    // Still there: a table can be made in it.
+                    QVERIFY(!after.ConnectCompanyDatabase());
+                    QVERIFY(testengine::runAsAdmin("CREATE TABLE korvel_stray.kept (n integer)", env.server().database));
+                } else {
+                    // The company made first, as it was: no sample rows.
+                    QCOMPARE(after.Companies().size(), 1);
+                    after.OpenCompany(1);
+                    QCOMPARE(count(after.KVAcctDatabase.db(), "SELECT count(*) FROM Invoices"), 0);
+                }
+            }
+        }
+        // The next test's folder: nothing of this one's, the schema neither.
+        TestEnv next;
+        TKVAcctDM fresh;
+        QVERIFY(!fresh.ConnectCompanyDatabase());
+        QVERIFY(testengine::runAsAdmin("CREATE SCHEMA korvel_stray", next.server().database));
     }
 
     void newCompanyGetsAllTablesAndItsFlag_data()

@@ -20,6 +20,7 @@
 #include "billing/InvTransDM.h"
 #include "billing/InvoiceDM.h"
 #include "platform/core/Errors.h"
+#include "platform/db/RecordLock.h"
 #include "platform/db/Schema.h"
 #include "platform/ui/Messages.h"
 #include "platform/ui/ModalRunner.h"
@@ -272,11 +273,11 @@ QStringList afterPayingMovingInvoicingAndUndoing(TKVAcctDM &kv, const std::funct
     return receivables(kv.KVAcctDatabase.db());
 }
 
-// This program with the first company open on a cluster of the test's own,
+// This program with the first company open on a cluster of the tests' own,
 // and a second program ("hold") with it open as well.
 struct TwoProgramsOnOwnCluster
 {
-    testengine::PrivateCluster cluster;
+    testengine::PrivateCluster &cluster;
     std::unique_ptr<TestEnv> env;
     std::unique_ptr<TKVAcctDM> kv;
     ChildProcess other;
@@ -450,6 +451,33 @@ class TestServerCompany : public QObject
 {
     Q_OBJECT
     std::unique_ptr<OwnDatabase> m_server;
+    // One cluster of the tests' own for those that stop and start the
+    // server under the program, or need it set otherwise (a connection
+    // limit, the language of its messages): starting one is many processes
+    // (the script, the server's tools, a copy of its data) and seconds of
+    // the machine. Each test is given it running, set as it asks, with no
+    // company and no session left of the test before.
+    std::unique_ptr<testengine::PrivateCluster> m_own;
+    testengine::PrivateCluster &ownCluster(int maxConnections = 0, const QString &messages = QString())
+    {
+        // The program's sessions kept for its next lock, on a cluster the
+        // last test may have stopped.
+        db::closeIdleLockConnections();
+        if (m_own && m_own->server()
+            && (m_own->maxConnections() != maxConnections || m_own->messages() != messages || !m_own->isRunning())
+            && !m_own->restart(maxConnections, messages))
+            m_own.reset();
+        if (!m_own || !m_own->server())
+            m_own = std::make_unique<testengine::PrivateCluster>(maxConnections, messages);
+        if (const auto &admin = m_own->server()) {
+            askServer(*admin, "SELECT count(pg_terminate_backend(pid, 10000)) FROM pg_stat_activity "
+                              "WHERE backend_type = 'client backend' AND pid <> pg_backend_pid()");
+            askServer(*admin, "DO $$ DECLARE s text; BEGIN FOR s IN SELECT nspname FROM pg_namespace WHERE nspname = "
+                              "'korvel_catalog' OR nspname LIKE 'company\\_%' LOOP EXECUTE format('DROP SCHEMA %I "
+                              "CASCADE', s); END LOOP; END $$");
+        }
+        return *m_own;
+    }
     testengine::OfficeLogins m_office;
     QString m_stranger; // a login outside the office's group
     // The .pgpass line of that login.
@@ -480,6 +508,7 @@ private slots:
     void init() { m_server->clear(); }
     void cleanupTestCase()
     {
+        m_own.reset();
         m_server.reset();
         if (!m_stranger.isEmpty())
             testengine::runAsAdmin(QString("DROP ROLE IF EXISTS %1").arg(m_stranger));
@@ -1320,7 +1349,7 @@ private slots:
 
     void serverRestartUnderAnOpenCompany()
     {
-        testengine::PrivateCluster cluster;
+        testengine::PrivateCluster &cluster = ownCluster();
         if (!cluster.server())
             QSKIP(qPrintable("no server of the test's own: " + cluster.why()));
         const db::ServerInfo server = *cluster.server();
@@ -1499,7 +1528,7 @@ private slots:
     // still refused while they have the company open.
     void dataFolderChangeRefusedAfterAServerRestart()
     {
-        TwoProgramsOnOwnCluster two;
+        TwoProgramsOnOwnCluster two{ownCluster()};
         testengine::PrivateCluster &cluster = two.cluster;
         if (!cluster.server())
             QSKIP(qPrintable("no server of the test's own: " + cluster.why()));
@@ -1539,7 +1568,7 @@ private slots:
     // and nothing is made in the new place.
     void idleProgramHoldsTheCompanyThroughAServerRestart()
     {
-        TwoProgramsOnOwnCluster two;
+        TwoProgramsOnOwnCluster two{ownCluster()};
         testengine::PrivateCluster &cluster = two.cluster;
         if (!cluster.server())
             QSKIP(qPrintable("no server of the test's own: " + cluster.why()));
@@ -1580,7 +1609,7 @@ private slots:
     // write does, and what it would have written lands nowhere.
     void programWokenAfterItsCompanyMovedSaysSoOnReadAndWrite()
     {
-        TwoProgramsOnOwnCluster two;
+        TwoProgramsOnOwnCluster two{ownCluster()};
         testengine::PrivateCluster &cluster = two.cluster;
         if (!cluster.server())
             QSKIP(qPrintable("no server of the test's own: " + cluster.why()));
@@ -1639,7 +1668,7 @@ private slots:
     void serverInAnyLanguageIsToldInTheProgramsWords()
     {
         QFETCH(QString, messages);
-        testengine::PrivateCluster cluster(0, messages);
+        testengine::PrivateCluster &cluster = ownCluster(0, messages);
         if (!cluster.server())
             QSKIP(qPrintable("no server of the test's own: " + cluster.why()));
         const db::ServerInfo admin = *cluster.server();
@@ -1735,7 +1764,7 @@ private slots:
     {
         QFETCH(QString, messages);
         constexpr int kMaxConnections = 20;
-        testengine::PrivateCluster cluster(kMaxConnections, messages);
+        testengine::PrivateCluster &cluster = ownCluster(kMaxConnections, messages);
         if (!cluster.server())
             QSKIP(qPrintable("no server of the test's own: " + cluster.why()));
         const db::ServerInfo admin = *cluster.server();

@@ -3,6 +3,7 @@
 #include "platform/core/Errors.h"
 #include "platform/db/RecordLock.h"
 
+#include <QAtomicInt>
 #include <QCoreApplication>
 #include <QCryptographicHash>
 #include <QDateTime>
@@ -12,6 +13,7 @@
 #include <QSqlError>
 #include <QMutex>
 #include <QProcess>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QRandomGenerator>
 #include <QSqlDatabase>
@@ -21,6 +23,7 @@
 
 #include <dlfcn.h>
 #include <map>
+#include <set>
 
 namespace testengine {
 
@@ -30,27 +33,29 @@ QStringList g_made;
 QStringList g_databases;
 // Copies no longer used (releaseCopy), to be dropped.
 QStringList g_released;
+// What the server had counted of rows written in each of this program's own
+// databases (freshDatabase) when it was made empty: the same count later
+// tells that nothing was written there since. Absent when not known.
+std::map<QString, qint64> g_writesWhenEmpty;
+// Those of them a copy replaced since they were last made empty.
+std::set<QString> g_replaced;
+// The template database of each kind for this build, once known to be there.
+std::map<QString, QString> g_templates;
 bool g_cleanupRegistered = false;
 void dropAll();
 
 // A session of the test server's administrator (KORVEL_TEST_PG) in
 // `database` (the server's own when empty), closed when the object goes.
+// One the server ended meanwhile (its database dropped, a test ending
+// sessions) is made again before the next statement.
 class AdminSession
 {
 public:
     explicit AdminSession(const QString &database = QString())
-        : m_name(QStringLiteral("korvel-test-admin-%1").arg(++s_sessions))
+        : m_name(QStringLiteral("korvel-test-admin-%1").arg(s_sessions.fetchAndAddRelaxed(1) + 1))
+        , m_database(database)
     {
-        const auto s = server();
-        if (!s)
-            return;
-        QSqlDatabase h = QSqlDatabase::addDatabase(QStringLiteral("QPSQL"), m_name);
-        h.setHostName(s->host);
-        h.setPort(s->port);
-        h.setDatabaseName(database.isEmpty() ? s->database : database);
-        h.setUserName(s->user);
-        if (h.open())
-            QSqlQuery(h).exec(QStringLiteral("SET client_min_messages = warning"));
+        open();
     }
     ~AdminSession()
     {
@@ -64,14 +69,21 @@ public:
     AdminSession(const AdminSession &) = delete;
     AdminSession &operator=(const AdminSession &) = delete;
 
-    bool isOpen() const { return QSqlDatabase::database(m_name, false).isOpen(); }
+    bool isOpen()
+    {
+        {
+            const QSqlDatabase h = QSqlDatabase::database(m_name, false);
+            if (h.isOpen() && !db::serverSessionGone(h))
+                return true;
+        }
+        return open();
+    }
     // False, with the server's reason in the log, when it failed.
     bool run(const QString &sql, const QVariantList &params = {}, QVariant *first = nullptr)
     {
-        QSqlDatabase h = QSqlDatabase::database(m_name, false);
-        if (!h.isOpen())
+        if (!isOpen())
             return false;
-        QSqlQuery q(h);
+        QSqlQuery q(QSqlDatabase::database(m_name, false));
         bool done = false;
         if (params.isEmpty()) {
             done = q.exec(sql);
@@ -89,14 +101,82 @@ public:
     }
 
 private:
-    static inline int s_sessions = 0;
+    bool open()
+    {
+        const auto s = server();
+        if (!s)
+            return false;
+        QSqlDatabase h = QSqlDatabase::contains(m_name) ? QSqlDatabase::database(m_name, false)
+                                                        : QSqlDatabase::addDatabase(QStringLiteral("QPSQL"), m_name);
+        if (h.isOpen())
+            h.close();
+        h.setHostName(s->host);
+        h.setPort(s->port);
+        h.setDatabaseName(m_database.isEmpty() ? s->database : m_database);
+        h.setUserName(s->user);
+        if (!h.open())
+            return false;
+        QSqlQuery(h).exec(QStringLiteral("SET client_min_messages = warning"));
+        return true;
+    }
+
+    static inline QAtomicInt s_sessions{0};
     QString m_name;
+    QString m_database;
 };
 
-// The administrator's session in each database of this program's own
-// (freshDatabase), kept open for emptying it before the next test: a new
-// session costs the server a process and a round trip set.
-std::map<QString, std::unique_ptr<AdminSession>> g_keptAdmins;
+// The administrator's sessions, one per database (the server's own under
+// the empty name), kept for the test program's life: each new session
+// costs the server a process and a round trip set, and a test program asks
+// the administrator something for nearly every test. Per thread, as Qt's
+// connections are.
+thread_local std::map<QString, std::unique_ptr<AdminSession>> g_keptAdmins;
+
+void registerCleanup();
+
+AdminSession &keptAdmin(const QString &database = QString())
+{
+    std::unique_ptr<AdminSession> &kept = g_keptAdmins[database];
+    if (!kept) {
+        kept = std::make_unique<AdminSession>(database);
+        // Closed while the application is still there (dropAll).
+        QMutexLocker lock(&g_mutex);
+        registerCleanup();
+    }
+    return *kept;
+}
+
+// The sessions the program keeps between uses (for its next lock), which
+// a database dropped or replaced would end under it: they go first.
+void closeProgramSessions()
+{
+    db::closeIdleLockConnections();
+}
+
+// The rows the server has counted as written (inserted, updated, deleted;
+// the catalog's rows of a new schema or table too) in `database`, or -1. A
+// session's counts reach the server at the latest when it ends, before it
+// leaves the list of sessions: with none left in the database the count is
+// whole.
+qint64 rowsWritten(AdminSession &admin, const QString &database)
+{
+    QVariant n;
+    if (!admin.run(QStringLiteral("SELECT coalesce(tup_inserted + tup_updated + tup_deleted, 0) "
+                                  "FROM pg_stat_database WHERE datname = ?"),
+                   {database}, &n)
+        || !n.isValid() || n.isNull())
+        return -1;
+    return n.toLongLong();
+}
+
+// Ends every session in `database` but this one's and waits for them to be
+// gone (at most 10 s each).
+void endSessionsIn(AdminSession &admin, const QString &database)
+{
+    admin.run(QStringLiteral("SELECT pg_terminate_backend(pid, 10000) FROM pg_stat_activity "
+                             "WHERE datname = ? AND pid <> pg_backend_pid()"),
+              {database});
+}
 
 void registerCleanup()
 {
@@ -106,21 +186,27 @@ void registerCleanup()
     }
 }
 
-void dropSchema(const db::ServerInfo &server, const QString &schema)
+void dropSchema(const db::ServerInfo &at, const QString &schema)
 {
     if (!db::isValidSchemaName(schema))
         return;
+    const QString sql = QStringLiteral("DROP SCHEMA IF EXISTS \"%1\" CASCADE").arg(schema);
+    const auto s = server();
+    if (s && at.host == s->host && at.port == s->port && at.user == s->user) {
+        keptAdmin(at.database == s->database ? QString() : at.database).run(sql);
+        return;
+    }
     const QString name = QStringLiteral("korvel-test-cleanup");
     {
         QSqlDatabase h = QSqlDatabase::addDatabase(QStringLiteral("QPSQL"), name);
-        h.setHostName(server.host);
-        h.setPort(server.port);
-        h.setDatabaseName(server.database);
-        h.setUserName(server.user);
+        h.setHostName(at.host);
+        h.setPort(at.port);
+        h.setDatabaseName(at.database);
+        h.setUserName(at.user);
         if (h.open()) {
             QSqlQuery q(h);
             q.exec(QStringLiteral("SET client_min_messages = warning"));
-            q.exec(QStringLiteral("DROP SCHEMA IF EXISTS \"%1\" CASCADE").arg(schema));
+            q.exec(sql);
             h.close();
         }
     }
@@ -137,14 +223,17 @@ void dropAll()
         made.swap(g_made);
         databases.swap(g_databases);
     }
-    g_keptAdmins.clear();
     if (s) {
         for (const QString &schema : std::as_const(made))
             dropSchema(*s, schema);
-        AdminSession admin;
+        // Ours in those databases would hold up their drop.
+        for (const QString &database : std::as_const(databases))
+            g_keptAdmins.erase(database);
+        AdminSession &admin = keptAdmin();
         for (const QString &database : std::as_const(databases))
             admin.run(QStringLiteral("DROP DATABASE IF EXISTS %1 WITH (FORCE)").arg(database));
     }
+    g_keptAdmins.clear();
 }
 
 // What tells apart the builds that may share one test cluster: the library
@@ -168,8 +257,8 @@ QString buildStamp()
 
 bool runAsAdmin(const QString &sql, const QString &database)
 {
-    AdminSession admin(database);
-    return admin.run(sql);
+    const auto s = server();
+    return keptAdmin(s && database == s->database ? QString() : database).run(sql);
 }
 
 db::ServerInfo freshDatabase(int slot)
@@ -185,26 +274,35 @@ db::ServerInfo freshDatabase(int slot)
         QMutexLocker lock(&g_mutex);
         made = g_databases.contains(own.database);
     }
-    if (made) {
-        // What the last test left: every schema but the server's own.
-        const QString empty = QStringLiteral(
-            "DO $$ DECLARE s text; BEGIN FOR s IN SELECT nspname FROM pg_namespace WHERE "
-            "nspname NOT LIKE 'pg\\_%' AND nspname NOT IN ('public', 'information_schema') "
-            "LOOP EXECUTE format('DROP SCHEMA %I CASCADE', s); END LOOP; END $$");
-        std::unique_ptr<AdminSession> &kept = g_keptAdmins[own.database];
-        if (!kept || !kept->run(empty)) {
-            kept = std::make_unique<AdminSession>(own.database);
-            kept->run(empty);
+    // What the last test left goes. Where it made its company list and
+    // companies itself: every schema but the server's own, through a
+    // session kept there.
+    if (made && g_replaced.erase(own.database) == 0) {
+        if (keptAdmin(own.database)
+                .run(QStringLiteral(
+                    "DO $$ DECLARE s text; BEGIN FOR s IN SELECT nspname FROM pg_namespace WHERE "
+                    "nspname NOT LIKE 'pg\\_%' AND nspname NOT IN ('public', 'information_schema') "
+                    "LOOP EXECUTE format('DROP SCHEMA %I CASCADE', s); END LOOP; END $$"))) {
+            // The kept session's own writes reach the server's count only
+            // when it ends.
+            g_writesWhenEmpty.erase(own.database);
+            return own;
         }
-        return own;
     }
-    runAsAdmin(QStringLiteral("DROP DATABASE IF EXISTS %1 WITH (FORCE)").arg(own.database));
-    if (!runAsAdmin(QStringLiteral("CREATE DATABASE %1 STRATEGY FILE_COPY").arg(own.database)))
+    // Where a copy replaced it (copyIntoOwnDatabase), which ended every
+    // session there: made anew from the server's own session, which costs
+    // the server less than a new session there would.
+    g_keptAdmins.erase(own.database);
+    closeProgramSessions();
+    AdminSession &admin = keptAdmin();
+    admin.run(QStringLiteral("DROP DATABASE IF EXISTS %1 WITH (FORCE)").arg(own.database));
+    if (!admin.run(QStringLiteral("CREATE DATABASE %1 STRATEGY FILE_COPY").arg(own.database)))
         throw DbError(QStringLiteral("The test server could not make the database %1.").arg(own.database));
     const OfficeLogins office = officeLogins();
     if (!office.group.isEmpty())
-        runAsAdmin(QStringLiteral("GRANT CONNECT, CREATE ON DATABASE %1 TO %2").arg(own.database, office.group));
-    {
+        admin.run(QStringLiteral("GRANT CONNECT, CREATE ON DATABASE %1 TO %2").arg(own.database, office.group));
+    g_writesWhenEmpty[own.database] = rowsWritten(admin, own.database);
+    if (!made) {
         QMutexLocker lock(&g_mutex);
         g_databases << own.database;
         registerCleanup();
@@ -270,6 +368,7 @@ PrivateCluster::PrivateCluster(int maxConnections, const QString &messages)
     m_server = db::ServerInfo::parseConnectionText(text.trimmed().split(QLatin1Char('\n')).last());
     if (!m_server)
         m_why = QStringLiteral("the cluster gave no connection: ") + text;
+    m_running = m_server.has_value();
 }
 
 PrivateCluster::~PrivateCluster()
@@ -282,12 +381,27 @@ PrivateCluster::~PrivateCluster()
 
 bool PrivateCluster::stop()
 {
-    return script({QStringLiteral("stop"), m_dir});
+    const bool stopped = script({QStringLiteral("stop"), m_dir});
+    if (stopped)
+        m_running = false;
+    return stopped;
 }
 
 bool PrivateCluster::resume()
 {
-    return script({QStringLiteral("resume"), m_dir});
+    const bool started = script({QStringLiteral("resume"), m_dir});
+    if (started)
+        m_running = true;
+    return started;
+}
+
+bool PrivateCluster::restart(int maxConnections, const QString &messages)
+{
+    if (!m_server || (m_running && !stop()))
+        return false;
+    m_maxConnections = maxConnections;
+    m_messages = messages;
+    return resume();
 }
 
 QString PrivateCluster::password(const QString &login) const
@@ -429,14 +543,18 @@ QString integrityCheck(db::Database &db)
 namespace {
 // The template database of `kind` for this build, made by `make` (at the
 // database it is given) when it is not there yet. The first test program to
-// need it makes it; the others wait on the lock meanwhile. The lock goes
-// with the session, also when `make` throws.
+// need it makes it; the others wait on the lock meanwhile. The lock is
+// let go also when `make` throws. Once there, it is asked for no more.
 QString templateDatabase(AdminSession &admin, const QString &kind,
                          const std::function<void(const db::ServerInfo &at)> &make)
 {
+    if (const auto known = g_templates.find(kind); known != g_templates.end())
+        return known->second;
     const QString prefix = QStringLiteral("korvel_tmpl_%1_").arg(kind);
     const QString tmpl = prefix + buildStamp();
-    admin.run(QStringLiteral("SELECT pg_advisory_lock(hashtext(?))"), {tmpl});
+    if (!admin.run(QStringLiteral("SELECT pg_advisory_lock(hashtext(?))"), {tmpl}))
+        throw DbError(QStringLiteral("The test server cannot be reached."));
+    const auto unlock = qScopeGuard([&] { admin.run(QStringLiteral("SELECT pg_advisory_unlock(hashtext(?))"), {tmpl}); });
     QVariant found;
     admin.run(QStringLiteral("SELECT count(*) FROM pg_database WHERE datname = ?"), {tmpl}, &found);
     if (found.toInt() == 0) {
@@ -458,25 +576,33 @@ QString templateDatabase(AdminSession &admin, const QString &kind,
         at.database = building;
         make(at);
         // The sessions the program keeps for its next lock are in it too.
-        db::closeIdleLockConnections();
+        closeProgramSessions();
         // The server waits a moment for make's sessions to end.
         if (!admin.run(QStringLiteral("ALTER DATABASE %1 RENAME TO %2").arg(building, tmpl)))
             throw DbError(QStringLiteral("The test server could not keep the company made as %1.").arg(tmpl));
     }
-    admin.run(QStringLiteral("SELECT pg_advisory_unlock(hashtext(?))"), {tmpl});
+    g_templates[kind] = tmpl;
     return tmpl;
 }
 
-// `copy` made anew as a copy of `tmpl`, page by page through the server's
-// log: the file copy would make the server write out every test's pages
-// twice (a checkpoint before and after), which the tests running beside it
-// wait for. The office may connect and create in it, as in the server's
-// own database.
-void copyDatabase(AdminSession &admin, const QString &tmpl, const QString &copy)
+// `copy` made anew as a copy of the template of `kind` (templateDatabase).
+// The server copies the template's files (STRATEGY FILE_COPY): on the test
+// cluster, which writes nothing through to the disk, the checkpoint before
+// and after the copy costs it far less than writing every page of the copy
+// to its log (STRATEGY WAL_LOG) and reading it back (bench/README.md). The
+// office may connect and create in it, as in the server's own database.
+void copyDatabase(AdminSession &admin, const QString &kind, const std::function<void(const db::ServerInfo &at)> &make,
+                  const QString &copy)
 {
     admin.run(QStringLiteral("DROP DATABASE IF EXISTS %1 WITH (FORCE)").arg(copy));
-    if (!admin.run(QStringLiteral("CREATE DATABASE %1 TEMPLATE %2 STRATEGY WAL_LOG").arg(copy, tmpl)))
-        throw DbError(QStringLiteral("The test server could not copy the company %1.").arg(tmpl));
+    const QString create = QStringLiteral("CREATE DATABASE %1 TEMPLATE %2 STRATEGY FILE_COPY");
+    if (!admin.run(create.arg(copy, templateDatabase(admin, kind, make)))) {
+        // The template this program knew may be gone (a run of another
+        // build on the same cluster replaced it): asked for once more.
+        g_templates.erase(kind);
+        if (!admin.run(create.arg(copy, templateDatabase(admin, kind, make))))
+            throw DbError(QStringLiteral("The test server could not copy the company %1.").arg(kind));
+    }
     const OfficeLogins office = officeLogins();
     if (!office.group.isEmpty())
         admin.run(QStringLiteral("GRANT CONNECT, CREATE ON DATABASE %1 TO %2").arg(copy, office.group));
@@ -494,12 +620,9 @@ QString copiedCompany(const QString &kind, const std::function<void(const QStrin
     static int copies = 0;
     const QString copy =
         QStringLiteral("korvel_%1_%2%3").arg(QCoreApplication::applicationPid()).arg(kind).arg(++copies);
-    AdminSession admin;
+    AdminSession &admin = keptAdmin();
     if (!admin.isOpen())
         throw DbError(QStringLiteral("The test server cannot be reached."));
-    const QString tmpl = templateDatabase(admin, kind, [&](const db::ServerInfo &at) {
-        make(db::ServerLocation{at, schema}.text());
-    });
     // Copies of earlier tests that nothing uses now go first. One still in
     // use (a session not yet ended) waits for a later copy or the end: a
     // drop would wait for the session or end it.
@@ -525,7 +648,8 @@ QString copiedCompany(const QString &kind, const std::function<void(const QStrin
         g_databases << copy;
         registerCleanup();
     }
-    copyDatabase(admin, tmpl, copy);
+    copyDatabase(admin, kind,
+                 [&](const db::ServerInfo &at) { make(db::ServerLocation{at, schema}.text()); }, copy);
     db::ServerInfo at = *s;
     at.database = copy;
     return db::ServerLocation{at, schema}.text();
@@ -540,28 +664,32 @@ void copyIntoOwnDatabase(const QString &kind, const QString &database,
         if (!g_databases.contains(database))
             throw DbError(QStringLiteral("%1 is no database of this test program's own.").arg(database));
     }
-    {
-        // Only in place of what the program would make first: whatever a
-        // test made there before would be lost silently.
-        std::unique_ptr<AdminSession> &kept = g_keptAdmins[database];
-        if (!kept)
-            kept = std::make_unique<AdminSession>(database);
-        QVariant schemas;
-        if (!kept->run(QStringLiteral("SELECT count(*) FROM pg_namespace WHERE nspname NOT LIKE 'pg\\_%' "
-                                      "AND nspname NOT IN ('public', 'information_schema')"),
-                       {}, &schemas)
-            || schemas.toInt() != 0)
-            throw DbError(QStringLiteral("%1 is not empty: its first company cannot be a copy.").arg(database));
-        // The kept sessions, the program's for its next lock and ours,
-        // would be ended by the drop: they go first.
-        db::closeIdleLockConnections();
-        g_keptAdmins.erase(database);
-    }
-    AdminSession admin;
+    AdminSession &admin = keptAdmin();
     if (!admin.isOpen())
         throw DbError(QStringLiteral("The test server cannot be reached."));
-    const QString tmpl = templateDatabase(admin, kind, make);
-    copyDatabase(admin, tmpl, database);
+    // Only in place of what the program would make first: whatever a test
+    // made there before would be lost silently. The sessions there, ours
+    // and the program's, would be ended by the drop: they go first, and
+    // with them gone the server's count of rows written there is whole.
+    const auto empty = g_writesWhenEmpty.find(database);
+    const qint64 writtenWhenEmpty = empty != g_writesWhenEmpty.end() ? empty->second : -1;
+    g_writesWhenEmpty.erase(database);
+    closeProgramSessions();
+    const bool unwritten = writtenWhenEmpty >= 0 && (endSessionsIn(admin, database), true)
+                           && rowsWritten(admin, database) == writtenWhenEmpty;
+    if (!unwritten) {
+        // Written since it was made empty (or not known): what is there is
+        // looked at.
+        QVariant schemas;
+        if (!keptAdmin(database).run(QStringLiteral("SELECT count(*) FROM pg_namespace WHERE nspname NOT LIKE "
+                                                    "'pg\\_%' AND nspname NOT IN ('public', 'information_schema')"),
+                                     {}, &schemas)
+            || schemas.toInt() != 0)
+            throw DbError(QStringLiteral("%1 is not empty: its first company cannot be a copy.").arg(database));
+    }
+    g_keptAdmins.erase(database);
+    copyDatabase(admin, kind, make, database);
+    g_replaced.insert(database);
 }
 
 void releaseCopy(const QString &location)

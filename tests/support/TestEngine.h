@@ -38,18 +38,19 @@ void drop(const QString &location);
 // database of the cluster. `make` builds the company at the location it is
 // given, through the program's own code; it runs once per cluster and
 // build, the first test to need the template holding a lock meanwhile, and
-// every later copy is taken by the server page by page (CREATE DATABASE
-// ... TEMPLATE ... STRATEGY WAL_LOG), far cheaper than making the tables
-// and rows again. `kind`
-// names the template ("sample"). Each copy is a database of its own,
-// dropped when the test program ends, or sooner (releaseCopy).
+// every later copy is the server's copy of the template's files (CREATE
+// DATABASE ... TEMPLATE ... STRATEGY FILE_COPY), far cheaper than making
+// the tables and rows again. `kind` names the template ("sample"). Each
+// copy is a database of its own, dropped when the test program ends, or
+// sooner (releaseCopy).
 QString copiedCompany(const QString &kind, const std::function<void(const QString &location)> &make);
 // On the server: `database`, one of this program's own (freshDatabase),
 // made again as a copy of the template `kind`, which `make` builds once per
 // cluster and build (as copiedCompany's) in the database it is given. For a
 // program folder whose company list and companies are made the same way
 // in every test: the list names its companies by schema, and the schemas
-// come along.
+// come along. Refused when anything was made in `database` since
+// freshDatabase gave it: the copy would replace it silently.
 void copyIntoOwnDatabase(const QString &kind, const QString &database,
                          const std::function<void(const db::ServerInfo &at)> &make);
 // The copy at `location` (copiedCompany) is no longer used: the next copy
@@ -74,12 +75,15 @@ QString integrityCheck(db::Database &db);
 // company list there (the schema korvel_catalog and company_<n> are fixed
 // names, so two test programs never share a database). `slot` tells apart
 // the databases of one program that are in use at once. Made on first use
-// and emptied of its schemas on every later one; dropped when the test
-// program ends. The admin connection (KORVEL_TEST_PG) makes and owns it; the
+// and empty on every later one (emptied of its schemas, or made anew where
+// the last test had it replaced by a copy); dropped when the test program
+// ends. The admin connection (KORVEL_TEST_PG) makes and owns it; the
 // office logins below may connect and create schemas in it.
 db::ServerInfo freshDatabase(int slot = 0);
 // Runs one statement as the test server's administrator in `database`
-// (the server's own when empty); false when it failed.
+// (the server's own when empty); false when it failed. The session of each
+// database is kept for the program's life (made again when the server
+// ended it).
 bool runAsAdmin(const QString &sql, const QString &database = QString());
 
 // The office logins of the test cluster (scripts/pg-cluster.sh): two logins
@@ -119,6 +123,13 @@ public:
     // At once, as a crash or a power cut would ("pg_ctl stop -m immediate").
     bool stop();
     bool resume();
+    // Stopped (if it runs) and started again with another connection limit
+    // and language of its messages (as the constructor's): far cheaper than
+    // a cluster of its own for each, for tests that share one.
+    bool restart(int maxConnections, const QString &messages);
+    bool isRunning() const { return m_running; }
+    int maxConnections() const { return m_maxConnections; }
+    const QString &messages() const { return m_messages; }
     // The password of one of the cluster's office logins (korvel_anna,
     // korvel_ben); empty when there is none.
     QString password(const QString &login) const;
@@ -130,6 +141,7 @@ private:
     QString m_dir;
     std::optional<db::ServerInfo> m_server;
     QString m_why;
+    bool m_running = false;
 };
 
 // Set for test programs that open no company (KORVEL_TEST_NO_COMPANY, from
