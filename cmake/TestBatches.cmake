@@ -37,9 +37,8 @@ function(korvel_add_test_programs)
     set_source_files_properties(${t} PROPERTIES OBJECT_DEPENDS ${moc_out})
     set(batch_it OFF)
     if(KORVEL_TEST_BATCHES)
-      file(STRINGS ${t} mains REGEX "^QTEST_(GUILESS_)?MAIN\\(")
-      file(STRINGS ${t} global_only REGEX "Q_DECLARE_METATYPE")
-      if(mains AND NOT global_only)
+      file(STRINGS ${t} mains REGEX "^(QTEST_(GUILESS_|APPLESS_)?MAIN|KORVEL_TEST_MAIN_WITH_CHILD)\\(|^int main\\(")
+      if(mains)
         set(batch_it ON)
       endif()
     endif()
@@ -96,7 +95,9 @@ function(korvel_add_test_programs)
           string(REGEX MATCH "^#define ([A-Za-z_][A-Za-z_0-9]*)" _ "${d}")
           string(APPEND undefs "#undef ${CMAKE_MATCH_1}\n")
         endforeach()
-        string(APPEND body "namespace korvel_${name} {\n#include \"${t}\"\n}\n${undefs}")
+        string(APPEND body "#undef Q_DECLARE_METATYPE\n"
+                           "#define Q_DECLARE_METATYPE(TYPE) KORVEL_BATCH_METATYPE(korvel_${name}, TYPE, __LINE__)\n"
+                           "namespace korvel_${name} {\n#include \"${t}\"\n}\n${undefs}")
         string(APPEND dispatch "    if (std::strcmp(name, \"${name}\") == 0)\n"
                                "        return korvel_${name}::main(argc, argv);\n")
       endforeach()
@@ -108,7 +109,18 @@ function(korvel_add_test_programs)
 #include <cstdio>
 #include <cstring>
 ${includes}
+// A metatype's declaration stands in the global namespace: a program's
+// Q_DECLARE_METATYPE (at the top level of its file) names the type where it
+// stands, steps out of the program's namespace to declare it, and steps back.
+#define KORVEL_BATCH_METATYPE_AT(ns, TYPE, line)                               \\
+    using korvel_metatype_##line = TYPE;                                        \\
+    }                                                                           \\
+    Q_DECLARE_METATYPE_IMPL(ns::korvel_metatype_##line)                         \\
+    namespace ns {
+#define KORVEL_BATCH_METATYPE(ns, TYPE, line) KORVEL_BATCH_METATYPE_AT(ns, TYPE, line)
 ${body}
+#undef Q_DECLARE_METATYPE
+#define Q_DECLARE_METATYPE(TYPE) Q_DECLARE_METATYPE_IMPL(TYPE)
 int main(int argc, char **argv)
 {
     const char *slash = std::strrchr(argv[0], '/');
