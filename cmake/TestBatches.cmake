@@ -9,9 +9,14 @@
 # its own namespace, and the executable runs the program it is started as:
 # build/<name> is a hard link to it (a symbolic link would give the batch's
 # name in /proc/self/exe, which a test that runs itself again or copies
-# itself for another account goes by). A program with a main() of its own or
-# a metatype declaration (which must stand in the global namespace) compiles
-# alone, as every program does with the option off.
+# itself for another account goes by). A program's main() - QtTest's, the one
+# that also serves a child mode (KORVEL_TEST_MAIN_WITH_CHILD) or one written
+# out, which may set up the environment before the application - becomes
+# korvel_<name>::main, which the batch's main() calls. A Q_DECLARE_METATYPE at
+# the top level of a program's file is declared at global scope for it (the
+# generated source says how); one inside a namespace of the file does not
+# compile in a batch. A source without a main of a known form compiles alone,
+# as every program does with the option off.
 #
 # korvel_add_test_programs(<sources>...) sets, in the caller's scope,
 # KORVEL_TEST_COMMAND_<name> to the path CTest runs.
