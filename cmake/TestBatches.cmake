@@ -9,9 +9,14 @@
 # its own namespace, and the executable runs the program it is started as:
 # build/<name> is a hard link to it (a symbolic link would give the batch's
 # name in /proc/self/exe, which a test that runs itself again or copies
-# itself for another account goes by). A program with a main() of its own or
-# a metatype declaration (which must stand in the global namespace) compiles
-# alone, as every program does with the option off.
+# itself for another account goes by). A program's main() - QtTest's, the one
+# that also serves a child mode (KORVEL_TEST_MAIN_WITH_CHILD) or one written
+# out, which may set up the environment before the application - becomes
+# korvel_<name>::main, which the batch's main() calls. A Q_DECLARE_METATYPE at
+# the top level of a program's file is declared at global scope for it (the
+# generated source says how); one inside a namespace of the file does not
+# compile in a batch. A source without a main of a known form compiles alone,
+# as every program does with the option off.
 #
 # korvel_add_test_programs(<sources>...) sets, in the caller's scope,
 # KORVEL_TEST_COMMAND_<name> to the path CTest runs.
@@ -37,9 +42,8 @@ function(korvel_add_test_programs)
     set_source_files_properties(${t} PROPERTIES OBJECT_DEPENDS ${moc_out})
     set(batch_it OFF)
     if(KORVEL_TEST_BATCHES)
-      file(STRINGS ${t} mains REGEX "^QTEST_(GUILESS_)?MAIN\\(")
-      file(STRINGS ${t} global_only REGEX "Q_DECLARE_METATYPE")
-      if(mains AND NOT global_only)
+      file(STRINGS ${t} mains REGEX "^(QTEST_(GUILESS_|APPLESS_)?MAIN|KORVEL_TEST_MAIN_WITH_CHILD)\\(|^int main\\(")
+      if(mains)
         set(batch_it ON)
       endif()
     endif()
@@ -96,7 +100,9 @@ function(korvel_add_test_programs)
           string(REGEX MATCH "^#define ([A-Za-z_][A-Za-z_0-9]*)" _ "${d}")
           string(APPEND undefs "#undef ${CMAKE_MATCH_1}\n")
         endforeach()
-        string(APPEND body "namespace korvel_${name} {\n#include \"${t}\"\n}\n${undefs}")
+        string(APPEND body "#undef Q_DECLARE_METATYPE\n"
+                           "#define Q_DECLARE_METATYPE(TYPE) KORVEL_BATCH_METATYPE(korvel_${name}, TYPE, __LINE__)\n"
+                           "namespace korvel_${name} {\n#include \"${t}\"\n}\n${undefs}")
         string(APPEND dispatch "    if (std::strcmp(name, \"${name}\") == 0)\n"
                                "        return korvel_${name}::main(argc, argv);\n")
       endforeach()
@@ -108,7 +114,18 @@ function(korvel_add_test_programs)
 #include <cstdio>
 #include <cstring>
 ${includes}
+// A metatype's declaration stands in the global namespace: a program's
+// Q_DECLARE_METATYPE (at the top level of its file) names the type where it
+// stands, steps out of the program's namespace to declare it, and steps back.
+#define KORVEL_BATCH_METATYPE_AT(ns, TYPE, line)                               \\
+    using korvel_metatype_##line = TYPE;                                        \\
+    }                                                                           \\
+    Q_DECLARE_METATYPE_IMPL(ns::korvel_metatype_##line)                         \\
+    namespace ns {
+#define KORVEL_BATCH_METATYPE(ns, TYPE, line) KORVEL_BATCH_METATYPE_AT(ns, TYPE, line)
 ${body}
+#undef Q_DECLARE_METATYPE
+#define Q_DECLARE_METATYPE(TYPE) Q_DECLARE_METATYPE_IMPL(TYPE)
 int main(int argc, char **argv)
 {
     const char *slash = std::strrchr(argv[0], '/');
