@@ -267,6 +267,18 @@ std::unique_ptr<Database> moneyTable(TestEnv &env)
     db->createTable(t);
     return db;
 }
+
+// moneyTable's with a second table N beside M, for what a write elsewhere
+// does to a read of M.
+std::unique_ptr<Database> moneyAndOtherTable(TestEnv &env)
+{
+    auto db = moneyTable(env);
+    TableDef n;
+    n.name = "N";
+    n.columns = {{"ID", ColType::AutoInc}, {"V", ColType::Integer}};
+    db->createTable(n);
+    return db;
+}
 } // namespace
 
 void TestDatabase::sumsOfMoneyStayExact()
@@ -378,11 +390,7 @@ void TestDatabase::failedTableCreationIsReported()
 void TestDatabase::writesAreCountedByTable()
 {
     TestEnv env;
-    auto mine = moneyTable(env);
-    TableDef n;
-    n.name = "N";
-    n.columns = {{"ID", ColType::AutoInc}, {"V", ColType::Integer}};
-    mine->createTable(n);
+    auto mine = moneyAndOtherTable(env);
     auto theirs = testengine::openDatabase(mine->fileName());
     TablesMark mark = mine->tablesMark({"M"});
     QVERIFY(mark.valid());
@@ -466,11 +474,7 @@ void TestDatabase::writesAreCountedByTable()
 void TestDatabase::aSaveIsTheOnlyWriteWhenOthersWroteElsewhere()
 {
     TestEnv env;
-    auto mine = moneyTable(env);
-    TableDef n;
-    n.name = "N";
-    n.columns = {{"ID", ColType::AutoInc}, {"V", ColType::Integer}};
-    mine->createTable(n);
+    auto mine = moneyAndOtherTable(env);
     mine->exec("INSERT INTO M (Amt, Rate) VALUES (1, 1)");
     auto theirs = testengine::openDatabase(mine->fileName());
     const QStringList viewed{"M"};
